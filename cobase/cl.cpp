@@ -35,6 +35,7 @@ Cl &Cl::g() {
 void Cl::initLogger(const QString &folder) {
   logDir_ = folder;
   baseName_ = QStringLiteral("app");
+  logFile_.close();  // a restart may name another folder: the next drain opens the new file
   // A folder that cannot be made shows up as a failing drain, reported there.
   QDir().mkpath(folder);
 }

@@ -87,6 +87,18 @@ TEST_F(ClTest, InitLoggerCreatesMissingParentsAndWritesNothing) {
   EXPECT_FALSE(QFile::exists(cl.logPath()));
 }
 
+TEST_F(ClTest, ANewFolderTakesTheFollowingLines) {
+  cl.initLogger(dir());
+  cl.w("t", "first");
+  drain();
+  const QString other = tmp.path() + "/other";
+  cl.initLogger(other);
+  cl.w("t", "second");
+  drain();
+  EXPECT_EQ(read(dir() + "/app.log"), kStamp + "t: first\n");
+  EXPECT_EQ(read(other + "/app.log"), kStamp + "t: second\n");
+}
+
 TEST_F(ClTest, ConstructedLoggerIsTheInstanceAndAFallbackFollowsIt) {
   EXPECT_EQ(&Cl::g(), &cl);
   {
