@@ -1,0 +1,59 @@
+#pragma once
+// YAML files of JSON-like maps: a small writer with a fixed layout, and a loader that merges a file
+// into a map of defaults.
+//
+// Layout: one "key: value" line per map entry and one "- value" line per list element, nested
+// values indented by the writer's step; texts are always double-quoted, so a text never reads back
+// as a number, boolean or absent value; keys are written as they are.
+#include <QCoro/QCoroTask>
+#include <QString>
+#include <string>
+
+#include "cobase/json.h"
+
+namespace YAML {
+class Node;
+}
+
+/// Writes JSON-like maps as YAML text.
+class YamlWriter {
+ public:
+  /// `step`: spaces of indentation per nesting level.
+  explicit YamlWriter(int step) : step_(step) {}
+
+  /// The YAML text of `map`, without leading or trailing white space.
+  std::string write(const Json &map) const;
+
+ private:
+  void writeInternal(std::string &out, const Json &value, int indent) const;
+  // A map or list: a line break, then one line per entry at `indent` levels.
+  void writeBlock(std::string &out, const Json &block, int indent) const;
+
+  int step_;
+};
+
+/// The YAML text of `map`, indented by 2 spaces per level.
+QString yaml2str(const Json &map);
+
+/// Writes yaml2str of `map` to `path` as UTF-8, creating or replacing the file; the old file stays
+/// whole when writing fails. Throws std::runtime_error naming the file on a file system error.
+QCoro::Task<> yamlSave(Json map, QString path);
+
+/// Reads the UTF-8 file `path` and runs yamlLoadInto on its text. A file that cannot be read
+/// throws std::runtime_error naming the file, as do the errors of yamlLoadInto.
+QCoro::Task<> yamlLoadIntoFromFile(Json &defaults, QString path);
+
+/// Parses `text`, whose top level must be a map, and merges it into `defaults` with mapMergeDeep.
+/// Throws std::runtime_error saying what is wrong (with line and column where the parser knows
+/// them) when the text is not YAML, its top level is not a map or a key is not a text; `defaults`
+/// is then unchanged. A map of `defaults` that meets a non-map fails the same way, after the keys
+/// before it were merged. Completes before it returns; the task only carries the outcome.
+QCoro::Task<> yamlLoadInto(Json &defaults, QString text);
+
+/// The plain map of a parsed YAML map: keys as texts, values converted as by yaml2list.
+/// Throws std::runtime_error when `node` is not a map or a key is not a text.
+Json yaml2map(const YAML::Node &node);
+/// The plain list of a parsed YAML list. Lists and maps convert at any depth; quoted scalars are
+/// texts, plain ones are read by the YAML core schema (absent value, boolean, integer, real number,
+/// otherwise text). Throws std::runtime_error when `node` is not a list.
+Json yaml2list(const YAML::Node &node);

@@ -1,0 +1,254 @@
+#include "cobase/coYaml.h"
+
+#include <gtest/gtest.h>
+#include <yaml-cpp/yaml.h>
+
+#include <QCoro/QCoroTask>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdint>
+#include <limits>
+#include <stdexcept>
+
+namespace {
+
+QCoro::Task<> captureError(QCoro::Task<> task, std::exception_ptr &error) {
+  try {
+    co_await task;
+  } catch (...) {
+    error = std::current_exception();
+  }
+}
+
+// QCoro::waitFor never returns when the task fails, so the error is caught inside a task first.
+void run(QCoro::Task<> task) {
+  std::exception_ptr error;
+  QCoro::waitFor(captureError(std::move(task), error));
+  if (error) std::rethrow_exception(error);
+}
+
+std::string errorOf(QCoro::Task<> task) {
+  try {
+    run(std::move(task));
+  } catch (const std::runtime_error &e) {
+    return e.what();
+  }
+  return "(no error)";
+}
+
+Json load(const std::string &text, Json defaults = Json::object()) {
+  run(yamlLoadInto(defaults, QString::fromStdString(text)));
+  return defaults;
+}
+
+struct WriteCase {
+  const char *name;
+  Json map;
+  const char *yaml;
+};
+void PrintTo(const WriteCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class YamlWrite : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(YamlWrite, WritesTheFixedLayout) {
+  EXPECT_EQ(yaml2str(GetParam().map).toStdString(), GetParam().yaml);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, YamlWrite,
+    ::testing::Values(
+        WriteCase{"Scalar", {{"a", 1}}, "a: 1"}, WriteCase{"ListValue", {{"a", {1, 2}}}, "a: \n  - 1\n  - 2"},
+        WriteCase{"NestedMapThenText",
+                  {{"dev", true}, {"mode", {{"debug", false}}}, {"name", "a\"b"}},
+                  "dev: true\nmode: \n  debug: false\n\nname: \"a\\\"b\""},
+        WriteCase{"MapInList",
+                  {{"a", Json::array({{{"x", 1}}})}, {"b", nullptr}},
+                  "a: \n  - \n    x: 1\n\n\nb: null"},
+        WriteCase{"ListInList",
+                  {{"a", Json::array({{1, 2}, Json::array()})}},
+                  "a: \n  - \n    - 1\n    - 2\n\n  - []"},
+        WriteCase{"Numbers",
+                  {{"i", 42}, {"r", 1.5}, {"w", 2.0}, {"neg", -3}, {"n", nullptr}},
+                  "i: 42\nr: 1.5\nw: 2.0\nneg: -3\nn: null"},
+        WriteCase{"NumericLookingTextsAreQuoted",
+                  {{"t", "42"}, {"b", "true"}, {"e", ""}},
+                  "t: \"42\"\nb: \"true\"\ne: \"\""},
+        WriteCase{"EmptyBlocks", {{"m", Json::object()}, {"l", Json::array()}}, "m: {}\nl: []"},
+        WriteCase{"EmptyTopLevel", Json::object(), "{}"},
+        WriteCase{"OneRawBackslashIsEscaped", {{"p", "C:\\dir"}}, "p: \"C:\\\\dir\""},
+        WriteCase{"LineBreaksAndTabs", {{"t", "a\nb\r\n\tc"}}, "t: \"a\\nb\\r\\n\\tc\""},
+        WriteCase{"Controls", {{"t", "\x01\x7f\u0085"}}, "t: \"\\x01\\x7F\\x85\""},
+        WriteCase{
+            "SeparatorsAndByteOrderMark", {{"t", "\u2028\u2029\uFEFF"}}, "t: \"\\u2028\\u2029\\uFEFF\""},
+        WriteCase{"OtherUnicodeAsItIs", {{"t", "한글 ✓ \U0001F600 é"}}, "t: \"한글 ✓ \U0001F600 é\""}));
+
+struct RoundTripCase {
+  const char *name;
+  Json value;
+};
+void PrintTo(const RoundTripCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class YamlRoundTrip : public ::testing::TestWithParam<RoundTripCase> {};
+
+// Kinds and key order must survive too, so the dumps are compared, not the values.
+TEST_P(YamlRoundTrip, LoadsBackWhatWasWritten) {
+  const Json map = {{"v", GetParam().value}, {"after", 1}};
+  EXPECT_EQ(load(yaml2str(map).toStdString()).dump(), map.dump()) << yaml2str(map).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Values, YamlRoundTrip,
+    ::testing::Values(
+        RoundTripCase{"LoneBackslash", "\\"}, RoundTripCase{"Backslash", "a\\b"},
+        RoundTripCase{"WindowsPath", "C:\\dir\\file"}, RoundTripCase{"BackslashN", "\\n is not a break"},
+        RoundTripCase{"BackslashQuote", "\\\""}, RoundTripCase{"LineBreaks", "line1\nline2\n"},
+        RoundTripCase{"CarriageReturn", "\r\n"}, RoundTripCase{"LeadingBreaks", "\n\n  indented"},
+        RoundTripCase{"Padded", "  padded  "}, RoundTripCase{"Tab", "\ttab"},
+        RoundTripCase{"Controls", "\x01\x1f\x7f"}, RoundTripCase{"NextLineAndNoBreakSpace", "\u0085\u00a0"},
+        RoundTripCase{"Separators", "\u2028\u2029"}, RoundTripCase{"ByteOrderMark", "\uFEFFbom"},
+        RoundTripCase{"Quotes", "say \"hi\""}, RoundTripCase{"SingleQuotes", "'single'"},
+        RoundTripCase{"Unicode", "한글 \U0001F600"}, RoundTripCase{"EmptyText", ""},
+        RoundTripCase{"IntegerText", "42"}, RoundTripCase{"RealText", "1.5"},
+        RoundTripCase{"HexText", "0x1F"}, RoundTripCase{"BooleanText", "true"},
+        RoundTripCase{"NullText", "null"}, RoundTripCase{"TildeText", "~"},
+        RoundTripCase{"CommentText", "# not a comment"}, RoundTripCase{"MapText", "key: value"},
+        RoundTripCase{"ListText", "- item"}, RoundTripCase{"FlowText", "[a, b]"},
+        RoundTripCase{"AnchorText", "&anchor"}, RoundTripCase{"AliasText", "*alias"},
+        RoundTripCase{"DirectiveText", "%TAG"}, RoundTripCase{"ReservedText", "@x"},
+        RoundTripCase{"Integer", 42}, RoundTripCase{"Negative", -7}, RoundTripCase{"Zero", 0},
+        RoundTripCase{"SmallestInteger", std::numeric_limits<int64_t>::min()},
+        RoundTripCase{"LargestUnsigned", std::numeric_limits<uint64_t>::max()}, RoundTripCase{"Real", 1.5},
+        RoundTripCase{"WholeReal", 2.0}, RoundTripCase{"NegativeReal", -0.25}, RoundTripCase{"Tenth", 0.1},
+        RoundTripCase{"HugeReal", 1e100}, RoundTripCase{"True", true}, RoundTripCase{"False", false},
+        RoundTripCase{"Absent", nullptr}, RoundTripCase{"EmptyMap", Json::object()},
+        RoundTripCase{"EmptyList", Json::array()},
+        RoundTripCase{"NestedMap", {{"x", {1, "two", {{"y", Json::array()}}}}, {"e", Json::object()}}},
+        RoundTripCase{"NestedList", Json::array({Json::array({Json::array({"deep"})}), {{"k", "v"}}})}));
+
+TEST(YamlLoad, MergesIntoDefaults) {
+  const Json defaults = {{"a", {{"x", 1}, {"y", 2}}}, {"b", {1}}, {"keep", "me"}};
+  EXPECT_EQ(load("a:\n  y: 3\nb: [2]\nnew: \"n\"", defaults),
+            Json({{"a", {{"x", 1}, {"y", 3}}}, {"b", {2}}, {"keep", "me"}, {"new", "n"}}));
+}
+
+TEST(YamlLoad, ReadsPlainScalarsByTheCoreSchema) {
+  const Json got = load(
+      "i: 12\nplus: +5\noct: 0o17\nhex: 0x1F\nbig: 18446744073709551615\nhuge: 123456789012345678901\n"
+      "r: 1.25\ne: 1e3\ndot: .5\ninf: -.inf\nt: True\nf: FALSE\nn: ~\nempty:\nyes: yes\nword: hello\n"
+      "q: '12'\nblock: |\n  two\n  lines\n");
+  EXPECT_EQ(got.dump(), Json({{"i", 12},
+                              {"plus", 5},
+                              {"oct", 15},
+                              {"hex", 31},
+                              {"big", std::numeric_limits<uint64_t>::max()},
+                              {"huge", 123456789012345678901.0},
+                              {"r", 1.25},
+                              {"e", 1000.0},
+                              {"dot", 0.5},
+                              {"inf", -std::numeric_limits<double>::infinity()},
+                              {"t", true},
+                              {"f", false},
+                              {"n", nullptr},
+                              {"empty", nullptr},
+                              {"yes", "yes"},
+                              {"word", "hello"},
+                              {"q", "12"},
+                              {"block", "two\nlines\n"}})
+                            .dump());
+}
+
+TEST(YamlLoad, ConvertsNestedListsAndMapsDirectly) {
+  const YAML::Node node = YAML::Load("- [1, {a: [x]}]\n- {}\n");
+  EXPECT_EQ(yaml2list(node), Json::array({Json::array({1, {{"a", {"x"}}}}), Json::object()}));
+  EXPECT_THROW(yaml2map(node), std::runtime_error);
+}
+
+struct ErrorCase {
+  const char *name;
+  const char *yaml;
+  const char *message;
+};
+void PrintTo(const ErrorCase &c, std::ostream *os) {
+  *os << c.name;
+}
+
+class YamlLoadError : public ::testing::TestWithParam<ErrorCase> {};
+
+TEST_P(YamlLoadError, SaysWhatIsWrongAndKeepsTheDefaults) {
+  const Json before = {{"a", {{"x", 1}}}, {"z", 0}};
+  Json defaults = before;
+  const std::string message = errorOf(yamlLoadInto(defaults, GetParam().yaml));
+  EXPECT_NE(message.find(GetParam().message), std::string::npos) << message;
+  EXPECT_EQ(defaults, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, YamlLoadError,
+    ::testing::Values(
+        ErrorCase{"UnclosedList", "a: [1",
+                  "invalid YAML at line 1, column 1: end of sequence flow not found"},
+        ErrorCase{"MapValueInline", "a: b: c", "invalid YAML at line 1, column 5: illegal map value"},
+        ErrorCase{"BadIndentation", "a:\n  x: 1\n y: 2", "invalid YAML at line 3"},
+        ErrorCase{"Empty", "", "expected a map, found nothing"},
+        ErrorCase{"TopLevelList", "- 1\n- 2", "YAML at line 1, column 1: expected a map, found a list"},
+        ErrorCase{"TopLevelText", "just text", "expected a map, found the scalar \"just text\""},
+        ErrorCase{"NumberKey", "z: 1\n1: x", "YAML key at line 2, column 1 is the scalar \"1\", not a text"},
+        ErrorCase{"NestedBoolKey", "a:\n  true: x", "YAML key at line 2, column 3 is the scalar \"true\""},
+        ErrorCase{"ListKey", "? [k]\n: v", "YAML key at line 1, column 3 is a list, not a text"},
+        ErrorCase{"NullKey", ": v", "is nothing, not a text"},
+        ErrorCase{"AliasLoop", "a: &x [*x]", "nests deeper than 1000 levels"}));
+
+TEST(YamlLoad, MapMeetingAScalarFailsAfterTheKeysBeforeIt) {
+  Json defaults = {{"z", 0}, {"a", {{"x", 1}}}};
+  const std::string message = errorOf(yamlLoadInto(defaults, "z: 2\na: 5\nq: 1"));
+  EXPECT_NE(message.find("\"a\" holds a map"), std::string::npos) << message;
+  EXPECT_EQ(defaults, Json({{"z", 2}, {"a", {{"x", 1}}}}));
+}
+
+class YamlFile : public ::testing::Test {
+ protected:
+  QString path(const char *name) const { return dir.filePath(name); }
+  QTemporaryDir dir;
+};
+
+TEST_F(YamlFile, SavesUtf8AndLoadsItBack) {
+  const Json map = {{"name", "é\\\n"}, {"n", 3}, {"l", {"x"}}};
+  QFile old(path("setting.yml"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("stale content that is longer than the new one ..............................");
+  old.close();
+
+  run(yamlSave(map, path("setting.yml")));
+  QFile file(path("setting.yml"));
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  EXPECT_EQ(file.readAll(), yaml2str(map).toUtf8());
+
+  Json loaded = {{"n", 1}, {"other", true}};
+  run(yamlLoadIntoFromFile(loaded, path("setting.yml")));
+  EXPECT_EQ(loaded, Json({{"n", 3}, {"other", true}, {"name", "é\\\n"}, {"l", {"x"}}}));
+}
+
+TEST_F(YamlFile, ErrorsNameTheFile) {
+  Json defaults = Json::object();
+  const QString missing = path("missing.yml");
+  EXPECT_NE(errorOf(yamlLoadIntoFromFile(defaults, missing)).find("cannot read " + missing.toStdString()),
+            std::string::npos);
+
+  const QString noFolder = path("no/such/folder.yml");
+  EXPECT_NE(errorOf(yamlSave(Json::object(), noFolder)).find("cannot write " + noFolder.toStdString()),
+            std::string::npos);
+
+  QFile bad(path("bad.yml"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("a: [1");
+  bad.close();
+  const std::string message = errorOf(yamlLoadIntoFromFile(defaults, path("bad.yml")));
+  EXPECT_NE(message.find("bad.yml: invalid YAML at line 1"), std::string::npos) << message;
+  EXPECT_EQ(defaults, Json::object());
+}
+
+}  // namespace
