@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "cobase/coCollect.h"
+#include "cobase/utils.h"
 
 namespace {
 
@@ -204,6 +205,8 @@ void YamlWriter::writeInternal(std::string &out, const Json &value, int indent) 
     writeBlock(out, value, indent);
   } else if (value.is_string()) {
     appendQuoted(out, value.get_ref<const std::string &>());
+  } else if (value.is_number_float()) {
+    out += realText(value.get<double>()).toStdString();
   } else {
     out += value.dump();
   }
