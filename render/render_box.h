@@ -1,0 +1,221 @@
+#pragma once
+// The box of the render tree: layout, paint and hit test of one rectangle and its children.
+//
+// Layout protocol: a parent calls child->layout(constraints) and reads child->size(); the child
+// sizes itself inside the constraints in performLayout() and places its own children with
+// setOffset(). Intrinsic sizes and dry layout answer without laying out. A box whose size cannot
+// change its parent (tight constraints, or a parent that ignores the size) is a relayout
+// boundary: markNeedsLayout() stops there and the host lays out just that subtree again.
+//
+// Hit testing collects every box on the path under a point, innermost first; see HitBehavior.
+#include <QPainter>
+#include <QPointF>
+#include <QSizeF>
+#include <QVariant>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "render/geometry.h"
+#include "render/pointer_event.h"
+
+class QInputMethodEvent;
+class QKeyEvent;
+class RenderBox;
+class RenderHost;
+
+/// A handle to a box that reads null once the box is destroyed (like QPointer for QObjects).
+template <class T>
+class BoxPtr {
+ public:
+  BoxPtr() = default;
+  BoxPtr(T *box);  // NOLINT: converts like a plain pointer
+  T *get() const { return ref_ && *ref_ ? static_cast<T *>(*ref_) : nullptr; }
+  T *operator->() const { return get(); }
+  T &operator*() const { return *get(); }
+  explicit operator bool() const { return get() != nullptr; }
+  bool operator==(const BoxPtr &o) const { return get() == o.get(); }
+
+ private:
+  std::shared_ptr<RenderBox *> ref_;
+};
+
+/// How a box takes part in hit testing when no child of it is hit.
+enum class HitBehavior {
+  deferToChild,  // hit only through a child
+  opaque,        // hit anywhere inside its size; boxes beneath are not tested
+  translucent,   // on the path anywhere inside its size, but boxes beneath are tested too
+};
+
+/// One box on a hit path, with the hit point in its own coordinates.
+struct HitTestEntry {
+  BoxPtr<RenderBox> box;
+  QPointF localPosition;
+  QPointF origin;  // the box's top-left corner in host coordinates at hit time
+};
+
+/// The path under one point, innermost box first.
+class HitTestResult {
+ public:
+  explicit HitTestResult(QPointF hostPosition = {}) : position_(hostPosition) {}
+  /// Appends `box`, hit at `local` (its own coordinates). Called by RenderBox::hitTest.
+  void add(RenderBox *box, QPointF local) { path_.push_back({box, local, position_ - local}); }
+  const std::vector<HitTestEntry> &path() const { return path_; }
+  QPointF position() const { return position_; }
+  /// The innermost box on the path of type T, or null.
+  template <class T>
+  T *find() const;
+
+ private:
+  QPointF position_;
+  std::vector<HitTestEntry> path_;
+};
+
+class RenderBox {
+ public:
+  RenderBox() = default;
+  RenderBox(const RenderBox &) = delete;
+  RenderBox &operator=(const RenderBox &) = delete;
+  /// Destroys the children; handles to this box read null from here on.
+  virtual ~RenderBox();
+
+  // ---- tree ----
+  RenderBox *parent() const { return parent_; }
+  const std::vector<std::unique_ptr<RenderBox>> &children() const { return children_; }
+  RenderBox *child(size_t i = 0) const { return i < children_.size() ? children_[i].get() : nullptr; }
+  /// Takes ownership of `child` and puts it at `index` (the end when out of range); returns it.
+  RenderBox *insertChild(std::unique_ptr<RenderBox> child, size_t index = size_t(-1));
+  template <class T>
+  T *addChild(std::unique_ptr<T> child) {
+    return static_cast<T *>(insertChild(std::move(child)));
+  }
+  /// Hands `child` back to the caller; null when it is not a child of this box.
+  std::unique_ptr<RenderBox> removeChild(RenderBox *child);
+  /// Destroys every child (a rebuild replaces them).
+  void clearChildren();
+  /// The host this box is shown in, or null while it is not attached to one.
+  RenderHost *host() const { return host_; }
+  int depth() const { return depth_; }
+
+  // ---- layout ----
+  /// Sizes this box (and lays out its subtree) for `c`. Skipped when nothing changed since the
+  /// last layout. `parentUsesSize` false makes the box a relayout boundary.
+  void layout(const BoxConstraints &c, bool parentUsesSize = true);
+  QSizeF size() const { return size_; }
+  const BoxConstraints &constraints() const { return constraints_; }
+  bool needsLayout() const { return needsLayout_; }
+  /// Position of this box's top-left corner in its parent; set by the parent during layout.
+  QPointF offset() const { return offset_; }
+  void setOffset(QPointF o) { offset_ = o; }
+  /// Flex weight for a flex parent: 0 sizes the child by its content; above 0 shares free space.
+  int flex() const { return flex_; }
+  void setFlex(int f);
+  /// Asks for a new layout of this box (and of its parents up to the next relayout boundary).
+  void markNeedsLayout();
+  /// Asks for a new paint at the next frame.
+  void markNeedsPaint();
+
+  /// Intrinsic sizes: the least width at which the content paints properly for `height`, the
+  /// width beyond which more width adds no height, and the same for heights. Not cached.
+  qreal minIntrinsicWidth(qreal height) const { return computeMinIntrinsicWidth(height); }
+  qreal maxIntrinsicWidth(qreal height) const { return computeMaxIntrinsicWidth(height); }
+  qreal minIntrinsicHeight(qreal width) const { return computeMinIntrinsicHeight(width); }
+  qreal maxIntrinsicHeight(qreal width) const { return computeMaxIntrinsicHeight(width); }
+  /// The size layout(c) would give, without laying out.
+  QSizeF dryLayout(const BoxConstraints &c) const { return computeDryLayout(c); }
+
+  // ---- paint ----
+  /// Paints this box with its top-left corner at `offset` in the painter's coordinates.
+  /// The default paints the children at their offsets.
+  virtual void paint(QPainter &p, QPointF offset);
+  /// A repaint boundary paints in a layer of its own: its subtree sees offsets from its origin.
+  bool isRepaintBoundary() const { return repaintBoundary_; }
+  void setRepaintBoundary(bool on) { repaintBoundary_ = on; }
+  /// Paints `child` at `offset`, starting a layer for a repaint boundary.
+  static void paintChild(QPainter &p, RenderBox &child, QPointF offset);
+
+  // ---- hit testing ----
+  /// Tests the point `local` (this box's coordinates); adds the boxes hit to `result`, innermost
+  /// first, and answers whether the point counts as hit (which stops the test of boxes beneath).
+  virtual bool hitTest(HitTestResult &result, QPointF local);
+  HitBehavior hitBehavior() const { return behavior_; }
+  void setHitBehavior(HitBehavior b) { behavior_ = b; }
+  /// A pointer event of a pointer whose hit path holds this box (and enter/exit for hover
+  /// trackers); `e.localPosition` is in this box's coordinates.
+  virtual void handleEvent(const PointerEvent &e) { (void)e; }
+  /// Whether the host sends this box enter and exit events.
+  virtual bool tracksHover() const { return false; }
+  /// The mouse cursor over this box; none defers to the boxes outside it.
+  virtual std::optional<Qt::CursorShape> cursor() const { return std::nullopt; }
+
+  // ---- coordinates ----
+  /// `local` (this box's coordinates) in host coordinates, and back.
+  QPointF localToHost(QPointF local) const;
+  QPointF hostToLocal(QPointF hostPos) const { return hostPos - localToHost({}); }
+  /// Whether `local` lies inside this box's size (right and bottom edges excluded).
+  bool contains(QPointF local) const {
+    return local.x() >= 0 && local.y() >= 0 && local.x() < size_.width() && local.y() < size_.height();
+  }
+
+  // ---- keyboard focus (the host sends key and input-method events to its focus box) ----
+  /// A key press or release; answer true when handled. Unhandled keys go to the parent.
+  virtual bool handleKey(QKeyEvent *e) {
+    (void)e;
+    return false;
+  }
+  virtual void handleInputMethod(QInputMethodEvent *e) { (void)e; }
+  virtual QVariant inputMethodQuery(Qt::InputMethodQuery q) const;
+  /// The host gave (true) or took (false) keyboard focus to this box.
+  virtual void focusChanged(bool focused) { (void)focused; }
+
+ protected:
+  /// Sets size() from constraints() and lays out the children. Default: a box without children
+  /// takes the smallest size; with children, each is laid out loosely at (0, 0) and the box takes
+  /// the constrained size of the largest.
+  virtual void performLayout();
+  virtual QSizeF computeDryLayout(const BoxConstraints &c) const;
+  virtual qreal computeMinIntrinsicWidth(qreal height) const;
+  virtual qreal computeMaxIntrinsicWidth(qreal height) const;
+  virtual qreal computeMinIntrinsicHeight(qreal width) const;
+  virtual qreal computeMaxIntrinsicHeight(qreal width) const;
+  /// Whether the box counts as hit at `local` when no child is; default: opaque behaviour.
+  virtual bool hitTestSelf(QPointF local) { return behavior_ == HitBehavior::opaque && contains(local); }
+  /// Tests the children, top-most (last) first, and stops at the first one hit.
+  virtual bool hitTestChildren(HitTestResult &result, QPointF local);
+  /// Called when the box joins or leaves a host.
+  virtual void attached() {}
+  virtual void detached() {}
+  void setSize(QSizeF s) { size_ = s; }
+
+ private:
+  template <class T>
+  friend class BoxPtr;
+  friend class RenderHost;
+  void attach(RenderHost *host, int depth);
+  void detach();
+  std::shared_ptr<RenderBox *> &anchor();
+
+  RenderBox *parent_ = nullptr;
+  RenderHost *host_ = nullptr;
+  std::vector<std::unique_ptr<RenderBox>> children_;
+  std::shared_ptr<RenderBox *> anchor_;  // shared with BoxPtr handles; cleared on destruction
+  BoxConstraints constraints_;
+  QSizeF size_;
+  QPointF offset_;
+  int depth_ = 0;
+  int flex_ = 0;
+  bool needsLayout_ = true;
+  bool relayoutBoundary_ = false;
+  bool repaintBoundary_ = false;
+  HitBehavior behavior_ = HitBehavior::deferToChild;
+};
+
+template <class T>
+BoxPtr<T>::BoxPtr(T *box) : ref_(box ? box->anchor() : nullptr) {}
+
+template <class T>
+T *HitTestResult::find() const {
+  for (const HitTestEntry &e : path_)
+    if (auto *t = dynamic_cast<T *>(e.box.get())) return t;
+  return nullptr;
+}

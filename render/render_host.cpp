@@ -1,0 +1,361 @@
+#include "render/render_host.h"
+
+#include <QCursor>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QWheelEvent>
+#include <algorithm>
+#include <utility>
+
+#include "render/gesture_arena.h"
+#include "render/pointer_router.h"
+#include "render/press_stamp.h"
+
+namespace {
+// Pointer ids are unique in the process: the router and the arena are shared by all hosts.
+int nextPointerId() {
+  static int last = 0;
+  return ++last;
+}
+}  // namespace
+
+/// The parent of the root and the overlays: every child fills the host.
+class RenderHost::View : public RenderBox {
+ protected:
+  void performLayout() override {
+    for (auto &c : children()) {
+      c->layout(BoxConstraints::tight(constraints().biggest()));
+      c->setOffset({0, 0});
+    }
+    setSize(constraints().biggest());
+  }
+};
+
+RenderHost::RenderHost(QWidget *parent) : QWidget(parent), view_(std::make_unique<View>()) {
+  view_->attach(this, 0);
+  setMouseTracking(true);
+  setFocusPolicy(Qt::StrongFocus);
+}
+
+RenderHost::~RenderHost() {
+  view_.reset();
+}
+
+RenderBox *RenderHost::setRoot(std::unique_ptr<RenderBox> root) {
+  if (root_) view_->removeChild(root_);
+  root_ = root ? view_->insertChild(std::move(root), 0) : nullptr;
+  scheduleFrame();
+  return root_;
+}
+
+RenderBox *RenderHost::insertOverlay(std::unique_ptr<RenderBox> entry, RenderBox *below) {
+  const auto &cs = view_->children();
+  auto at = std::find_if(cs.begin(), cs.end(), [&](auto &c) { return below && c.get() == below; });
+  RenderBox *e = view_->insertChild(std::move(entry), size_t(at - cs.begin()));
+  scheduleFrame();
+  return e;
+}
+
+std::unique_ptr<RenderBox> RenderHost::removeOverlay(RenderBox *entry) {
+  if (!entry || entry == root_) return nullptr;
+  auto out = view_->removeChild(entry);
+  scheduleFrame();
+  return out;
+}
+
+std::vector<RenderBox *> RenderHost::overlays() const {
+  std::vector<RenderBox *> out;
+  for (auto &c : view_->children())
+    if (c.get() != root_) out.push_back(c.get());
+  return out;
+}
+
+void RenderHost::scheduleFrame() {
+  update();
+}
+
+void RenderHost::scheduleLayout(RenderBox *box) {
+  dirty_.push_back(box);
+  scheduleFrame();
+}
+
+void RenderHost::addPostFrameCallback(std::function<void()> fn) {
+  postFrame_.push_back(std::move(fn));
+  scheduleFrame();
+}
+
+void RenderHost::flushLayout() {
+  view_->layout(BoxConstraints::tight(size()));
+  while (!dirty_.empty()) {
+    std::vector<BoxPtr<RenderBox>> batch = std::move(dirty_);
+    dirty_.clear();
+    std::sort(batch.begin(), batch.end(),
+              [](auto &a, auto &b) { return (a ? a->depth() : 0) < (b ? b->depth() : 0); });
+    for (auto &b : batch)
+      if (b && b->host() == this && b->needsLayout()) b->layout(b->constraints(), false);
+  }
+}
+
+void RenderHost::paintTree(QPainter &p) {
+  RenderBox::paintChild(p, *view_, {0, 0});
+}
+
+void RenderHost::runPostFrame() {
+  postFrameQueued_ = false;
+  std::vector<std::function<void()>> fns = std::move(postFrame_);
+  postFrame_.clear();
+  for (auto &fn : fns) fn();
+}
+
+void RenderHost::paintEvent(QPaintEvent *e) {
+  flushLayout();
+  QPainter p(this);
+  p.setClipRect(e->rect());
+  paintTree(p);
+  if (!postFrame_.empty() && !postFrameQueued_) {
+    postFrameQueued_ = true;
+    QMetaObject::invokeMethod(this, &RenderHost::runPostFrame, Qt::QueuedConnection);
+  }
+}
+
+QImage RenderHost::renderToImage() {
+  flushLayout();
+  QImage img(size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  p.setClipRect(rect());
+  paintTree(p);
+  return img;
+}
+
+void RenderHost::pump() {
+  renderToImage();
+  runPostFrame();
+}
+
+void RenderHost::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  scheduleFrame();
+}
+
+HitTestResult RenderHost::hitTest(QPointF position) {
+  flushLayout();
+  HitTestResult r(position);
+  view_->hitTest(r, position);
+  return r;
+}
+
+void RenderHost::deliver(const std::vector<HitTestEntry> &path, const PointerEvent &e) {
+  for (const HitTestEntry &entry : path) {
+    RenderBox *box = entry.box.get();
+    if (!box) continue;
+    const PointerEvent local = e.at(entry.origin);
+    box->handleEvent(local);
+    e.handled = e.handled || local.handled;
+  }
+}
+
+void RenderHost::dispatchPointer(PointerEvent e) {
+  if (!e.timeStampUs) e.timeStampUs = PressStamp::next();
+  switch (e.kind) {
+    case PointerKind::down: {
+      const HitTestResult r = hitTest(e.position);
+      paths_[e.pointer] = r.path();
+      updateHover(r, e);
+      deliver(r.path(), e);
+      PointerRouter::g().route(e);
+      GestureArena::g().close(e.pointer);
+      break;
+    }
+    case PointerKind::move:
+    case PointerKind::up:
+    case PointerKind::cancel: {
+      const std::vector<HitTestEntry> path = paths_[e.pointer];
+      if (e.kind != PointerKind::move) paths_.erase(e.pointer);
+      if (e.kind != PointerKind::cancel) updateHover(hitTest(e.position), e);
+      deliver(path, e);
+      PointerRouter::g().route(e);
+      if (e.isUp()) GestureArena::g().sweep(e.pointer);
+      break;
+    }
+    case PointerKind::hover:
+    case PointerKind::scroll:
+    case PointerKind::panZoom: {
+      const HitTestResult r = hitTest(e.position);
+      if (e.kind == PointerKind::hover) updateHover(r, e);
+      deliver(r.path(), e);
+      PointerRouter::g().route(e);
+      break;
+    }
+    case PointerKind::enter:
+    case PointerKind::exit:
+      break;  // made by the hover tracking itself
+  }
+}
+
+void RenderHost::updateHover(const HitTestResult &r, const PointerEvent &e) {
+  std::vector<BoxPtr<RenderBox>> now;
+  std::optional<Qt::CursorShape> shape;
+  for (const HitTestEntry &entry : r.path()) {
+    RenderBox *b = entry.box.get();
+    if (!b) continue;
+    if (b->tracksHover()) now.push_back(entry.box);
+    if (!shape) shape = b->cursor();
+  }
+  auto has = [](const std::vector<BoxPtr<RenderBox>> &list, const BoxPtr<RenderBox> &b) {
+    return std::find(list.begin(), list.end(), b) != list.end();
+  };
+  const std::vector<BoxPtr<RenderBox>> before = std::move(hovered_);
+  hovered_ = now;
+  PointerEvent x = e;
+  for (const BoxPtr<RenderBox> &b : before)
+    if (b && !has(now, b)) {
+      x.kind = PointerKind::exit;
+      b->handleEvent(x.at(b->localToHost({})));
+    }
+  for (auto it = now.rbegin(); it != now.rend(); ++it)
+    if (*it && !has(before, *it)) {
+      x.kind = PointerKind::enter;
+      (*it)->handleEvent(x.at((*it)->localToHost({})));
+    }
+  if (shape)
+    setCursor(*shape);
+  else
+    unsetCursor();
+}
+
+void RenderHost::exitHover(const PointerEvent &e) {
+  updateHover(HitTestResult(e.position), e);
+}
+
+PointerEvent RenderHost::fromMouse(PointerKind kind, QMouseEvent *e) const {
+  PointerEvent p;
+  p.kind = kind;
+  p.pointer = activePointer_;
+  p.position = e->position();
+  p.buttons = e->buttons();
+  p.modifiers = e->modifiers();
+  return p;
+}
+
+void RenderHost::press(QMouseEvent *e) {
+  e->accept();
+  if (activePointer_) {  // a further button while one is held
+    dispatchPointer(fromMouse(PointerKind::move, e));
+    return;
+  }
+  activePointer_ = nextPointerId();
+  dispatchPointer(fromMouse(PointerKind::down, e));
+}
+
+void RenderHost::mousePressEvent(QMouseEvent *e) {
+  press(e);
+}
+
+// Qt sends press, release, double-click, release: the double-click is the second press.
+void RenderHost::mouseDoubleClickEvent(QMouseEvent *e) {
+  press(e);
+}
+
+void RenderHost::mouseMoveEvent(QMouseEvent *e) {
+  e->accept();
+  dispatchPointer(fromMouse(activePointer_ ? PointerKind::move : PointerKind::hover, e));
+}
+
+void RenderHost::mouseReleaseEvent(QMouseEvent *e) {
+  e->accept();
+  if (!activePointer_) return;
+  if (e->buttons() != Qt::NoButton) {
+    dispatchPointer(fromMouse(PointerKind::move, e));
+    return;
+  }
+  PointerEvent up = fromMouse(PointerKind::up, e);
+  activePointer_ = 0;
+  dispatchPointer(up);
+}
+
+void RenderHost::wheelEvent(QWheelEvent *e) {
+  PointerEvent p;
+  p.position = e->position();
+  p.buttons = e->buttons();
+  p.modifiers = e->modifiers();
+  // Trackpads report pixels in phases; a wheel reports notches.
+  if (e->phase() != Qt::NoScrollPhase && !e->pixelDelta().isNull()) {
+    p.kind = PointerKind::panZoom;
+    p.panDelta = QPointF(e->pixelDelta());
+  } else {
+    p.kind = PointerKind::scroll;
+    p.scrollDelta = -QPointF(e->angleDelta()) / 120.0 * kWheelNotchPx;
+  }
+  dispatchPointer(p);
+  e->setAccepted(p.handled);
+}
+
+void RenderHost::leaveEvent(QEvent *e) {
+  QWidget::leaveEvent(e);
+  PointerEvent p;
+  p.position = mapFromGlobal(QCursor::pos());
+  p.timeStampUs = PressStamp::next();
+  exitHover(p);
+}
+
+void RenderHost::hideEvent(QHideEvent *e) {
+  QWidget::hideEvent(e);
+  PointerEvent p;
+  p.timeStampUs = PressStamp::next();
+  if (activePointer_) {
+    p.kind = PointerKind::cancel;
+    p.pointer = std::exchange(activePointer_, 0);
+    dispatchPointer(p);
+  }
+  exitHover(p);
+}
+
+bool RenderHost::sendKey(QKeyEvent *e) {
+  for (RenderBox *b = focus_.get(); b; b = b->parent())
+    if (b->handleKey(e)) return true;
+  return false;
+}
+
+void RenderHost::keyPressEvent(QKeyEvent *e) {
+  if (!sendKey(e)) QWidget::keyPressEvent(e);
+}
+
+void RenderHost::keyReleaseEvent(QKeyEvent *e) {
+  if (!sendKey(e)) QWidget::keyReleaseEvent(e);
+}
+
+void RenderHost::setFocusBox(RenderBox *box) {
+  if (focus_.get() == box) return;
+  RenderBox *old = focus_.get();
+  focus_ = box;
+  setAttribute(Qt::WA_InputMethodEnabled, box != nullptr);
+  if (!hasFocus()) return;
+  if (old) old->focusChanged(false);
+  if (box) box->focusChanged(true);
+}
+
+void RenderHost::focusInEvent(QFocusEvent *e) {
+  QWidget::focusInEvent(e);
+  if (focus_) focus_->focusChanged(true);
+}
+
+void RenderHost::focusOutEvent(QFocusEvent *e) {
+  QWidget::focusOutEvent(e);
+  if (focus_) focus_->focusChanged(false);
+}
+
+void RenderHost::inputMethodEvent(QInputMethodEvent *e) {
+  if (focus_)
+    focus_->handleInputMethod(e);
+  else
+    QWidget::inputMethodEvent(e);
+}
+
+QVariant RenderHost::inputMethodQuery(Qt::InputMethodQuery q) const {
+  QVariant v = focus_ ? focus_->inputMethodQuery(q) : QVariant();
+  return v.isValid() ? v : QWidget::inputMethodQuery(q);
+}

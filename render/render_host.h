@@ -1,0 +1,105 @@
+#pragma once
+// The one Qt widget that shows a render tree.
+//
+// It owns the root box and the overlay entries stacked above it, all laid out to the widget's
+// size. It turns Qt's mouse, wheel, key, focus and input-method events into events for the
+// tree: a press is hit-tested once and its path, innermost box first, receives every event of
+// that pointer; the PointerRouter then gets the event, and the GestureArena is closed after the
+// press and swept after the release. Boxes that track hovering get enter and exit; the cursor is
+// the innermost box's that has one. A frame lays out what asked for it, paints, and then runs the
+// post-frame callbacks.
+#include <QImage>
+#include <QWidget>
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "render/render_box.h"
+
+class RenderHost : public QWidget {
+  Q_OBJECT
+ public:
+  /// Logical pixels one wheel notch (120 eighths of a degree) scrolls.
+  static constexpr qreal kWheelNotchPx = 50;
+
+  explicit RenderHost(QWidget *parent = nullptr);
+  ~RenderHost() override;
+
+  /// Replaces the root box (the old one is destroyed); returns the new one.
+  RenderBox *setRoot(std::unique_ptr<RenderBox> root);
+  template <class T>
+  T *setRoot(std::unique_ptr<T> root) {
+    return static_cast<T *>(setRoot(std::unique_ptr<RenderBox>(std::move(root))));
+  }
+  RenderBox *root() const { return root_; }
+
+  // ---- overlays: boxes above the root, each laid out to the host's size; later ones on top ----
+  /// Adds `entry` on top, or just below `below` when given; returns it.
+  RenderBox *insertOverlay(std::unique_ptr<RenderBox> entry, RenderBox *below = nullptr);
+  /// Takes `entry` off the stack and hands it back (null when it is not an entry).
+  std::unique_ptr<RenderBox> removeOverlay(RenderBox *entry);
+  std::vector<RenderBox *> overlays() const;
+
+  // ---- frames ----
+  /// Asks for a frame (a widget update).
+  void scheduleFrame();
+  /// `box` (a relayout boundary) needs a new layout; called by RenderBox::markNeedsLayout.
+  void scheduleLayout(RenderBox *box);
+  /// Runs `fn` once after the next paint (scheduling a frame).
+  void addPostFrameCallback(std::function<void()> fn);
+  /// Lays out every box that asked for it.
+  void flushLayout();
+  /// A whole frame now, without a screen: layout, paint into an image, post-frame callbacks.
+  void pump();
+  /// Lays out and paints the tree into an image of the widget's size (transparent background).
+  QImage renderToImage();
+
+  // ---- events ----
+  /// The path under `position` (host coordinates), top-most overlay first.
+  HitTestResult hitTest(QPointF position);
+  /// Sends a pointer event to the tree as the Qt handlers do (tests may call it directly). A zero
+  /// time stamp is replaced by a fresh one.
+  void dispatchPointer(PointerEvent e);
+  /// The box that receives key and input-method events (and its parents, for unhandled keys).
+  void setFocusBox(RenderBox *box);
+  RenderBox *focusBox() const { return focus_.get(); }
+
+ protected:
+  void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
+  void leaveEvent(QEvent *e) override;
+  void hideEvent(QHideEvent *e) override;
+  void keyPressEvent(QKeyEvent *e) override;
+  void keyReleaseEvent(QKeyEvent *e) override;
+  void focusInEvent(QFocusEvent *e) override;
+  void focusOutEvent(QFocusEvent *e) override;
+  void inputMethodEvent(QInputMethodEvent *e) override;
+  QVariant inputMethodQuery(Qt::InputMethodQuery q) const override;
+
+ private:
+  class View;
+  void paintTree(QPainter &p);
+  void runPostFrame();
+  void deliver(const std::vector<HitTestEntry> &path, const PointerEvent &e);
+  void updateHover(const HitTestResult &r, const PointerEvent &e);
+  void exitHover(const PointerEvent &e);
+  PointerEvent fromMouse(PointerKind kind, QMouseEvent *e) const;
+  void press(QMouseEvent *e);
+  bool sendKey(QKeyEvent *e);
+
+  std::unique_ptr<View> view_;  // parent of the root and the overlay entries
+  RenderBox *root_ = nullptr;
+  std::vector<BoxPtr<RenderBox>> dirty_;
+  std::vector<std::function<void()>> postFrame_;
+  bool postFrameQueued_ = false;
+  std::map<int, std::vector<HitTestEntry>> paths_;  // pointer -> hit path of its press
+  std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first
+  BoxPtr<RenderBox> focus_;
+  int activePointer_ = 0;  // the mouse press in progress, 0 when none
+};

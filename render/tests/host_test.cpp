@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+#include <QKeyEvent>
+#include <QTest>
+
+#include "cobase/clock.h"
+#include "render/press_stamp.h"
+#include "render/render_host.h"
+#include "test_boxes.h"
+
+namespace {
+
+struct Host : ::testing::Test {
+  RenderHost host;
+  FixedBox *root = nullptr;
+  void SetUp() override {
+    host.resize(200, 100);
+    root = host.setRoot(std::make_unique<FixedBox>(QSizeF(200, 100), HitBehavior::opaque));
+  }
+};
+
+TEST_F(Host, QtMouseEventsReachThePressPathAsOnePointer) {
+  auto *inner = root->addChild(std::make_unique<FixedBox>(QSizeF(50, 50), HitBehavior::opaque));
+  inner->setOffset({20, 20});
+  host.flushLayout();
+  QTest::mousePress(&host, Qt::LeftButton, {}, QPoint(30, 25));
+  QTest::mouseMove(&host, QPoint(150, 90));
+  QTest::mouseRelease(&host, Qt::LeftButton, {}, QPoint(150, 90));
+  ASSERT_EQ(inner->events.size(), 3u);  // the move and the release follow the press's path
+  EXPECT_EQ(inner->events[0].kind, PointerKind::down);
+  EXPECT_EQ(inner->events[0].localPosition, QPointF(10, 5));
+  EXPECT_EQ(inner->events[0].buttons, Qt::LeftButton);
+  EXPECT_EQ(inner->events[2].kind, PointerKind::up);
+  EXPECT_EQ(inner->events[2].localPosition, QPointF(130, 70));
+  EXPECT_EQ(inner->events[0].pointer, inner->events[2].pointer);
+  EXPECT_LT(inner->events[0].timeStampUs, inner->events[2].timeStampUs);
+  ASSERT_EQ(root->events.size(), 3u);  // the parent is on the path too, after the child
+  EXPECT_EQ(root->events[0].localPosition, QPointF(30, 25));
+}
+
+TEST_F(Host, OverlayIsHitFirstAndPaintedOnTop) {
+  root->fill = Qt::blue;
+  auto *glass = host.insertOverlay(std::make_unique<FixedBox>(QSizeF(1, 1), HitBehavior::translucent));
+  auto *card = static_cast<FixedBox *>(
+      host.insertOverlay(std::make_unique<FixedBox>(QSizeF(1, 1), HitBehavior::opaque, Qt::red)));
+  EXPECT_EQ(host.overlays(), (std::vector<RenderBox *>{glass, card}));
+  const HitTestResult r = host.hitTest({5, 5});
+  ASSERT_FALSE(r.path().empty());
+  EXPECT_EQ(r.path()[0].box.get(), card);  // overlays fill the host: tight constraints
+  EXPECT_EQ(card->size(), QSizeF(200, 100));
+  EXPECT_EQ(host.renderToImage().pixelColor(5, 5), QColor(Qt::red));
+  host.removeOverlay(card);
+  const HitTestResult r2 = host.hitTest({5, 5});
+  ASSERT_EQ(r2.path().size(), 3u);  // translucent glass, the root, the host's own view
+  EXPECT_EQ(r2.path()[0].box.get(), glass);
+  EXPECT_EQ(r2.path()[1].box.get(), root);
+  EXPECT_EQ(host.renderToImage().pixelColor(5, 5), QColor(Qt::blue));
+}
+
+TEST_F(Host, PostFrameCallbacksRunOnceAfterThePaint) {
+  int runs = 0;
+  QSizeF seen;
+  host.addPostFrameCallback([&] {
+    ++runs;
+    seen = root->size();
+  });
+  EXPECT_EQ(runs, 0);
+  host.pump();
+  EXPECT_EQ(runs, 1);
+  EXPECT_EQ(seen, QSizeF(200, 100));
+  host.pump();
+  EXPECT_EQ(runs, 1);
+}
+
+TEST_F(Host, CallbackAddedDuringTheCallbacksWaitsForTheNextFrame) {
+  std::vector<int> order;
+  host.addPostFrameCallback([&] {
+    order.push_back(1);
+    host.addPostFrameCallback([&] { order.push_back(2); });
+  });
+  host.pump();
+  EXPECT_EQ(order, (std::vector<int>{1}));
+  host.pump();
+  EXPECT_EQ(order, (std::vector<int>{1, 2}));
+}
+
+TEST_F(Host, RelayoutBoundaryIsLaidOutAloneAtTheNextFrame) {
+  auto *child = root->addChild(std::make_unique<FixedBox>(QSizeF(10, 10)));
+  host.flushLayout();
+  const int rootLayouts = root->layouts;
+  child->markNeedsLayout();  // the root uses the child's size: both go again
+  host.flushLayout();
+  EXPECT_EQ(root->layouts, rootLayouts + 1);
+  EXPECT_EQ(child->layouts, 2);
+  root->markNeedsLayout();  // the root has tight constraints: its parent is left alone
+  host.flushLayout();
+  EXPECT_EQ(root->layouts, rootLayouts + 2);
+  EXPECT_EQ(child->layouts, 2);
+}
+
+TEST_F(Host, HoverTrackersGetEnterAndExitAndSetTheCursor) {
+  auto *a = root->addChild(std::make_unique<FixedBox>(QSizeF(50, 50), HitBehavior::opaque));
+  a->hover = true;
+  a->shape = Qt::SizeHorCursor;
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTest::mouseMove(&host, QPoint(10, 10));
+  ASSERT_FALSE(a->events.empty());
+  EXPECT_EQ(a->events.front().kind, PointerKind::enter);
+  EXPECT_EQ(host.cursor().shape(), Qt::SizeHorCursor);
+  a->events.clear();
+  QTest::mouseMove(&host, QPoint(100, 10));
+  ASSERT_FALSE(a->events.empty());
+  EXPECT_EQ(a->events.front().kind, PointerKind::exit);
+  EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Host, WheelNotchBecomesAScrollEventOnThePath) {
+  QWheelEvent wheel(QPointF(10, 10), host.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(&host, &wheel);
+  ASSERT_FALSE(root->events.empty());
+  EXPECT_EQ(root->events.back().kind, PointerKind::scroll);
+  EXPECT_EQ(root->events.back().scrollDelta, QPointF(0, RenderHost::kWheelNotchPx));
+}
+
+TEST_F(Host, KeysGoToTheFocusBoxAndUnhandledOnesToItsParents) {
+  struct KeyBox : FixedBox {
+    using FixedBox::FixedBox;
+    std::vector<int> keys;
+    int take = 0;
+    bool handleKey(QKeyEvent *e) override {
+      if (e->type() == QEvent::KeyPress) keys.push_back(e->key());
+      return e->key() == take;
+    }
+  };
+  auto *outer = root->addChild(std::make_unique<KeyBox>(QSizeF(50, 50)));
+  auto *inner = outer->addChild(std::make_unique<KeyBox>(QSizeF(10, 10)));
+  outer->take = Qt::Key_A;
+  inner->take = Qt::Key_B;
+  host.setFocusBox(inner);
+  QTest::keyClick(&host, Qt::Key_B);
+  QTest::keyClick(&host, Qt::Key_A);
+  EXPECT_EQ(inner->keys, (std::vector<int>{Qt::Key_B, Qt::Key_A}));
+  EXPECT_EQ(outer->keys, (std::vector<int>{Qt::Key_A}));
+}
+
+TEST(PressStampTest, StampsAreDistinctWithinOneMillisecondAndZeroIsNeverTaken) {
+  CoClock::setManual(7'000);
+  const qint64 a = PressStamp::next(), b = PressStamp::next();
+  EXPECT_EQ(a, 7'000'000);
+  EXPECT_EQ(b, 7'000'001);
+  CoClock::advance(1);
+  EXPECT_EQ(PressStamp::next(), 7'001'000);
+  PressStamp::take(a);
+  EXPECT_TRUE(PressStamp::isTaken(a));
+  EXPECT_FALSE(PressStamp::isTaken(b));
+  PressStamp::take(0);
+  EXPECT_FALSE(PressStamp::isTaken(0));
+  CoClock::setReal();
+}
+
+}  // namespace
