@@ -1,0 +1,179 @@
+#include "vxdoc/content.h"
+
+#include <stdexcept>
+
+std::string CNode::ty() const {
+  if (!isMap()) return {};
+  auto it = map().find("ty");
+  if (it == map().end() || !it->is_string()) return "st";
+  return it->get<std::string>();
+}
+
+std::string CNode::value() const {
+  if (!isMap()) return {};
+  auto it = map().find("v");
+  return it != map().end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+bool CNode::isObject() const {
+  if (!isMap()) return false;
+  std::string t = ty();
+  return t == "im" || t == "at";
+}
+
+bool CNode::isStyle() const {
+  if (!isMap()) return false;
+  std::string t = ty();
+  return t != "ul" && t != "lk" && t != "at" && t != "im";
+}
+
+int CNode::width() const {
+  return isText() ? int(text().size()) : isObject() ? 1 : 0;
+}
+
+namespace {
+
+// The reader's repairs of one map entry (older forms).
+Json repairMap(const Json &m) {
+  Json out = m;
+  auto ty = out.find("ty");
+  if (ty == out.end()) {
+    out["ty"] = "st";
+  } else if (*ty == "at") {
+    *ty = "im";
+    out["itype"] = "attach";
+  }
+  return out;
+}
+
+}  // namespace
+
+Content contentFromJson(const Json &j) {
+  if (!j.is_array()) throw std::runtime_error("content is not an array");
+  Content c;
+  c.reserve(j.size());
+  for (const Json &e : j) {
+    if (e.is_string()) {
+      const auto &s = e.get_ref<const std::string &>();
+      c.emplace_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
+    } else if (e.is_object()) {
+      c.emplace_back(repairMap(e));
+    } else if (!e.is_null()) {
+      throw std::runtime_error("content entry is neither text nor a map");
+    }
+  }
+  return c;
+}
+
+Json contentToJson(const Content &c) {
+  Json j = Json::array();
+  j.get_ref<Json::array_t &>().reserve(c.size());
+  for (const CNode &n : c) {
+    if (n.isText())
+      j.push_back(n.text().toStdString());
+    else
+      j.push_back(n.map());
+  }
+  return j;
+}
+
+int cnodeLength(const Content &c) {
+  int n = 0;
+  for (const CNode &e : c) n += e.width();
+  return n;
+}
+
+bool cnodeIsEmpty(const Content &c) {
+  for (const CNode &e : c)
+    if (e.width() > 0) return false;
+  return true;
+}
+
+int cnodeIndex(const Content &c, int pos) {
+  int s = 0;
+  for (int i = 0; i < int(c.size()); ++i) {
+    const CNode &e = c[i];
+    if (e.isText()) {
+      int n = int(e.text().size());
+      if (pos < s + n) return i;
+      s += n;
+    } else if (e.isObject()) {
+      if (pos == s + 1) return i;
+      s += 1;
+    }
+  }
+  return -1;
+}
+
+int cnodePos(const Content &c, int idx) {
+  if (idx < 0 || idx >= int(c.size())) return -1;
+  int s = 0;
+  for (int i = 0; i < idx; ++i) s += c[i].width();
+  return s;
+}
+
+void cnodeCharAt(const Content &c, int pos, const std::function<void(const QString &, int, int)> &visit,
+                 bool pre) {
+  int s = 0;
+  for (int i = 0; i < int(c.size()); ++i) {
+    const CNode &e = c[i];
+    if (e.isText()) {
+      int n = int(e.text().size());
+      if (pos < s + n || (pre && pos == s + n)) return visit(e.text(), i, pos - s);
+      s += n;
+    } else if (e.isItem()) {
+      if (pos == s) return visit(QString(kObjectChar), i, -1);
+      s += 1;
+    }
+  }
+}
+
+QString cnode2str(const Content &c) {
+  QString out;
+  for (const CNode &e : c) {
+    if (e.isText())
+      out += e.text();
+    else if (e.isObject())
+      out += e.ty() == "im" ? kObjectChar : QChar('A');
+  }
+  return out;
+}
+
+Content cnode2strObj(const Content &c) {
+  Content out;
+  for (const CNode &e : c) {
+    if (e.isText()) {
+      for (QChar ch : e.text()) out.emplace_back(QString(ch));
+    } else if (e.isObject()) {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+bool cnodeContainsAscii(const Content &c) {
+  for (const CNode &e : c)
+    if (e.isText())
+      for (QChar ch : e.text())
+        if (ch.unicode() < 128) return true;
+  return false;
+}
+
+const CNode *cnodeStyleNode(const Content &c, int pos, const std::string &kind) {
+  int i = cnodeIndex(c, pos);
+  if (i < 0) i = int(c.size()) - 1;
+  for (int k = i - 1; k >= 0; --k)
+    if (c[k].isMap() && c[k].ty() == kind) return &c[k];
+  return nullptr;
+}
+
+std::string cnodeStyleGet(const Content &c, int pos, const std::string &kind) {
+  const CNode *n = cnodeStyleNode(c, pos, kind);
+  return n ? n->value() : std::string();
+}
+
+int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind) {
+  for (int i = std::max(idx, 0); i < int(c.size()); ++i)
+    if (c[i].isMap() && c[i].ty() == kind) return i;
+  return -1;
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The content list of a line: text runs, zero-width style markers and inline items.
+//
+// A text run is a QString so that character positions are UTF-16 code units, as the stored
+// form counts them; an inline item ("ty" "im") is one character wide; every other map (style
+// markers, "lk", "ul") is zero wide. The list is a wire format: it travels under "c" of a line
+// map, in edit records, the clipboard and joint editing, so `contentToJson(contentFromJson(x))`
+// gives x back for every loaded list.
+#include <QString>
+#include <functional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "cobase/json.h"
+
+/// One element of a content list: a text run or a map.
+class CNode {
+ public:
+  CNode(QString text) : v_(std::move(text)) {}
+  CNode(const char *text) : v_(QString::fromUtf8(text)) {}
+  /// `map` must be a JSON object.
+  CNode(Json map) : v_(std::move(map)) {}
+
+  bool isText() const { return v_.index() == 0; }
+  bool isMap() const { return v_.index() == 1; }
+  const QString &text() const { return std::get<QString>(v_); }
+  QString &text() { return std::get<QString>(v_); }
+  const Json &map() const { return std::get<Json>(v_); }
+  Json &map() { return std::get<Json>(v_); }
+
+  /// The kind of a map: its "ty", "st" when it has none; "" for a text run.
+  std::string ty() const;
+  /// The "v" of a map as text, "" when missing or not text (and for a text run).
+  std::string value() const;
+  bool isItem() const { return isMap() && ty() == "im"; }
+  /// An inline item or a legacy attachment: the maps the measuring functions count as one.
+  bool isObject() const;
+  /// A style marker: a map whose kind is not "ul", "lk", "at" or "im".
+  bool isStyle() const;
+  /// Character positions taken: code units of a run, 1 for an inline item or attachment.
+  int width() const;
+
+  bool operator==(const CNode &o) const { return v_ == o.v_; }
+
+ private:
+  std::variant<QString, Json> v_;
+};
+
+using Content = std::vector<CNode>;
+
+/// Reads a stored content list as the reader keeps it: null entries dropped, maps without "ty"
+/// given "ty" "st", legacy attachments ("at") turned into inline file items. Throws
+/// std::runtime_error when `j` is not an array or holds an entry that is neither text nor a map.
+Content contentFromJson(const Json &j);
+/// The stored form of a content list.
+Json contentToJson(const Content &c);
+
+/// The object replacement character that stands for an inline item in plain text.
+inline constexpr QChar kObjectChar = QChar(0xFFFC);
+
+/// Character positions: code units of the runs plus one per inline item or attachment.
+int cnodeLength(const Content &c);
+/// No non-empty run and no inline item or attachment.
+bool cnodeIsEmpty(const Content &c);
+/// Content index at which a position falls; -1 when none. An inline item is found by the
+/// position just after it.
+int cnodeIndex(const Content &c, int pos);
+/// Character position where the element at `idx` begins; -1 when `idx` is not in the list.
+int cnodePos(const Content &c, int idx);
+/// Visits the element that holds `pos`: (text, content index, offset in the run or -1 for an
+/// inline item). With `pre`, a position at the end of a run belongs to that run.
+void cnodeCharAt(const Content &c, int pos, const std::function<void(const QString &, int, int)> &visit,
+                 bool pre);
+/// Plain text: runs as they are, U+FFFC per inline item, "A" per attachment, markers nothing.
+QString cnode2str(const Content &c);
+/// Every code unit as a one-character run and every inline item or attachment, in order.
+Content cnode2strObj(const Content &c);
+/// Some run holds a code unit below 128.
+bool cnodeContainsAscii(const Content &c);
+/// The marker of `kind` in effect at `pos`, or null.
+const CNode *cnodeStyleNode(const Content &c, int pos, const std::string &kind);
+/// The value of that marker; "" when there is none.
+std::string cnodeStyleGet(const Content &c, int pos, const std::string &kind);
+/// First content index at or after `idx` holding a map of kind `kind`; -1 when none.
+int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind);
+/// Inserts the marker {"ty": kind, "v": value} at `pos` and returns its content index. Without
+/// `replace` nothing is inserted when a marker of the kind stands right before the place.
+/// Throws std::runtime_error "invalid styleInsert with targetIndex" when nothing holds `pos`.
+int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::string &value, bool replace);
+/// Inserts `items` at `pos` (-1 or past the end: at the end) as they are, nothing merged.
+void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
+
+/// Every map before the content index of `pos` that affects styles (not "uk", "im",
+/// "expression", "lk", "ul" or "at"), closing markers included, in list order.
+Content cnodeStyleGetAll(const Content &c, int pos);
+/// The content of the characters from `start` up to `end` (-1: the end), with the markers in
+/// effect at `start` repeated in front and closed behind.
+Content cnodeCut(const Content &c, int start, int end);
+/// Normalises a list in place: empty runs removed, neighbouring runs joined, overridden and
+/// redundant markers dropped, a font colour marker first in its group; markers alone vanish.
+void cnodeArrange(Content &c, bool isRemoveDupStyle = true);

@@ -1,0 +1,223 @@
+// Inserting into, cutting and normalising content lists.
+#include <algorithm>
+#include <map>
+#include <stdexcept>
+
+#include "vxdoc/content.h"
+#include "vxdoc/txt_style.h"
+
+namespace {
+
+struct Found {
+  int idx = -1;
+  int offset = 0;
+  bool isText = false;
+};
+
+Found elementAt(const Content &c, int pos, bool pre) {
+  Found f;
+  cnodeCharAt(
+      c, pos,
+      [&](const QString &, int idx, int offset) {
+        f.idx = idx;
+        f.offset = offset;
+        f.isText = c[idx].isText();
+      },
+      pre);
+  return f;
+}
+
+Json marker(std::string_view kind, const std::string &value) {
+  Json m = Json::object();
+  m["ty"] = std::string(kind);
+  m["v"] = value;
+  return m;
+}
+
+// Inserts in front of the element that holds `pos` (searched without `pre`); false when none.
+bool insertBeforeHolder(Content &c, int pos, const Content &items) {
+  Found f = elementAt(c, pos, false);
+  if (f.idx < 0) return false;
+  c.insert(c.begin() + f.idx, items.begin(), items.end());
+  return true;
+}
+
+// Typing at the end of an expression's text or result; true when the items were placed.
+bool insertAtExpressionEnd(Content &c, int k, int pos, const Content &items) {
+  if (k == int(c.size()) - 1) {
+    c.emplace_back(marker(TxtStyle::expression.ty, ""));
+    c.insert(c.end(), items.begin(), items.end());
+    return true;
+  }
+  int next = cnodeStyleNextIdx(c, k, std::string(TxtStyle::expression.ty));
+  if (next < 0 || !c[next].value().empty()) return false;
+  if (!insertBeforeHolder(c, pos, items)) c.insert(c.end(), items.begin(), items.end());
+  return true;
+}
+
+bool affectsStyle(const CNode &n) {
+  if (!n.isMap()) return false;
+  const TxtStyle &s = TxtStyle::fromStr(n.ty());
+  return !(s == TxtStyle::uk || s == TxtStyle::im || s == TxtStyle::expression || s == TxtStyle::lk ||
+           s == TxtStyle::ul || s == TxtStyle::at);
+}
+
+// Pass 1 of normalisation; returns the number of elements that are not style markers.
+int arrangeRuns(Content &c) {
+  struct Pending {
+    std::string kind;
+    int idx;
+  };
+  std::vector<Pending> pending;
+  std::vector<int> remove;
+  int counted = 0;
+  auto settle = [&] {
+    for (size_t j = 1; j < pending.size(); ++j) {
+      if (pending[j].kind == TxtStyle::fc.ty) {
+        std::swap(c[pending[j].idx], c[pending[0].idx]);
+        break;
+      }
+    }
+    pending.clear();
+  };
+  for (int i = 0; i < int(c.size());) {
+    CNode &e = c[i];
+    if (e.isText()) {
+      if (e.text().isEmpty()) {
+        c.erase(c.begin() + i);
+        continue;
+      }
+      settle();
+      if (i > 0 && c[i - 1].isText()) {
+        c[i - 1].text() += e.text();
+        c.erase(c.begin() + i);
+        continue;
+      }
+      ++counted;
+    } else if (!e.isStyle()) {
+      settle();
+      ++counted;
+    } else {
+      std::string kind = e.ty();
+      for (auto it = pending.begin(); it != pending.end();) {
+        if (it->kind == kind) {
+          remove.push_back(it->idx);
+          it = pending.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      pending.push_back({kind, i});
+    }
+    ++i;
+  }
+  std::sort(remove.rbegin(), remove.rend());
+  for (int idx : remove) c.erase(c.begin() + idx);
+  return counted;
+}
+
+// Pass 3: drops markers that repeat the value in effect; true when any was dropped.
+bool removeRedundantMarkers(Content &c) {
+  std::map<std::string, std::string> inEffect;
+  size_t before = c.size();
+  std::erase_if(c, [&](const CNode &e) {
+    if (!e.isStyle()) return false;
+    std::string &cur = inEffect[e.ty()];
+    std::string v = e.value();
+    if (v == cur) return true;
+    cur = std::move(v);
+    return false;
+  });
+  return c.size() != before;
+}
+
+}  // namespace
+
+int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::string &value, bool replace) {
+  int at = int(c.size());
+  if (pos < cnodeLength(c)) {
+    Found f = elementAt(c, pos, false);
+    if (f.idx < 0) throw std::runtime_error("invalid styleInsert with targetIndex");
+    at = f.idx;
+    if (f.isText && f.offset != 0 && f.offset != -1) {
+      QString whole = c[f.idx].text();
+      c[f.idx].text() = whole.left(f.offset);
+      c.insert(c.begin() + f.idx + 1, CNode(whole.mid(f.offset)));
+      at = f.idx + 1;
+    }
+  }
+  if (!replace) {
+    for (int k = at - 1; k >= 0 && c[k].isStyle(); --k)
+      if (c[k].ty() == kind) return at;
+  }
+  c.insert(c.begin() + at, CNode(marker(kind, value)));
+  return at;
+}
+
+void cnodeInsert(Content &c, int pos, const Content &items, bool pre) {
+  int n = cnodeLength(c);
+  if (pos == -1 || pos > n) pos = n;
+  Found f = elementAt(c, pos, pre);
+  if (f.idx < 0) {
+    c.insert(c.end(), items.begin(), items.end());
+    return;
+  }
+  if (!f.isText) {
+    c.insert(c.begin() + f.idx, items.begin(), items.end());
+    return;
+  }
+  const QString run = c[f.idx].text();
+  bool atRunEnd = f.offset == run.size();
+  if (atRunEnd && !cnodeStyleGet(c, pos - 1, std::string(TxtStyle::expression.ty)).empty() &&
+      insertAtExpressionEnd(c, f.idx, pos, items))
+    return;
+  if (atRunEnd && !run.isEmpty() && run.back() == ' ' && f.idx + 1 < int(c.size()) && c[f.idx + 1].isMap() &&
+      insertBeforeHolder(c, pos, items))
+    return;
+  c[f.idx].text() = run.left(f.offset);
+  c.insert(c.begin() + f.idx + 1, CNode(run.mid(f.offset)));
+  c.insert(c.begin() + f.idx + 1, items.begin(), items.end());
+}
+
+Content cnodeStyleGetAll(const Content &c, int pos) {
+  int i = cnodeIndex(c, pos);
+  if (i < 0) i = int(c.size()) - 1;
+  Content out;
+  for (int k = 0; k < i; ++k)
+    if (affectsStyle(c[k])) out.push_back(c[k]);
+  return out;
+}
+
+Content cnodeCut(const Content &c, int start, int end) {
+  if (end == -1) end = cnodeLength(c);
+  Content out;
+  int p = 0;
+  for (const CNode &e : c) {
+    if (e.isText()) {
+      int n = int(e.text().size());
+      if (start < p + n && p <= end) {
+        int from = std::max(start - p, 0), to = std::min(n, end - p);
+        out.emplace_back(from == 0 && to == n ? e.text() : e.text().mid(from, to - from));
+      }
+      p += n;
+    } else if (e.isItem()) {
+      if (p >= start && p < end) out.push_back(e);
+      p += 1;
+    } else if (p > start && p < end) {
+      out.push_back(e);
+    }
+    if (p >= end) break;
+  }
+  Content styles = cnodeStyleGetAll(c, start);
+  out.insert(out.begin(), styles.begin(), styles.end());
+  for (const CNode &s : styles) out.emplace_back(marker(s.ty(), ""));
+  return out;
+}
+
+void cnodeArrange(Content &c, bool isRemoveDupStyle) {
+  if (arrangeRuns(c) == 0) {
+    std::erase_if(c, [](const CNode &e) { return e.isStyle(); });
+    return;
+  }
+  if (isRemoveDupStyle && removeRedundantMarkers(c)) cnodeArrange(c, false);
+}

@@ -1,0 +1,239 @@
+#include "vxdoc/doc.h"
+
+#include <QDebug>
+#include <algorithm>
+#include <stdexcept>
+
+#include "vxdoc/line.h"
+#include "vxdoc/read_error.h"
+#include "vxdoc/sub_doc.h"
+
+// Undoes what a failed read made: the lines and sub-documents created since it began and the
+// character ids it raised, so a malformed map leaves the document as it was.
+class VxeDoc::Rollback {
+ public:
+  Rollback(VxeDoc *doc, VxeSubDoc *subDoc)
+      : doc_(doc),
+        subDoc_(subDoc),
+        lines_(doc->lines_.size()),
+        subDocs_(doc->subDocArena_.size()),
+        charIdCnt_(doc->charIdCnt),
+        rootSubDoc_(doc->rootSubDoc_),
+        commentLines_(subDoc ? subDoc->commentLines.size() : 0) {}
+
+  void restore() {
+    if (subDoc_ && subDoc_->commentLines.size() > commentLines_) subDoc_->commentLines.resize(commentLines_);
+    doc_->lines_.resize(lines_);
+    doc_->subDocArena_.resize(subDocs_);
+    doc_->charIdCnt = charIdCnt_;
+    doc_->rootSubDoc_ = rootSubDoc_;
+  }
+
+ private:
+  VxeDoc *doc_;
+  VxeSubDoc *subDoc_;
+  size_t lines_, subDocs_;
+  qint64 charIdCnt_;
+  VxeSubDoc *rootSubDoc_;
+  size_t commentLines_;
+};
+
+namespace {
+
+// Line maps nested deeper than this are refused: the tree is walked recursively.
+constexpr int kMaxReadDepth = 1000;
+
+}  // namespace
+
+VxeDoc::VxeDoc(std::optional<QString> clubUid) : clubUid(std::move(clubUid)) {}
+
+VxeDoc::~VxeDoc() = default;
+
+VxeSubDoc *VxeDoc::rootSubDoc() const {
+  if (!rootSubDoc_) const_cast<VxeDoc *>(this)->replaceRootSubDoc(const_cast<VxeDoc *>(this)->makeSubDoc(0));
+  return rootSubDoc_;
+}
+
+VxeLine *VxeDoc::root() const {
+  return rootSubDoc()->root;
+}
+
+std::unique_ptr<VxeLine> VxeDoc::lineAlloc(VxeSubDoc *subDoc) {
+  return std::make_unique<VxeLine>(subDoc);
+}
+
+std::unique_ptr<VxeSubDoc> VxeDoc::subDocGen(qint64 id) {
+  return std::make_unique<VxeSubDoc>(id, this);
+}
+
+std::unique_ptr<VxeSubDoc> VxeDoc::makeSubDoc(qint64 id) {
+  return subDocGen(id);
+}
+
+void VxeDoc::replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd) {
+  rootSubDoc_ = sd.get();
+  subDocArena_.push_back(std::move(sd));
+}
+
+VxeLine *VxeDoc::lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint64> lineId, bool initChild) {
+  Rollback rollback(this, subDoc);
+  struct Depth {
+    int &d;
+    explicit Depth(int &d) : d(++d) {}
+    ~Depth() { --d; }
+  } depth(readDepth_);
+  try {
+    if (readDepth_ > kMaxReadDepth) throw DocReadError("line maps are nested too deeply");
+    lines_.push_back(lineAlloc(subDoc));
+    VxeLine *line = lines_.back().get();
+    line->initJson(map, lineId, initChild);
+    return line;
+  } catch (const DocReadError &) {
+    rollback.restore();
+    throw;
+  } catch (const std::exception &e) {
+    rollback.restore();
+    throw DocReadError(e.what());
+  }
+}
+
+VxeSubDoc *VxeDoc::subDocAdd(VxeLine *parent, const Json &rootMap, bool useEndLine, std::optional<int> pos,
+                             std::optional<int> childrenPos) {
+  Rollback rollback(this, nullptr);
+  try {
+    auto owned = makeSubDoc(subDocIdCnt);
+    VxeSubDoc *sd = owned.get();
+    subDocArena_.push_back(std::move(owned));
+    sd->initRoot(rootMap, useEndLine);
+    parent->childrenAdd(sd->root, childrenPos.value_or(-1));
+    sd->root->subDoc = sd;
+    ++subDocIdCnt;
+    int at = pos ? std::clamp(*pos, 0, int(subDocs.size())) : int(subDocs.size());
+    subDocs.insert(subDocs.begin() + at, sd);
+    return sd;
+  } catch (...) {
+    rollback.restore();
+    throw;
+  }
+}
+
+VxeSubDoc *VxeDoc::subDocGet(qint64 id) const {
+  if (id == 0) return rootSubDoc();
+  for (VxeSubDoc *sd : subDocs)
+    if (sd->id == id) return sd;
+  throw std::runtime_error("invalid subDoc ID[" + std::to_string(id) + "]");
+}
+
+VxeSubDoc *VxeDoc::subDocReplace(VxeSubDoc *old, const Json &rootMap) {
+  auto i = std::find(subDocs.begin(), subDocs.end(), old);
+  VxeLine *mainRoot = root();
+  auto &kids = mainRoot->children;
+  auto j = std::find(kids.begin(), kids.end(), old->root);
+  if (i == subDocs.end() || j == kids.end()) return old;
+  int subPos = int(i - subDocs.begin()), childPos = int(j - kids.begin());
+  mainRoot->childrenRemoveAt(childPos);
+  subDocs.erase(i);
+  try {
+    return subDocAdd(mainRoot, rootMap, subPos == int(subDocs.size()), subPos, childPos);
+  } catch (...) {
+    subDocs.insert(subDocs.begin() + subPos, old);
+    mainRoot->childrenAdd(old->root, childPos);
+    old->root->subDoc = old;
+    throw;
+  }
+}
+
+void VxeDoc::initRoot(const Json &rootMap, bool useEndLine) {
+  Rollback rollback(this, nullptr);
+  try {
+    auto sd = makeSubDoc(0);
+    sd->initRoot(rootMap, useEndLine);
+    replaceRootSubDoc(std::move(sd));
+  } catch (...) {
+    rollback.restore();
+    throw;
+  }
+}
+
+void VxeDoc::setRoot(VxeLine *line) {
+  auto sd = makeSubDoc(0);
+  sd->root = line;
+  sd->useEndLine = false;
+  replaceRootSubDoc(std::move(sd));
+  rootSubDoc_->postRoot();
+}
+
+Json VxeDoc::jsonGetRoot(bool withCharId) {
+  rootSubDoc()->correctUnique();
+  JsonGetOpt opt;
+  opt.withCharId = withCharId;
+  opt.withChildren = true;
+  return root()->jsonGet(opt);
+}
+
+VxeLine *VxeDoc::lineByUid(qint64 uid) const {
+  return rootSubDoc()->lineByUid(uid);
+}
+
+VxeLine *VxeDoc::lineLast() const {
+  return root()->lineLast();
+}
+
+VxeLine *VxeDoc::topLine(VxeLine *a, VxeLine *b) {
+  return a->levelIndent() < b->levelIndent() ? a : b;
+}
+
+void VxeDoc::linesSort(std::vector<VxeLine *> &lines) {
+  std::vector<std::pair<int, VxeLine *>> keyed;
+  keyed.reserve(lines.size());
+  for (VxeLine *l : lines) keyed.emplace_back(l->lineNum(), l);
+  std::stable_sort(keyed.begin(), keyed.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (size_t i = 0; i < lines.size(); ++i) lines[i] = keyed[i].second;
+}
+
+int VxeDoc::totalLength() const {
+  return root()->totalLength();
+}
+
+std::optional<LinePos> VxeDoc::lineByPos(int pos) const {
+  std::optional<LinePos> found;
+  qint64 index = -1, start = 0;
+  root()->lineVisit(
+      [&](VxeLine *line) {
+        if (found) return false;
+        ++index;
+        if (!line->textCounted) return true;
+        int len = line->length();
+        if (start + len >= pos) {
+          found = LinePos{line, index, pos - start};
+          return false;
+        }
+        start += len + 1;
+        return true;
+      },
+      {.foldingSkip = true});
+  return found;
+}
+
+std::vector<VxeLine *> VxeDoc::linesByFileId(const std::string &fileId) const {
+  std::vector<VxeLine *> out;
+  root()->lineVisit([&](VxeLine *l) {
+    if (l->fileGet(fileId)) out.push_back(l);
+    return true;
+  });
+  return out;
+}
+
+bool VxeDoc::lineExistsByFileId(const std::string &fileId) const {
+  bool found = false;
+  root()->lineVisit([&](VxeLine *l) {
+    found = l->fileGet(fileId) != nullptr;
+    return !found;
+  });
+  return found;
+}
+
+void VxeDoc::exceptionReport(const std::exception &e, const QString &) {
+  qWarning().noquote() << "err: " + QStringLiteral("exception - ") + QString::fromUtf8(e.what());
+}

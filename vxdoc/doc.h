@@ -1,0 +1,104 @@
+#pragma once
+// A note document: the main sub-document, any extra sub-documents, the id counters, and the
+// arena that owns every line and sub-document it ever made.
+//
+// Subclasses choose their own line and sub-document classes by overriding the factories
+// `lineAlloc` and `subDocGen`; every creation path goes through them. Because a constructor
+// cannot dispatch to an override, the main sub-document is made on first use (`rootSubDoc`).
+#include <QString>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "cobase/json.h"
+#include "vxdoc/line_pos.h"
+
+class VxeLine;
+class VxeSubDoc;
+
+class VxeDoc {
+ public:
+  explicit VxeDoc(std::optional<QString> clubUid = {});
+  virtual ~VxeDoc();
+  VxeDoc(const VxeDoc &) = delete;
+  VxeDoc &operator=(const VxeDoc &) = delete;
+
+  std::optional<QString> pubKey;
+  qint64 undoUidCnt = 1;
+  qint64 charIdCnt = 1;  // last character id handed out, shared by all sub-documents
+  bool jointOn = false;
+  qint64 subDocIdCnt = 1;
+  std::optional<QString> clubUid;
+  std::vector<VxeSubDoc *> subDocs;  // the extra sub-documents, in order
+
+  /// The main sub-document (id 0), made on first use.
+  VxeSubDoc *rootSubDoc() const;
+  VxeLine *root() const;
+
+  // ---- factories
+  /// A new, empty line object of the document's kind (no uid, no content yet).
+  virtual std::unique_ptr<VxeLine> lineAlloc(VxeSubDoc *subDoc);
+  /// A new sub-document of the document's kind.
+  virtual std::unique_ptr<VxeSubDoc> subDocGen(qint64 id);
+  /// Makes a line of the document's kind and reads it from `map` (null: a new empty line with
+  /// uid `lineId` or a fresh one). The document owns it. A malformed map throws DocReadError
+  /// and every line made on the way is dropped again.
+  VxeLine *lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint64> lineId = {},
+                   bool initChild = true);
+
+  // ---- sub-documents
+  /// Adds an extra sub-document loaded from `rootMap`, its root hung under `parent`.
+  VxeSubDoc *subDocAdd(VxeLine *parent, const Json &rootMap, bool useEndLine, std::optional<int> pos = {},
+                       std::optional<int> childrenPos = {});
+  /// 0 gives the main sub-document. Throws std::runtime_error "invalid subDoc ID[id]".
+  VxeSubDoc *subDocGet(qint64 id) const;
+  /// Replaces an extra sub-document in both of its places; returns the new one (or `old` when
+  /// its root does not hang under the main root).
+  virtual VxeSubDoc *subDocReplace(VxeSubDoc *old, const Json &rootMap);
+
+  // ---- whole document
+  /// Replaces the main sub-document by one loaded from `rootMap`. On a malformed map it throws
+  /// DocReadError and the document keeps its previous tree and counters.
+  void initRoot(const Json &rootMap, bool useEndLine = true);
+  /// Replaces the main sub-document by one whose root is the given ready-made line.
+  void setRoot(VxeLine *root);
+  /// The root's map with children, after `correctUnique` on the main sub-document.
+  Json jsonGetRoot(bool withCharId = false);
+
+  // ---- lookup and positions
+  VxeLine *lineByUid(qint64 uid) const;
+  VxeLine *lineLast() const;
+  /// The one of `a` and `b` with the smaller indent level (b on a tie).
+  static VxeLine *topLine(VxeLine *a, VxeLine *b);
+  /// Sorts lines into document order (`lineNum`).
+  static void linesSort(std::vector<VxeLine *> &lines);
+  /// Positions of the whole document.
+  int totalLength() const;
+  /// The line holding `pos`; nullopt past the last counted line.
+  std::optional<LinePos> lineByPos(int pos) const;
+
+  // ---- inline items
+  std::vector<VxeLine *> linesByFileId(const std::string &fileId) const;
+  bool lineExistsByFileId(const std::string &fileId) const;
+
+  // ---- text forms (plain_text.cpp)
+  QString toPlainText() const;
+  /// Debug dump: one line per line with level, paragraph mark, text, uid and character ids.
+  QString toIndentText(bool withAttr = false) const;
+
+  // ---- hooks
+  /// Reports an exception caught by the load repair.
+  virtual void exceptionReport(const std::exception &e, const QString &stack);
+
+ private:
+  friend class VxeSubDoc;
+  class Rollback;
+  std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);
+  void replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd);
+
+  mutable VxeSubDoc *rootSubDoc_ = nullptr;
+  std::vector<std::unique_ptr<VxeLine>> lines_;          // every line made, in creation order
+  std::vector<std::unique_ptr<VxeSubDoc>> subDocArena_;  // every sub-document made
+  int readDepth_ = 0;
+};

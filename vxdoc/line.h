@@ -1,0 +1,221 @@
+#pragma once
+// One line of a document: uid, attributes, content list, character ids and its attached lines.
+//
+// Lines are created only by their document (VxeDoc::lineNew) and owned by it: every pointer to
+// a line elsewhere (children, parent, undo entries) is a plain non-owning pointer that stays
+// valid until the document is destroyed, also after the line has left the tree.
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "cobase/json.h"
+#include "vxdoc/content.h"
+#include "vxdoc/line_attr.h"
+#include "vxdoc/line_items.h"
+#include "vxdoc/qna.h"
+
+class VxeDoc;
+class VxeSubDoc;
+
+/// Where an evaluated expression was written into a line (filled by the note layer).
+struct ExpressionSave {
+  int senPt = 0;  // character position of the opening marker
+  int start = 0;  // length of the expression text
+  int size = 0;   // length of the result text
+};
+
+/// The kind of line `lineAdd` makes: a child, or the description line (caption) of a table.
+enum class LineType { normal, desc };
+
+/// Options of VxeLine::jsonGet.
+struct JsonGetOpt {
+  std::optional<int> start = std::nullopt;  // cut the content from here (none: 0)
+  std::optional<int> end = std::nullopt;    // up to here (none: the end); 0 gives the short form
+  bool withCharId = false;                  // write "ids" (this line, its description line and children)
+  bool withChildren = false;
+};
+
+/// Options of VxeLine::lineVisit.
+struct VisitOpt {
+  bool foldingSkip = false;  // do not enter folded lines
+  bool includeRoot = false;  // call the visitor for a sub-document root the walk starts at
+  bool includeSelf = true;   // call the visitor for the line the walk starts at
+  bool visitAll = false;     // a visitor's false skips the subtree instead of ending the walk
+};
+
+class VxeLine {
+ public:
+  explicit VxeLine(VxeSubDoc *subDoc);
+  virtual ~VxeLine();
+  VxeLine(const VxeLine &) = delete;
+  VxeLine &operator=(const VxeLine &) = delete;
+
+  VxeSubDoc *subDoc;
+  qint64 uid = 0;
+  Json attr = Json::object();  // only values that differ from their attribute's default
+  Content content;
+  std::vector<qint64> ids;                     // one character id per character position of `content`
+  std::optional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
+  std::optional<VxeQnaSt> qna;
+  std::optional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
+  std::optional<std::vector<VxeLine *>> widgets;                         // floating-object lines
+  std::vector<VxeLine *> children;                                       // empty stands for "no children"
+  VxeLine *parent = nullptr;
+  bool isFloating = false;
+  bool textCounted = true;  // the line's own content takes document positions
+  bool isRemoved = false;
+  std::optional<QString> enc;  // enciphered content when attribute "enc" is true
+  Json extraKeys;              // keys of the read map the reader does not know (null: none)
+  VxeLine *desc = nullptr;     // description line; its parent is this line
+  std::unique_ptr<std::vector<ExpressionSave>> expressionSaves;
+
+  VxeDoc *doc() const;
+
+  // ---- paragraph flag (kept equal to attribute "p" being 1)
+  bool isPara() const { return isPara_; }
+  void setIsPara(bool v);
+
+  // ---- character ids
+  /// A fresh character id of the document (ids increase and are never reused).
+  qint64 charIdGen();
+  /// Inserts `count` fresh ids at `index`, in increasing order.
+  void charIdListFill(int index, int count);
+  /// Cuts or extends `ids` to `length` entries, new entries fresh.
+  void charIdListAutoFill(int length);
+
+  // ---- children
+  std::vector<VxeLine *> &childrenGet() { return children; }
+  /// Appends (pos -1, the count, or the count plus one) or inserts at `pos`; sets the child's
+  /// parent and sub-document. Throws std::out_of_range beyond the count plus one.
+  void childrenAdd(VxeLine *child, int pos = -1);
+  /// Removes from `children`; the removed line keeps its `parent`.
+  void childrenRemove(VxeLine *child);
+  void childrenRemoveAt(int index);
+  int childrenCount() const { return int(children.size()); }
+  /// All descendants through children.
+  int childrenCountAll() const;
+  /// The children's uids; nullopt without children.
+  std::optional<std::vector<qint64>> childrenIds() const;
+  VxeLine *first() const { return children.empty() ? nullptr : children.front(); }
+  VxeLine *last() const { return children.empty() ? nullptr : children.back(); }
+  /// Creates an empty line of the document's kind (uid `lineId` or fresh) as a child at `pos`,
+  /// or as this line's description line; no undo is recorded.
+  VxeLine *lineAdd(bool isPara, std::optional<qint64> lineId = {}, LineType type = LineType::normal,
+                   int pos = -1);
+
+  // ---- attributes (getters throw std::runtime_error on a value of the wrong kind)
+  QString attrGetStr(const LineAttr &a) const;
+  qint64 attrGetInt(const LineAttr &a) const;
+  bool attrGetBool(const LineAttr &a) const;
+  /// Attribute "blockBdWidth" as a real number.
+  double attrGetDouble() const;
+  /// The block kind of "blk"; nullopt when not a block.
+  std::optional<BlockType> attrGetBlock() const;
+  /// "cls" as a list of maps / of texts; nullopt when absent. Throws "attr nodecls is not array".
+  std::optional<Json> attrGetArray() const;
+  std::optional<QStringList> attrGetStrList() const;
+  /// The type of the legacy attribute "list" ({"type": key}); nullopt when absent.
+  std::optional<std::string> attrGetListType() const;
+  qint64 indent() const { return attrGetInt(LineAttr::i); }
+  void setIndent(qint64 v) { attrSetInt(LineAttr::i, v); }
+  /// Store the value, or remove the key when it equals the default. Nothing is recorded.
+  void attrSetInt(const LineAttr &a, qint64 v);
+  void attrSetBool(const LineAttr &a, bool v);
+  /// As above; a stored (non-default) value also stamps the line (`updateMts`).
+  void attrSetStr(const LineAttr &a, const QString &v);
+  bool isFolded() const;
+
+  // ---- stored form (line_json.cpp)
+  /// Fills the line from a line map (null: a new empty line with uid `lineId` or a fresh one).
+  /// Throws DocReadError when the map is malformed. Overridable; overrides call the base.
+  virtual void initJson(const Json *map, std::optional<qint64> lineId = {}, bool initChild = true);
+  /// Appends a line of the document's kind for each entry of the map's "l".
+  void initChildren(const Json &map);
+  /// The line map of this line.
+  Json jsonGet(const JsonGetOpt &opt = {}) const;
+
+  // ---- content (line_content.cpp)
+  int length() const { return cnodeLength(content); }
+  bool isEmpty() const { return cnodeIsEmpty(content); }
+  int contentIndex(int pos) const { return cnodeIndex(content, pos); }
+  QString text() const { return cnode2str(content); }
+  bool containsAscii() const { return cnodeContainsAscii(content); }
+  const CNode *styleNode(int pos, const std::string &kind) const {
+    return cnodeStyleNode(content, pos, kind);
+  }
+  std::string styleGet(int pos, const std::string &kind) const { return cnodeStyleGet(content, pos, kind); }
+  int styleNextIdx(int idx, const std::string &kind) const { return cnodeStyleNextIdx(content, idx, kind); }
+  int styleInsert(int pos, const std::string &kind, const std::string &value, bool replace) {
+    return cnodeStyleInsert(content, pos, kind, value, replace);
+  }
+  Content styleGetAll(int pos) const { return cnodeStyleGetAll(content, pos); }
+  /// Character position of the element at `idx`, counting only inline items among the maps.
+  int posFromNodeIdx(int idx) const;
+  /// The text runs among the elements [from, to), joined.
+  QString contentStr(int from, int to) const;
+  /// Position of a character id: -1 gives the length, an unknown id the number of ids.
+  int charPosById(qint64 charId) const;
+  /// The one value of `kind` over [pos, pos + len), or nullopt when it changes inside.
+  std::optional<std::string> styleGetRange(int pos, int len, const std::string &kind) const;
+  Content contentCut(int start, int end) const { return cnodeCut(content, start, end); }
+  void contentArrange(bool isRemoveDupStyle = true) { cnodeArrange(content, isRemoveDupStyle); }
+  /// Empties the text: the first run becomes "" and what follows it goes.
+  void clearText();
+
+  // ---- inline items (line_content.cpp)
+  /// The first attachment item with that id; null when none.
+  const Json *fileNode(const std::string &fileId) const;
+  /// `fileNode`, else the "img" map of the first floating-object line whose "id" matches.
+  const Json *fileGet(const std::string &fileId) const;
+  std::vector<LineItemAlarm> alarmList() const;
+
+  // ---- walking and positions (line_nav.cpp)
+  /// Pre-order walk, a description line after the children; see VisitOpt.
+  bool lineVisit(const std::function<bool(VxeLine *)> &visitor, const VisitOpt &opt = {});
+  VxeLine *lineNext(bool skipFolding = false, bool skipPrintLine = false) const;
+  VxeLine *linePrevious(bool skipFolding = false, bool skipPrintLine = false) const;
+  VxeLine *lineLast();
+  VxeLine *siblingPrev() const;
+  VxeLine *siblingNext() const;
+  /// The nearest previous sibling whose uid is not among the uids of `except`.
+  VxeLine *siblingPrevSpList(const std::vector<VxeLine *> &except) const;
+  int parentIndex() const;
+  int levelRaw() const;
+  int levelIndent() const;
+  /// `other` is this line or below it.
+  bool checkDescendant(const VxeLine *other) const;
+  int lineCount() const;
+  bool lineSame(const VxeLine &other) const;
+  bool linePosSameSp(const VxeLine &other, const std::vector<VxeLine *> &except) const;
+  bool isEndLine() const;
+  bool isLastLine() const;
+  int trailingCnt() const;
+  /// Ordinal in document order within the sub-document (the root not counted).
+  int lineNum() const;
+  bool isSubDocRoot() const;
+  /// Positions taken by the line and everything below it.
+  int totalLength() const;
+  /// Document position where the line's content starts.
+  int docOffset() const;
+
+  // ---- plain text (plain_text.cpp)
+  void vxPlainText(QString &buf, bool skipFolding = false) const;
+  QString toPlainText() const;
+
+  // ---- hooks
+  /// Called for each line by the load repair and after operations that create lines.
+  virtual void initLine() {}
+  /// On-screen width of a block cell.
+  virtual int blockCellRealWidth() { return 20; }
+  /// Stamps attribute "m" with the current epoch second and marks the sub-document changed.
+  virtual void updateMts();
+
+ private:
+  bool isPara_ = true;
+};

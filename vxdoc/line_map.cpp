@@ -1,0 +1,54 @@
+#include "vxdoc/line_map.h"
+
+#include <random>
+
+namespace {
+
+bool contentHasText(const Json &map) {
+  auto c = map.find("c");
+  if (c == map.end() || !c->is_array()) return false;
+  for (const Json &e : *c)
+    if (e.is_string() && !e.get_ref<const std::string &>().empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+Json genLineNode(qint64 uid, Json content) {
+  Json j = Json::object();
+  j["u"] = uid;
+  j["a"] = {{"p", 1}};
+  j["c"] = std::move(content);
+  return j;
+}
+
+Json genTitleLineNode(Json content) {
+  Json root = genLineNode(1, Json::array({""}));
+  root["l"] = Json::array({genLineNode(2, std::move(content))});
+  return root;
+}
+
+bool nodeIsEmpty(const Json &map, bool checkSelf) {
+  if (checkSelf && contentHasText(map)) return false;
+  auto l = map.find("l");
+  if (l == map.end() || !l->is_array()) return true;
+  for (const Json &child : *l)
+    if (!nodeIsEmpty(child)) return false;
+  return true;
+}
+
+bool nodeLinesIsEmpty(const Json &maps) {
+  for (const Json &m : maps)
+    if (contentHasText(m)) return false;
+  return true;
+}
+
+QString uidGen(int n) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890";
+  std::mt19937 gen{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, 61);
+  QString out;
+  out.reserve(n);
+  for (int i = 0; i < n; ++i) out += QChar(kAlphabet[pick(gen)]);
+  return out;
+}
