@@ -1,9 +1,9 @@
 #include "vxdoc/doc.h"
 
-#include <QDebug>
 #include <algorithm>
 #include <stdexcept>
 
+#include "cobase/cl.h"
 #include "vxdoc/line.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
@@ -235,5 +235,5 @@ bool VxeDoc::lineExistsByFileId(const std::string &fileId) const {
 }
 
 void VxeDoc::exceptionReport(const std::exception &e, const QString &) {
-  qWarning().noquote() << "err: " + QStringLiteral("exception - ") + QString::fromUtf8(e.what());
+  ClLogger("vxdoc").d("err: exception - " + QString::fromUtf8(e.what()));
 }

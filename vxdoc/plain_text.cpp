@@ -1,6 +1,5 @@
 // The plain text of a document and its indented debug dump.
-#include <QDebug>
-
+#include "cobase/cl.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
@@ -41,8 +40,8 @@ void checkChildren(const VxeLine *line) {
   for (const VxeLine *c : line->children) {
     if (c->parent != line) debuggerHook();
     if (!line->isPara() && !c->isPara()) {
-      qDebug().noquote() << "false - " + line->text() + "," + (line->isPara() ? "true" : "false") + " - " +
-                                c->text() + "," + (c->isPara() ? "true" : "false") + "}";
+      ClLogger("vxdoc").d("false - " + line->text() + "," + (line->isPara() ? "true" : "false") + " - " +
+                          c->text() + "," + (c->isPara() ? "true" : "false") + "}");
       debuggerHook();
     }
   }
