@@ -181,9 +181,12 @@ int VxeLine::lineNum() const {
 
 int VxeLine::totalLength() const {
   int sum = textCounted ? length() : 0;
-  if (isFolded()) return sum;
-  for (const VxeLine *c : children) sum += c->totalLength() + 1;
-  if (desc) sum += desc->totalLength() + 1;
+  if (!isFolded()) {
+    for (const VxeLine *c : children) sum += c->totalLength() + 1;
+    if (desc) sum += desc->totalLength() + 1;
+  }
+  // A line without text of its own takes back the break its parent adds for it; a folded one
+  // too, or it would hold a position that no walk reaches.
   if (!textCounted) sum -= 1;
   return sum;
 }

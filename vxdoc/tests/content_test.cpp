@@ -1,5 +1,191 @@
-#include "vxdoc/content.h"
+// Content lists: measuring, mapping positions, inserting, cutting and normalising.
 #include <gtest/gtest.h>
-TEST(Content, Length) {
-  EXPECT_EQ(cnodeLength(contentFromJson(Json::parse(R"(["ab"])"))), 2);
+
+#include "vxdoc/content.h"
+#include "vxdoc/txt_style.h"
+
+namespace {
+
+Content C(const char *json) {
+  return contentFromJson(Json::parse(json));
 }
+std::string J(const Content &c) {
+  return contentToJson(c).dump();
+}
+
+const char *kImg = R"({"ty": "im", "itype": "attach", "id": "k", "ow": 1, "oh": 1})";
+
+TEST(Content, LengthTextAndEmptiness) {
+  struct Case {
+    std::string list;
+    int length;
+    std::u16string text;
+    bool empty;
+  } cases[] = {
+      {std::string(R"(["ab", {"ty": "fb", "v": "b"}, )") + kImg + R"(, "c"])", 4, u"ab\uFFFCc", false},
+      {R"(["a", {"x": 1}, "b"])", 2, u"ab", false},
+      {R"(["", {"ty": "fb", "v": "b"}])", 0, u"", true},
+      {std::string("[") + kImg + "]", 1, u"\uFFFC", false},
+      // A surrogate pair is two code units, so two positions.
+      {R"(["a\ud83d\ude00b"])", 4, u"a\U0001F600b", false},
+  };
+  for (const Case &c : cases) {
+    Content list = C(c.list.c_str());
+    EXPECT_EQ(cnodeLength(list), c.length) << c.list;
+    EXPECT_EQ(cnode2str(list), QString::fromStdU16String(c.text)) << c.list;
+    EXPECT_EQ(cnodeIsEmpty(list), c.empty) << c.list;
+  }
+}
+
+TEST(Content, PositionToIndexFindsAnItemByThePositionAfterIt) {
+  Content list = C((std::string(R"(["ab", )") + kImg + R"(, "c"])").c_str());
+  struct Case {
+    int pos, index;
+  } cases[] = {{0, 0}, {1, 0}, {2, 2}, {3, 1}, {4, -1}};
+  for (const Case &c : cases) EXPECT_EQ(cnodeIndex(list, c.pos), c.index) << c.pos;
+  EXPECT_EQ(cnodePos(list, 2), 3);
+  EXPECT_EQ(cnodePos(list, 3), -1);
+}
+
+TEST(Content, CharAtWithAndWithoutPre) {
+  Content list = C(R"(["ab", "cd"])");
+  QString text;
+  int offset = -2;
+  auto visit = [&](const QString &t, int, int o) { text = t, offset = o; };
+  cnodeCharAt(list, 2, visit, true);
+  EXPECT_EQ(text, "ab");
+  EXPECT_EQ(offset, 2);
+  cnodeCharAt(list, 2, visit, false);
+  EXPECT_EQ(text, "cd");
+  EXPECT_EQ(offset, 0);
+}
+
+TEST(Content, ContainsAscii) {
+  EXPECT_FALSE(cnodeContainsAscii(C(R"(["한글"])")));
+  EXPECT_TRUE(cnodeContainsAscii(C(R"(["한 글"])")));
+  EXPECT_TRUE(cnodeContainsAscii(C(R"(["한1"])")));
+}
+
+const char *B = R"({"ty": "fb", "v": "b"})";
+const char *E = R"({"ty": "fb", "v": ""})";
+
+std::string list(std::initializer_list<std::string> parts) {
+  std::string out = "[";
+  for (const std::string &p : parts) out += (out.size() > 1 ? ", " : "") + p;
+  return out + "]";
+}
+
+TEST(Content, Insert) {
+  const std::string x = R"("x")";
+  struct Case {
+    std::string before;
+    int pos;
+    std::string after;
+  } cases[] = {
+      // After a space, typed text takes the styles that begin behind it.
+      {list({B, R"("bold ")", E, R"("rest")"}), 5, list({B, R"("bold ")", E, x, R"("rest")"})},
+      {list({B, R"("bold")", E, R"("rest")"}), 4, list({B, R"("bold")", x, R"("")", E, R"("rest")"})},
+      // The run is split even at its end; the empty part waits for normalisation.
+      {list({R"("ab")"}), -1, list({R"("ab")", x, R"("")"})},
+      {list({R"("ab")"}), 9, list({R"("ab")", x, R"("")"})},
+      {list({}), 0, list({x})},
+      {list({R"("a")", kImg}), 1, list({R"("a")", x, R"("")", kImg})},
+      // Typing at the end of a result goes behind the closing marker.
+      {list({R"({"ty": "expression", "v": "e"})", R"("1+1")", R"({"ty": "expression", "v": "r"})", R"("=2")",
+             R"({"ty": "expression", "v": ""})", R"("z")"}),
+       5,
+       list({R"({"ty": "expression", "v": "e"})", R"("1+1")", R"({"ty": "expression", "v": "r"})", R"("=2")",
+             R"({"ty": "expression", "v": ""})", x, R"("z")"})},
+      // At the end of the expression text the text grows.
+      {list({R"({"ty": "expression", "v": "e"})", R"("1+1")", R"({"ty": "expression", "v": "r"})", R"("=2")",
+             R"({"ty": "expression", "v": ""})"}),
+       3,
+       list({R"({"ty": "expression", "v": "e"})", R"("1+1")", x, R"("")", R"({"ty": "expression", "v": "r"})",
+             R"("=2")", R"({"ty": "expression", "v": ""})"})},
+      // A result without its closing marker gets one first.
+      {list({R"({"ty": "expression", "v": "e"})", R"("1")", R"({"ty": "expression", "v": "r"})", R"("=1")"}),
+       3,
+       list({R"({"ty": "expression", "v": "e"})", R"("1")", R"({"ty": "expression", "v": "r"})", R"("=1")",
+             R"({"ty": "expression", "v": ""})", x})},
+  };
+  for (const Case &c : cases) {
+    Content content = C(c.before.c_str());
+    cnodeInsert(content, c.pos, C("[\"x\"]"));
+    EXPECT_EQ(J(content), Json::parse(c.after).dump()) << c.before << " @" << c.pos;
+  }
+}
+
+TEST(Content, StyleInsert) {
+  const char *X = R"({"ty": "fb", "v": "x"})";
+  Content c = C(R"(["abcd"])");
+  EXPECT_EQ(cnodeStyleInsert(c, 2, "fb", "b", false), 1);
+  EXPECT_EQ(J(c), Json::parse(list({R"("ab")", B, R"("cd")"})).dump());
+  // Right behind a marker of the same kind nothing is inserted without replace.
+  EXPECT_EQ(cnodeStyleInsert(c, 2, "fb", "x", false), 2);
+  EXPECT_EQ(c.size(), 3u);
+  EXPECT_EQ(cnodeStyleInsert(c, 2, "fb", "x", true), 2);
+  EXPECT_EQ(J(c), Json::parse(list({R"("ab")", B, X, R"("cd")"})).dump());
+  cnodeArrange(c);
+  EXPECT_EQ(J(c), Json::parse(list({R"("ab")", X, R"("cd")"})).dump());
+  EXPECT_EQ(cnodeStyleInsert(c, 4, "fi", "i", false), 3);
+  EXPECT_EQ(c.back().ty(), "fi");
+  Content legacy = C(R"([{"ty": "at", "id": "k"}])");
+  legacy[0].map()["ty"] = "at";
+  EXPECT_THROW(cnodeStyleInsert(legacy, 0, "fb", "b", false), std::runtime_error);
+}
+
+TEST(Content, StyleInEffect) {
+  Content c = C(list({R"("a")", B, R"("bc")", E, R"("d")"}).c_str());
+  struct Case {
+    int pos;
+    std::string value;
+  } cases[] = {{0, ""}, {1, "b"}, {2, "b"}, {3, ""}, {4, ""}};
+  for (const Case &k : cases) EXPECT_EQ(cnodeStyleGet(c, k.pos, "fb"), k.value) << k.pos;
+  EXPECT_EQ(cnodeStyleNextIdx(c, 2, "fb"), 3);
+  EXPECT_EQ(cnodeStyleNextIdx(c, 4, "fb"), -1);
+}
+
+TEST(Content, Cut) {
+  struct Case {
+    std::string list;
+    int start, end;
+    std::string cut;
+  } cases[] = {
+      {list({B, R"("abcd")"}), 1, 3, list({B, R"("bc")", E})},
+      {list({R"("ab")", kImg, R"("cd")"}), 1, 4, list({R"("b")", kImg, R"("c")"})},
+      {list({R"("ab")", B, R"("cd")"}), 0, -1, list({R"("ab")", B, R"("cd")"})},
+      {list({R"("ab")", B, R"("cd")"}), 3, 4, list({B, R"("d")", E})},
+  };
+  for (const Case &c : cases)
+    EXPECT_EQ(J(cnodeCut(C(c.list.c_str()), c.start, c.end)), Json::parse(c.cut).dump()) << c.list;
+}
+
+TEST(Content, Arrange) {
+  const char *U = R"({"ty": "ud", "v": "1"})", *R = R"({"ty": "fc", "v": "r"})";
+  struct Case {
+    std::string before, after;
+  } cases[] = {
+      {list({B, E, R"("x")"}), list({R"("x")"})},
+      {list({R"("a")", R"("")", R"("b")"}), list({R"("ab")"})},
+      {list({U, R, R"("x")"}), list({R, U, R"("x")"})},
+      {list({B, R"("a")", B, R"("c")"}), list({B, R"("ac")"})},
+      {list({E, R"("x")"}), list({R"("x")"})},
+      {list({B, U}), list({})},
+      {list({kImg, B}), list({kImg, B})},
+  };
+  for (const Case &c : cases) {
+    Content content = C(c.before.c_str());
+    cnodeArrange(content);
+    EXPECT_EQ(J(content), Json::parse(c.after).dump()) << c.before;
+  }
+}
+
+TEST(Content, StyleKinds) {
+  EXPECT_EQ(TxtStyle::fromStr("fb"), TxtStyle::fb);
+  EXPECT_EQ(TxtStyle::fromStr("zz"), TxtStyle::uk);
+  EXPECT_EQ(TxtStyle::getStyleType(C(list({B}).c_str())[0]), "fb");
+  EXPECT_EQ(TxtStyle::getStyleType(C(list({kImg}).c_str())[0]), std::nullopt);
+  EXPECT_EQ(TxtStyle::getStyleType(CNode(QString("t"))), std::nullopt);
+}
+
+}  // namespace

@@ -1,0 +1,268 @@
+// Walk order, neighbours, levels and document positions.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+#include "vxdoc/sub_doc.h"
+
+namespace {
+
+VxeLine *add(VxeLine *parent, const char *text, bool para = true) {
+  VxeLine *l = parent->lineAdd(para);
+  l->content = {CNode(QString::fromUtf8(text))};
+  l->charIdListAutoFill(l->length());
+  return l;
+}
+
+VxeLine *structural(VxeLine *parent) {
+  VxeLine *l = parent->lineAdd(true);
+  l->content = {CNode(QString("r"))};
+  l->textCounted = false;
+  return l;
+}
+
+void expectPos(const VxeDoc &doc, int pos, const VxeLine *line, qint64 idx, qint64 offset) {
+  std::optional<LinePos> p = doc.lineByPos(pos);
+  ASSERT_TRUE(p) << pos;
+  EXPECT_EQ(p->line, line) << pos;
+  EXPECT_EQ(p->lineIdx, idx) << pos;
+  EXPECT_EQ(p->offset, offset) << pos;
+}
+
+TEST(Positions, TwoEmptyLines) {
+  VxeDoc doc;
+  VxeLine *a = add(doc.root(), ""), *b = add(doc.root(), "");
+  EXPECT_EQ(doc.totalLength(), 1);
+  EXPECT_EQ(a->docOffset(), 0);
+  EXPECT_EQ(b->docOffset(), 1);
+  expectPos(doc, 0, a, 0, 0);
+  expectPos(doc, 1, b, 1, 0);
+  EXPECT_FALSE(doc.lineByPos(2));
+  EXPECT_EQ(VxeDoc().totalLength(), -1);
+}
+
+TEST(Positions, ChildrenAndFolding) {
+  VxeDoc doc;
+  VxeLine *line = add(doc.root(), "abc");
+  VxeLine *child = add(line, "de");
+  VxeLine *next = add(doc.root(), "z");
+  EXPECT_EQ(line->totalLength(), 6);
+  EXPECT_EQ(child->docOffset(), 4);
+  expectPos(doc, 3, line, 0, 3);
+  expectPos(doc, 4, child, 1, 0);
+  line->attrSetInt(LineAttr::f, 1);
+  EXPECT_EQ(line->totalLength(), 3);
+  expectPos(doc, 4, next, 1, 0);
+  EXPECT_EQ(next->docOffset(), 4);
+}
+
+TEST(Positions, StructuralLinesOfABlock) {
+  VxeDoc doc;
+  VxeLine *before = add(doc.root(), "ab");
+  VxeLine *table = structural(doc.root());
+  VxeLine *row = structural(table);
+  VxeLine *x1 = add(structural(row), "x");
+  VxeLine *x2 = add(structural(row), "x");
+  EXPECT_EQ(table->totalLength(), 3);
+  EXPECT_EQ(x1->docOffset(), 3);
+  EXPECT_EQ(x2->docOffset(), 5);
+  expectPos(doc, 3, x1, 4, 0);
+  expectPos(doc, 5, x2, 6, 0);
+  expectPos(doc, 2, before, 0, 2);
+  EXPECT_FALSE(doc.lineByPos(7));
+}
+
+// A folded line without text of its own used to keep a break that no walk reaches, so the
+// lines after it were found one position later than their offsets said.
+TEST(Positions, FoldedBlockTakesNoPositions) {
+  VxeDoc doc;
+  add(doc.root(), "ab");
+  VxeLine *table = structural(doc.root());
+  add(structural(structural(table)), "x");
+  VxeLine *after = add(doc.root(), "z");
+  table->attrSetInt(LineAttr::f, 1);
+  EXPECT_EQ(table->totalLength(), -1);
+  EXPECT_EQ(after->docOffset(), 3);
+  expectPos(doc, 3, after, 2, 0);
+  EXPECT_EQ(doc.totalLength(), 4);
+}
+
+TEST(Positions, SurrogatePairsCountTwo) {
+  VxeDoc doc;
+  VxeLine *a = add(doc.root(), "a\xF0\x9F\x98\x80");
+  VxeLine *b = add(doc.root(), "b");
+  EXPECT_EQ(a->length(), 3);
+  EXPECT_EQ(a->ids.size(), 3u);
+  EXPECT_EQ(b->docOffset(), 4);
+  expectPos(doc, 4, b, 1, 0);
+}
+
+TEST(Walk, VisitorRefusal) {
+  VxeDoc doc;
+  VxeLine *a = add(doc.root(), "a");
+  add(a, "a1");
+  add(doc.root(), "b");
+  for (bool visitAll : {false, true}) {
+    QStringList seen;
+    doc.root()->lineVisit(
+        [&](VxeLine *l) {
+          seen << l->text();
+          return l != a;
+        },
+        {.visitAll = visitAll});
+    EXPECT_EQ(seen, visitAll ? QStringList({"a", "b"}) : QStringList({"a"}));
+  }
+}
+
+TEST(Walk, DescriptionLines) {
+  VxeDoc doc;
+  VxeLine *table = add(doc.root(), "t");
+  VxeLine *row = add(table, "row");
+  VxeLine *caption = table->lineAdd(true, {}, LineType::desc);
+  VxeLine *after = add(doc.root(), "after");
+  EXPECT_EQ(row->lineNext(), caption);
+  EXPECT_EQ(caption->lineNext(), after);
+  QStringList seen;
+  doc.root()->lineVisit([&](VxeLine *l) {
+    seen << l->text();
+    return true;
+  });
+  EXPECT_EQ(seen, QStringList({"t", "row", "", "after"}));
+
+  VxeLine *lone = add(doc.root(), "lone");
+  lone->lineAdd(true, {}, LineType::desc);
+  seen.clear();
+  lone->lineVisit([&](VxeLine *l) {
+    seen << l->text();
+    return true;
+  });
+  EXPECT_EQ(seen, QStringList({"lone"}));
+}
+
+TEST(Walk, NeighboursAndLevels) {
+  VxeDoc doc;
+  VxeLine *plain = add(doc.root(), "p", false);
+  VxeLine *underPlain = add(plain, "c");
+  VxeLine *para = add(doc.root(), "q");
+  VxeLine *underPara = add(para, "d");
+  VxeLine *deeper = add(underPara, "e");
+  EXPECT_EQ(underPlain->levelIndent(), 0);
+  EXPECT_EQ(underPara->levelIndent(), 1);
+  EXPECT_EQ(deeper->levelRaw(), 2);
+  EXPECT_EQ(doc.root()->levelIndent(), -1);
+  EXPECT_EQ(VxeDoc::topLine(underPara, plain), plain);
+
+  EXPECT_EQ(underPlain->lineNext(), para);
+  EXPECT_EQ(deeper->lineNext(), nullptr);
+  EXPECT_EQ(para->linePrevious(), underPlain);
+  EXPECT_EQ(plain->linePrevious(), nullptr);
+  EXPECT_EQ(underPara->linePrevious(), para);
+  plain->attrSetInt(LineAttr::f, 1);
+  EXPECT_EQ(plain->lineNext(true), para);
+  EXPECT_EQ(para->linePrevious(true), plain);
+  EXPECT_EQ(doc.lineLast(), deeper);
+  EXPECT_TRUE(para->checkDescendant(deeper));
+  EXPECT_FALSE(underPara->checkDescendant(para));
+  EXPECT_EQ(para->siblingPrev(), plain);
+  EXPECT_EQ(plain->siblingNext(), para);
+  EXPECT_EQ(para->siblingPrevSpList({plain}), nullptr);
+  EXPECT_EQ(doc.root()->lineCount(), 5);
+  EXPECT_EQ(deeper->lineNum(), 4);
+  std::vector<VxeLine *> lines{deeper, plain, underPara};
+  VxeDoc::linesSort(lines);
+  EXPECT_EQ(lines, (std::vector<VxeLine *>{plain, underPara, deeper}));
+  EXPECT_EQ(doc.lineByUid(deeper->uid), deeper);
+  EXPECT_EQ(doc.lineByUid(99), nullptr);
+}
+
+TEST(Walk, SkippingLinesWithoutText) {
+  VxeDoc doc;
+  VxeLine *a = add(doc.root(), "a");
+  VxeLine *block = structural(doc.root());
+  VxeLine *cell = add(block, "x");
+  EXPECT_EQ(a->lineNext(false, true), cell);
+  EXPECT_EQ(cell->linePrevious(false, true), a);
+}
+
+TEST(Walk, EndAndLastLines) {
+  VxeDoc doc;
+  VxeLine *a = add(doc.root(), "a");
+  VxeLine *end = add(doc.root(), "");
+  EXPECT_TRUE(end->isEndLine());
+  EXPECT_TRUE(a->isLastLine());
+  EXPECT_FALSE(end->isLastLine());
+  EXPECT_EQ(doc.rootSubDoc()->endLineGet(), end);
+  doc.rootSubDoc()->useEndLine = false;
+  EXPECT_TRUE(end->isLastLine());
+  EXPECT_FALSE(a->isLastLine());
+  EXPECT_EQ(doc.rootSubDoc()->lineCountEmpty(), 2);
+  a->content = {CNode(QString("  "))};
+  EXPECT_EQ(doc.rootSubDoc()->lineCountEmpty(), 0);
+}
+
+TEST(Walk, TrailingPositions) {
+  VxeDoc doc;
+  VxeLine *q = add(doc.root(), "q");
+  q->attr["cls"] = {"a", "b"};
+  q->attrSetInt(LineAttr::f, 1);
+  q->attrSetBool(LineAttr::qna, true);
+  EXPECT_EQ(q->trailingCnt(), 4);
+  VxeLine *answer = add(q, "a");
+  EXPECT_EQ(answer->trailingCnt(), 0);
+  q->qna.emplace().showA = true;
+  EXPECT_EQ(answer->trailingCnt(), 1);
+}
+
+// Random trees: the position of every line that positions reach resolves back to that line.
+struct TreeGen {
+  std::mt19937 rng;
+  VxeDoc &doc;
+  int chance(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
+
+  void grow(VxeLine *parent, int depth) {
+    int n = chance(depth > 3 ? 2 : 5);
+    for (int i = 0; i < n; ++i) {
+      VxeLine *l = parent->lineAdd(chance(3) != 0);
+      static const char *texts[] = {"", "a", "hello", "\xF0\x9F\x98\x80x", "tab\tle"};
+      l->content = {CNode(QString::fromUtf8(texts[chance(5)]))};
+      if (chance(4) == 0) l->content.emplace_back(Json::parse(R"({"ty": "im", "itype": "chk", "vv": 0})"));
+      if (chance(4) == 0)
+        l->content.insert(l->content.begin(), CNode(Json::parse(R"({"ty": "fb", "v": "b"})")));
+      l->charIdListAutoFill(l->length());
+      if (chance(6) == 0) l->textCounted = false;
+      if (chance(7) == 0) l->attrSetInt(LineAttr::f, 1);
+      grow(l, depth + 1);
+      if (!l->children.empty() && chance(5) == 0)
+        l->lineAdd(true, {}, LineType::desc)->content = {CNode("cap")};
+    }
+  }
+};
+
+TEST(Positions, RandomTreesResolveEveryLine) {
+  for (unsigned seed = 1; seed <= 200; ++seed) {
+    VxeDoc doc;
+    TreeGen gen{std::mt19937(seed), doc};
+    gen.grow(doc.root(), 0);
+    int counted = 0;
+    doc.root()->lineVisit(
+        [&](VxeLine *l) {
+          if (!l->textCounted) return true;
+          ++counted;
+          int at = l->docOffset();
+          std::optional<LinePos> p = doc.lineByPos(at);
+          EXPECT_TRUE(p && p->line == l && p->offset == 0) << "seed " << seed << " uid " << l->uid;
+          std::optional<LinePos> end = doc.lineByPos(at + l->length());
+          EXPECT_TRUE(end && end->line == l && end->offset == l->length()) << "seed " << seed;
+          return true;
+        },
+        {.foldingSkip = true});
+    int positions = doc.totalLength();
+    if (counted == 0) continue;
+    EXPECT_TRUE(doc.lineByPos(positions)) << "seed " << seed;
+    EXPECT_FALSE(doc.lineByPos(positions + 1)) << "seed " << seed;
+  }
+}
+
+}  // namespace
