@@ -1,0 +1,334 @@
+#include "coui/cu.h"
+#include "coui/dlg_helper.h"
+
+#include <gtest/gtest.h>
+
+#include <qcoro/qcorotask.h>
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <stdexcept>
+
+#include "cobase/cl.h"
+#include "cobase/errormsg.h"
+
+namespace {
+
+/// Keeps the console lines instead of printing them.
+class CapturingCl : public Cl {
+ public:
+  QStringList lines;
+
+ protected:
+  void writeConsole(const QByteArray &bytes) override { lines << QString::fromUtf8(bytes).trimmed(); }
+};
+
+class DialogTest : public ::testing::Test {
+ public:
+  void SetUp() override {
+    window_.resize(800, 600);
+    window_.show();
+    cuDevSet(false, {});
+    cuSetReportAction({});
+  }
+  void TearDown() override {
+    while (CuDialog *d = cuTopDialog(&window_)) d->closeWith();
+    settle();
+  }
+
+  /// Lets queued deliveries (dialog results, deferred deletes) run.
+  static void settle() {
+    for (int i = 0; i < 5; ++i) {
+      QCoreApplication::sendPostedEvents();
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+  }
+  template <class T>
+  static T result(QCoro::Task<T> &task) {
+    settle();
+    EXPECT_TRUE(task.isReady());
+    return QCoro::waitFor(task);
+  }
+
+  CuDialog *top() { return cuTopDialog(&window_); }
+  QPushButton *button(const char *key) {
+    return top() ? top()->findChild<QPushButton *>(QString::fromLatin1(key)) : nullptr;
+  }
+  QStringList buttonKeys() {
+    QStringList keys;
+    for (QWidget *a : top()->actions()) keys << a->objectName();
+    return keys;
+  }
+  QString topText() {
+    QStringList texts;
+    for (QLabel *l : top()->findChildren<QLabel *>()) texts << l->text();
+    return texts.join(QLatin1Char('|'));
+  }
+
+  QWidget window_;
+  CapturingCl log_;
+};
+
+}  // namespace
+
+TEST_F(DialogTest, QuestionAnswersByKeyButtonAndBarrier) {
+  struct Case {
+    const char *name;
+    std::function<void(DialogTest &)> act;
+    bool answer;
+  };
+  const Case cases[] = {
+      {"Escape", [](DialogTest &t) { QTest::keyClick(t.top(), Qt::Key_Escape); }, false},
+      {"Enter presses yes", [](DialogTest &t) { QTest::keyClick(t.top(), Qt::Key_Return); }, true},
+      {"Enter on the focused no button still presses yes",
+       [](DialogTest &t) { QTest::keyClick(t.button("btnNo"), Qt::Key_Return); }, true},
+      {"yes button", [](DialogTest &t) { QTest::mouseClick(t.button("btnYes"), Qt::LeftButton); }, true},
+      {"no button", [](DialogTest &t) { QTest::mouseClick(t.button("btnNo"), Qt::LeftButton); }, false},
+      {"press outside", [](DialogTest &t) { QTest::mouseClick(&t.window_, Qt::LeftButton); }, false},
+  };
+  for (const Case &c : cases) {
+    auto task = cuQuestion(&window_, QStringLiteral("Delete"), QStringLiteral("Delete the note?"));
+    ASSERT_NE(top(), nullptr) << c.name;
+    EXPECT_EQ(buttonKeys(), (QStringList{"btnYes", "btnNo"})) << c.name;
+    c.act(*this);
+    EXPECT_EQ(result(task), c.answer) << c.name;
+    EXPECT_EQ(top(), nullptr) << c.name;
+  }
+}
+
+TEST_F(DialogTest, KeypadEnterDoesNotAct) {
+  auto task = cuQuestion(&window_, QStringLiteral("Delete"), QStringLiteral("Delete the note?"));
+  QTest::keyClick(top(), Qt::Key_Enter, Qt::KeypadModifier);
+  QTest::keyClick(button("btnYes"), Qt::Key_Enter, Qt::KeypadModifier);
+  settle();
+  EXPECT_FALSE(task.isReady());
+  EXPECT_NE(top(), nullptr);
+}
+
+TEST_F(DialogTest, PressOutsideNonDismissibleQuestionKeepsIt) {
+  auto task =
+      cuQuestion(&window_, QStringLiteral("Delete"), QStringLiteral("Sure?"), {.barrierDismissible = false});
+  QTest::mouseClick(&window_, Qt::LeftButton);
+  settle();
+  EXPECT_FALSE(task.isReady());
+  QTest::keyClick(top(), Qt::Key_Escape);
+  EXPECT_FALSE(result(task));
+}
+
+TEST_F(DialogTest, EnterWithoutAHandlerOnlyTellsTheConsole) {
+  QList<QWidget *> actions{new CuTextButton(QStringLiteral("btnClose"), QStringLiteral("OK"))};
+  auto task = cuDialog(&window_, QStringLiteral("T"), QStringLiteral("C"), actions);
+  QTest::keyClick(top(), Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(task.isReady());
+  EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral(": btn onpress null")));
+}
+
+TEST_F(DialogTest, InputValidationKeepsTheInputOpen) {
+  struct Case {
+    const char *name;
+    CuInputOptions options;
+    QString first, second;
+    QString title, message;
+  };
+  CuInputOptions min3;
+  min3.minLength = 3;
+  CuInputOptions twice;
+  twice.twice = true;
+  const Case cases[] = {
+      {"empty", {}, "", "", "Input text", "Input text is empty"},
+      {"empty below a minimum", min3, "", "", "Input text", "Input text is empty"},
+      {"too short", min3, "ab", "", "Input text", "The number of text entered is less than 3 characters"},
+      {"confirmation differs", twice, "secret", "secreT", "Confirm text", "Confirm text is not matched"},
+  };
+  for (const Case &c : cases) {
+    auto task = cuInput(&window_, QStringLiteral("Name"), {}, c.options);
+    CuDialog *input = top();
+    input->findChild<QLineEdit *>(QStringLiteral("cuInput"))->setText(c.first);
+    if (auto *second = input->findChild<QLineEdit *>(QStringLiteral("cuInputSecond")))
+      second->setText(c.second);
+    QTest::mouseClick(button("btnInput"), Qt::LeftButton);
+    settle();
+    ASSERT_NE(top(), input) << c.name;
+    EXPECT_EQ(top()->windowTitle(), c.title) << c.name;
+    EXPECT_EQ(topText(), c.title + '|' + c.message) << c.name;
+    // Escape closes the message only: the input and what was typed stay.
+    QTest::keyClick(top(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(top(), input) << c.name;
+    EXPECT_FALSE(task.isReady()) << c.name;
+    EXPECT_EQ(input->findChild<QLineEdit *>(QStringLiteral("cuInput"))->text(), c.first) << c.name;
+    QTest::mouseClick(button("btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(result(task), std::nullopt) << c.name;
+  }
+}
+
+TEST_F(DialogTest, PressOutsideClosesOnlyTheTopmostDialog) {
+  auto input = cuInput(&window_, QStringLiteral("Name"));
+  QTest::mouseClick(button("btnInput"), Qt::LeftButton);  // empty: the message opens over it
+  settle();
+  CuDialog *message = top();
+  QTest::mouseClick(&window_, Qt::LeftButton);
+  settle();
+  EXPECT_NE(top(), nullptr);
+  EXPECT_NE(top(), message);
+  EXPECT_FALSE(input.isReady());
+  // Keys sent to the covered input dialog are not its own while the message is open.
+  QTest::mouseClick(button("btnInput"), Qt::LeftButton);
+  settle();
+  message = top();
+  QTest::keyClick(message->parentWidget(), Qt::Key_Escape);
+  settle();
+  EXPECT_EQ(top(), message);
+}
+
+TEST_F(DialogTest, InputFinishesByEnterAndCallback) {
+  std::vector<std::optional<QString>> asked;
+  CuInputOptions o;
+  o.firstVal = QStringLiteral("draft");
+  o.firstSelected = true;
+  o.twice = true;
+  o.cbFinish = [&asked](std::optional<QString> v) -> QCoro::Task<bool> {
+    asked.push_back(v);
+    co_return asked.size() > 1;  // refuses the first answer
+  };
+  auto task = cuInput(&window_, QStringLiteral("Password"), QStringLiteral("Enter it twice"), o);
+  auto *first = top()->findChild<QLineEdit *>(QStringLiteral("cuInput"));
+  auto *second = top()->findChild<QLineEdit *>(QStringLiteral("cuInputSecond"));
+  EXPECT_EQ(first->selectedText(), QStringLiteral("draft"));
+  QTest::keyClick(first, Qt::Key_Return);
+  EXPECT_EQ(top()->focusWidget(), second);
+  EXPECT_TRUE(asked.empty());
+  second->setText(QStringLiteral("draft"));
+  QTest::keyClick(second, Qt::Key_Return);
+  settle();
+  EXPECT_FALSE(task.isReady());  // the callback said no
+  QTest::keyClick(second, Qt::Key_Return);
+  EXPECT_EQ(result(task), QStringLiteral("draft"));
+  EXPECT_EQ(asked.size(), 2u);
+}
+
+TEST_F(DialogTest, ExceptionOffersReportOnlyForUnexpectedErrors) {
+  int reports = 0;
+  cuSetReportAction([&reports] { ++reports; });
+  auto userFacing = cuException(&window_, QStringLiteral("Save"), QStringLiteral("Could not save"),
+                                ErrorMsg(QStringLiteral("The disk is full")));
+  EXPECT_EQ(buttonKeys(), QStringList{"btnClose"});
+  EXPECT_TRUE(log_.lines.last().contains(
+      QStringLiteral("Error - The disk is full: \n  title: Save\n  msg: Could not save")));
+  QTest::keyClick(top(), Qt::Key_Return);  // Enter closes
+  result(userFacing);
+
+  auto other = cuException(&window_, QStringLiteral("Save"), {}, std::runtime_error("bad index"),
+                           QStringLiteral("#0 save()"));
+  EXPECT_EQ(buttonKeys(), (QStringList{"btnReport", "btnClose"}));
+  EXPECT_EQ(button("btnReport")->text(), QStringLiteral("Report error"));
+  EXPECT_TRUE(log_.lines.last().endsWith(
+      QStringLiteral("Exception - bad index: \n  title: Save\n  msg: null\n#0 save()")));
+  QTest::mouseClick(button("btnReport"), Qt::LeftButton);
+  EXPECT_EQ(reports, 1);
+  QTest::mouseClick(button("btnClose"), Qt::LeftButton);
+  result(other);
+}
+
+TEST_F(DialogTest, ErrorHookLogsOutsideDeveloperMode) {
+  cuDevSet(false, [this] { return &window_; });
+  cuDevE(QStringLiteral("Note"), QStringLiteral("load failed"), std::runtime_error("boom"),
+         QStringLiteral("#0 load"));
+  EXPECT_EQ(top(), nullptr);
+  EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral("onExc: Note: load failed - boom\n#0 load")));
+
+  cuDevE(QStringLiteral("Note"), std::nullopt, ErrorMsg(QStringLiteral("Name is empty")));
+  ASSERT_NE(top(), nullptr);
+  EXPECT_EQ(buttonKeys(), QStringList{"btnClose"});
+  top()->closeWith();
+
+  cuDevSet(true, [this] { return &window_; });
+  cuDevE(QStringLiteral("Note"), std::nullopt, std::runtime_error("boom"));
+  EXPECT_NE(top(), nullptr);
+  top()->closeWith();
+
+  cuDevSet(true, [] { return nullptr; });
+  cuDevE(QStringLiteral("Note"), std::nullopt, std::runtime_error("boom"));
+  EXPECT_EQ(top(), nullptr);
+  EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral("onExc: Note - boom")));
+}
+
+TEST_F(DialogTest, WaitingDialogIgnoresPressesOutside) {
+  QPointer<CuDialog> waiting = waitingDialog(&window_, QStringLiteral("Uploading..."));
+  QTest::mouseClick(&window_, Qt::LeftButton);
+  settle();
+  EXPECT_EQ(top(), waiting.data());
+  waiting->closeWith();
+  settle();
+  EXPECT_TRUE(waiting.isNull());
+}
+
+TEST_F(DialogTest, MessagesLogTheirTexts) {
+  auto task = cuWarning(&window_, QStringLiteral("Sync"), QStringLiteral("Offline"));
+  EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral("cuWarning: title:Sync, content:Offline")));
+  EXPECT_EQ(buttonKeys(), QStringList{"btnClose"});
+  EXPECT_EQ(button("btnClose")->text(), QStringLiteral("OK"));
+  QTest::keyClick(top(), Qt::Key_Return);
+  result(task);
+}
+
+// Renders every dialog; the buttons and texts must fit inside it. With VX_SHOTS_DIR set the
+// images are written there for a look.
+TEST_F(DialogTest, EveryDialogFitsItsContent) {
+  const QString shots = qEnvironmentVariable("VX_SHOTS_DIR");
+  auto check = [&](const char *name) {
+    CuDialog *d = top();
+    ASSERT_NE(d, nullptr) << name;
+    const QImage image = d->grab().toImage();
+    if (!shots.isEmpty()) image.save(shots + '/' + QLatin1String(name) + QStringLiteral(".png"));
+    for (QWidget *w : d->findChildren<QWidget *>()) {
+      if (!w->isVisible() || w->window() != d) continue;
+      const QRect r(w->mapTo(d, QPoint(0, 0)), w->size());
+      EXPECT_TRUE(d->rect().contains(r)) << name << " " << w->metaObject()->className();
+      if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
+        EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << l->text().toStdString();
+    }
+  };
+  auto q = cuQuestion(&window_, QStringLiteral("Delete note"),
+                      QStringLiteral("Do you want to move \"Weekly plan\" to the trash?"));
+  check("question");
+  top()->closeWith();
+  auto in = cuInput(&window_, QStringLiteral("New folder"), QStringLiteral("Folders group notes."),
+                    {.firstVal = QStringLiteral("Untitled"), .firstDesc = QStringLiteral("Folder name")});
+  check("input");
+  top()->findChild<QLineEdit *>()->clear();
+  QTest::mouseClick(button("btnInput"), Qt::LeftButton);
+  settle();
+  check("input_message");
+  top()->closeWith();
+  top()->closeWith();
+  auto pw = cuInput(&window_, QStringLiteral("Password"), {},
+                    {.firstDesc = QStringLiteral("Password"),
+                     .pw = true,
+                     .twice = true,
+                     .secondDesc = QStringLiteral("Confirm password")});
+  top()->findChild<QLineEdit *>()->setText(QStringLiteral("secret"));
+  check("input_password");
+  top()->closeWith();
+  cuSetReportAction([] {});
+  auto ex = cuException(&window_, QStringLiteral("Sync"), QStringLiteral("The note could not be saved."),
+                        std::runtime_error("database is locked (code 5) while writing note 1234"));
+  check("exception");
+  top()->closeWith();
+  auto warn =
+      cuWarning(&window_, QStringLiteral("Offline"), QStringLiteral("Changes are kept and sent later."));
+  check("warning");
+  top()->closeWith();
+  waitingDialog(&window_, QStringLiteral("Uploading 3 files..."));
+  check("waiting");
+  top()->closeWith();
+  if (!shots.isEmpty()) {
+    QWidget *page = scaffoldWrap(new QLabel(QStringLiteral("  Page body")), QStringLiteral("Settings"));
+    page->resize(480, 200);
+    page->grab().save(shots + QStringLiteral("/scaffold.png"));
+    delete page;
+  }
+  settle();
+}
