@@ -53,6 +53,18 @@ QLabel *selectableText(const QString &text) {
   return l;
 }
 
+CuDialogOptions dismissible(bool on) {
+  CuDialogOptions o;
+  o.barrierDismissible = on;
+  return o;
+}
+
+CuDialogOptions enterDoes(CuDialogAction a) {
+  CuDialogOptions o;
+  o.enterAction = a;
+  return o;
+}
+
 /// A button that closes its dialog with `value`.
 CuTextButton *closeButton(const QString &key, const QString &text, const QVariant &value = {}) {
   auto *b = new CuTextButton(key, text);
@@ -85,9 +97,7 @@ QCoro::Task<> showException(QWidget *context, CuView title, CuView message, Erro
   actions << closeButton(QString::fromUtf8("btnClose"), QString::fromUtf8("Close"));
   QList<QWidget *> boxes;
   boxes << messageBox << text;
-  CuDialogOptions options;
-  options.enterAction = CuDialogAction::cancel;
-  co_await cuDialog(context, title, column(boxes, 8), actions, options);
+  co_await cuDialog(context, title, column(boxes, 8), actions, enterDoes(CuDialogAction::cancel));
 }
 
 /// A turning arc, the busy sign of the waiting dialog.
@@ -240,7 +250,7 @@ QCoro::Task<bool> cuQuestion(QWidget *context, CuView title, CuView content, CuQ
       closeButton(QString::fromUtf8("btnYes"), options.yesStr.value_or(ml(QString::fromUtf8("Yes"))), true),
       closeButton(QString::fromUtf8("btnNo"), options.noStr.value_or(ml(QString::fromUtf8("No"))), false)};
   const QVariant answer =
-      co_await cuDialog(context, title, content, actions, {.barrierDismissible = options.barrierDismissible});
+      co_await cuDialog(context, title, content, actions, dismissible(options.barrierDismissible));
   co_return answer.toBool();
 }
 
@@ -277,7 +287,7 @@ QCoro::Task<std::optional<QString>> cuInput(QWidget *context, CuView title, CuVi
                      [s] { finishInput(s, CuDialog::of(s->second), true); });
 
   auto *dialog =
-      new CuDialog(context, title, column(rows, 12), {ok, cancel}, {.enterAction = CuDialogAction::none});
+      new CuDialog(context, title, column(rows, 12), {ok, cancel}, enterDoes(CuDialogAction::none));
   dialog->present();
   s->first->setFocus();
   co_await cuAwait(dialog);
@@ -307,7 +317,7 @@ QPointer<CuDialog> waitingDialog(QWidget *context, CuView text) {
   l->setSpacing(7);
   l->addWidget(new ProgressCircle);
   if (QWidget *t = text.take()) l->addWidget(t, 1);
-  auto *dialog = new CuDialog(context, {}, row, {}, {.barrierDismissible = false});
+  auto *dialog = new CuDialog(context, {}, row, {}, dismissible(false));
   dialog->setObjectName(QStringLiteral("waitingDialog"));
   dialog->present();
   return dialog;

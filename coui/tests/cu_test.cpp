@@ -107,8 +107,9 @@ TEST_F(DialogTest, KeypadEnterDoesNotAct) {
 }
 
 TEST_F(DialogTest, PressOutsideNonDismissibleQuestionKeepsIt) {
-  auto task =
-      cuQuestion(&window_, QStringLiteral("Delete"), QStringLiteral("Sure?"), {.barrierDismissible = false});
+  CuQuestionOptions keep;
+  keep.barrierDismissible = false;
+  auto task = cuQuestion(&window_, QStringLiteral("Delete"), QStringLiteral("Sure?"), keep);
   QTest::mouseClick(&window_, Qt::LeftButton);
   settle();
   EXPECT_FALSE(task.isReady());
@@ -287,16 +288,19 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
       if (!w->isVisible() || w->window() != d) continue;
       const QRect r(w->mapTo(d, QPoint(0, 0)), w->size());
       EXPECT_TRUE(d->rect().contains(r)) << name << " " << w->metaObject()->className();
-      if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap())
+      if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap()) {
         EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << l->text().toStdString();
+      }
     }
   };
   auto q = cuQuestion(&window_, QStringLiteral("Delete note"),
                       QStringLiteral("Do you want to move \"Weekly plan\" to the trash?"));
   check("question");
   top()->closeWith();
-  auto in = cuInput(&window_, QStringLiteral("New folder"), QStringLiteral("Folders group notes."),
-                    {.firstVal = QStringLiteral("Untitled"), .firstDesc = QStringLiteral("Folder name")});
+  CuInputOptions folder;
+  folder.firstVal = QStringLiteral("Untitled");
+  folder.firstDesc = QStringLiteral("Folder name");
+  auto in = cuInput(&window_, QStringLiteral("New folder"), QStringLiteral("Folders group notes."), folder);
   check("input");
   top()->findChild<QLineEdit *>()->clear();
   QTest::mouseClick(button("btnInput"), Qt::LeftButton);
@@ -304,11 +308,12 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
   check("input_message");
   top()->closeWith();
   top()->closeWith();
-  auto pw = cuInput(&window_, QStringLiteral("Password"), {},
-                    {.firstDesc = QStringLiteral("Password"),
-                     .pw = true,
-                     .twice = true,
-                     .secondDesc = QStringLiteral("Confirm password")});
+  CuInputOptions password;
+  password.firstDesc = QStringLiteral("Password");
+  password.pw = true;
+  password.twice = true;
+  password.secondDesc = QStringLiteral("Confirm password");
+  auto pw = cuInput(&window_, QStringLiteral("Password"), {}, password);
   top()->findChild<QLineEdit *>()->setText(QStringLiteral("secret"));
   check("input_password");
   top()->closeWith();
