@@ -1,0 +1,98 @@
+#pragma once
+// The plumbing of the application's network traffic: command POSTs, one self-healing WebSocket
+// channel, and file transfer.
+//
+// Everything runs on the UI thread as coroutines. Failures are exceptions: `HttpError` for an
+// answer outside 200-299, std::runtime_error for transport failures and time-outs.
+#include <qcoro/qcorotask.h>
+#include <QNetworkAccessManager>
+#include <QNetworkRequest>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWebSocket>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+/// An HTTP answer whose status lies outside 200-299.
+class HttpError : public std::runtime_error {
+ public:
+  /// `body` is the answer's body decoded by its content type's character set.
+  HttpError(int code, const QString &body);
+
+  const int code;
+  const QString body;
+};
+
+/// Opens a WebSocket channel with `request` (address and request headers, such as the session
+/// cookie) and completes once it is open; a failed handshake or connection fails with its error.
+QCoro::Task<std::unique_ptr<QWebSocket>> wsOpen(QNetworkRequest request);
+
+/// The base of the server connection: one HTTP client for command POSTs and one WebSocket channel
+/// that reopens itself 5 seconds after a failed attempt or a reconnect request.
+///
+/// A subclass supplies how a channel is opened (the opener given to wsInit), what to do with a
+/// connected channel (wsProc) and what to do when the connection state changes (wsNoti).
+class HttpConn : public QObject {
+  Q_OBJECT
+ public:
+  using WsOpener = std::function<QCoro::Task<std::unique_ptr<QWebSocket>>()>;
+
+  static constexpr int kPostTimeoutMs = 300'000;
+  static constexpr int kReconnectDelayMs = 5'000;
+
+  explicit HttpConn(QObject *parent = nullptr);
+  ~HttpConn() override;
+
+  /// POSTs the JSON `body` to `address` and returns the answer's body when its status is 2xx.
+  /// No answer within 300 seconds fails (the request is aborted); another status is an HttpError.
+  QCoro::Task<QString> httpPost(QUrl address, QString body);
+
+  /// Stores `opener` and makes one connection attempt; completes when the attempt has ended,
+  /// connected or with the next attempt scheduled.
+  QCoro::Task<> wsInit(WsOpener opener);
+
+  /// Closes the channel, waits 5 seconds and makes one connection attempt. While a reconnect is
+  /// pending, further calls return at once: close events during the wait start nothing more.
+  QCoro::Task<> wsReconnect();
+
+  /// Closes the open channel, forgets it and calls wsNoti; without a channel it does nothing.
+  QCoro::Task<> wsClose();
+
+  bool connected() const { return connected_; }
+  /// The open channel, or null before the first connect and after a close.
+  QWebSocket *channel() const { return channel_; }
+
+ protected:
+  /// Called with each newly connected channel; connect to its message and disconnected signals
+  /// here, with the channel as context. The channel stays valid until wsClose forgets it.
+  virtual void wsProc(QWebSocket *channel);
+  /// Called after a connect and after a close.
+  virtual void wsNoti();
+
+  QNetworkAccessManager client;
+
+ private:
+  QCoro::Task<> wsAttempt();
+
+  WsOpener wsGen_;
+  QPointer<QWebSocket> channel_;
+  bool connected_ = false;
+  bool reconnectPending_ = false;
+};
+
+/// Sends `filePath` as a multipart POST to `address`, under the form field `fieldName` with the
+/// file's own name. Fails unless the answer's status is exactly 200 ("failed to upload file[status:N]"),
+/// and before sending when the file cannot be read.
+QCoro::Task<> uploadFile(QString address, QString fieldName, QString filePath);
+
+/// Downloads `address` into `filePath` and returns the number of bytes received. The body streams
+/// into a temporary file beside the target, which replaces the target only when the whole body has
+/// arrived: a non-2xx answer (HttpError), a body shorter than announced, a transport error or a
+/// pause of more than 10,000 seconds fails and leaves the target as it was.
+QCoro::Task<qint64> httpDownload(QString address, QString filePath);
+
+/// Downloads `address` into memory, with the same rules as httpDownload.
+QCoro::Task<QByteArray> httpDownloadBuf(QString address);
