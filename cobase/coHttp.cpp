@@ -11,6 +11,7 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
+#include "cobase/cl.h"
 #include "cobase/clock.h"
 
 namespace {
@@ -205,7 +206,7 @@ QCoro::Task<> HttpConn::wsAttempt() {
   }
   ws->setParent(this);
   channel_ = ws.release();
-  qInfo("ws connected");
+  Cl::g().printLog(QStringLiteral("ws connected"));
   connected_ = true;
   wsProc(channel_);
   wsNoti();

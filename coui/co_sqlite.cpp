@@ -1,0 +1,129 @@
+#include "coui/co_sqlite.h"
+
+#include <QDir>
+#include <QPointer>
+#include <QStandardPaths>
+#include <QSysInfo>
+
+CoSqlite::CoSqlite() = default;
+
+CoSqlite::~CoSqlite() = default;
+
+bool CoSqlite::TurnAwaiter::await_ready() {
+  if (db.busy_) return false;
+  db.busy_ = true;
+  return true;
+}
+
+void CoSqlite::TurnAwaiter::await_suspend(std::coroutine_handle<> waiter) {
+  db.waiting_.push_back(waiter);
+  slowWarning = std::make_unique<CoTimer>();
+  slowWarning->setSingleShot(true);
+  QObject::connect(slowWarning.get(), &CoTimer::timeout, [this] {
+    db.logger.w(QStringLiteral("trans - waiting more than %1 seconds for the running transaction")
+                    .arg(kSlowWaitMs / 1000));
+  });
+  slowWarning->start(kSlowWaitMs);
+}
+
+void CoSqlite::endTurn() {
+  if (waiting_.empty()) {
+    busy_ = false;
+    return;
+  }
+  // The turn passes straight to the next waiter; it resumes from the event loop, so a long queue
+  // never nests one transaction's stack inside the one before.
+  const std::coroutine_handle<> next = waiting_.front();
+  waiting_.pop_front();
+  QMetaObject::invokeMethod(
+      &resumeContext_, [next] { next.resume(); }, Qt::QueuedConnection);
+}
+
+QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>()> work) {
+  co_await nextTurn();
+  QPointer<CoSqlite> self(this);
+  std::exception_ptr failure;
+  try {
+    database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
+    inTxn_ = true;
+    co_await work();
+    if (self) {
+      inTxn_ = false;
+      database_.execute(QStringLiteral("COMMIT"));
+    }
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) {
+    inTxn_ = false;
+    if (failure && database_.inTransaction()) {
+      try {
+        database_.execute(QStringLiteral("ROLLBACK"));
+      } catch (const std::exception &e) {
+        logger.ex(QStringLiteral("trans - rollback failed"), e);
+      }
+    }
+    endTurn();
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> CoSqlite::transSafe(std::function<QCoro::Task<>()> work) {
+  if (inTxn_)
+    co_await work();
+  else
+    co_await runTrans(std::move(work));
+}
+
+SqlDb &CoSqlite::txn() {
+  if (!inTxn_) throw SqlError("sqlite: no transaction is running");
+  return database_;
+}
+
+QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
+  dbName_ = name;
+  logger.w(QStringLiteral("os - ") + QSysInfo::kernelType());
+  const QString path = QDir(exAppDataPath()).filePath(name + QStringLiteral(".db"));
+  logger.d(QStringLiteral("init - mode win or linux"));
+  logger.d(QStringLiteral("init - open..."));
+  database_.open(path);
+  try {
+    co_await runTrans([this]() -> QCoro::Task<> {
+      const int version = database_.userVersion();
+      if (version >= kSchemaVersion) co_return;
+      if (version == 0) {
+        logger.d(QStringLiteral("init - create..."));
+        co_await dbCreate(database_, false);
+      } else {
+        co_await dbUpgrade(database_, version, kSchemaVersion);
+      }
+      database_.setUserVersion(kSchemaVersion);
+    });
+  } catch (...) {
+    database_.close();  // a file whose schema could not be made ready takes no work
+    throw;
+  }
+  if (clear) co_await trans([this] { return dbClear(); });
+}
+
+QCoro::Task<> CoSqlite::dbClear() {
+  txn();  // fails when no transaction runs
+  co_await dbDrop();
+  co_await dbCreate(txn(), true);
+}
+
+QString CoSqlite::exAppDataPath() {
+  return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QCoro::Task<> CoSqlite::dbCreate(SqlDb &, bool) {
+  co_return;
+}
+
+QCoro::Task<> CoSqlite::dbDrop() {
+  co_return;
+}
+
+QCoro::Task<> CoSqlite::dbUpgrade(SqlDb &, int, int) {
+  co_return;
+}

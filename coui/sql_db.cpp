@@ -1,0 +1,168 @@
+#include "coui/sql_db.h"
+
+#include <sqlite3.h>
+
+#include <memory>
+
+namespace {
+
+[[noreturn]] void fail(sqlite3 *db, const QString &sql) {
+  throw SqlError(
+      QStringLiteral("sqlite: %1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql).toStdString());
+}
+
+struct Finalize {
+  void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
+};
+using Stmt = std::unique_ptr<sqlite3_stmt, Finalize>;
+
+void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value, const QString &sql) {
+  int rc;
+  switch (value.typeId()) {
+    case QMetaType::UnknownType:
+    case QMetaType::Nullptr:
+      rc = sqlite3_bind_null(stmt, index);
+      break;
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+      rc = sqlite3_bind_int64(stmt, index, value.toLongLong());
+      break;
+    case QMetaType::Double:
+    case QMetaType::Float:
+      rc = sqlite3_bind_double(stmt, index, value.toDouble());
+      break;
+    case QMetaType::QByteArray: {
+      const QByteArray bytes = value.toByteArray();
+      rc = sqlite3_bind_blob64(stmt, index, bytes.constData(), bytes.size(), SQLITE_TRANSIENT);
+      break;
+    }
+    case QMetaType::QString: {
+      const QByteArray text = value.toString().toUtf8();
+      rc = sqlite3_bind_text64(stmt, index, text.constData(), text.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
+      break;
+    }
+    default:
+      throw SqlError(QStringLiteral("sqlite: parameter %1 has the unsupported type %2 [%3]")
+                         .arg(index)
+                         .arg(QString::fromLatin1(value.typeName()), sql)
+                         .toStdString());
+  }
+  if (rc != SQLITE_OK) fail(db, sql);
+}
+
+// Compiles exactly one statement and binds `args` to its parameters.
+Stmt prepare(sqlite3 *db, const QString &sql, const SqlArgs &args) {
+  if (!db) throw SqlError(QStringLiteral("sqlite: the database is not open [%1]").arg(sql).toStdString());
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt *raw = nullptr;
+  const char *tail = nullptr;
+  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK) fail(db, sql);
+  Stmt stmt(raw);
+  if (!stmt) throw SqlError(QStringLiteral("sqlite: no statement [%1]").arg(sql).toStdString());
+  if (!QByteArray(tail).trimmed().isEmpty())
+    throw SqlError(QStringLiteral("sqlite: one statement at a time [%1]").arg(sql).toStdString());
+  if (sqlite3_bind_parameter_count(raw) != args.size())
+    throw SqlError(QStringLiteral("sqlite: %1 parameters for %2 values [%3]")
+                       .arg(sqlite3_bind_parameter_count(raw))
+                       .arg(args.size())
+                       .arg(sql)
+                       .toStdString());
+  for (int i = 0; i < args.size(); ++i) bind(db, raw, i + 1, args[i], sql);
+  return stmt;
+}
+
+// Steps to the next row: true on a row, false when done.
+bool step(sqlite3 *db, sqlite3_stmt *stmt, const QString &sql) {
+  const int rc = sqlite3_step(stmt);
+  if (rc == SQLITE_ROW) return true;
+  if (rc == SQLITE_DONE) return false;
+  fail(db, sql);
+}
+
+QVariant column(sqlite3_stmt *stmt, int i) {
+  switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+      return qint64(sqlite3_column_int64(stmt, i));
+    case SQLITE_FLOAT:
+      return sqlite3_column_double(stmt, i);
+    case SQLITE_TEXT:
+      return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                               sqlite3_column_bytes(stmt, i));
+    case SQLITE_BLOB:
+      return QByteArray(static_cast<const char *>(sqlite3_column_blob(stmt, i)),
+                        sqlite3_column_bytes(stmt, i));
+    default:
+      return QVariant();
+  }
+}
+
+}  // namespace
+
+SqlDb::~SqlDb() {
+  close();
+}
+
+void SqlDb::open(const QString &path) {
+  close();
+  const int rc =
+      sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+  if (rc == SQLITE_OK) return;
+  const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
+  close();
+  throw SqlError(QStringLiteral("sqlite: cannot open %1: %2").arg(path, why).toStdString());
+}
+
+void SqlDb::close() {
+  if (!db_) return;
+  sqlite3_close_v2(db_);
+  db_ = nullptr;
+}
+
+int SqlDb::execute(const QString &sql, const SqlArgs &args) {
+  Stmt stmt = prepare(db_, sql, args);
+  while (step(db_, stmt.get(), sql)) {
+  }
+  return sqlite3_changes(db_);
+}
+
+qint64 SqlDb::insert(const QString &sql, const SqlArgs &args) {
+  execute(sql, args);
+  return sqlite3_last_insert_rowid(db_);
+}
+
+QList<SqlRow> SqlDb::query(const QString &sql, const SqlArgs &args) {
+  Stmt stmt = prepare(db_, sql, args);
+  QList<SqlRow> rows;
+  const int columns = sqlite3_column_count(stmt.get());
+  while (step(db_, stmt.get(), sql)) {
+    SqlRow row;
+    for (int i = 0; i < columns; ++i)
+      row.insert(QString::fromUtf8(sqlite3_column_name(stmt.get(), i)), column(stmt.get(), i));
+    rows.append(std::move(row));
+  }
+  return rows;
+}
+
+std::optional<qint64> SqlDb::queryInt(const QString &sql, std::optional<qint64> def, const SqlArgs &args) {
+  Stmt stmt = prepare(db_, sql, args);
+  if (!step(db_, stmt.get(), sql)) return def;
+  if (sqlite3_column_count(stmt.get()) < 1 || sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER)
+    throw SqlError(QStringLiteral("sqlite: the first value is not an integer [%1]").arg(sql).toStdString());
+  return sqlite3_column_int64(stmt.get(), 0);
+}
+
+int SqlDb::userVersion() {
+  return int(queryInt(QStringLiteral("PRAGMA user_version"), 0).value_or(0));
+}
+
+void SqlDb::setUserVersion(int version) {
+  // PRAGMA takes no parameters; the text holds nothing but the formatted integer.
+  execute(QStringLiteral("PRAGMA user_version = %1").arg(version));
+}
+
+bool SqlDb::inTransaction() const {
+  return db_ && !sqlite3_get_autocommit(db_);
+}
