@@ -1,5 +1,6 @@
 #include "cobase/clock.h"
 
+#include <qcoro/qcorosignal.h>
 #include <QPointer>
 #include <QTimer>
 #include <algorithm>
@@ -26,7 +27,9 @@ void disarm(CoTimer *t) {
 
 }  // namespace
 
-qint64 CoClock::nowMs() { return manual().on ? manual().now : QDateTime::currentMSecsSinceEpoch(); }
+qint64 CoClock::nowMs() {
+  return manual().on ? manual().now : QDateTime::currentMSecsSinceEpoch();
+}
 
 void CoClock::setManual(qint64 startMs) {
   manual().on = true;
@@ -39,7 +42,9 @@ void CoClock::setReal() {
   manual().on = false;
 }
 
-bool CoClock::isManual() { return manual().on; }
+bool CoClock::isManual() {
+  return manual().on;
+}
 
 void CoClock::advance(qint64 ms) {
   auto &s = manual();
@@ -59,7 +64,9 @@ void CoClock::advance(qint64 ms) {
 
 CoTimer::CoTimer(QObject *parent) : QObject(parent) {}
 
-CoTimer::~CoTimer() { disarm(this); }
+CoTimer::~CoTimer() {
+  disarm(this);
+}
 
 void CoTimer::start(int ms) {
   stop();
@@ -86,7 +93,9 @@ void CoTimer::stop() {
   }
 }
 
-bool CoTimer::isActive() const { return deadline_ >= 0 || (real_ && real_->isActive()); }
+bool CoTimer::isActive() const {
+  return deadline_ >= 0 || (real_ && real_->isActive());
+}
 
 void CoTimer::fire() {
   if (deadline_ >= 0) {
@@ -106,9 +115,18 @@ void CoTimer::singleShot(int ms, QObject *context, std::function<void()> fn) {
     t->deleteLater();
     if (!bound || ctx) fn();
   });
-  if (context) connect(context, &QObject::destroyed, t, [t] {
-    t->stop();
-    t->deleteLater();
-  });
+  if (context)
+    connect(context, &QObject::destroyed, t, [t] {
+      t->stop();
+      t->deleteLater();
+    });
   t->start(ms);
+}
+
+QCoro::Task<> CoTimer::delay(int ms) {
+  CoTimer timer;
+  timer.setSingleShot(true);
+  auto fired = qCoro(&timer, &CoTimer::timeout);
+  timer.start(ms);
+  co_await fired;
 }

@@ -4,8 +4,10 @@
 // In normal runs it is the system clock and CoTimer is a QTimer. Tests switch to a manual
 // clock: time then stands still until advance() moves it, and every CoTimer that comes due on
 // the way fires in deadline order, so timing rules are tested without sleeping.
+#include <qcoro/qcorotask.h>
 #include <QDateTime>
 #include <QObject>
+#include <functional>
 
 class CoClock {
  public:
@@ -41,6 +43,8 @@ class CoTimer : public QObject {
 
   /// Runs `fn` once after `ms`, unless `context` (when given) is destroyed first.
   static void singleShot(int ms, QObject *context, std::function<void()> fn);
+  /// Completes `ms` from now (resuming from the event loop).
+  static QCoro::Task<> delay(int ms);
 
  signals:
   void timeout();

@@ -100,15 +100,6 @@ class ReplyHold {
   QString abortReason_;
 };
 
-// Suspends the calling coroutine for `ms` on CoClock.
-QCoro::Task<> delay(int ms) {
-  CoTimer timer;
-  timer.setSingleShot(true);
-  auto fired = qCoro(&timer, &CoTimer::timeout);
-  timer.start(ms);
-  co_await fired;
-}
-
 // Streams the body of a GET for `address` into `sink` and returns the count of bytes. An error
 // answer's body is kept for its HttpError and never reaches the sink.
 QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink) {
@@ -218,7 +209,7 @@ QCoro::Task<> HttpConn::wsReconnect() {
   QPointer<HttpConn> self(this);
   co_await wsClose();
   if (!self) co_return;
-  co_await delay(kReconnectDelayMs);
+  co_await CoTimer::delay(kReconnectDelayMs);
   if (!self) co_return;
   reconnectPending_ = false;
   co_await wsAttempt();

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <qcoro/qcorosignal.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -73,22 +72,13 @@ class CoSqliteTest : public ::testing::Test {
   QTemporaryDir dir;
 };
 
-// Suspends until CoClock reaches `ms` from now.
-QCoro::Task<> pause(int ms) {
-  CoTimer timer;
-  timer.setSingleShot(true);
-  auto fired = qCoro(&timer, &CoTimer::timeout);
-  timer.start(ms);
-  co_await fired;
-}
-
 TEST_F(CoSqliteTest, ConcurrentTransactionsRunOneAfterTheOtherInOrder) {
   auto db = openDb();
   QStringList order;
   auto slow = db->trans([&]() -> QCoro::Task<> {
     order << "a starts";
     db->add("a1");
-    co_await pause(60'000);  // holds its transaction while it waits
+    co_await CoTimer::delay(60'000);  // holds its transaction while it waits
     db->add("a2");
     order << "a ends";
   });
@@ -124,7 +114,7 @@ TEST_F(CoSqliteTest, FailingWorkRollsBackAndTheNextTransactionStartsAtOnce) {
   for (bool suspends : {false, true}) {
     auto failing = db->trans([&]() -> QCoro::Task<> {
       db->add("x");
-      if (suspends) co_await pause(1'000);
+      if (suspends) co_await CoTimer::delay(1'000);
       db->add("y");
       throw std::runtime_error("boom");
     });
