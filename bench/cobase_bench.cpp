@@ -111,12 +111,3 @@ void MlLookup(benchmark::State &state) {
 BENCHMARK(MlLookup)->ArgsProduct({{50, 5000, 50000}, {64, 0}});
 
 }  // namespace
-
-int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}

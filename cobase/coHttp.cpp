@@ -212,6 +212,7 @@ QCoro::Task<> HttpConn::wsReconnect() {
   co_await CoTimer::delay(kReconnectDelayMs);
   if (!self) co_return;
   reconnectPending_ = false;
+  if (connected_) co_return;  // a wsInit during the wait has connected already
   co_await wsAttempt();
 }
 

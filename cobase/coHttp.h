@@ -54,8 +54,9 @@ class HttpConn : public QObject {
   /// connected or with the next attempt scheduled.
   QCoro::Task<> wsInit(WsOpener opener);
 
-  /// Closes the channel, waits 5 seconds and makes one connection attempt. While a reconnect is
-  /// pending, further calls return at once: close events during the wait start nothing more.
+  /// Closes the channel, waits 5 seconds and makes one connection attempt, unless a connection
+  /// was made meanwhile. While a reconnect is pending, further calls return at once: close
+  /// events during the wait start nothing more.
   QCoro::Task<> wsReconnect();
 
   /// Closes the open channel, forgets it and calls wsNoti; without a channel it does nothing.

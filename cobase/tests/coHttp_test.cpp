@@ -289,6 +289,21 @@ TEST_F(WebSocket, PendingReconnectAbsorbsFurtherCloseEvents) {
   EXPECT_TRUE(conn.connected());
 }
 
+TEST_F(WebSocket, InitDuringAPendingReconnectLeavesOneChannel) {
+  CountingConn conn(true);
+  runTask(conn.wsInit(opener()));
+  waitFor([&] { return accepted.size() == 1; });
+  accepted[0]->close();
+  waitFor([&] { return !conn.connected(); });
+  runTask(conn.wsInit(opener()));
+  ASSERT_TRUE(conn.connected());
+  QWebSocket *channel = conn.channel();
+  CoClock::advance(HttpConn::kReconnectDelayMs);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(opens, 2);
+  EXPECT_EQ(conn.channel(), channel);
+}
+
 TEST_F(WebSocket, CloseNotifiesOnlyWhenAChannelWasOpen) {
   CountingConn conn(false);
   runTask(conn.wsClose());
