@@ -6,7 +6,6 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
-#include <QCoreApplication>
 #include <QTemporaryDir>
 #include <chrono>
 
