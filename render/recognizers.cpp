@@ -12,6 +12,17 @@ qreal distance(QPointF a, QPointF b) {
 }
 }  // namespace
 
+int newPointerId() {
+  static int last = 0;
+  return ++last;
+}
+
+void routePointer(const PointerEvent &e) {
+  PointerRouter::g().route(e);
+  if (e.isDown()) GestureArena::g().close(e.pointer);
+  if (e.isUp()) GestureArena::g().sweep(e.pointer);
+}
+
 // ---- GestureRecognizer ----
 
 GestureRecognizer::~GestureRecognizer() {

@@ -12,6 +12,14 @@
 
 class CoTimer;
 
+/// A new pointer id for a press; ids are unique in the process (the router and the arena are
+/// shared by every event source).
+int newPointerId();
+/// Finishes one pointer event after the boxes (or widgets) under it have seen it: routes it,
+/// then closes the pointer's arena after a press and sweeps it after a release. Every event
+/// source that drives recognisers calls this once per event.
+void routePointer(const PointerEvent &e);
+
 /// Where a gesture happened: in host and in the recogniser's box coordinates.
 struct GestureDetails {
   QPointF position;
@@ -133,6 +141,9 @@ class LongPressRecognizer : public TimedRecognizer {
   void rejectGesture(int pointer) override;
 
  protected:
+  bool isPointerAllowed(const PointerEvent &down) const override {
+    return down.buttons == Qt::LeftButton && (onLongPress || onLongPressEnd);
+  }
   void pointerAdded(const PointerEvent &down) override;
   void handlePointer(const PointerEvent &e) override;
   void timerFired() override;

@@ -102,30 +102,10 @@ QSizeF RenderBox::computeDryLayout(const BoxConstraints &c) const {
   return c.constrain(s);
 }
 
-namespace {
-// The default intrinsic sizes: the largest of the children's.
-template <class F>
-qreal largestOfChildren(const std::vector<std::unique_ptr<RenderBox>> &children, F measure) {
+qreal RenderBox::computeIntrinsic(Intrinsic which, qreal extent) const {
   qreal v = 0;
-  for (auto &c : children) v = std::max(v, measure(*c));
+  for (auto &c : children_) v = std::max(v, c->intrinsic(which, extent));
   return v;
-}
-}  // namespace
-
-qreal RenderBox::computeMinIntrinsicWidth(qreal height) const {
-  return largestOfChildren(children_, [&](RenderBox &c) { return c.minIntrinsicWidth(height); });
-}
-
-qreal RenderBox::computeMaxIntrinsicWidth(qreal height) const {
-  return largestOfChildren(children_, [&](RenderBox &c) { return c.maxIntrinsicWidth(height); });
-}
-
-qreal RenderBox::computeMinIntrinsicHeight(qreal width) const {
-  return largestOfChildren(children_, [&](RenderBox &c) { return c.minIntrinsicHeight(width); });
-}
-
-qreal RenderBox::computeMaxIntrinsicHeight(qreal width) const {
-  return largestOfChildren(children_, [&](RenderBox &c) { return c.maxIntrinsicHeight(width); });
 }
 
 void RenderBox::paint(QPainter &p, QPointF offset) {

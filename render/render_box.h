@@ -40,6 +40,13 @@ class BoxPtr {
   std::shared_ptr<RenderBox *> ref_;
 };
 
+/// An intrinsic size: the least width at which the content paints properly for a given height,
+/// the width beyond which more width adds no height, and the same two for heights.
+enum class Intrinsic { minWidth, maxWidth, minHeight, maxHeight };
+inline bool isWidth(Intrinsic i) {
+  return i == Intrinsic::minWidth || i == Intrinsic::maxWidth;
+}
+
 /// How a box takes part in hit testing when no child of it is hit.
 enum class HitBehavior {
   deferToChild,  // hit only through a child
@@ -115,12 +122,12 @@ class RenderBox {
   /// Asks for a new paint at the next frame.
   void markNeedsPaint();
 
-  /// Intrinsic sizes: the least width at which the content paints properly for `height`, the
-  /// width beyond which more width adds no height, and the same for heights. Not cached.
-  qreal minIntrinsicWidth(qreal height) const { return computeMinIntrinsicWidth(height); }
-  qreal maxIntrinsicWidth(qreal height) const { return computeMaxIntrinsicWidth(height); }
-  qreal minIntrinsicHeight(qreal width) const { return computeMinIntrinsicHeight(width); }
-  qreal maxIntrinsicHeight(qreal width) const { return computeMaxIntrinsicHeight(width); }
+  /// The intrinsic size `which` for `extent` along the other axis (kInfinity: unlimited). Not cached.
+  qreal intrinsic(Intrinsic which, qreal extent) const { return computeIntrinsic(which, extent); }
+  qreal minIntrinsicWidth(qreal height) const { return intrinsic(Intrinsic::minWidth, height); }
+  qreal maxIntrinsicWidth(qreal height) const { return intrinsic(Intrinsic::maxWidth, height); }
+  qreal minIntrinsicHeight(qreal width) const { return intrinsic(Intrinsic::minHeight, width); }
+  qreal maxIntrinsicHeight(qreal width) const { return intrinsic(Intrinsic::maxHeight, width); }
   /// The size layout(c) would give, without laying out.
   QSizeF dryLayout(const BoxConstraints &c) const { return computeDryLayout(c); }
 
@@ -140,6 +147,10 @@ class RenderBox {
   virtual bool hitTest(HitTestResult &result, QPointF local);
   HitBehavior hitBehavior() const { return behavior_; }
   void setHitBehavior(HitBehavior b) { behavior_ = b; }
+  /// How far this box's hit area and painting reach beyond its size on each side (a drag handle
+  /// that catches pointers next to it); parents that skip children outside a point or a clip
+  /// widen their search by it.
+  virtual QMarginsF overflow() const { return {}; }
   /// A pointer event of a pointer whose hit path holds this box (and enter/exit for hover
   /// trackers); `e.localPosition` is in this box's coordinates.
   virtual void handleEvent(const PointerEvent &e) { (void)e; }
@@ -174,10 +185,8 @@ class RenderBox {
   /// the constrained size of the largest.
   virtual void performLayout();
   virtual QSizeF computeDryLayout(const BoxConstraints &c) const;
-  virtual qreal computeMinIntrinsicWidth(qreal height) const;
-  virtual qreal computeMaxIntrinsicWidth(qreal height) const;
-  virtual qreal computeMinIntrinsicHeight(qreal width) const;
-  virtual qreal computeMaxIntrinsicHeight(qreal width) const;
+  /// Default: the largest of the children's.
+  virtual qreal computeIntrinsic(Intrinsic which, qreal extent) const;
   /// Whether the box counts as hit at `local` when no child is; default: opaque behaviour.
   virtual bool hitTestSelf(QPointF local) { return behavior_ == HitBehavior::opaque && contains(local); }
   /// Tests the children, top-most (last) first, and stops at the first one hit.

@@ -10,17 +10,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "render/gesture_arena.h"
-#include "render/pointer_router.h"
 #include "render/press_stamp.h"
-
-namespace {
-// Pointer ids are unique in the process: the router and the arena are shared by all hosts.
-int nextPointerId() {
-  static int last = 0;
-  return ++last;
-}
-}  // namespace
+#include "render/recognizers.h"
 
 /// The parent of the root and the overlays: every child fills the host.
 class RenderHost::View : public RenderBox {
@@ -166,8 +157,7 @@ void RenderHost::dispatchPointer(PointerEvent e) {
       paths_[e.pointer] = r.path();
       updateHover(r, e);
       deliver(r.path(), e);
-      PointerRouter::g().route(e);
-      GestureArena::g().close(e.pointer);
+      routePointer(e);
       break;
     }
     case PointerKind::move:
@@ -177,8 +167,7 @@ void RenderHost::dispatchPointer(PointerEvent e) {
       if (e.kind != PointerKind::move) paths_.erase(e.pointer);
       if (e.kind != PointerKind::cancel) updateHover(hitTest(e.position), e);
       deliver(path, e);
-      PointerRouter::g().route(e);
-      if (e.isUp()) GestureArena::g().sweep(e.pointer);
+      routePointer(e);
       break;
     }
     case PointerKind::hover:
@@ -187,7 +176,7 @@ void RenderHost::dispatchPointer(PointerEvent e) {
       const HitTestResult r = hitTest(e.position);
       if (e.kind == PointerKind::hover) updateHover(r, e);
       deliver(r.path(), e);
-      PointerRouter::g().route(e);
+      routePointer(e);
       break;
     }
     case PointerKind::enter:
@@ -247,7 +236,7 @@ void RenderHost::press(QMouseEvent *e) {
     dispatchPointer(fromMouse(PointerKind::move, e));
     return;
   }
-  activePointer_ = nextPointerId();
+  activePointer_ = newPointerId();
   dispatchPointer(fromMouse(PointerKind::down, e));
 }
 

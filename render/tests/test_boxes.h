@@ -21,6 +21,17 @@ class FixedBox : public RenderBox {
   std::vector<QPointF> paintOffsets;
   bool hover = false;
   std::optional<Qt::CursorShape> shape;
+  int hitTests = 0;
+  QMarginsF over;  // a hit area reaching beyond the box, caught opaquely
+
+  QMarginsF overflow() const override { return over; }
+  bool hitTest(HitTestResult &r, QPointF local) override {
+    ++hitTests;
+    if (over.isNull()) return RenderBox::hitTest(r, local);
+    if (!QRectF(QPointF(0, 0), size()).marginsAdded(over).contains(local)) return false;
+    r.add(this, local);
+    return true;
+  }
 
   void handleEvent(const PointerEvent &e) override { events.push_back(e); }
   bool tracksHover() const override { return hover; }
@@ -32,6 +43,7 @@ class FixedBox : public RenderBox {
   }
 
  protected:
+  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain(want); }
   void performLayout() override {
     ++layouts;
     for (auto &c : children()) {

@@ -1,0 +1,20 @@
+#pragma once
+// Small pieces every list and menu uses: the row height, the pop-up menu item and the title bar.
+#include <QString>
+#include <QVariant>
+
+class QAction;
+class QMenu;
+class QWidget;
+
+/// The height of one row in the application's simple lists.
+inline constexpr qreal baseRowHeight = 30.0;
+
+/// Adds to `menu` an item carrying `value` (QAction::data) and `key` (object name), 30 high,
+/// showing `leading`, a 10 px gap and `label` in a row; the menu takes both widgets. Hovering and
+/// choosing work as for the menu's plain items (QMenu::exec returns the item's action).
+QAction *popupMenuGen(QMenu *menu, const QVariant &value, QWidget *leading, QWidget *label,
+                      const QString &key = {});
+
+/// A title bar showing `title` in white.
+QWidget *macAppBar(QWidget *parent, const QString &title);

@@ -1,0 +1,51 @@
+#pragma once
+// A row or a column: children one after the other along the main axis, sized by their content
+// or, with a flex weight (RenderBox::setFlex), sharing the free space in proportion to it.
+//
+// Children lie in order along the main axis, so hit tests and paints find the few children under
+// a point or inside the clip by binary search: a column of thousands of lines costs a log.
+#include <functional>
+
+#include "render/render_box.h"
+
+class RenderFlex : public RenderBox {
+ public:
+  enum class Axis { horizontal, vertical };
+  /// How the children sit across: at the start, centred, at the end, or stretched to the box.
+  enum class Cross { start, center, end, stretch };
+  /// min: as long as the children; max: as long as the constraints allow (when bounded).
+  enum class MainSize { min, max };
+
+  explicit RenderFlex(Axis axis, Cross cross = Cross::start, MainSize mainSize = MainSize::max)
+      : axis_(axis), cross_(cross), mainSize_(mainSize) {}
+  Axis axis() const { return axis_; }
+  void setCross(Cross c);
+  void setMainSize(MainSize m);
+  /// The children [first, last) whose main-axis extent, widened by their overflow, overlaps
+  /// [from, to) along the main axis (this box's coordinates).
+  std::pair<size_t, size_t> childrenAlong(qreal from, qreal to) const;
+
+  void paint(QPainter &p, QPointF offset) override;
+
+ protected:
+  void performLayout() override;
+  QSizeF computeDryLayout(const BoxConstraints &c) const override;
+  qreal computeIntrinsic(Intrinsic which, qreal extent) const override;
+  bool hitTestChildren(HitTestResult &result, QPointF local) override;
+
+ private:
+  struct Sizes {
+    qreal main = 0, cross = 0;
+  };
+  using LayoutFn = std::function<QSizeF(RenderBox &, const BoxConstraints &)>;
+  /// The one sizing pass, for layout (lays children out) and dry layout (measures only).
+  Sizes computeSizes(const BoxConstraints &c, const LayoutFn &layoutChild, std::vector<QSizeF> *sizes) const;
+  qreal mainOf(QSizeF s) const { return axis_ == Axis::horizontal ? s.width() : s.height(); }
+  qreal crossOf(QSizeF s) const { return axis_ == Axis::horizontal ? s.height() : s.width(); }
+  qreal mainOf(QPointF p) const { return axis_ == Axis::horizontal ? p.x() : p.y(); }
+
+  Axis axis_;
+  Cross cross_;
+  MainSize mainSize_;
+  qreal overflow_ = 0;  // the largest main-axis overflow of a child, from the last layout
+};
