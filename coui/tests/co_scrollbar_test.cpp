@@ -1,7 +1,9 @@
 #include "coui/co_scrollbar.h"
+#include "render/render_host.h"
 
 #include <gtest/gtest.h>
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -173,4 +175,63 @@ TEST_F(ScrollbarTest, OwnerPaintsAfterTheBar) {
   area_->grab();
   EXPECT_GE(paints_, 1);
   EXPECT_DOUBLE_EQ(bar_->barX(QSizeF(400, 300)), 390);
+}
+
+namespace {
+
+/// Counts the presses that reach it.
+class PressBox : public RenderBox {
+ public:
+  PressBox() { setHitBehavior(HitBehavior::opaque); }
+  void handleEvent(const PointerEvent &e) override { downs += e.isDown(); }
+  int downs = 0;
+
+ protected:
+  void performLayout() override { setSize(constraints().biggest()); }
+};
+
+/// A scroll area that leaves its viewport's pointer events to the viewport (the render host).
+class HostArea : public QAbstractScrollArea {
+ protected:
+  bool viewportEvent(QEvent *e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::MouseMove:
+        return false;
+      default:
+        return QAbstractScrollArea::viewportEvent(e);
+    }
+  }
+};
+
+}  // namespace
+
+// The document view: a render host as the viewport of a scroll area. Presses on the bar are the
+// bar's; elsewhere they reach the tree.
+TEST(ScrollbarOverRenderHost, TakesOnlyThePressesOnTheBar) {
+  CoClock::setManual(1'000'000);
+  HostArea area;
+  area.setFrameShape(QFrame::NoFrame);
+  auto *host = new RenderHost;
+  area.setViewport(host);
+  auto *box = host->setRoot(std::make_unique<PressBox>());
+  CoScrollbar bar(&area, Qt::Vertical, {});
+  area.resize(400, 300);
+  area.show();
+  QApplication::processEvents();
+  QScrollBar &scroll = *area.verticalScrollBar();
+  scroll.setPageStep(300);
+  scroll.setRange(0, 2700);
+  scroll.setValue(1);
+  CoClock::advance(320);
+
+  QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(395, 290));
+  CoClock::advance(120);
+  EXPECT_EQ(scroll.value(), 241);
+  EXPECT_EQ(box->downs, 0);
+  QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(200, 150));
+  EXPECT_EQ(box->downs, 1);
+  CoClock::setReal();
 }
