@@ -2,10 +2,19 @@
 // coroutines work in every benchmark.
 #include <benchmark/benchmark.h>
 
+#ifdef VX_BENCH_GUI
+#include <QGuiApplication>
+using BenchApp = QGuiApplication;  // fonts and painting; offscreen unless a platform is set
+#else
 #include <QCoreApplication>
+using BenchApp = QCoreApplication;
+#endif
 
 int main(int argc, char **argv) {
-  QCoreApplication app(argc, argv);
+#ifdef VX_BENCH_GUI
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+#endif
+  BenchApp app(argc, argv);
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
