@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "vxdoc/json_depth.h"
+
 std::string CNode::ty() const {
   if (!isMap()) return {};
   auto it = map().find("ty");
@@ -57,6 +59,7 @@ Content contentFromJson(const Json &j) {
       const auto &s = e.get_ref<const std::string &>();
       c.emplace_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
     } else if (e.is_object()) {
+      if (jsonNestedDeeper(e)) throw std::runtime_error("content map is nested too deeply");
       c.emplace_back(repairMap(e));
     } else if (!e.is_null()) {
       throw std::runtime_error("content entry is neither text nor a map");

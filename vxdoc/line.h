@@ -16,6 +16,7 @@
 
 #include "cobase/json.h"
 #include "vxdoc/content.h"
+#include "vxdoc/heap_optional.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/line_items.h"
 #include "vxdoc/qna.h"
@@ -60,19 +61,19 @@ class VxeLine {
   qint64 uid = 0;
   Json attr = Json::object();  // only values that differ from their attribute's default
   Content content;
-  std::vector<qint64> ids;                     // one character id per character position of `content`
-  std::optional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
-  std::optional<VxeQnaSt> qna;
-  std::optional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
-  std::optional<std::vector<VxeLine *>> widgets;                         // floating-object lines
-  std::vector<VxeLine *> children;                                       // empty stands for "no children"
+  std::vector<qint64> ids;                    // one character id per character position of `content`
+  HeapOptional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
+  HeapOptional<VxeQnaSt> qna;
+  HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
+  HeapOptional<std::vector<VxeLine *>> widgets;                         // floating-object lines
+  std::vector<VxeLine *> children;                                      // empty stands for "no children"
   VxeLine *parent = nullptr;
   bool isFloating = false;
   bool textCounted = true;  // the line's own content takes document positions
   bool isRemoved = false;
-  std::optional<QString> enc;  // enciphered content when attribute "enc" is true
-  Json extraKeys;              // keys of the read map the reader does not know (null: none)
-  VxeLine *desc = nullptr;     // description line; its parent is this line
+  HeapOptional<QString> enc;  // enciphered content when attribute "enc" is true
+  Json extraKeys;             // keys of the read map the reader does not know (null: none)
+  VxeLine *desc = nullptr;    // description line; its parent is this line
   std::unique_ptr<std::vector<ExpressionSave>> expressionSaves;
 
   VxeDoc *doc() const;

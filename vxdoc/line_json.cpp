@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vxdoc/doc.h"
+#include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
@@ -70,6 +71,7 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
 
   if (const Json *a = pick(m, "a", "attr")) {
     if (!a->is_object()) throw DocReadError("attributes (\"a\") are not a map");
+    if (jsonNestedDeeper(*a)) throw DocReadError("attributes (\"a\") are nested too deeply");
     attr = *a;
   }
   {
@@ -177,6 +179,7 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
 
   for (auto it = m.begin(); it != m.end(); ++it) {
     if (std::find(kKnownKeys.begin(), kKnownKeys.end(), it.key()) != kKnownKeys.end()) continue;
+    if (jsonNestedDeeper(*it)) throw DocReadError("\"" + it.key() + "\" is nested too deeply");
     if (extraKeys.is_null()) extraKeys = Json::object();
     extraKeys[it.key()] = *it;
   }

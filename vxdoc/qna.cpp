@@ -1,5 +1,6 @@
 #include "vxdoc/qna.h"
 
+#include <limits>
 #include <stdexcept>
 
 #include "cobase/clock.h"
@@ -60,8 +61,13 @@ VxeQnaSt VxeQnaSt::fromJson(const Json &j) {
     }
   }
   if (auto it = j.find("mts"); it != j.end() && !it->is_null()) {
-    if (!it->is_number_integer()) bad("mts");
-    s.mtsMs = it->get<qint64>() * 1000;
+    // Seconds; a value that does not fit in milliseconds is refused.
+    constexpr qint64 kMaxSec = std::numeric_limits<qint64>::max() / 1000;
+    if (!it->is_number_integer() || (it->is_number_unsigned() && it->get<quint64>() > quint64(kMaxSec)))
+      bad("mts");
+    qint64 sec = it->get<qint64>();
+    if (sec > kMaxSec || sec < -kMaxSec) bad("mts");
+    s.mtsMs = sec * 1000;
   }
   return s;
 }

@@ -226,6 +226,7 @@ const Malformed kMalformed[] = {
     {R"({"u": 1, "c": [], "a": {"t": 3}})", "attribute \"t\" is not text"},
     {R"({"u": 1, "c": [], "a": {"list": 3}})", "attribute \"list\" is not a map"},
     {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"cls": 1}}]})", "attr nodecls is not array"},
+    {R"({"u": 1, "c": [], "qna": {"mts": 9223372036854775807}})", "qna: \"mts\" has the wrong kind"},
 };
 
 TEST(LineJson, MalformedRootFailsAndLeavesTheDocumentAsItWas) {
@@ -246,6 +247,26 @@ TEST(LineJson, MalformedRootFailsAndLeavesTheDocumentAsItWas) {
     EXPECT_EQ(doc.charIdCnt, charIds) << m.map;
     EXPECT_EQ(doc.jsonGetRoot(true), before) << m.map;
     EXPECT_TRUE(doc.rootSubDoc()->commentLines.empty()) << m.map;
+  }
+}
+
+TEST(LineJson, DeeplyNestedValuesAreRefused) {
+  std::string deep = std::string(100, '[') + std::string(100, ']');
+  struct Case {
+    std::string map, error;
+  } cases[] = {
+      {R"({"u": 1, "c": [], "zz": )" + deep + "}", "\"zz\" is nested too deeply"},
+      {R"({"u": 1, "a": {"x": )" + deep + "}, \"c\": []}", "attributes (\"a\") are nested too deeply"},
+      {R"({"u": 1, "c": [{"ty": "im", "x": )" + deep + "}]}", "content map is nested too deeply"},
+  };
+  for (const Case &c : cases) {
+    VxeDoc doc;
+    try {
+      doc.initRoot(Json::parse(c.map));
+      ADD_FAILURE() << c.error;
+    } catch (const DocReadError &e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+    }
   }
 }
 

@@ -1,0 +1,36 @@
+// libFuzzer target: any bytes either fail to load with an error or load into a document that
+// answers every query and writes a map that loads back the same.
+#include <cstdint>
+#include <cstdlib>
+
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  Json map = Json::parse(data, data + size, nullptr, false);
+  if (map.is_discarded()) return 0;
+  VxeDoc doc;
+  try {
+    doc.initRoot(map);
+  } catch (const std::runtime_error &) {
+    return 0;
+  }
+  int total = doc.totalLength();
+  for (int pos = -1; pos <= total + 1; pos += 1 + total / 16) {
+    if (std::optional<LinePos> p = doc.lineByPos(pos); p && p->offset > p->line->length()) std::abort();
+  }
+  doc.toPlainText();
+  doc.toIndentText(true);
+  doc.root()->lineVisit([](VxeLine *l) {
+    l->contentCut(0, l->length() / 2);
+    l->docOffset();
+    l->lineNext(true, true);
+    l->linePrevious(true, true);
+    return true;
+  });
+  Json saved = doc.jsonGetRoot(true);
+  VxeDoc again;
+  again.initRoot(saved);
+  if (again.jsonGetRoot(true) != saved) std::abort();
+  return 0;
+}
