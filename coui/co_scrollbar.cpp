@@ -52,7 +52,7 @@ QColor faded(QColor c, double fade) {
 }  // namespace
 
 CoScrollbar::CoScrollbar(QAbstractScrollArea *area, Qt::Orientation orientation, Options options)
-    : QWidget(area), area_(area), orientation_(orientation), options_(std::move(options)) {
+    : QWidget(area), UiRefresh(this), area_(area), orientation_(orientation), options_(std::move(options)) {
   bar_ = orientation == Qt::Vertical ? area->verticalScrollBar() : area->horizontalScrollBar();
   if (orientation == Qt::Vertical)
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -94,10 +94,6 @@ void CoScrollbar::setThumbVisibility(std::optional<bool> visible) {
   } else {
     fade_.reverse();
   }
-}
-
-void CoScrollbar::uiRefresh() {
-  update();
 }
 
 CoScrollMetrics CoScrollbar::readMetrics() const {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include "coui/co_animation.h"
+#include "coui/notifier.h"
 #include "coui/scrollbar_geometry.h"
 
 class QAbstractScrollArea;
@@ -19,7 +20,7 @@ class QScrollBar;
 class QMouseEvent;
 class QWheelEvent;
 
-class CoScrollbar : public QWidget {
+class CoScrollbar : public QWidget, public UiRefresh {
   Q_OBJECT
  public:
   /// Draws over the bar after each of its paints (the editor's scrollbar marks).
@@ -48,9 +49,6 @@ class CoScrollbar : public QWidget {
   void setThumbVisibility(std::optional<bool> visible);
   bool showScrollbar() const { return options_.thumbVisibility.value_or(false); }
 
-  /// Repaints the bar (and so its owner's marks).
-  void uiRefresh();
-
   /// The x of the thumb's left edge of a right-side vertical bar painted in `size`.
   double barX(QSizeF size) const { return coScrollbarBarX(size, look_); }
   double thickness() const { return look_.thickness; }
@@ -67,6 +65,8 @@ class CoScrollbar : public QWidget {
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
   void paintEvent(QPaintEvent *event) override;
+  /// uiRefresh() repaints the bar, and so its owner's marks.
+  void rebuild() override { update(); }
 
  private:
   CoScrollMetrics readMetrics() const;

@@ -11,6 +11,7 @@
 #include <stdexcept>
 
 #include "cobase/cl.h"
+#include "cobase/clock.h"
 #include "cobase/errormsg.h"
 
 namespace {
@@ -336,4 +337,22 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
     delete page;
   }
   settle();
+}
+
+TEST(Toast, ShowsForItsDurationWithoutAWindow) {
+  CoClock::setManual(1'000'000);
+  auto toasts = [] {
+    int n = 0;
+    for (QWidget *w : QApplication::topLevelWidgets())
+      n += w->objectName() == QStringLiteral("cuToast") && w->isVisible();
+    return n;
+  };
+  cuToast(QStringLiteral("Copied"), 1500);
+  EXPECT_EQ(toasts(), 1);
+  CoClock::advance(1499);
+  EXPECT_EQ(toasts(), 1);
+  CoClock::advance(1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_EQ(toasts(), 0);
+  CoClock::setReal();
 }
