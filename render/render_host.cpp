@@ -44,7 +44,8 @@ RenderBox *RenderHost::setRoot(std::unique_ptr<RenderBox> root) {
 
 RenderBox *RenderHost::insertOverlay(std::unique_ptr<RenderBox> entry, RenderBox *below) {
   const auto &cs = view_->children();
-  auto at = std::find_if(cs.begin(), cs.end(), [&](auto &c) { return below && c.get() == below; });
+  auto at = std::find_if(cs.begin(), cs.end(),
+                         [&](auto &c) { return below && below != root_ && c.get() == below; });
   RenderBox *e = view_->insertChild(std::move(entry), size_t(at - cs.begin()));
   scheduleFrame();
   return e;
@@ -163,8 +164,9 @@ void RenderHost::dispatchPointer(PointerEvent e) {
     case PointerKind::move:
     case PointerKind::up:
     case PointerKind::cancel: {
-      const std::vector<HitTestEntry> path = paths_[e.pointer];
-      if (e.kind != PointerKind::move) paths_.erase(e.pointer);
+      auto it = paths_.find(e.pointer);
+      const std::vector<HitTestEntry> path = it != paths_.end() ? it->second : std::vector<HitTestEntry>{};
+      if (e.kind != PointerKind::move && it != paths_.end()) paths_.erase(it);
       if (e.kind != PointerKind::cancel) updateHover(hitTest(e.position), e);
       deliver(path, e);
       routePointer(e);
@@ -307,6 +309,15 @@ bool RenderHost::sendKey(QKeyEvent *e) {
   for (RenderBox *b = focus_.get(); b; b = b->parent())
     if (b->handleKey(e)) return true;
   return false;
+}
+
+bool RenderHost::event(QEvent *e) {
+  // Qt moves the focus on Tab before any key handler runs; the focus box sees it first.
+  if (e->type() == QEvent::KeyPress && focus_) {
+    auto *k = static_cast<QKeyEvent *>(e);
+    if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && sendKey(k)) return true;
+  }
+  return QWidget::event(e);
 }
 
 void RenderHost::keyPressEvent(QKeyEvent *e) {

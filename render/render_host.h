@@ -35,7 +35,7 @@ class RenderHost : public QWidget {
   RenderBox *root() const { return root_; }
 
   // ---- overlays: boxes above the root, each laid out to the host's size; later ones on top ----
-  /// Adds `entry` on top, or just below `below` when given; returns it.
+  /// Adds `entry` on top, or just below the overlay entry `below` when given; returns it.
   RenderBox *insertOverlay(std::unique_ptr<RenderBox> entry, RenderBox *below = nullptr);
   /// Takes `entry` off the stack and hands it back (null when it is not an entry).
   std::unique_ptr<RenderBox> removeOverlay(RenderBox *entry);
@@ -66,6 +66,7 @@ class RenderHost : public QWidget {
   RenderBox *focusBox() const { return focus_.get(); }
 
  protected:
+  bool event(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
   void mousePressEvent(QMouseEvent *e) override;

@@ -143,6 +143,10 @@ TEST_F(Host, KeysGoToTheFocusBoxAndUnhandledOnesToItsParents) {
   QTest::keyClick(&host, Qt::Key_A);
   EXPECT_EQ(inner->keys, (std::vector<int>{Qt::Key_B, Qt::Key_A}));
   EXPECT_EQ(outer->keys, (std::vector<int>{Qt::Key_A}));
+  inner->take = Qt::Key_Tab;  // Tab reaches the box before Qt's focus chain
+  QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
+  EXPECT_TRUE(QApplication::sendEvent(&host, &tab));
+  EXPECT_EQ(inner->keys.back(), Qt::Key_Tab);
 }
 
 TEST(PressStampTest, StampsAreDistinctWithinOneMillisecondAndZeroIsNeverTaken) {
