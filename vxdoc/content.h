@@ -95,7 +95,7 @@ void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
 /// "expression", "lk", "ul" or "at"), closing markers included, in list order.
 Content cnodeStyleGetAll(const Content &c, int pos);
 /// The content of the characters from `start` up to `end` (-1: the end), with the markers in
-/// effect at `start` repeated in front and closed behind.
+/// effect at `start` repeated in front and closed behind; (0, -1) is the whole list unchanged.
 Content cnodeCut(const Content &c, int start, int end);
 /// Normalises a list in place: empty runs removed, neighbouring runs joined, overridden and
 /// redundant markers dropped, a font colour marker first in its group; markers alone vanish.

@@ -189,6 +189,7 @@ Content cnodeStyleGetAll(const Content &c, int pos) {
 }
 
 Content cnodeCut(const Content &c, int start, int end) {
+  if (start == 0 && end == -1) return c;
   if (end == -1) end = cnodeLength(c);
   Content out;
   int p = 0;

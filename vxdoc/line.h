@@ -31,6 +31,14 @@ struct ExpressionSave {
   int size = 0;   // length of the result text
 };
 
+class VxeLine;
+
+/// A line and a list of lines (its children at some moment), as line operations record them.
+struct LineChildren {
+  VxeLine *line = nullptr;
+  std::vector<VxeLine *> children;
+};
+
 /// The kind of line `lineAdd` makes: a child, or the description line (caption) of a table.
 enum class LineType { normal, desc };
 

@@ -155,6 +155,8 @@ TEST(Content, Cut) {
       {list({R"("ab")", kImg, R"("cd")"}), 1, 4, list({R"("b")", kImg, R"("c")"})},
       {list({R"("ab")", B, R"("cd")"}), 0, -1, list({R"("ab")", B, R"("cd")"})},
       {list({R"("ab")", B, R"("cd")"}), 3, 4, list({B, R"("d")", E})},
+      {list({B, R"("ab")"}), 0, -1, list({B, R"("ab")"})},
+      {list({B, R"("ab")"}), 0, 2, list({B, R"("ab")", E})},
   };
   for (const Case &c : cases)
     EXPECT_EQ(J(cnodeCut(C(c.list.c_str()), c.start, c.end)), Json::parse(c.cut).dump()) << c.list;

@@ -1,0 +1,95 @@
+// Queries over a line's own content, line-map helpers and line comparisons.
+#include <gtest/gtest.h>
+
+#include <QRegularExpression>
+
+#include "cobase/clock.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+#include "vxdoc/line_map.h"
+#include "vxdoc/sub_doc.h"
+
+namespace {
+
+VxeLine *read(VxeDoc &doc, const std::string &map) {
+  Json j = Json::parse(map);
+  return doc.lineNew(doc.rootSubDoc(), &j);
+}
+
+const std::string kB = R"({"ty": "fb", "v": "b"})", kE = R"({"ty": "fb", "v": ""})";
+const std::string kImg = R"({"ty": "im", "itype": "chk", "vv": 0})";
+
+TEST(LineContent, StyleOverARange) {
+  VxeDoc doc;
+  VxeLine *l = read(doc, R"({"u": 2, "c": ["ab", )" + kB + R"(, "cd", )" + kE + R"(, "ef"]})");
+  struct Case {
+    int pos, len;
+    std::optional<std::string> value;
+  } cases[] = {{0, 2, ""}, {2, 2, "b"}, {1, 2, std::nullopt}, {3, 2, std::nullopt}, {4, 2, ""}, {4, 9, ""}};
+  for (const Case &c : cases)
+    EXPECT_EQ(l->styleGetRange(c.pos, c.len, "fb"), c.value) << c.pos << "+" << c.len;
+}
+
+TEST(LineContent, IndexesAndIds) {
+  VxeDoc doc;
+  VxeLine *l = read(doc, R"({"u": 2, "c": ["ab", )" + kImg + ", " + kB + R"(, "c"], "ids": [7, 8, 9, 10]})");
+  EXPECT_EQ(l->posFromNodeIdx(3), 3);
+  EXPECT_EQ(l->posFromNodeIdx(4), -1);
+  EXPECT_EQ(l->contentStr(0, 4), "abc");
+  EXPECT_EQ(l->contentStr(1, 3), "");
+  EXPECT_EQ(l->charPosById(9), 2);
+  EXPECT_EQ(l->charPosById(-1), 4);
+  EXPECT_EQ(l->charPosById(99), 4);
+  Content units = cnode2strObj(l->content);
+  ASSERT_EQ(units.size(), 4u);
+  EXPECT_TRUE(units[2].isItem());
+  EXPECT_EQ(units[3].text(), "c");
+}
+
+TEST(LineContent, ClearingTheText) {
+  CoClock::setManual(5'000);
+  VxeDoc doc;
+  VxeLine *styled = read(doc, R"({"u": 2, "c": [)" + kB + R"(, "ab", )" + kImg + R"(, "c"]})");
+  styled->clearText();
+  EXPECT_EQ(contentToJson(styled->content), Json::parse("[" + kB + R"(, ""])"));
+  EXPECT_TRUE(styled->ids.empty());
+  EXPECT_EQ(styled->attr["m"], 5);
+  VxeLine *itemOnly = read(doc, R"({"u": 3, "c": [)" + kImg + "]}");
+  itemOnly->clearText();
+  EXPECT_EQ(itemOnly->length(), 1);
+  EXPECT_EQ(itemOnly->ids.size(), 1u);
+  CoClock::setReal();
+}
+
+TEST(LineContent, LineMaps) {
+  EXPECT_EQ(genLineNode(4, Json::array({"x"})).dump(), R"({"u":4,"a":{"p":1},"c":["x"]})");
+  Json title = genTitleLineNode(Json::array({"t"}));
+  EXPECT_EQ(title.dump(), R"({"u":1,"a":{"p":1},"c":[""],"l":[{"u":2,"a":{"p":1},"c":["t"]}]})");
+  EXPECT_FALSE(nodeIsEmpty(title));
+  EXPECT_TRUE(nodeIsEmpty(genTitleLineNode(Json::parse("[" + kImg + ", \"\"]"))));
+  EXPECT_TRUE(nodeIsEmpty(Json::parse(R"({"c": ["x"], "l": []})"), false));
+  EXPECT_TRUE(nodeLinesIsEmpty(Json::parse(R"([{"c": [""]}, {"c": [], "l": [{"c": ["x"]}]}])")));
+  EXPECT_FALSE(nodeLinesIsEmpty(Json::parse(R"([{"c": ["x"]}])")));
+  QString id = uidGen(15);
+  EXPECT_EQ(id.size(), 15);
+  EXPECT_TRUE(QRegularExpression("^[A-Za-z0-9]+$").match(id).hasMatch());
+}
+
+TEST(LineContent, SameLinesAndSamePlaces) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["a"]}, {"u": 3, "a": {"p": 1}, "c": ["a"], "clubQna": {"u1": {}}},
+      {"u": 4, "a": {"p": 1}, "c": ["a"]}]})"));
+  VxeDoc other;
+  other.initRoot(Json::parse(R"({"u": 1, "c": [""], "l": [
+      {"u": 3, "a": {"p": 1}, "c": ["a"], "clubQna": {"u1": {}}}, {"u": 2, "a": {"p": 1}, "c": ["a"]}]})"));
+  auto line = [](VxeDoc &d, int i) { return d.root()->children[i]; };
+  EXPECT_TRUE(line(doc, 0)->lineSame(*line(doc, 2)));
+  EXPECT_FALSE(line(doc, 0)->lineSame(*line(doc, 1)));
+  EXPECT_TRUE(line(doc, 1)->lineSame(*line(other, 0)));
+  // Line 2 moved behind 3 in the other copy; once it is set aside, 3 is first in both.
+  EXPECT_FALSE(line(doc, 1)->linePosSameSp(*line(other, 0), {}));
+  EXPECT_TRUE(line(doc, 1)->linePosSameSp(*line(other, 0), {line(doc, 0)}));
+}
+
+}  // namespace
