@@ -77,7 +77,7 @@ CoScrollbar::CoScrollbar(QAbstractScrollArea *area, Qt::Orientation orientation,
   area->viewport()->setMouseTracking(true);
   followArea();
   acceptMetrics();
-  if (showScrollbar()) fade_.setValue(1);
+  if (showScrollbar()) fadeIn();
 }
 
 CoScrollbar::~CoScrollbar() {

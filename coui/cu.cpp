@@ -46,13 +46,6 @@ QWidget *column(const QList<QWidget *> &children, int spacing) {
   return w;
 }
 
-QLabel *selectableText(const QString &text) {
-  auto *l = new QLabel(text);
-  l->setWordWrap(true);
-  l->setTextInteractionFlags(Qt::TextSelectableByMouse);
-  return l;
-}
-
 CuDialogOptions dismissible(bool on) {
   CuDialogOptions o;
   o.barrierDismissible = on;
@@ -84,9 +77,10 @@ QCoro::Task<> showException(QWidget *context, CuView title, CuView message, Erro
                             std::function<void()> report) {
   QWidget *messageBox = message.take();
   if (!messageBox) messageBox = new QWidget;
-  QLabel *text = selectableText(error.text);
-  messageBox->setMinimumWidth(300);
-  text->setMinimumWidth(300);
+  QWidget *text = CuView(error.text).take();
+  text->setObjectName(QString::fromUtf8("cuErrorText"));
+  messageBox->setMinimumWidth(std::max(300, messageBox->minimumWidth()));
+  text->setMinimumWidth(std::max(300, text->minimumWidth()));
 
   QList<QWidget *> actions;
   if (report && !error.userFacing) {

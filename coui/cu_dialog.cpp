@@ -171,6 +171,7 @@ namespace {
 const char *const kDialogStyle = R"(
 CuDialog { background: palette(base); }
 QLabel#cuDialogTitle { font-size: 20px; font-weight: 500; }
+QLabel#cuErrorText { color: #616161; }
 CuTextButton { border: none; border-radius: 4px; padding: 8px 8px; min-width: 48px; min-height: 20px;
                font-weight: 500; color: #1976D2; background: transparent; }
 CuTextButton[cuRole="secondary"] { color: #757575; }

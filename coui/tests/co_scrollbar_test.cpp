@@ -235,3 +235,15 @@ TEST(ScrollbarOverRenderHost, TakesOnlyThePressesOnTheBar) {
   EXPECT_EQ(box->downs, 1);
   CoClock::setReal();
 }
+
+TEST_F(ScrollbarTest, SwitchingStayVisibleShowsAndFades) {
+  CoScrollbar &bar = make();
+  bar.setThumbVisibility(true);
+  CoClock::advance(320);
+  EXPECT_EQ(bar.fadeValue(), 1);
+  EXPECT_EQ(shows_, std::vector<bool>{true});
+  bar.setThumbVisibility(std::nullopt);
+  CoClock::advance(320);
+  EXPECT_EQ(bar.fadeValue(), 0);
+  EXPECT_EQ(shows_, (std::vector<bool>{true, false}));
+}

@@ -135,3 +135,17 @@ TEST_F(TooltipTest, TouchDoesNotOpenIt) {
   CoClock::advance(2000);
   EXPECT_EQ(tooltip_->box(), nullptr);
 }
+
+TEST_F(TooltipTest, AfterALongPressTheHideWaitsLonger) {
+  QTest::mousePress(owner_, Qt::LeftButton);
+  CoClock::advance(WidgetTooltip::kLongPressMs);
+  QTest::mouseRelease(owner_, Qt::LeftButton);
+  EXPECT_EQ(tooltip_->box(), nullptr);  // a long press does not open it
+  open();
+  CoClock::advance(WidgetTooltip::kFadeInMs);
+  leave(owner_);
+  CoClock::advance(WidgetTooltip::kPressHideMs - 1);
+  EXPECT_EQ(tooltip_->opacity(), 1);
+  CoClock::advance(1 + WidgetTooltip::kFadeOutMs);
+  EXPECT_EQ(tooltip_->box(), nullptr);
+}
