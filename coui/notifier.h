@@ -25,7 +25,6 @@ class CustomNotifier : public QObject {
 class UiRefresh {
  public:
   void uiRefresh();
-  bool refreshPending() const { return pending_; }
 
  protected:
   explicit UiRefresh(QObject *self) : self_(self) {}

@@ -56,12 +56,6 @@ void GestureRecognizer::resolvePointer(int pointer, bool accepted) {
   GestureArena::g().resolve(pointer, this, accepted);
 }
 
-void GestureRecognizer::resolveAll(bool accepted) {
-  std::vector<int> pointers;
-  for (auto &[p, origin] : origins_) pointers.push_back(p);
-  for (int p : pointers) resolvePointer(p, accepted);
-}
-
 GestureDetails GestureRecognizer::details(const PointerEvent &e) const {
   return {e.position, e.localPosition, {}, e.buttons, e.timeStampUs};
 }

@@ -62,10 +62,7 @@ class GestureRecognizer : public GestureArenaMember {
   /// Enters the pointer's arena and routes its events to handlePointer.
   void startTracking(const PointerEvent &down);
   void stopTracking(int pointer);
-  bool isTracking(int pointer) const { return origins_.count(pointer) > 0; }
   void resolvePointer(int pointer, bool accepted);
-  /// Resolves every followed pointer.
-  void resolveAll(bool accepted);
   GestureDetails details(const PointerEvent &e) const;
 
  private:

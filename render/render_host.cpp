@@ -150,7 +150,7 @@ void RenderHost::deliver(const std::vector<HitTestEntry> &path, const PointerEve
   }
 }
 
-void RenderHost::dispatchPointer(PointerEvent e) {
+bool RenderHost::dispatchPointer(PointerEvent e) {
   if (!e.timeStampUs) e.timeStampUs = PressStamp::next();
   switch (e.kind) {
     case PointerKind::down: {
@@ -185,6 +185,7 @@ void RenderHost::dispatchPointer(PointerEvent e) {
     case PointerKind::exit:
       break;  // made by the hover tracking itself
   }
+  return e.handled;
 }
 
 void RenderHost::updateHover(const HitTestResult &r, const PointerEvent &e) {
@@ -281,8 +282,7 @@ void RenderHost::wheelEvent(QWheelEvent *e) {
     p.kind = PointerKind::scroll;
     p.scrollDelta = -QPointF(e->angleDelta()) / 120.0 * kWheelNotchPx;
   }
-  dispatchPointer(p);
-  e->setAccepted(p.handled);
+  e->setAccepted(dispatchPointer(p));
 }
 
 void RenderHost::leaveEvent(QEvent *e) {

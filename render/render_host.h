@@ -59,8 +59,8 @@ class RenderHost : public QWidget {
   /// The path under `position` (host coordinates), top-most overlay first.
   HitTestResult hitTest(QPointF position);
   /// Sends a pointer event to the tree as the Qt handlers do (tests may call it directly). A zero
-  /// time stamp is replaced by a fresh one.
-  void dispatchPointer(PointerEvent e);
+  /// time stamp is replaced by a fresh one. Answers whether a box took a wheel or pan event.
+  bool dispatchPointer(PointerEvent e);
   /// The box that receives key and input-method events (and its parents, for unhandled keys).
   void setFocusBox(RenderBox *box);
   RenderBox *focusBox() const { return focus_.get(); }

@@ -117,7 +117,7 @@ TEST_F(Wheel, RenderBoxTakesWheelEventsOverItsWholeArea) {
   e.kind = PointerKind::scroll;
   e.position = {50, 50};
   e.scrollDelta = {0, 100};
-  host.dispatchPointer(e);
+  EXPECT_TRUE(host.dispatchPointer(e));
   EXPECT_EQ(targets(), (std::vector<qreal>{500}));
 }
 

@@ -119,6 +119,7 @@ TEST_F(Host, WheelNotchBecomesAScrollEventOnThePath) {
   QWheelEvent wheel(QPointF(10, 10), host.mapToGlobal(QPointF(10, 10)), QPoint(), QPoint(0, -120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
   QApplication::sendEvent(&host, &wheel);
+  EXPECT_FALSE(wheel.isAccepted());  // nobody took it: Qt passes it to the parents
   ASSERT_FALSE(root->events.empty());
   EXPECT_EQ(root->events.back().kind, PointerKind::scroll);
   EXPECT_EQ(root->events.back().scrollDelta, QPointF(0, RenderHost::kWheelNotchPx));
