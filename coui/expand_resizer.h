@@ -52,6 +52,8 @@ class ExpandResizer : public RenderBox {
   bool isDragging() const { return tracking_; }
 
   bool hitTest(HitTestResult &result, QPointF local) override;
+  /// The hit padding: rows and columns look for the divider that far around a point.
+  QMarginsF overflow() const override { return hitPadding; }
   void handleEvent(const PointerEvent &e) override;
   bool tracksHover() const override { return true; }
   std::optional<Qt::CursorShape> cursor() const override;

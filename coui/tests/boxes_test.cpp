@@ -2,7 +2,9 @@
 
 #include "coui/co_colored_box.h"
 #include "coui/co_padding.h"
+#include "coui/expand_resizer.h"
 #include "coui/measure_size.h"
+#include "render/render_flex.h"
 #include "render/render_host.h"
 
 namespace {
@@ -130,6 +132,27 @@ TEST(CustomDrawTest, DrawsUnderTheChildWithItsOffsetAndIsOpaque) {
   EXPECT_EQ(img.pixelColor(6, 6), QColor(Qt::blue));
   HitTestResult r;
   EXPECT_TRUE(draw.hitTest(r, {1, 1}));
+}
+
+TEST(CoPaddingTest, RowOfCellsFindsTheDividerWithinItsHitPadding) {
+  RenderFlex row(RenderFlex::Axis::horizontal, RenderFlex::Cross::stretch);
+  auto cell = [] {
+    return std::make_unique<CoPadding>(EdgeInsets::ltrb(5, 3, 5, 3), EdgeInsets::ltrb(5, 0, 0, 0),
+                                       std::make_unique<Leaf>(QSizeF(40, 10)));
+  };
+  auto *left = row.addChild(cell());
+  auto *divider = row.addChild(std::make_unique<ExpandResizer>());
+  divider->hitPadding = QMarginsF(5, 0, 5, 0);
+  auto *right = row.addChild(cell());
+  row.layout(BoxConstraints::loose({200, 16}));
+  ASSERT_EQ(divider->offset().x(), 50);
+  for (const qreal x : {46.0, 53.0}) {  // 4 px left of the divider, 3 px into the right cell
+    HitTestResult r({x, 8});
+    EXPECT_TRUE(row.hitTest(r, {x, 8}) == (x < 50)) << x;  // the right cell's strip lets it through
+    EXPECT_TRUE(onPath(r, divider)) << x;
+    EXPECT_EQ(onPath(r, left), x < 50) << x;
+    EXPECT_FALSE(onPath(r, right)) << x;
+  }
 }
 
 struct InHost : ::testing::Test {
