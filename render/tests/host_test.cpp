@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QTest>
 
@@ -148,6 +149,33 @@ TEST_F(Host, KeysGoToTheFocusBoxAndUnhandledOnesToItsParents) {
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   EXPECT_TRUE(QApplication::sendEvent(&host, &tab));
   EXPECT_EQ(inner->keys.back(), Qt::Key_Tab);
+}
+
+TEST_F(Host, InputMethodEventsAndQueriesGoToTheFocusBox) {
+  struct ImeBox : FixedBox {
+    using FixedBox::FixedBox;
+    QString committed;
+    std::vector<bool> focus;
+    void handleInputMethod(QInputMethodEvent *e) override { committed += e->commitString(); }
+    QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
+      return q == Qt::ImCursorRectangle ? QVariant(QRectF(3, 4, 1, 12)) : QVariant();
+    }
+    void focusChanged(bool on) override { focus.push_back(on); }
+  };
+  auto *box = root->addChild(std::make_unique<ImeBox>(QSizeF(10, 10)));
+  host.setFocusBox(box);
+  EXPECT_TRUE(host.testAttribute(Qt::WA_InputMethodEnabled));
+  QInputMethodEvent ime;
+  ime.setCommitString(QStringLiteral("한"));
+  QApplication::sendEvent(&host, &ime);
+  EXPECT_EQ(box->committed, QStringLiteral("한"));
+  EXPECT_EQ(static_cast<QWidget &>(host).inputMethodQuery(Qt::ImCursorRectangle).toRectF(),
+            QRectF(3, 4, 1, 12));
+  QFocusEvent in(QEvent::FocusIn);
+  QApplication::sendEvent(&host, &in);
+  QFocusEvent out(QEvent::FocusOut);
+  QApplication::sendEvent(&host, &out);
+  EXPECT_EQ(box->focus, (std::vector<bool>{true, false}));
 }
 
 TEST(PressStampTest, StampsAreDistinctWithinOneMillisecondAndZeroIsNeverTaken) {
