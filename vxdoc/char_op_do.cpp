@@ -1,0 +1,644 @@
+// Applying an edit record to a document, and recording its inverse.
+//
+// Every record is checked whole before anything changes: a record names lines by uid, and a
+// peer's record may name a line that a local edit has just deleted. A record that fails the
+// check throws and leaves the document as it was. Records that applying a record issues itself
+// (children handed over, a fold state reset) go through charOpDo again under the same undo id
+// and as the same author, so a peer's record never comes back from here as a local one.
+#include <QDebug>
+#include <algorithm>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "cobase/cl.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+#include "vxdoc/line_attr.h"
+#include "vxdoc/replay_check.h"
+#include "vxdoc/sub_doc.h"
+#include "vxdoc/txt_style.h"
+
+namespace {
+
+const ClLogger kLog(QStringLiteral("charOp"));
+
+QString optText(OptInt v) {
+  return v ? QString::number(*v) : QStringLiteral("null");
+}
+
+std::string kindName(const CharOp &op) {
+  return op.type == CharOpType::unknown ? op.ext().unknownKey : std::string(charOpTypeKey(op.type));
+}
+
+// The first character id of a line; -1 when it has no content.
+qint64 firstCharId(const VxeLine *line) {
+  return line->ids.empty() ? -1 : line->ids.front();
+}
+
+bool isParaValue(const Json &attr) {
+  auto p = attr.find("p");
+  return p != attr.end() && p->is_number_integer() && p->get<qint64>() == 1;
+}
+
+void setAttrMap(VxeLine *line, Json attr) {
+  bool para = isParaValue(attr);
+  line->attr = std::move(attr);
+  line->setIsPara(para);
+}
+
+// Applies one record whose kind changes lines. `run` returns the inverse records in the order
+// they go on the undo list (the main inverse last); none when the record changed nothing.
+class Applier {
+ public:
+  Applier(VxeDoc &doc, VxeSubDoc &sd, CharOp &op, OpFrom from, OptInt caret, qint64 undoUid, bool leaveRedo,
+          CharOpResult &res)
+      : doc_(doc),
+        sd_(sd),
+        op_(op),
+        from_(from),
+        caret_(caret),
+        undoUid_(undoUid),
+        leaveRedo_(leaveRedo),
+        res_(res) {}
+
+  std::vector<CharOp> run() {
+    switch (op_.type) {
+      case CharOpType::add:
+      case CharOpType::del:
+        return addDel();
+      case CharOpType::addLine:
+        return addLine();
+      case CharOpType::delLine:
+        return delLine();
+      case CharOpType::sepLine:
+        return sepLine();
+      case CharOpType::upLine:
+        return upLine();
+      case CharOpType::giveChildren:
+        return giveChildren();
+      case CharOpType::attrSet:
+        return attrSet();
+      case CharOpType::attrSetFull:
+        return attrSetFull();
+      case CharOpType::styleApply:
+        return styleApply();
+      case CharOpType::nodeInsert:
+        return nodeInsert();
+      case CharOpType::nodeRemove:
+        return nodeRemove();
+      default:
+        return {};
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string &what) const {
+    throw std::runtime_error("charOp " + kindName(op_) + ": " + what);
+  }
+
+  VxeLine *find(OptInt uid) const { return uid ? doc_.opLineByUid(&sd_, *uid) : nullptr; }
+
+  VxeLine *need(OptInt uid, const char *role) const {
+    if (!uid) fail(std::string(role) + " line is not given");
+    VxeLine *l = find(uid);
+    if (!l) fail(std::string(role) + " line[" + std::to_string(*uid) + "] is missing");
+    return l;
+  }
+
+  // A line that is a child of its parent (not a root, description or floating line).
+  VxeLine *needChild(OptInt uid, const char *role) const {
+    VxeLine *l = need(uid, role);
+    if (!l->parent || l->parentIndex() < 0)
+      fail(std::string(role) + " line[" + std::to_string(*uid) + "] has no parent");
+    return l;
+  }
+
+  void needFree(qint64 uid) const {
+    if (find(uid)) fail("line[" + std::to_string(uid) + "] exists already");
+  }
+
+  void checkPos(OptInt pos, int count, const char *what) const {
+    if (pos && *pos != -1 && (*pos < 0 || *pos > count + 1))
+      fail(std::string(what) + "[" + std::to_string(*pos) + "] is out of range");
+  }
+
+  // Applies a record this record issues itself: same author, caret, undo id and list, so that
+  // undoing the step restores the caret whichever of its entries comes last.
+  void nested(CharOp op) { doc_.charOpDo(from_, op, caret_, undoUid_, leaveRedo_); }
+
+  void event(VxeLine *line, LineEvent e) { doc_.notiLineEvent(line, e); }
+
+  // ---- add and del
+
+  std::vector<CharOp> addDel() {
+    VxeLine *line = find(op_.lid);
+    if (!line) {
+      QString ins =
+          op_.insert ? QString::fromStdString(contentToJson(*op_.insert).dump()) : QStringLiteral("null");
+      kLog.d("charOp - insert:" + ins + " del:" + optText(op_.delCnt) + " on " + optText(op_.cid) +
+             "] - missing line[" + optText(op_.lid) + "]");
+      return {};
+    }
+    qint64 cid = op_.cid.value_or(-1);
+    int end = line->charPosById(cid);
+    int delCnt = int(op_.delCnt.value_or(0));
+    if (delCnt < 0 || delCnt > end)
+      fail("delCnt[" + std::to_string(delCnt) + "] does not fit before position " + std::to_string(end));
+    int insLen = op_.insert ? cnodeLength(*op_.insert) : 0;
+    if (op_.insert && op_.charIds && int(op_.charIds->size()) != insLen)
+      fail("charIds do not match the insert");
+    res_.changedLine = line;
+
+    CharOp inv;
+    inv.type = op_.type;
+    inv.sid = op_.sid;
+    inv.lid = op_.lid;
+    inv.cid = op_.cid;
+    inv.pre = op_.pre;
+    if (op_.delCnt) {
+      int start = end - delCnt;
+      inv.charIds.emplace(line->ids.begin() + start, line->ids.begin() + end);
+      inv.insert = line->delMany(start, delCnt);
+      res_.delObjs = inv.insert;
+      res_.delCharIds = inv.charIds;
+    }
+    if (op_.insert) {
+      int pos = line->charPosById(cid);
+      if (!op_.charIds) {
+        // Fresh ids go into the record, so that a peer or the replay twin uses the same ones.
+        op_.charIds.emplace(insLen);
+        for (qint64 &id : *op_.charIds) id = line->charIdGen();
+      }
+      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds);
+      inv.delCnt = insLen;
+    }
+    event(line, LineEvent::lineChanged);
+    std::vector<CharOp> out;
+    out.push_back(std::move(inv));
+    return out;
+  }
+
+  // ---- addLine
+
+  // Every uid a line map and its children would create; fails on one that exists or repeats.
+  void checkNewUids(const Json &map, std::unordered_set<qint64> &seen) const {
+    auto u = map.find("u");
+    if (u != map.end() && u->is_number_integer()) {
+      qint64 uid = u->get<qint64>();
+      if (!seen.insert(uid).second) fail("line[" + std::to_string(uid) + "] repeats in the record");
+      needFree(uid);
+    }
+    auto l = map.find("l");
+    if (l == map.end() || l->is_null()) return;
+    if (!l->is_array()) fail("\"l\" of the node is not a list");
+    for (const Json &child : *l) {
+      if (!child.is_object()) fail("a child of the node is not a map");
+      if (!child.contains("u")) fail("a child of the node has no uid");
+      checkNewUids(child, seen);
+    }
+  }
+
+  // Makes a line from a map with its children (appended, each paragraph by its own "p"), still
+  // out of the tree, and writes the uids and character ids back into the maps so that a replay
+  // of the same record reuses them.
+  VxeLine *lineFromMap(Json &map, qint64 uid, std::vector<VxeLine *> &made) {
+    Json own = map;
+    own.erase("l");
+    own["u"] = uid;
+    VxeLine *line = doc_.lineNew(&sd_, &own, {}, false);
+    made.push_back(line);
+    auto l = map.find("l");
+    if (l != map.end() && l->is_array())
+      for (Json &child : *l) line->childrenAdd(lineFromMap(child, child["u"].get<qint64>(), made));
+    map["u"] = line->uid;
+    map["ids"] = line->ids;
+    return line;
+  }
+
+  static void attach(VxeLine *parent, VxeLine *line, int pos, LineType type) {
+    if (type == LineType::desc) {
+      parent->desc = line;
+      line->parent = parent;
+      line->subDoc = parent->subDoc;
+    } else {
+      parent->childrenAdd(line, pos);
+    }
+  }
+
+  std::vector<CharOp> addLine() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *parent = need(x.targetLineId, "parent");
+    checkPos(x.addPos, parent->childrenCount(), "addPos");
+    // A second description line would drop the first beyond the reach of undo.
+    if (op_.lineType == LineType::desc && parent->desc)
+      fail("line[" + std::to_string(parent->uid) + "] has a description line already");
+    OptInt uid = op_.lid;
+    if (x.node) {
+      if (!x.node->is_object()) fail("node is not a line map");
+      auto u = x.node->find("u");
+      if (u != x.node->end() && !u->is_null()) {
+        if (!u->is_number_integer()) fail("node uid is not an integer");
+        uid = u->get<qint64>();
+      }
+      std::unordered_set<qint64> seen;
+      if (uid) {
+        seen.insert(*uid);
+        needFree(*uid);
+      }
+      Json probe = *x.node;
+      probe.erase("u");
+      checkNewUids(probe, seen);
+    } else if (uid) {
+      needFree(*uid);
+    }
+
+    int pos = int(x.addPos.value_or(-1));
+    std::vector<VxeLine *> made;
+    VxeLine *line;
+    if (x.node) {
+      line = lineFromMap(*op_.extMut().node, uid ? *uid : sd_.genUid(), made);
+    } else {
+      line = doc_.lineNew(&sd_, nullptr, uid);
+      line->setIsPara(x.addPara.value_or(false));
+      made.push_back(line);
+    }
+    attach(parent, line, pos, op_.lineType);
+    op_.lid = line->uid;
+    res_.addedLine = line;
+    for (VxeLine *l : made) {
+      l->initLine();
+      event(l, LineEvent::lineNew);
+    }
+    std::vector<CharOp> out;
+    out.push_back(CharOp::delLine(op_.sid, line->uid, true, op_.lineType));
+    return out;
+  }
+
+  // ---- delLine
+
+  std::vector<CharOp> delLine() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *line = need(x.targetLineId, "target");
+    VxeLine *parent = line->parent;
+    bool isDesc = parent && parent->desc == line;
+    if (!parent || (!isDesc && line->parentIndex() < 0))
+      fail("target line[" + std::to_string(*x.targetLineId) + "] has no parent");
+    bool fullDel = x.fullDel.value_or(false);
+    LineType type = isDesc ? LineType::desc : LineType::normal;
+
+    Json map = line->jsonGet({.withCharId = true, .withChildren = fullDel});
+    int index = line->parentIndex();
+    bool wasPara = line->isPara();
+    res_.changedLine = parent;
+    VxeLine *cont =
+        fullDel || line->children.empty()
+            ? (line->siblingNext() ? line->siblingNext() : line->linePrevious())
+            : (line->lineNext(true, true) ? line->lineNext(true, true) : line->linePrevious(true, true));
+    if (!fullDel && !line->children.empty()) handChildrenOver(line, parent, index);
+    if (fullDel) {
+      std::vector<VxeLine *> below;
+      for (VxeLine *c : line->children) c->lineVisit([&](VxeLine *l) { return below.push_back(l), true; });
+      for (VxeLine *l : below) lineDelNotice(l);
+    }
+    if (isDesc)
+      parent->desc = nullptr;
+    else
+      parent->childrenRemove(line);
+    line->isRemoved = true;
+    sd_.changeMark();
+    lineDelNotice(line);
+    if (cont) res_.continueOffset = cont->docOffset();
+
+    std::vector<CharOp> out;
+    out.push_back(CharOp::addLine(op_.sid, line->uid, -1, parent->uid, index, wasPara, std::move(map), type));
+    return out;
+  }
+
+  // Before a line goes without its children: they move next to it when the sibling before it
+  // is folded, else under the nearest earlier paragraph sibling, else into its place.
+  void handChildrenOver(VxeLine *line, VxeLine *parent, int index) {
+    VxeLine *prev = line->siblingPrev();
+    VxeLine *group = nullptr;
+    for (VxeLine *s = prev; s && !group; s = s->siblingPrev())
+      if (s->isPara()) group = s;
+    VxeLine *target = parent;
+    OptInt pos = index;
+    if (prev && prev->isFolded())
+      pos = index + 1;
+    else if (group)
+      target = group, pos = OptInt();
+    std::vector<qint64> uids = *line->childrenIds();
+    nested(CharOp::giveChildren(op_.sid, line->uid, firstCharId(line), target->uid, pos, std::move(uids)));
+  }
+
+  // A deleted line: its parent, left without children, is unfolded; then lineDel.
+  void lineDelNotice(VxeLine *line) {
+    VxeLine *parent = line->parent;
+    if (parent && parent->children.empty() && parent->attrGetInt(LineAttr::f) != -1)
+      nested(CharOp::attrSet(op_.sid, parent->uid, -1, LineAttr::f, -1));
+    event(line, LineEvent::lineDel);
+  }
+
+  // ---- sepLine and upLine
+
+  std::vector<CharOp> sepLine() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *line = needChild(x.targetLineId, "target");
+    if (op_.lid) needFree(*op_.lid);
+    if (x.node && !x.node->is_object()) fail("node is not an attribute map");
+    VxeLine *newParent = x.sepParentId ? need(x.sepParentId, "new parent") : nullptr;
+    if (newParent) checkPos(x.sepPos, newParent->childrenCount(), "sepPos");
+
+    VxeLine *nl = line->separateLine(line->charPosById(op_.cid.value_or(-1)), op_.lid);
+    op_.lid = nl->uid;
+    res_.changedLine = line->parent;
+    res_.addedLine = nl;
+    if (x.node) setAttrMap(nl, *x.node);
+    if (newParent) {
+      nl->parent->childrenRemove(nl);
+      newParent->childrenAdd(nl, int(x.sepPos.value_or(-1)));
+      sd_.changeMark();
+    }
+    nl->initLine();
+    event(line, LineEvent::lineChanged);
+    event(nl, LineEvent::lineNew);
+    std::vector<CharOp> out;
+    out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
+    return out;
+  }
+
+  std::vector<CharOp> upLine() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *line = needChild(op_.lid, "joined");
+    VxeLine *target = x.targetLineId ? need(x.targetLineId, "receiving") : line->linePrevious(false, true);
+    if (!target) fail("no line before line[" + std::to_string(*op_.lid) + "] to join into");
+    if (line->checkDescendant(target)) fail("the receiving line lies inside the joined line");
+
+    VxeLine *oldParent = line->parent;
+    int oldIndex = line->parentIndex();
+    qint64 firstId = firstCharId(line);
+    Json lineAttr = line->attr;
+    bool targetWasEmpty = target->isEmpty();
+    Json targetAttr = target->attr;
+
+    std::vector<CharOp> out;
+    // An empty receiving line takes the joined line's attributes; undo gives its own back.
+    if (targetWasEmpty && targetAttr != lineAttr)
+      out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
+
+    target->appendLine(line, &line->ids);
+    target->initLine();
+    if (!line->children.empty()) {
+      bool toFront = target->isPara() || line->first()->isPara();
+      VxeLine *to = toFront ? target : target->parent;
+      std::vector<qint64> uids = *line->childrenIds();
+      nested(CharOp::giveChildren(op_.sid, line->uid, firstId, to->uid, toFront ? OptInt(0) : OptInt(),
+                                  std::move(uids)));
+    }
+    oldParent->childrenRemove(line);
+    line->isRemoved = true;
+    sd_.changeMark();
+    if (qint64 fold = line->attrGetInt(LineAttr::f); fold != -1) target->attrSetInt(LineAttr::f, fold);
+    event(line, LineEvent::lineDel);
+    event(target, LineEvent::lineChanged);
+    res_.changedLine = VxeDoc::topLine(oldParent, target->parent);
+    out.push_back(
+        CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
+    return out;
+  }
+
+  // ---- giveChildren
+
+  std::vector<CharOp> giveChildren() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *target = need(x.parentLineId, "new parent");
+    if (!x.childrenIds || x.childrenIds->empty()) fail("no children to move");
+    std::vector<VxeLine *> moved;
+    int staying = target->childrenCount();
+    for (qint64 uid : *x.childrenIds) {
+      VxeLine *c = needChild(uid, "moved");
+      if (c->checkDescendant(target)) fail("line[" + std::to_string(uid) + "] would move under itself");
+      if (std::find(moved.begin(), moved.end(), c) != moved.end())
+        fail("line[" + std::to_string(uid) + "] repeats in the record");
+      if (c->parent == target) --staying;
+      moved.push_back(c);
+    }
+    checkPos(x.childrenPos, staying, "childrenPos");
+
+    VxeLine *oldParent = moved.front()->parent;
+    int oldIndex = moved.front()->parentIndex();
+    for (VxeLine *c : moved) c->parent->childrenRemove(c);
+    int at = x.childrenPos && *x.childrenPos != -1 ? std::min(int(*x.childrenPos), target->childrenCount())
+                                                   : target->childrenCount();
+    for (VxeLine *c : moved) target->childrenAdd(c, at++);
+    for (VxeLine *c : moved) {
+      c->updateMts();
+      event(c, LineEvent::lineChanged);
+    }
+    std::vector<CharOp> out;
+    out.push_back(CharOp::giveChildren(op_.sid, target->uid, firstCharId(target), oldParent->uid, oldIndex,
+                                       *x.childrenIds));
+    return out;
+  }
+
+  // ---- attributes
+
+  std::vector<CharOp> attrSet() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *line = need(op_.lid, "addressed");
+    if (!x.attrSet) fail("no attribute key");
+    const LineAttr &a = LineAttr::fromStr(*x.attrSet);
+    Json dflt = a.defaultValue ? *a.defaultValue : Json();
+    Json val = x.attrVal ? *x.attrVal : dflt;
+    std::string key(a.key);
+    auto it = line->attr.find(key);
+    Json cur = it != line->attr.end() ? *it : dflt;
+    if (cur == val) return {};
+    if (a.isDefault(val))
+      line->attr.erase(key);
+    else
+      line->attr[key] = val;
+    if (&a == &LineAttr::p) line->setIsPara(val.is_number_integer() && val.get<qint64>() == 1);
+    std::vector<CharOp> out;
+    out.push_back(CharOp::attrSet(op_.sid, op_.lid, -1, a, std::move(cur)));
+    return out;
+  }
+
+  std::vector<CharOp> attrSetFull() {
+    VxeLine *line = need(op_.lid, "addressed");
+    const std::optional<Json> &node = op_.ext().node;
+    if (!node || !node->is_object()) fail("node is not an attribute map");
+    Json old = line->attr;
+    setAttrMap(line, *node);
+    event(line, LineEvent::lineChanged);
+    std::vector<CharOp> out;
+    out.push_back(CharOp::attrSetFull(op_.sid, op_.lid, -1, std::move(old)));
+    return out;
+  }
+
+  // ---- styles and content nodes
+
+  std::vector<CharOp> styleApply() {
+    const CharOpExt &x = op_.ext();
+    VxeLine *line = need(op_.lid, "addressed");
+    if (!x.style) fail("no style key");
+    int pos = line->charPosById(op_.cid.value_or(-1));
+    std::string before = line->styleGet(pos, *x.style);
+    line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
+    line->contentArrange();
+    line->updateMts();
+    res_.changedLine = line;
+    event(line, LineEvent::lineChanged);
+    // The inverse must override the marker this record left right before the position.
+    std::vector<CharOp> out;
+    out.push_back(op_);
+    out.back().extMut().styleVal = before;
+    out.back().extMut().styleReplace = true;
+    return out;
+  }
+
+  // A content node is a zero-width map: one that took a position would put the ids out of step.
+  const Json &needNode() const {
+    const std::optional<Json> &node = op_.ext().node;
+    if (!node || !node->is_object() || !node->contains("ty")) fail("node is not a content map");
+    if (CNode(*node).width() != 0) fail("node takes a character position");
+    return *node;
+  }
+
+  std::vector<CharOp> nodeInsert() {
+    VxeLine *line = need(op_.lid, "addressed");
+    const Json &node = needNode();
+    cnodeInsert(line->content, line->charPosById(op_.cid.value_or(-1)), Content{CNode(node)}, true);
+    line->contentArrange();
+    res_.changedLine = line;
+    event(line, LineEvent::lineChanged);
+    std::vector<CharOp> out;
+    out.push_back(CharOp::nodeRemove(op_.sid, op_.lid, op_.cid, node));
+    return out;
+  }
+
+  std::vector<CharOp> nodeRemove() {
+    VxeLine *line = need(op_.lid, "addressed");
+    const Json &node = needNode();
+    std::string ty = CNode(node).ty();
+    int pos = line->charPosById(op_.cid.value_or(-1));
+    // The items standing at the position: the maps there and the run that ends there.
+    int last = -1, p = 0;
+    for (int i = 0; i < int(line->content.size()) && p <= pos; ++i) {
+      const CNode &n = line->content[i];
+      int w = n.width();
+      if ((n.isMap() && p == pos) || (n.isText() && p < pos && pos <= p + w)) last = i;
+      p += w;
+    }
+    for (int k = last; k > 0; --k) {
+      const CNode &n = line->content[k];
+      if (n.isText()) break;
+      if (n.ty() != ty) continue;
+      Json removed = n.map();
+      line->content.erase(line->content.begin() + k);
+      line->contentArrange();
+      res_.changedLine = line;
+      event(line, LineEvent::lineChanged);
+      std::vector<CharOp> out;
+      out.push_back(CharOp::nodeInsert(op_.sid, op_.lid, op_.cid, std::move(removed)));
+      return out;
+    }
+    return {};
+  }
+
+  VxeDoc &doc_;
+  VxeSubDoc &sd_;
+  CharOp &op_;
+  OpFrom from_;
+  OptInt caret_;
+  qint64 undoUid_;
+  bool leaveRedo_;
+  CharOpResult &res_;
+};
+
+}  // namespace
+
+VxeLine *VxeDoc::opLineByUid(VxeSubDoc *sd, qint64 uid) {
+  // Typing addresses the same line record after record; the remembered line is used while it
+  // still hangs in the tree of that sub-document under that uid.
+  if (VxeLine *l = lastOpLine_; l && l->uid == uid && l->subDoc == sd && !l->isRemoved) {
+    const VxeLine *c = l;
+    while (c != sd->root && c->parent && c->parentIndex() >= 0) c = c->parent;
+    if (c == sd->root) return l;
+  }
+  // The walk enters extra sub-documents hanging in the tree; their lines are not this one's.
+  VxeLine *found = sd->lineByUid(uid);
+  lastOpLine_ = found && found->subDoc == sd ? found : nullptr;
+  return lastOpLine_;
+}
+
+CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo) {
+  if (!undoUid) undoUid = genUndoUid();
+  VxeSubDoc *sd = subDocGet(op.sid);
+  if (ReplayCheck::autoStart && !testDoc && !isReplayTwin_ && opDepth_ == 0) testInit();
+  CharOpResult res;
+  switch (op.type) {
+    case CharOpType::caret:
+      return res;
+    case CharOpType::script:
+      scriptActionFromStr(op.ext().scriptAct.value_or(""));
+      if (!op.ext().node || !op.ext().node->is_object())
+        throw std::runtime_error("charOp script: node is not a map");
+      [[fallthrough]];
+    case CharOpType::scriptRun:
+      notiCharOp(op);
+      return res;
+    case CharOpType::unknown:
+      if (!from.isPeer()) notiCharOp(op);
+      return res;
+    default:
+      break;
+  }
+  struct Depth {
+    int &d;
+    explicit Depth(int &d) : d(++d) {}
+    ~Depth() { --d; }
+  } depth(opDepth_);
+  std::vector<CharOp> inverses = Applier(*this, *sd, op, from, caret, *undoUid, leaveRedo, res).run();
+  if (inverses.empty()) return res;
+  if (from.isPeer()) {
+    // The twin gets a peer's record as the document did; what it issued itself the twin's
+    // own application issues again.
+    if (testOps && opDepth_ == 1) testOps->push_back(op);
+    return res;
+  }
+  notiCharOp(op);
+  if (*undoUid == 0) return res;
+  for (CharOp &inv : inverses) {
+    UndoItem item = UndoItem::charOp(undoUid, caret, std::move(inv));
+    if (leaveRedo)
+      redoAdd(std::move(item));
+    else
+      undoAdd(std::move(item));
+  }
+  return res;
+}
+
+void VxeDoc::notiCharOp(const CharOp &op) {
+  if (testDoc && testOps) testOps->push_back(op);
+}
+
+void VxeDoc::notiLineEvent(VxeLine *line, LineEvent event) {
+  if (!line) return;
+  VxeSubDoc *sd = line->subDoc;
+  auto drop = [&](std::vector<VxeLine *> &list) { return std::erase(list, line) > 0; };
+  if (event == LineEvent::lineDel) {
+    if (drop(sd->clsLines)) notiLineEvent(line, LineEvent::tocChanged);
+    if (drop(sd->tocLines)) notiLineEvent(line, LineEvent::tocChanged);
+  } else if (event == LineEvent::lineChanged) {
+    auto toc = line->attr.find(std::string(LineAttr::toc.key));
+    if (toc != line->attr.end() && toc->is_number_integer() && toc->get<qint64>() == 1)
+      notiLineEvent(line, LineEvent::tocChanged);
+  }
+}
+
+QString toString(LineEvent event) {
+  static const char *const kNames[] = {"refresh",  "lineNew",        "lineDel",    "lineChanged", "lineMove",
+                                       "lvChange", "doIndentChange", "tocChanged", "qnaAdd"};
+  return QStringLiteral("LineEvent.") + kNames[int(event)];
+}

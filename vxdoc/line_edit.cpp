@@ -1,0 +1,141 @@
+// The content primitives of a line: they change the content list and the character ids
+// together, so that every character keeps the id records address it by. None records undo or
+// sends line notices; their callers do.
+#include <algorithm>
+
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+#include "vxdoc/sub_doc.h"
+#include "vxdoc/txt_style.h"
+
+namespace {
+
+// Takes the characters and inline items of [pos, pos + count) out of the content and returns
+// them in order. Style markers among them stay, for the text after them; copies of those from
+// content index `copyFrom` on go with the removed items, so that inserting the items again gives
+// the same styling back.
+Content cutRange(Content &c, int pos, int count, int copyFrom) {
+  Content removed;
+  int p = 0;
+  for (int k = 0; k < int(c.size()) && p < pos + count; ++k) {
+    CNode &n = c[k];
+    int w = n.width();
+    if (n.isText()) {
+      int from = std::clamp(pos - p, 0, w), to = std::clamp(pos + count - p, 0, w);
+      for (int i = from; i < to; ++i) removed.emplace_back(QString(n.text()[i]));
+      n.text().remove(from, std::max(0, to - from));
+    } else if (w > 0 && p >= pos) {
+      removed.push_back(std::move(n));
+      c.erase(c.begin() + k--);
+    } else if (w == 0 && p >= pos && k >= copyFrom && n.isStyle()) {
+      removed.push_back(n);
+    }
+    p += w;
+  }
+  return removed;
+}
+
+// Splits the content at `pos`: what stands before stays, the rest is returned. Markers that
+// stand right at the position go with the rest.
+Content splitAt(Content &c, int pos) {
+  Content tail;
+  int p = 0;
+  size_t i = 0;
+  for (; i < c.size(); ++i) {
+    int w = c[i].width();
+    if (p >= pos) break;
+    if (c[i].isText() && pos < p + w) {
+      QString &run = c[i].text();
+      tail.emplace_back(run.mid(pos - p));
+      run.truncate(pos - p);
+      ++i;
+      break;
+    }
+    p += w;
+  }
+  tail.insert(tail.end(), std::make_move_iterator(c.begin() + i), std::make_move_iterator(c.end()));
+  c.erase(c.begin() + i, c.end());
+  return tail;
+}
+
+}  // namespace
+
+void VxeLine::addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds) {
+  int len = length();
+  if (pos < 0 || pos > len) pos = len;
+  cnodeInsert(content, pos, items, pre);
+  if (charIds)
+    ids.insert(ids.begin() + pos, charIds->begin(), charIds->end());
+  else
+    charIdListFill(pos, cnodeLength(items));
+  contentArrange();
+  updateMts();
+}
+
+Content VxeLine::delMany(int pos, int count) {
+  Content removed = styleGetAll(pos);
+  int lead = contentIndex(pos);
+  Content cut = cutRange(content, pos, count, lead < 0 ? int(content.size()) - 1 : lead);
+  removed.insert(removed.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
+  int n = std::clamp(count, 0, std::max(0, int(ids.size()) - pos));
+  ids.erase(ids.begin() + pos, ids.begin() + pos + n);
+  contentArrange();
+  updateMts();
+  return removed;
+}
+
+CNode VxeLine::del(int pos) {
+  Content cut = cutRange(content, pos, 1, int(content.size()));
+  CNode removed = cut.empty() ? CNode(QString()) : std::move(cut.front());
+  if (pos < int(ids.size()) && removed.width() > 0) ids.erase(ids.begin() + pos);
+  contentArrange();
+  updateMts();
+  return removed;
+}
+
+void VxeLine::appendLine(const VxeLine *other, const std::vector<qint64> *otherIds) {
+  if (isEmpty()) {
+    bool para = other->isPara();
+    attr = other->attr;
+    setIsPara(para);
+  }
+  // Styles open at the end of this line must not run into the appended text.
+  for (const TxtStyle *s : {&TxtStyle::fc, &TxtStyle::fb, &TxtStyle::fi, &TxtStyle::fs}) {
+    std::string kind(s->ty);
+    if (other->styleGet(0, kind).empty() && !styleGet(length(), kind).empty())
+      styleInsert(length(), kind, "", true);
+  }
+  content.insert(content.end(), other->content.begin(), other->content.end());
+  if (otherIds)
+    ids.insert(ids.end(), otherIds->begin(), otherIds->end());
+  else
+    charIdListFill(int(ids.size()), int(other->ids.size()));
+  contentArrange();
+}
+
+VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
+  VxeLine *line = doc()->lineNew(subDoc, nullptr, std::optional<qint64>(uid));
+  parent->childrenAdd(line, parentIndex() + 1);
+  line->setIsPara(true);
+  if (pos < length()) {
+    Content lead = styleGetAll(pos);
+    Content tail = splitAt(content, pos);
+    line->content = std::move(lead);
+    line->content.insert(line->content.end(), std::make_move_iterator(tail.begin()),
+                         std::make_move_iterator(tail.end()));
+    line->ids.assign(ids.begin() + pos, ids.end());
+    ids.resize(pos);
+    line->contentArrange();
+    updateMts();
+  }
+  return line;
+}
+
+void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
+  children = list;
+  for (VxeLine *c : children) c->parent = this;
+}
+
+void VxeLine::childrenSetSafe(const std::optional<std::vector<VxeLine *>> &list) {
+  childrenSet(list ? *list : std::vector<VxeLine *>());
+}

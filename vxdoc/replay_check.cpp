@@ -1,0 +1,87 @@
+// The replay twin of a document and the debug print.
+#include "vxdoc/replay_check.h"
+
+#include <QDebug>
+#include <QFile>
+#include <csignal>
+
+#include "cobase/cl.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/sub_doc.h"
+
+namespace {
+
+const ClLogger kLog(QStringLiteral("testCheck"));
+
+// Stops in an attached debugger; does nothing without one.
+void debuggerHook() {
+  QFile status(QStringLiteral("/proc/self/status"));
+  if (!status.open(QIODevice::ReadOnly)) return;
+  for (const QByteArray &line : status.readAll().split('\n'))
+    if (line.startsWith("TracerPid:") && line.mid(10).trimmed() != "0") std::raise(SIGTRAP);
+}
+
+// The first position where the dumps part, looking no further than the shorter one; none when
+// the shorter is the beginning of the longer.
+std::optional<int> firstDiff(const QString &a, const QString &b) {
+  int n = int(std::min(a.size(), b.size()));
+  for (int i = 0; i < n; ++i)
+    if (a[i] != b[i]) return i;
+  return std::nullopt;
+}
+
+QString window(const QString &text, int pos) {
+  int from = std::max(0, pos - 100);
+  int to = std::min(int(text.size()), pos + 100);
+  return from < to ? text.mid(from, to - from) : QString();
+}
+
+}  // namespace
+
+QString ReplayDiff::toString() const {
+  return "diffPos- " + QString::number(pos) + " test - " + twinWindow + " cur  - " + docWindow;
+}
+
+void VxeDoc::testInit() {
+  if (!subDocs.empty()) return;
+  auto twin = std::make_unique<VxeDoc>();
+  twin->isReplayTwin_ = true;
+  twin->initRoot(jsonGetRoot(true), rootSubDoc()->useEndLine);
+  testDoc = std::move(twin);
+  testOps.emplace();
+}
+
+std::optional<ReplayDiff> VxeDoc::testCheck() {
+  if (!testDoc) return std::nullopt;
+  std::vector<CharOp> ops = std::move(*testOps);
+  testOps.emplace();
+  QString failure;
+  for (CharOp &op : ops) {
+    try {
+      testDoc->charOpDo(OpFrom::peer(1), op, 1, {});
+    } catch (const std::exception &e) {
+      failure = "replay of " + op.toString() + " failed: " + e.what();
+      break;
+    }
+  }
+  QString twinText = testDoc->toIndentText();
+  QString docText = toIndentText();
+  std::optional<int> d = failure.isEmpty() ? firstDiff(twinText, docText) : std::optional<int>(0);
+  if (!d) return std::nullopt;
+  ReplayDiff diff{*d, window(twinText, *d), window(docText, *d)};
+  if (!failure.isEmpty()) kLog.d(failure);
+  kLog.d(diff.toString());
+  if (ReplayCheck::onDiff) ReplayCheck::onDiff(diff);
+  debuggerHook();
+  return diff;
+}
+
+void VxeDoc::print1(const QString &label) const {
+  qDebug().noquote() << label + " ----------------------------\n" + toIndentText(true);
+  auto printList = [](const char *name, const std::deque<UndoItem> &list) {
+    qDebug().noquote() << QString("  %1 - %2").arg(name).arg(list.size());
+    for (const UndoItem &item : list) qDebug().noquote() << "  - " + item.toString();
+  };
+  printList("redo", redoList);
+  printList("undo", undoList);
+}

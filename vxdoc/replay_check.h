@@ -1,0 +1,26 @@
+#pragma once
+// The replay self-check: a twin of a document on which the records the document applied are
+// replayed, with the two indented dumps compared after each step. A difference means that a
+// change reached the document without a record, or that a record does not replay to the same
+// result. The check runs in the developer-debug mode and in every test of the document
+// packages (vxdoc/tests/replay_env.cpp).
+#include <QString>
+#include <functional>
+
+/// Where the dumps of a document and its twin first part, with the text around it.
+struct ReplayDiff {
+  int pos = 0;
+  QString twinWindow;  // the twin's dump from pos - 100 to pos + 100
+  QString docWindow;   // the document's dump over the same window
+  /// The text the developer log gets: "diffPos- ", " test - " and " cur  - " parts.
+  QString toString() const;
+};
+
+struct ReplayCheck {
+  /// Every document starts its twin before the first record it applies.
+  static inline bool autoStart = false;
+  /// A document that is dropped checks its twin one last time.
+  static inline bool checkOnDrop = false;
+  /// Called with every difference found, after the log; tests fail on it.
+  static inline std::function<void(const ReplayDiff &)> onDiff;
+};

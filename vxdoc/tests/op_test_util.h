@@ -1,0 +1,46 @@
+#pragma once
+// Helpers of the edit record tests.
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+#include "vxdoc/replay_check.h"
+#include "vxdoc/sub_doc.h"
+
+/// A document loaded from a root map given as text.
+inline std::unique_ptr<VxeDoc> docFrom(const char *rootJson) {
+  auto doc = std::make_unique<VxeDoc>();
+  doc->initRoot(Json::parse(rootJson), false);
+  return doc;
+}
+
+/// The stored form with character ids and without the change stamps "m", which every change
+/// sets and no undo takes back.
+inline Json stored(VxeDoc &doc) {
+  std::function<void(Json &)> strip = [&](Json &m) {
+    if (m.contains("a")) m["a"].erase("m");
+    if (m.contains("l"))
+      for (Json &c : m["l"]) strip(c);
+    if (m.contains("desc")) strip(m["desc"]);
+  };
+  Json j = doc.jsonGetRoot(true);
+  strip(j);
+  return j;
+}
+
+/// Collects the replay differences reported while it lives instead of failing the test.
+class ReplayDiffCatcher {
+ public:
+  ReplayDiffCatcher() : saved_(ReplayCheck::onDiff) {
+    ReplayCheck::onDiff = [this](const ReplayDiff &d) { diffs.push_back(d); };
+  }
+  ~ReplayDiffCatcher() { ReplayCheck::onDiff = saved_; }
+  std::vector<ReplayDiff> diffs;
+
+ private:
+  std::function<void(const ReplayDiff &)> saved_;
+};

@@ -1,0 +1,174 @@
+// Undo and redo by user step, snapshot entries and the entry texts.
+#include <gtest/gtest.h>
+
+#include "vxdoc/tests/op_test_util.h"
+
+namespace {
+
+const char *kDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+  {"u": 2, "a": {"p": 1}, "c": ["abc"], "ids": [10, 11, 12]},
+  {"u": 3, "a": {"p": 1}, "c": ["x"], "ids": [20],
+   "widgets": [{"u": 9, "a": {"p": 1, "widgetType": "rect"}, "c": []}]}]})";
+
+CharOp typing(qint64 lid, const char *text) {
+  return CharOp::add(0, lid, -1, Content{CNode(text)}, std::nullopt, true);
+}
+
+void apply(VxeDoc &doc, CharOp op, OptInt caret, OptInt uid) {
+  doc.charOpDo(OpFrom::local(), op, caret, uid);
+}
+
+TEST(Undo, UndoIdsStartAtTwoAndCount) {
+  VxeDoc doc;
+  EXPECT_EQ(doc.genUndoUid(), 2);
+  EXPECT_EQ(doc.genUndoUid(), 3);
+}
+
+TEST(Undo, AStepOfThreeRecordsUndoesAndRedoesInOneCall) {
+  auto doc = docFrom(kDoc);
+  qint64 step = doc->genUndoUid();
+  apply(*doc, typing(2, "d"), 3, step);
+  apply(*doc, typing(2, "e"), 4, step);
+  apply(*doc, CharOp::attrSet(0, 2, -1, LineAttr::ha, "c"), 5, step);
+  ASSERT_EQ(doc->undoList.size(), 3u);
+
+  auto r = doc->actUndoCont(6);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->offset, OptInt(3)) << "the caret from before the step";
+  EXPECT_TRUE(doc->undoList.empty());
+  EXPECT_EQ(doc->redoList.size(), 3u);
+  EXPECT_EQ(doc->lineByUid(2)->text(), "abc");
+  EXPECT_FALSE(doc->lineByUid(2)->attr.contains("ha"));
+
+  r = doc->actRedoCont(7);
+  ASSERT_TRUE(r);
+  EXPECT_EQ(r->offset, OptInt(6)) << "the caret given to the undo";
+  EXPECT_TRUE(doc->redoList.empty());
+  EXPECT_EQ(doc->undoList.size(), 3u);
+  EXPECT_EQ(doc->lineByUid(2)->text(), "abcde");
+  EXPECT_EQ(doc->lineByUid(2)->attr["ha"], "c");
+  // Redo replays in the order of the step: the oldest record's inverse is at the bottom again.
+  EXPECT_EQ(*doc->undoList[0].op->delCnt, 1);
+  EXPECT_EQ(doc->undoList[2].op->type, CharOpType::attrSet);
+}
+
+TEST(Undo, TwoStepsNeedTwoCalls) {
+  auto doc = docFrom(kDoc);
+  apply(*doc, typing(2, "d"), 3, doc->genUndoUid());
+  apply(*doc, typing(2, "e"), 4, doc->genUndoUid());
+  doc->actUndoCont(5);
+  EXPECT_EQ(doc->lineByUid(2)->text(), "abcd");
+  doc->actUndoCont(5);
+  EXPECT_EQ(doc->lineByUid(2)->text(), "abc");
+  EXPECT_FALSE(doc->actUndoCont(5));
+  EXPECT_EQ(doc->redoList.size(), 2u) << "an empty undo list leaves the redo list";
+}
+
+TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
+  auto doc = docFrom(kDoc);
+  VxeLine *host = doc->lineByUid(3);
+  VxeLine *shape = host->widgets->front();
+  doc->undoWidgetRemove(host, 1, shape);
+  host->widgets->clear();
+  VxeLine *line = doc->lineByUid(2);
+  doc->undoNewLine(line, 2);
+  doc->undoNewLine(line, 3);
+  ASSERT_EQ(doc->undoList.size(), 3u);
+  for (size_t left : {2u, 1u, 0u}) {
+    doc->actUndoCont(0);
+    EXPECT_EQ(doc->undoList.size(), left);
+  }
+  EXPECT_EQ(host->widgets->size(), 1u);
+}
+
+TEST(Undo, FloatingObjectsMarkTheDocumentChangedBothWays) {
+  auto doc = docFrom(kDoc);
+  VxeLine *host = doc->lineByUid(3);
+  VxeLine *shape = host->widgets->front();
+  doc->undoWidgetAdd(host, 1, shape, doc->genUndoUid());
+  VxeSubDoc *sd = doc->rootSubDoc();
+  sd->changeClear();
+  doc->actUndoCont(0);
+  EXPECT_TRUE(host->widgets->empty());
+  EXPECT_TRUE(sd->changeTime);
+  sd->changeClear();
+  doc->actRedoCont(0);
+  EXPECT_EQ(host->widgets->size(), 1u);
+  EXPECT_TRUE(sd->changeTime) << "redo changes the document as undo does";
+}
+
+TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
+  ReplayDiffCatcher rawChangesAhead;
+  auto doc = docFrom(kDoc);
+  VxeLine *line = doc->lineByUid(2);
+  apply(*doc, CharOp::del(0, 2, 12, 1), 1, doc->genUndoUid());  // "ac", ids 10 and 12
+  doc->undoLine(line, 2, doc->genUndoUid());
+  line->content = Content{CNode("xyz")};  // a change made without records
+  line->ids = {50, 51, 52};
+  doc->actUndoCont(0);
+  EXPECT_EQ(line->text(), "ac");
+  EXPECT_EQ(line->ids, (std::vector<qint64>{10, 12}));
+  doc->actUndoCont(0);
+  EXPECT_EQ(line->text(), "abc") << "the older record still finds character 12";
+  EXPECT_EQ(line->ids, (std::vector<qint64>{10, 11, 12}));
+  doc->actRedoCont(0);
+  doc->actRedoCont(0);
+  EXPECT_EQ(line->text(), "xyz");
+}
+
+TEST(Undo, ANewLineEntryPutsBackTheChildLists) {
+  auto doc = docFrom(kDoc);
+  VxeLine *focus = doc->lineByUid(2);
+  doc->undoNewLine(focus, 4);
+  // A paste of lines next to the focus line, made on the tree directly.
+  ReplayDiffCatcher rawChangesAhead;
+  VxeLine *pasted = doc->root()->lineAdd(true, 70, LineType::normal, 1);
+  focus->content = Content{CNode("abcPASTE")};
+  focus->charIdListAutoFill(focus->length());
+  auto r = doc->actUndoCont(9);
+  EXPECT_EQ(r->offset, OptInt(4));
+  EXPECT_EQ(doc->root()->childrenIds(), (std::vector<qint64>{2, 3}));
+  EXPECT_EQ(focus->text(), "abc");
+  doc->actRedoCont(9);
+  EXPECT_EQ(doc->root()->childrenIds(), (std::vector<qint64>{2, 70, 3}));
+  EXPECT_EQ(pasted->parent, doc->root());
+  EXPECT_EQ(focus->text(), "abcPASTE");
+  EXPECT_EQ(doc->undoList.size(), 1u);
+}
+
+TEST(Undo, UnhandledKindsFail) {
+  auto doc = docFrom(kDoc);
+  doc->undoNewTable(doc->lineByUid(2), 1);
+  try {
+    doc->actUndo(0);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "unknown undo type");
+  }
+  doc->redoAdd(UndoItem(UndoType::groupMoveDown));
+  try {
+    doc->actRedo(0);
+    ADD_FAILURE() << "no error";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "unknown action type for actRedo");
+  }
+}
+
+TEST(Undo, OtherEditsKeepTheRedoList) {
+  auto doc = docFrom(kDoc);
+  apply(*doc, typing(2, "d"), 3, doc->genUndoUid());
+  doc->actUndoCont(3);
+  apply(*doc, CharOp::attrSet(0, 2, -1, LineAttr::ha, "r"), {}, doc->genUndoUid());
+  EXPECT_EQ(doc->redoList.size(), 1u);
+}
+
+TEST(Undo, EntryTexts) {
+  UndoItem bare(UndoType::widgetRemove);
+  EXPECT_EQ(bare.toString(), "widgetRemove -");
+  UndoItem rec = UndoItem::charOp(4, 1, CharOp::del(0, 2, 12, 1));
+  EXPECT_EQ(rec.toString(),
+            R"(charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"pre":true,"delCnt":1})");
+  EXPECT_EQ(toString(UndoType::newLine), "UndoType.newLine");
+}
+
+}  // namespace

@@ -1,0 +1,290 @@
+// Undo entries, the undo id counter, and undo and redo by user step.
+#include <QDebug>
+#include <stdexcept>
+
+#include "cobase/cl.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/line.h"
+#include "vxdoc/sub_doc.h"
+
+namespace {
+
+const ClLogger kLog(QStringLiteral("undo"));
+
+constexpr const char *kUndoTypeNames[] = {"charOp", "line",          "newLine",   "tableNew",    "msSet",
+                                          "boxSet", "groupMoveDown", "widgetAdd", "widgetRemove"};
+
+const UndoSnapshot kNoSnap;
+
+std::optional<std::vector<VxeLine *>> childrenCopy(const VxeLine *line) {
+  if (!line || line->children.empty()) return std::nullopt;
+  return line->children;
+}
+
+// A line's map as a snapshot keeps it: without children, with its character ids, so that the
+// records of older entries still address the characters after it is restored.
+Json snapshotOf(const VxeLine *line) {
+  return line->jsonGet({.withCharId = true});
+}
+
+// Reads a snapshot back into the line; its children stay as they are.
+void restoreLine(VxeLine *line, const Json &json) {
+  line->attr = Json::object();
+  line->content.clear();
+  line->ids.clear();
+  line->cmts.reset();
+  line->widgets.reset();
+  line->qna.reset();
+  line->clubQna.reset();
+  line->desc = nullptr;
+  line->enc.reset();
+  line->extraKeys = Json();
+  line->initJson(&json);
+  line->subDoc->changeMark();
+}
+
+void removeFloating(VxeLine *host, VxeLine *floating) {
+  if (host->widgets) std::erase(*host->widgets, floating);
+}
+
+void appendFloating(VxeLine *host, VxeLine *floating) {
+  if (!host->widgets) host->widgets.emplace();
+  host->widgets->push_back(floating);
+}
+
+// Restores a newLine entry's line and child lists, and keeps the present ones in the entry so
+// that the entry, moved to the other list, restores them again.
+void swapNewLine(UndoSnapshot &s) {
+  VxeLine *parent = s.line->parent;
+  Json now = snapshotOf(s.line);
+  auto children = childrenCopy(s.line);
+  auto parentChildren = childrenCopy(parent);
+  restoreLine(s.line, s.json);
+  s.line->childrenSetSafe(s.childrenCopy);
+  if (parent) parent->childrenSetSafe(s.parentChildrenCopy);
+  s.json = std::move(now);
+  s.childrenCopy = std::move(children);
+  s.parentChildrenCopy = std::move(parentChildren);
+}
+
+void swapLine(UndoSnapshot &s) {
+  Json now = snapshotOf(s.line);
+  restoreLine(s.line, s.json);
+  s.json = std::move(now);
+}
+
+// Rebuilds the heading list of a sub-document and, when asked, its list of commented lines, in
+// one walk.
+void listsRebuild(VxeSubDoc *sd, bool comments) {
+  sd->tocLines.clear();
+  if (comments) sd->commentLines.clear();
+  sd->root->lineVisit([&](VxeLine *l) {
+    if (sd->tocCheck(l)) sd->tocLines.push_back(l);
+    if (comments && l->cmts) sd->commentLines.push_back(l);
+    return true;
+  });
+}
+
+}  // namespace
+
+QString toString(UndoType type) {
+  return QStringLiteral("UndoType.") + kUndoTypeNames[int(type)];
+}
+
+// ---- the entry
+
+UndoItem::UndoItem(const UndoItem &o)
+    : kind(o.kind),
+      uid(o.uid),
+      caret(o.caret),
+      op(o.op),
+      snap_(o.snap_ ? std::make_unique<UndoSnapshot>(*o.snap_) : nullptr) {}
+
+UndoItem &UndoItem::operator=(const UndoItem &o) {
+  if (this != &o) *this = UndoItem(o);
+  return *this;
+}
+
+UndoItem UndoItem::charOp(OptInt uid, OptInt caret, CharOp op) {
+  UndoItem item(UndoType::charOp);
+  item.uid = uid;
+  item.caret = caret;
+  item.op = std::move(op);
+  return item;
+}
+
+const UndoSnapshot &UndoItem::snap() const {
+  return snap_ ? *snap_ : kNoSnap;
+}
+
+UndoSnapshot &UndoItem::snapMut() {
+  if (!snap_) snap_ = std::make_unique<UndoSnapshot>();
+  return *snap_;
+}
+
+size_t UndoItem::heapBytes() const {
+  return (snap_ ? sizeof(UndoSnapshot) : 0) + (op ? op->heapBytes() : 0);
+}
+
+QString UndoItem::toString() const {
+  QString s = QString(kUndoTypeNames[int(kind)]) + " - ";
+  if (uid) s += "uid:" + QString::number(*uid) + ",";
+  if (!snap().json.is_null()) s += "json:" + QString::fromStdString(snap().json.dump()) + ",";
+  if (op) s += "op:" + op->toString() + ",";
+  s.chop(1);
+  return s;
+}
+
+// ---- the lists
+
+qint64 VxeDoc::genUndoUid() {
+  return ++undoUidCnt;
+}
+
+UndoItem &VxeDoc::undoAdd(UndoItem item) {
+  kLog.d("    undoAdd[" + QString::number(undoList.size()) + "] - " + item.toString());
+  undoList.push_back(std::move(item));
+  return undoList.back();
+}
+
+UndoItem &VxeDoc::redoAdd(UndoItem item) {
+  kLog.d("    redoAdd[" + QString::number(redoList.size()) + "] - " + item.toString());
+  redoList.push_back(std::move(item));
+  return redoList.back();
+}
+
+UndoItem &VxeDoc::undoLine(VxeLine *line, OptInt caret, OptInt undoUid) {
+  UndoItem item(UndoType::line);
+  item.uid = undoUid;
+  item.caret = caret;
+  item.snapMut().line = line;
+  item.snapMut().json = snapshotOf(line);
+  return undoAdd(std::move(item));
+}
+
+UndoItem &VxeDoc::undoNewLine(VxeLine *line, OptInt caret) {
+  UndoItem item(UndoType::newLine);
+  item.caret = caret;
+  UndoSnapshot &s = item.snapMut();
+  s.line = line;
+  s.json = snapshotOf(line);
+  s.childrenCopy = childrenCopy(line);
+  s.parentChildrenCopy = childrenCopy(line->parent);
+  return undoAdd(std::move(item));
+}
+
+UndoItem &VxeDoc::undoNewTable(VxeLine *line, OptInt caret) {
+  UndoItem item(UndoType::tableNew);
+  item.caret = caret;
+  UndoSnapshot &s = item.snapMut();
+  s.line = line;
+  s.parent = line->parent;
+  s.parentChildrenCopy = childrenCopy(line->parent);
+  return undoAdd(std::move(item));
+}
+
+UndoItem &VxeDoc::undoGroupMoveDown(VxeLine *line, VxeLine *otherLine, OptInt caret) {
+  UndoItem item(UndoType::groupMoveDown);
+  item.caret = caret;
+  UndoSnapshot &s = item.snapMut();
+  s.line = line;
+  s.parent = line->parent;
+  s.parentChildrenCopy = childrenCopy(line->parent);
+  s.otherLine = otherLine;
+  s.otherChildrenCopy = childrenCopy(otherLine->parent);
+  return undoAdd(std::move(item));
+}
+
+UndoItem &VxeDoc::undoWidgetAdd(VxeLine *host, OptInt caret, VxeLine *floating, OptInt undoUid) {
+  UndoItem item(UndoType::widgetAdd);
+  item.uid = undoUid;
+  item.caret = caret;
+  item.snapMut().line = host;
+  item.snapMut().otherLine = floating;
+  return undoAdd(std::move(item));
+}
+
+UndoItem &VxeDoc::undoWidgetRemove(VxeLine *host, OptInt caret, VxeLine *floating) {
+  UndoItem item(UndoType::widgetRemove);
+  item.caret = caret;
+  item.snapMut().line = host;
+  item.snapMut().otherLine = floating;
+  return undoAdd(std::move(item));
+}
+
+// ---- one entry
+
+std::optional<ActionResult> VxeDoc::entryReplay(bool undo, OptInt caret) {
+  std::deque<UndoItem> &list = undo ? undoList : redoList;
+  if (list.empty()) return std::nullopt;
+  UndoItem item = std::move(list.back());
+  list.pop_back();
+  ActionResult result{item.caret};
+  auto toOtherList = [&](UndoItem &&entry) { undo ? redoAdd(std::move(entry)) : undoAdd(std::move(entry)); };
+  switch (item.kind) {
+    case UndoType::charOp:
+      charOpDo(OpFrom::local(), *item.op, caret, item.uid, undo);
+      break;
+    case UndoType::line:
+    case UndoType::newLine:
+      if (item.kind == UndoType::newLine)
+        swapNewLine(item.snapMut());
+      else
+        swapLine(item.snapMut());
+      item.caret = caret;
+      toOtherList(std::move(item));
+      break;
+    case UndoType::widgetAdd:
+    case UndoType::widgetRemove: {
+      const UndoSnapshot &s = item.snap();
+      if ((item.kind == UndoType::widgetRemove) == undo)
+        appendFloating(s.line, s.otherLine);
+      else
+        removeFloating(s.line, s.otherLine);
+      // Redoing changes the document as much as undoing does.
+      s.line->subDoc->changeMark();
+      toOtherList(std::move(item));
+      break;
+    }
+    default:
+      throw std::runtime_error(undo ? "unknown undo type" : "unknown action type for actRedo");
+  }
+  return result;
+}
+
+std::optional<ActionResult> VxeDoc::actUndo(OptInt caret) {
+  return entryReplay(true, caret);
+}
+
+std::optional<ActionResult> VxeDoc::actRedo(OptInt caret) {
+  return entryReplay(false, caret);
+}
+
+// ---- one user step
+
+std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
+  std::deque<UndoItem> &list = undo ? undoList : redoList;
+  kLog.d(QString(undo ? "actUndoCont - " : "actRedoCont - ") + QString::number(list.size()));
+  if (list.empty()) return std::nullopt;
+  OptInt stepUid = list.back().uid;
+  std::optional<ActionResult> result;
+  while (true) {
+    result = undo ? actUndo(caret) : actRedo(caret);
+    if (!stepUid || *stepUid == -1 || list.empty() || list.back().uid != stepUid) break;
+    if (result && result->offset) caret = result->offset;
+  }
+  listsRebuild(rootSubDoc(), true);
+  notiLineEvent(nullptr, LineEvent::refresh);
+  for (VxeSubDoc *sd : subDocs) listsRebuild(sd, false);
+  notiLineEvent(nullptr, LineEvent::tocChanged);
+  testCheck();
+  return result;
+}
+
+std::optional<ActionResult> VxeDoc::actUndoCont(OptInt caret) {
+  return stepReplay(true, caret);
+}
+
+std::optional<ActionResult> VxeDoc::actRedoCont(OptInt caret) {
+  return stepReplay(false, caret);
+}
