@@ -11,32 +11,14 @@
 #include <chrono>
 #include <cstdio>
 
+#include "bench/bench_util.h"
 #include "cobase/cl.h"
 #include "cobase/json.h"
 #include "cobase/ml.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-double nsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-// The console goes to /dev/null: the print is still paid, the terminal is not.
-class QuietCl : public Cl {
- public:
-  QuietCl() : null_(std::fopen("/dev/null", "w")) {}
-  ~QuietCl() override { std::fclose(null_); }
-
- protected:
-  void writeConsole(const QByteArray &bytes) override {
-    std::fwrite(bytes.constData(), 1, bytes.size(), null_);
-  }
-
- private:
-  FILE *null_;
-};
+using Clock = BenchClock;
 
 void LogWarnings(benchmark::State &state) {
   constexpr int kLines = 100'000;

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/bench_util.h"
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
@@ -18,29 +19,10 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using Clock = BenchClock;
 
 constexpr int kLines = 100;
 constexpr int kRecords = 100'000;
-
-double nsSince(Clock::time_point start) {
-  return std::chrono::duration<double, std::nano>(Clock::now() - start).count();
-}
-
-// The developer log goes to /dev/null: its formatting is still paid, the terminal is not.
-class QuietCl : public Cl {
- public:
-  QuietCl() : null_(std::fopen("/dev/null", "w")) {}
-  ~QuietCl() override { std::fclose(null_); }
-
- protected:
-  void writeConsole(const QByteArray &bytes) override {
-    std::fwrite(bytes.constData(), 1, bytes.size(), null_);
-  }
-
- private:
-  FILE *null_;
-};
 
 std::unique_ptr<VxeDoc> linesDoc(std::vector<qint64> &uids) {
   auto doc = std::make_unique<VxeDoc>();
@@ -101,5 +83,3 @@ void TypingRecords(benchmark::State &state) {
 BENCHMARK(TypingRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -47,7 +47,9 @@ constexpr int kMaxReadDepth = 1000;
 
 VxeDoc::VxeDoc(std::optional<QString> clubUid) : clubUid(std::move(clubUid)) {}
 
-VxeDoc::~VxeDoc() = default;
+VxeDoc::~VxeDoc() {
+  if (ReplayCheck::checkOnDrop) testCheck();
+}
 
 VxeSubDoc *VxeDoc::rootSubDoc() const {
   if (!rootSubDoc_) const_cast<VxeDoc *>(this)->replaceRootSubDoc(const_cast<VxeDoc *>(this)->makeSubDoc(0));

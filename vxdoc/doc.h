@@ -6,13 +6,17 @@
 // `lineAlloc` and `subDocGen`; every creation path goes through them. Because a constructor
 // cannot dispatch to an override, the main sub-document is made on first use (`rootSubDoc`).
 #include <QString>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/line_event.h"
 #include "vxdoc/line_pos.h"
+#include "vxdoc/replay_check.h"
+#include "vxdoc/undo_item.h"
 
 class VxeLine;
 class VxeSubDoc;
@@ -87,11 +91,72 @@ class VxeDoc {
   /// Debug dump: one line per line with level, paragraph mark, text, uid and character ids.
   QString toIndentText(bool withAttr = false) const;
 
+  // ---- edit records, undo and the replay twin (char_op_do.cpp, undo.cpp, replay_check.cpp)
+  std::deque<UndoItem> undoList;               // newest last
+  std::deque<UndoItem> redoList;               // newest last
+  std::unique_ptr<VxeDoc> testDoc;             // the replay twin while the self-check runs
+  std::optional<std::vector<CharOp>> testOps;  // records applied since the last check
+
+  /// Applies one record to sub-document `op.sid` and, for a local record with an undo id
+  /// other than 0 (none: a fresh one), records its inverse on the undo list (with `leaveRedo`,
+  /// the redo list). addLine and sepLine write the new line's uid into `op.lid`, add the fresh
+  /// character ids into `op.charIds`. A local record is handed to `notiCharOp`; a peer's is
+  /// not, and leaves no undo entry. The record is checked whole first: on a missing line, a uid
+  /// that exists already or a value out of range it throws std::runtime_error and the document
+  /// is left as it was. An add or del on a missing line is only logged.
+  virtual CharOpResult charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid,
+                                bool leaveRedo = false);
+  /// Every local record applied, every script record and the caret records of the editor. The
+  /// base keeps the record for the replay twin; overrides call it.
+  virtual void notiCharOp(const CharOp &op);
+  /// A notice about a line (none for the whole document). The base keeps the tag and heading
+  /// lists in step; overrides call it.
+  virtual void notiLineEvent(VxeLine *line, LineEvent event);
+  /// The line a record addresses: `lineByUid` of the sub-document, remembering the last one.
+  VxeLine *opLineByUid(VxeSubDoc *sd, qint64 uid);
+
+  /// The next undo id; the first of a document is 2.
+  qint64 genUndoUid();
+  /// Appends to the undo list (logged); never touches the redo list.
+  UndoItem &undoAdd(UndoItem item);
+  /// Appends to the redo list (logged).
+  UndoItem &redoAdd(UndoItem item);
+  /// Snapshot entries for changes made without records; each is appended and returned.
+  UndoItem &undoLine(VxeLine *line, OptInt caret, OptInt undoUid);
+  UndoItem &undoNewLine(VxeLine *line, OptInt caret);
+  UndoItem &undoNewTable(VxeLine *line, OptInt caret);
+  UndoItem &undoGroupMoveDown(VxeLine *line, VxeLine *otherLine, OptInt caret);
+  UndoItem &undoWidgetAdd(VxeLine *host, OptInt caret, VxeLine *floating, OptInt undoUid);
+  UndoItem &undoWidgetRemove(VxeLine *host, OptInt caret, VxeLine *floating);
+  /// Undoes the newest entry and every entry below it with the same undo id (an entry without
+  /// one, or with -1, alone), then refreshes the comment and heading lists and runs the replay
+  /// check. The caret to restore; none when the list was empty.
+  std::optional<ActionResult> actUndoCont(OptInt caret);
+  /// The same on the redo list.
+  std::optional<ActionResult> actRedoCont(OptInt caret);
+  /// Undoes or redoes one entry; throws "unknown undo type" / "unknown action type for actRedo"
+  /// on a kind they do not restore.
+  std::optional<ActionResult> actUndo(OptInt caret);
+  std::optional<ActionResult> actRedo(OptInt caret);
+
+  /// Starts the replay twin from the present state (documents with extra sub-documents: no).
+  void testInit();
+  /// Replays the recorded records on the twin and compares the dumps; the first difference is
+  /// logged, passed to `ReplayCheck::onDiff` and returned.
+  std::optional<ReplayDiff> testCheck();
+  /// Prints the dump with attributes and both undo lists.
+  void print1(const QString &label) const;
+
   // ---- hooks
   /// Reports an exception caught by the load repair.
   virtual void exceptionReport(const std::exception &e, const QString &stack);
 
  private:
+  std::optional<ActionResult> entryReplay(bool undo, OptInt caret);
+  std::optional<ActionResult> stepReplay(bool undo, OptInt caret);
+  bool isReplayTwin_ = false;
+  int opDepth_ = 0;                // records being applied, nested ones included
+  VxeLine *lastOpLine_ = nullptr;  // the line the last record addressed
   friend class VxeSubDoc;
   class Rollback;
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);

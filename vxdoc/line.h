@@ -19,6 +19,7 @@
 #include "vxdoc/heap_optional.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/line_items.h"
+#include "vxdoc/opt_int.h"
 #include "vxdoc/qna.h"
 
 class VxeDoc;
@@ -216,6 +217,27 @@ class VxeLine {
   // ---- plain text (plain_text.cpp)
   void vxPlainText(QString &buf, bool skipFolding = false) const;
   QString toPlainText() const;
+
+  // ---- content primitives (line_edit.cpp): content and ids change together; nothing is
+  // recorded and no notice sent
+  /// Inserts `items` at `pos` (-1 or past the end: the end), joining the run before it with
+  /// `pre`, with `charIds` (one per position) or fresh ids; then normalises and stamps.
+  void addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds = nullptr);
+  /// Removes `count` positions from `pos`; returns the style markers in force at `pos`
+  /// followed by the removed items, which inserted again at `pos` restore the text.
+  Content delMany(int pos, int count);
+  /// Removes the character or inline item at `pos` (inside the line) and returns it.
+  CNode del(int pos);
+  /// Appends the content of `other` with `ids` (none: fresh ones), closing the styles "fc",
+  /// "fb", "fi" and "fs" first where `other` does not start with them. An empty line first
+  /// takes the attributes of `other`.
+  void appendLine(const VxeLine *other, const std::vector<qint64> *ids);
+  /// Puts a new paragraph line of the document's kind (uid `uid` or fresh) right after this
+  /// one and moves the content from `pos` on, with its ids and the markers in force, into it.
+  VxeLine *separateLine(int pos, OptInt uid);
+  /// The child list becomes `list`, each line's parent this line.
+  void childrenSet(const std::vector<VxeLine *> &list);
+  void childrenSetSafe(const std::optional<std::vector<VxeLine *>> &list);
 
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.
