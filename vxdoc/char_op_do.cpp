@@ -372,6 +372,7 @@ class Applier {
     VxeLine *line = needChild(op_.lid, "joined");
     VxeLine *target = x.targetLineId ? need(x.targetLineId, "receiving") : line->linePrevious(false, true);
     if (!target) fail("no line before line[" + std::to_string(*op_.lid) + "] to join into");
+    if (!target->parent) fail("receiving line[" + std::to_string(target->uid) + "] has no parent");
     if (line->checkDescendant(target)) fail("the receiving line lies inside the joined line");
 
     VxeLine *oldParent = line->parent;

@@ -223,6 +223,8 @@ const Bad kBad[] = {
      "charOp upLine: receiving line[99] is missing"},
     {"a join into its own child", R"({"type":"upLine","sid":0,"lid":3,"cid":20,"targetLineId":4})",
      "charOp upLine: the receiving line lies inside the joined line"},
+    {"a join into the root", R"({"type":"upLine","sid":0,"lid":2,"cid":10,"targetLineId":1})",
+     "charOp upLine: receiving line[1] has no parent"},
     {"a move under its own child",
      R"({"type":"giveChildren","sid":0,"lid":1,"cid":-1,"parentLineId":4,"childrenIds":[3]})",
      "charOp giveChildren: line[3] would move under itself"},

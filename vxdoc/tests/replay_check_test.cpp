@@ -1,6 +1,8 @@
 // The replay twin: records replay to the same dump; changes without records are caught.
 #include <gtest/gtest.h>
 
+#include <QStringList>
+
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {
@@ -79,6 +81,25 @@ TEST(ReplayTwin, OffWithoutATwin) {
   EXPECT_FALSE(doc->testDoc);
   EXPECT_FALSE(doc->testOps);
   EXPECT_FALSE(doc->testCheck());
+}
+
+TEST(ReplayTwin, TheDebugPrintShowsTheDumpAndBothLists) {
+  static QStringList printed;
+  printed.clear();
+  QtMessageHandler previous = qInstallMessageHandler(
+      [](QtMsgType, const QMessageLogContext &, const QString &text) { printed << text; });
+  auto doc = docFrom(kDoc);
+  doc->print1("f11");
+  CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::vector<qint64>{40}, true);
+  doc->charOpDo(OpFrom::local(), op, 1, 5);
+  doc->print1("f11");
+  qInstallMessageHandler(previous);
+  ASSERT_EQ(printed.size(), 7);
+  EXPECT_EQ(printed[0], "f11 ----------------------------\n" + docFrom(kDoc)->toIndentText(true));
+  EXPECT_EQ(printed[1], "  redo - 0");
+  EXPECT_EQ(printed[2], "  undo - 0");
+  EXPECT_EQ(printed[5], "  undo - 1");
+  EXPECT_EQ(printed[6], "  - " + doc->undoList[0].toString());
 }
 
 TEST(ReplayTwin, DocumentsWithExtraSubDocumentsHaveNoTwin) {
