@@ -88,7 +88,7 @@ int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind);
 /// `replace` nothing is inserted when a marker of the kind stands right before the place.
 /// Throws std::runtime_error "invalid styleInsert with targetIndex" when nothing holds `pos`.
 int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::string &value, bool replace);
-/// Inserts `items` at `pos` (-1 or past the end: at the end) as they are, nothing merged.
+/// Inserts `items` at `pos` (negative or past the end: at the end) as they are, nothing merged.
 void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
 
 /// Every map before the content index of `pos` that affects styles (not "uk", "im",

@@ -156,7 +156,7 @@ int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::st
 
 void cnodeInsert(Content &c, int pos, const Content &items, bool pre) {
   int n = cnodeLength(c);
-  if (pos == -1 || pos > n) pos = n;
+  if (pos < 0 || pos > n) pos = n;
   Found f = elementAt(c, pos, pre);
   if (f.idx < 0) {
     c.insert(c.end(), items.begin(), items.end());

@@ -106,6 +106,7 @@ class VxeLine {
   void childrenAdd(VxeLine *child, int pos = -1);
   /// Removes from `children`; the removed line keeps its `parent`.
   void childrenRemove(VxeLine *child);
+  /// Throws std::out_of_range for an index outside the children.
   void childrenRemoveAt(int index);
   int childrenCount() const { return int(children.size()); }
   /// All descendants through children.

@@ -88,6 +88,7 @@ TEST(Content, Insert) {
       // The run is split even at its end; the empty part waits for normalisation.
       {list({R"("ab")"}), -1, list({R"("ab")", x, R"("")"})},
       {list({R"("ab")"}), 9, list({R"("ab")", x, R"("")"})},
+      {list({R"("ab")"}), -5, list({R"("ab")", x, R"("")"})},
       {list({}), 0, list({x})},
       {list({R"("a")", kImg}), 1, list({R"("a")", x, R"("")", kImg})},
       // Typing at the end of a result goes behind the closing marker.
