@@ -14,7 +14,9 @@ class CoClock {
   /// Milliseconds since the epoch: the system time, or the manual time in tests.
   static qint64 nowMs();
   static qint64 nowSec() { return nowMs() / 1000; }
-  static QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+  /// The same instant as a UTC date-time: cheap to make and to compare. Convert with
+  /// toLocalTime() for display; building a local date-time costs a time-zone look-up each time.
+  static QDateTime now() { return QDateTime::fromMSecsSinceEpoch(nowMs(), Qt::UTC); }
 
   /// Switches to manual time starting at `startMs`. Timers already running keep their mode.
   static void setManual(qint64 startMs);
