@@ -32,9 +32,17 @@ int statusOf(const QNetworkReply &reply) {
 }
 
 // Errors of the connection itself, as opposed to the ones Qt derives from an HTTP status.
-bool isTransportError(QNetworkReply::NetworkError e) {
-  return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
-         (e >= QNetworkReply::ProtocolUnknownError && e < QNetworkReply::InternalServerError);
+bool isTransportError(const QNetworkReply &reply) {
+  const QNetworkReply::NetworkError e = reply.error();
+  switch (e) {
+    // Qt reports the statuses 400, 407 and 418 with codes it also uses for connection errors.
+    case QNetworkReply::ProtocolInvalidOperationError:
+    case QNetworkReply::ProxyAuthenticationRequiredError:
+      return statusOf(reply) < 400;
+    default:
+      return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
+             (e >= QNetworkReply::ProtocolUnknownError && e < QNetworkReply::InternalServerError);
+  }
 }
 
 // Decodes a body by the character set its content type names; UTF-8 when it names none or one
@@ -90,7 +98,7 @@ class ReplyHold {
     deadline_.stop();
     if (!abortReason_.isEmpty()) throw failure(abortReason_);
     if (!reply_) throw failure(QStringLiteral("the request was dropped"));
-    if (isTransportError(reply_->error()) || statusOf(*reply_) == 0) throw failure(reply_->errorString());
+    if (statusOf(*reply_) == 0 || isTransportError(*reply_)) throw failure(reply_->errorString());
     co_return statusOf(*reply_);
   }
 

@@ -41,7 +41,10 @@ TEST(HttpPost, AnswersTheBodyOf2xxAndRaisesHttpErrorOtherwise) {
       {200, "text/plain; charset=iso-8859-1", "caf\xe9", "caf\xc3\xa9"},
       {200, "text/plain", "caf\xc3\xa9", "caf\xc3\xa9"},
       {300, "text/plain", "choose", "HttpError[code:300] - choose"},
+      {400, "application/json", R"({"err":"bad"})", R"(HttpError[code:400] - {"err":"bad"})"},
       {404, "text/plain", "not found", "HttpError[code:404] - not found"},
+      {407, "text/plain", "proxy", "HttpError[code:407] - proxy"},
+      {418, "text/plain", "teapot", "HttpError[code:418] - teapot"},
       {500, "text/plain", "%1 broke", "HttpError[code:500] - %1 broke"},
   };
   for (const PostCase &c : cases) {
@@ -107,7 +110,7 @@ using Upload = TempFolder;
 
 TEST_F(Upload, SendsTheFileUnderItsFieldAndAcceptsOnly200) {
   write("note \"1\".txt", "file body");
-  for (int status : {200, 201, 204, 500}) {
+  for (int status : {200, 201, 204, 400, 500}) {
     TestHttpServer server([&](const TestHttpRequest &) { return TestHttpServer::answer(status, "ok"); });
     const std::string expected =
         status == 200 ? "no error" : "failed to upload file[status:" + std::to_string(status) + "]";
@@ -164,6 +167,7 @@ struct FailedDownload {
 TEST_F(Download, FailureLeavesNoFileAndKeepsAnOlderOne) {
   const std::vector<FailedDownload> cases = {
       {"not found", TestHttpServer::answer(404, "gone"), "HttpError[code:404] - gone"},
+      {"bad request", TestHttpServer::answer(400, "bad"), "HttpError[code:400] - bad"},
       {"redirect without target", TestHttpServer::answer(300, "choose"), "HttpError[code:300] - choose"},
       {"short body", TestHttpServer::head(200, "application/octet-stream", 1000) + QByteArray(10, 'x'), ""},
   };
