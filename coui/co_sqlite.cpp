@@ -19,7 +19,8 @@ void CoSqlite::TurnAwaiter::await_suspend(std::coroutine_handle<> waiter) {
   db.waiting_.push_back(waiter);
   slowWarning = std::make_unique<CoTimer>();
   slowWarning->setSingleShot(true);
-  QObject::connect(slowWarning.get(), &CoTimer::timeout, [this] {
+  // The database's context: a waiter of a destroyed database is never resumed and stays silent.
+  QObject::connect(slowWarning.get(), &CoTimer::timeout, &db.resumeContext_, [this] {
     db.logger.w(QStringLiteral("trans - waiting more than %1 seconds for the running transaction")
                     .arg(kSlowWaitMs / 1000));
   });

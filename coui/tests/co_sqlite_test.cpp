@@ -109,6 +109,20 @@ TEST_F(CoSqliteTest, ConcurrentTransactionsRunOneAfterTheOtherInOrder) {
   EXPECT_EQ(warnings(), 2);
 }
 
+TEST_F(CoSqliteTest, AWaitingTransactionOfADestroyedDatabaseWarnsNothing) {
+  auto db = openDb();
+  TestDb *raw = db.get();
+  auto holding = db->trans([raw]() -> QCoro::Task<> {
+    raw->add("a");
+    co_await CoTimer::delay(60'000);  // never resumed: the database is gone by then
+  });
+  auto waiting = db->trans([]() -> QCoro::Task<> { co_return; });
+  QCoreApplication::processEvents();
+  db.reset();
+  CoClock::advance(CoSqlite::kSlowWaitMs);
+  EXPECT_EQ(warnings(), 0);
+}
+
 TEST_F(CoSqliteTest, FailingWorkRollsBackAndTheNextTransactionStartsAtOnce) {
   auto db = openDb();
   for (bool suspends : {false, true}) {
