@@ -193,16 +193,19 @@ QCoro::Task<> HttpConn::wsAttempt() {
   QPointer<HttpConn> self(this);
   const WsOpener open = wsGen_;  // a copy: wsInit may replace the opener while this one runs
   std::unique_ptr<QWebSocket> ws;
+  ++attempting_;
   try {
     ws = co_await open();
   } catch (const std::exception &) {
     // Failures to open are not reported: the next attempt follows in 5 seconds.
   }
   if (!self) co_return;
+  --attempting_;
   if (!ws) {
-    wsReconnect();  // runs on by itself; this attempt has ended
+    if (!connected_) wsReconnect();  // runs on by itself; this attempt has ended
     co_return;
   }
+  if (channel_) co_return;  // another attempt connected first; this channel closes unused
   ws->setParent(this);
   channel_ = ws.release();
   Cl::g().printLog(QStringLiteral("ws connected"));
@@ -220,7 +223,9 @@ QCoro::Task<> HttpConn::wsReconnect() {
   co_await CoTimer::delay(kReconnectDelayMs);
   if (!self) co_return;
   reconnectPending_ = false;
-  if (connected_) co_return;  // a wsInit during the wait has connected already
+  // A wsInit during the wait has connected already, or is still opening (and reconnects itself
+  // should it fail).
+  if (connected_ || attempting_ > 0) co_return;
   co_await wsAttempt();
 }
 

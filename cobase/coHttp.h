@@ -55,7 +55,7 @@ class HttpConn : public QObject {
   QCoro::Task<> wsInit(WsOpener opener);
 
   /// Closes the channel, waits 5 seconds and makes one connection attempt, unless a connection
-  /// was made meanwhile. While a reconnect is pending, further calls return at once: close
+  /// was made or is being opened meanwhile. While a reconnect is pending, further calls return at once: close
   /// events during the wait start nothing more.
   QCoro::Task<> wsReconnect();
 
@@ -82,6 +82,7 @@ class HttpConn : public QObject {
   QPointer<QWebSocket> channel_;
   bool connected_ = false;
   bool reconnectPending_ = false;
+  int attempting_ = 0;  // attempts whose opener has not answered yet
 };
 
 /// Sends `filePath` as a multipart POST to `address`, under the form field `fieldName` with the

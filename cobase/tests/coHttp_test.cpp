@@ -308,6 +308,35 @@ TEST_F(WebSocket, InitDuringAPendingReconnectLeavesOneChannel) {
   EXPECT_EQ(conn.channel(), channel);
 }
 
+TEST_F(WebSocket, AttemptsStillOpeningLeaveOneChannel) {
+  failFirst = 1;
+  CountingConn conn(false);
+  runTask(conn.wsInit(opener()));  // fails: a reconnect is due in 5 seconds
+  ASSERT_EQ(failures, 1);
+  int slowOpens = 0;
+  auto slow = [&]() -> QCoro::Task<std::unique_ptr<QWebSocket>> {
+    ++slowOpens;
+    co_await CoTimer::delay(8'000);
+    co_return co_await wsOpen(QNetworkRequest(server.serverUrl()));
+  };
+  auto first = conn.wsInit(slow);
+  auto second = conn.wsInit(slow);
+  // The reconnect comes due while both attempts are opening: it makes no third one.
+  CoClock::advance(HttpConn::kReconnectDelayMs);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  CoClock::advance(3'000);
+  waitFor([&] { return first.isReady() && second.isReady(); });
+  waitFor([&] { return accepted.size() == 2; });
+  ASSERT_TRUE(conn.connected());
+  CoClock::advance(20'000);
+  for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(slowOpens, 2);
+  EXPECT_EQ(conn.notices.size(), 1u);
+  EXPECT_EQ(conn.findChildren<QWebSocket *>().size(), 1);
+  ASSERT_TRUE(conn.connected());
+  EXPECT_EQ(conn.channel()->state(), QAbstractSocket::ConnectedState);
+}
+
 TEST_F(WebSocket, CloseNotifiesOnlyWhenAChannelWasOpen) {
   CountingConn conn(false);
   runTask(conn.wsClose());
