@@ -80,7 +80,7 @@ void Cl::save(const QString &line) {
 }
 
 void Cl::d(const QString &tag, const QString &text) {
-  printLog(tag + QStringLiteral(": ") + text);
+  if (debugShown()) printLog(tag + QStringLiteral(": ") + text);
 }
 
 void Cl::w(const QString &tag, const QString &text) {

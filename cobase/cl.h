@@ -12,6 +12,7 @@
 #include <QFile>
 #include <QObject>
 #include <QString>
+#include <concepts>
 #include <deque>
 #include <exception>
 
@@ -42,6 +43,15 @@ class Cl {
 
   /// Console only.
   void d(const QString &tag, const QString &text);
+  /// Console only, the text made by `text()` only when developer lines are shown: for lines
+  /// that cost more to build than the work they describe.
+  template <class TextFn>
+  requires std::invocable<TextFn &>
+  void d(const QString &tag, TextFn &&text) {
+    if (debugShown()) d(tag, QString(text()));
+  }
+  /// Whether developer (`d`) lines reach anyone; a logger that throws its console away says no.
+  virtual bool debugShown() const { return true; }
   /// Console and file; `e` is the same line (lines carry no level marker).
   void w(const QString &tag, const QString &text);
   void e(const QString &tag, const QString &text) { w(tag, text); }
@@ -88,6 +98,9 @@ class ClLogger {
   explicit ClLogger(QString tag) : tag(std::move(tag)) {}
 
   void d(const QString &text) const { Cl::g().d(tag, text); }
+  template <class TextFn>
+  requires std::invocable<TextFn &>
+  void d(TextFn &&text) const { Cl::g().d(tag, std::forward<TextFn>(text)); }
   void w(const QString &text) const { Cl::g().w(tag, text); }
   void e(const QString &text) const { Cl::g().e(tag, text); }
   void ex(const QString &text, const std::exception &error, const QString &stack = {}) const {

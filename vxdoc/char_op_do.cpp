@@ -133,10 +133,12 @@ class Applier {
   std::vector<CharOp> addDel() {
     VxeLine *line = find(op_.lid);
     if (!line) {
-      QString ins =
-          op_.insert ? QString::fromStdString(contentToJson(*op_.insert).dump()) : QStringLiteral("null");
-      kLog.d("charOp - insert:" + ins + " del:" + optText(op_.delCnt) + " on " + optText(op_.cid) +
-             "] - missing line[" + optText(op_.lid) + "]");
+      kLog.d([&] {
+        QString ins =
+            op_.insert ? QString::fromStdString(contentToJson(*op_.insert).dump()) : QStringLiteral("null");
+        return "charOp - insert:" + ins + " del:" + optText(op_.delCnt) + " on " + optText(op_.cid) +
+               "] - missing line[" + optText(op_.lid) + "]";
+      });
       return {};
     }
     qint64 cid = op_.cid.value_or(-1);

@@ -142,13 +142,13 @@ qint64 VxeDoc::genUndoUid() {
 }
 
 UndoItem &VxeDoc::undoAdd(UndoItem item) {
-  kLog.d("    undoAdd[" + QString::number(undoList.size()) + "] - " + item.toString());
+  kLog.d([&] { return "    undoAdd[" + QString::number(undoList.size()) + "] - " + item.toString(); });
   undoList.push_back(std::move(item));
   return undoList.back();
 }
 
 UndoItem &VxeDoc::redoAdd(UndoItem item) {
-  kLog.d("    redoAdd[" + QString::number(redoList.size()) + "] - " + item.toString());
+  kLog.d([&] { return "    redoAdd[" + QString::number(redoList.size()) + "] - " + item.toString(); });
   redoList.push_back(std::move(item));
   return redoList.back();
 }
@@ -264,7 +264,7 @@ std::optional<ActionResult> VxeDoc::actRedo(OptInt caret) {
 
 std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
   std::deque<UndoItem> &list = undo ? undoList : redoList;
-  kLog.d(QString(undo ? "actUndoCont - " : "actRedoCont - ") + QString::number(list.size()));
+  kLog.d([&] { return QString(undo ? "actUndoCont - " : "actRedoCont - ") + QString::number(list.size()); });
   if (list.empty()) return std::nullopt;
   OptInt stepUid = list.back().uid;
   std::optional<ActionResult> result;

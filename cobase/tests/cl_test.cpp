@@ -127,6 +127,28 @@ TEST_F(ClTest, LevelsReachConsoleAndFileAsTheyShould) {
                                     "note: crashed - boom\n#0 main\n#1 start\n");
 }
 
+// A logger that throws its console away builds no developer line; the other levels and a
+// logger that shows its console are unchanged.
+TEST_F(ClTest, DeveloperLinesAreBuiltOnlyWhenShown) {
+  class BlindCl : public TestCl {
+   public:
+    bool debugShown() const override { return false; }
+  };
+  int built = 0;
+  auto text = [&] { return ++built, QStringLiteral("costly ") + QString::number(built); };
+  ClLogger log("note");
+  log.d(text);
+  EXPECT_EQ(cl.console, kStamp + "note: costly 1\n");
+  {
+    BlindCl blind;
+    log.d(text);
+    log.d("plain");
+    log.w("a warning");
+    EXPECT_EQ(blind.console, kStamp + "note: a warning\n");
+  }
+  EXPECT_EQ(built, 1);
+}
+
 TEST_F(ClTest, CallerReturnsBeforeTheFileIsWritten) {
   cl.initLogger(dir());
   cl.w("t", "queued");
