@@ -205,7 +205,10 @@ QCoro::Task<> HttpConn::wsAttempt() {
     if (!connected_) wsReconnect();  // runs on by itself; this attempt has ended
     co_return;
   }
-  if (channel_) co_return;  // another attempt connected first; this channel closes unused
+  if (channel_) {  // another attempt connected first: this channel goes unused
+    ws.release()->deleteLater();
+    co_return;
+  }
   ws->setParent(this);
   channel_ = ws.release();
   Cl::g().printLog(QStringLiteral("ws connected"));

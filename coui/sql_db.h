@@ -50,8 +50,6 @@ class SqlDb {
   /// True while a transaction is open on the connection.
   bool inTransaction() const;
 
-  sqlite3 *handle() const { return db_; }
-
  private:
   sqlite3 *db_ = nullptr;
 };
