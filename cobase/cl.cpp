@@ -116,6 +116,7 @@ void Cl::drainStep() {
   if (size < 0) return pause(QStringLiteral("cannot measure ") + logPath());
   if (size > sizeLimit && !rotate()) return;
   isWriting_ = false;
+  failureReported_ = false;  // the file works again: a later failure is news
 }
 
 bool Cl::openFile() {
@@ -141,10 +142,7 @@ bool Cl::writeChunk() {
   size_t done = 0;
   while (done < ends.size() && ends[done] <= written) ++done;
   pending_.erase(pending_.begin(), pending_.begin() + qsizetype(done));
-  if (written == chunk.size()) {
-    failureReported_ = false;
-    return true;
-  }
+  if (written == chunk.size()) return true;
   pause(QStringLiteral("cannot write ") + logPath() + QStringLiteral(": ") + logFile_.errorString());
   return false;
 }

@@ -243,6 +243,26 @@ TEST_F(ClTest, MissingFolderIsReportedOnceAndLoggingResumesWhenItReturns) {
   EXPECT_EQ(cl.failures.size(), 1);
 }
 
+TEST_F(ClTest, RotationThatKeepsFailingIsReportedOnceAndLosesNothing) {
+  cl.initLogger(dir());
+  ASSERT_TRUE(QDir().mkpath(cl.logPath(Cl::rotateCount) + "/blocked"));  // cannot be deleted
+  fill(cl.logPath(), Cl::sizeLimit);
+  for (const char *text : {"one", "two", "three"}) {
+    cl.w("t", text);
+    drain();
+  }
+  EXPECT_EQ(cl.failures.size(), 1);
+  EXPECT_EQ(cl.pendingCount(), 0);
+  EXPECT_TRUE(read(cl.logPath()).endsWith(kStamp + "t: one\n" + kStamp + "t: two\n" + kStamp + "t: three\n"));
+
+  ASSERT_TRUE(QDir(cl.logPath(Cl::rotateCount)).removeRecursively());
+  cl.w("t", "four");
+  drain();
+  EXPECT_FALSE(QFile::exists(cl.logPath()));
+  EXPECT_TRUE(read(cl.logPath(1)).endsWith(kStamp + "t: four\n"));
+  EXPECT_EQ(cl.failures.size(), 1);
+}
+
 TEST_F(ClTest, FullDiskIsReportedOnceWithNothingLost) {
   if (!QFile::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
   cl.initLogger(dir());
