@@ -6,6 +6,7 @@
 #include <QEventLoop>
 #include <exception>
 #include <optional>
+#include <string>
 
 template <class T>
 T runTask(QCoro::Task<T> task) {
@@ -29,4 +30,15 @@ T runTask(QCoro::Task<T> task) {
   if (!done) loop.exec();
   if (error) std::rethrow_exception(error);
   if constexpr (!std::is_void_v<T>) return std::move(*result);
+}
+
+/// The text of the error a task fails with, or "no error".
+template <class T>
+std::string errorOf(QCoro::Task<T> task) {
+  try {
+    runTask(std::move(task));
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return "no error";
 }

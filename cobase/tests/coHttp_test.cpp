@@ -15,17 +15,6 @@
 
 namespace {
 
-// The error text a task fails with, or "no error".
-template <class T>
-std::string errorOf(QCoro::Task<T> task) {
-  try {
-    runTask(std::move(task));
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "no error";
-}
-
 struct PostCase {
   int status;
   QByteArray type;

@@ -10,34 +10,12 @@
 #include <limits>
 #include <stdexcept>
 
+#include "testing/run_task.h"
+
 namespace {
 
-QCoro::Task<> captureError(QCoro::Task<> task, std::exception_ptr &error) {
-  try {
-    co_await task;
-  } catch (...) {
-    error = std::current_exception();
-  }
-}
-
-// QCoro::waitFor never returns when the task fails, so the error is caught inside a task first.
-void run(QCoro::Task<> task) {
-  std::exception_ptr error;
-  QCoro::waitFor(captureError(std::move(task), error));
-  if (error) std::rethrow_exception(error);
-}
-
-std::string errorOf(QCoro::Task<> task) {
-  try {
-    run(std::move(task));
-  } catch (const std::runtime_error &e) {
-    return e.what();
-  }
-  return "(no error)";
-}
-
 Json load(const std::string &text, Json defaults = Json::object()) {
-  run(yamlLoadInto(defaults, QString::fromStdString(text)));
+  runTask(yamlLoadInto(defaults, QString::fromStdString(text)));
   return defaults;
 }
 
@@ -226,13 +204,13 @@ TEST_F(YamlFile, SavesUtf8AndLoadsItBack) {
   old.write("stale content that is longer than the new one ..............................");
   old.close();
 
-  run(yamlSave(map, path("setting.yml")));
+  runTask(yamlSave(map, path("setting.yml")));
   QFile file(path("setting.yml"));
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), yaml2str(map).toUtf8());
 
   Json loaded = {{"n", 1}, {"other", true}};
-  run(yamlLoadIntoFromFile(loaded, path("setting.yml")));
+  runTask(yamlLoadIntoFromFile(loaded, path("setting.yml")));
   EXPECT_EQ(loaded, Json({{"n", 3}, {"other", true}, {"name", "é\\\n"}, {"l", {"x"}}}));
 }
 
