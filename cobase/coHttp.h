@@ -55,8 +55,8 @@ class HttpConn : public QObject {
   QCoro::Task<> wsInit(WsOpener opener);
 
   /// Closes the channel, waits 5 seconds and makes one connection attempt, unless a connection
-  /// was made or is being opened meanwhile. While a reconnect is pending, further calls return at once: close
-  /// events during the wait start nothing more.
+  /// was made or is being opened meanwhile. While a reconnect is pending, further calls return at
+  /// once: close events during the wait start nothing more.
   QCoro::Task<> wsReconnect();
 
   /// Closes the open channel, forgets it and calls wsNoti; without a channel it does nothing.
