@@ -189,6 +189,9 @@ class VxeLine {
   // ---- walking and positions (line_nav.cpp)
   /// Pre-order walk, a description line after the children; see VisitOpt.
   bool lineVisit(const std::function<bool(VxeLine *)> &visitor, const VisitOpt &opt = {});
+  /// The same walk with the visitor called directly, for walks of every line that run often.
+  template <class Visitor>
+  bool lineVisitWith(Visitor &visitor, const VisitOpt &opt = {});
   VxeLine *lineNext(bool skipFolding = false, bool skipPrintLine = false) const;
   VxeLine *linePrevious(bool skipFolding = false, bool skipPrintLine = false) const;
   VxeLine *lineLast();
@@ -251,3 +254,15 @@ class VxeLine {
  private:
   bool isPara_ = true;
 };
+
+template <class Visitor>
+bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
+  if (opt.includeSelf && (opt.includeRoot || !isSubDocRoot())) {
+    if (!visitor(this)) return opt.visitAll;
+  }
+  if (children.empty() || (opt.foldingSkip && isFolded())) return true;
+  VisitOpt inner{.foldingSkip = opt.foldingSkip, .visitAll = opt.visitAll};
+  for (size_t i = 0; i < children.size(); ++i)
+    if (!children[i]->lineVisitWith(visitor, inner)) return false;
+  return desc ? desc->lineVisitWith(visitor, inner) : true;
+}

@@ -10,14 +10,7 @@ bool VxeLine::isSubDocRoot() const {
 }
 
 bool VxeLine::lineVisit(const std::function<bool(VxeLine *)> &visitor, const VisitOpt &opt) {
-  if (opt.includeSelf && (opt.includeRoot || !isSubDocRoot())) {
-    if (!visitor(this)) return opt.visitAll;
-  }
-  if (children.empty() || (opt.foldingSkip && isFolded())) return true;
-  VisitOpt inner{.foldingSkip = opt.foldingSkip, .visitAll = opt.visitAll};
-  for (size_t i = 0; i < children.size(); ++i)
-    if (!children[i]->lineVisit(visitor, inner)) return false;
-  return desc ? desc->lineVisit(visitor, inner) : true;
+  return lineVisitWith(visitor, opt);
 }
 
 VxeLine *VxeLine::lineNext(bool skipFolding, bool skipPrintLine) const {

@@ -1,11 +1,13 @@
 #include "vxdoc/sub_doc.h"
 
 #include <algorithm>
+#include <cstring>
 #include <unordered_set>
 
 #include "cobase/clock.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_attr.h"
 
 VxeSubDoc::VxeSubDoc(qint64 id, VxeDoc *doc) : doc(doc), id(id) {
   static const Json kRoot = Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""]})");
@@ -91,7 +93,27 @@ void VxeSubDoc::commentLineAdd(VxeLine *line) {
     commentLines.push_back(line);
 }
 
+namespace {
+
+// Whether the attribute map may put a line in the table of contents. With none of the three
+// keys every value is its default and the line stays out; the heading lists are rebuilt after
+// every undo step, so this is asked of every line, and most lines set none of them.
+bool mayBeInToc(const Json &attr) {
+  if (!attr.is_object()) return true;
+  auto is = [](const std::string &k, std::string_view key) {
+    return k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0;
+  };
+  for (const auto &kv : attr.get_ref<const Json::object_t &>())
+    if (is(kv.first, LineAttr::toc.key) || is(kv.first, LineAttr::alarmMark.key) ||
+        is(kv.first, LineAttr::lc.key))
+      return true;
+  return false;
+}
+
+}  // namespace
+
 bool VxeSubDoc::tocCheck(VxeLine *line) {
+  if (!mayBeInToc(line->attr)) return false;
   qint64 toc = line->attrGetInt(LineAttr::toc);
   if (toc == 0) {
     toc = 1;

@@ -78,11 +78,12 @@ void swapLine(UndoSnapshot &s) {
 void listsRebuild(VxeSubDoc *sd, bool comments) {
   sd->tocLines.clear();
   if (comments) sd->commentLines.clear();
-  sd->root->lineVisit([&](VxeLine *l) {
+  auto add = [&](VxeLine *l) {
     if (sd->tocCheck(l)) sd->tocLines.push_back(l);
     if (comments && l->cmts) sd->commentLines.push_back(l);
     return true;
-  });
+  };
+  sd->root->lineVisitWith(add);
 }
 
 }  // namespace

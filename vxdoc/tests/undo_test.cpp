@@ -162,6 +162,31 @@ TEST(Undo, OtherEditsKeepTheRedoList) {
   EXPECT_EQ(doc->redoList.size(), 1u);
 }
 
+// Undo rebuilds the heading and comment lists from the tree as it stands, also for lines
+// changed without any record.
+TEST(Undo, AStepRebuildsTheHeadingAndCommentLists) {
+  auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+    {"u": 2, "c": ["a"]},
+    {"u": 3, "a": {"toc": 0}, "c": ["b"]},
+    {"u": 4, "a": {"toc": -1, "lc": 2}, "c": ["c"]},
+    {"u": 5, "a": {"lc": 1, "m": 5}, "c": ["d"]},
+    {"u": 6, "a": {"toc": 2}, "c": ["e"], "l": [{"u": 7, "a": {"toc": 1}, "c": ["f"]}]}]})");
+  VxeSubDoc *sd = doc->rootSubDoc();
+  doc->lineByUid(5)->attr["toc"] = 3;
+  doc->lineByUid(6)->attr.erase("toc");
+  doc->lineByUid(2)->cmts.emplace();
+  sd->tocLines.clear();
+  sd->commentLines.clear();
+  apply(*doc, typing(2, "x"), 1, doc->genUndoUid());
+  doc->actUndoCont(2);
+  std::vector<qint64> toc;
+  for (VxeLine *l : sd->tocLines) toc.push_back(l->uid);
+  EXPECT_EQ(toc, (std::vector<qint64>{3, 4, 5, 7}));
+  EXPECT_EQ(doc->lineByUid(3)->attr["toc"], 1) << "a heading level of 0 is written back as 1";
+  ASSERT_EQ(sd->commentLines.size(), 1u);
+  EXPECT_EQ(sd->commentLines[0]->uid, 2);
+}
+
 TEST(Undo, EntryTexts) {
   UndoItem bare(UndoType::widgetRemove);
   EXPECT_EQ(bare.toString(), "widgetRemove -");
