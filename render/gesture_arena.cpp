@@ -26,14 +26,10 @@ void GestureArena::sweep(int pointer) {
     it->second.pendingSweep = true;
     return;
   }
-  const std::vector<GestureArenaMember *> members = std::move(it->second.members);
+  std::vector<GestureArenaMember *> members = std::move(it->second.members);
   arenas_.erase(it);
-  for (size_t i = 0; i < members.size(); ++i) {
-    if (i == 0)
-      members[i]->acceptGesture(pointer);
-    else
-      members[i]->rejectGesture(pointer);
-  }
+  GestureArenaMember *first = members.empty() ? nullptr : members.front();
+  tell(pointer, std::move(members), first, true);
 }
 
 void GestureArena::hold(int pointer) {
@@ -57,8 +53,9 @@ void GestureArena::resolve(int pointer, GestureArenaMember *m, bool accepted) {
   if (!accepted) {
     a.members.erase(pos);
     if (a.eagerWinner == m) a.eagerWinner = nullptr;
+    const bool open = a.open;  // the callback may end the arena
     m->rejectGesture(pointer);
-    if (!a.open) tryToResolve(pointer);
+    if (!open) tryToResolve(pointer);
   } else if (a.open) {
     if (!a.eagerWinner) a.eagerWinner = m;
   } else {
@@ -67,6 +64,7 @@ void GestureArena::resolve(int pointer, GestureArenaMember *m, bool accepted) {
 }
 
 void GestureArena::removeMember(GestureArenaMember *m) {
+  for (auto *list : telling_) std::replace(list->begin(), list->end(), m, (GestureArenaMember *)nullptr);
   std::vector<int> touched;
   for (auto &[pointer, a] : arenas_) {
     auto pos = std::find(a.members.begin(), a.members.end(), m);
@@ -95,9 +93,26 @@ void GestureArena::tryToResolve(int pointer) {
 
 void GestureArena::resolveInFavorOf(int pointer, GestureArenaMember *winner) {
   auto it = arenas_.find(pointer);
-  const std::vector<GestureArenaMember *> members = std::move(it->second.members);
+  std::vector<GestureArenaMember *> members = std::move(it->second.members);
   arenas_.erase(it);
-  for (GestureArenaMember *m : members)
-    if (m != winner) m->rejectGesture(pointer);
-  winner->acceptGesture(pointer);
+  tell(pointer, std::move(members), winner, false);
+}
+
+void GestureArena::tell(int pointer, std::vector<GestureArenaMember *> members, GestureArenaMember *winner,
+                        bool winnerFirst) {
+  // A callback (a tap rebuilding its view) may destroy members not told yet: removeMember()
+  // clears them from the lists being told.
+  telling_.push_back(&members);
+  struct Told {
+    std::vector<std::vector<GestureArenaMember *> *> &stack;
+    ~Told() { stack.pop_back(); }
+  } told{telling_};
+  const size_t winnerAt = size_t(std::find(members.begin(), members.end(), winner) - members.begin());
+  auto acceptWinner = [&] {
+    if (winnerAt < members.size() && members[winnerAt]) members[winnerAt]->acceptGesture(pointer);
+  };
+  if (winnerFirst) acceptWinner();
+  for (size_t i = 0; i < members.size(); ++i)
+    if (i != winnerAt && members[i]) members[i]->rejectGesture(pointer);
+  if (!winnerFirst) acceptWinner();
 }

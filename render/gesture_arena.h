@@ -50,6 +50,11 @@ class GestureArena {
   };
   void tryToResolve(int pointer);
   void resolveInFavorOf(int pointer, GestureArenaMember *winner);
+  /// Tells `members` (taken out of a decided arena) that `winner` won: the winner first when
+  /// `winnerFirst`, else last. A member destroyed by an earlier one's callback is skipped.
+  void tell(int pointer, std::vector<GestureArenaMember *> members, GestureArenaMember *winner,
+            bool winnerFirst);
 
   std::map<int, Arena> arenas_;
+  std::vector<std::vector<GestureArenaMember *> *> telling_;  // lists being told, innermost last
 };

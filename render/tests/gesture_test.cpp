@@ -194,6 +194,39 @@ TEST_F(Gestures, DestroyedRecogniserLeavesTheArenaAndRoutes) {
   EXPECT_FALSE(PointerRouter::g().hasRoute(pointer, &drag));
 }
 
+// A tap often rebuilds the view, destroying the other recognisers of the same press before the
+// arena has told them that they lost.
+TEST_F(Gestures, WinnerMayDestroyTheLosersInItsCallback) {
+  TapRecognizer winner;
+  auto loser = std::make_unique<TapRecognizer>();
+  auto cancelled = std::make_unique<TapRecognizer>();
+  winner.onTap = [&] {
+    log.push_back("tap");
+    loser.reset();
+  };
+  loser->onTap = [&] { log.push_back("loser"); };
+  box->recognizers = {&winner, loser.get()};
+  click({10, 10});
+  EXPECT_EQ(log, (std::vector<std::string>{"tap"}));
+
+  // A loser that is told first, or that gives up by itself, may in turn destroy the others.
+  for (const qreal moved : {5.0, 30.0}) {  // the drag claims first; the tap gives up first
+    log.clear();
+    auto drag = std::make_unique<DragRecognizer>();
+    drag->onStart = [&](const GestureDetails &) { log.push_back("drag"); };
+    cancelled->onTapCancel = [&] {
+      log.push_back("cancel");
+      drag.reset();
+    };
+    box->recognizers = {cancelled.get(), drag.get()};
+    down({10, 10});
+    send(PointerKind::move, {10 + moved, 10});
+    send(PointerKind::up, {10 + moved, 10});
+    EXPECT_EQ(log, (std::vector<std::string>{"cancel"})) << moved;
+    EXPECT_FALSE(GestureArena::g().contains(pointer)) << moved;
+  }
+}
+
 TEST(GestureArenaTest, EagerClaimWhileOpenWinsOnClose) {
   struct Member : GestureArenaMember {
     std::string name;
