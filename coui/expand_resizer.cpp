@@ -135,29 +135,30 @@ void ExpandResizer::pointerDown(const PointerEvent &e) {
   if (e.buttons != Qt::LeftButton) return;
   if (hooks().write) hooks().write(e.timeStampUs);
   startTracking(e);
-  if (onDragStart) onDragStart({e.position, e.localPosition, {}, e.buttons, e.timeStampUs});
   GestureArena::g().add(e.pointer, claim_.get());
   GestureArena::g().resolve(e.pointer, claim_.get(), true);
+  // The callbacks run from copies, last: an owner may rebuild and so destroy this handle in them.
+  if (auto start = onDragStart) start({e.position, e.localPosition, {}, e.buttons, e.timeStampUs});
 }
 
 void ExpandResizer::pointerUp(const PointerEvent &e) {
   // Only the release of the press this handle took counts.
   if (e.pointer != lastPointer_) return;
   if (lastButtons_ == Qt::RightButton && e.timeStampUs < lastDownUs_ + kSecondaryClickUs) {
-    if (onSecondaryClick) onSecondaryClick(e.position);
+    if (auto click = onSecondaryClick) click(e.position);
     return;
   }
   if (lastButtons_ != Qt::LeftButton || !tracking_) return;
-  if (onDragEnd) onDragEnd();
-  stopTracking();
-  GestureArena::g().sweep(e.pointer);
+  const int pointer = e.pointer;
+  release();
+  GestureArena::g().sweep(pointer);
 }
 
 void ExpandResizer::startTracking(const PointerEvent &down) {
   tracking_ = true;
   PointerRouter::g().addRoute(down.pointer, this, [this](const PointerEvent &e) {
-    if (e.kind == PointerKind::move && onDragUpdate)
-      onDragUpdate({e.position, e.position, {}, e.buttons, e.timeStampUs});
+    if (auto update = onDragUpdate; update && e.kind == PointerKind::move)
+      update({e.position, e.position, {}, e.buttons, e.timeStampUs});
   });
   if (host()) guard_ = std::make_unique<FocusGuard>(this, host());
 }
@@ -172,7 +173,7 @@ void ExpandResizer::stopTracking() {
 void ExpandResizer::release() {
   if (!tracking_) return;
   stopTracking();
-  if (onDragEnd) onDragEnd();
+  if (auto end = onDragEnd) end();
 }
 
 void ExpandResizer::detached() {

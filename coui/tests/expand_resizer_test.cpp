@@ -5,6 +5,7 @@
 #include <QApplication>
 
 #include "cobase/clock.h"
+#include "render/gesture_arena.h"
 #include "render/pointer_router.h"
 #include "render/press_stamp.h"
 #include "render/render_host.h"
@@ -208,6 +209,21 @@ TEST_F(DividerTest, DragIsReleasedWhenItCannotGoOn) {
   std::unique_ptr<RenderBox> gone = stage_->removeChild(divider_);
   EXPECT_FALSE(PointerRouter::g().hasRoute(pointer, gone.get()));
   EXPECT_EQ(log_, (Log{"start 102,50", "end", "start 102,50", "end", "start 102,50", "end"}));
+}
+
+// The owner usually stores the new width and rebuilds its row when the drag ends, which
+// destroys this handle inside its own callback.
+TEST_F(DividerTest, OwnerMayRemoveTheHandleWhenTheDragEnds) {
+  divider_->onDragEnd = [this] {
+    log_.push_back("end");
+    stage_->removeChild(divider_);
+    divider_ = nullptr;
+  };
+  press({102, 50});
+  const int pointer = pointer_;
+  send(PointerKind::up, {120, 50});
+  EXPECT_EQ(log_, (Log{"start 102,50", "end"}));
+  EXPECT_FALSE(GestureArena::g().contains(pointer));
 }
 
 TEST_F(DividerTest, DividerPaintsLineOrBand) {
