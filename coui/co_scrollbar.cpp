@@ -8,6 +8,8 @@
 #include <QScrollBar>
 #include <QWheelEvent>
 
+#include "render/recognizers.h"
+
 namespace {
 
 CoPointerKind pointerKind(const QPointerEvent *e) {
@@ -194,6 +196,10 @@ bool CoScrollbar::eventFilter(QObject *watched, QEvent *event) {
   if (!w) return false;
   auto *pe = static_cast<QSinglePointEvent *>(event);
   const QPointF pos = w->mapTo(area_->viewport(), pe->position());
+  // A pop-up or a dialog opened during the drag may have taken its release.
+  if (dragActive_ && event->type() != QEvent::MouseButtonRelease &&
+      releaseWasLost(pe->buttons(), pe->button()))
+    handleThumbPressEnd();
   switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:

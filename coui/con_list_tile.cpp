@@ -63,14 +63,22 @@ void ConListTile::send(PointerKind kind, QMouseEvent *e) {
   routePointer(p);
 }
 
+void ConListTile::cancelLostPointer(QMouseEvent *e) {
+  if (!pointer_ || !releaseWasLost(e->buttons(), e->button())) return;
+  send(PointerKind::cancel, e);
+  pointer_ = 0;
+}
+
 void ConListTile::mousePressEvent(QMouseEvent *e) {
   e->accept();
+  cancelLostPointer(e);
   if (pointer_) return send(PointerKind::move, e);  // a further button while one is held
   pointer_ = newPointerId();
   send(PointerKind::down, e);
 }
 
 void ConListTile::mouseMoveEvent(QMouseEvent *e) {
+  cancelLostPointer(e);
   if (pointer_) send(PointerKind::move, e);
 }
 

@@ -37,6 +37,8 @@ class ConListTile : public QWidget {
 
  private:
   void send(PointerKind kind, QMouseEvent *e);
+  /// Cancels the press in progress when `e` shows that its release never came here.
+  void cancelLostPointer(QMouseEvent *e);
   void setHovered(bool on);
   bool wantsGestures() const;
 

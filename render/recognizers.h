@@ -19,6 +19,13 @@ int newPointerId();
 /// then closes the pointer's arena after a press and sweeps it after a release. Every event
 /// source that drives recognisers calls this once per event.
 void routePointer(const PointerEvent &e);
+/// For a mouse event source that follows one pointer from press to release: whether an event
+/// about `button` (none for a move) with `held` buttons down shows that the release of the pointer
+/// in progress never came (a pop-up menu or a dialog opened during the press took it), because
+/// no other button is held. The source then cancels that pointer before going on.
+inline bool releaseWasLost(Qt::MouseButtons held, Qt::MouseButton button) {
+  return (held & ~button) == Qt::NoButton;
+}
 
 /// Where a gesture happened: in host and in the recogniser's box coordinates.
 struct GestureDetails {

@@ -233,8 +233,16 @@ PointerEvent RenderHost::fromMouse(PointerKind kind, QMouseEvent *e) const {
   return p;
 }
 
+void RenderHost::cancelLostPointer(QMouseEvent *e) {
+  if (!activePointer_ || !releaseWasLost(e->buttons(), e->button())) return;
+  PointerEvent cancel = fromMouse(PointerKind::cancel, e);
+  activePointer_ = 0;
+  dispatchPointer(cancel);
+}
+
 void RenderHost::press(QMouseEvent *e) {
   e->accept();
+  cancelLostPointer(e);
   if (activePointer_) {  // a further button while one is held
     dispatchPointer(fromMouse(PointerKind::move, e));
     return;
@@ -254,6 +262,7 @@ void RenderHost::mouseDoubleClickEvent(QMouseEvent *e) {
 
 void RenderHost::mouseMoveEvent(QMouseEvent *e) {
   e->accept();
+  cancelLostPointer(e);
   dispatchPointer(fromMouse(activePointer_ ? PointerKind::move : PointerKind::hover, e));
 }
 

@@ -92,6 +92,8 @@ class RenderHost : public QWidget {
   void exitHover(const PointerEvent &e);
   PointerEvent fromMouse(PointerKind kind, QMouseEvent *e) const;
   void press(QMouseEvent *e);
+  /// Cancels the pointer in progress when `e` shows that its release never came here.
+  void cancelLostPointer(QMouseEvent *e);
   bool sendKey(QKeyEvent *e);
 
   std::unique_ptr<View> view_;  // parent of the root and the overlay entries

@@ -161,6 +161,20 @@ TEST_F(ScrollbarTest, ThumbDragFollowsThePointerAndStopsAtTheEnd) {
   EXPECT_EQ(bar.fadeValue(), 0);
 }
 
+// A dialog opened during the drag takes the release: moving the mouse afterwards, with no
+// button held, must not drag the thumb.
+TEST_F(ScrollbarTest, ThumbDragWhoseReleaseWasLostEnds) {
+  CoScrollbar &bar = make();
+  showBar();
+  const QPoint start = thumbCentre();
+  QTest::mousePress(viewport(), Qt::LeftButton, {}, start);
+  ASSERT_TRUE(bar.isDragging());
+  hover(start + QPoint(0, 126));
+  EXPECT_FALSE(bar.isDragging());
+  EXPECT_EQ(scroll().value(), 0);
+  QTest::mouseRelease(viewport(), Qt::LeftButton, {}, start);  // keeps QTest's button state right
+}
+
 TEST_F(ScrollbarTest, ContentThatFitsPaintsNothing) {
   contentHeight_ = 200;
   CoScrollbar &bar = make();

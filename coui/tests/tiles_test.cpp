@@ -41,6 +41,22 @@ TEST_F(Tiles, ListTileTellsTapsFromDoubleTapsAndSecondaryClicks) {
   EXPECT_EQ(log, (std::vector<std::string>{"tap", "double", "secondary"}));
 }
 
+// A context menu opened on the secondary press takes that press's release; the next click on the
+// row must still be a tap.
+TEST_F(Tiles, ListTileTapsAfterAPressWhoseReleaseWentToAMenu) {
+  ConListTile tile(new QLabel("row"), {.onTap = [&] { log.push_back("tap"); },
+                                       .onSecondaryTapDown = [&](QPointF) { log.push_back("menu"); }});
+  show(tile);
+  auto mouse = [&tile](QEvent::Type type, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, QPointF(10, 10), tile.mapToGlobal(QPointF(10, 10)), button, held, {});
+    QApplication::sendEvent(&tile, &e);
+  };
+  mouse(QEvent::MouseButtonPress, Qt::RightButton, Qt::RightButton);
+  mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(log, (std::vector<std::string>{"menu", "tap"}));
+}
+
 TEST_F(Tiles, ListTileLongPressAndHover) {
   std::vector<std::string> hover;
   ConListTile tile(new QLabel("row"), {.onTap = [&] { log.push_back("tap"); },

@@ -39,6 +39,49 @@ TEST_F(Host, QtMouseEventsReachThePressPathAsOnePointer) {
   EXPECT_EQ(root->events[0].localPosition, QPointF(30, 25));
 }
 
+// A pop-up menu or a dialog opened during a press takes its release: the next press, or a move
+// with no button held, must not be taken for that pointer still going on.
+TEST_F(Host, PointerWhoseReleaseWasLostIsCancelled) {
+  auto mouse = [this](QEvent::Type type, QPoint pos, Qt::MouseButton button, Qt::MouseButtons held) {
+    QMouseEvent e(type, pos, host.mapToGlobal(pos), button, held, {});
+    QApplication::sendEvent(&host, &e);
+  };
+  struct Case {
+    const char *name;
+    QEvent::Type type;
+    Qt::MouseButton button;
+    Qt::MouseButtons held;
+    PointerKind then;
+  };
+  const Case cases[] = {
+      {"a new press", QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, PointerKind::down},
+      {"a move with no button", QEvent::MouseMove, Qt::NoButton, Qt::NoButton, PointerKind::hover},
+  };
+  for (const Case &c : cases) {
+    root->events.clear();
+    mouse(QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::RightButton);
+    mouse(c.type, {20, 10}, c.button, c.held);
+    ASSERT_EQ(root->events.size(), 3u) << c.name;
+    EXPECT_EQ(root->events[1].kind, PointerKind::cancel) << c.name;
+    EXPECT_EQ(root->events[1].pointer, root->events[0].pointer) << c.name;
+    EXPECT_EQ(root->events[2].kind, c.then) << c.name;
+    if (c.then == PointerKind::down) {
+      EXPECT_NE(root->events[2].pointer, root->events[0].pointer) << c.name;
+      mouse(QEvent::MouseButtonRelease, {20, 10}, Qt::LeftButton, Qt::NoButton);
+      EXPECT_EQ(root->events.back().kind, PointerKind::up) << c.name;
+    }
+  }
+  // A second button pressed while the first is held stays part of the same pointer.
+  root->events.clear();
+  mouse(QEvent::MouseButtonPress, {10, 10}, Qt::LeftButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonPress, {10, 10}, Qt::RightButton, Qt::LeftButton | Qt::RightButton);
+  ASSERT_EQ(root->events.size(), 2u);
+  EXPECT_EQ(root->events[1].kind, PointerKind::move);
+  mouse(QEvent::MouseButtonRelease, {10, 10}, Qt::RightButton, Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, {10, 10}, Qt::LeftButton, Qt::NoButton);
+  EXPECT_EQ(root->events.back().kind, PointerKind::up);
+}
+
 TEST_F(Host, OverlayIsHitFirstAndPaintedOnTop) {
   root->fill = Qt::blue;
   auto *glass = host.insertOverlay(std::make_unique<FixedBox>(QSizeF(1, 1), HitBehavior::translucent));
