@@ -129,9 +129,7 @@ QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink) {
   const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
   if (announced.isValid() && announced.toLongLong() != received)
     throw failure(QStringLiteral("download of %1 ended after %2 of %3 bytes")
-                      .arg(address)
-                      .arg(received)
-                      .arg(announced.toLongLong()));
+                      .arg(address, QString::number(received), QString::number(announced.toLongLong())));
   co_return received;
 }
 
