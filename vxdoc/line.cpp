@@ -56,6 +56,8 @@ void VxeLine::childrenRemove(VxeLine *child) {
 }
 
 void VxeLine::childrenRemoveAt(int index) {
+  if (index < 0 || index >= int(children.size()))
+    throw std::out_of_range("childrenRemoveAt: index " + std::to_string(index));
   children.erase(children.begin() + index);
 }
 

@@ -25,10 +25,15 @@ const Json *pick(const Json &map, std::string_view key, std::string_view alias =
   return it != map.end() && !it->is_null() ? &*it : nullptr;
 }
 
-qint64 readInt64(const Json &v, const std::string &what) {
-  if (v.is_number_unsigned() && v.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-    throw DocReadError(what + " is out of range");
+// Fresh ids count up from the highest one read, and edit records take the lowest 64-bit value
+// for "no id", so an id read must leave the counters room on both sides.
+constexpr qint64 kMaxId = std::numeric_limits<qint64>::max() / 2;
+
+qint64 readId(const Json &v, const std::string &what) {
   if (!v.is_number_integer()) throw DocReadError(what + " is not an integer");
+  bool inRange = v.is_number_unsigned() ? v.get<quint64>() <= quint64(kMaxId)
+                                        : v.get<qint64>() >= -kMaxId && v.get<qint64>() <= kMaxId;
+  if (!inRange) throw DocReadError(what + " is out of range");
   return v.get<qint64>();
 }
 
@@ -67,7 +72,7 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
 
   const Json *u = pick(m, "u", "uid");
   if (!u) throw DocReadError("line map has no uid (\"u\")");
-  uid = readInt64(*u, "uid");
+  uid = readId(*u, "uid");
 
   if (const Json *a = pick(m, "a", "attr")) {
     if (!a->is_object()) throw DocReadError("attributes (\"a\") are not a map");
@@ -100,7 +105,7 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
     ids.reserve(std::min<size_t>(len, idList->size()));
     qint64 highest = 0;
     for (const Json &e : *idList) {
-      qint64 id = readInt64(e, "character id");
+      qint64 id = readId(e, "character id");
       highest = std::max(highest, id);
       if (int(ids.size()) < len) ids.push_back(id);
     }

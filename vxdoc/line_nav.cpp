@@ -1,6 +1,7 @@
 // Walking the tree, levels and relations, and document positions.
 #include <algorithm>
 
+#include "cobase/coCollect.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
@@ -110,8 +111,24 @@ int VxeLine::lineCount() const {
   return n;
 }
 
+namespace {
+
+// Club uid to state maps, equal whatever the order of their entries.
+bool clubQnaSame(const HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> &a,
+                 const HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> &b) {
+  if (!a || !b) return !a && !b;
+  if (a->size() != b->size()) return false;
+  return std::all_of(a->begin(), a->end(),
+                     [&](const auto &entry) { return std::find(b->begin(), b->end(), entry) != b->end(); });
+}
+
+}  // namespace
+
+// Maps compare by keys and values, not by the order their keys were set in: an attribute
+// removed and set again moves to the end of the map without the line having changed.
 bool VxeLine::lineSame(const VxeLine &o) const {
-  return attr == o.attr && content == o.content && clubQna == o.clubQna;
+  return mapCompare(attr, o.attr) && listCompare(contentToJson(content), contentToJson(o.content)) &&
+         clubQnaSame(clubQna, o.clubQna);
 }
 
 bool VxeLine::linePosSameSp(const VxeLine &o, const std::vector<VxeLine *> &except) const {
@@ -141,16 +158,19 @@ bool VxeLine::isLastLine() const {
 int VxeLine::trailingCnt() const {
   int n = 0;
   if (auto it = attr.find("cls"); it != attr.end() && it->is_array()) n += int(it->size());
-  if (auto it = attr.find("f"); it != attr.end() && !(it->is_number_integer() && it->get<qint64>() == -1))
+  if (auto it = attr.find("f");
+      it != attr.end() && !it->is_null() && !(it->is_number_integer() && it->get<qint64>() == -1))
     ++n;
   auto isQna = [](const VxeLine *l) {
     auto it = l->attr.find("qna");
     return it != l->attr.end() && it->is_boolean() && it->get<bool>();
   };
   if (parent && isQna(parent)) {
-    const VxeQnaSt *st = parent->qna ? &*parent->qna : nullptr;
-    if (doc()->clubUid && parent->clubQna) {
-      st = nullptr;
+    // A club document keeps its own state per club; the line's plain state is not its.
+    const VxeQnaSt *st = nullptr;
+    if (!doc()->clubUid) {
+      if (parent->qna) st = &*parent->qna;
+    } else if (parent->clubQna) {
       for (const auto &[club, s] : *parent->clubQna)
         if (QString::fromStdString(club) == *doc()->clubUid) st = &s;
     }

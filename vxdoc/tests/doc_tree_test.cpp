@@ -91,6 +91,16 @@ TEST(DocTree, RemovingTheOnlyChild) {
   EXPECT_EQ(line->parent, doc.root());
 }
 
+// An index outside the children used to erase past the end of the list.
+TEST(DocTree, RemovingAtAnIndexOutsideTheChildrenFails) {
+  VxeDoc doc;
+  VxeLine *a = doc.root()->lineAdd(true);
+  for (int index : {1, 5, -1}) EXPECT_THROW(doc.root()->childrenRemoveAt(index), std::out_of_range) << index;
+  EXPECT_EQ(doc.root()->children, std::vector<VxeLine *>{a});
+  doc.root()->childrenRemoveAt(0);
+  EXPECT_TRUE(doc.root()->children.empty());
+}
+
 TEST(DocTree, CharIdLists) {
   VxeDoc doc;
   VxeLine *line = doc.root()->lineAdd(true);

@@ -92,4 +92,19 @@ TEST(LineContent, SameLinesAndSamePlaces) {
   EXPECT_TRUE(line(doc, 1)->linePosSameSp(*line(other, 0), {line(doc, 0)}));
 }
 
+// Lines used to differ when their maps held the same keys in another order.
+TEST(LineContent, SameLinesWhateverTheKeyOrder) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1, "ha": "c"}, "c": ["a", {"ty": "fb", "v": "b"}, "b"],
+       "clubQna": {"u1": {"status": "o"}, "u2": {}}},
+      {"u": 3, "a": {"ha": "c", "p": 1}, "c": ["a", {"v": "b", "ty": "fb"}, "b"],
+       "clubQna": {"u2": {}, "u1": {"status": "o"}}},
+      {"u": 4, "a": {"ha": "c", "p": 1}, "c": ["a", {"v": "b", "ty": "fb"}, "b"],
+       "clubQna": {"u2": {}, "u1": {"status": "x"}}}]})"));
+  const auto &lines = doc.root()->children;
+  EXPECT_TRUE(lines[0]->lineSame(*lines[1]));
+  EXPECT_FALSE(lines[0]->lineSame(*lines[2]));
+}
+
 }  // namespace

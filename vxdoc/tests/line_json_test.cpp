@@ -204,6 +204,10 @@ const Malformed kMalformed[] = {
     {R"({"u": "7", "c": []})", "uid is not an integer"},
     {R"({"u": 1.5, "c": []})", "uid is not an integer"},
     {R"({"u": 18446744073709551615, "c": []})", "uid is out of range"},
+    // Ids this far out used to run the counters past the largest 64-bit value.
+    {R"({"u": 9223372036854775807, "c": []})", "uid is out of range"},
+    {R"({"u": -9223372036854775808, "c": []})", "uid is out of range"},
+    {R"({"u": 1, "c": ["ab"], "ids": [9223372036854775807]})", "character id is out of range"},
     {R"({"u": 1, "a": [], "c": []})", "attributes (\"a\") are not a map"},
     {R"({"u": 1})", "line map has no content"},
     {R"({"u": 1, "c": "abc"})", "content is not an array"},

@@ -213,6 +213,24 @@ TEST(Walk, TrailingPositions) {
   EXPECT_EQ(answer->trailingCnt(), 0);
   q->qna.emplace().showA = true;
   EXPECT_EQ(answer->trailingCnt(), 1);
+  // A null fold state reads as its default: no fold control.
+  answer->attr["f"] = nullptr;
+  EXPECT_EQ(answer->trailingCnt(), 1);
+}
+
+// A club document used to fall back on the line's own state when it had none for the club.
+TEST(Walk, TrailingPositionsOfAClubDocumentUseTheClubState) {
+  VxeDoc doc(QString("u7"));
+  VxeLine *q = add(doc.root(), "q");
+  q->attrSetBool(LineAttr::qna, true);
+  VxeLine *answer = add(q, "a");
+  q->qna.emplace().showA = true;
+  EXPECT_EQ(answer->trailingCnt(), 0);
+  q->clubQna.emplace();
+  q->clubQna->emplace_back("u8", VxeQnaSt{.showA = true});
+  EXPECT_EQ(answer->trailingCnt(), 0);
+  q->clubQna->emplace_back("u7", VxeQnaSt{.showA = true});
+  EXPECT_EQ(answer->trailingCnt(), 1);
 }
 
 // Random trees: the position of every line that positions reach resolves back to that line.
