@@ -401,7 +401,9 @@ class Applier {
     oldParent->childrenRemove(line);
     line->isRemoved = true;
     sd_.changeMark();
-    if (qint64 fold = line->attrGetInt(LineAttr::f); fold != -1) target->attrSetInt(LineAttr::f, fold);
+    // As a record of its own, so that undoing the join gives the receiving line its fold back.
+    if (qint64 fold = line->attrGetInt(LineAttr::f); fold != -1)
+      nested(CharOp::attrSet(op_.sid, target->uid, -1, LineAttr::f, fold));
     event(line, LineEvent::lineDel);
     event(target, LineEvent::lineChanged);
     res_.changedLine = VxeDoc::topLine(oldParent, target->parent);

@@ -82,6 +82,10 @@ const Case kCases[] = {
     {"join an empty line into the line before", kDoc, R"({"type":"upLine","sid":0,"lid":5,"cid":-1})", ""},
     {"join a line with a child", kDoc, R"({"type":"upLine","sid":0,"lid":3,"cid":20,"targetLineId":2})",
      "+helloabcd - 2[10, 11, 12, 13, 14, 20, 21, 22, 23]\n +kid - 4"},
+    {"join a folded line into a line with text", R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+       {"u": 2, "a": {"p": 1}, "c": ["a"], "ids": [10]},
+       {"u": 3, "a": {"f": 1}, "c": ["b"], "ids": [11], "l": [{"u": 4, "a": {}, "c": ["c"], "ids": [12]}]}]})",
+     R"({"type":"upLine","sid":0,"lid":3,"cid":11,"targetLineId":2})", "+ab - 2[10, 11]"},
     {"join into an empty line", kEmptyFirst, R"({"type":"upLine","sid":0,"lid":8,"cid":40,"targetLineId":7})",
      "-text - 7[40, 41, 42, 43]"},
     {"move a child", kDoc,
