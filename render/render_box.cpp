@@ -37,9 +37,14 @@ std::unique_ptr<RenderBox> RenderBox::removeChild(RenderBox *child) {
 
 void RenderBox::clearChildren() {
   if (children_.empty()) return;
-  for (auto &c : children_)
-    if (c->host_) c->detach();
+  // Detaching runs callbacks (a drag handle ends its drag) that may rebuild this box again: the
+  // old children are out of the list and alive until all of them are detached.
+  std::vector<std::unique_ptr<RenderBox>> old = std::move(children_);
   children_.clear();
+  for (auto &c : old) {
+    if (c->host_) c->detach();
+    c->parent_ = nullptr;
+  }
   markNeedsLayout();
 }
 

@@ -226,6 +226,20 @@ TEST_F(DividerTest, OwnerMayRemoveTheHandleWhenTheDragEnds) {
   EXPECT_FALSE(GestureArena::g().contains(pointer));
 }
 
+// A rebuild of the row during the drag ends it, and the owner's end callback may rebuild again.
+TEST_F(DividerTest, RebuildDuringTheDragMayRebuildAgainFromTheEndCallback) {
+  divider_->onDragEnd = [this] {
+    log_.push_back("end");
+    stage_->clearChildren();
+  };
+  stage_->place(std::make_unique<Cell>(), QRectF(0, 100, 1, 1));  // a box after the handle
+  press({102, 50});
+  stage_->clearChildren();
+  EXPECT_EQ(log_, (Log{"start 102,50", "end"}));
+  EXPECT_TRUE(stage_->children().empty());
+  send(PointerKind::up, {102, 50});
+}
+
 TEST_F(DividerTest, DividerPaintsLineOrBand) {
   struct Case {
     qreal width;
