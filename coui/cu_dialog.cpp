@@ -238,6 +238,9 @@ void CuDialog::present() {
   const QSize max = room - QSize(in.left() + in.right(), in.top() + in.bottom());
   setMaximumSize(max.expandedTo(minimumSizeHint()));
   adjustSize();
+  // A window's size hint takes wrapped texts at a width of their own choosing; at the width the
+  // dialog really got they may need more lines.
+  if (hasHeightForWidth()) resize(width(), std::max(height(), heightForWidth(width())));
   if (QWidget *p = parentWidget()) move(p->geometry().center() - rect().center());
   DialogStack::g().push(this);
   show();

@@ -291,6 +291,8 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
       EXPECT_TRUE(d->rect().contains(r)) << name << " " << w->metaObject()->className();
       if (auto *l = qobject_cast<QLabel *>(w); l && !l->wordWrap()) {
         EXPECT_GE(l->width(), l->sizeHint().width()) << name << " " << l->text().toStdString();
+      } else if (l) {  // every wrapped line is shown
+        EXPECT_GE(l->height(), l->heightForWidth(l->width())) << name << " " << l->text().toStdString();
       }
     }
   };
@@ -322,6 +324,12 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
   auto ex = cuException(&window_, QStringLiteral("Sync"), QStringLiteral("The note could not be saved."),
                         std::runtime_error("database is locked (code 5) while writing note 1234"));
   check("exception");
+  top()->closeWith();
+  auto longEx = cuException(&window_, QStringLiteral("Sync"), QStringLiteral("The note could not be saved."),
+                            std::runtime_error("HttpError[code:500] - " + std::string(120, 'x') +
+                                               " the server could not store the note because its "
+                                               "storage is full; free some space and try again"));
+  check("exception_long");
   top()->closeWith();
   auto warn =
       cuWarning(&window_, QStringLiteral("Offline"), QStringLiteral("Changes are kept and sent later."));
