@@ -1,5 +1,6 @@
 // Undo entries, the undo id counter, and undo and redo by user step.
 #include <QDebug>
+#include <algorithm>
 #include <stdexcept>
 
 #include "cobase/cl.h"
@@ -43,8 +44,19 @@ void restoreLine(VxeLine *line, const Json &json) {
   line->subDoc->changeMark();
 }
 
-void removeFloating(VxeLine *host, VxeLine *floating) {
-  if (host->widgets) std::erase(*host->widgets, floating);
+// Takes the floating object out of the host and returns the object taken (null: none). A line
+// snapshot restored since the entry was made reads the host's floating objects anew, so the
+// object is found by uid when the very object is no longer there.
+VxeLine *removeFloating(VxeLine *host, VxeLine *floating) {
+  if (!host->widgets) return nullptr;
+  std::vector<VxeLine *> &list = *host->widgets;
+  auto it = std::find(list.begin(), list.end(), floating);
+  if (it == list.end())
+    it = std::find_if(list.begin(), list.end(), [&](const VxeLine *l) { return l->uid == floating->uid; });
+  if (it == list.end()) return nullptr;
+  VxeLine *taken = *it;
+  list.erase(it);
+  return taken;
 }
 
 void appendFloating(VxeLine *host, VxeLine *floating) {
@@ -237,11 +249,11 @@ std::optional<ActionResult> VxeDoc::entryReplay(bool undo, OptInt caret) {
       break;
     case UndoType::widgetAdd:
     case UndoType::widgetRemove: {
-      const UndoSnapshot &s = item.snap();
+      UndoSnapshot &s = item.snapMut();
       if ((item.kind == UndoType::widgetRemove) == undo)
         appendFloating(s.line, s.otherLine);
-      else
-        removeFloating(s.line, s.otherLine);
+      else if (VxeLine *taken = removeFloating(s.line, s.otherLine))
+        s.otherLine = taken;  // putting it back restores the object as it was taken
       // Redoing changes the document as much as undoing does.
       s.line->subDoc->changeMark();
       toOtherList(std::move(item));

@@ -97,6 +97,32 @@ TEST(Undo, FloatingObjectsMarkTheDocumentChangedBothWays) {
   EXPECT_TRUE(sd->changeTime) << "redo changes the document as undo does";
 }
 
+// A line snapshot restores the host's floating objects as new line objects; undoing the
+// object's insertion afterwards must still take it out.
+TEST(Undo, AFloatingObjectComesOutAfterItsHostWasRestored) {
+  ReplayDiffCatcher rawChangesAhead;
+  auto doc = docFrom(kDoc);
+  VxeLine *host = doc->lineByUid(3);
+  doc->undoWidgetAdd(host, 1, host->widgets->front(), doc->genUndoUid());
+  doc->undoLine(host, 2, doc->genUndoUid());
+  host->content = Content{CNode("typed")};
+  host->charIdListAutoFill(host->length());
+  doc->actUndoCont(0);
+  EXPECT_EQ(host->text(), "x");
+  ASSERT_EQ(host->widgets->size(), 1u);
+  doc->actUndoCont(0);
+  EXPECT_TRUE(host->widgets->empty());
+  doc->actRedoCont(0);
+  ASSERT_EQ(host->widgets->size(), 1u);
+  EXPECT_EQ(host->widgets->front()->uid, 9);
+  doc->actRedoCont(0);
+  EXPECT_EQ(host->text(), "typed");
+  ASSERT_EQ(host->widgets->size(), 1u);
+  doc->actUndoCont(0);
+  doc->actUndoCont(0);
+  EXPECT_TRUE(host->widgets->empty()) << "again after a redo of both";
+}
+
 TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
   ReplayDiffCatcher rawChangesAhead;
   auto doc = docFrom(kDoc);
