@@ -258,7 +258,14 @@ class Applier {
     std::vector<VxeLine *> made;
     VxeLine *line;
     if (x.node) {
-      line = lineFromMap(*op_.extMut().node, uid ? *uid : sd_.genUid(), made);
+      try {
+        line = lineFromMap(*op_.extMut().node, uid ? *uid : sd_.genUid(), made);
+      } catch (...) {
+        // A malformed map below: the lines made so far stay out of the tree, so none of them
+        // may stay listed as a line with comments.
+        for (VxeLine *l : made) std::erase(sd_.commentLines, l);
+        throw;
+      }
     } else {
       line = doc_.lineNew(&sd_, nullptr, uid);
       line->setIsPara(x.addPara.value_or(false));

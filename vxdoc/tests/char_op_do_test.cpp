@@ -246,6 +246,10 @@ const Bad kBad[] = {
     {"a node that takes a position",
      R"({"type":"nodeInsert","sid":0,"lid":2,"cid":-1,"node":{"ty":"im","id":"f"}})",
      "charOp nodeInsert: node takes a character position"},
+    {"a line map with a malformed child",
+     R"({"type":"addLine","sid":0,"cid":-1,"targetLineId":1,"addPos":-1,"addPara":true,
+         "node":{"u":60,"a":{},"c":["x"],"cmts":[{"u":80,"a":{},"c":["note"]}],"l":[{"u":61,"c":5}]}})",
+     "content is not an array"},
     {"an unknown sub-document", R"({"type":"add","sid":7,"lid":2,"cid":-1,"insert":["x"]})",
      "invalid subDoc ID[7]"},
     {"an unknown script action", R"({"type":"script","sid":0,"scriptAct":"run","node":{"uid":"a"}})",
@@ -266,6 +270,7 @@ TEST(CharOpDo, BadPeerRecordsFailAndChangeNothing) {
     }
     EXPECT_EQ(doc->jsonGetRoot(true), before);
     EXPECT_TRUE(doc->undoList.empty());
+    EXPECT_TRUE(doc->rootSubDoc()->commentLines.empty()) << "no line outside the tree is listed";
   }
 }
 
