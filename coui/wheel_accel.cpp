@@ -3,13 +3,13 @@
 #include <QAbstractScrollArea>
 #include <QEvent>
 #include <QScrollBar>
-#include <QVariantAnimation>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cstdio>
 
 #include "cobase/clock.h"
 #include "cobase/utils.h"
+#include "coui/co_animation.h"
 #include "render/press_stamp.h"
 #include "render/render_host.h"
 
@@ -94,23 +94,21 @@ class ScrollBarTarget : public QObject, public WheelScrollTarget {
  public:
   ScrollBarTarget(QAbstractScrollArea *area, int multiplier, IgnoreTsFn ignore)
       : QObject(area), area_(area), multiplier_(multiplier), ignore_(std::move(ignore)) {
-    anim_.setEasingCurve(QEasingCurve::Linear);
-    connect(&anim_, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &v) { area_->verticalScrollBar()->setValue(qRound(v.toReal())); });
     area->viewport()->installEventFilter(this);
   }
   qreal position() const override { return area_->verticalScrollBar()->value(); }
   qreal maxExtent() const override { return area_->verticalScrollBar()->maximum(); }
   void animateTo(qreal target, int ms) override {
-    anim_.stop();
-    anim_.setDuration(ms);
-    anim_.setStartValue(position());
-    anim_.setEndValue(target);
-    anim_.start();
+    // On the project clock, so the scroll follows CoClock like every other animation.
+    anim_ = std::make_unique<CoAnimation>(ms, ms);
+    connect(anim_.get(), &CoAnimation::changed, this, [this, from = position(), target, a = anim_.get()] {
+      setBar(from + (target - from) * a->value());
+    });
+    anim_->forward();
   }
   void jumpTo(qreal target) override {
-    anim_.stop();
-    area_->verticalScrollBar()->setValue(qRound(target));
+    anim_.reset();
+    setBar(target);
   }
 
  protected:
@@ -142,7 +140,9 @@ class ScrollBarTarget : public QObject, public WheelScrollTarget {
   QAbstractScrollArea *area_;
   int multiplier_;
   IgnoreTsFn ignore_;
-  QVariantAnimation anim_;
+  void setBar(qreal v) { area_->verticalScrollBar()->setValue(qRound(v)); }
+
+  std::unique_ptr<CoAnimation> anim_;
 };
 
 }  // namespace

@@ -138,6 +138,11 @@ TEST_F(Wheel, QtScrollAreaScrollsItsBarWithAcceleration) {
   CoClock::advance(50);
   notch();
   EXPECT_EQ(WheelAccel::lastTarget(), 2 * 5 * RenderHost::kWheelNotchPx);
+  CoClock::advance(75);
+  EXPECT_GT(area.verticalScrollBar()->value(), 0);
+  EXPECT_LT(area.verticalScrollBar()->value(), WheelAccel::lastTarget());
+  CoClock::advance(75);  // the animation of the second notch takes 150 ms
+  EXPECT_EQ(area.verticalScrollBar()->value(), WheelAccel::lastTarget());
   QWheelEvent pan(QPointF(10, 10), area.viewport()->mapToGlobal(QPointF(10, 10)), QPoint(0, -10),
                   QPoint(0, -12), Qt::NoButton, Qt::NoModifier, Qt::ScrollUpdate, false);
   testing::internal::CaptureStdout();
