@@ -3,6 +3,7 @@
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
+#include <utility>
 
 #include "render/press_stamp.h"
 
@@ -49,10 +50,10 @@ bool ConListTile::wantsGestures() const {
          props_.onSecondaryTapDown;
 }
 
-void ConListTile::send(PointerKind kind, QMouseEvent *e) {
+void ConListTile::send(PointerKind kind, QMouseEvent *e, int pointer) {
   PointerEvent p;
   p.kind = kind;
-  p.pointer = pointer_;
+  p.pointer = pointer;
   p.position = p.localPosition = e->position();
   p.buttons = kind == PointerKind::up ? Qt::NoButton : e->buttons();
   p.modifiers = e->modifiers();
@@ -65,29 +66,28 @@ void ConListTile::send(PointerKind kind, QMouseEvent *e) {
 
 void ConListTile::cancelLostPointer(QMouseEvent *e) {
   if (!pointer_ || !releaseWasLost(e->buttons(), e->button())) return;
-  send(PointerKind::cancel, e);
-  pointer_ = 0;
+  send(PointerKind::cancel, e, std::exchange(pointer_, 0));
 }
 
 void ConListTile::mousePressEvent(QMouseEvent *e) {
   e->accept();
   cancelLostPointer(e);
-  if (pointer_) return send(PointerKind::move, e);  // a further button while one is held
+  if (pointer_) return send(PointerKind::move, e, pointer_);  // a further button while one is held
   pointer_ = newPointerId();
-  send(PointerKind::down, e);
+  send(PointerKind::down, e, pointer_);
 }
 
 void ConListTile::mouseMoveEvent(QMouseEvent *e) {
   cancelLostPointer(e);
-  if (pointer_) send(PointerKind::move, e);
+  if (pointer_) send(PointerKind::move, e, pointer_);
 }
 
 void ConListTile::mouseReleaseEvent(QMouseEvent *e) {
   e->accept();
   if (!pointer_) return;
-  if (e->buttons() != Qt::NoButton) return send(PointerKind::move, e);
-  send(PointerKind::up, e);
-  pointer_ = 0;
+  if (e->buttons() != Qt::NoButton) return send(PointerKind::move, e, pointer_);
+  // Last: the tap may rebuild the owner's rows and so destroy this one.
+  send(PointerKind::up, e, std::exchange(pointer_, 0));
 }
 
 void ConListTile::enterEvent(QEnterEvent *e) {

@@ -36,7 +36,7 @@ class ConListTile : public QWidget {
   void leaveEvent(QEvent *e) override;
 
  private:
-  void send(PointerKind kind, QMouseEvent *e);
+  void send(PointerKind kind, QMouseEvent *e, int pointer);
   /// Cancels the press in progress when `e` shows that its release never came here.
   void cancelLostPointer(QMouseEvent *e);
   void setHovered(bool on);

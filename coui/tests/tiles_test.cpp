@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QWidgetAction>
 
@@ -55,6 +56,23 @@ TEST_F(Tiles, ListTileTapsAfterAPressWhoseReleaseWentToAMenu) {
   mouse(QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton);
   mouse(QEvent::MouseButtonRelease, Qt::LeftButton, Qt::NoButton);
   EXPECT_EQ(log, (std::vector<std::string>{"menu", "tap"}));
+}
+
+// A list that rebuilds its rows on a tap destroys the tapped row inside its own release.
+TEST_F(Tiles, ListTileMayBeDestroyedByItsTap) {
+  QWidget list;
+  QPointer<ConListTile> row;
+  row = new ConListTile(new QLabel("row"),
+                        {.onTap =
+                             [&] {
+                               log.push_back("tap");
+                               delete row;
+                             }},
+                        &list);
+  show(list);
+  QTest::mouseClick(row, Qt::LeftButton, {}, {10, 10});
+  EXPECT_EQ(log, (std::vector<std::string>{"tap"}));
+  EXPECT_TRUE(row.isNull());
 }
 
 TEST_F(Tiles, ListTileLongPressAndHover) {
