@@ -94,9 +94,10 @@ void TapRecognizer::handlePointer(const PointerEvent &e) {
 void TapRecognizer::acceptGesture(int pointer) {
   if (pointer != pointer_ || won_) return;
   won_ = true;
-  const GestureCallback &down = down_.buttons == Qt::LeftButton ? onTapDown : onSecondaryTapDown;
+  const auto alive = lifetime();
+  const GestureCallback down = down_.buttons == Qt::LeftButton ? onTapDown : onSecondaryTapDown;
   if (down) down(details(down_));
-  checkUp();
+  if (!alive.expired()) checkUp();
 }
 
 void TapRecognizer::checkUp() {
@@ -106,8 +107,9 @@ void TapRecognizer::checkUp() {
   const GestureCallback up = primary ? onTapUp : onSecondaryTapUp;
   const std::function<void()> tap = primary ? onTap : onSecondaryTap;
   reset();
+  const auto alive = lifetime();
   if (up) up(d);
-  if (tap) tap();
+  if (tap && !alive.expired()) tap();
 }
 
 void TapRecognizer::rejectGesture(int pointer) {
@@ -308,7 +310,9 @@ void DragRecognizer::acceptGesture(int pointer) {
 void DragRecognizer::start() {
   const PointerEvent &from = startAt_ == StartAt::down ? down_ : last_;
   const GestureDetails d = details(from);
-  if (onStart) onStart(d);
+  const auto alive = lifetime();
+  if (auto started = onStart) started(d);
+  if (alive.expired()) return;
   if (last_.position != from.position && onUpdate) {
     GestureDetails u = details(last_);
     u.delta = last_.position - from.position;

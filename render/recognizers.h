@@ -71,9 +71,13 @@ class GestureRecognizer : public GestureArenaMember {
   void stopTracking(int pointer);
   void resolvePointer(int pointer, bool accepted);
   GestureDetails details(const PointerEvent &e) const;
+  /// Expires when this recogniser is destroyed: a callback may rebuild the view that owns it, so
+  /// code after a callback checks it first.
+  std::weak_ptr<void> lifetime() const { return life_; }
 
  private:
   std::map<int, QPointF> origins_;  // followed pointer -> the box's origin in host coordinates
+  std::shared_ptr<void> life_ = std::make_shared<char>();
 };
 
 /// A press released without moving away: primary (onTap) or secondary (onSecondaryTap) button.

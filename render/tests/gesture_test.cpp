@@ -227,6 +227,35 @@ TEST_F(Gestures, WinnerMayDestroyTheLosersInItsCallback) {
   }
 }
 
+// The same for the recogniser whose own callback rebuilds the view: nothing of it runs after.
+TEST_F(Gestures, RecogniserMayBeDestroyedByItsOwnCallback) {
+  auto tap = std::make_unique<TapRecognizer>();
+  tap->onTapDown = [&](const GestureDetails &) {
+    log.push_back("down");
+    box->recognizers.clear();
+    tap.reset();
+  };
+  tap->onTap = [&] { log.push_back("tap"); };
+  box->recognizers = {tap.get()};
+  click({10, 10});
+  EXPECT_EQ(log, (std::vector<std::string>{"down"}));
+
+  log.clear();
+  TapRecognizer other;
+  auto drag = std::make_unique<DragRecognizer>(DragRecognizer::Axis::free, DragRecognizer::StartAt::down);
+  drag->onStart = [&](const GestureDetails &) {
+    log.push_back("start");
+    box->recognizers.clear();
+    drag.reset();
+  };
+  drag->onUpdate = [&](const GestureDetails &) { log.push_back("update"); };
+  box->recognizers = {&other, drag.get()};
+  down({10, 10});
+  send(PointerKind::move, {15, 10});
+  send(PointerKind::up, {15, 10});
+  EXPECT_EQ(log, (std::vector<std::string>{"start"}));
+}
+
 TEST(GestureArenaTest, EagerClaimWhileOpenWinsOnClose) {
   struct Member : GestureArenaMember {
     std::string name;
