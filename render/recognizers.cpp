@@ -237,8 +237,10 @@ void LongPressRecognizer::giveUp() {
 void LongPressRecognizer::timerFired() {
   if (!pointer_) return;
   accepted_ = true;
-  resolvePointer(pointer_, true);
-  if (accepted_ && onLongPress) onLongPress(details(down_));
+  const auto alive = lifetime();
+  resolvePointer(pointer_, true);  // the losers' cancel callbacks may destroy this recogniser
+  if (alive.expired() || !accepted_) return;
+  if (auto pressed = onLongPress) pressed(details(down_));
 }
 
 void LongPressRecognizer::rejectGesture(int pointer) {

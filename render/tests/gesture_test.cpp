@@ -254,6 +254,21 @@ TEST_F(Gestures, RecogniserMayBeDestroyedByItsOwnCallback) {
   send(PointerKind::move, {15, 10});
   send(PointerKind::up, {15, 10});
   EXPECT_EQ(log, (std::vector<std::string>{"start"}));
+
+  log.clear();
+  TapRecognizer cancelled;
+  auto longPress = std::make_unique<LongPressRecognizer>();
+  longPress->onLongPress = [&](const GestureDetails &) { log.push_back("long"); };
+  cancelled.onTapCancel = [&] {
+    log.push_back("cancel");
+    box->recognizers.clear();
+    longPress.reset();
+  };
+  box->recognizers = {&cancelled, longPress.get()};
+  down({10, 10});
+  CoClock::advance(kLongPressTimeoutMs);
+  send(PointerKind::up, {10, 10});
+  EXPECT_EQ(log, (std::vector<std::string>{"cancel"}));
 }
 
 TEST(GestureArenaTest, EagerClaimWhileOpenWinsOnClose) {
