@@ -311,7 +311,9 @@ QPointer<CuDialog> waitingDialog(QWidget *context, CuView text) {
   l->setSpacing(7);
   l->addWidget(new ProgressCircle);
   if (QWidget *t = text.take()) l->addWidget(t, 1);
-  auto *dialog = new CuDialog(context, {}, row, {}, dismissible(false));
+  CuDialogOptions options = dismissible(false);
+  options.keyboard = false;  // the work it waits for ends it, not the user
+  auto *dialog = new CuDialog(context, {}, row, {}, options);
   dialog->setObjectName(QStringLiteral("waitingDialog"));
   dialog->present();
   return dialog;

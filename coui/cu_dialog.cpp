@@ -259,7 +259,7 @@ void CuDialog::closeWith(const QVariant &value) {
 }
 
 bool CuDialog::handleKey(QKeyEvent *e) {
-  if (e->isAutoRepeat()) return false;
+  if (e->isAutoRepeat() || !options_.keyboard) return false;
   if (e->key() == Qt::Key_Escape) {
     closeWith();
     return true;

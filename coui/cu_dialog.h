@@ -73,6 +73,7 @@ struct CuDialogOptions {
   QMargins contentPadding{24, 20, 24, 24};
   CuDialogAction enterAction = CuDialogAction::first;
   QMargins insetPadding{40, 24, 40, 24};  // the least room kept to the window's edges
+  bool keyboard = true;                   // false: Escape and Enter do nothing (only the caller closes it)
 };
 
 class CuDialog : public QDialog {

@@ -257,10 +257,13 @@ TEST_F(DialogTest, ErrorHookLogsOutsideDeveloperMode) {
   EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral("onExc: Note - boom")));
 }
 
-TEST_F(DialogTest, WaitingDialogIgnoresPressesOutside) {
+TEST_F(DialogTest, WaitingDialogIgnoresPressesOutsideAndKeys) {
   QPointer<CuDialog> waiting = waitingDialog(&window_, QStringLiteral("Uploading..."));
   QTest::mouseClick(&window_, Qt::LeftButton);
+  QTest::keyClick(waiting, Qt::Key_Escape);
+  QTest::keyClick(waiting, Qt::Key_Return);
   settle();
+  ASSERT_FALSE(waiting.isNull());
   EXPECT_EQ(top(), waiting.data());
   waiting->closeWith();
   settle();
