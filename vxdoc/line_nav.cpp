@@ -206,7 +206,8 @@ int VxeLine::totalLength() const {
 
 int VxeLine::docOffset() const {
   if (!parent || isRemoved) return 0;
-  if (parent->desc == this) return parent->docOffset() + parent->totalLength() - length();
+  // The description line and its own children close the owner's positions.
+  if (parent->desc == this) return parent->docOffset() + parent->totalLength() - totalLength();
   int i = parentIndex();
   if (i < 0) return 0;
   int off = parent->docOffset();

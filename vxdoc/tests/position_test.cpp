@@ -116,6 +116,24 @@ TEST(Walk, VisitorRefusal) {
   }
 }
 
+// A description line with children of its own used to start as far on as those children took.
+TEST(Positions, DescriptionLineWithChildren) {
+  VxeDoc doc;
+  VxeLine *table = add(doc.root(), "t");
+  add(table, "row");
+  VxeLine *caption = table->lineAdd(true, {}, LineType::desc);
+  caption->content = {CNode("cap")};
+  caption->charIdListAutoFill(3);
+  VxeLine *under = add(caption, "e");
+  VxeLine *after = add(doc.root(), "z");
+  EXPECT_EQ(caption->docOffset(), 6);
+  EXPECT_EQ(under->docOffset(), 10);
+  EXPECT_EQ(after->docOffset(), 12);
+  expectPos(doc, 6, caption, 2, 0);
+  expectPos(doc, 10, under, 3, 0);
+  expectPos(doc, 12, after, 4, 0);
+}
+
 TEST(Walk, DescriptionLines) {
   VxeDoc doc;
   VxeLine *table = add(doc.root(), "t");
