@@ -196,7 +196,8 @@ int VxeLine::totalLength() const {
   int sum = textCounted ? length() : 0;
   if (!isFolded()) {
     for (const VxeLine *c : children) sum += c->totalLength() + 1;
-    if (desc) sum += desc->totalLength() + 1;
+    // The walk reaches a description line only through its owner's children.
+    if (desc && !children.empty()) sum += desc->totalLength() + 1;
   }
   // A line without text of its own takes back the break its parent adds for it; a folded one
   // too, or it would hold a position that no walk reaches.

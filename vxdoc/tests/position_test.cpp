@@ -134,6 +134,19 @@ TEST(Positions, DescriptionLineWithChildren) {
   expectPos(doc, 12, after, 4, 0);
 }
 
+// A description line of a line without children is not walked, so it used to hold positions
+// that no walk reached and push the lines after it out of reach.
+TEST(Positions, DescriptionLineOfALineWithoutChildrenTakesNoPositions) {
+  VxeDoc doc;
+  VxeLine *lone = add(doc.root(), "a");
+  lone->lineAdd(true, {}, LineType::desc)->content = {CNode("cap")};
+  VxeLine *after = add(doc.root(), "b");
+  EXPECT_EQ(lone->totalLength(), 1);
+  EXPECT_EQ(after->docOffset(), 2);
+  expectPos(doc, 2, after, 1, 0);
+  EXPECT_FALSE(doc.lineByPos(4));
+}
+
 TEST(Walk, DescriptionLines) {
   VxeDoc doc;
   VxeLine *table = add(doc.root(), "t");
