@@ -43,9 +43,11 @@ class ConListTile : public QWidget {
   bool wantsGestures() const;
 
   Props props_;
-  TapRecognizer tap_;
+  // Destroyed in reverse: the tap goes first, so a double tap that stops waiting on its way out
+  // leaves no tap behind to fire for a row that is gone.
   DoubleTapRecognizer doubleTap_;
   LongPressRecognizer longPress_;
+  TapRecognizer tap_;
   int pointer_ = 0;
   bool hovered_ = false;
 };

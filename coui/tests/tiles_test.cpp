@@ -75,6 +75,20 @@ TEST_F(Tiles, ListTileMayBeDestroyedByItsTap) {
   EXPECT_TRUE(row.isNull());
 }
 
+// A row destroyed while its tap waits for a possible second tap (the list closed right after a
+// click) must not run the tap on its way out.
+TEST_F(Tiles, ListTileDestroyedWhileATapWaitsRunsNothing) {
+  auto tile = std::make_unique<ConListTile>(
+      new QLabel("row"), ConListTile::Props{.onTap = [&] { log.push_back("tap"); },
+                                            .onDoubleTap = [&] { log.push_back("double"); }});
+  show(*tile);
+  QTest::mouseClick(tile.get(), Qt::LeftButton, {}, {10, 10});
+  CoClock::advance(100);
+  tile.reset();
+  CoClock::advance(300);
+  EXPECT_TRUE(log.empty());
+}
+
 TEST_F(Tiles, ListTileLongPressAndHover) {
   std::vector<std::string> hover;
   ConListTile tile(new QLabel("row"), {.onTap = [&] { log.push_back("tap"); },
