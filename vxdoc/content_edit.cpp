@@ -198,7 +198,8 @@ Content cnodeCut(const Content &c, int start, int end) {
       int n = int(e.text().size());
       if (start < p + n && p <= end) {
         int from = std::max(start - p, 0), to = std::min(n, end - p);
-        out.emplace_back(from == 0 && to == n ? e.text() : e.text().mid(from, to - from));
+        // An end before the start takes nothing (mid would read a negative count as "the rest").
+        out.emplace_back(from == 0 && to == n ? e.text() : e.text().mid(from, std::max(to - from, 0)));
       }
       p += n;
     } else if (e.isItem()) {

@@ -158,6 +158,8 @@ TEST(Content, Cut) {
       {list({R"("ab")", B, R"("cd")"}), 3, 4, list({B, R"("d")", E})},
       {list({B, R"("ab")"}), 0, -1, list({B, R"("ab")"})},
       {list({B, R"("ab")"}), 0, 2, list({B, R"("ab")", E})},
+      // An end before the start used to give the rest of the run.
+      {list({R"("abcd")"}), 3, 1, list({R"("")"})},
   };
   for (const Case &c : cases)
     EXPECT_EQ(J(cnodeCut(C(c.list.c_str()), c.start, c.end)), Json::parse(c.cut).dump()) << c.list;
