@@ -7,6 +7,7 @@
 // and as the same author, so a peer's record never comes back from here as a local one.
 #include <QDebug>
 #include <algorithm>
+#include <array>
 #include <stdexcept>
 #include <unordered_set>
 
@@ -46,6 +47,24 @@ void setAttrMap(VxeLine *line, Json attr) {
   line->setIsPara(para);
 }
 
+// The inverse records of one application, in the order they go on the undo list (the main
+// inverse last). A record yields at most two, kept in place: one is made for every keystroke.
+class Inverses {
+ public:
+  void push_back(CharOp op) {
+    if (n_ == int(ops_.size())) throw std::logic_error("charOp: more inverse records than expected");
+    ops_[n_++] = std::move(op);
+  }
+  CharOp &back() { return ops_[n_ - 1]; }
+  bool empty() const { return n_ == 0; }
+  CharOp *begin() { return ops_.data(); }
+  CharOp *end() { return ops_.data() + n_; }
+
+ private:
+  std::array<CharOp, 2> ops_;
+  int n_ = 0;
+};
+
 // Applies one record whose kind changes lines. `run` returns the inverse records in the order
 // they go on the undo list (the main inverse last); none when the record changed nothing.
 class Applier {
@@ -61,7 +80,7 @@ class Applier {
         leaveRedo_(leaveRedo),
         res_(res) {}
 
-  std::vector<CharOp> run() {
+  Inverses run() {
     switch (op_.type) {
       case CharOpType::add:
       case CharOpType::del:
@@ -130,7 +149,7 @@ class Applier {
 
   // ---- add and del
 
-  std::vector<CharOp> addDel() {
+  Inverses addDel() {
     VxeLine *line = find(op_.lid);
     if (!line) {
       kLog.d([&] {
@@ -175,7 +194,7 @@ class Applier {
       inv.delCnt = insLen;
     }
     event(line, LineEvent::lineChanged);
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(std::move(inv));
     return out;
   }
@@ -227,7 +246,7 @@ class Applier {
     }
   }
 
-  std::vector<CharOp> addLine() {
+  Inverses addLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *parent = need(x.targetLineId, "parent");
     checkPos(x.addPos, parent->childrenCount(), "addPos");
@@ -278,14 +297,14 @@ class Applier {
       l->initLine();
       event(l, LineEvent::lineNew);
     }
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::delLine(op_.sid, line->uid, true, op_.lineType));
     return out;
   }
 
   // ---- delLine
 
-  std::vector<CharOp> delLine() {
+  Inverses delLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = need(x.targetLineId, "target");
     VxeLine *parent = line->parent;
@@ -318,7 +337,7 @@ class Applier {
     lineDelNotice(line);
     if (cont) res_.continueOffset = cont->docOffset();
 
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::addLine(op_.sid, line->uid, -1, parent->uid, index, wasPara, std::move(map), type));
     return out;
   }
@@ -350,7 +369,7 @@ class Applier {
 
   // ---- sepLine and upLine
 
-  std::vector<CharOp> sepLine() {
+  Inverses sepLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = needChild(x.targetLineId, "target");
     if (op_.lid) needFree(*op_.lid);
@@ -371,12 +390,12 @@ class Applier {
     nl->initLine();
     event(line, LineEvent::lineChanged);
     event(nl, LineEvent::lineNew);
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
     return out;
   }
 
-  std::vector<CharOp> upLine() {
+  Inverses upLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = needChild(op_.lid, "joined");
     VxeLine *target = x.targetLineId ? need(x.targetLineId, "receiving") : line->linePrevious(false, true);
@@ -391,7 +410,7 @@ class Applier {
     bool targetWasEmpty = target->isEmpty();
     Json targetAttr = target->attr;
 
-    std::vector<CharOp> out;
+    Inverses out;
     // An empty receiving line takes the joined line's attributes; undo gives its own back.
     if (targetWasEmpty && targetAttr != lineAttr)
       out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
@@ -421,7 +440,7 @@ class Applier {
 
   // ---- giveChildren
 
-  std::vector<CharOp> giveChildren() {
+  Inverses giveChildren() {
     const CharOpExt &x = op_.ext();
     VxeLine *target = need(x.parentLineId, "new parent");
     if (!x.childrenIds || x.childrenIds->empty()) fail("no children to move");
@@ -447,7 +466,7 @@ class Applier {
       c->updateMts();
       event(c, LineEvent::lineChanged);
     }
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::giveChildren(op_.sid, target->uid, firstCharId(target), oldParent->uid, oldIndex,
                                        *x.childrenIds));
     return out;
@@ -455,7 +474,7 @@ class Applier {
 
   // ---- attributes
 
-  std::vector<CharOp> attrSet() {
+  Inverses attrSet() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = need(op_.lid, "addressed");
     if (!x.attrSet) fail("no attribute key");
@@ -471,26 +490,26 @@ class Applier {
     else
       line->attr[key] = val;
     if (&a == &LineAttr::p) line->setIsPara(val.is_number_integer() && val.get<qint64>() == 1);
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::attrSet(op_.sid, op_.lid, -1, a, std::move(cur)));
     return out;
   }
 
-  std::vector<CharOp> attrSetFull() {
+  Inverses attrSetFull() {
     VxeLine *line = need(op_.lid, "addressed");
     const std::optional<Json> &node = op_.ext().node;
     if (!node || !node->is_object()) fail("node is not an attribute map");
     Json old = line->attr;
     setAttrMap(line, *node);
     event(line, LineEvent::lineChanged);
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::attrSetFull(op_.sid, op_.lid, -1, std::move(old)));
     return out;
   }
 
   // ---- styles and content nodes
 
-  std::vector<CharOp> styleApply() {
+  Inverses styleApply() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = need(op_.lid, "addressed");
     if (!x.style) fail("no style key");
@@ -502,7 +521,7 @@ class Applier {
     res_.changedLine = line;
     event(line, LineEvent::lineChanged);
     // The inverse must override the marker this record left right before the position.
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(op_);
     out.back().extMut().styleVal = before;
     out.back().extMut().styleReplace = true;
@@ -517,19 +536,19 @@ class Applier {
     return *node;
   }
 
-  std::vector<CharOp> nodeInsert() {
+  Inverses nodeInsert() {
     VxeLine *line = need(op_.lid, "addressed");
     const Json &node = needNode();
     cnodeInsert(line->content, line->charPosById(op_.cid.value_or(-1)), Content{CNode(node)}, true);
     line->contentArrange();
     res_.changedLine = line;
     event(line, LineEvent::lineChanged);
-    std::vector<CharOp> out;
+    Inverses out;
     out.push_back(CharOp::nodeRemove(op_.sid, op_.lid, op_.cid, node));
     return out;
   }
 
-  std::vector<CharOp> nodeRemove() {
+  Inverses nodeRemove() {
     VxeLine *line = need(op_.lid, "addressed");
     const Json &node = needNode();
     std::string ty = CNode(node).ty();
@@ -551,7 +570,7 @@ class Applier {
       line->contentArrange();
       res_.changedLine = line;
       event(line, LineEvent::lineChanged);
-      std::vector<CharOp> out;
+      Inverses out;
       out.push_back(CharOp::nodeInsert(op_.sid, op_.lid, op_.cid, std::move(removed)));
       return out;
     }
@@ -611,7 +630,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
     explicit Depth(int &d) : d(++d) {}
     ~Depth() { --d; }
   } depth(opDepth_);
-  std::vector<CharOp> inverses = Applier(*this, *sd, op, from, caret, *undoUid, leaveRedo, res).run();
+  Inverses inverses = Applier(*this, *sd, op, from, caret, *undoUid, leaveRedo, res).run();
   if (inverses.empty()) return res;
   if (from.isPeer()) {
     // The twin gets a peer's record as the document did; what it issued itself the twin's

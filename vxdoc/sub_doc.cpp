@@ -1,7 +1,6 @@
 #include "vxdoc/sub_doc.h"
 
 #include <algorithm>
-#include <cstring>
 #include <unordered_set>
 
 #include "cobase/clock.h"
@@ -100,13 +99,11 @@ namespace {
 // every undo step, so this is asked of every line, and most lines set none of them.
 bool mayBeInToc(const Json &attr) {
   if (!attr.is_object()) return true;
-  auto is = [](const std::string &k, std::string_view key) {
-    return k.size() == key.size() && std::memcmp(k.data(), key.data(), key.size()) == 0;
-  };
-  for (const auto &kv : attr.get_ref<const Json::object_t &>())
-    if (is(kv.first, LineAttr::toc.key) || is(kv.first, LineAttr::alarmMark.key) ||
-        is(kv.first, LineAttr::lc.key))
-      return true;
+  for (const auto &kv : attr.get_ref<const Json::object_t &>()) {
+    const std::string &k = kv.first;
+    if (k.size() < 2) continue;  // the common one-letter keys ("p", "m", "f", "i") are none of them
+    if (k == LineAttr::toc.key || k == LineAttr::alarmMark.key || k == LineAttr::lc.key) return true;
+  }
   return false;
 }
 
