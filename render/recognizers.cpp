@@ -2,6 +2,7 @@
 
 #include <QLineF>
 #include <cmath>
+#include <utility>
 
 #include "cobase/clock.h"
 #include "render/pointer_router.h"
@@ -9,6 +10,13 @@
 namespace {
 qreal distance(QPointF a, QPointF b) {
   return QLineF(a, b).length();
+}
+
+/// Calls a callback from a copy: the owner may destroy the recogniser, and the callback with it,
+/// inside the call.
+template <class Fn, class... Args>
+void runCallback(const Fn &fn, Args &&...args) {
+  if (Fn copy = fn) copy(std::forward<Args>(args)...);
 }
 }  // namespace
 
@@ -116,7 +124,7 @@ void TapRecognizer::rejectGesture(int pointer) {
   if (pointer != pointer_) return;
   stopTracking(pointer_);
   reset();
-  if (onTapCancel) onTapCancel();
+  runCallback(onTapCancel);
 }
 
 void TapRecognizer::reset() {
@@ -180,7 +188,7 @@ void DoubleTapRecognizer::handlePointer(const PointerEvent &e) {
   resolvePointer(p, true);
   resolvePointer(first, true);
   GestureArena::g().release(first);
-  if (onDoubleTap) onDoubleTap();
+  runCallback(onDoubleTap);
 }
 
 void DoubleTapRecognizer::rejectGesture(int pointer) {
@@ -224,7 +232,7 @@ void LongPressRecognizer::handlePointer(const PointerEvent &e) {
     giveUp();
   } else if (e.isUp()) {
     giveUp();
-    if (onLongPressEnd) onLongPressEnd(details(e));
+    runCallback(onLongPressEnd, details(e));
   }
 }
 
@@ -240,7 +248,7 @@ void LongPressRecognizer::timerFired() {
   const auto alive = lifetime();
   resolvePointer(pointer_, true);  // the losers' cancel callbacks may destroy this recogniser
   if (alive.expired() || !accepted_) return;
-  if (auto pressed = onLongPress) pressed(details(down_));
+  runCallback(onLongPress, details(down_));
 }
 
 void LongPressRecognizer::rejectGesture(int pointer) {
@@ -281,7 +289,7 @@ void DragRecognizer::handlePointer(const PointerEvent &e) {
       if (axis_ == Axis::vertical) d.delta.setX(0);
       if (axis_ == Axis::horizontal) d.delta.setY(0);
       last_ = e;
-      if (onUpdate) onUpdate(d);
+      runCallback(onUpdate, d);
     } else if (pastSlop(e.position - down_.position)) {
       last_ = e;
       resolvePointer(pointer_, true);
@@ -297,9 +305,9 @@ void DragRecognizer::handlePointer(const PointerEvent &e) {
   if (!wasAccepted) {
     resolvePointer(p, false);
   } else if (e.isUp()) {
-    if (onEnd) onEnd(details(e));
-  } else if (onCancel) {
-    onCancel();
+    runCallback(onEnd, details(e));
+  } else {
+    runCallback(onCancel);
   }
 }
 
@@ -313,12 +321,12 @@ void DragRecognizer::start() {
   const PointerEvent &from = startAt_ == StartAt::down ? down_ : last_;
   const GestureDetails d = details(from);
   const auto alive = lifetime();
-  if (auto started = onStart) started(d);
+  runCallback(onStart, d);
   if (alive.expired()) return;
-  if (last_.position != from.position && onUpdate) {
+  if (last_.position != from.position) {
     GestureDetails u = details(last_);
     u.delta = last_.position - from.position;
-    onUpdate(u);
+    runCallback(onUpdate, u);
   }
 }
 

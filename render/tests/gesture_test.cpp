@@ -269,6 +269,20 @@ TEST_F(Gestures, RecogniserMayBeDestroyedByItsOwnCallback) {
   CoClock::advance(kLongPressTimeoutMs);
   send(PointerKind::up, {10, 10});
   EXPECT_EQ(log, (std::vector<std::string>{"cancel"}));
+
+  // A callback that destroys its recogniser still has its own captures for the rest of the call.
+  log.clear();
+  auto ending = std::make_unique<DragRecognizer>();
+  ending->onEnd = [&, word = std::string(40, 'e')](const GestureDetails &) {
+    box->recognizers.clear();
+    ending.reset();
+    log.push_back(word);
+  };
+  box->recognizers = {ending.get()};
+  down({10, 10});
+  send(PointerKind::move, {30, 10});
+  send(PointerKind::up, {30, 10});
+  EXPECT_EQ(log, (std::vector<std::string>{std::string(40, 'e')}));
 }
 
 TEST(GestureArenaTest, EagerClaimWhileOpenWinsOnClose) {
