@@ -233,7 +233,9 @@ CuDialog *CuDialog::of(const QWidget *w) {
 }
 
 void CuDialog::present() {
-  const QSize room = parentWidget() ? parentWidget()->size() : screen()->availableGeometry().size();
+  // Every dialog of a stack lies over its window, also one opened over a smaller dialog.
+  QWidget *over = root_ ? root_.data() : parentWidget();
+  const QSize room = over ? over->size() : screen()->availableGeometry().size();
   const QMargins &in = options_.insetPadding;
   const QSize max = room - QSize(in.left() + in.right(), in.top() + in.bottom());
   setMaximumSize(max.expandedTo(minimumSizeHint()));
@@ -241,7 +243,7 @@ void CuDialog::present() {
   // A window's size hint takes wrapped texts at a width of their own choosing; at the width the
   // dialog really got they may need more lines.
   if (hasHeightForWidth()) resize(width(), std::max(height(), heightForWidth(width())));
-  if (QWidget *p = parentWidget()) move(p->geometry().center() - rect().center());
+  if (over) move(over->geometry().center() - rect().center());
   DialogStack::g().push(this);
   show();
   raise();

@@ -313,6 +313,13 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
   settle();
   check("input_message");
   top()->closeWith();
+  // A message over a small dialog has the window's room, not the covered dialog's.
+  auto taken =
+      cuDialogClose(top(), QStringLiteral("Name taken"),
+                    QStringLiteral("A folder with this name already exists in the group. Choose another "
+                                   "name, or open the existing folder and move your notes there instead."));
+  check("nested_message");
+  top()->closeWith();
   top()->closeWith();
   CuInputOptions password;
   password.firstDesc = QStringLiteral("Password");
