@@ -58,17 +58,33 @@ Content splitAt(Content &c, int pos) {
   return tail;
 }
 
+// Typing into a line of plain text: one run inserted into a line that holds one run, or
+// nothing. The general insertion followed by normalisation gives exactly that run with the text
+// inside (no marker, expression or item to place around), so it is made directly; false, and
+// nothing changed, for any other content.
+bool insertIntoOnlyRun(Content &c, int pos, const Content &items) {
+  if (items.size() != 1 || !items[0].isText() || items[0].text().isEmpty()) return false;
+  if (c.empty()) {
+    c.push_back(items[0]);
+    return true;
+  }
+  if (c.size() != 1 || !c[0].isText() || c[0].text().isEmpty()) return false;
+  c[0].text().insert(pos, items[0].text());
+  return true;
+}
+
 }  // namespace
 
 void VxeLine::addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds) {
   int len = length();
   if (pos < 0 || pos > len) pos = len;
-  cnodeInsert(content, pos, items, pre);
+  bool arranged = insertIntoOnlyRun(content, pos, items);
+  if (!arranged) cnodeInsert(content, pos, items, pre);
   if (charIds)
     ids.insert(ids.begin() + pos, charIds->begin(), charIds->end());
   else
     charIdListFill(pos, cnodeLength(items));
-  contentArrange();
+  if (!arranged) contentArrange();
   updateMts();
 }
 

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QRegularExpression>
+#include <algorithm>
 
 #include "cobase/clock.h"
 #include "vxdoc/doc.h"
@@ -59,6 +60,42 @@ TEST(LineContent, ClearingTheText) {
   EXPECT_EQ(itemOnly->length(), 1);
   EXPECT_EQ(itemOnly->ids.size(), 1u);
   CoClock::setReal();
+}
+
+// Typing into plain text takes a short way; every insertion must still give what the general
+// insertion followed by normalisation gives, ids in step.
+TEST(LineContent, InsertingGivesTheNormalisedContent) {
+  struct Case {
+    std::string content;
+    int pos;
+    bool pre;
+    const char *text;
+  } cases[] = {{"[]", 0, true, "x"},
+               {R"(["abc"])", 0, true, "x"},
+               {R"(["abc"])", 1, true, "xy"},
+               {R"(["abc"])", 3, true, "x"},
+               {R"(["abc"])", 3, false, "x"},
+               {R"(["abc"])", 9, true, "x"},
+               {R"(["ab "])", 3, true, "x"},
+               {R"([""])", 0, true, "x"},
+               {R"(["abc"])", 1, true, ""},
+               {R"(["ab", )" + kB + R"(, "cd"])", 2, false, "x"},
+               {R"(["ab", )" + kImg + R"(])", 3, true, "x"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.content + " at " + std::to_string(c.pos));
+    VxeDoc doc;
+    VxeLine *l = read(doc, R"({"u": 2, "c": )" + c.content + "}");
+    Content items{CNode(c.text)};
+    Content expected = l->content;
+    int at = std::clamp(c.pos, 0, l->length());
+    cnodeInsert(expected, at, items, c.pre);
+    cnodeArrange(expected);
+    std::vector<qint64> ids = l->ids, fresh(cnodeLength(items), 77);
+    ids.insert(ids.begin() + at, fresh.begin(), fresh.end());
+    l->addObjs(c.pos, items, c.pre, &fresh);
+    EXPECT_EQ(contentToJson(l->content), contentToJson(expected));
+    EXPECT_EQ(l->ids, ids);
+  }
 }
 
 TEST(LineContent, LineMaps) {
