@@ -19,6 +19,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   for (int pos = -1; pos <= total + 1; pos += 1 + total / 16) {
     if (std::optional<LinePos> p = doc.lineByPos(pos); p && p->offset > p->line->length()) std::abort();
   }
+  // Every line the positions reach is found again at its own offset.
+  doc.root()->lineVisit(
+      [&](VxeLine *l) {
+        std::optional<LinePos> p = l->textCounted ? doc.lineByPos(l->docOffset()) : std::nullopt;
+        if (l->textCounted && (!p || p->line != l || p->offset != 0)) std::abort();
+        return true;
+      },
+      {.foldingSkip = true});
   doc.toPlainText();
   doc.toIndentText(true);
   doc.root()->lineVisit([](VxeLine *l) {
