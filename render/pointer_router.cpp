@@ -28,21 +28,11 @@ void PointerRouter::removeRoute(int pointer, const void *owner) {
   if (it->second.empty()) routes_.erase(it);
 }
 
-void PointerRouter::addGlobalRoute(const void *owner, Route route) {
-  eraseOwner(global_, owner);
-  global_.push_back({owner, std::move(route), nextId_++});
-}
-
-void PointerRouter::removeGlobalRoute(const void *owner) {
-  eraseOwner(global_, owner);
-}
-
 void PointerRouter::removeOwner(const void *owner) {
   for (auto it = routes_.begin(); it != routes_.end();) {
     eraseOwner(it->second, owner);
     it = it->second.empty() ? routes_.erase(it) : std::next(it);
   }
-  eraseOwner(global_, owner);
 }
 
 bool PointerRouter::hasRoute(int pointer, const void *owner) const {
@@ -56,14 +46,11 @@ bool PointerRouter::present(const std::vector<Entry> &list, quint64 id) {
 }
 
 void PointerRouter::route(const PointerEvent &e) {
-  if (auto it = routes_.find(e.pointer); it != routes_.end()) {
-    const std::vector<Entry> snapshot = it->second;
-    for (const Entry &r : snapshot) {
-      auto now = routes_.find(e.pointer);
-      if (now != routes_.end() && present(now->second, r.id)) r.route(e);
-    }
+  auto it = routes_.find(e.pointer);
+  if (it == routes_.end()) return;
+  const std::vector<Entry> snapshot = it->second;
+  for (const Entry &r : snapshot) {
+    auto now = routes_.find(e.pointer);
+    if (now != routes_.end() && present(now->second, r.id)) r.route(e);
   }
-  const std::vector<Entry> snapshot = global_;
-  for (const Entry &r : snapshot)
-    if (present(global_, r.id)) r.route(e);
 }

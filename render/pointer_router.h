@@ -1,7 +1,7 @@
 #pragma once
 // Sends the events of a pointer to whoever asked to follow it, wherever the pointer goes:
 // a recogniser or a drag handle adds a route for the pointer it tracks and keeps receiving its
-// moves after the pointer has left its box. Global routes see every event.
+// moves after the pointer has left its box.
 #include <functional>
 #include <map>
 #include <vector>
@@ -16,13 +16,11 @@ class PointerRouter {
   /// `owner` follows `pointer`; one route per owner and pointer (a second call replaces it).
   void addRoute(int pointer, const void *owner, Route route);
   void removeRoute(int pointer, const void *owner);
-  void addGlobalRoute(const void *owner, Route route);
-  void removeGlobalRoute(const void *owner);
   /// Removes every route of `owner` (it is being destroyed).
   void removeOwner(const void *owner);
   bool hasRoute(int pointer, const void *owner) const;
 
-  /// Calls the routes of e.pointer, then the global routes, in the order they were added.
+  /// Calls the routes of e.pointer in the order they were added.
   /// A route removed while routing is not called; one added while routing waits for the next event.
   void route(const PointerEvent &e);
 
@@ -34,6 +32,5 @@ class PointerRouter {
   };
   static bool present(const std::vector<Entry> &list, quint64 id);
   std::map<int, std::vector<Entry>> routes_;
-  std::vector<Entry> global_;
   quint64 nextId_ = 1;
 };
