@@ -98,8 +98,9 @@ namespace {
 // keys every value is its default and the line stays out; the heading lists are rebuilt after
 // every undo step, so this is asked of every line, and most lines set none of them.
 bool mayBeInToc(const Json &attr) {
-  if (!attr.is_object()) return true;
-  for (const auto &kv : attr.get_ref<const Json::object_t &>()) {
+  const Json::object_t *map = attr.get_ptr<const Json::object_t *>();
+  if (!map) return true;
+  for (const auto &kv : *map) {
     const std::string &k = kv.first;
     if (k.size() < 2) continue;  // the common one-letter keys ("p", "m", "f", "i") are none of them
     if (k == LineAttr::toc.key || k == LineAttr::alarmMark.key || k == LineAttr::lc.key) return true;
@@ -107,10 +108,8 @@ bool mayBeInToc(const Json &attr) {
   return false;
 }
 
-}  // namespace
-
-bool VxeSubDoc::tocCheck(VxeLine *line) {
-  if (!mayBeInToc(line->attr)) return false;
+// The full test, apart so that the quick answer above costs no more than its own loop.
+[[gnu::noinline]] bool tocAccepts(VxeLine *line) {
   qint64 toc = line->attrGetInt(LineAttr::toc);
   if (toc == 0) {
     toc = 1;
@@ -123,6 +122,12 @@ bool VxeSubDoc::tocCheck(VxeLine *line) {
       if (a.at > now) return true;
   }
   return line->attrGetInt(LineAttr::lc) == 2;
+}
+
+}  // namespace
+
+bool VxeSubDoc::tocCheck(VxeLine *line) {
+  return mayBeInToc(line->attr) && tocAccepts(line);
 }
 
 bool VxeSubDoc::changeMark() {
