@@ -1,6 +1,7 @@
 // Undo and redo by user step, snapshot entries and the entry texts.
 #include <gtest/gtest.h>
 
+#include "cobase/cl.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {
@@ -220,6 +221,27 @@ TEST(Undo, EntryTexts) {
   EXPECT_EQ(rec.toString(),
             R"(charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"pre":true,"delCnt":1})");
   EXPECT_EQ(toString(UndoType::newLine), "UndoType.newLine");
+}
+
+// The list logs are built only when shown; when shown they read as always.
+TEST(Undo, ListLogLines) {
+  class ConsoleCl : public Cl {
+   public:
+    QString console;
+
+   protected:
+    void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
+  } cl;
+  auto doc = docFrom(kDoc);
+  apply(*doc, CharOp::del(0, 2, 12, 1), 1, 4);
+  doc->actUndoCont(2);
+  EXPECT_TRUE(cl.console.contains(
+      R"(undo:     undoAdd[0] - charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"insert":["b"],"charIds":[11],"pre":true}
+)")) << cl.console.toStdString();
+  EXPECT_TRUE(cl.console.contains("undo: actUndoCont - 1\n"));
+  EXPECT_TRUE(cl.console.contains(
+      R"(undo:     redoAdd[0] - charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"pre":true,"delCnt":1}
+)"));
 }
 
 }  // namespace
