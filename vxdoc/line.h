@@ -262,7 +262,16 @@ bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
   }
   if (children.empty() || (opt.foldingSkip && isFolded())) return true;
   VisitOpt inner{.foldingSkip = opt.foldingSkip, .visitAll = opt.visitAll};
-  for (size_t i = 0; i < children.size(); ++i)
-    if (!children[i]->lineVisitWith(visitor, inner)) return false;
+  // Each child is visited here and entered only when it has children of its own: most lines
+  // have none, and the walk runs over every line after each undo step.
+  VisitOpt below{.foldingSkip = opt.foldingSkip, .includeSelf = false, .visitAll = opt.visitAll};
+  for (size_t i = 0; i < children.size(); ++i) {
+    VxeLine *c = children[i];
+    if (!c->isSubDocRoot() && !visitor(c)) {
+      if (!opt.visitAll) return false;
+      continue;
+    }
+    if (!c->children.empty() && !c->lineVisitWith(visitor, below)) return false;
+  }
   return desc ? desc->lineVisitWith(visitor, inner) : true;
 }

@@ -116,6 +116,48 @@ TEST(Walk, VisitorRefusal) {
   }
 }
 
+// The order of the walk: children before a description line (which a line without children
+// does not lead to), an extra sub-document's root skipped but its lines visited, folded lines
+// entered unless skipped, a refused line's subtree skipped or the walk ended, and children a
+// visitor adds to the line it visits walked too.
+TEST(Walk, Order) {
+  VxeDoc doc;
+  VxeLine *a = add(doc.root(), "a");
+  add(add(a, "a1"), "a11");
+  add(a, "a2");
+  auto caption = [](VxeLine *l, const char *text) {
+    l->lineAdd(true, {}, LineType::desc)->content = {CNode(text)};
+  };
+  caption(a, "ad");
+  VxeLine *b = add(doc.root(), "b");
+  caption(b, "bd");
+  VxeLine *c = add(doc.root(), "c");
+  add(c, "c1");
+  c->attrSetInt(LineAttr::f, 1);
+  doc.subDocAdd(doc.root(),
+                Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "c": ["s1"]}]})"), false);
+  auto walk = [&](const VisitOpt &opt, const std::function<bool(VxeLine *)> &also = {}) {
+    QStringList seen;
+    doc.root()->lineVisit(
+        [&](VxeLine *l) {
+          seen << l->text();
+          return also ? also(l) : true;
+        },
+        opt);
+    return seen.join(' ');
+  };
+  EXPECT_EQ(walk({}), "a a1 a11 a2 ad b c c1 s1");
+  EXPECT_EQ(walk({.foldingSkip = true}), "a a1 a11 a2 ad b c s1");
+  auto refuseA = [&](VxeLine *l) { return l != a; };
+  EXPECT_EQ(walk({}, refuseA), "a");
+  EXPECT_EQ(walk({.visitAll = true}, refuseA), "a b c c1 s1");
+  auto grow = [&](VxeLine *l) {
+    if (l == b && b->children.empty()) add(b, "new");
+    return true;
+  };
+  EXPECT_EQ(walk({}, grow), "a a1 a11 a2 ad b new bd c c1 s1");
+}
+
 // A description line with children of its own used to start as far on as those children took.
 TEST(Positions, DescriptionLineWithChildren) {
   VxeDoc doc;
