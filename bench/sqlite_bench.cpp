@@ -9,7 +9,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-#include "coui/co_sqlite.h"
+#include "codb/co_sqlite.h"
 
 namespace {
 

@@ -1,4 +1,14 @@
-include(GoogleTest)
+if(VX_BUILD_TESTS)
+  include(GoogleTest)
+endif()
+
+# vx_package_tests()
+# Adds the calling package's tests/ folder when tests are built.
+macro(vx_package_tests)
+  if(VX_BUILD_TESTS)
+    add_subdirectory(tests)
+  endif()
+endmacro()
 
 # vx_add_gtest(<name> SOURCES <files...> LIBS <targets...> [GUI])
 # Builds one GoogleTest binary and registers each of its cases with CTest.
@@ -21,7 +31,7 @@ endfunction()
 # Benchmarks build with the project but never run as tests.
 function(vx_add_benchmark name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
-  if(NOT benchmark_FOUND)
+  if(NOT VX_BUILD_BENCHMARKS OR NOT benchmark_FOUND)
     return()
   endif()
   add_executable(${name} ${ARG_SOURCES})

@@ -1,10 +1,9 @@
 #pragma once
-// Small shared helpers on texts, numbers, durations and downloaded files. Lengths and positions
+// Small shared helpers on texts, numbers and durations. Lengths and positions
 // count UTF-16 code units.
 #include <QRegularExpression>
 #include <QString>
 #include <chrono>
-#include <functional>
 
 /// The text when it has at most 3000 characters; else its first 3000 followed by " ...".
 QString strLimit(const QString &text);
@@ -41,19 +40,3 @@ bool codeIs(const QString &text);
 
 /// The text without its leading spaces and tabs (other white space stays).
 QString strSkipSpace(const QString &text);
-
-/// True when both files exist and hold the same bytes.
-bool compareFilesFull(const QString &pathA, const QString &pathB);
-
-/// Puts a copy of `source` into `folder` and shows it in the file manager; answers its path.
-/// `name` (which may come from a server) must be a plain file name. The copy keeps `name` only
-/// when an identical file already has it; else it goes to the first "stem (n).ext" that is free
-/// or already identical. Throws ErrorMsg for an unusable name or when no "(n)" up to 99998 is
-/// usable, std::runtime_error when the copy fails; nothing is shown then.
-QString copyImageAndView(const QString &source, const QString &folder, const QString &name);
-
-/// What shows a file in the desktop's file manager. The default asks the freedesktop file
-/// manager over D-Bus to select it and falls back to opening its folder. Tests install their
-/// own; an empty function restores the default.
-using FileShower = std::function<void(const QString &path)>;
-void setFileShower(FileShower shower);

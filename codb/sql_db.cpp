@@ -1,4 +1,4 @@
-#include "coui/sql_db.h"
+#include "codb/sql_db.h"
 
 #include <sqlite3.h>
 

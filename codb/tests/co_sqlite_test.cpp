@@ -1,4 +1,4 @@
-#include "coui/co_sqlite.h"
+#include "codb/co_sqlite.h"
 
 #include <gtest/gtest.h>
 

@@ -18,7 +18,7 @@
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
-#include "coui/sql_db.h"
+#include "codb/sql_db.h"
 
 class CoSqlite : public QObject {
   Q_OBJECT
