@@ -23,8 +23,8 @@ class BenchDb : public CoSqlite {
 
  protected:
   QString exAppDataPath() override { return folder_; }
-  QCoro::Task<> dbCreate(SqlDb &db, bool) override {
-    db.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
+  QCoro::Task<> dbCreate(Txn txn, bool) override {
+    txn.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
     co_return;
   }
 
@@ -53,8 +53,8 @@ double rawInserts(sqlite3 *db) {
 double transInserts(BenchDb &db) {
   const auto start = Clock::now();
   for (int i = 0; i < kTransactions; ++i) {
-    auto done = db.trans([&]() -> QCoro::Task<> {
-      db.txn().insert(kInsert, {QStringLiteral("trans row")});
+    auto done = db.trans([&](Txn txn) -> QCoro::Task<> {
+      txn.insert(kInsert, {QStringLiteral("trans row")});
       co_return;
     });
     // Nothing else waits for the queue, so each transaction completes before trans returns.

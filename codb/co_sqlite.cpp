@@ -40,23 +40,23 @@ void CoSqlite::endTurn() {
       &resumeContext_, [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>()> work) {
+QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
   co_await nextTurn();
   QPointer<CoSqlite> self(this);
   std::exception_ptr failure;
   try {
     database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
-    inTxn_ = true;
-    co_await work();
+    current_ = ++lastSerial_;
+    co_await work(Txn(this, current_));
     if (self) {
-      inTxn_ = false;
+      current_ = 0;
       database_.execute(QStringLiteral("COMMIT"));
     }
   } catch (...) {
     failure = std::current_exception();
   }
   if (self) {
-    inTxn_ = false;
+    current_ = 0;
     if (failure && database_.inTransaction()) {
       try {
         database_.execute(QStringLiteral("ROLLBACK"));
@@ -69,16 +69,15 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>()> work) {
   if (failure) std::rethrow_exception(failure);
 }
 
-QCoro::Task<> CoSqlite::transSafe(std::function<QCoro::Task<>()> work) {
-  if (inTxn_)
-    co_await work();
-  else
+QCoro::Task<> CoSqlite::transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work) {
+  if (!joined) {
     co_await runTrans(std::move(work));
-}
-
-SqlDb &CoSqlite::txn() {
-  if (!inTxn_) throw SqlError("sqlite: no transaction is running");
-  return database_;
+    co_return;
+  }
+  if (joined->owner_ != this) throw SqlError("sqlite: the transaction belongs to another database");
+  const Txn txn = *joined;
+  txn.db();  // fails when that transaction has ended
+  co_await work(txn);
 }
 
 QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
@@ -89,42 +88,42 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
   logger.d(QStringLiteral("init - open..."));
   database_.open(path);
   try {
-    co_await runTrans([this]() -> QCoro::Task<> {
-      const int version = database_.userVersion();
+    co_await runTrans([this](Txn txn) -> QCoro::Task<> {
+      const int version = txn.db().userVersion();
       if (version >= kSchemaVersion) co_return;
       if (version == 0) {
         logger.d(QStringLiteral("init - create..."));
-        co_await dbCreate(database_, false);
+        co_await dbCreate(txn, false);
       } else {
-        co_await dbUpgrade(database_, version, kSchemaVersion);
+        co_await dbUpgrade(txn, version, kSchemaVersion);
       }
-      database_.setUserVersion(kSchemaVersion);
+      txn.db().setUserVersion(kSchemaVersion);
     });
   } catch (...) {
     database_.close();  // a file whose schema could not be made ready takes no work
     throw;
   }
-  if (clear) co_await trans([this] { return dbClear(); });
+  if (clear) co_await trans([this](Txn txn) { return dbClear(txn); });
 }
 
-QCoro::Task<> CoSqlite::dbClear() {
-  txn();  // fails when no transaction runs
-  co_await dbDrop();
-  co_await dbCreate(txn(), true);
+QCoro::Task<> CoSqlite::dbClear(Txn txn) {
+  txn.db();  // fails when that transaction has ended
+  co_await dbDrop(txn);
+  co_await dbCreate(txn, true);
 }
 
 QString CoSqlite::exAppDataPath() {
   return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-QCoro::Task<> CoSqlite::dbCreate(SqlDb &, bool) {
+QCoro::Task<> CoSqlite::dbCreate(Txn, bool) {
   co_return;
 }
 
-QCoro::Task<> CoSqlite::dbDrop() {
+QCoro::Task<> CoSqlite::dbDrop(Txn) {
   co_return;
 }
 
-QCoro::Task<> CoSqlite::dbUpgrade(SqlDb &, int, int) {
+QCoro::Task<> CoSqlite::dbUpgrade(Txn, int, int) {
   co_return;
 }

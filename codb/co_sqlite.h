@@ -2,11 +2,15 @@
 // The application's SQLite database: one file, and a queue that runs all database work as
 // transactions, one at a time, in the order they were asked for.
 //
-// Work runs as a coroutine inside `trans` and makes its statements on `txn()`, the connection
-// of the running transaction. A work may wait (on the network, a dialog) while it holds the
-// transaction: other `trans` calls wait behind it for as long as it takes. A work must not call
-// `trans` itself (it would wait for its own end); code that may run inside a transaction calls
-// `transSafe`.
+// Work runs as a coroutine inside `trans` and is handed its transaction as a `Txn`, the one
+// handle its statements run on. Work that is not handed a `Txn` cannot reach a transaction: an
+// unrelated task that runs while a transaction is suspended makes no statement on it and is not
+// rolled back with it. Code that may run inside or outside a transaction takes an optional
+// handle and calls `transSafe`, which joins exactly the transaction of the handle it is given.
+//
+// Other `trans` calls wait behind a running transaction for as long as it takes, so a work must
+// not wait on the network or a dialog: it gathers what it needs first and writes in a short
+// transaction afterwards. A work must not call `trans` itself (it would wait for its own end).
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
@@ -19,6 +23,33 @@
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "codb/sql_db.h"
+
+class CoSqlite;
+
+/// The handle of one running transaction of a `CoSqlite`. It is a small value: copies name the
+/// same transaction. Once that transaction has ended every statement on it fails, so a handle
+/// kept too long can never reach a later transaction.
+class Txn {
+ public:
+  /// The connection; fails when the transaction has ended.
+  SqlDb &db() const;
+  bool active() const;
+  CoSqlite &owner() const { return *owner_; }
+
+  int execute(const QString &sql, const SqlArgs &args = {}) const { return db().execute(sql, args); }
+  qint64 insert(const QString &sql, const SqlArgs &args = {}) const { return db().insert(sql, args); }
+  QList<SqlRow> query(const QString &sql, const SqlArgs &args = {}) const { return db().query(sql, args); }
+  std::optional<qint64> queryInt(const QString &sql, std::optional<qint64> def = std::nullopt,
+                                 const SqlArgs &args = {}) const {
+    return db().queryInt(sql, def, args);
+  }
+
+ private:
+  friend class CoSqlite;
+  Txn(CoSqlite *owner, quint64 serial) : owner_(owner), serial_(serial) {}
+  CoSqlite *owner_;
+  quint64 serial_;
+};
 
 class CoSqlite : public QObject {
   Q_OBJECT
@@ -36,27 +67,23 @@ class CoSqlite : public QObject {
   /// kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
   QCoro::Task<> initSqlite(QString name, bool clear);
 
-  /// Runs `work` (a callable returning QCoro::Task<T>) as one transaction once the transactions
-  /// asked for before it have ended, and returns its result. The transaction commits when the
-  /// work completes and rolls back when it fails; the work's error propagates.
+  /// Runs `work` (a callable taking a `Txn` and returning QCoro::Task<T>) as one transaction
+  /// once the transactions asked for before it have ended, and returns its result. The
+  /// transaction commits when the work completes and rolls back when it fails; the work's error
+  /// propagates.
   template <class Work>
-  std::invoke_result_t<Work &> trans(Work work);
+  std::invoke_result_t<Work &, Txn> trans(Work work);
 
-  /// Runs `work` on the running transaction when there is one, else as its own `trans`.
-  QCoro::Task<> transSafe(std::function<QCoro::Task<>()> work);
+  /// With `joined` (a transaction of this database that is still running), runs `work` on it at
+  /// once; without, as a `trans` of its own. A handle of an ended transaction or of another
+  /// database fails: its caller believes its work is part of a transaction that it is not.
+  QCoro::Task<> transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work);
 
-  /// The connection of the running transaction; fails when no transaction runs.
-  SqlDb &txn();
-  bool inTransaction() const { return inTxn_; }
+  /// True while a transaction runs (also while its work is suspended).
+  bool inTransaction() const { return current_ != 0; }
 
-  /// `queryInt` on the running transaction; fails when no transaction runs.
-  std::optional<qint64> queryInt(const QString &sql, std::optional<qint64> def = std::nullopt,
-                                 const SqlArgs &args = {}) {
-    return txn().queryInt(sql, def, args);
-  }
-
-  /// Drops and creates the schema again (dbDrop, then dbCreate with isClear); runs inside `trans`.
-  QCoro::Task<> dbClear();
+  /// Drops and creates the schema again (dbDrop, then dbCreate with isClear) on `txn`.
+  QCoro::Task<> dbClear(Txn txn);
 
   /// The name given to initSqlite.
   const QString &dbName() const { return dbName_; }
@@ -66,12 +93,12 @@ class CoSqlite : public QObject {
  protected:
   /// The folder of the database file: the application data folder by default.
   virtual QString exAppDataPath();
-  /// Creates the schema on `db`; isClear is true after a dbDrop. Does nothing by default.
-  virtual QCoro::Task<> dbCreate(SqlDb &db, bool isClear);
-  /// Drops the schema, on the running transaction. Does nothing by default.
-  virtual QCoro::Task<> dbDrop();
-  /// Brings a file of schema `oldVersion` to `newVersion`. Does nothing by default.
-  virtual QCoro::Task<> dbUpgrade(SqlDb &db, int oldVersion, int newVersion);
+  /// Creates the schema on `txn`; isClear is true after a dbDrop. Does nothing by default.
+  virtual QCoro::Task<> dbCreate(Txn txn, bool isClear);
+  /// Drops the schema on `txn`. Does nothing by default.
+  virtual QCoro::Task<> dbDrop(Txn txn);
+  /// Brings a file of schema `oldVersion` to `newVersion` on `txn`. Does nothing by default.
+  virtual QCoro::Task<> dbUpgrade(Txn txn, int oldVersion, int newVersion);
 
  private:
   // The queue's first-in, first-out turn: ready at once when nothing runs, otherwise resumed
@@ -87,11 +114,13 @@ class CoSqlite : public QObject {
   TurnAwaiter nextTurn() { return TurnAwaiter(*this); }
   void endTurn();
 
-  QCoro::Task<> runTrans(std::function<QCoro::Task<>()> work);
+  friend class Txn;
+  QCoro::Task<> runTrans(std::function<QCoro::Task<>(Txn)> work);
 
   SqlDb database_;
   QString dbName_;
-  bool inTxn_ = false;
+  quint64 current_ = 0;     // serial of the running transaction, 0 between transactions
+  quint64 lastSerial_ = 0;
   bool busy_ = false;                            // a turn is running
   std::deque<std::coroutine_handle<>> waiting_;  // turns asked for, in order
   QObject resumeContext_;                        // queued resumptions die with the database
@@ -107,13 +136,22 @@ struct TaskValue<QCoro::Task<T>> {
 }  // namespace coSqliteDetail
 
 template <class Work>
-std::invoke_result_t<Work &> CoSqlite::trans(Work work) {
-  using T = typename coSqliteDetail::TaskValue<std::invoke_result_t<Work &>>::type;
+std::invoke_result_t<Work &, Txn> CoSqlite::trans(Work work) {
+  using T = typename coSqliteDetail::TaskValue<std::invoke_result_t<Work &, Txn>>::type;
   if constexpr (std::is_void_v<T>) {
     co_await runTrans(std::move(work));
   } else {
     std::optional<T> result;
-    co_await runTrans([&]() -> QCoro::Task<> { result.emplace(co_await work()); });
+    co_await runTrans([&](Txn txn) -> QCoro::Task<> { result.emplace(co_await work(txn)); });
     co_return std::move(*result);
   }
+}
+
+inline bool Txn::active() const {
+  return owner_ && serial_ != 0 && owner_->current_ == serial_;
+}
+
+inline SqlDb &Txn::db() const {
+  if (!active()) throw SqlError("sqlite: the transaction has ended");
+  return owner_->database_;
 }

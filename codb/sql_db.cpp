@@ -2,19 +2,15 @@
 
 #include <sqlite3.h>
 
-#include <memory>
+#include <utility>
 
 namespace {
 
 [[noreturn]] void fail(sqlite3 *db, const QString &sql) {
   throw SqlError(
-      QStringLiteral("sqlite: %1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql).toStdString());
+      QStringLiteral("sqlite: %1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql).toStdString(),
+      sqlite3_extended_errcode(db));
 }
-
-struct Finalize {
-  void operator()(sqlite3_stmt *s) const { sqlite3_finalize(s); }
-};
-using Stmt = std::unique_ptr<sqlite3_stmt, Finalize>;
 
 void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value, const QString &sql) {
   int rc;
@@ -53,25 +49,14 @@ void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value, con
   if (rc != SQLITE_OK) fail(db, sql);
 }
 
-// Compiles exactly one statement and binds `args` to its parameters.
-Stmt prepare(sqlite3 *db, const QString &sql, const SqlArgs &args) {
-  if (!db) throw SqlError(QStringLiteral("sqlite: the database is not open [%1]").arg(sql).toStdString());
-  const QByteArray text = sql.toUtf8();
-  sqlite3_stmt *raw = nullptr;
-  const char *tail = nullptr;
-  if (sqlite3_prepare_v2(db, text.constData(), int(text.size()), &raw, &tail) != SQLITE_OK) fail(db, sql);
-  Stmt stmt(raw);
-  if (!stmt) throw SqlError(QStringLiteral("sqlite: no statement [%1]").arg(sql).toStdString());
-  if (!QByteArray(tail).trimmed().isEmpty())
-    throw SqlError(QStringLiteral("sqlite: one statement at a time [%1]").arg(sql).toStdString());
-  if (sqlite3_bind_parameter_count(raw) != args.size())
+void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const SqlArgs &args, const QString &sql) {
+  if (sqlite3_bind_parameter_count(stmt) != args.size())
     throw SqlError(QStringLiteral("sqlite: %1 parameters for %2 values [%3]")
-                       .arg(sqlite3_bind_parameter_count(raw))
+                       .arg(sqlite3_bind_parameter_count(stmt))
                        .arg(args.size())
                        .arg(sql)
                        .toStdString());
-  for (int i = 0; i < args.size(); ++i) bind(db, raw, i + 1, args[i], sql);
-  return stmt;
+  for (int i = 0; i < args.size(); ++i) bind(db, stmt, i + 1, args[i], sql);
 }
 
 // Steps to the next row: true on a row, false when done.
@@ -101,6 +86,32 @@ QVariant column(sqlite3_stmt *stmt, int i) {
 
 }  // namespace
 
+// A kept statement is reset and its values cleared however the run ends, so the next run
+// starts fresh and no value outlives its call.
+class SqlDb::Use {
+ public:
+  Use(SqlDb &db, const QString &sql, const SqlArgs &args) : sql(sql), stmt(db.statement(sql)) {
+    try {
+      bindAll(db.db_, stmt, args, sql);
+    } catch (...) {
+      release();
+      throw;
+    }
+  }
+  ~Use() { release(); }
+  Use(const Use &) = delete;
+  Use &operator=(const Use &) = delete;
+
+  const QString &sql;
+  sqlite3_stmt *const stmt;
+
+ private:
+  void release() {
+    sqlite3_reset(stmt);
+    sqlite3_clear_bindings(stmt);
+  }
+};
+
 SqlDb::~SqlDb() {
   close();
 }
@@ -115,15 +126,39 @@ void SqlDb::open(const QString &path) {
   throw SqlError(QStringLiteral("sqlite: cannot open %1: %2").arg(path, why).toStdString());
 }
 
+sqlite3_stmt *SqlDb::statement(const QString &sql) {
+  if (!db_) throw SqlError(QStringLiteral("sqlite: the database is not open [%1]").arg(sql).toStdString());
+  if (sqlite3_stmt *kept = kept_.value(sql)) return kept;
+  const QByteArray text = sql.toUtf8();
+  sqlite3_stmt *raw = nullptr;
+  const char *tail = nullptr;
+  if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &raw,
+                         &tail) != SQLITE_OK)
+    fail(db_, sql);
+  if (!raw) throw SqlError(QStringLiteral("sqlite: no statement [%1]").arg(sql).toStdString());
+  if (!QByteArray(tail).trimmed().isEmpty()) {
+    sqlite3_finalize(raw);
+    throw SqlError(QStringLiteral("sqlite: one statement at a time [%1]").arg(sql).toStdString());
+  }
+  kept_.insert(sql, raw);
+  return raw;
+}
+
+void SqlDb::dropStatements() {
+  for (sqlite3_stmt *stmt : std::as_const(kept_)) sqlite3_finalize(stmt);
+  kept_.clear();
+}
+
 void SqlDb::close() {
   if (!db_) return;
+  dropStatements();
   sqlite3_close_v2(db_);
   db_ = nullptr;
 }
 
 int SqlDb::execute(const QString &sql, const SqlArgs &args) {
-  Stmt stmt = prepare(db_, sql, args);
-  while (step(db_, stmt.get(), sql)) {
+  Use use(*this, sql, args);
+  while (step(db_, use.stmt, sql)) {
   }
   return sqlite3_changes(db_);
 }
@@ -134,24 +169,24 @@ qint64 SqlDb::insert(const QString &sql, const SqlArgs &args) {
 }
 
 QList<SqlRow> SqlDb::query(const QString &sql, const SqlArgs &args) {
-  Stmt stmt = prepare(db_, sql, args);
+  Use use(*this, sql, args);
   QList<SqlRow> rows;
-  const int columns = sqlite3_column_count(stmt.get());
-  while (step(db_, stmt.get(), sql)) {
+  const int columns = sqlite3_column_count(use.stmt);
+  while (step(db_, use.stmt, sql)) {
     SqlRow row;
     for (int i = 0; i < columns; ++i)
-      row.insert(QString::fromUtf8(sqlite3_column_name(stmt.get(), i)), column(stmt.get(), i));
+      row.insert(QString::fromUtf8(sqlite3_column_name(use.stmt, i)), column(use.stmt, i));
     rows.append(std::move(row));
   }
   return rows;
 }
 
 std::optional<qint64> SqlDb::queryInt(const QString &sql, std::optional<qint64> def, const SqlArgs &args) {
-  Stmt stmt = prepare(db_, sql, args);
-  if (!step(db_, stmt.get(), sql)) return def;
-  if (sqlite3_column_count(stmt.get()) < 1 || sqlite3_column_type(stmt.get(), 0) != SQLITE_INTEGER)
+  Use use(*this, sql, args);
+  if (!step(db_, use.stmt, sql)) return def;
+  if (sqlite3_column_count(use.stmt) < 1 || sqlite3_column_type(use.stmt, 0) != SQLITE_INTEGER)
     throw SqlError(QStringLiteral("sqlite: the first value is not an integer [%1]").arg(sql).toStdString());
-  return sqlite3_column_int64(stmt.get(), 0);
+  return sqlite3_column_int64(use.stmt, 0);
 }
 
 int SqlDb::userVersion() {

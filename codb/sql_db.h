@@ -4,6 +4,11 @@
 // Every value reaches SQLite as a bound parameter ("?" in the text, the value in `args`); the SQL
 // text itself is always fixed by the program. Values map as: null QVariant <-> NULL, integers and
 // booleans <-> INTEGER, double <-> REAL, QString <-> TEXT (UTF-8), QByteArray <-> BLOB.
+//
+// The connection keeps every statement it compiled, keyed by its text, and reuses it (reset and
+// rebound) the next time the same text runs, so a statement that runs once per row or per
+// transaction is compiled once.
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QVariant>
@@ -11,14 +16,23 @@
 #include <stdexcept>
 
 struct sqlite3;
+struct sqlite3_stmt;
 
 using SqlArgs = QVariantList;
 using SqlRow = QVariantMap;  // column name -> value
 
-/// A failure reported by SQLite, with its message and the statement's text.
+/// A failure reported by SQLite, with its message and the statement's text. `code()` is SQLite's
+/// extended result code (SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_BUSY_SNAPSHOT...), or -1 for a
+/// misuse caught before SQLite saw the statement (no transaction, wrong parameter count).
 class SqlError : public std::runtime_error {
  public:
-  using std::runtime_error::runtime_error;
+  explicit SqlError(const std::string &what, int code = -1) : std::runtime_error(what), code_(code) {}
+  int code() const { return code_; }
+  /// The primary result code (the low byte of the extended one).
+  int primaryCode() const { return code_ < 0 ? code_ : code_ & 0xff; }
+
+ private:
+  int code_;
 };
 
 class SqlDb {
@@ -49,7 +63,15 @@ class SqlDb {
   void setUserVersion(int version);
   /// True while a transaction is open on the connection.
   bool inTransaction() const;
+  /// How many compiled statements the connection keeps.
+  int keptStatements() const { return int(kept_.size()); }
 
  private:
+  class Use;  // one run of a kept statement: bound on entry, reset on exit
+  // The kept statement for `sql`, compiled on first use; it must hold exactly one statement.
+  sqlite3_stmt *statement(const QString &sql);
+  void dropStatements();
+
   sqlite3 *db_ = nullptr;
+  QHash<QString, sqlite3_stmt *> kept_;
 };

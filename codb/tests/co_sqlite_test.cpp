@@ -25,24 +25,24 @@ class TestDb : public CoSqlite {
   explicit TestDb(QString folder) : folder_(std::move(folder)) {}
   QStringList calls;
 
-  qint64 count() { return *txn().queryInt("SELECT COUNT(*) FROM item"); }
-  void add(const QString &name) { txn().insert("INSERT INTO item (name) VALUES (?)", {name}); }
+  static qint64 count(Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM item"); }
+  static void add(Txn txn, const QString &name) { txn.insert("INSERT INTO item (name) VALUES (?)", {name}); }
 
  protected:
   QString exAppDataPath() override { return folder_; }
-  QCoro::Task<> dbCreate(SqlDb &db, bool isClear) override {
+  QCoro::Task<> dbCreate(Txn txn, bool isClear) override {
     calls << QStringLiteral("create %1").arg(isClear);
-    db.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
+    txn.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
     co_return;
   }
-  QCoro::Task<> dbDrop() override {
+  QCoro::Task<> dbDrop(Txn txn) override {
     calls << "drop";
-    txn().execute("DROP TABLE item");
+    txn.execute("DROP TABLE item");
     co_return;
   }
-  QCoro::Task<> dbUpgrade(SqlDb &db, int oldVersion, int newVersion) override {
+  QCoro::Task<> dbUpgrade(Txn txn, int oldVersion, int newVersion) override {
     calls << QStringLiteral("upgrade %1 %2").arg(oldVersion).arg(newVersion);
-    db.execute("ALTER TABLE item ADD COLUMN note TEXT");
+    txn.execute("ALTER TABLE item ADD COLUMN note TEXT");
     co_return;
   }
 
@@ -64,7 +64,7 @@ class CoSqliteTest : public ::testing::Test {
     return db;
   }
   qint64 countOf(TestDb &db) {
-    return runTask(db.trans([&]() -> QCoro::Task<qint64> { co_return db.count(); }));
+    return runTask(db.trans([&](Txn txn) -> QCoro::Task<qint64> { co_return TestDb::count(txn); }));
   }
   int warnings() const { return cl.console.count("trans - waiting more than 10 seconds"); }
 
@@ -75,18 +75,18 @@ class CoSqliteTest : public ::testing::Test {
 TEST_F(CoSqliteTest, ConcurrentTransactionsRunOneAfterTheOtherInOrder) {
   auto db = openDb();
   QStringList order;
-  auto slow = db->trans([&]() -> QCoro::Task<> {
+  auto slow = db->trans([&](Txn txn) -> QCoro::Task<> {
     order << "a starts";
-    db->add("a1");
+    TestDb::add(txn, "a1");
     co_await CoTimer::delay(60'000);  // holds its transaction while it waits
-    db->add("a2");
+    TestDb::add(txn, "a2");
     order << "a ends";
   });
-  auto second = db->trans([&]() -> QCoro::Task<qint64> {
+  auto second = db->trans([&](Txn txn) -> QCoro::Task<qint64> {
     order << "b starts";
-    co_return db->count();
+    co_return TestDb::count(txn);
   });
-  auto third = db->trans([&]() -> QCoro::Task<> {
+  auto third = db->trans([&](Txn) -> QCoro::Task<> {
     order << "c starts";
     co_return;
   });
@@ -111,12 +111,11 @@ TEST_F(CoSqliteTest, ConcurrentTransactionsRunOneAfterTheOtherInOrder) {
 
 TEST_F(CoSqliteTest, AWaitingTransactionOfADestroyedDatabaseWarnsNothing) {
   auto db = openDb();
-  TestDb *raw = db.get();
-  auto holding = db->trans([raw]() -> QCoro::Task<> {
-    raw->add("a");
+  auto holding = db->trans([](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "a");
     co_await CoTimer::delay(60'000);  // never resumed: the database is gone by then
   });
-  auto waiting = db->trans([]() -> QCoro::Task<> { co_return; });
+  auto waiting = db->trans([](Txn) -> QCoro::Task<> { co_return; });
   QCoreApplication::processEvents();
   db.reset();
   CoClock::advance(CoSqlite::kSlowWaitMs);
@@ -126,13 +125,13 @@ TEST_F(CoSqliteTest, AWaitingTransactionOfADestroyedDatabaseWarnsNothing) {
 TEST_F(CoSqliteTest, FailingWorkRollsBackAndTheNextTransactionStartsAtOnce) {
   auto db = openDb();
   for (bool suspends : {false, true}) {
-    auto failing = db->trans([&]() -> QCoro::Task<> {
-      db->add("x");
+    auto failing = db->trans([&](Txn txn) -> QCoro::Task<> {
+      TestDb::add(txn, "x");
       if (suspends) co_await CoTimer::delay(1'000);
-      db->add("y");
+      TestDb::add(txn, "y");
       throw std::runtime_error("boom");
     });
-    auto next = db->trans([&]() -> QCoro::Task<qint64> { co_return db->count(); });
+    auto next = db->trans([&](Txn txn) -> QCoro::Task<qint64> { co_return TestDb::count(txn); });
     CoClock::advance(1'000);
     try {
       runTask(std::move(failing));
@@ -143,22 +142,22 @@ TEST_F(CoSqliteTest, FailingWorkRollsBackAndTheNextTransactionStartsAtOnce) {
     EXPECT_EQ(runTask(std::move(next)), 0) << "suspends " << suspends;
     EXPECT_FALSE(db->inTransaction());
   }
-  runTask(db->trans([&]() -> QCoro::Task<> {
-    db->add("z");
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "z");
     co_return;
   }));
   EXPECT_EQ(countOf(*db), 1);
   EXPECT_EQ(warnings(), 0);
 }
 
-TEST_F(CoSqliteTest, TransSafeJoinsTheRunningTransactionOrMakesItsOwn) {
+TEST_F(CoSqliteTest, TransSafeJoinsTheTransactionItIsGivenOrMakesItsOwn) {
   auto db = openDb();
   try {
-    runTask(db->trans([&]() -> QCoro::Task<> {
-      db->add("outer");
-      auto inner = db->transSafe([&]() -> QCoro::Task<> {
-        EXPECT_EQ(db->count(), 1);  // sees the outer work's uncommitted row
-        db->add("inner");
+    runTask(db->trans([&](Txn outer) -> QCoro::Task<> {
+      TestDb::add(outer, "outer");
+      auto inner = db->transSafe(&outer, [&](Txn txn) -> QCoro::Task<> {
+        EXPECT_EQ(TestDb::count(txn), 1);  // sees the outer work's uncommitted row
+        TestDb::add(txn, "inner");
         co_return;
       });
       EXPECT_TRUE(inner.isReady());
@@ -169,13 +168,60 @@ TEST_F(CoSqliteTest, TransSafeJoinsTheRunningTransactionOrMakesItsOwn) {
   }
   EXPECT_EQ(countOf(*db), 0);
 
-  runTask(db->transSafe([&]() -> QCoro::Task<> {
+  runTask(db->transSafe(nullptr, [&](Txn txn) -> QCoro::Task<> {
     EXPECT_TRUE(db->inTransaction());
-    db->add("alone");
+    TestDb::add(txn, "alone");
     co_return;
   }));
   EXPECT_FALSE(db->inTransaction());
   EXPECT_EQ(countOf(*db), 1);
+}
+
+// A task that was not handed the running transaction waits for its own, even while that
+// transaction is suspended, and is not undone when the other one rolls back.
+TEST_F(CoSqliteTest, AnUnrelatedTaskNeverJoinsASuspendedTransaction) {
+  auto db = openDb();
+  QStringList order;
+  auto failing = db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "doomed");
+    co_await CoTimer::delay(1'000);
+    order << "failing resumes";
+    throw std::runtime_error("rolled back");
+  });
+  auto unrelated = db->transSafe(nullptr, [&](Txn txn) -> QCoro::Task<> {
+    order << "unrelated runs";
+    EXPECT_EQ(TestDb::count(txn), 0);  // nothing of the failed work
+    TestDb::add(txn, "kept");
+    co_return;
+  });
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(unrelated.isReady());
+  CoClock::advance(1'000);
+  EXPECT_EQ(errorOf(std::move(failing)), "rolled back");
+  runTask(std::move(unrelated));
+  EXPECT_EQ(order, (QStringList{"failing resumes", "unrelated runs"}));
+  EXPECT_EQ(countOf(*db), 1);
+}
+
+TEST_F(CoSqliteTest, AHandleOfAnEndedTransactionReachesNoLaterOne) {
+  auto db = openDb();
+  std::optional<Txn> kept;
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    kept = txn;
+    co_return;
+  }));
+  EXPECT_FALSE(kept->active());
+  runTask(db->trans([&](Txn) -> QCoro::Task<> {
+    EXPECT_THROW(TestDb::add(*kept, "late"), SqlError);
+    EXPECT_THROW(runTask(db->transSafe(&*kept, [](Txn) -> QCoro::Task<> { co_return; })), SqlError);
+    co_return;
+  }));
+  TestDb other(dir.path());
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    EXPECT_THROW(runTask(other.transSafe(&txn, [](Txn) -> QCoro::Task<> { co_return; })), SqlError);
+    co_return;
+  }));
+  EXPECT_EQ(countOf(*db), 0);
 }
 
 TEST_F(CoSqliteTest, OpeningCreatesANewFileAndUpgradesAnOlderOne) {
@@ -188,9 +234,9 @@ TEST_F(CoSqliteTest, OpeningCreatesANewFileAndUpgradesAnOlderOne) {
   sqlite3_close(raw);
   auto db = openDb();
   EXPECT_EQ(db->calls, QStringList{"upgrade 5 9"});
-  runTask(db->trans([&]() -> QCoro::Task<> {
-    EXPECT_EQ(db->txn().userVersion(), CoSqlite::kSchemaVersion);
-    db->txn().insert("INSERT INTO item (name, note) VALUES (?, ?)", {"n", "upgraded"});
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    EXPECT_EQ(txn.db().userVersion(), CoSqlite::kSchemaVersion);
+    txn.insert("INSERT INTO item (name, note) VALUES (?, ?)", {"n", "upgraded"});
     co_return;
   }));
 }
@@ -198,8 +244,8 @@ TEST_F(CoSqliteTest, OpeningCreatesANewFileAndUpgradesAnOlderOne) {
 TEST_F(CoSqliteTest, ClearDropsAndCreatesAgain) {
   {
     auto db = openDb();
-    runTask(db->trans([&]() -> QCoro::Task<> {
-      db->add("gone");
+    runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+      TestDb::add(txn, "gone");
       co_return;
     }));
   }
@@ -209,21 +255,15 @@ TEST_F(CoSqliteTest, ClearDropsAndCreatesAgain) {
   EXPECT_EQ(db->dbName(), "srv");
 }
 
-TEST_F(CoSqliteTest, StatementsNeedARunningTransaction) {
-  auto db = openDb();
-  EXPECT_THROW(db->queryInt("SELECT 1"), SqlError);
-  EXPECT_THROW(runTask(db->dbClear()), SqlError);
-}
-
 TEST_F(CoSqliteTest, QueryIntAnswersTheFirstIntegerOrTheDefault) {
   auto db = openDb();
-  runTask(db->trans([&]() -> QCoro::Task<> {
-    db->add("a");
-    EXPECT_EQ(db->queryInt("SELECT id FROM item WHERE name = ?", 7, {"none"}), 7);
-    EXPECT_EQ(db->queryInt("SELECT id FROM item WHERE name = ?", std::nullopt, {"none"}), std::nullopt);
-    EXPECT_EQ(db->queryInt("SELECT id FROM item WHERE name = ?", 7, {"a"}), 1);
-    EXPECT_THROW(db->queryInt("SELECT NULL"), SqlError);
-    EXPECT_THROW(db->queryInt("SELECT name FROM item"), SqlError);
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "a");
+    EXPECT_EQ(txn.queryInt("SELECT id FROM item WHERE name = ?", 7, {"none"}), 7);
+    EXPECT_EQ(txn.queryInt("SELECT id FROM item WHERE name = ?", std::nullopt, {"none"}), std::nullopt);
+    EXPECT_EQ(txn.queryInt("SELECT id FROM item WHERE name = ?", 7, {"a"}), 1);
+    EXPECT_THROW(txn.queryInt("SELECT NULL"), SqlError);
+    EXPECT_THROW(txn.queryInt("SELECT name FROM item"), SqlError);
     co_return;
   }));
 }
@@ -232,8 +272,8 @@ TEST_F(CoSqliteTest, ValuesAreBoundNeverSpliced) {
   auto db = openDb();
   const QString hostile = "x'); DROP TABLE item; --";
   const QByteArray blob("\0\1\2", 3);
-  runTask(db->trans([&]() -> QCoro::Task<> {
-    SqlDb &t = db->txn();
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    SqlDb &t = txn.db();
     t.execute("CREATE TABLE kv (t TEXT, b BLOB, r REAL, n INTEGER, z)");
     EXPECT_EQ(t.execute("INSERT INTO kv VALUES (?, ?, ?, ?, ?)", {hostile, blob, 2.5, true, QVariant()}), 1);
     const QList<SqlRow> rows = t.query("SELECT * FROM kv WHERE t = ?", {hostile});
@@ -244,10 +284,38 @@ TEST_F(CoSqliteTest, ValuesAreBoundNeverSpliced) {
     EXPECT_EQ(row.value("r").toDouble(), 2.5);
     EXPECT_EQ(row.value("n").toLongLong(), 1);
     EXPECT_TRUE(row.value("z").isNull());
-    EXPECT_EQ(db->count(), 0);                                           // the table is still there
+    EXPECT_EQ(TestDb::count(txn), 0);                                           // the table is still there
     EXPECT_THROW(t.execute("INSERT INTO kv (t) VALUES (?)"), SqlError);  // a value is missing
     EXPECT_THROW(t.execute("DELETE FROM kv; DROP TABLE item"), SqlError);
     EXPECT_EQ(t.queryInt("SELECT COUNT(*) FROM kv"), 1);
+    co_return;
+  }));
+}
+
+TEST_F(CoSqliteTest, StatementsAreCompiledOnceAndErrorsCarryTheExtendedCode) {
+  auto db = openDb();
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    SqlDb &t = txn.db();
+    const int before = t.keptStatements();
+    for (int i = 0; i < 5; ++i) TestDb::add(txn, QString::number(i));
+    EXPECT_EQ(t.keptStatements(), before + 1);
+    EXPECT_EQ(t.query("SELECT name FROM item WHERE id = ?", {3}).value(0).value("name"), "2");
+    EXPECT_EQ(t.query("SELECT name FROM item WHERE id = ?", {4}).value(0).value("name"), "3");
+    try {
+      t.insert("INSERT INTO item (id, name) VALUES (?, ?)", {1, "again"});
+      ADD_FAILURE() << "no error";
+    } catch (const SqlError &e) {
+      EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_PRIMARYKEY);
+      EXPECT_EQ(e.primaryCode(), SQLITE_CONSTRAINT);
+    }
+    // A statement that failed half-way runs again cleanly.
+    EXPECT_EQ(t.insert("INSERT INTO item (id, name) VALUES (?, ?)", {99, "fresh"}), 99);
+    try {
+      t.execute("SELECT * FROM missing");
+      ADD_FAILURE() << "no error";
+    } catch (const SqlError &e) {
+      EXPECT_EQ(e.primaryCode(), SQLITE_ERROR);
+    }
     co_return;
   }));
 }
