@@ -59,8 +59,10 @@ CuDialogOptions enterDoes(CuDialogAction a) {
 }
 
 /// A button that closes its dialog with `value`.
-CuTextButton *closeButton(const QString &key, const QString &text, const QVariant &value = {}) {
-  auto *b = new CuTextButton(key, text);
+CuTextButton *closeButton(const QString &key, const CuView &face, const QVariant &value = {}) {
+  auto *b = new CuTextButton(key, face.isText() ? face.text() : QString());
+  if (!face.isText())
+    if (QWidget *view = face.take()) b->setFace(view);
   b->setOnPressed([b, value] {
     if (CuDialog *d = CuDialog::of(b)) d->closeWith(value);
   });
@@ -196,7 +198,7 @@ void cuSetReportAction(std::function<void()> action) {
 
 QCoro::Task<> cuDialogClose(QWidget *context, CuView title, CuView content, CuView okText) {
   QList<QWidget *> actions;
-  actions << (okText.isText() ? closeButton(QString::fromUtf8("btnClose"), okText.text()) : okText.take());
+  actions << closeButton(QString::fromUtf8("btnClose"), okText);
   co_await cuDialog(context, title, content, actions);
 }
 

@@ -153,6 +153,21 @@ CuTextButton::CuTextButton(const QString &key, const QString &text, std::functio
   });
 }
 
+void CuTextButton::setFace(QWidget *face) {
+  setText(QString());
+  auto *box = new QHBoxLayout(this);
+  box->setContentsMargins(8, 4, 8, 4);
+  box->addWidget(face);
+  // The face is only what the button shows: its clicks belong to the button.
+  face->setAttribute(Qt::WA_TransparentForMouseEvents);
+  updateGeometry();
+}
+
+QSize CuTextButton::sizeHint() const {
+  if (layout()) return layout()->sizeHint().expandedTo(QPushButton::sizeHint());
+  return QPushButton::sizeHint();
+}
+
 void CuTextButton::press() {
   if (onPressed_)
     onPressed_();

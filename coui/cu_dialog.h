@@ -63,6 +63,10 @@ class CuTextButton : public QPushButton {
   void setOnPressed(std::function<void()> onPressed) { onPressed_ = std::move(onPressed); }
   /// Shows the text in grey (a secondary action).
   void setSecondary();
+  /// Shows `face` inside the button in place of a text; clicks on it press the button.
+  void setFace(QWidget *face);
+  QSize sizeHint() const override;
+  QSize minimumSizeHint() const override { return sizeHint(); }
 
  private:
   std::function<void()> onPressed_;

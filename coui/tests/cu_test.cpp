@@ -279,6 +279,20 @@ TEST_F(DialogTest, MessagesLogTheirTexts) {
   result(task);
 }
 
+TEST_F(DialogTest, CloseButtonShowsAViewGivenAsItsText) {
+  auto *face = new QLabel(QStringLiteral("Got it"));
+  auto task = cuDialogClose(&window_, QStringLiteral("Saved"), QStringLiteral("Done"), face);
+  settle();
+  EXPECT_EQ(buttonKeys(), QStringList{"btnClose"});
+  QPushButton *close = button("btnClose");
+  ASSERT_TRUE(close);
+  EXPECT_TRUE(close->isAncestorOf(face));
+  EXPECT_GE(close->sizeHint().width(), face->sizeHint().width());
+  QTest::mouseClick(close, Qt::LeftButton);
+  result(task);
+  EXPECT_EQ(top(), nullptr);
+}
+
 // Renders every dialog; the buttons and texts must fit inside it. With VX_SHOTS_DIR set the
 // images are written there for a look.
 TEST_F(DialogTest, EveryDialogFitsItsContent) {
