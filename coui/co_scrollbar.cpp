@@ -310,12 +310,20 @@ void CoScrollbar::pageTrack(QPointF pos) {
 }
 
 bool CoScrollbar::handleWheel(QWheelEvent *e, QPointF pos) {
-  if (!geometry_ || dragActive_ || !geometry_->hitTest(pos, fadeValue())) return false;
+  if (forwardingWheel_ || !geometry_ || dragActive_ || !geometry_->hitTest(pos, fadeValue())) return false;
   const QPoint delta = e->angleDelta().isNull() ? e->pixelDelta() : e->angleDelta();
   const int d = orientation_ == Qt::Vertical ? delta.y() : delta.x();
   const bool canMove = d > 0 ? bar_->value() > bar_->minimum() : bar_->value() < bar_->maximum();
   if (d == 0 || !canMove || !bar_->isEnabled()) return false;
-  QCoreApplication::sendEvent(bar_, e);
+  // Over the bar the wheel scrolls as it does beside it, by the event's own distance through the
+  // viewport's handling (wheel acceleration), not by the scroll bar's line steps. The bar takes
+  // it even where a child of the viewport lies beneath.
+  QWheelEvent moved(pos, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
+                    e->modifiers(), e->phase(), e->inverted(), e->source());
+  moved.setTimestamp(e->timestamp());
+  forwardingWheel_ = true;
+  QCoreApplication::sendEvent(area_->viewport(), &moved);
+  forwardingWheel_ = false;
   return true;
 }
 

@@ -109,6 +109,7 @@ class CoScrollbar : public QWidget, public UiRefresh {
   bool hovered_ = false;
   bool dragging_ = false;    // colours: the thumb shows as dragged
   bool dragActive_ = false;  // the drag itself: blocks wheel scrolling over the bar
+  bool forwardingWheel_ = false;  // a wheel over the bar is on its way to the viewport
   bool swallowRelease_ = false;
   QPointF dragStart_;
   std::optional<QPointF> dragLast_;

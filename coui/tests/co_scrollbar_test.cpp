@@ -1,4 +1,5 @@
 #include "coui/co_scrollbar.h"
+#include "coui/wheel_accel.h"
 #include "render/render_host.h"
 
 #include <gtest/gtest.h>
@@ -135,6 +136,25 @@ TEST_F(ScrollbarTest, TrackClickPagesByEightyPercentOfTheViewport) {
   QTest::mouseClick(viewport(), Qt::LeftButton, {}, QPoint(395, int(thumbTop) - 5));
   CoClock::advance(120);
   EXPECT_EQ(scroll().value(), 1000);
+}
+
+TEST_F(ScrollbarTest, WheelOverTheBarScrollsLikeTheWheelBesideIt) {
+  make();
+  wheelAccel(area_.get(), 5);
+  auto notchAt = [this](QPoint pos) {
+    QWheelEvent w(pos, viewport()->mapToGlobal(QPointF(pos)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                  Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport(), &w);
+    CoClock::advance(1000);
+    const int reached = scroll().value();
+    scroll().setValue(0);
+    CoClock::advance(320);
+    return reached;
+  };
+  const int beside = notchAt(QPoint(100, 150));
+  EXPECT_EQ(beside, 5 * RenderHost::kWheelNotchPx);
+  showBar();
+  EXPECT_EQ(notchAt(QPoint(395, 150)), beside);
 }
 
 TEST_F(ScrollbarTest, ClickOnAFadedTrackReachesTheContent) {
