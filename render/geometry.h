@@ -4,6 +4,7 @@
 #include <QSizeF>
 #include <Qt>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <optional>
 
@@ -48,6 +49,13 @@ struct BoxConstraints {
   /// The largest allowed size; an unbounded axis gives its minimum.
   QSizeF biggest() const {
     return {hasBoundedWidth() ? maxWidth : minWidth, hasBoundedHeight() ? maxHeight : minHeight};
+  }
+
+  /// Whether `s` is a size these limits allow (finite and inside them, within rounding).
+  bool isSatisfiedBy(QSizeF s) const {
+    constexpr qreal eps = 1e-6;
+    return std::isfinite(s.width()) && std::isfinite(s.height()) && s.width() >= minWidth - eps &&
+           s.width() <= maxWidth + eps && s.height() >= minHeight - eps && s.height() <= maxHeight + eps;
   }
 
   bool operator==(const BoxConstraints &) const = default;

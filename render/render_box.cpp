@@ -1,6 +1,9 @@
 #include "render/render_box.h"
 
+#include <QPaintDevice>
 #include <algorithm>
+#include <cmath>
+#include <typeinfo>
 
 #include "render/render_host.h"
 
@@ -17,6 +20,7 @@ RenderBox *RenderBox::insertChild(std::unique_ptr<RenderBox> child, size_t index
   RenderBox *c = child.get();
   Q_ASSERT(c && !c->parent_);
   c->parent_ = this;
+  setupParentData(*c);
   index = std::min(index, children_.size());
   children_.insert(children_.begin() + qsizetype(index), std::move(child));
   if (host_) c->attach(host_, depth_ + 1);
@@ -31,6 +35,7 @@ std::unique_ptr<RenderBox> RenderBox::removeChild(RenderBox *child) {
   children_.erase(it);
   if (out->host_) out->detach();
   out->parent_ = nullptr;
+  out->parentData_.reset();
   markNeedsLayout();
   return out;
 }
@@ -44,6 +49,7 @@ void RenderBox::clearChildren() {
   for (auto &c : old) {
     if (c->host_) c->detach();
     c->parent_ = nullptr;
+    c->parentData_.reset();
   }
   markNeedsLayout();
 }
@@ -61,6 +67,15 @@ void RenderBox::detach() {
   host_ = nullptr;
 }
 
+void RenderBox::setupParentData(RenderBox &child) const {
+  if (!child.parentData_) child.parentData_ = std::make_unique<ParentData>();
+}
+
+void RenderBox::setParentData(RenderBox &child, std::unique_ptr<ParentData> data) {
+  if (child.parentData_) data->offset = child.parentData_->offset;
+  child.parentData_ = std::move(data);
+}
+
 void RenderBox::layout(const BoxConstraints &c, bool parentUsesSize) {
   const bool boundary = !parentUsesSize || c.isTight() || !parent_;
   const bool same = !needsLayout_ && c == constraints_;
@@ -69,26 +84,62 @@ void RenderBox::layout(const BoxConstraints &c, bool parentUsesSize) {
   constraints_ = c;
   performLayout();
   needsLayout_ = false;
+  Q_ASSERT_X(c.isSatisfiedBy(size_), typeid(*this).name(), "performLayout gave a size outside its constraints");
+  markLayersStale();  // inside a frame already: no new one
 }
 
-void RenderBox::setFlex(int f) {
-  if (flex_ == f) return;
-  flex_ = f;
-  if (parent_) parent_->markNeedsLayout();
+bool RenderBox::dropSizeCache() const {
+  if (sizeCache_.empty()) return false;
+  sizeCache_.clear();
+  return true;
 }
 
 void RenderBox::markNeedsLayout() {
-  if (needsLayout_) return;
+  // A parent's cached intrinsic sizes were made from this box's: they go too, whatever the
+  // relayout boundary says about the parent's layout.
+  const bool hadCache = dropSizeCache();
+  if (needsLayout_ && !hadCache) return;
   needsLayout_ = true;
-  if (parent_ && !relayoutBoundary_) {
+  if (parent_ && (!relayoutBoundary_ || hadCache)) {
     parent_->markNeedsLayout();
     return;
   }
+  markNeedsPaint();
   if (host_) host_->scheduleLayout(this);
 }
 
+void RenderBox::markLayersStale() {
+  for (RenderBox *b = this; b; b = b->parent_)
+    if (b->repaintBoundary_) b->layerStale_ = true;
+}
+
 void RenderBox::markNeedsPaint() {
+  markLayersStale();
   if (host_) host_->scheduleFrame();
+}
+
+void RenderBox::setRepaintBoundary(bool on) {
+  if (repaintBoundary_ == on) return;
+  repaintBoundary_ = on;
+  layer_ = QImage();
+  markNeedsPaint();
+}
+
+qreal RenderBox::intrinsic(Intrinsic which, qreal extent) const {
+  const int kind = int(which);
+  for (const CachedSize &e : sizeCache_)
+    if (e.kind == kind && e.c.minWidth == extent) return e.value.width();
+  const qreal v = computeIntrinsic(which, extent);
+  sizeCache_.push_back({kind, {extent, 0, 0, 0}, {v, 0}});
+  return v;
+}
+
+QSizeF RenderBox::dryLayout(const BoxConstraints &c) const {
+  for (const CachedSize &e : sizeCache_)
+    if (e.kind == -1 && e.c == c) return e.value;
+  const QSizeF s = computeDryLayout(c);
+  sizeCache_.push_back({-1, c, s});
+  return s;
 }
 
 void RenderBox::performLayout() {
@@ -122,10 +173,35 @@ void RenderBox::paintChild(QPainter &p, RenderBox &child, QPointF offset) {
     child.paint(p, offset);
     return;
   }
-  p.save();
-  p.translate(offset);
-  child.paint(p, {0, 0});
-  p.restore();
+  child.paintLayer(p, offset);
+}
+
+void RenderBox::paintLayer(QPainter &p, QPointF offset) {
+  const QRectF area = QRectF(QPointF(0, 0), size_).marginsAdded(overflow());
+  const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
+  const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
+  const bool plain = p.worldTransform().type() <= QTransform::TxTranslate;
+  if (!plain || qint64(pixels.width()) * pixels.height() > kMaxLayerPixels || pixels.isEmpty()) {
+    layer_ = QImage();
+    layerStale_ = false;
+    p.save();
+    p.translate(offset);
+    paint(p, {0, 0});
+    p.restore();
+    return;
+  }
+  if (layerStale_ || layer_.size() != pixels || layer_.devicePixelRatio() != dpr || layerRect_ != area) {
+    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer_.setDevicePixelRatio(dpr);
+    layer_.fill(Qt::transparent);
+    layerRect_ = area;
+    QPainter lp(&layer_);
+    lp.setRenderHints(p.renderHints());
+    lp.translate(-area.topLeft());
+    paint(lp, {0, 0});
+    layerStale_ = false;
+  }
+  p.drawImage(offset + area.topLeft(), layer_);
 }
 
 bool RenderBox::hitTest(HitTestResult &result, QPointF local) {
@@ -142,11 +218,6 @@ bool RenderBox::hitTestChildren(HitTestResult &result, QPointF local) {
 }
 
 QPointF RenderBox::localToHost(QPointF local) const {
-  for (const RenderBox *b = this; b; b = b->parent_) local += b->offset_;
+  for (const RenderBox *b = this; b; b = b->parent_) local += b->offset();
   return local;
-}
-
-QVariant RenderBox::inputMethodQuery(Qt::InputMethodQuery q) const {
-  (void)q;
-  return {};
 }

@@ -8,10 +8,14 @@
 // boundary: markNeedsLayout() stops there and the host lays out just that subtree again.
 //
 // Hit testing collects every box on the path under a point, innermost first; see HitBehavior.
+//
+// Intrinsic sizes and dry layouts are cached per box until markNeedsLayout(); a box whose cache
+// held values also dirties its parent, whose own answers were made from them. A repaint boundary
+// paints into a layer of its own that is reused while nothing inside it asked for paint.
+#include <QImage>
 #include <QPainter>
 #include <QPointF>
 #include <QSizeF>
-#include <QVariant>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -19,8 +23,6 @@
 #include "render/geometry.h"
 #include "render/pointer_event.h"
 
-class QInputMethodEvent;
-class QKeyEvent;
 class RenderBox;
 class RenderHost;
 
@@ -78,6 +80,13 @@ class HitTestResult {
   std::vector<HitTestEntry> path_;
 };
 
+/// What a parent keeps for each of its children: where it put the child, and whatever else its
+/// layout needs of each (a flex weight). The parent chooses the kind in setupParentData.
+struct ParentData {
+  virtual ~ParentData() = default;
+  QPointF offset;
+};
+
 class RenderBox {
  public:
   RenderBox() = default;
@@ -111,35 +120,46 @@ class RenderBox {
   QSizeF size() const { return size_; }
   const BoxConstraints &constraints() const { return constraints_; }
   bool needsLayout() const { return needsLayout_; }
-  /// Position of this box's top-left corner in its parent; set by the parent during layout.
-  QPointF offset() const { return offset_; }
-  void setOffset(QPointF o) { offset_ = o; }
-  /// Flex weight for a flex parent: 0 sizes the child by its content; above 0 shares free space.
-  int flex() const { return flex_; }
-  void setFlex(int f);
-  /// Asks for a new layout of this box (and of its parents up to the next relayout boundary).
+  /// What the parent keeps for this box (null without a parent); the parent's kind of data.
+  ParentData *parentData() const { return parentData_.get(); }
+  /// Position of this box's top-left corner in its parent, kept in the parent data; set by the
+  /// parent during layout. (0, 0) without a parent.
+  QPointF offset() const { return parentData_ ? parentData_->offset : QPointF(); }
+  void setOffset(QPointF o) {
+    if (parentData_) parentData_->offset = o;
+  }
+  /// Asks for a new layout of this box (and of its parents up to the next relayout boundary),
+  /// dropping its cached intrinsic sizes.
   void markNeedsLayout();
-  /// Asks for a new paint at the next frame.
+  /// Asks for a new paint at the next frame; the enclosing repaint boundary's layer is stale.
   void markNeedsPaint();
 
-  /// The intrinsic size `which` for `extent` along the other axis (kInfinity: unlimited). Not cached.
-  qreal intrinsic(Intrinsic which, qreal extent) const { return computeIntrinsic(which, extent); }
+  /// The intrinsic size `which` for `extent` along the other axis (kInfinity: unlimited); cached
+  /// until the next markNeedsLayout.
+  qreal intrinsic(Intrinsic which, qreal extent) const;
   qreal minIntrinsicWidth(qreal height) const { return intrinsic(Intrinsic::minWidth, height); }
   qreal maxIntrinsicWidth(qreal height) const { return intrinsic(Intrinsic::maxWidth, height); }
   qreal minIntrinsicHeight(qreal width) const { return intrinsic(Intrinsic::minHeight, width); }
   qreal maxIntrinsicHeight(qreal width) const { return intrinsic(Intrinsic::maxHeight, width); }
-  /// The size layout(c) would give, without laying out.
-  QSizeF dryLayout(const BoxConstraints &c) const { return computeDryLayout(c); }
+  /// The size layout(c) would give, without laying out; cached like the intrinsic sizes.
+  QSizeF dryLayout(const BoxConstraints &c) const;
 
   // ---- paint ----
   /// Paints this box with its top-left corner at `offset` in the painter's coordinates.
   /// The default paints the children at their offsets.
   virtual void paint(QPainter &p, QPointF offset);
-  /// A repaint boundary paints in a layer of its own: its subtree sees offsets from its origin.
+  /// A repaint boundary paints its subtree into a layer of its own (an image at the device's
+  /// pixel ratio, widened by overflow()), and draws that layer again while nothing inside asked
+  /// for paint: a caret blinking in one line repaints that line, not the document. Its subtree
+  /// sees offsets from its origin. Use it for boxes of a screenful or less: a layer larger than
+  /// kMaxLayerPixels, or one under a scaling or rotating painter, is painted directly instead.
   bool isRepaintBoundary() const { return repaintBoundary_; }
-  void setRepaintBoundary(bool on) { repaintBoundary_ = on; }
-  /// Paints `child` at `offset`, starting a layer for a repaint boundary.
+  void setRepaintBoundary(bool on);
+  static constexpr qint64 kMaxLayerPixels = 4096LL * 4096;
+  /// Paints `child` at `offset`, through its layer for a repaint boundary.
   static void paintChild(QPainter &p, RenderBox &child, QPointF offset);
+  /// Whether this boundary's layer waits for a new paint (true while it has none).
+  bool layerStale() const { return layerStale_; }
 
   // ---- hit testing ----
   /// Tests the point `local` (this box's coordinates); adds the boxes hit to `result`, innermost
@@ -168,18 +188,9 @@ class RenderBox {
     return local.x() >= 0 && local.y() >= 0 && local.x() < size_.width() && local.y() < size_.height();
   }
 
-  // ---- keyboard focus (the host sends key and input-method events to its focus box) ----
-  /// A key press or release; answer true when handled. Unhandled keys go to the parent.
-  virtual bool handleKey(QKeyEvent *e) {
-    (void)e;
-    return false;
-  }
-  virtual void handleInputMethod(QInputMethodEvent *e) { (void)e; }
-  virtual QVariant inputMethodQuery(Qt::InputMethodQuery q) const;
-  /// The host gave (true) or took (false) keyboard focus to this box.
-  virtual void focusChanged(bool focused) { (void)focused; }
-
  protected:
+  /// Gives `child` the parent data this box keeps for it; override for a kind of its own.
+  virtual void setupParentData(RenderBox &child) const;
   /// Sets size() from constraints() and lays out the children. Default: a box without children
   /// takes the smallest size; with children, each is laid out loosely at (0, 0) and the box takes
   /// the constrained size of the largest.
@@ -195,6 +206,8 @@ class RenderBox {
   virtual void attached() {}
   virtual void detached() {}
   void setSize(QSizeF s) { size_ = s; }
+  /// Replaces `child`'s parent data (from setupParentData), keeping its offset.
+  static void setParentData(RenderBox &child, std::unique_ptr<ParentData> data);
 
  private:
   template <class T>
@@ -203,19 +216,34 @@ class RenderBox {
   void attach(RenderHost *host, int depth);
   void detach();
   std::shared_ptr<RenderBox *> &anchor();
+  /// Empties the intrinsic and dry-layout caches; answers whether they held anything.
+  bool dropSizeCache() const;
+  void paintLayer(QPainter &p, QPointF offset);
+  /// Marks the layers of this box's repaint boundaries stale, without asking for a frame.
+  void markLayersStale();
+
+  /// One cached answer: an intrinsic size (kind, extent) or a dry layout (constraints).
+  struct CachedSize {
+    int kind;  // an Intrinsic, or -1 for a dry layout
+    BoxConstraints c;  // the extent in minWidth for intrinsics
+    QSizeF value;
+  };
 
   RenderBox *parent_ = nullptr;
   RenderHost *host_ = nullptr;
   std::vector<std::unique_ptr<RenderBox>> children_;
   std::shared_ptr<RenderBox *> anchor_;  // shared with BoxPtr handles; cleared on destruction
+  std::unique_ptr<ParentData> parentData_;
   BoxConstraints constraints_;
   QSizeF size_;
-  QPointF offset_;
   int depth_ = 0;
-  int flex_ = 0;
   bool needsLayout_ = true;
   bool relayoutBoundary_ = false;
   bool repaintBoundary_ = false;
+  bool layerStale_ = true;
+  mutable std::vector<CachedSize> sizeCache_;
+  QImage layer_;
+  QRectF layerRect_;  // the layer's area in the boundary's coordinates
   HitBehavior behavior_ = HitBehavior::deferToChild;
 };
 

@@ -3,6 +3,23 @@
 #include <algorithm>
 #include <cmath>
 
+void RenderFlex::setupParentData(RenderBox &child) const {
+  if (!dynamic_cast<FlexParentData *>(child.parentData())) setParentData(child, std::make_unique<FlexParentData>());
+}
+
+int RenderFlex::flexOf(const RenderBox &child) {
+  auto *d = dynamic_cast<const FlexParentData *>(child.parentData());
+  return d ? d->flex : 0;
+}
+
+void RenderFlex::setFlex(RenderBox *child, int flex) {
+  Q_ASSERT(child && child->parent() == this);
+  auto *d = static_cast<FlexParentData *>(child->parentData());
+  if (d->flex == flex) return;
+  d->flex = flex;
+  markNeedsLayout();
+}
+
 void RenderFlex::setCross(Cross c) {
   if (cross_ == c) return;
   cross_ = c;
@@ -38,15 +55,15 @@ RenderFlex::Sizes RenderFlex::computeSizes(const BoxConstraints &c, const Layout
     s.cross = std::max(s.cross, crossOf(out[i]));
   };
   for (size_t i = 0; i < cs.size(); ++i) {
-    if (cs[i]->flex() > 0 && bounded)
-      totalFlex += cs[i]->flex();
+    if (flexOf(*cs[i]) > 0 && bounded)
+      totalFlex += flexOf(*cs[i]);
     else
       take(i, along(0, kInfinity));
   }
   if (totalFlex > 0) {
     const qreal perFlex = std::max<qreal>(0, maxMain - s.main) / totalFlex;
     for (size_t i = 0; i < cs.size(); ++i)
-      if (cs[i]->flex() > 0) take(i, along(perFlex * cs[i]->flex(), perFlex * cs[i]->flex()));
+      if (flexOf(*cs[i]) > 0) take(i, along(perFlex * flexOf(*cs[i]), perFlex * flexOf(*cs[i])));
   }
   if (mainSize_ == MainSize::max && bounded) s.main = maxMain;
   s.main = horizontal ? c.constrainWidth(s.main) : c.constrainHeight(s.main);
@@ -93,9 +110,9 @@ qreal RenderFlex::computeIntrinsic(Intrinsic which, qreal extent) const {
     qreal maxFraction = 0;
     for (auto &c : children()) {
       const qreal v = c->intrinsic(which, extent);
-      if (c->flex() > 0) {
-        totalFlex += c->flex();
-        maxFraction = std::max(maxFraction, v / c->flex());
+      if (flexOf(*c) > 0) {
+        totalFlex += flexOf(*c);
+        maxFraction = std::max(maxFraction, v / flexOf(*c));
       } else {
         inflexible += v;
       }
@@ -106,8 +123,8 @@ qreal RenderFlex::computeIntrinsic(Intrinsic which, qreal extent) const {
   const Intrinsic natural = horizontal ? Intrinsic::maxWidth : Intrinsic::maxHeight;
   qreal result = 0;
   for (auto &c : children()) {
-    if (c->flex() > 0) {
-      totalFlex += c->flex();
+    if (flexOf(*c) > 0) {
+      totalFlex += flexOf(*c);
       continue;
     }
     const qreal length = c->intrinsic(natural, kInfinity);
@@ -117,7 +134,7 @@ qreal RenderFlex::computeIntrinsic(Intrinsic which, qreal extent) const {
   const qreal perFlex =
       extent < kInfinity && totalFlex ? std::max<qreal>(0, extent - inflexible) / totalFlex : kInfinity;
   for (auto &c : children())
-    if (c->flex() > 0) result = std::max(result, c->intrinsic(which, perFlex * c->flex()));
+    if (flexOf(*c) > 0) result = std::max(result, c->intrinsic(which, perFlex * flexOf(*c)));
   return result;
 }
 

@@ -1,12 +1,19 @@
 #pragma once
 // A row or a column: children one after the other along the main axis, sized by their content
-// or, with a flex weight (RenderBox::setFlex), sharing the free space in proportion to it.
+// or, with a flex weight (kept in the flex's parent data for that child), sharing the free space
+// in proportion to it.
 //
 // Children lie in order along the main axis, so hit tests and paints find the few children under
 // a point or inside the clip by binary search: a column of thousands of lines costs a log.
 #include <functional>
 
 #include "render/render_box.h"
+
+/// What a flex keeps for each child: its offset and its weight (0 sizes the child by its content;
+/// above 0 the child shares the free space).
+struct FlexParentData : ParentData {
+  int flex = 0;
+};
 
 class RenderFlex : public RenderBox {
  public:
@@ -19,6 +26,16 @@ class RenderFlex : public RenderBox {
   explicit RenderFlex(Axis axis, Cross cross = Cross::start, MainSize mainSize = MainSize::max)
       : axis_(axis), cross_(cross), mainSize_(mainSize) {}
   Axis axis() const { return axis_; }
+  /// Adds `child` at the end with the weight `flex`; returns it.
+  template <class T>
+  T *addChild(std::unique_ptr<T> child, int flex = 0) {
+    T *c = RenderBox::addChild(std::move(child));
+    setFlex(c, flex);
+    return c;
+  }
+  /// The weight of `child` (one of this flex's children); 0 for a box that is not one.
+  static int flexOf(const RenderBox &child);
+  void setFlex(RenderBox *child, int flex);
   void setCross(Cross c);
   void setMainSize(MainSize m);
   /// The children [first, last) whose main-axis extent, widened by their overflow, overlaps
@@ -28,6 +45,7 @@ class RenderFlex : public RenderBox {
   void paint(QPainter &p, QPointF offset) override;
 
  protected:
+  void setupParentData(RenderBox &child) const override;
   void performLayout() override;
   QSizeF computeDryLayout(const BoxConstraints &c) const override;
   qreal computeIntrinsic(Intrinsic which, qreal extent) const override;

@@ -315,8 +315,8 @@ void RenderHost::hideEvent(QHideEvent *e) {
 }
 
 bool RenderHost::sendKey(QKeyEvent *e) {
-  for (RenderBox *b = focus_.get(); b; b = b->parent())
-    if (b->handleKey(e)) return true;
+  for (FocusNode *n = focus_; n; n = n->parentNode())
+    if (n->onKey && n->onKey(e)) return true;
   return false;
 }
 
@@ -337,34 +337,39 @@ void RenderHost::keyReleaseEvent(QKeyEvent *e) {
   if (!sendKey(e)) QWidget::keyReleaseEvent(e);
 }
 
-void RenderHost::setFocusBox(RenderBox *box) {
-  if (focus_.get() == box) return;
-  RenderBox *old = focus_.get();
-  focus_ = box;
-  setAttribute(Qt::WA_InputMethodEnabled, box != nullptr);
+void RenderHost::setFocusNode(FocusNode *node) {
+  if (focus_ == node) return;
+  QPointer<FocusNode> old = focus_;
+  if (old && old->host_ == this) old->host_ = nullptr;
+  if (node) {
+    if (node->host_ && node->host_ != this) node->host_->setFocusNode(nullptr);
+    node->host_ = this;
+  }
+  focus_ = node;
+  setAttribute(Qt::WA_InputMethodEnabled, node != nullptr);
   if (!hasFocus()) return;
-  if (old) old->focusChanged(false);
-  if (box) box->focusChanged(true);
+  if (old && old->onFocusChange) old->onFocusChange(false);
+  if (focus_ && focus_->onFocusChange) focus_->onFocusChange(true);
 }
 
 void RenderHost::focusInEvent(QFocusEvent *e) {
   QWidget::focusInEvent(e);
-  if (focus_) focus_->focusChanged(true);
+  if (focus_ && focus_->onFocusChange) focus_->onFocusChange(true);
 }
 
 void RenderHost::focusOutEvent(QFocusEvent *e) {
   QWidget::focusOutEvent(e);
-  if (focus_) focus_->focusChanged(false);
+  if (focus_ && focus_->onFocusChange) focus_->onFocusChange(false);
 }
 
 void RenderHost::inputMethodEvent(QInputMethodEvent *e) {
-  if (focus_)
-    focus_->handleInputMethod(e);
+  if (focus_ && focus_->onInputMethod)
+    focus_->onInputMethod(e);
   else
     QWidget::inputMethodEvent(e);
 }
 
 QVariant RenderHost::inputMethodQuery(Qt::InputMethodQuery q) const {
-  QVariant v = focus_ ? focus_->inputMethodQuery(q) : QVariant();
+  QVariant v = focus_ && focus_->onInputMethodQuery ? focus_->onInputMethodQuery(q) : QVariant();
   return v.isValid() ? v : QWidget::inputMethodQuery(q);
 }

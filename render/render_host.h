@@ -15,6 +15,7 @@
 #include <memory>
 #include <vector>
 
+#include "render/focus_node.h"
 #include "render/render_box.h"
 
 class RenderHost : public QWidget {
@@ -61,9 +62,10 @@ class RenderHost : public QWidget {
   /// Sends a pointer event to the tree as the Qt handlers do (tests may call it directly). A zero
   /// time stamp is replaced by a fresh one. Answers whether a box took a wheel or pan event.
   bool dispatchPointer(PointerEvent e);
-  /// The box that receives key and input-method events (and its parents, for unhandled keys).
-  void setFocusBox(RenderBox *box);
-  RenderBox *focusBox() const { return focus_.get(); }
+  /// The node that receives key and input-method events (its parent nodes get unhandled keys);
+  /// null for none. FocusNode::requestFocus is the usual way in.
+  void setFocusNode(FocusNode *node);
+  FocusNode *focusNode() const { return focus_; }
 
  protected:
   bool event(QEvent *e) override;
@@ -103,6 +105,6 @@ class RenderHost : public QWidget {
   bool postFrameQueued_ = false;
   std::map<int, std::vector<HitTestEntry>> paths_;  // pointer -> hit path of its press
   std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first
-  BoxPtr<RenderBox> focus_;
+  QPointer<FocusNode> focus_;
   int activePointer_ = 0;  // the mouse press in progress, 0 when none
 };

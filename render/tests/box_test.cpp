@@ -127,4 +127,116 @@ TEST(Paint, RepaintBoundaryChildrenSeeOffsetsFromTheBoundary) {
   EXPECT_EQ(img.pixelColor(24, 35), QColor(Qt::white));
 }
 
+// Counts how often its intrinsic sizes and dry layouts are computed.
+struct CountingBox : FixedBox {
+  using FixedBox::FixedBox;
+  mutable int computed = 0;
+  qreal computeIntrinsic(Intrinsic which, qreal extent) const override {
+    ++computed;
+    return (isWidth(which) ? want.width() : want.height()) + RenderBox::computeIntrinsic(which, extent);
+  }
+  QSizeF computeDryLayout(const BoxConstraints &c) const override {
+    ++computed;
+    return FixedBox::computeDryLayout(c);
+  }
+};
+
+TEST(IntrinsicCache, AnswersAreReusedUntilMarkNeedsLayoutDropsThemUpTheTree) {
+  CountingBox parent({0, 0});
+  auto *child = parent.addChild(std::make_unique<CountingBox>(QSizeF(30, 10)));
+  parent.layout(BoxConstraints::tight({100, 100}));  // tight: the child's layout can't move it
+  EXPECT_EQ(parent.maxIntrinsicWidth(kInfinity), 30);
+  EXPECT_EQ(parent.maxIntrinsicWidth(kInfinity), 30);
+  EXPECT_EQ(parent.minIntrinsicHeight(50), 10);
+  EXPECT_EQ(parent.dryLayout(BoxConstraints::loose({5, 5})), QSizeF(0, 0));
+  EXPECT_EQ(parent.dryLayout(BoxConstraints::loose({5, 5})), QSizeF(0, 0));
+  EXPECT_EQ(parent.computed, 3);  // one per distinct question
+  EXPECT_EQ(child->computed, 2);
+  child->want = {45, 10};
+  child->markNeedsLayout();
+  // The parent was a relayout boundary, but its cached answers came from the child's.
+  EXPECT_TRUE(parent.needsLayout());
+  EXPECT_EQ(parent.maxIntrinsicWidth(kInfinity), 45);
+  EXPECT_EQ(parent.computed, 4);
+}
+
+// Paints its own fill and counts how often it is painted.
+struct PaintCounter : FixedBox {
+  using FixedBox::FixedBox;
+  int paints = 0;
+  void paint(QPainter &p, QPointF offset) override {
+    ++paints;
+    FixedBox::paint(p, offset);
+  }
+};
+
+QImage paintRoot(RenderBox &root) {
+  QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  root.paint(p, {0, 0});
+  return img;
+}
+
+TEST(RepaintBoundary, PaintsIntoALayerReusedWhileOnlyItsAncestorsRepaint) {
+  FixedBox root({100, 100});
+  auto *boundary = root.addChild(std::make_unique<PaintCounter>(QSizeF(40, 40)));
+  auto *leaf = boundary->addChild(std::make_unique<PaintCounter>(QSizeF(10, 10), HitBehavior::opaque, Qt::red));
+  root.layout(BoxConstraints::loose({100, 100}));
+  boundary->setOffset({20, 30});
+  leaf->setOffset({5, 5});
+  boundary->setRepaintBoundary(true);
+  paintRoot(root);
+  const QImage again = paintRoot(root);
+  EXPECT_EQ(leaf->paints, 1);  // the second frame drew the layer
+  EXPECT_EQ(again.pixelColor(25, 35), QColor(Qt::red));
+  EXPECT_EQ(again.pixelColor(24, 35), QColor(Qt::white));
+  leaf->fill = Qt::blue;
+  leaf->markNeedsPaint();
+  EXPECT_TRUE(boundary->layerStale());
+  EXPECT_EQ(paintRoot(root).pixelColor(25, 35), QColor(Qt::blue));
+  EXPECT_EQ(leaf->paints, 2);
+  leaf->want = {20, 20};
+  leaf->markNeedsLayout();
+  root.layout(BoxConstraints::loose({100, 100}));  // a layout inside the boundary stales it too
+  EXPECT_EQ(paintRoot(root).pixelColor(40, 50), QColor(Qt::blue));
+  EXPECT_EQ(leaf->paints, 3);
+}
+
+TEST(RepaintBoundary, AScalingPainterPaintsTheSubtreeDirectly) {
+  FixedBox root({100, 100});
+  auto *boundary = root.addChild(std::make_unique<PaintCounter>(QSizeF(40, 40), HitBehavior::opaque, Qt::red));
+  root.layout(BoxConstraints::loose({100, 100}));
+  boundary->setRepaintBoundary(true);
+  QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  QPainter p(&img);
+  p.scale(2, 2);
+  root.paint(p, {0, 0});
+  root.paint(p, {0, 0});
+  p.end();
+  EXPECT_EQ(boundary->paints, 2);
+  EXPECT_EQ(img.pixelColor(79, 79), QColor(Qt::red));
+}
+
+TEST(Constraints, SatisfiedBySizesInsideThemOnly) {
+  const BoxConstraints c{10, 20, 0, 5};
+  EXPECT_TRUE(c.isSatisfiedBy({10, 0}));
+  EXPECT_TRUE(c.isSatisfiedBy({20, 5}));
+  EXPECT_FALSE(c.isSatisfiedBy({21, 5}));
+  EXPECT_FALSE(c.isSatisfiedBy({15, -1}));
+  EXPECT_FALSE(BoxConstraints{}.isSatisfiedBy({kInfinity, 0}));
+}
+
+#ifndef QT_NO_DEBUG
+TEST(ConstraintsDeathTest, ADebugBuildStopsAtASizeOutsideTheConstraints) {
+  struct Rogue : FixedBox {
+    using FixedBox::FixedBox;
+    void performLayout() override { setSize({500, 500}); }
+  };
+  Rogue r({1, 1});
+  EXPECT_DEATH(r.layout(BoxConstraints::loose({10, 10})), "outside its constraints");
+}
+#endif
+
 }  // namespace

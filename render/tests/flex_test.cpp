@@ -10,9 +10,7 @@ using Cross = RenderFlex::Cross;
 using MainSize = RenderFlex::MainSize;
 
 FixedBox *add(RenderFlex &f, QSizeF s, int flex = 0) {
-  auto *b = f.addChild(std::make_unique<FixedBox>(s, HitBehavior::opaque));
-  b->setFlex(flex);
-  return b;
+  return f.addChild(std::make_unique<FixedBox>(s, HitBehavior::opaque), flex);
 }
 
 TEST(Flex, FlexChildrenShareTheFreeSpaceInProportion) {
@@ -58,7 +56,7 @@ TEST(Flex, RowIntrinsicHeightIsTheTallestChild) {
   };
   RenderFlex row(Axis::horizontal);
   row.addChild(std::make_unique<Tall>(QSizeF(30, 12)));
-  row.addChild(std::make_unique<Tall>(QSizeF(30, 44)))->setFlex(1);
+  row.addChild(std::make_unique<Tall>(QSizeF(30, 44)), 1);
   EXPECT_EQ(row.minIntrinsicHeight(200), 44);
   EXPECT_EQ(row.maxIntrinsicWidth(kInfinity), 60);
   EXPECT_EQ(row.dryLayout(BoxConstraints::loose({200, 100})), QSizeF(200, 44));

@@ -169,56 +169,69 @@ TEST_F(Host, WheelNotchBecomesAScrollEventOnThePath) {
   EXPECT_EQ(root->events.back().scrollDelta, QPointF(0, RenderHost::kWheelNotchPx));
 }
 
-TEST_F(Host, KeysGoToTheFocusBoxAndUnhandledOnesToItsParents) {
-  struct KeyBox : FixedBox {
-    using FixedBox::FixedBox;
+TEST_F(Host, KeysGoToTheFocusNodeAndUnhandledOnesToItsParentNodes) {
+  struct KeyNode {
+    FocusNode node;
     std::vector<int> keys;
     int take = 0;
-    bool handleKey(QKeyEvent *e) override {
-      if (e->type() == QEvent::KeyPress) keys.push_back(e->key());
-      return e->key() == take;
+    explicit KeyNode(FocusNode *parent) : node(parent) {
+      node.onKey = [this](QKeyEvent *e) {
+        if (e->type() == QEvent::KeyPress) keys.push_back(e->key());
+        return e->key() == take;
+      };
     }
   };
-  auto *outer = root->addChild(std::make_unique<KeyBox>(QSizeF(50, 50)));
-  auto *inner = outer->addChild(std::make_unique<KeyBox>(QSizeF(10, 10)));
-  outer->take = Qt::Key_A;
-  inner->take = Qt::Key_B;
-  host.setFocusBox(inner);
+  KeyNode outer(nullptr), inner(&outer.node);
+  outer.take = Qt::Key_A;
+  inner.take = Qt::Key_B;
+  inner.node.requestFocus(&host);
+  EXPECT_EQ(host.focusNode(), &inner.node);
   QTest::keyClick(&host, Qt::Key_B);
   QTest::keyClick(&host, Qt::Key_A);
-  EXPECT_EQ(inner->keys, (std::vector<int>{Qt::Key_B, Qt::Key_A}));
-  EXPECT_EQ(outer->keys, (std::vector<int>{Qt::Key_A}));
-  inner->take = Qt::Key_Tab;  // Tab reaches the box before Qt's focus chain
+  EXPECT_EQ(inner.keys, (std::vector<int>{Qt::Key_B, Qt::Key_A}));
+  EXPECT_EQ(outer.keys, (std::vector<int>{Qt::Key_A}));
+  inner.take = Qt::Key_Tab;  // Tab reaches the node before Qt's focus chain
   QKeyEvent tab(QEvent::KeyPress, Qt::Key_Tab, Qt::NoModifier);
   EXPECT_TRUE(QApplication::sendEvent(&host, &tab));
-  EXPECT_EQ(inner->keys.back(), Qt::Key_Tab);
+  EXPECT_EQ(inner.keys.back(), Qt::Key_Tab);
 }
 
-TEST_F(Host, InputMethodEventsAndQueriesGoToTheFocusBox) {
-  struct ImeBox : FixedBox {
-    using FixedBox::FixedBox;
-    QString committed;
-    std::vector<bool> focus;
-    void handleInputMethod(QInputMethodEvent *e) override { committed += e->commitString(); }
-    QVariant inputMethodQuery(Qt::InputMethodQuery q) const override {
-      return q == Qt::ImCursorRectangle ? QVariant(QRectF(3, 4, 1, 12)) : QVariant();
-    }
-    void focusChanged(bool on) override { focus.push_back(on); }
+TEST_F(Host, InputMethodEventsAndQueriesGoToTheFocusNode) {
+  FocusNode node;
+  QString committed;
+  std::vector<bool> focus;
+  node.onInputMethod = [&](QInputMethodEvent *e) { committed += e->commitString(); };
+  node.onInputMethodQuery = [](Qt::InputMethodQuery q) {
+    return q == Qt::ImCursorRectangle ? QVariant(QRectF(3, 4, 1, 12)) : QVariant();
   };
-  auto *box = root->addChild(std::make_unique<ImeBox>(QSizeF(10, 10)));
-  host.setFocusBox(box);
+  node.onFocusChange = [&](bool on) { focus.push_back(on); };
+  node.requestFocus(&host);
   EXPECT_TRUE(host.testAttribute(Qt::WA_InputMethodEnabled));
   QInputMethodEvent ime;
   ime.setCommitString(QStringLiteral("한"));
   QApplication::sendEvent(&host, &ime);
-  EXPECT_EQ(box->committed, QStringLiteral("한"));
+  EXPECT_EQ(committed, QStringLiteral("한"));
   EXPECT_EQ(static_cast<QWidget &>(host).inputMethodQuery(Qt::ImCursorRectangle).toRectF(),
             QRectF(3, 4, 1, 12));
   QFocusEvent in(QEvent::FocusIn);
   QApplication::sendEvent(&host, &in);
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(&host, &out);
-  EXPECT_EQ(box->focus, (std::vector<bool>{true, false}));
+  EXPECT_EQ(focus, (std::vector<bool>{true, false}));
+}
+
+TEST_F(Host, AFocusNodeBelongsToOneHostAndLeavesItWhenDestroyed) {
+  RenderHost other;
+  auto node = std::make_unique<FocusNode>();
+  node->requestFocus(&host);
+  EXPECT_EQ(node->host(), &host);
+  node->requestFocus(&other);  // moving it leaves the first host without a focus node
+  EXPECT_EQ(host.focusNode(), nullptr);
+  EXPECT_EQ(other.focusNode(), node.get());
+  EXPECT_FALSE(node->hasFocus());  // the widget has no Qt focus here
+  node.reset();
+  EXPECT_EQ(other.focusNode(), nullptr);
+  EXPECT_FALSE(other.testAttribute(Qt::WA_InputMethodEnabled));
 }
 
 TEST(PressStampTest, StampsAreDistinctWithinOneMillisecondAndZeroIsNeverTaken) {

@@ -1,0 +1,19 @@
+#include "render/focus_node.h"
+
+#include "render/render_host.h"
+
+FocusNode::~FocusNode() {
+  unfocus();
+}
+
+void FocusNode::requestFocus(RenderHost *host) {
+  if (host) host->setFocusNode(this);
+}
+
+void FocusNode::unfocus() {
+  if (host_ && host_->focusNode() == this) host_->setFocusNode(nullptr);
+}
+
+bool FocusNode::hasFocus() const {
+  return host_ && host_->focusNode() == this && host_->hasFocus();
+}
