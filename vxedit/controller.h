@@ -1,0 +1,247 @@
+#pragma once
+// The state of one editor over one document: the selection in document positions, the focus
+// line, the modes that decide how input is taken, display flags the embedding screen sets,
+// the notifiers views listen to, the timers, and the hooks the application's controllers
+// override. The controller never owns its document.
+#include <QHash>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+#include "cobase/cl.h"
+#include "cobase/clock.h"
+#include "coui/notifier.h"
+#include "vxdoc/line_pos.h"
+#include "vxedit/doc_ui.h"
+#include "vxedit/edit_mode.h"
+#include "vxedit/grid_lookup.h"
+#include "vxedit/key_event.h"
+#include "vxedit/key_match.h"
+#include "vxedit/selection.h"
+#include "vxedit/view_api.h"
+#include "vxedit/visual_lines.h"
+#include "vxedit/vx_action.h"
+
+class VxeScope;
+class VxeOverlayView;
+class VxeDocView;
+
+/// What the typing primitive reports: the views to rebuild and how the selection follows.
+struct DocReplaceResult {
+  VxeLine *line = nullptr;       // line to rebuild
+  VxeLine *groupLine = nullptr;  // group line to rebuild
+  bool updateValue = false;      // push the platform value again
+  bool updateSelection = false;  // set the selection
+  std::optional<int> caret;      // caret after the edit
+};
+
+/// Options of updateSelection.
+struct UpdateSelOpt {
+  bool openKeyboard = true;
+  bool refresh = true;
+  bool refreshAll = false;
+  bool shouldUpdateRemote = false;
+  ChangeSource source = ChangeSource::local;
+};
+
+/// Options of the silent selection path.
+struct SilentSelOpt {
+  bool firstInit = false;
+  bool openKeyboard = true;
+  bool shouldUpdateRemote = false;
+  ChangeSource source = ChangeSource::remote;
+  bool updateRemote = true;
+};
+
+/// Options of replaceText.
+struct ReplaceOpt {
+  bool bs = false;                             // the edit came from Backspace
+  bool composing = false;                      // an input-method composition is running
+  std::optional<TextSelection> inSelection;    // the platform's new selection
+  ChangeSource source = ChangeSource::local;
+};
+
+/// The text handed to the platform input with its selection.
+struct EditingValue {
+  QString text;
+  TextSelection selection;
+  std::optional<TextRange> composing;  // the full value has 0 .. 0
+};
+
+/// Options of the constructor.
+struct ControllerOpt {
+  int caretOffset = 0;
+  std::optional<QString> gsId;
+  int initScrollOffset = 0;
+  VxeOperMode operMode = VxeOperMode::group;
+  std::optional<bool> useVx;
+};
+
+class VxeController : public QObject {
+  Q_OBJECT
+ public:
+  VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const ControllerOpt &opt = {});
+  ~VxeController() override;
+
+  static constexpr int kSelectionScrollMs = 300;
+  static constexpr int kKeySeqMs = 700;
+
+  // ---- state (the embedding screen and the views set the display flags)
+  ClLogger logger{"controller"};
+  std::optional<QString> gsId;
+  VxeDocUi *doc;
+  VxeScope *scope = nullptr;  // set by the scope that takes this controller
+  InterfaceMode interfaceMode;
+  VxeOperMode operMode;
+  VxeKeyMode keyMode = VxeKeyMode::normal;
+  bool mindmapEdit = false;
+  bool obscureText = false;
+  bool lineBandShow = true;
+  bool lineBandUnfocused = true;
+  bool isWebPage = false;
+  bool editToolUse = true;
+  bool silent = false;
+  bool markingHide = false;
+  bool searchMode = false;
+  bool useVx = false;
+  bool ignoreInputOnce = false;
+  bool ignoreKeyOnce = false;
+  std::optional<ChangeSource> lastSource;
+  bool composing = false;
+  QHash<quint64, bool> keysDown;
+  bool tapped = false;
+  int undoCountLast = -1;
+  int redoCountLast = -1;
+  std::optional<TextSelection> inputSelection;
+  bool editToolAbove = true;
+  bool bringIntoViewUse = true;
+  bool commentShow = false;
+  std::optional<QString> highlight;
+  DocPadding docPadding = DocPadding::of("compact");
+  DocWidth docWidth = DocWidth::of("infinite");
+  DocEditMode docEditMode = DocEditMode::of("edit");
+  bool centered = false;
+  std::optional<SelCells> selCells;
+  bool keyFirstDown = true;
+  KeyStatus keyStatus;
+  bool dynamicMode = false;
+  bool docGestures = true;
+  double viewHeightMin = 9999999;
+  bool noScroll = false;
+  bool exporting = false;
+  VxeLine *hoverBlock = nullptr;
+  QString keySeq;
+  int initScrollOffset = 0;
+
+  /// Notified after every text edit and by key handling.
+  CustomNotifier docChangeNoti;
+  /// Notified when the focus line changes.
+  CustomNotifier focusLineNoti;
+  /// Counts the changes of the scope's soft-keyboard flag.
+  int keyboardCount = 0;
+  CustomNotifier keyboardNoti;
+  /// Editor events for the application ("save").
+  ArgNotifier<QString> eventNoti;
+  /// Asks the view to push the input value to the platform again.
+  ArgNotifier<bool> remoteValueNoti;
+
+  /// Which visual row holds an offset (one row per line until the paragraph view exists).
+  std::unique_ptr<VxeVisualLines> visualLines = std::make_unique<VxeOneRowPerLine>();
+  /// The block and grid questions of the selection model.
+  std::unique_ptr<VxeGridLookup> grids = std::make_unique<VxeGridLookup>();
+
+  // ---- selection (selection.cpp)
+  const TextSelection &selection() const { return selection_; }
+  /// Stores the selection with no other effect (a command widening a range over new text).
+  void setSelectionRaw(const TextSelection &s) { selection_ = s; }
+  void updateSelection(TextSelection sel, const UpdateSelOpt &opt = {});
+  /// The line holding the extent; none beyond the document.
+  std::optional<LinePos> lineSelected() const;
+  /// lineSelected, or the last line at its end.
+  LinePos getFocusLine() const;
+  /// The cached focus line (computed when empty).
+  const LinePos &focus();
+  void updateFocusLine();
+  EditingValue plainTextEditingValue();
+  EditingValue plainTextEditingValueFull() const;
+  static QString wrapText(const QString &text) { return "\n" + text + "\n"; }
+  int currentInputTextLength() const;
+  /// One edit of the platform value: `count` characters deleted at `index`, `text` inserted.
+  void replaceText(int index, int count, const QString &text, const ReplaceOpt &opt = {});
+  TextRange getInline(VxeLine *line, int offset, std::optional<TextAffinity> affinity = {});
+  TextRange focusInline(std::optional<TextAffinity> affinity = {});
+  bool selectionScrollRunning() const { return selectionScrollTimer_ != nullptr; }
+
+  // ---- key handling (key_handler.cpp)
+  /// The raw key handler; true when the key was used. `context` is the text view's context.
+  virtual bool handleKey(const VxeKeyEvent &event);
+  bool keyBackspace();
+  bool keyDelete();
+  void inputIgnoreOnce(const QString &reason);
+  void keyIgnoreOnce();
+  bool keyShiftPressed() const { return keyStatus.shift; }
+  bool keySeqPending() const { return keySeqTimer_ != nullptr; }
+
+  // ---- commands and caret moves that later parts supply; the base handles none
+  /// Runs a command; true when handled.
+  virtual bool handleAction(VxeAction action, VxeViewContext context);
+  virtual void keyArrowLeft() {}
+  virtual void keyArrowRight() {}
+  virtual void keyArrowUp() {}
+  virtual void keyArrowDown() {}
+  virtual void keyPageUp(bool extend) { (void)extend; }
+  virtual void keyPageDown(bool extend) { (void)extend; }
+
+  // ---- hooks and notifications (controller.cpp)
+  virtual void notiParaRefresh(VxeLine *line);
+  virtual void notiLineRefresh(VxeLine *line);
+  void notiGroupRefresh(VxeLine *line);
+  void notiBlockRefresh(VxeLine *block);
+  void notiToolbarRefresh();
+  virtual void notiFocusLineChanged(VxeLine *previous, VxeLine *current);
+  void notiUpdateSelection(bool openKeyboard);
+  void notiUpdateRemoteValue();
+  /// Notifies the controller's own listeners.
+  void noti() { emit changed(); }
+  /// After every text replacement.
+  void postUpdate(const DocReplaceResult &result);
+  virtual void onTap() { tapped = true; }
+  void hoverSet(VxeLine *line);
+  void highlightSet(std::optional<QString> text);
+  /// Stops the timers; the controller may still be used.
+  void cleanup();
+  virtual void notiSingleNextFocus() {}
+  virtual void notiLineView() {}
+  virtual void onToolbarShowFromEditor(bool shown) { (void)shown; }
+  virtual void notiPathUpdate() {}
+  virtual void scriptRefresh() {}
+
+  VxeEditMode editMode() const;
+  VxeOverlayView *selOverlay() const;
+  VxeDocView *docView() const;
+  /// The text view's context that commands are run with (none without a view).
+  VxeViewContext textContext() const;
+
+ signals:
+  void changed();
+
+ protected:
+  /// The rows tool keys are matched against.
+  virtual const std::vector<HotKeySet> &toolKeyTable() const { return g_shortcutKey(); }
+  /// The selection state machine every change goes through.
+  void updateSelectionSilent(TextSelection sel, const SilentSelOpt &opt = {});
+  bool ensureSelectionBeforeLastBreak();
+
+ private:
+  std::vector<VxeLine *> linesCovered(const TextSelection &sel, std::vector<VxeLine *> lines) const;
+  void selectionScrollSync();
+  std::optional<bool> toolKeys(VxeLogicalKey key, VxeViewContext context);
+  std::optional<bool> globalShortcuts(VxeLogicalKey key, VxeViewContext context);
+  bool deleteKey(bool backspace);
+  void mindmapKey(VxeLogicalKey key);
+
+  TextSelection selection_;
+  std::optional<LinePos> focusCache_;
+  std::unique_ptr<CoTimer> selectionScrollTimer_;
+  std::unique_ptr<CoTimer> keySeqTimer_;
+};

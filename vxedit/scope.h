@@ -1,0 +1,121 @@
+#pragma once
+// The hub of one editor: its controller, focus, edit mode, caret blink and the keys through
+// which its views find each other. Views below an editor reach it through their editor view.
+#include <QObject>
+#include <memory>
+
+#include "cobase/clock.h"
+#include "coui/notifier.h"
+#include "vxedit/edit_mode.h"
+#include "vxedit/view_api.h"
+
+class VxeController;
+
+/// Who holds an editor's keyboard focus.
+enum class FocusOwner { editor, none };
+QString toString(FocusOwner v);
+
+/// The keyboard focus of one editor (or the focus scope around it): the editor view keeps it
+/// in step with its widget's focus.
+class VxeFocusNode : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool hasFocus() const { return focused_; }
+  /// Emits focusChanged when the value changes.
+  void setFocused(bool v);
+
+ signals:
+  void focusChanged();
+
+ private:
+  bool focused_ = false;
+};
+
+/// A boolean value notifier whose `notiForce` notifies even when the value stays.
+class MyValueNotifier : public QObject {
+  Q_OBJECT
+ public:
+  using QObject::QObject;
+  bool value() const { return value_; }
+  /// Notifies only on a change.
+  void setValue(bool v);
+  /// Makes the value true, notifying in any case. The argument is not read.
+  void notiForce(bool v);
+
+ signals:
+  void changed();
+
+ private:
+  bool value_ = false;
+};
+
+/// The caret blink: visible, then inverted every 500 ms while it runs.
+class CursorTimer {
+ public:
+  static constexpr int kBlinkMs = 500;
+  CursorTimer();
+
+  MyValueNotifier visible;
+  bool isRunning() const { return timer_ != nullptr; }
+  /// Starts for a focused node with a collapsed selection; stops when focus or the caret went.
+  void startOrStop(const VxeFocusNode *node, bool selectionCollapsed);
+  void start();
+  /// No tick arrives after it; the caret is hidden even when no timer ran.
+  void stop();
+  /// Shows the caret now; the blink keeps its phase.
+  void updateValueForce() { visible.notiForce(true); }
+
+ private:
+  std::unique_ptr<CoTimer> timer_;
+};
+
+class VxeScope : public QObject {
+  Q_OBJECT
+ public:
+  /// Takes the controller (it and its document point back here) and listens to the focus node.
+  VxeScope(VxeController *controller, VxeFocusNode *focusNode, VxeFocusNode *focusScope, QObject *imageDelegate,
+           VxeEditMode editMode);
+  ~VxeScope() override;
+
+  VxeViewKey<VxeOverlayView> selectionKey{"scope/selection"};
+  VxeViewKey<VxeDocView> textKey{"editor/text"};
+  VxeViewKey<VxeToolbarView> toolbarKey{"scope/toolbar"};
+  VxeViewKey<QObject> searchBarKey{"scope/searchBar"};
+  VxeViewKey<QObject> commentKey{"scope/comment"};
+
+  CursorTimer cursorTimer;
+  /// Focus, edit mode, focus node or a noticed selection changed.
+  CustomNotifier notifier;
+  /// true asks the editor view to open its search bar.
+  ArgNotifier<bool> searchRequest;
+  bool keyboardShown = false;
+
+  VxeController *controller() const { return controller_; }
+  void setController(VxeController *c);
+  VxeFocusNode *focusNode() const { return focusNode_; }
+  void setFocusNode(VxeFocusNode *node);
+  VxeFocusNode *focusScope() const { return focusScope_; }
+  void setFocusScope(VxeFocusNode *node) { focusScope_ = node; }
+  QObject *imageDelegate() const { return imageDelegate_; }
+  void setImageDelegate(QObject *d) { imageDelegate_ = d; }
+  const VxeEditMode &editMode() const { return editMode_; }
+  /// Notifies only when a flag differs.
+  void setEditMode(const VxeEditMode &mode);
+  FocusOwner focusOwner() const;
+
+  /// After every selection update of the controller.
+  void onUpdateSelection(bool notify);
+  void keyboardShow(bool show);
+
+ private:
+  void onFocusChange();
+  void unlinkController();
+
+  VxeController *controller_ = nullptr;
+  VxeFocusNode *focusNode_ = nullptr;
+  VxeFocusNode *focusScope_ = nullptr;
+  QObject *imageDelegate_ = nullptr;
+  VxeEditMode editMode_;
+  QMetaObject::Connection focusConn_;
+};

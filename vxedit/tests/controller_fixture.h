@@ -1,0 +1,114 @@
+#pragma once
+// A controller over a small document inside a scope, with views that record what they were
+// asked to do, on the manual clock.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "cobase/clock.h"
+#include "vxdoc/char_op.h"
+#include "vxdoc/line.h"
+#include "vxdoc/sub_doc.h"
+#include "vxedit/controller.h"
+#include "vxedit/scope.h"
+
+/// Records the caret records the controller reports.
+class RecordingDoc : public VxeDocUi {
+ public:
+  std::vector<CharOp> carets;
+  void notiCharOp(const CharOp &op) override {
+    if (op.type == CharOpType::caret) carets.push_back(op);
+    VxeDocUi::notiCharOp(op);
+  }
+};
+
+struct FakeOverlay : VxeOverlayView {
+  bool shown = false;
+  int hides = 0, shows = 0;
+  bool editToolShown() const override { return shown; }
+  void editToolShow() override { ++shows, shown = true; }
+  void editToolHide() override { ++hides, shown = false; }
+  std::optional<int> editToolOffset() const override { return std::nullopt; }
+  std::optional<QPointF> movePos() const override { return std::nullopt; }
+  void lineBtnRefresh() override {}
+};
+
+struct FakeDocView : VxeDocView {
+  QStringList calls;
+  int pushes = 0;
+  int inputLength = -1;
+  void paraRefresh(VxeLine *l) override { calls << "para " + QString::number(l->uid); }
+  void lineRefresh(VxeLine *l) override { calls << "line " + QString::number(l->uid); }
+  void groupRefresh(VxeLine *l) override { calls << "group " + QString::number(l->uid); }
+  void blockRefresh(VxeLine *l) override { calls << "block " + QString::number(l->uid); }
+  void treeRepaint(VxeLine *) override {}
+  void scrollbarRefresh() override {}
+  void inputConnectionOpen(bool) override {}
+  int currentInputTextLength() const override { return inputLength; }
+  QWidget *viewContext() const override { return nullptr; }
+};
+
+/// A controller that records its hooks and the commands it is asked to run.
+class TestController : public VxeController {
+ public:
+  using VxeController::VxeController;
+  using VxeController::updateSelectionSilent;
+  QStringList events;
+  bool actionResult = true;
+  std::vector<HotKeySet> toolRows;  // when set, tool keys use these rows
+
+  bool handleAction(VxeAction a, VxeViewContext) override {
+    events << QString::fromLatin1(vxeActionName(a));
+    return actionResult;
+  }
+  void notiFocusLineChanged(VxeLine *prev, VxeLine *now) override {
+    events << QString("focus %1>%2").arg(prev ? prev->uid : 0).arg(now ? now->uid : 0);
+    VxeController::notiFocusLineChanged(prev, now);
+  }
+  void notiSingleNextFocus() override { events << "nextFocus"; }
+  void keyArrowLeft() override { events << "arrowLeft"; }
+
+ protected:
+  const std::vector<HotKeySet> &toolKeyTable() const override {
+    return toolRows.empty() ? VxeController::toolKeyTable() : toolRows;
+  }
+};
+
+class ControllerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoClock::setManual(1'000'000);
+    keySetInit();
+  }
+  void TearDown() override {
+    scope.reset();
+    controller.reset();
+    CoClock::setReal();
+  }
+
+  /// Loads the root map and makes a controller in an editable scope.
+  void make(const char *rootJson, ControllerOpt opt = {}, VxeEditMode mode = VxeEditMode::editable()) {
+    doc = std::make_unique<RecordingDoc>();
+    doc->initRoot(Json::parse(rootJson), false);
+    controller = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse, opt);
+    controller->useVx = false;
+    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, mode);
+    scope->selectionKey.attach(&overlay);
+    scope->textKey.attach(&view);
+    controller->remoteValueNoti.addListener([this](const bool &) { ++view.pushes; });
+  }
+  VxeLine *line(qint64 uid) { return doc->lineByUid(uid); }
+  void caret(int at) { controller->updateSelection(TextSelection::collapsed(at)); }
+  void range(int base, int extent) { controller->updateSelection(TextSelection{base, extent}); }
+
+  std::unique_ptr<RecordingDoc> doc;
+  std::unique_ptr<TestController> controller;
+  std::unique_ptr<VxeScope> scope;
+  VxeFocusNode focusNode;
+  FakeOverlay overlay;
+  FakeDocView view;
+};
+
+// Three lines "abc", "de", "" (uids 2, 3, 4): positions 0-3, 4-6, 7.
+inline const char *kThreeLines =
+    R"({"u":1,"c":[""],"l":[{"u":2,"c":["abc"]},{"u":3,"c":["de"]},{"u":4,"c":[""]}]})";

@@ -1,0 +1,78 @@
+#include "vxedit/tests/controller_fixture.h"
+
+TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
+  make(kThreeLines);
+  EXPECT_EQ(controller->selection(), (TextSelection{0, 0, TextAffinity::upstream, false}));
+  EXPECT_EQ(controller->focus().line, line(2));
+
+  auto c = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.caretOffset = 5});
+  EXPECT_EQ(c->selection().extent, 5);
+  EXPECT_EQ(c->focus().line, line(3));
+  EXPECT_TRUE(c->events.isEmpty());  // no focus-line notice on the first selection
+  ASSERT_FALSE(doc->carets.empty());  // but the caret record goes to the document
+  EXPECT_EQ(*doc->carets.back().lid, 3);
+  EXPECT_EQ(*doc->carets.back().cid, doc->lineByUid(3)->ids[1]);
+
+  EXPECT_FALSE(VxeController(doc.get(), InterfaceMode::touch, {.useVx = true}).useVx);
+  EXPECT_TRUE(VxeController(doc.get(), InterfaceMode::mouse).useVx);
+  EXPECT_FALSE(VxeController(doc.get(), InterfaceMode::mouse, {.useVx = false}).useVx);
+}
+
+TEST_F(ControllerTest, FocusBeyondTheEndIsTheLastLineAtItsEnd) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["abc"]},{"u":3,"c":["de"]}]})");
+  controller->setSelectionRaw(TextSelection::collapsed(50));
+  const LinePos f = controller->getFocusLine();
+  EXPECT_EQ(f.line, line(3));
+  EXPECT_EQ(f.lineIdx, 2);
+  EXPECT_EQ(f.offset, 2);
+}
+
+TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
+  make(kThreeLines);
+  struct Toolbar : VxeToolbarView {
+    int refreshes = 0;
+    void refresh() override { ++refreshes; }
+  } toolbar;
+  scope->toolbarKey.attach(&toolbar);
+  int full = 0, docChanges = 0;
+  QObject::connect(controller.get(), &VxeController::changed, [&] { ++full; });
+  controller->docChangeNoti.addListener(controller.get(), [&] { ++docChanges; });
+  for (int i = 0; i < 3; ++i) {
+    CharOp op = CharOp::add(0, 2, -1, Content{CNode(QString("x"))}, std::nullopt, true);
+    doc->charOpDo(OpFrom::local(), op, 0, doc->genUndoUid());
+    controller->postUpdate(DocReplaceResult{.line = line(2)});
+  }
+  EXPECT_EQ(toolbar.refreshes, 1);
+  EXPECT_EQ(full, 0);
+  EXPECT_EQ(view.calls.filter("line 2").size(), 3);
+  controller->postUpdate(DocReplaceResult{});
+  EXPECT_EQ(full, 1);
+  EXPECT_EQ(controller->lastSource, ChangeSource::remote);
+  EXPECT_EQ(docChanges, 4);
+  scope->toolbarKey.detach(&toolbar);
+}
+
+TEST_F(ControllerTest, HoverRefreshesBlocksOnlyWhenTheBlockChanges) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"box","p":1},"c":[""],"l":[{"u":3,"c":["a"]},{"u":4,"c":["b"]}]}]})");
+  controller->hoverSet(line(3));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.calls, QStringList{"group 2"});
+  controller->hoverSet(line(4));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.calls, QStringList{"group 2"});
+  EXPECT_EQ(doc->hoverLine, line(4));
+  controller->hoverSet(nullptr);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(view.calls, (QStringList{"group 2", "group 2"}));
+  EXPECT_EQ(doc->hoverLine, nullptr);
+}
+
+TEST_F(ControllerTest, HighlightNotifiesAsARemoteChange) {
+  make(kThreeLines);
+  int full = 0;
+  QObject::connect(controller.get(), &VxeController::changed, [&] { ++full; });
+  controller->highlightSet(QString("de"));
+  EXPECT_EQ(full, 1);
+  EXPECT_EQ(controller->highlight, "de");
+  EXPECT_EQ(controller->lastSource, ChangeSource::remote);
+}

@@ -1,0 +1,174 @@
+#include "vxedit/tests/controller_fixture.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+using namespace VxeKeys;
+
+class ToolbarKeyHost : public VxeTunnel {
+ public:
+  bool useToolbarKey() override { return true; }
+};
+
+VxeKeyEvent down(VxeLogicalKey k, KeyStatus m = {}) { return VxeKeyEvent{k, m.alt, m.ctrl, m.shift, m.meta, true}; }
+VxeKeyEvent up(VxeLogicalKey k) { return VxeKeyEvent{.key = k, .isDown = false}; }
+
+class KeyTest : public ControllerTest {
+ protected:
+  void toolKeysOn() {
+    overlay.shown = true;
+    VxeTunnel::install(std::make_unique<ToolbarKeyHost>());
+  }
+  void TearDown() override {
+    VxeTunnel::install(nullptr);
+    ControllerTest::TearDown();
+  }
+  bool press(VxeLogicalKey k, KeyStatus m = {}) { return controller->handleKey(down(k, m)); }
+};
+}  // namespace
+
+TEST_F(KeyTest, ToolKeySequences) {
+  make(kThreeLines);
+  toolKeysOn();
+  EXPECT_FALSE(press(letter('f')));  // only starts a sequence: the text input drops the letter
+  EXPECT_EQ(controller->keySeq, "f,");
+  EXPECT_TRUE(press(letter('r')));
+  EXPECT_EQ(controller->events, QStringList{"fontRed"});
+  EXPECT_EQ(controller->keySeq, "");
+
+  press(letter('f'));
+  press(letter('x'));
+  EXPECT_EQ(controller->keySeq, "");
+  press(letter('f'));
+  press(space);  // no key name: the sequence stays
+  EXPECT_TRUE(press(letter('r')));
+  EXPECT_EQ(controller->events, (QStringList{"fontRed", "fontRed"}));
+
+  EXPECT_TRUE(press(letter('b'), {.shift = true}));
+  EXPECT_EQ(controller->events.last(), "fontBold");
+  EXPECT_FALSE(press(letter('b')));
+  EXPECT_EQ(controller->keySeq, "b,");
+  press(letter('r'), {.ctrl = true});  // a modifier ends the sequence
+  EXPECT_EQ(controller->keySeq, "");
+}
+
+TEST_F(KeyTest, AShorterSequenceRunsAfterTheWaitUnlessALongerOneFollows) {
+  make(kThreeLines);
+  toolKeysOn();
+  controller->toolRows.emplace_back("grid", VxeAction::merge, "", "", "m");
+  controller->toolRows.emplace_back("grid", VxeAction::rowAdd, "", "", "m,r");
+  EXPECT_TRUE(press(letter('m')));
+  EXPECT_TRUE(controller->keySeqPending());
+  CoClock::advance(699);
+  EXPECT_TRUE(controller->events.isEmpty());
+  CoClock::advance(1);
+  EXPECT_EQ(controller->events, QStringList{"merge"});
+  EXPECT_EQ(controller->keySeq, "");
+  QCoreApplication::processEvents();
+
+  EXPECT_TRUE(press(letter('m')));
+  CoClock::advance(400);
+  EXPECT_TRUE(press(letter('r')));  // within 700 ms: the longer sequence wins
+  CoClock::advance(1000);
+  EXPECT_EQ(controller->events, (QStringList{"merge", "rowAdd"}));
+}
+
+TEST_F(KeyTest, GlobalShortcutsWithAndWithoutToolKeys) {
+  make(kThreeLines);
+  EXPECT_TRUE(press(letter('r'), {.alt = true, .ctrl = true}));
+  toolKeysOn();
+  EXPECT_TRUE(press(letter('r'), {.alt = true, .ctrl = true}));
+  EXPECT_EQ(controller->events, (QStringList{"fontRed", "fontRed"}));
+  // A Mac keyboard's Option+R character counts as R.
+  EXPECT_TRUE(press(VxeLogicalKey{0xAE}, {.alt = true, .ctrl = true}));
+  EXPECT_EQ(controller->events.last(), "fontRed");
+}
+
+TEST_F(KeyTest, ReadOnlyDocumentsRunOnlyCopyAndLineEnds) {
+  make(kThreeLines, {}, VxeEditMode::readOnly());
+  EXPECT_TRUE(press(letter('c'), {.ctrl = true}));
+  EXPECT_FALSE(press(letter('x'), {.ctrl = true}));
+  EXPECT_FALSE(press(del));
+  EXPECT_EQ(controller->events, QStringList{"clipCopy"});
+}
+
+TEST_F(KeyTest, CommandsTheDispatcherRefusesLetTheKeyGoOn) {
+  make(kThreeLines);
+  controller->actionResult = false;
+  EXPECT_FALSE(press(escape));
+  EXPECT_EQ(controller->events, QStringList{"attrDialog"});
+  controller->actionResult = true;
+  EXPECT_FALSE(press(enter));  // plain Enter reaches the document through the text input
+  EXPECT_TRUE(press(enter, {.shift = true}));
+  EXPECT_TRUE(press(enter, {.ctrl = true}));
+  EXPECT_TRUE(press(enter, {.alt = true}));
+  EXPECT_EQ(controller->events,
+            (QStringList{"attrDialog", "separateNonGroupLine", "separateGroupLine", "rowAdd"}));
+}
+
+TEST_F(KeyTest, HomeRunsOnItsFirstPressOnlyAndPagesGoOn) {
+  make(kThreeLines);
+  EXPECT_TRUE(press(home));
+  EXPECT_FALSE(press(home));  // held: no repeat of lineBegin
+  EXPECT_FALSE(controller->handleKey(up(home)));
+  EXPECT_TRUE(press(home));
+  EXPECT_EQ(controller->events, (QStringList{"lineBegin", "lineBegin"}));
+  EXPECT_FALSE(press(pageDown));
+  EXPECT_FALSE(press(pageUp, {.ctrl = true}));
+  EXPECT_TRUE(press(arrowLeft));
+  EXPECT_EQ(controller->events.last(), "arrowLeft");
+}
+
+TEST_F(KeyTest, NativeInputSkipsTheEchoOfShortcutKeys) {
+  make(kThreeLines);
+  controller->useVx = true;
+  EXPECT_TRUE(press(home));
+  EXPECT_TRUE(controller->ignoreInputOnce);
+  controller->ignoreInputOnce = false;
+  EXPECT_TRUE(press(letter('c'), {.ctrl = true}));
+  EXPECT_FALSE(controller->ignoreInputOnce);
+}
+
+TEST_F(KeyTest, KeyUpsAndModifierRelease) {
+  make(kThreeLines);
+  range(1, 3);
+  controller->handleKey(down(shiftLeft, {.shift = true}));
+  EXPECT_TRUE(controller->keyStatus.shift);
+  EXPECT_FALSE(controller->handleKey(up(shiftLeft)));
+  EXPECT_FALSE(controller->keyStatus.shift);
+  EXPECT_EQ(overlay.shows, 1);  // releasing Shift over a range shows the edit toolbar
+
+  controller->keyIgnoreOnce();
+  EXPECT_TRUE(press(letter('c'), {.ctrl = true}));
+  EXPECT_TRUE(controller->handleKey(up(letter('c'))));
+  EXPECT_FALSE(controller->ignoreKeyOnce);
+  EXPECT_EQ(controller->events, QStringList{});
+}
+
+TEST_F(KeyTest, BackspaceAndDeleteGuards) {
+  make(kThreeLines);
+  caret(2);
+  EXPECT_FALSE(press(backspace, {.shift = true}));
+  controller->composing = true;
+  EXPECT_FALSE(press(backspace));  // left to the input method
+  controller->useVx = true;
+  EXPECT_FALSE(press(del));  // the native channel deletes it
+  EXPECT_EQ(doc->toPlainText(), "abc\nde\n");
+}
+
+TEST_F(KeyTest, MindmapNavigation) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"mindmap","p":1},"c":["root"],"l":[
+          {"u":3,"c":["one"]},{"u":4,"c":["two"]}]}]})");
+  caret(line(3)->docOffset());
+  ASSERT_EQ(controller->keyMode, VxeKeyMode::mindmap);
+  EXPECT_FALSE(press(arrowUp));  // a first child has no previous sibling
+  EXPECT_EQ(controller->focus().line, line(3));
+  EXPECT_FALSE(press(arrowDown));
+  EXPECT_EQ(controller->focus().line, line(4));
+  EXPECT_FALSE(press(backspace));
+  EXPECT_EQ(doc->toPlainText(), "root\none\ntwo");
+  EXPECT_FALSE(press(enter));
+  EXPECT_TRUE(controller->mindmapEdit);
+  EXPECT_EQ(line(2)->childrenCount(), 3);
+  EXPECT_EQ(controller->focus().line, line(2)->children[2]);
+  EXPECT_TRUE(controller->handleKey(up(enter)) == false);  // editing a node: keys go the normal way
+}

@@ -1,0 +1,191 @@
+#include "cobase/cl.h"
+#include "vxedit/tests/controller_fixture.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+// Grid answers for the tests: a cell selection spans the two cells given.
+class RectGrids : public VxeGridLookup {
+ public:
+  std::optional<SelCells> grid2SelCellsCorrect(VxeLine *table, VxeLine *a, VxeLine *b) const override {
+    return SelCells{table, a, b};
+  }
+};
+
+class CaptureCl : public Cl {
+ public:
+  QString console;
+  void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
+};
+
+class ToolbarKeyHost : public VxeTunnel {
+ public:
+  bool useToolbarKey() override { return true; }
+};
+}  // namespace
+
+TEST_F(ControllerTest, SelectionIsClampedIntoTheDocument) {
+  make(kThreeLines);  // total length 7
+  struct Case {
+    TextSelection in, out;
+  } cases[] = {
+      {TextSelection::collapsed(-5), TextSelection::collapsed(0)},
+      {TextSelection{2, 10}, TextSelection{2, 7}},
+      {TextSelection{9, 9}, TextSelection{7, 7}},
+  };
+  for (const Case &c : cases) {
+    caret(1);
+    const int before = view.pushes;
+    controller->updateSelectionSilent(c.in, SilentSelOpt{.source = ChangeSource::remote});
+    EXPECT_EQ(controller->selection().base, c.out.base);
+    EXPECT_EQ(controller->selection().extent, c.out.extent);
+    EXPECT_EQ(view.pushes, before + 1) << "a clamp pushes the value to the platform";
+  }
+}
+
+TEST_F(ControllerTest, FocusLineChangeAndLineRefreshes) {
+  make(kThreeLines);
+  caret(5);
+  EXPECT_EQ(controller->focus().line, line(3));
+  EXPECT_EQ(controller->events, QStringList{"focus 2>3"});
+  EXPECT_EQ(view.calls, (QStringList{"para 2", "para 3", "line 3"}));
+  view.calls.clear();
+  controller->updateSelection(TextSelection::collapsed(6), {.refreshAll = true});
+  EXPECT_TRUE(view.calls.isEmpty());
+  EXPECT_EQ(controller->events.size(), 1);
+}
+
+TEST_F(ControllerTest, AutoScrollTimerRunsExactlyWhileARangeExists) {
+  make(kThreeLines);
+  EXPECT_FALSE(controller->selectionScrollRunning());
+  range(1, 5);
+  EXPECT_TRUE(controller->selectionScrollRunning());
+  CoClock::advance(900);
+  EXPECT_TRUE(controller->selectionScrollRunning());
+  caret(2);
+  EXPECT_FALSE(controller->selectionScrollRunning());
+  controller->updateSelectionSilent(TextSelection{-2, 3});  // a negative base is a caret at 0
+  EXPECT_FALSE(controller->selectionScrollRunning());
+  range(0, 3);
+  scope.reset();  // a tick that finds no scope stops it
+  CoClock::advance(300);
+  EXPECT_FALSE(controller->selectionScrollRunning());
+
+  auto single = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse,
+                                                 ControllerOpt{.operMode = VxeOperMode::single});
+  single->updateSelection(TextSelection{0, 2});
+  EXPECT_FALSE(single->selectionScrollRunning());
+}
+
+TEST_F(ControllerTest, CellSelectionSetAndClearedWithBlockRebuilds) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"grid2","gridTy":"t","p":1},"c":[""],"l":[
+          {"u":3,"a":{"gridTy":"r","p":1},"c":[""],"l":[
+            {"u":4,"a":{"gridTy":"c","p":1},"c":[""],"l":[{"u":5,"c":["ab"]}]},
+            {"u":6,"a":{"gridTy":"c","p":1},"c":[""],"l":[{"u":7,"c":["cd"]}]}]}]},
+          {"u":8,"c":["after"]}]})");
+  controller->grids = std::make_unique<RectGrids>();
+  const int inFirst = line(5)->docOffset(), inSecond = line(7)->docOffset() + 1;
+  range(inFirst, inFirst + 1);  // inside one cell: no cell selection
+  EXPECT_FALSE(controller->selCells);
+  view.calls.clear();
+  range(inFirst, inSecond);
+  ASSERT_TRUE(controller->selCells);
+  EXPECT_EQ(controller->selCells->first, line(4));
+  EXPECT_EQ(controller->selCells->last, line(6));
+  EXPECT_TRUE(view.calls.contains("block 2"));
+  view.calls.clear();
+  caret(inSecond);
+  EXPECT_FALSE(controller->selCells);
+  EXPECT_TRUE(view.calls.contains("block 2"));
+}
+
+TEST_F(ControllerTest, MindmapBlockSwitchesTheKeyMode) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["x"]},{"u":3,"a":{"blk":"mindmap","p":1},"c":["m"],"l":[{"u":4,"c":["n"]}]}]})");
+  controller->mindmapEdit = true;
+  caret(line(4)->docOffset());
+  EXPECT_EQ(controller->keyMode, VxeKeyMode::mindmap);
+  EXPECT_FALSE(controller->mindmapEdit);
+  caret(0);
+  EXPECT_EQ(controller->keyMode, VxeKeyMode::normal);
+}
+
+TEST_F(ControllerTest, EditingValueAroundTheFocusLine) {
+  make(kThreeLines);
+  EditingValue v = controller->plainTextEditingValue();
+  EXPECT_EQ(v.text, "\nabc\n");
+  EXPECT_EQ(v.selection.extent, 1);
+  caret(6);
+  v = controller->plainTextEditingValue();
+  EXPECT_EQ(v.text, "\nde\n");
+  EXPECT_EQ(v.selection.base, 3);
+  EXPECT_EQ(v.selection.extent, 3);
+  range(1, 5);  // "a|bc" .. "d|e"
+  v = controller->plainTextEditingValue();
+  EXPECT_EQ(v.text, "\nae\n");
+  EXPECT_EQ(v.selection, (TextSelection{2, 2, controller->selection().affinity, false}));
+  EXPECT_EQ(controller->inputSelection, v.selection);
+  EXPECT_EQ(controller->plainTextEditingValueFull().text, "abc\nde\n");
+}
+
+TEST_F(ControllerTest, PlatformSelectionMovesWhileARangeExists) {
+  make(kThreeLines);
+  range(1, 5);
+  controller->plainTextEditingValue();  // hands out a caret at value position 2
+  controller->replaceText(3, 0, "", {.inSelection = TextSelection::collapsed(3)});
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(6, controller->selection().affinity));
+
+  range(5, 2);  // anchor 5, extent 2
+  controller->plainTextEditingValue();
+  controller->replaceText(1, 0, "", {.inSelection = TextSelection{3, 1}});
+  EXPECT_EQ(controller->selection().base, 5);
+  EXPECT_EQ(controller->selection().extent, 1);
+}
+
+TEST_F(ControllerTest, PlatformCaretMapsToTheDocumentAndShiftKeepsTheAnchor) {
+  make(kThreeLines);
+  caret(5);
+  controller->plainTextEditingValue();
+  controller->replaceText(1, 0, "", {.inSelection = TextSelection::collapsed(1)});
+  EXPECT_EQ(controller->selection().extent, 4);  // value position 1 = start of "de"
+  caret(5);
+  controller->keyStatus.shift = true;
+  controller->replaceText(3, 0, "", {.inSelection = TextSelection::collapsed(3)});
+  EXPECT_EQ(controller->selection().base, 5);
+  EXPECT_EQ(controller->selection().extent, 6);
+}
+
+TEST_F(ControllerTest, RefusedInputPushesTheValueBack) {
+  make(kThreeLines, {.operMode = VxeOperMode::single});
+  const QString before = doc->toPlainText();
+  int pushes = view.pushes;
+  controller->replaceText(1, 0, "\n", {.inSelection = TextSelection::collapsed(2)});
+  EXPECT_EQ(controller->events, QStringList{"nextFocus"});
+  EXPECT_EQ(view.pushes, pushes + 1);
+
+  controller->keyMode = VxeKeyMode::mindmap;
+  controller->replaceText(1, 0, "x", {});
+  EXPECT_EQ(view.pushes, pushes + 2);
+  controller->keyMode = VxeKeyMode::normal;
+
+  overlay.shown = true;
+  VxeTunnel::install(std::make_unique<ToolbarKeyHost>());
+  controller->replaceText(1, 0, "f", {});
+  EXPECT_EQ(view.pushes, pushes + 3);
+  VxeTunnel::install(nullptr);
+
+  scope->setEditMode(VxeEditMode::readOnly());
+  controller->replaceText(1, 0, "x", {});
+  EXPECT_EQ(view.pushes, pushes + 3);  // a read-only editor ignores the edit without pushing
+  EXPECT_EQ(doc->toPlainText(), before);
+}
+
+TEST_F(ControllerTest, IgnoredInputIsLoggedByLengthOnly) {
+  CaptureCl log;
+  make(kThreeLines);
+  controller->inputIgnoreOnce("bs");
+  controller->replaceText(1, 0, "hunter2", {});
+  EXPECT_FALSE(controller->ignoreInputOnce);
+  EXPECT_TRUE(log.console.contains("ignore once inPos:1 del:0 insert:7 chars")) << log.console.toStdString();
+  controller->replaceText(2, 0, "s3cret", {});
+  EXPECT_FALSE(log.console.contains("hunter2"));
+  EXPECT_FALSE(log.console.contains("s3cret"));
+}

@@ -1,0 +1,70 @@
+#pragma once
+// What the controller and the scope ask of an editor's views. The views implement these and
+// attach themselves to their scope's keys while they exist; a key without a view answers
+// null and the caller skips the step.
+#include <QPointF>
+#include <QString>
+#include <optional>
+
+class QWidget;
+class VxeLine;
+
+/// A view context is the widget a dialog or menu is anchored to (none: no anchor).
+using VxeViewContext = QWidget *;
+
+/// The selection overlay: edit toolbar and pointer tracking.
+class VxeOverlayView {
+ public:
+  virtual ~VxeOverlayView() = default;
+  virtual bool editToolShown() const = 0;
+  virtual void editToolShow() = 0;
+  virtual void editToolHide() = 0;
+  /// The caret position at which the edit toolbar was last shown; none before the first.
+  virtual std::optional<int> editToolOffset() const = 0;
+  /// The pointer while it is being moved over the document; none otherwise.
+  virtual std::optional<QPointF> movePos() const = 0;
+  virtual void lineBtnRefresh() = 0;
+};
+
+/// The document view: its lines' views, its scrollbar and its text input connection.
+class VxeDocView {
+ public:
+  virtual ~VxeDocView() = default;
+  /// Rebuild the paragraph, line, group or block view of a line; nothing when not built.
+  virtual void paraRefresh(VxeLine *line) = 0;
+  virtual void lineRefresh(VxeLine *line) = 0;
+  virtual void groupRefresh(VxeLine *line) = 0;
+  virtual void blockRefresh(VxeLine *line) = 0;
+  /// Repaints the lines that connect the children of `firstChild`'s parent.
+  virtual void treeRepaint(VxeLine *firstChild) = 0;
+  virtual void scrollbarRefresh() = 0;
+  /// Opens or closes the platform text input connection.
+  virtual void inputConnectionOpen(bool open) = 0;
+  /// Length of the text of the input connection's current value.
+  virtual int currentInputTextLength() const = 0;
+  /// The widget commands started from the view are anchored to.
+  virtual QWidget *viewContext() const = 0;
+};
+
+/// The toolbar.
+class VxeToolbarView {
+ public:
+  virtual ~VxeToolbarView() = default;
+  virtual void refresh() = 0;
+};
+
+/// A labelled handle on one view; the view attaches itself and detaches before it goes.
+template <class View>
+class VxeViewKey {
+ public:
+  explicit VxeViewKey(QString label) : label(std::move(label)) {}
+  const QString label;
+  View *current() const { return view_; }
+  void attach(View *v) { view_ = v; }
+  void detach(View *v) {
+    if (view_ == v) view_ = nullptr;
+  }
+
+ private:
+  View *view_ = nullptr;
+};
