@@ -13,6 +13,7 @@
 #include <memory>
 #include <random>
 
+#include "bench/note_gen.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 
@@ -20,78 +21,10 @@ namespace {
 
 constexpr int kLines = 10'000;
 
-struct Gen {
-  std::mt19937 rng{7};
-  qint64 uid = 1, charId = 1;
-  int lines = 0;
-  bool rich;
-
-  int pick(int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); }
-
-  std::string words(int n) {
-    static const char *w[] = {"note", "meeting", "idea", "plan", "review", "draft", "한글", "list", "item"};
-    std::string s;
-    for (int i = 0; i < n; ++i) s += std::string(i ? " " : "") + w[pick(9)];
-    return s;
-  }
-
-  Json line(int depth) {
-    Json c = Json::array();
-    int positions = 0;
-    auto text = [&](int n) {
-      std::string t = words(n);
-      c.push_back(t);
-      positions += QString::fromStdString(t).size();
-    };
-    if (rich) {
-      text(2 + pick(3));
-      c.push_back({{"ty", "fb"}, {"v", "b"}});
-      text(2);
-      c.push_back({{"ty", "fb"}, {"v", ""}});
-      if (pick(3) == 0) {
-        c.push_back({{"ty", "im"},
-                     {"itype", "attach"},
-                     {"id", "g1." + std::to_string(pick(1000))},
-                     {"ow", 640},
-                     {"oh", 480},
-                     {"scale", 0.3}});
-        ++positions;
-      }
-      if (pick(4) == 0) {
-        c.push_back({{"ty", "fc"}, {"v", "#ff0000"}});
-        text(3);
-        c.push_back({{"ty", "fc"}, {"v", ""}});
-      }
-      text(3 + pick(6));
-    } else {
-      text(7);
-    }
-    Json ids = Json::array();
-    for (int i = 0; i < positions; ++i) ids.push_back(++charId);
-    Json a = {{"p", 1}, {"m", 1'700'000'000 + pick(100000)}};
-    if (rich && pick(10) == 0) a["t"] = "num";
-    Json j = {{"u", ++uid}, {"a", a}, {"c", c}};
-    if (rich) j["ids"] = ids;
-    ++lines;
-    if (depth < 4 && lines < kLines && pick(3) == 0) {
-      Json kids = Json::array();
-      for (int n = 1 + pick(4); n > 0 && lines < kLines; --n) kids.push_back(line(depth + 1));
-      j["l"] = kids;
-    }
-    return j;
-  }
-
-  Json root() {
-    Json kids = Json::array();
-    while (lines < kLines) kids.push_back(line(0));
-    return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {""}}, {"l", kids}};
-  }
-};
-
 const std::string &noteBytes(bool rich) {
   static std::string bytes[2];
   std::string &b = bytes[rich];
-  if (b.empty()) b = Gen{.rich = rich}.root().dump();
+  if (b.empty()) b = NoteGen{.rich = rich, .target = kLines}.root().dump();
   return b;
 }
 

@@ -3,15 +3,25 @@
 //     their undo entries over 100 lines, then every step undone, next to the same appends and
 //     removals on a bare QString per line (ratio = records / bare). undo_bytes_per_entry is
 //     the heap the undo list holds per record once the typing is done.
+//   RandomTyping/N: in the generated note of N lines (1,000, 10,000, 100,000), 10,000
+//     one-character records each typed at a random document position found with lineByPos (as
+//     a click would), one undo step each; then every step undone; then the typed records
+//     replayed on a second copy of the note as a peer's. Per keystroke (finding the place,
+//     applying, recording), per undo step and per replayed record, next to a bare QString
+//     insert of one character at a random place of a line. Aim: the 100,000-line figures within
+//     1.5x of the 1,000-line ones, a keystroke under 5 us and a replayed record under 3 us at
+//     10,000 lines, and a record within 20x of the bare insert.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QString>
 #include <chrono>
 #include <cstdio>
+#include <random>
 #include <vector>
 
 #include "bench/bench_util.h"
+#include "bench/note_gen.h"
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
@@ -81,5 +91,65 @@ void TypingRecords(benchmark::State &state) {
   state.counters["sizeof_UndoItem"] = double(sizeof(UndoItem));
 }
 BENCHMARK(TypingRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+constexpr int kRandomRecords = 10'000;
+
+void RandomTyping(benchmark::State &state) {
+  QuietCl cl;
+  int lines = int(state.range(0));
+  Json note = NoteGen{.target = lines}.root();
+  double typeNs = 0, undoNs = 0, replayNs = 0, bareNs = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    VxeDoc doc, peer;
+    doc.initRoot(note);
+    peer.initRoot(note);
+    std::mt19937 rng(11);
+    std::vector<CharOp> typed;
+    typed.reserve(kRandomRecords);
+    state.ResumeTiming();
+
+    auto start = Clock::now();
+    for (int i = 0; i < kRandomRecords; ++i) {
+      int pos = std::uniform_int_distribution<int>(0, doc.totalLength())(rng);
+      std::optional<LinePos> at = doc.lineByPos(pos);
+      const std::vector<qint64> &ids = at->line->ids();
+      qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
+      CharOp op = CharOp::add(0, at->line->uid, cid, Content{CNode(QStringLiteral("a"))}, std::nullopt, true);
+      doc.charOpDo(OpFrom::local(), op, pos, doc.genUndoUid());
+      typed.push_back(std::move(op));
+    }
+    typeNs = nsSince(start);
+
+    start = Clock::now();
+    int steps = 0;
+    while (doc.actUndoCont(0)) ++steps;
+    undoNs = nsSince(start) / std::max(steps, 1);
+
+    start = Clock::now();
+    for (CharOp &op : typed) peer.charOpDo(OpFrom::peer(1), op, 0, {});
+    replayNs = nsSince(start);
+
+    state.PauseTiming();
+    if (steps != kRandomRecords) state.SkipWithError("not every keystroke was one undo step");
+    std::vector<QString> bare;
+    for (VxeLine *l = doc.root()->first(); l; l = l->lineNext()) bare.push_back(l->text());
+    state.ResumeTiming();
+    start = Clock::now();
+    for (int i = 0; i < kRandomRecords; ++i) {
+      QString &line = bare[std::uniform_int_distribution<size_t>(0, bare.size() - 1)(rng)];
+      line.insert(std::uniform_int_distribution<qsizetype>(0, line.size())(rng), QChar('a'));
+    }
+    bareNs = nsSince(start);
+    benchmark::DoNotOptimize(bare);
+  }
+  state.counters["lines"] = lines;
+  state.counters["keystroke_ns"] = typeNs / kRandomRecords;
+  state.counters["undo_step_ns"] = undoNs;
+  state.counters["replay_ns"] = replayNs / kRandomRecords;
+  state.counters["bare_ns"] = bareNs / kRandomRecords;
+  state.counters["replay_per_bare"] = replayNs / bareNs;
+}
+BENCHMARK(RandomTyping)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -33,18 +33,7 @@ std::string kindName(const CharOp &op) {
 
 // The first character id of a line; -1 when it has no content.
 qint64 firstCharId(const VxeLine *line) {
-  return line->ids.empty() ? -1 : line->ids.front();
-}
-
-bool isParaValue(const Json &attr) {
-  auto p = attr.find("p");
-  return p != attr.end() && p->is_number_integer() && p->get<qint64>() == 1;
-}
-
-void setAttrMap(VxeLine *line, Json attr) {
-  bool para = isParaValue(attr);
-  line->attr = std::move(attr);
-  line->setIsPara(para);
+  return line->ids().empty() ? -1 : line->ids().front();
 }
 
 // The inverse records of one application, in the order they go on the undo list (the main
@@ -127,7 +116,7 @@ class Applier {
   // A line that is a child of its parent (not a root, description or floating line).
   VxeLine *needChild(OptInt uid, const char *role) const {
     VxeLine *l = need(uid, role);
-    if (!l->parent || l->parentIndex() < 0)
+    if (!l->parent() || l->parentIndex() < 0)
       fail(std::string(role) + " line[" + std::to_string(*uid) + "] has no parent");
     return l;
   }
@@ -178,7 +167,7 @@ class Applier {
     inv.pre = op_.pre;
     if (op_.delCnt) {
       int start = end - delCnt;
-      inv.charIds.emplace(line->ids.begin() + start, line->ids.begin() + end);
+      inv.charIds.emplace(line->ids().begin() + start, line->ids().begin() + end);
       inv.insert = line->delMany(start, delCnt);
       res_.delObjs = inv.insert;
       res_.delCharIds = inv.charIds;
@@ -232,15 +221,13 @@ class Applier {
     if (l != map.end() && l->is_array())
       for (Json &child : *l) line->childrenAdd(lineFromMap(child, child["u"].get<qint64>(), made));
     map["u"] = line->uid;
-    map["ids"] = line->ids;
+    map["ids"] = line->ids();
     return line;
   }
 
   static void attach(VxeLine *parent, VxeLine *line, int pos, LineType type) {
     if (type == LineType::desc) {
-      parent->desc = line;
-      line->parent = parent;
-      line->subDoc = parent->subDoc;
+      parent->descSet(line);
     } else {
       parent->childrenAdd(line, pos);
     }
@@ -251,7 +238,7 @@ class Applier {
     VxeLine *parent = need(x.targetLineId, "parent");
     checkPos(x.addPos, parent->childrenCount(), "addPos");
     // A second description line would drop the first beyond the reach of undo.
-    if (op_.lineType == LineType::desc && parent->desc)
+    if (op_.lineType == LineType::desc && parent->desc())
       fail("line[" + std::to_string(parent->uid) + "] has a description line already");
     OptInt uid = op_.lid;
     if (x.node) {
@@ -307,8 +294,8 @@ class Applier {
   Inverses delLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = need(x.targetLineId, "target");
-    VxeLine *parent = line->parent;
-    bool isDesc = parent && parent->desc == line;
+    VxeLine *parent = line->parent();
+    bool isDesc = parent && parent->desc() == line;
     if (!parent || (!isDesc && line->parentIndex() < 0))
       fail("target line[" + std::to_string(*x.targetLineId) + "] has no parent");
     bool fullDel = x.fullDel.value_or(false);
@@ -319,17 +306,17 @@ class Applier {
     bool wasPara = line->isPara();
     res_.changedLine = parent;
     VxeLine *cont =
-        fullDel || line->children.empty()
+        fullDel || line->children().empty()
             ? (line->siblingNext() ? line->siblingNext() : line->linePrevious())
             : (line->lineNext(true, true) ? line->lineNext(true, true) : line->linePrevious(true, true));
-    if (!fullDel && !line->children.empty()) handChildrenOver(line, parent, index);
+    if (!fullDel && !line->children().empty()) handChildrenOver(line, parent, index);
     if (fullDel) {
       std::vector<VxeLine *> below;
-      for (VxeLine *c : line->children) c->lineVisit([&](VxeLine *l) { return below.push_back(l), true; });
+      for (VxeLine *c : line->children()) c->lineVisit([&](VxeLine *l) { return below.push_back(l), true; });
       for (VxeLine *l : below) lineDelNotice(l);
     }
     if (isDesc)
-      parent->desc = nullptr;
+      parent->descSet(nullptr);
     else
       parent->childrenRemove(line);
     line->isRemoved = true;
@@ -361,8 +348,8 @@ class Applier {
 
   // A deleted line: its parent, left without children, is unfolded; then lineDel.
   void lineDelNotice(VxeLine *line) {
-    VxeLine *parent = line->parent;
-    if (parent && parent->children.empty() && parent->attrGetInt(LineAttr::f) != -1)
+    VxeLine *parent = line->parent();
+    if (parent && parent->children().empty() && parent->attrGetInt(LineAttr::f) != -1)
       nested(CharOp::attrSet(op_.sid, parent->uid, -1, LineAttr::f, -1));
     event(line, LineEvent::lineDel);
   }
@@ -379,11 +366,11 @@ class Applier {
 
     VxeLine *nl = line->separateLine(line->charPosById(op_.cid.value_or(-1)), op_.lid);
     op_.lid = nl->uid;
-    res_.changedLine = line->parent;
+    res_.changedLine = line->parent();
     res_.addedLine = nl;
-    if (x.node) setAttrMap(nl, *x.node);
+    if (x.node) nl->attrReplace(*x.node);
     if (newParent) {
-      nl->parent->childrenRemove(nl);
+      nl->parent()->childrenRemove(nl);
       newParent->childrenAdd(nl, int(x.sepPos.value_or(-1)));
       sd_.changeMark();
     }
@@ -400,26 +387,26 @@ class Applier {
     VxeLine *line = needChild(op_.lid, "joined");
     VxeLine *target = x.targetLineId ? need(x.targetLineId, "receiving") : line->linePrevious(false, true);
     if (!target) fail("no line before line[" + std::to_string(*op_.lid) + "] to join into");
-    if (!target->parent) fail("receiving line[" + std::to_string(target->uid) + "] has no parent");
+    if (!target->parent()) fail("receiving line[" + std::to_string(target->uid) + "] has no parent");
     if (line->checkDescendant(target)) fail("the receiving line lies inside the joined line");
 
-    VxeLine *oldParent = line->parent;
+    VxeLine *oldParent = line->parent();
     int oldIndex = line->parentIndex();
     qint64 firstId = firstCharId(line);
-    Json lineAttr = line->attr;
+    Json lineAttr = line->attr();
     bool targetWasEmpty = target->isEmpty();
-    Json targetAttr = target->attr;
+    Json targetAttr = target->attr();
 
     Inverses out;
     // An empty receiving line takes the joined line's attributes; undo gives its own back.
     if (targetWasEmpty && targetAttr != lineAttr)
       out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
 
-    target->appendLine(line, &line->ids);
+    target->appendLine(line, &line->ids());
     target->initLine();
-    if (!line->children.empty()) {
+    if (!line->children().empty()) {
       bool toFront = target->isPara() || line->first()->isPara();
-      VxeLine *to = toFront ? target : target->parent;
+      VxeLine *to = toFront ? target : target->parent();
       std::vector<qint64> uids = *line->childrenIds();
       nested(CharOp::giveChildren(op_.sid, line->uid, firstId, to->uid, toFront ? OptInt(0) : OptInt(),
                                   std::move(uids)));
@@ -432,7 +419,7 @@ class Applier {
       nested(CharOp::attrSet(op_.sid, target->uid, -1, LineAttr::f, fold));
     event(line, LineEvent::lineDel);
     event(target, LineEvent::lineChanged);
-    res_.changedLine = VxeDoc::topLine(oldParent, target->parent);
+    res_.changedLine = VxeDoc::topLine(oldParent, target->parent());
     out.push_back(
         CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
     return out;
@@ -451,14 +438,14 @@ class Applier {
       if (c->checkDescendant(target)) fail("line[" + std::to_string(uid) + "] would move under itself");
       if (std::find(moved.begin(), moved.end(), c) != moved.end())
         fail("line[" + std::to_string(uid) + "] repeats in the record");
-      if (c->parent == target) --staying;
+      if (c->parent() == target) --staying;
       moved.push_back(c);
     }
     checkPos(x.childrenPos, staying, "childrenPos");
 
-    VxeLine *oldParent = moved.front()->parent;
+    VxeLine *oldParent = moved.front()->parent();
     int oldIndex = moved.front()->parentIndex();
-    for (VxeLine *c : moved) c->parent->childrenRemove(c);
+    for (VxeLine *c : moved) c->parent()->childrenRemove(c);
     int at = x.childrenPos && *x.childrenPos != -1 ? std::min(int(*x.childrenPos), target->childrenCount())
                                                    : target->childrenCount();
     for (VxeLine *c : moved) target->childrenAdd(c, at++);
@@ -482,14 +469,10 @@ class Applier {
     Json dflt = a.defaultValue ? *a.defaultValue : Json();
     Json val = x.attrVal ? *x.attrVal : dflt;
     std::string key(a.key);
-    auto it = line->attr.find(key);
-    Json cur = it != line->attr.end() ? *it : dflt;
+    auto it = line->attr().find(key);
+    Json cur = it != line->attr().end() ? *it : dflt;
     if (cur == val) return {};
-    if (a.isDefault(val))
-      line->attr.erase(key);
-    else
-      line->attr[key] = val;
-    if (&a == &LineAttr::p) line->setIsPara(val.is_number_integer() && val.get<qint64>() == 1);
+    line->attrSetValue(a, val);
     Inverses out;
     out.push_back(CharOp::attrSet(op_.sid, op_.lid, -1, a, std::move(cur)));
     return out;
@@ -499,8 +482,8 @@ class Applier {
     VxeLine *line = need(op_.lid, "addressed");
     const std::optional<Json> &node = op_.ext().node;
     if (!node || !node->is_object()) fail("node is not an attribute map");
-    Json old = line->attr;
-    setAttrMap(line, *node);
+    Json old = line->attr();
+    line->attrReplace(*node);
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(CharOp::attrSetFull(op_.sid, op_.lid, -1, std::move(old)));
@@ -539,8 +522,7 @@ class Applier {
   Inverses nodeInsert() {
     VxeLine *line = need(op_.lid, "addressed");
     const Json &node = needNode();
-    cnodeInsert(line->content, line->charPosById(op_.cid.value_or(-1)), Content{CNode(node)}, true);
-    line->contentArrange();
+    line->nodeInsertAt(line->charPosById(op_.cid.value_or(-1)), CNode(node));
     res_.changedLine = line;
     event(line, LineEvent::lineChanged);
     Inverses out;
@@ -555,19 +537,18 @@ class Applier {
     int pos = line->charPosById(op_.cid.value_or(-1));
     // The items standing at the position: the maps there and the run that ends there.
     int last = -1, p = 0;
-    for (int i = 0; i < int(line->content.size()) && p <= pos; ++i) {
-      const CNode &n = line->content[i];
+    for (int i = 0; i < int(line->content().size()) && p <= pos; ++i) {
+      const CNode &n = line->content()[i];
       int w = n.width();
       if ((n.isMap() && p == pos) || (n.isText() && p < pos && pos <= p + w)) last = i;
       p += w;
     }
     for (int k = last; k > 0; --k) {
-      const CNode &n = line->content[k];
+      const CNode &n = line->content()[k];
       if (n.isText()) break;
       if (n.ty() != ty) continue;
       Json removed = n.map();
-      line->content.erase(line->content.begin() + k);
-      line->contentArrange();
+      line->nodeRemoveAt(k);
       res_.changedLine = line;
       event(line, LineEvent::lineChanged);
       Inverses out;
@@ -590,17 +571,8 @@ class Applier {
 }  // namespace
 
 VxeLine *VxeDoc::opLineByUid(VxeSubDoc *sd, qint64 uid) {
-  // Typing addresses the same line record after record; the remembered line is used while it
-  // still hangs in the tree of that sub-document under that uid.
-  if (VxeLine *l = lastOpLine_; l && l->uid == uid && l->subDoc == sd && !l->isRemoved) {
-    const VxeLine *c = l;
-    while (c != sd->root && c->parent && c->parentIndex() >= 0) c = c->parent;
-    if (c == sd->root) return l;
-  }
-  // The walk enters extra sub-documents hanging in the tree; their lines are not this one's.
-  VxeLine *found = sd->lineByUid(uid);
-  lastOpLine_ = found && found->subDoc == sd ? found : nullptr;
-  return lastOpLine_;
+  VxeLine *l = sd->lineByUid(uid);
+  return l && l->subDoc == sd ? l : nullptr;
 }
 
 CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo) {
@@ -662,8 +634,8 @@ void VxeDoc::notiLineEvent(VxeLine *line, LineEvent event) {
     if (drop(sd->clsLines)) notiLineEvent(line, LineEvent::tocChanged);
     if (drop(sd->tocLines)) notiLineEvent(line, LineEvent::tocChanged);
   } else if (event == LineEvent::lineChanged) {
-    auto toc = line->attr.find(std::string(LineAttr::toc.key));
-    if (toc != line->attr.end() && toc->is_number_integer() && toc->get<qint64>() == 1)
+    auto toc = line->attr().find(std::string(LineAttr::toc.key));
+    if (toc != line->attr().end() && toc->is_number_integer() && toc->get<qint64>() == 1)
       notiLineEvent(line, LineEvent::tocChanged);
   }
 }

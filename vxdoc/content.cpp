@@ -4,33 +4,40 @@
 
 #include "vxdoc/json_depth.h"
 
-std::string CNode::ty() const {
-  if (!isMap()) return {};
-  auto it = map().find("ty");
-  if (it == map().end() || !it->is_string()) return "st";
-  return it->get<std::string>();
+CNode::CNode(Json map) {
+  auto n = std::make_shared<MapNode>();
+  auto ty = map.find("ty");
+  n->ty = ty == map.end() || !ty->is_string() ? std::string("st") : ty->get<std::string>();
+  auto v = map.find("v");
+  if (v != map.end() && v->is_string()) n->value = v->get<std::string>();
+  if (n->ty == "im")
+    n->kind = Kind::item;
+  else if (n->ty == "at")
+    n->kind = Kind::attach;
+  else if (n->ty == "lk")
+    n->kind = Kind::link;
+  else if (n->ty == "ul")
+    n->kind = Kind::underline;
+  else
+    n->kind = Kind::style;
+  n->map = std::move(map);
+  v_ = std::shared_ptr<const MapNode>(std::move(n));
 }
 
-std::string CNode::value() const {
-  if (!isMap()) return {};
-  auto it = map().find("v");
-  return it != map().end() && it->is_string() ? it->get<std::string>() : std::string();
+const std::string &CNode::ty() const {
+  static const std::string kNone;
+  return isText() ? kNone : node().ty;
 }
 
-bool CNode::isObject() const {
-  if (!isMap()) return false;
-  std::string t = ty();
-  return t == "im" || t == "at";
+const std::string &CNode::value() const {
+  static const std::string kNone;
+  return isText() ? kNone : node().value;
 }
 
-bool CNode::isStyle() const {
-  if (!isMap()) return false;
-  std::string t = ty();
-  return t != "ul" && t != "lk" && t != "at" && t != "im";
-}
-
-int CNode::width() const {
-  return isText() ? int(text().size()) : isObject() ? 1 : 0;
+bool CNode::operator==(const CNode &o) const {
+  if (isText() != o.isText()) return false;
+  if (isText()) return text() == o.text();
+  return &node() == &o.node() || map() == o.map();
 }
 
 namespace {

@@ -8,6 +8,7 @@
 // gives x back for every loaded list.
 #include <QString>
 #include <functional>
+#include <memory>
 #include <string>
 #include <variant>
 #include <vector>
@@ -15,36 +16,53 @@
 #include "cobase/json.h"
 
 /// One element of a content list: a text run or a map.
+///
+/// A map is immutable once made and shared between copies (content is copied into undo entries,
+/// cuts and records); its kind, "ty" and "v" are read once when it is made, so the measuring and
+/// style queries that run on every keystroke never look into the JSON map.
 class CNode {
  public:
+  /// What a map stands for; decides its width without a lookup.
+  enum class Kind : quint8 { text, style, item, attach, link, underline };
+
   CNode(QString text) : v_(std::move(text)) {}
   CNode(const char *text) : v_(QString::fromUtf8(text)) {}
   /// `map` must be a JSON object.
-  CNode(Json map) : v_(std::move(map)) {}
+  CNode(Json map);
 
   bool isText() const { return v_.index() == 0; }
   bool isMap() const { return v_.index() == 1; }
   const QString &text() const { return std::get<QString>(v_); }
   QString &text() { return std::get<QString>(v_); }
-  const Json &map() const { return std::get<Json>(v_); }
-  Json &map() { return std::get<Json>(v_); }
+  const Json &map() const { return node().map; }
+  Kind kind() const { return isText() ? Kind::text : node().kind; }
 
   /// The kind of a map: its "ty", "st" when it has none; "" for a text run.
-  std::string ty() const;
+  const std::string &ty() const;
   /// The "v" of a map as text, "" when missing or not text (and for a text run).
-  std::string value() const;
-  bool isItem() const { return isMap() && ty() == "im"; }
+  const std::string &value() const;
+  bool isItem() const { return kind() == Kind::item; }
   /// An inline item or a legacy attachment: the maps the measuring functions count as one.
-  bool isObject() const;
+  bool isObject() const {
+    Kind k = kind();
+    return k == Kind::item || k == Kind::attach;
+  }
   /// A style marker: a map whose kind is not "ul", "lk", "at" or "im".
-  bool isStyle() const;
+  bool isStyle() const { return kind() == Kind::style; }
   /// Character positions taken: code units of a run, 1 for an inline item or attachment.
-  int width() const;
+  int width() const { return isText() ? int(text().size()) : isObject() ? 1 : 0; }
 
-  bool operator==(const CNode &o) const { return v_ == o.v_; }
+  bool operator==(const CNode &o) const;
 
  private:
-  std::variant<QString, Json> v_;
+  struct MapNode {
+    Json map;
+    std::string ty;
+    std::string value;
+    Kind kind;
+  };
+  const MapNode &node() const { return *std::get<std::shared_ptr<const MapNode>>(v_); }
+  std::variant<QString, std::shared_ptr<const MapNode>> v_;
 };
 
 using Content = std::vector<CNode>;

@@ -108,7 +108,6 @@ VxeSubDoc *VxeDoc::subDocAdd(VxeLine *parent, const Json &rootMap, bool useEndLi
     subDocArena_.push_back(std::move(owned));
     sd->initRoot(rootMap, useEndLine);
     parent->childrenAdd(sd->root, childrenPos.value_or(-1));
-    sd->root->subDoc = sd;
     ++subDocIdCnt;
     int at = pos ? std::clamp(*pos, 0, int(subDocs.size())) : int(subDocs.size());
     subDocs.insert(subDocs.begin() + at, sd);
@@ -129,7 +128,7 @@ VxeSubDoc *VxeDoc::subDocGet(qint64 id) const {
 VxeSubDoc *VxeDoc::subDocReplace(VxeSubDoc *old, const Json &rootMap) {
   auto i = std::find(subDocs.begin(), subDocs.end(), old);
   VxeLine *mainRoot = root();
-  auto &kids = mainRoot->children;
+  const auto &kids = mainRoot->children();
   auto j = std::find(kids.begin(), kids.end(), old->root);
   if (i == subDocs.end() || j == kids.end()) return old;
   int subPos = int(i - subDocs.begin()), childPos = int(j - kids.begin());
@@ -140,7 +139,6 @@ VxeSubDoc *VxeDoc::subDocReplace(VxeSubDoc *old, const Json &rootMap) {
   } catch (...) {
     subDocs.insert(subDocs.begin() + subPos, old);
     mainRoot->childrenAdd(old->root, childPos);
-    old->root->subDoc = old;
     throw;
   }
 }
@@ -159,7 +157,7 @@ void VxeDoc::initRoot(const Json &rootMap, bool useEndLine) {
 
 void VxeDoc::setRoot(VxeLine *line) {
   auto sd = makeSubDoc(0);
-  sd->root = line;
+  sd->rootTake(line);
   sd->useEndLine = false;
   replaceRootSubDoc(std::move(sd));
   rootSubDoc_->postRoot();
@@ -171,6 +169,12 @@ Json VxeDoc::jsonGetRoot(bool withCharId) {
   opt.withCharId = withCharId;
   opt.withChildren = true;
   return root()->jsonGet(opt);
+}
+
+std::vector<VxeSubDoc *> VxeDoc::allSubDocs() const {
+  std::vector<VxeSubDoc *> all{rootSubDoc()};
+  all.insert(all.end(), subDocs.begin(), subDocs.end());
+  return all;
 }
 
 VxeLine *VxeDoc::lineByUid(qint64 uid) const {
@@ -198,24 +202,32 @@ int VxeDoc::totalLength() const {
   return root()->totalLength();
 }
 
+// Descends from the root: at each line, its own text, else the child whose positions hold the
+// place (found in the prefix sums), else the description line after the children.
 std::optional<LinePos> VxeDoc::lineByPos(int pos) const {
-  std::optional<LinePos> found;
-  qint64 index = -1, start = 0;
-  root()->lineVisit(
-      [&](VxeLine *line) {
-        if (found) return false;
-        ++index;
-        if (!line->textCounted) return true;
-        int len = line->length();
-        if (start + len >= pos) {
-          found = LinePos{line, index, pos - start};
-          return false;
-        }
-        start += len + 1;
-        return true;
-      },
-      {.foldingSkip = true});
-  return found;
+  const VxeLine *l = root();
+  int start = 0;       // where the line's own text starts
+  qint64 before = 0;   // lines visited before it
+  while (true) {
+    bool visited = !l->isSubDocRoot();
+    if (visited && l->textCounted() && pos <= start + l->length())
+      return LinePos{const_cast<VxeLine *>(l), before, pos - start};
+    if (l->children().empty() || l->isFolded()) return std::nullopt;
+    int base = start + (l->textCounted() ? l->length() + 1 : 0);
+    qint64 first = before + (visited ? 1 : 0);
+    VxeLine::ChildAt at = l->childAt(pos - base);
+    if (at.child) {
+      l = at.child;
+      start = base + at.before;
+      before = first + at.linesBefore;
+    } else if (l->desc()) {
+      start = base + l->childrenLength();
+      before = first + l->childrenVisitCount();
+      l = l->desc();
+    } else {
+      return std::nullopt;
+    }
+  }
 }
 
 std::vector<VxeLine *> VxeDoc::linesByFileId(const std::string &fileId) const {

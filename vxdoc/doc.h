@@ -112,7 +112,7 @@ class VxeDoc {
   /// A notice about a line (none for the whole document). The base keeps the tag and heading
   /// lists in step; overrides call it.
   virtual void notiLineEvent(VxeLine *line, LineEvent event);
-  /// The line a record addresses: `lineByUid` of the sub-document, remembering the last one.
+  /// The line a record addresses: `lineByUid` of the sub-document, a line of that one.
   VxeLine *opLineByUid(VxeSubDoc *sd, qint64 uid);
 
   /// The next undo id; the first of a document is 2.
@@ -144,6 +144,11 @@ class VxeDoc {
   /// Replays the recorded records on the twin and compares the dumps; the first difference is
   /// logged, passed to `ReplayCheck::onDiff` and returned.
   std::optional<ReplayDiff> testCheck();
+  /// What is kept alongside the tree (position index, uid maps) checked against a fresh
+  /// computation: the first disagreement, empty when none.
+  QString derivedCheck() const;
+  /// The main sub-document and the extra ones.
+  std::vector<VxeSubDoc *> allSubDocs() const;
   /// Prints the dump with attributes and both undo lists.
   void print1(const QString &label) const;
 
@@ -156,7 +161,6 @@ class VxeDoc {
   std::optional<ActionResult> stepReplay(bool undo, OptInt caret);
   bool isReplayTwin_ = false;
   int opDepth_ = 0;                // records being applied, nested ones included
-  VxeLine *lastOpLine_ = nullptr;  // the line the last record addressed
   friend class VxeSubDoc;
   class Rollback;
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);

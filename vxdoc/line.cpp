@@ -18,9 +18,14 @@ VxeDoc *VxeLine::doc() const {
 void VxeLine::setIsPara(bool v) {
   isPara_ = v;
   if (v)
-    attr[std::string(LineAttr::p.key)] = 1;
+    attr_[std::string(LineAttr::p.key)] = 1;
   else
-    attr.erase(std::string(LineAttr::p.key));
+    attr_.erase(std::string(LineAttr::p.key));
+}
+
+bool isFoldedValue(const Json &attr) {
+  auto it = attr.find(LineAttr::f.key);
+  return it != attr.end() && it->is_number_integer() && it->get<qint64>() == 1;
 }
 
 qint64 VxeLine::charIdGen() {
@@ -30,55 +35,71 @@ qint64 VxeLine::charIdGen() {
 void VxeLine::charIdListFill(int index, int count) {
   std::vector<qint64> fresh(std::max(count, 0));
   for (qint64 &id : fresh) id = charIdGen();
-  ids.insert(ids.begin() + std::clamp(index, 0, int(ids.size())), fresh.begin(), fresh.end());
+  ids_.insert(ids_.begin() + std::clamp(index, 0, int(ids_.size())), fresh.begin(), fresh.end());
 }
 
 void VxeLine::charIdListAutoFill(int length) {
-  if (int(ids.size()) > length)
-    ids.resize(std::max(length, 0));
+  if (int(ids_.size()) > length)
+    ids_.resize(std::max(length, 0));
   else
-    charIdListFill(int(ids.size()), length - int(ids.size()));
+    charIdListFill(int(ids_.size()), length - int(ids_.size()));
 }
 
 void VxeLine::childrenAdd(VxeLine *child, int pos) {
-  int n = int(children.size());
+  int n = int(children_.size());
   if (pos > n + 1 || pos < -1) throw std::out_of_range("childrenAdd: position " + std::to_string(pos));
-  if (pos == -1 || pos >= n)
-    children.push_back(child);
-  else
-    children.insert(children.begin() + pos, child);
-  child->parent = this;
-  child->subDoc = subDoc;
+  if (pos == -1 || pos >= n) pos = n;
+  children_.insert(children_.begin() + pos, child);
+  child->parent_ = this;
+  // An extra sub-document's root hangs under a line of the main tree and stays its own.
+  if (!child->isSubDocRoot()) child->subDoc = subDoc;
+  sumLen_ += child->len_ + 1;
+  sumCnt_ += child->cnt_;
+  childrenReindex(pos);
+  if (inTree_) child->treeAttach();
+  indexRefresh();
 }
 
 void VxeLine::childrenRemove(VxeLine *child) {
-  std::erase(children, child);
+  int i = child->parent_ == this ? child->parentIndex() : -1;
+  if (i < 0) {
+    auto it = std::find(children_.begin(), children_.end(), child);
+    if (it == children_.end()) return;
+    i = int(it - children_.begin());
+  }
+  childrenRemoveAt(i);
 }
 
 void VxeLine::childrenRemoveAt(int index) {
-  if (index < 0 || index >= int(children.size()))
+  if (index < 0 || index >= int(children_.size()))
     throw std::out_of_range("childrenRemoveAt: index " + std::to_string(index));
-  children.erase(children.begin() + index);
+  VxeLine *child = children_[index];
+  children_.erase(children_.begin() + index);
+  sumLen_ -= child->len_ + 1;
+  sumCnt_ -= child->cnt_;
+  child->idx_ = -1;
+  childrenReindex(index);
+  if (inTree_) child->treeDetach();
+  indexRefresh();
 }
 
 int VxeLine::childrenCountAll() const {
-  int n = int(children.size());
-  for (const VxeLine *c : children) n += c->childrenCountAll();
+  int n = int(children_.size());
+  for (const VxeLine *c : children_) n += c->childrenCountAll();
   return n;
 }
 
 std::optional<std::vector<qint64>> VxeLine::childrenIds() const {
-  if (children.empty()) return std::nullopt;
+  if (children_.empty()) return std::nullopt;
   std::vector<qint64> out;
-  for (const VxeLine *c : children) out.push_back(c->uid);
+  for (const VxeLine *c : children_) out.push_back(c->uid);
   return out;
 }
 
 VxeLine *VxeLine::lineAdd(bool para, std::optional<qint64> lineId, LineType type, int pos) {
   VxeLine *line = doc()->lineNew(subDoc, nullptr, lineId);
   if (type == LineType::desc) {
-    desc = line;
-    line->parent = this;
+    descSet(line);
   } else {
     childrenAdd(line, pos);
   }
@@ -90,26 +111,26 @@ VxeLine *VxeLine::lineAdd(bool para, std::optional<qint64> lineId, LineType type
 
 namespace {
 
-const Json *attrValue(const Json &attr, const LineAttr &a) {
-  auto it = attr.find(a.key);
-  return it == attr.end() || it->is_null() ? nullptr : &*it;
+const Json *attrValue(const Json &attr_, const LineAttr &a) {
+  auto it = attr_.find(a.key);
+  return it == attr_.end() || it->is_null() ? nullptr : &*it;
 }
 
 [[noreturn]] void wrongKind(const LineAttr &a, const char *kind) {
   throw std::runtime_error("attribute \"" + std::string(a.key) + "\" is not " + kind);
 }
 
-void storeOrDrop(Json &attr, const LineAttr &a, Json v) {
+void storeOrDrop(Json &attr_, const LineAttr &a, Json v) {
   if (a.isDefault(v))
-    attr.erase(std::string(a.key));
+    attr_.erase(std::string(a.key));
   else
-    attr[std::string(a.key)] = std::move(v);
+    attr_[std::string(a.key)] = std::move(v);
 }
 
 }  // namespace
 
 QString VxeLine::attrGetStr(const LineAttr &a) const {
-  const Json *v = attrValue(attr, a);
+  const Json *v = attrValue(attr_, a);
   if (!v) v = a.defaultValue && a.defaultValue->is_string() ? &*a.defaultValue : nullptr;
   if (!v) return {};
   if (!v->is_string()) wrongKind(a, "text");
@@ -117,21 +138,21 @@ QString VxeLine::attrGetStr(const LineAttr &a) const {
 }
 
 qint64 VxeLine::attrGetInt(const LineAttr &a) const {
-  const Json *v = attrValue(attr, a);
+  const Json *v = attrValue(attr_, a);
   if (!v) return a.defaultValue && a.defaultValue->is_number_integer() ? a.defaultValue->get<qint64>() : 0;
   if (!v->is_number_integer()) wrongKind(a, "an integer");
   return v->get<qint64>();
 }
 
 bool VxeLine::attrGetBool(const LineAttr &a) const {
-  const Json *v = attrValue(attr, a);
+  const Json *v = attrValue(attr_, a);
   if (!v) return a.defaultValue && a.defaultValue->is_boolean() && a.defaultValue->get<bool>();
   if (!v->is_boolean()) wrongKind(a, "a boolean");
   return v->get<bool>();
 }
 
 double VxeLine::attrGetDouble() const {
-  const Json *v = attrValue(attr, LineAttr::blockBdWidth);
+  const Json *v = attrValue(attr_, LineAttr::blockBdWidth);
   if (!v) return 0.8;
   if (!v->is_number()) wrongKind(LineAttr::blockBdWidth, "a number");
   return v->get<double>();
@@ -144,7 +165,7 @@ std::optional<BlockType> VxeLine::attrGetBlock() const {
 }
 
 std::optional<Json> VxeLine::attrGetArray() const {
-  const Json *v = attrValue(attr, LineAttr::cls);
+  const Json *v = attrValue(attr_, LineAttr::cls);
   if (!v) return std::nullopt;
   if (!v->is_array()) throw std::runtime_error("attr nodecls is not array");
   return *v;
@@ -162,8 +183,8 @@ std::optional<QStringList> VxeLine::attrGetStrList() const {
 }
 
 std::optional<std::string> VxeLine::attrGetListType() const {
-  auto it = attr.find("list");
-  if (it == attr.end() || it->is_null()) return std::nullopt;
+  auto it = attr_.find("list");
+  if (it == attr_.end() || it->is_null()) return std::nullopt;
   if (!it->is_object()) throw std::runtime_error("attribute \"list\" is not a map");
   auto ty = it->find("type");
   if (ty == it->end() || ty->is_null()) return std::string();
@@ -172,24 +193,41 @@ std::optional<std::string> VxeLine::attrGetListType() const {
 }
 
 void VxeLine::attrSetInt(const LineAttr &a, qint64 v) {
-  storeOrDrop(attr, a, Json(v));
+  attrSetValue(a, Json(v));
 }
 
 void VxeLine::attrSetBool(const LineAttr &a, bool v) {
-  storeOrDrop(attr, a, Json(v));
+  attrSetValue(a, Json(v));
 }
 
 void VxeLine::attrSetStr(const LineAttr &a, const QString &v) {
   Json j = v.toStdString();
   bool isDefault = a.isDefault(j);
-  storeOrDrop(attr, a, std::move(j));
+  storeOrDrop(attr_, a, std::move(j));
   if (!isDefault) updateMts();
 }
 
-bool VxeLine::isFolded() const {
-  // Read leniently: the walks ask for every line and must not fail on a stray value.
-  const Json *v = attrValue(attr, LineAttr::f);
-  return v && v->is_number_integer() && v->get<qint64>() == 1;
+void VxeLine::attrSetValue(const LineAttr &a, Json v) {
+  storeOrDrop(attr_, a, std::move(v));
+  if (&a == &LineAttr::p) {
+    auto p = attr_.find(LineAttr::p.key);
+    isPara_ = p != attr_.end() && p->is_number_integer() && p->get<qint64>() == 1;
+  }
+  if (&a == &LineAttr::f) ownLenRefresh();
+}
+
+void VxeLine::attrErase(const std::string &key) {
+  if (attr_.erase(key) == 0) return;
+  if (key == LineAttr::p.key) isPara_ = false;
+  if (key == LineAttr::f.key) ownLenRefresh();
+}
+
+void VxeLine::attrReplace(Json attr) {
+  auto p = attr.find(LineAttr::p.key);
+  bool para = p != attr.end() && p->is_number_integer() && p->get<qint64>() == 1;
+  attr_ = std::move(attr);
+  setIsPara(para);
+  ownLenRefresh();
 }
 
 void VxeLine::updateMts() {

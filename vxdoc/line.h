@@ -68,22 +68,30 @@ class VxeLine {
 
   VxeSubDoc *subDoc;
   qint64 uid = 0;
-  Json attr = Json::object();  // only values that differ from their attribute's default
-  Content content;
-  std::vector<qint64> ids;                    // one character id per character position of `content`
   HeapOptional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
   HeapOptional<VxeQnaSt> qna;
   HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
   HeapOptional<std::vector<VxeLine *>> widgets;                         // floating-object lines
-  std::vector<VxeLine *> children;                                      // empty stands for "no children"
-  VxeLine *parent = nullptr;
   bool isFloating = false;
-  bool textCounted = true;  // the line's own content takes document positions
   bool isRemoved = false;
   HeapOptional<QString> enc;  // enciphered content when attribute "enc" is true
   Json extraKeys;             // keys of the read map the reader does not know (null: none)
-  VxeLine *desc = nullptr;    // description line; its parent is this line
   std::unique_ptr<std::vector<ExpressionSave>> expressionSaves;
+
+  // ---- the fields that hold invariants, read-only; the primitives below change them
+  /// Only values that differ from their attribute's default.
+  const Json &attr() const { return attr_; }
+  const Content &content() const { return content_; }
+  /// One character id per character position of `content`.
+  const std::vector<qint64> &ids() const { return ids_; }
+  /// Empty stands for "no children".
+  const std::vector<VxeLine *> &children() const { return children_; }
+  VxeLine *parent() const { return parent_; }
+  /// The description line (caption); its parent is this line.
+  VxeLine *desc() const { return desc_; }
+  /// The line's own content takes document positions.
+  bool textCounted() const { return textCounted_; }
+  void setTextCounted(bool v);
 
   VxeDoc *doc() const;
 
@@ -100,21 +108,20 @@ class VxeLine {
   void charIdListAutoFill(int length);
 
   // ---- children
-  std::vector<VxeLine *> &childrenGet() { return children; }
   /// Appends (pos -1, the count, or the count plus one) or inserts at `pos`; sets the child's
   /// parent and sub-document. Throws std::out_of_range beyond the count plus one.
   void childrenAdd(VxeLine *child, int pos = -1);
-  /// Removes from `children`; the removed line keeps its `parent`.
+  /// Removes from the children; the removed line keeps its `parent`.
   void childrenRemove(VxeLine *child);
   /// Throws std::out_of_range for an index outside the children.
   void childrenRemoveAt(int index);
-  int childrenCount() const { return int(children.size()); }
+  int childrenCount() const { return int(children_.size()); }
   /// All descendants through children.
   int childrenCountAll() const;
   /// The children's uids; nullopt without children.
   std::optional<std::vector<qint64>> childrenIds() const;
-  VxeLine *first() const { return children.empty() ? nullptr : children.front(); }
-  VxeLine *last() const { return children.empty() ? nullptr : children.back(); }
+  VxeLine *first() const { return children_.empty() ? nullptr : children_.front(); }
+  VxeLine *last() const { return children_.empty() ? nullptr : children_.back(); }
   /// Creates an empty line of the document's kind (uid `lineId` or fresh) as a child at `pos`,
   /// or as this line's description line; no undo is recorded.
   VxeLine *lineAdd(bool isPara, std::optional<qint64> lineId = {}, LineType type = LineType::normal,
@@ -140,7 +147,13 @@ class VxeLine {
   void attrSetBool(const LineAttr &a, bool v);
   /// As above; a stored (non-default) value also stamps the line (`updateMts`).
   void attrSetStr(const LineAttr &a, const QString &v);
-  bool isFolded() const;
+  /// Any value: stored, or the key removed when the value is its default (also "p").
+  void attrSetValue(const LineAttr &a, Json v);
+  /// Removes a key, known or not.
+  void attrErase(const std::string &key);
+  /// The whole map replaced; the paragraph flag follows its "p".
+  void attrReplace(Json attr);
+  bool isFolded() const { return folded_; }
 
   // ---- stored form (line_json.cpp)
   /// Fills the line from a line map (null: a new empty line with uid `lineId` or a fresh one).
@@ -152,20 +165,22 @@ class VxeLine {
   Json jsonGet(const JsonGetOpt &opt = {}) const;
 
   // ---- content (line_content.cpp)
-  int length() const { return cnodeLength(content); }
-  bool isEmpty() const { return cnodeIsEmpty(content); }
-  int contentIndex(int pos) const { return cnodeIndex(content, pos); }
-  QString text() const { return cnode2str(content); }
-  bool containsAscii() const { return cnodeContainsAscii(content); }
+  /// Kept by the content primitives, so it costs nothing.
+  int length() const { return ownLen_; }
+  bool isEmpty() const { return cnodeIsEmpty(content_); }
+  int contentIndex(int pos) const { return cnodeIndex(content_, pos); }
+  QString text() const { return cnode2str(content_); }
+  bool containsAscii() const { return cnodeContainsAscii(content_); }
   const CNode *styleNode(int pos, const std::string &kind) const {
-    return cnodeStyleNode(content, pos, kind);
+    return cnodeStyleNode(content_, pos, kind);
   }
-  std::string styleGet(int pos, const std::string &kind) const { return cnodeStyleGet(content, pos, kind); }
-  int styleNextIdx(int idx, const std::string &kind) const { return cnodeStyleNextIdx(content, idx, kind); }
+  std::string styleGet(int pos, const std::string &kind) const { return cnodeStyleGet(content_, pos, kind); }
+  int styleNextIdx(int idx, const std::string &kind) const { return cnodeStyleNextIdx(content_, idx, kind); }
+  /// Inserts a style marker (see `cnodeStyleInsert`); the width of the content is unchanged.
   int styleInsert(int pos, const std::string &kind, const std::string &value, bool replace) {
-    return cnodeStyleInsert(content, pos, kind, value, replace);
+    return cnodeStyleInsert(content_, pos, kind, value, replace);
   }
-  Content styleGetAll(int pos) const { return cnodeStyleGetAll(content, pos); }
+  Content styleGetAll(int pos) const { return cnodeStyleGetAll(content_, pos); }
   /// Character position of the element at `idx`, counting only inline items among the maps.
   int posFromNodeIdx(int idx) const;
   /// The text runs among the elements [from, to), joined.
@@ -174,8 +189,9 @@ class VxeLine {
   int charPosById(qint64 charId) const;
   /// The one value of `kind` over [pos, pos + len), or nullopt when it changes inside.
   std::optional<std::string> styleGetRange(int pos, int len, const std::string &kind) const;
-  Content contentCut(int start, int end) const { return cnodeCut(content, start, end); }
-  void contentArrange(bool isRemoveDupStyle = true) { cnodeArrange(content, isRemoveDupStyle); }
+  Content contentCut(int start, int end) const { return cnodeCut(content_, start, end); }
+  /// Normalising keeps every width.
+  void contentArrange(bool isRemoveDupStyle = true) { cnodeArrange(content_, isRemoveDupStyle); }
   /// Empties the text: the first run becomes "" and what follows it goes.
   void clearText();
 
@@ -227,6 +243,8 @@ class VxeLine {
   /// Inserts `items` at `pos` (-1 or past the end: the end), joining the run before it with
   /// `pre`, with `charIds` (one per position) or fresh ids; then normalises and stamps.
   void addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds = nullptr);
+  /// The content becomes `items` as they are, with `charIds` (one per position) or fresh ids.
+  void contentReplace(Content items, const std::vector<qint64> *charIds = nullptr);
   /// Removes `count` positions from `pos`; returns the style markers in force at `pos`
   /// followed by the removed items, which inserted again at `pos` restore the text.
   Content delMany(int pos, int count);
@@ -242,6 +260,41 @@ class VxeLine {
   /// The child list becomes `list`, each line's parent this line.
   void childrenSet(const std::vector<VxeLine *> &list);
   void childrenSetSafe(const std::optional<std::vector<VxeLine *>> &list);
+  /// The description line becomes `line` (null: none); its parent this line.
+  void descSet(VxeLine *line);
+  /// Inserts a zero-width map at `pos` (as `cnodeInsert`) and normalises.
+  void nodeInsertAt(int pos, const CNode &node);
+  /// Removes the zero-width map at content index `index` and normalises.
+  void nodeRemoveAt(int index);
+  /// Replaces everything the stored form holds by what `map` holds; the children stay. Throws
+  /// DocReadError on a malformed map, the line then unchanged.
+  void snapshotRestore(const Json &map);
+  /// Floating-object lines: appended, or taken out (returns whether it was there).
+  void widgetAppend(VxeLine *floating);
+  bool widgetTake(VxeLine *floating);
+
+  // ---- position index (line_index.cpp): what each line keeps about its subtree, kept true by
+  // the primitives above
+  /// Where the index disagrees with a fresh computation somewhere below this line; empty when
+  /// nowhere.
+  std::string indexCheck() const;
+  /// The child holding position `rel`, counted from where the children start, with the
+  /// positions and visited lines of the children before it; no child when `rel` lies past them.
+  struct ChildAt {
+    VxeLine *child = nullptr;
+    int before = 0;
+    int linesBefore = 0;
+  };
+  ChildAt childAt(int rel) const;
+  /// Positions and visited lines the children before `index` take.
+  std::pair<int, int> childrenBefore(int index) const;
+  /// Positions and visited lines of all children.
+  int childrenLength() const { return sumLen_; }
+  int childrenVisitCount() const { return sumCnt_; }
+  /// Lines `lineByPos` visits in the subtree (folded lines not entered).
+  int visitCount() const { return cnt_; }
+  /// Whether the line hangs in its sub-document's tree (and so in its uid map).
+  bool inTree() const { return inTree_; }
 
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.
@@ -252,26 +305,64 @@ class VxeLine {
   virtual void updateMts();
 
  private:
+  friend class VxeSubDoc;
+  struct IndexSlot {
+    int len = 0;
+    int cnt = 0;
+  };
+  // After a field the index depends on changed: recomputes this line and its ancestors.
+  void indexRefresh();
+  // After the content or the attributes changed.
+  void ownLenRefresh();
+  int lenCompute() const;
+  int cntCompute() const;
+  void childrenReindex(int from);
+  void fenBuild() const;
+  // The line and its subtree enter or leave the uid maps of their sub-documents.
+  void treeAttach();
+  void treeDetach();
+
+  Json attr_ = Json::object();
+  Content content_;
+  std::vector<qint64> ids_;
+  std::vector<VxeLine *> children_;
+  VxeLine *parent_ = nullptr;
+  VxeLine *desc_ = nullptr;
+
+  int ownLen_ = 0;  // positions of the content
+  int len_ = 0;     // positions of the subtree, as totalLength
+  int cnt_ = 1;     // lines of the subtree lineByPos visits
+  int idx_ = -1;    // index in the parent's children
+  int sumLen_ = 0;  // the children's len_ + 1, summed
+  int sumCnt_ = 0;  // the children's cnt_, summed
+  mutable std::vector<IndexSlot> fen_;  // prefix sums over the children (a Fenwick tree)
+  mutable bool fenValid_ = false;
+  bool textCounted_ = true;
   bool isPara_ = true;
+  bool folded_ = false;
+  bool inTree_ = false;
 };
+
+/// Attribute "f" is 1, read leniently: the walks ask it of every line.
+bool isFoldedValue(const Json &attr);
 
 template <class Visitor>
 bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
   if (opt.includeSelf && (opt.includeRoot || !isSubDocRoot())) {
     if (!visitor(this)) return opt.visitAll;
   }
-  if (children.empty() || (opt.foldingSkip && isFolded())) return true;
+  if (children_.empty() || (opt.foldingSkip && isFolded())) return true;
   VisitOpt inner{.foldingSkip = opt.foldingSkip, .visitAll = opt.visitAll};
   // Each child is visited here and entered only when it has children of its own: most lines
   // have none, and the walk runs over every line after each undo step.
   VisitOpt below{.foldingSkip = opt.foldingSkip, .includeSelf = false, .visitAll = opt.visitAll};
-  for (size_t i = 0; i < children.size(); ++i) {
-    VxeLine *c = children[i];
+  for (size_t i = 0; i < children_.size(); ++i) {
+    VxeLine *c = children_[i];
     if (!c->isSubDocRoot() && !visitor(c)) {
       if (!opt.visitAll) return false;
       continue;
     }
-    if (!c->children.empty() && !c->lineVisitWith(visitor, below)) return false;
+    if (!c->children_.empty() && !c->lineVisitWith(visitor, below)) return false;
   }
-  return desc ? desc->lineVisitWith(visitor, inner) : true;
+  return desc_ ? desc_->lineVisitWith(visitor, inner) : true;
 }

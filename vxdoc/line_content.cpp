@@ -19,24 +19,24 @@ bool hasId(const Json &m, const std::string &fileId) {
 }  // namespace
 
 int VxeLine::posFromNodeIdx(int idx) const {
-  if (idx < 0 || idx >= int(content.size())) return -1;
+  if (idx < 0 || idx >= int(content_.size())) return -1;
   int s = 0;
   for (int i = 0; i < idx; ++i)
-    s += content[i].isText() ? int(content[i].text().size()) : content[i].isItem();
+    s += content_[i].isText() ? int(content_[i].text().size()) : content_[i].isItem();
   return s;
 }
 
 QString VxeLine::contentStr(int from, int to) const {
   QString out;
-  for (int i = std::max(from, 0); i < std::min(to, int(content.size())); ++i)
-    if (content[i].isText()) out += content[i].text();
+  for (int i = std::max(from, 0); i < std::min(to, int(content_.size())); ++i)
+    if (content_[i].isText()) out += content_[i].text();
   return out;
 }
 
 int VxeLine::charPosById(qint64 charId) const {
   if (charId == -1) return length();
-  auto it = std::find(ids.begin(), ids.end(), charId);
-  return int(it - ids.begin());
+  auto it = std::find(ids_.begin(), ids_.end(), charId);
+  return int(it - ids_.begin());
 }
 
 std::optional<std::string> VxeLine::styleGetRange(int pos, int len, const std::string &kind) const {
@@ -47,25 +47,26 @@ std::optional<std::string> VxeLine::styleGetRange(int pos, int len, const std::s
   for (int scan = pos == 0 ? 0 : contentIndex(pos);; ++scan) {
     scan = styleNextIdx(scan, kind);
     if (scan < 0 || scan > last) break;
-    if (content[scan].value() != value) return std::nullopt;
+    if (content_[scan].value() != value) return std::nullopt;
   }
   return value;
 }
 
 void VxeLine::clearText() {
-  auto run = std::find_if(content.begin(), content.end(), [](const CNode &n) { return n.isText(); });
-  if (run == content.end()) {
-    content.emplace_back(QString());
+  auto run = std::find_if(content_.begin(), content_.end(), [](const CNode &n) { return n.isText(); });
+  if (run == content_.end()) {
+    content_.emplace_back(QString());
   } else {
     run->text().clear();
-    content.erase(run + 1, content.end());
+    content_.erase(run + 1, content_.end());
   }
+  ownLenRefresh();
   charIdListAutoFill(length());
   updateMts();
 }
 
 const Json *VxeLine::fileNode(const std::string &fileId) const {
-  for (const CNode &n : content)
+  for (const CNode &n : content_)
     if (isItemOf(n, "attach") && hasId(n.map(), fileId)) return &n.map();
   return nullptr;
 }
@@ -74,15 +75,15 @@ const Json *VxeLine::fileGet(const std::string &fileId) const {
   if (const Json *n = fileNode(fileId)) return n;
   if (!widgets) return nullptr;
   for (const VxeLine *w : *widgets) {
-    auto img = w->attr.find("img");
-    if (img != w->attr.end() && img->is_object() && hasId(*img, fileId)) return &*img;
+    auto img = w->attr_.find("img");
+    if (img != w->attr_.end() && img->is_object() && hasId(*img, fileId)) return &*img;
   }
   return nullptr;
 }
 
 std::vector<LineItemAlarm> VxeLine::alarmList() const {
   std::vector<LineItemAlarm> out;
-  for (const CNode &n : content)
+  for (const CNode &n : content_)
     if (isItemOf(n, "alarm")) out.push_back(LineItemAlarm::fromJson(n.map()));
   return out;
 }

@@ -78,80 +78,149 @@ bool insertIntoOnlyRun(Content &c, int pos, const Content &items) {
 void VxeLine::addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds) {
   int len = length();
   if (pos < 0 || pos > len) pos = len;
-  bool arranged = insertIntoOnlyRun(content, pos, items);
-  if (!arranged) cnodeInsert(content, pos, items, pre);
+  bool arranged = insertIntoOnlyRun(content_, pos, items);
+  if (!arranged) cnodeInsert(content_, pos, items, pre);
   if (charIds)
-    ids.insert(ids.begin() + pos, charIds->begin(), charIds->end());
+    ids_.insert(ids_.begin() + pos, charIds->begin(), charIds->end());
   else
     charIdListFill(pos, cnodeLength(items));
   if (!arranged) contentArrange();
+  ownLenRefresh();
   updateMts();
+}
+
+void VxeLine::contentReplace(Content items, const std::vector<qint64> *charIds) {
+  content_ = std::move(items);
+  ownLenRefresh();
+  if (charIds) {
+    ids_ = *charIds;
+  } else {
+    ids_.clear();
+    charIdListFill(0, ownLen_);
+  }
 }
 
 Content VxeLine::delMany(int pos, int count) {
   Content removed = styleGetAll(pos);
   int lead = contentIndex(pos);
-  Content cut = cutRange(content, pos, count, lead < 0 ? int(content.size()) - 1 : lead);
+  Content cut = cutRange(content_, pos, count, lead < 0 ? int(content_.size()) - 1 : lead);
   removed.insert(removed.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
-  int n = std::clamp(count, 0, std::max(0, int(ids.size()) - pos));
-  ids.erase(ids.begin() + pos, ids.begin() + pos + n);
+  int n = std::clamp(count, 0, std::max(0, int(ids_.size()) - pos));
+  ids_.erase(ids_.begin() + pos, ids_.begin() + pos + n);
   contentArrange();
+  ownLenRefresh();
   updateMts();
   return removed;
 }
 
 CNode VxeLine::del(int pos) {
-  Content cut = cutRange(content, pos, 1, int(content.size()));
+  Content cut = cutRange(content_, pos, 1, int(content_.size()));
   CNode removed = cut.empty() ? CNode(QString()) : std::move(cut.front());
-  if (pos < int(ids.size()) && removed.width() > 0) ids.erase(ids.begin() + pos);
+  if (pos < int(ids_.size()) && removed.width() > 0) ids_.erase(ids_.begin() + pos);
   contentArrange();
+  ownLenRefresh();
   updateMts();
   return removed;
 }
 
 void VxeLine::appendLine(const VxeLine *other, const std::vector<qint64> *otherIds) {
-  if (isEmpty()) {
-    bool para = other->isPara();
-    attr = other->attr;
-    setIsPara(para);
+  if (isEmpty()) attrReplace(other->attr_);
+  // No style open at the end of this line may run on into the appended text: each is closed
+  // unless the appended text starts with its own marker of that kind.
+  std::vector<std::string> open;
+  for (const CNode &n : content_) {
+    if (!n.isStyle()) continue;
+    std::erase(open, n.ty());
+    if (!n.value().empty()) open.push_back(n.ty());
   }
-  // Styles open at the end of this line must not run into the appended text.
-  for (const TxtStyle *s : {&TxtStyle::fc, &TxtStyle::fb, &TxtStyle::fi, &TxtStyle::fs}) {
-    std::string kind(s->ty);
-    if (other->styleGet(0, kind).empty() && !styleGet(length(), kind).empty())
-      styleInsert(length(), kind, "", true);
-  }
-  content.insert(content.end(), other->content.begin(), other->content.end());
+  for (const std::string &kind : open)
+    if (other->styleGet(0, kind).empty()) content_.emplace_back(Json{{"ty", kind}, {"v", ""}});
+  content_.insert(content_.end(), other->content_.begin(), other->content_.end());
   if (otherIds)
-    ids.insert(ids.end(), otherIds->begin(), otherIds->end());
+    ids_.insert(ids_.end(), otherIds->begin(), otherIds->end());
   else
-    charIdListFill(int(ids.size()), int(other->ids.size()));
+    charIdListFill(int(ids_.size()), int(other->ids_.size()));
   contentArrange();
+  ownLenRefresh();
 }
 
 VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
   VxeLine *line = doc()->lineNew(subDoc, nullptr, std::optional<qint64>(uid));
-  parent->childrenAdd(line, parentIndex() + 1);
+  parent_->childrenAdd(line, parentIndex() + 1);
   line->setIsPara(true);
   if (pos < length()) {
     Content lead = styleGetAll(pos);
-    Content tail = splitAt(content, pos);
-    line->content = std::move(lead);
-    line->content.insert(line->content.end(), std::make_move_iterator(tail.begin()),
+    Content tail = splitAt(content_, pos);
+    line->content_ = std::move(lead);
+    line->content_.insert(line->content_.end(), std::make_move_iterator(tail.begin()),
                          std::make_move_iterator(tail.end()));
-    line->ids.assign(ids.begin() + pos, ids.end());
-    ids.resize(pos);
+    line->ids_.assign(ids_.begin() + pos, ids_.end());
+    ids_.resize(pos);
     line->contentArrange();
+    line->ownLenRefresh();
+    ownLenRefresh();
     updateMts();
   }
   return line;
 }
 
 void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
-  children = list;
-  for (VxeLine *c : children) c->parent = this;
+  for (VxeLine *c : children_) {
+    c->idx_ = -1;
+    if (inTree_) c->treeDetach();
+  }
+  children_ = list;
+  sumLen_ = sumCnt_ = 0;
+  for (VxeLine *c : children_) {
+    c->parent_ = this;
+    sumLen_ += c->len_ + 1;
+    sumCnt_ += c->cnt_;
+    if (inTree_) c->treeAttach();
+  }
+  childrenReindex(0);
+  indexRefresh();
 }
 
 void VxeLine::childrenSetSafe(const std::optional<std::vector<VxeLine *>> &list) {
   childrenSet(list ? *list : std::vector<VxeLine *>());
+}
+
+void VxeLine::descSet(VxeLine *line) {
+  if (desc_ == line) return;
+  if (desc_ && inTree_) desc_->treeDetach();
+  desc_ = line;
+  if (line) {
+    line->parent_ = this;
+    line->subDoc = subDoc;
+    if (inTree_) line->treeAttach();
+  }
+  indexRefresh();
+}
+
+void VxeLine::nodeInsertAt(int pos, const CNode &node) {
+  cnodeInsert(content_, pos, Content{node}, true);
+  contentArrange();
+  ownLenRefresh();
+}
+
+void VxeLine::nodeRemoveAt(int index) {
+  content_.erase(content_.begin() + index);
+  contentArrange();
+  ownLenRefresh();
+}
+
+void VxeLine::widgetAppend(VxeLine *floating) {
+  if (!widgets) widgets.emplace();
+  widgets->push_back(floating);
+  floating->parent_ = this;
+  if (inTree_) floating->treeAttach();
+}
+
+bool VxeLine::widgetTake(VxeLine *floating) {
+  if (!widgets) return false;
+  auto it = std::find(widgets->begin(), widgets->end(), floating);
+  if (it == widgets->end()) return false;
+  widgets->erase(it);
+  if (inTree_) floating->treeDetach();
+  return true;
 }

@@ -54,9 +54,9 @@ void forEachLineMap(const Json &list, const std::string &key, Fn &&fn) {
 
 // Attribute "enc" set to true: the content is stored enciphered. Read leniently, as both the
 // reader and the writer ask it of every line.
-bool enciphered(const Json &attr) {
-  auto it = attr.find("enc");
-  return it != attr.end() && it->is_boolean() && it->get<bool>();
+bool enciphered(const Json &attr_) {
+  auto it = attr_.find("enc");
+  return it != attr_.end() && it->is_boolean() && it->get<bool>();
 }
 
 }  // namespace
@@ -77,14 +77,15 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
   if (const Json *a = pick(m, "a", "attr")) {
     if (!a->is_object()) throw DocReadError("attributes (\"a\") are not a map");
     if (jsonNestedDeeper(*a)) throw DocReadError("attributes (\"a\") are nested too deeply");
-    attr = *a;
+    attr_ = *a;
+    folded_ = isFoldedValue(attr_);
   }
   {
-    auto p = attr.find("p");
-    isPara_ = p != attr.end() && p->is_number_integer() && p->get<qint64>() == 1;
+    auto p = attr_.find("p");
+    isPara_ = p != attr_.end() && p->is_number_integer() && p->get<qint64>() == 1;
   }
 
-  if (enciphered(attr)) {
+  if (enciphered(attr_)) {
     if (const Json *e = pick(m, "enc")) {
       if (!e->is_string()) throw DocReadError("enciphered content (\"enc\") is not text");
       enc = QString::fromStdString(e->get<std::string>());
@@ -93,21 +94,22 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
     const Json *c = pick(m, "c", "content");
     if (!c) throw DocReadError("line map has no content (\"c\")");
     try {
-      content = contentFromJson(*c);
+      content_ = contentFromJson(*c);
     } catch (const std::runtime_error &e) {
       throw DocReadError(e.what());
     }
   }
 
+  ownLenRefresh();
   int len = length();
   if (const Json *idList = pick(m, "ids")) {
     if (!idList->is_array()) throw DocReadError("character ids (\"ids\") are not a list");
-    ids.reserve(std::min<size_t>(len, idList->size()));
+    ids_.reserve(std::min<size_t>(len, idList->size()));
     qint64 highest = 0;
     for (const Json &e : *idList) {
       qint64 id = readId(e, "character id");
       highest = std::max(highest, id);
-      if (int(ids.size()) < len) ids.push_back(id);
+      if (int(ids_.size()) < len) ids_.push_back(id);
     }
     // A fresh id must never repeat one the document already holds.
     doc()->charIdCnt = std::max(doc()->charIdCnt, highest);
@@ -138,8 +140,8 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
     std::vector<VxeLine *> out;
     forEachLineMap(list, key, [&](const Json &entry) {
       VxeLine *l = doc()->lineNew(subDoc, &entry);
-      l->textCounted = false;
-      l->parent = floating ? this : nullptr;
+      l->setTextCounted(false);
+      l->parent_ = floating ? this : nullptr;
       l->setIsPara(true);
       l->isFloating = floating;
       l->subDoc = subDoc;
@@ -156,8 +158,7 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
   if (const Json *d = pick(m, "desc")) {
     try {
       if (!d->is_object()) throw DocReadError("line map is not an object");
-      desc = doc()->lineNew(subDoc, d);
-      desc->parent = this;
+      descSet(doc()->lineNew(subDoc, d));
     } catch (DocReadError &e) {
       e.prependPlace("desc");
       throw;
@@ -167,19 +168,19 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
   // Older forms of group and box attributes.
   if (attrGetStr(LineAttr::t) == "para") {
     attrSetStr(LineAttr::doc, "num");
-    attr.erase(std::string(LineAttr::t.key));
+    attrErase(std::string(LineAttr::t.key));
   }
-  if (attr.contains("box") || attr.contains("b")) {
+  if (attr_.contains("box") || attr_.contains("b")) {
     attrSetStr(LineAttr::blk, "box");
-    attr.erase("box");
-    attr.erase("b");
+    attrErase("box");
+    attrErase("b");
   }
   if (std::optional<std::string> listType = attrGetListType()) {
     if (*listType == "doc")
-      attr[std::string(LineAttr::doc.key)] = "num";
+      attrSetValue(LineAttr::doc, "num");
     else
       attrSetStr(LineAttr::t, QString::fromStdString(*listType));
-    attr.erase("list");
+    attrErase("list");
   }
 
   for (auto it = m.begin(); it != m.end(); ++it) {
@@ -190,10 +191,74 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
   }
 }
 
+void VxeLine::snapshotRestore(const Json &map) {
+  auto attached = [this](bool enter) {
+    if (!inTree_) return;
+    for (auto *list : {&cmts, &widgets})
+      if (*list)
+        for (VxeLine *l : **list) enter ? l->treeAttach() : l->treeDetach();
+    if (desc_) enter ? desc_->treeAttach() : desc_->treeDetach();
+  };
+  attached(false);
+  // What the line holds now comes back when the map fails to read.
+  Json attr = std::move(attr_);
+  Content content = std::move(content_);
+  std::vector<qint64> ids = std::move(ids_);
+  auto oldCmts = std::move(cmts);
+  auto oldWidgets = std::move(widgets);
+  auto oldQna = std::move(qna);
+  auto oldClubQna = std::move(clubQna);
+  auto oldEnc = std::move(enc);
+  Json extra = std::move(extraKeys);
+  VxeLine *oldDesc = desc_;
+  bool para = isPara_;
+  qint64 oldUid = uid;
+  auto clear = [this] {
+    attr_ = Json::object();
+    content_.clear();
+    ids_.clear();
+    cmts.reset();
+    widgets.reset();
+    qna.reset();
+    clubQna.reset();
+    enc.reset();
+    extraKeys = Json();
+    desc_ = nullptr;
+  };
+  clear();
+  try {
+    initJson(&map, {}, false);
+  } catch (...) {
+    if (desc_) desc_->treeDetach();
+    clear();
+    attr_ = std::move(attr);
+    content_ = std::move(content);
+    ids_ = std::move(ids);
+    cmts = std::move(oldCmts);
+    widgets = std::move(oldWidgets);
+    qna = std::move(oldQna);
+    clubQna = std::move(oldClubQna);
+    enc = std::move(oldEnc);
+    extraKeys = std::move(extra);
+    desc_ = oldDesc;
+    isPara_ = para;
+    uid = oldUid;
+    attached(true);
+    ownLenRefresh();
+    throw;
+  }
+  if (inTree_)
+    for (auto *list : {&cmts, &widgets})
+      if (*list)
+        for (VxeLine *l : **list) l->treeAttach();
+  ownLenRefresh();
+  subDoc->changeMark();
+}
+
 void VxeLine::initChildren(const Json &map) {
   const Json *l = pick(map, "l");
   if (!l) return;
-  children.reserve(children.size() + l->size());
+  children_.reserve(children_.size() + l->size());
   forEachLineMap(*l, "l", [&](const Json &entry) { childrenAdd(doc()->lineNew(subDoc, &entry)); });
 }
 
@@ -202,14 +267,14 @@ Json VxeLine::jsonGet(const JsonGetOpt &opt) const {
   j["u"] = uid;
   if (opt.end && *opt.end == 0) {
     Json a = Json::object();
-    auto p = attr.find("p");
-    a["p"] = p != attr.end() ? *p : Json();
+    auto p = attr_.find("p");
+    a["p"] = p != attr_.end() ? *p : Json();
     j["a"] = std::move(a);
     j["c"] = Json::array();
     return j;
   }
-  j["a"] = attr;
-  if (desc) j["desc"] = desc->jsonGet({.withCharId = opt.withCharId, .withChildren = true});
+  j["a"] = attr_;
+  if (desc_) j["desc"] = desc_->jsonGet({.withCharId = opt.withCharId, .withChildren = true});
   auto linesJson = [](const std::vector<VxeLine *> &lines) {
     Json list = Json::array();
     for (const VxeLine *l : lines) list.push_back(l->jsonGet({.withChildren = true}));
@@ -223,19 +288,19 @@ Json VxeLine::jsonGet(const JsonGetOpt &opt) const {
     j["clubQna"] = std::move(cq);
   }
   if (widgets) j["widgets"] = linesJson(*widgets);
-  if (enciphered(attr)) {
+  if (enciphered(attr_)) {
     j["enc"] = enc ? Json(enc->toStdString()) : Json();
   } else {
     int len = length();
     int start = opt.start.value_or(0), end = opt.end.value_or(len);
     bool whole = start <= 0 && end >= len;
-    j["c"] = contentToJson(whole ? content : contentCut(start, end));
-    if (opt.withCharId && whole) j["ids"] = ids;
+    j["c"] = contentToJson(whole ? content_ : contentCut(start, end));
+    if (opt.withCharId && whole) j["ids"] = ids_;
   }
-  if (opt.withChildren && !children.empty()) {
+  if (opt.withChildren && !children_.empty()) {
     Json l = Json::array();
-    l.get_ref<Json::array_t &>().reserve(children.size());
-    for (const VxeLine *c : children)
+    l.get_ref<Json::array_t &>().reserve(children_.size());
+    for (const VxeLine *c : children_)
       l.push_back(c->jsonGet({.withCharId = opt.withCharId, .withChildren = true}));
     j["l"] = std::move(l);
   }

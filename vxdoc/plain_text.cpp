@@ -5,12 +5,12 @@
 #include "vxdoc/sub_doc.h"
 
 void VxeLine::vxPlainText(QString &buf, bool skipFolding) const {
-  if (textCounted) {
+  if (textCounted_) {
     buf += text();
     buf += '\n';
   }
   if (skipFolding && isFolded()) return;
-  for (const VxeLine *c : children) c->vxPlainText(buf, skipFolding);
+  for (const VxeLine *c : children_) c->vxPlainText(buf, skipFolding);
 }
 
 QString VxeLine::toPlainText() const {
@@ -37,8 +37,8 @@ void debuggerHook() {}
 
 // Reports children that do not point back at their parent, and plain lines under plain lines.
 void checkChildren(const VxeLine *line) {
-  for (const VxeLine *c : line->children) {
-    if (c->parent != line) debuggerHook();
+  for (const VxeLine *c : line->children()) {
+    if (c->parent() != line) debuggerHook();
     if (!line->isPara() && !c->isPara()) {
       ClLogger("vxdoc").d("false - " + line->text() + "," + (line->isPara() ? "true" : "false") + " - " +
                           c->text() + "," + (c->isPara() ? "true" : "false") + "}");
@@ -56,11 +56,11 @@ QString VxeDoc::toIndentText(bool withAttr) const {
     out += l->isPara() ? '+' : '-';
     out += l->text();
     out += " - " + QString::number(l->uid) + "[";
-    for (size_t i = 0; i < l->ids.size(); ++i) out += (i ? ", " : "") + QString::number(l->ids[i]);
+    for (size_t i = 0; i < l->ids().size(); ++i) out += (i ? ", " : "") + QString::number(l->ids()[i]);
     out += "]";
     if (withAttr) {
       bool first = true;
-      for (auto it = l->attr.begin(); it != l->attr.end(); ++it) {
+      for (auto it = l->attr().begin(); it != l->attr().end(); ++it) {
         if (it.key() == "i" || it.key() == "m") continue;
         out += first ? " - " : "";
         first = false;

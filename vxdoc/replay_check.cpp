@@ -21,12 +21,12 @@ void debuggerHook() {
     if (line.startsWith("TracerPid:") && line.mid(10).trimmed() != "0") std::raise(SIGTRAP);
 }
 
-// The first position where the dumps part, looking no further than the shorter one; none when
-// the shorter is the beginning of the longer.
+// The first position where the dumps part; a dump that only grew parts where the shorter ends.
 std::optional<int> firstDiff(const QString &a, const QString &b) {
   int n = int(std::min(a.size(), b.size()));
   for (int i = 0; i < n; ++i)
     if (a[i] != b[i]) return i;
+  if (a.size() != b.size()) return n;
   return std::nullopt;
 }
 
@@ -39,7 +39,7 @@ QString window(const QString &text, int pos) {
 }  // namespace
 
 QString ReplayDiff::toString() const {
-  return "diffPos- " + QString::number(pos) + " test - " + twinWindow + " cur  - " + docWindow;
+  return (what.isEmpty() ? QString() : what + " - ") + "diffPos- " + QString::number(pos) + " test - " + twinWindow + " cur  - " + docWindow;
 }
 
 void VxeDoc::testInit() {
@@ -67,13 +67,23 @@ std::optional<ReplayDiff> VxeDoc::testCheck() {
   QString twinText = testDoc->toIndentText();
   QString docText = toIndentText();
   std::optional<int> d = failure.isEmpty() ? firstDiff(twinText, docText) : std::optional<int>(0);
-  if (!d) return std::nullopt;
-  ReplayDiff diff{*d, window(twinText, *d), window(docText, *d)};
-  if (!failure.isEmpty()) kLog.d(failure);
+  if (!d && failure.isEmpty()) failure = derivedCheck();
+  if (!d && failure.isEmpty()) return std::nullopt;
+  if (!d) d = 0;
+  ReplayDiff diff{failure, *d, window(twinText, *d), window(docText, *d)};
   kLog.d(diff.toString());
   if (ReplayCheck::onDiff) ReplayCheck::onDiff(diff);
   debuggerHook();
   return diff;
+}
+
+QString VxeDoc::derivedCheck() const {
+  for (const VxeSubDoc *sd : allSubDocs()) {
+    if (std::string e = sd->root->indexCheck(); !e.empty())
+      return "position index: " + QString::fromStdString(e);
+    if (std::string e = sd->uidMapCheck(); !e.empty()) return "uid map: " + QString::fromStdString(e);
+  }
+  return {};
 }
 
 void VxeDoc::print1(const QString &label) const {

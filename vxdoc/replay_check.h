@@ -9,10 +9,12 @@
 
 /// Where the dumps of a document and its twin first part, with the text around it.
 struct ReplayDiff {
+  QString what;  // empty for dumps that part; else what failed or disagrees
   int pos = 0;
   QString twinWindow;  // the twin's dump from pos - 100 to pos + 100
   QString docWindow;   // the document's dump over the same window
-  /// The text the developer log gets: "diffPos- ", " test - " and " cur  - " parts.
+  /// The text the developer log gets: "diffPos- ", " test - " and " cur  - " parts, after
+  /// `what` and " - " when set.
   QString toString() const;
 };
 

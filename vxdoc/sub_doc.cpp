@@ -1,6 +1,7 @@
 #include "vxdoc/sub_doc.h"
 
 #include <algorithm>
+#include <functional>
 #include <unordered_set>
 
 #include "cobase/clock.h"
@@ -10,9 +11,28 @@
 
 VxeSubDoc::VxeSubDoc(qint64 id, VxeDoc *doc) : doc(doc), id(id) {
   static const Json kRoot = Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""]})");
-  root = doc->lineNew(this, &kRoot);
+  rootTake(doc->lineNew(this, &kRoot));
   uidCnt = 1;
-  root->textCounted = false;
+}
+
+void VxeSubDoc::rootTake(VxeLine *r) {
+  root = r;
+  root->setTextCounted(false);
+  root->indexRefresh();  // a root is not a visited line
+  // Lines of another tree (a root set from ready-made lines) are counted into this one anew.
+  std::function<void(VxeLine *)> leave = [&](VxeLine *l) {
+    l->inTree_ = false;
+    for (VxeLine *c : l->children_) leave(c);
+    if (l->desc_) leave(l->desc_);
+    for (const auto *list : {&l->cmts, &l->widgets})
+      if (*list)
+        for (VxeLine *a : **list) leave(a);
+  };
+  leave(root);
+  uidMap_.clear();
+  uidDups_ = 0;
+  uidStale_ = false;
+  root->treeAttach();
 }
 
 VxeSubDoc::~VxeSubDoc() = default;
@@ -24,11 +44,9 @@ VxeLine *VxeSubDoc::lineGen(const Json *map) {
 void VxeSubDoc::initRoot(const Json &rootMap, bool useEnd) {
   VxeLine *r = doc->lineNew(this, &rootMap);
   useEndLine = useEnd;
-  root = r;
-  root->textCounted = false;
-  root->attr.erase(std::string(LineAttr::i.key));
+  rootTake(r);
+  root->attrErase(std::string(LineAttr::i.key));
   root->setIsPara(true);
-  root->subDoc = this;
   postRoot();
 }
 
@@ -39,15 +57,18 @@ Json VxeSubDoc::jsonGetRoot() {
 
 void VxeSubDoc::correctUnique() {
   std::unordered_set<qint64> met;
+  bool changed = false;
   root->lineVisit(
       [&](VxeLine *l) {
         if (!met.insert(l->uid).second) {
           l->uid = genUid();
           met.insert(l->uid);
+          changed = true;
         }
         return true;
       },
       {.includeRoot = true});
+  if (changed) uidMapRebuild();
 }
 
 void VxeSubDoc::postRoot() {
@@ -65,12 +86,76 @@ void VxeSubDoc::postRoot() {
 
 VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {
   if (root->uid == uid) return root;
-  VxeLine *found = nullptr;
-  root->lineVisit([&](VxeLine *l) {
-    if (l->uid == uid) found = l;
-    return !found;
-  });
-  return found;
+  if (uidStale_) const_cast<VxeSubDoc *>(this)->uidMapRebuild();
+  if (uidDups_ > 0) {
+    // Repeated uids (a note saved by an older version): the walk's first one, as ever.
+    VxeLine *found = nullptr;
+    root->lineVisit([&](VxeLine *l) {
+      if (l->uid == uid && l->subDoc == this) found = l;
+      return !found;
+    });
+    if (found) return found;
+  }
+  auto it = uidMap_.find(uid);
+  return it == uidMap_.end() ? nullptr : it->second;
+}
+
+void VxeSubDoc::uidMapAdd(VxeLine *line) {
+  auto [it, added] = uidMap_.emplace(line->uid, line);
+  if (!added && it->second != line) ++uidDups_;
+}
+
+void VxeSubDoc::uidMapRemove(VxeLine *line) {
+  auto it = uidMap_.find(line->uid);
+  if (it != uidMap_.end() && it->second == line) {
+    uidMap_.erase(it);
+    // Another line may hold the uid too; which one is left is found by counting again.
+    if (uidDups_ > 0) uidStale_ = true;
+  } else if (uidDups_ > 0) {
+    --uidDups_;
+  }
+}
+
+namespace {
+
+// Every line that hangs in the tree under `l`, `l` included, in visiting order with each
+// line's description, comment and floating-object lines after its children.
+template <class Fn>
+void forEachAttached(VxeLine *l, Fn &fn) {
+  fn(l);
+  for (VxeLine *c : l->children()) forEachAttached(c, fn);
+  if (l->desc()) forEachAttached(l->desc(), fn);
+  for (const auto *list : {&l->cmts, &l->widgets})
+    if (*list)
+      for (VxeLine *a : **list) forEachAttached(a, fn);
+}
+
+}  // namespace
+
+void VxeSubDoc::uidMapRebuild() {
+  uidMap_.clear();
+  uidDups_ = 0;
+  uidStale_ = false;
+  auto add = [&](VxeLine *l) {
+    if (l->subDoc == this && l->inTree()) uidMapAdd(l);
+  };
+  forEachAttached(root, add);
+}
+
+std::string VxeSubDoc::uidMapCheck() const {
+  std::string error;
+  size_t mine = 0;
+  auto check = [&](VxeLine *l) {
+    if (!error.empty() || l->subDoc != this) return;
+    ++mine;
+    if (!l->inTree()) error = "line[" + std::to_string(l->uid) + "] hangs in the tree but is not in the uid map";
+    else if (!lineByUid(l->uid)) error = "line[" + std::to_string(l->uid) + "] is not found by its uid";
+  };
+  forEachAttached(root, check);
+  if (error.empty() && uidMap_.size() + uidDups_ != mine)
+    error = "the uid map holds " + std::to_string(uidMap_.size() + uidDups_) + " lines, the tree " +
+            std::to_string(mine);
+  return error;
 }
 
 VxeLine *VxeSubDoc::endLineGet() const {
@@ -127,7 +212,7 @@ bool mayBeInToc(const Json &attr) {
 }  // namespace
 
 bool VxeSubDoc::tocCheck(VxeLine *line) {
-  return mayBeInToc(line->attr) && tocAccepts(line);
+  return mayBeInToc(line->attr()) && tocAccepts(line);
 }
 
 bool VxeSubDoc::changeMark() {

@@ -2,7 +2,10 @@
 // One tree of lines under a root line, with the per-tree lists the editor keeps.
 #include <QDateTime>
 #include <optional>
+#include <unordered_map>
 #include <vector>
+
+#include <string>
 
 #include "cobase/json.h"
 
@@ -48,12 +51,18 @@ class VxeSubDoc {
   Json jsonGetRoot();
   /// Gives every line whose uid was already met in visiting order a fresh uid.
   void correctUnique();
+  /// Makes `root` the root of this sub-document: not counted, and its tree in the uid map.
+  void rootTake(VxeLine *root);
   /// After a tree was read: rebuilds the tag and heading lists and raises `uidCnt` to the
   /// highest uid of the tree.
   void postRoot();
 
-  /// The root, or the first line in visiting order with that uid; null when none.
+  /// The line of this sub-document with that uid: the root, the lines of the tree, their
+  /// description, comment and floating-object lines; null when none. From the uid map; while
+  /// two lines share a uid, the first in visiting order.
   VxeLine *lineByUid(qint64 uid) const;
+  /// Where the uid map and the lines of the tree disagree; empty when they agree.
+  std::string uidMapCheck() const;
   /// The root's last child when an end line is kept; null otherwise.
   VxeLine *endLineGet() const;
   /// 0 when every line's plain text is blank, else the root's line count.
@@ -63,7 +72,18 @@ class VxeSubDoc {
   /// Whether the line belongs in the table of contents (a "toc" of 0 is written back as 1).
   bool tocCheck(VxeLine *line);
 
+  // ---- the uid map, kept by the tree primitives (VxeLine::treeAttach, treeDetach)
+  void uidMapAdd(VxeLine *line);
+  void uidMapRemove(VxeLine *line);
+  /// After uids changed in place: the map is made again from the tree.
+  void uidMapRebuild();
+
   /// Stamps the change time; true when no change was pending before.
   virtual bool changeMark();
   void changeClear() { changeTime.reset(); }
+
+ private:
+  std::unordered_map<qint64, VxeLine *> uidMap_;
+  int uidDups_ = 0;             // lines in the tree whose uid another line holds
+  mutable bool uidStale_ = false;  // a line holding a repeated uid left: count again
 };

@@ -18,8 +18,8 @@ constexpr const char *kUndoTypeNames[] = {"charOp", "line",          "newLine", 
 const UndoSnapshot kNoSnap;
 
 std::optional<std::vector<VxeLine *>> childrenCopy(const VxeLine *line) {
-  if (!line || line->children.empty()) return std::nullopt;
-  return line->children;
+  if (!line || line->children().empty()) return std::nullopt;
+  return line->children();
 }
 
 // A line's map as a snapshot keeps it: without children, with its character ids, so that the
@@ -28,50 +28,29 @@ Json snapshotOf(const VxeLine *line) {
   return line->jsonGet({.withCharId = true});
 }
 
-// Reads a snapshot back into the line; its children stay as they are.
-void restoreLine(VxeLine *line, const Json &json) {
-  line->attr = Json::object();
-  line->content.clear();
-  line->ids.clear();
-  line->cmts.reset();
-  line->widgets.reset();
-  line->qna.reset();
-  line->clubQna.reset();
-  line->desc = nullptr;
-  line->enc.reset();
-  line->extraKeys = Json();
-  line->initJson(&json);
-  line->subDoc->changeMark();
-}
-
 // Takes the floating object out of the host and returns the object taken (null: none). A line
 // snapshot restored since the entry was made reads the host's floating objects anew, so the
 // object is found by uid when the very object is no longer there.
 VxeLine *removeFloating(VxeLine *host, VxeLine *floating) {
   if (!host->widgets) return nullptr;
-  std::vector<VxeLine *> &list = *host->widgets;
+  const std::vector<VxeLine *> &list = *host->widgets;
   auto it = std::find(list.begin(), list.end(), floating);
   if (it == list.end())
     it = std::find_if(list.begin(), list.end(), [&](const VxeLine *l) { return l->uid == floating->uid; });
   if (it == list.end()) return nullptr;
   VxeLine *taken = *it;
-  list.erase(it);
+  host->widgetTake(taken);
   return taken;
-}
-
-void appendFloating(VxeLine *host, VxeLine *floating) {
-  if (!host->widgets) host->widgets.emplace();
-  host->widgets->push_back(floating);
 }
 
 // Restores a newLine entry's line and child lists, and keeps the present ones in the entry so
 // that the entry, moved to the other list, restores them again.
 void swapNewLine(UndoSnapshot &s) {
-  VxeLine *parent = s.line->parent;
+  VxeLine *parent = s.line->parent();
   Json now = snapshotOf(s.line);
   auto children = childrenCopy(s.line);
   auto parentChildren = childrenCopy(parent);
-  restoreLine(s.line, s.json);
+  s.line->snapshotRestore(s.json);
   s.line->childrenSetSafe(s.childrenCopy);
   if (parent) parent->childrenSetSafe(s.parentChildrenCopy);
   s.json = std::move(now);
@@ -81,7 +60,7 @@ void swapNewLine(UndoSnapshot &s) {
 
 void swapLine(UndoSnapshot &s) {
   Json now = snapshotOf(s.line);
-  restoreLine(s.line, s.json);
+  s.line->snapshotRestore(s.json);
   s.json = std::move(now);
 }
 
@@ -182,7 +161,7 @@ UndoItem &VxeDoc::undoNewLine(VxeLine *line, OptInt caret) {
   s.line = line;
   s.json = snapshotOf(line);
   s.childrenCopy = childrenCopy(line);
-  s.parentChildrenCopy = childrenCopy(line->parent);
+  s.parentChildrenCopy = childrenCopy(line->parent());
   return undoAdd(std::move(item));
 }
 
@@ -191,8 +170,8 @@ UndoItem &VxeDoc::undoNewTable(VxeLine *line, OptInt caret) {
   item.caret = caret;
   UndoSnapshot &s = item.snapMut();
   s.line = line;
-  s.parent = line->parent;
-  s.parentChildrenCopy = childrenCopy(line->parent);
+  s.parent = line->parent();
+  s.parentChildrenCopy = childrenCopy(line->parent());
   return undoAdd(std::move(item));
 }
 
@@ -201,10 +180,10 @@ UndoItem &VxeDoc::undoGroupMoveDown(VxeLine *line, VxeLine *otherLine, OptInt ca
   item.caret = caret;
   UndoSnapshot &s = item.snapMut();
   s.line = line;
-  s.parent = line->parent;
-  s.parentChildrenCopy = childrenCopy(line->parent);
+  s.parent = line->parent();
+  s.parentChildrenCopy = childrenCopy(line->parent());
   s.otherLine = otherLine;
-  s.otherChildrenCopy = childrenCopy(otherLine->parent);
+  s.otherChildrenCopy = childrenCopy(otherLine->parent());
   return undoAdd(std::move(item));
 }
 
@@ -251,7 +230,7 @@ std::optional<ActionResult> VxeDoc::entryReplay(bool undo, OptInt caret) {
     case UndoType::widgetRemove: {
       UndoSnapshot &s = item.snapMut();
       if ((item.kind == UndoType::widgetRemove) == undo)
-        appendFloating(s.line, s.otherLine);
+        s.line->widgetAppend(s.otherLine);
       else if (VxeLine *taken = removeFloating(s.line, s.otherLine))
         s.otherLine = taken;  // putting it back restores the object as it was taken
       // Redoing changes the document as much as undoing does.

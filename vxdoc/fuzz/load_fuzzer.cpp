@@ -22,8 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // Every line the positions reach is found again at its own offset.
   doc.root()->lineVisit(
       [&](VxeLine *l) {
-        std::optional<LinePos> p = l->textCounted ? doc.lineByPos(l->docOffset()) : std::nullopt;
-        if (l->textCounted && (!p || p->line != l || p->offset != 0)) std::abort();
+        std::optional<LinePos> p = l->textCounted() ? doc.lineByPos(l->docOffset()) : std::nullopt;
+        if (l->textCounted() && (!p || p->line != l || p->offset != 0)) std::abort();
         return true;
       },
       {.foldingSkip = true});

@@ -158,7 +158,7 @@ TEST(CharOpDo, NewLinesKeepTheirUidsAndIdsThroughUndoAndRedo) {
   doc->actRedoCont(0);
   VxeLine *again = doc->lineByUid(uid);
   ASSERT_TRUE(again);
-  EXPECT_EQ(again->ids, ids);
+  EXPECT_EQ(again->ids(), ids);
   EXPECT_EQ(again->text(), "xy");
 }
 
@@ -322,8 +322,8 @@ TEST(CharOpDo, APeerPutsBackACaptionAsACaption) {
     theirs->charOpDo(OpFrom::peer(3), op, 1, {});
   }
   VxeLine *table = theirs->lineByUid(6);
-  ASSERT_TRUE(table->desc);
-  EXPECT_EQ(table->desc->text(), "cap");
+  ASSERT_TRUE(table->desc());
+  EXPECT_EQ(table->desc()->text(), "cap");
   EXPECT_EQ(table->childrenCount(), 1) << "not an extra row";
   EXPECT_EQ(stored(*theirs), stored(*mine));
 }
@@ -337,7 +337,7 @@ TEST(CharOpDo, PeerRecordsAreNeitherReportedNorUndoable) {
         CharOp::fromJson(Json::parse(R"({"type":"delLine","sid":0,"targetLineId":3,"fullDel":false})"));
     doc->charOpDo(OpFrom::peer(peerId), op, 1, {});
     EXPECT_FALSE(doc->lineByUid(3));
-    EXPECT_EQ(doc->lineByUid(4)->parent, doc->lineByUid(2));
+    EXPECT_EQ(doc->lineByUid(4)->parent(), doc->lineByUid(2));
     EXPECT_TRUE(doc->reported.empty());
     EXPECT_TRUE(doc->undoList.empty());
     EXPECT_TRUE(doc->redoList.empty());

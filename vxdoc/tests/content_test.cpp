@@ -130,8 +130,7 @@ TEST(Content, StyleInsert) {
   EXPECT_EQ(J(c), Json::parse(list({R"("ab")", X, R"("cd")"})).dump());
   EXPECT_EQ(cnodeStyleInsert(c, 4, "fi", "i", false), 3);
   EXPECT_EQ(c.back().ty(), "fi");
-  Content legacy = C(R"([{"ty": "at", "id": "k"}])");
-  legacy[0].map()["ty"] = "at";
+  Content legacy{CNode(Json::parse(R"({"ty": "at", "id": "k"})"))};
   EXPECT_THROW(cnodeStyleInsert(legacy, 0, "fb", "b", false), std::runtime_error);
 }
 

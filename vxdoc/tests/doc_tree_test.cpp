@@ -37,10 +37,10 @@ const char *kTree = R"({"u": 1, "a": {"p": 1}, "c": [""], "ids": [], "l": [
 
 TEST(DocTree, NewDocument) {
   VxeDoc doc;
-  EXPECT_TRUE(doc.root()->children.empty());
+  EXPECT_TRUE(doc.root()->children().empty());
   EXPECT_EQ(doc.root()->lineCount(), 0);
   EXPECT_EQ(doc.charIdCnt, 1);
-  EXPECT_FALSE(doc.root()->textCounted);
+  EXPECT_FALSE(doc.root()->textCounted());
   EXPECT_EQ(doc.root()->charIdGen(), 2);
   EXPECT_EQ(doc.rootSubDoc()->genUid(), 2);
 }
@@ -49,17 +49,17 @@ TEST(DocTree, LineAddOnTheRootOfANewDocument) {
   VxeDoc doc;
   VxeLine *line = doc.root()->lineAdd(true);
   EXPECT_EQ(line->uid, 2);
-  EXPECT_EQ(line->attr, Json::parse(R"({"p": 1})"));
-  EXPECT_TRUE(line->content.empty());
-  EXPECT_TRUE(line->ids.empty());
-  EXPECT_EQ(line->parent, doc.root());
+  EXPECT_EQ(line->attr(), Json::parse(R"({"p": 1})"));
+  EXPECT_TRUE(line->content().empty());
+  EXPECT_TRUE(line->ids().empty());
+  EXPECT_EQ(line->parent(), doc.root());
   VxeLine *plain = doc.root()->lineAdd(false, 9);
   EXPECT_EQ(plain->uid, 9);
-  EXPECT_EQ(plain->attr, Json::object());
+  EXPECT_EQ(plain->attr(), Json::object());
   VxeLine *caption = line->lineAdd(true, {}, LineType::desc);
-  EXPECT_EQ(line->desc, caption);
-  EXPECT_EQ(caption->parent, line);
-  EXPECT_TRUE(line->children.empty());
+  EXPECT_EQ(line->desc(), caption);
+  EXPECT_EQ(caption->parent(), line);
+  EXPECT_TRUE(line->children().empty());
 }
 
 TEST(DocTree, ChildrenAddPositions) {
@@ -74,12 +74,12 @@ TEST(DocTree, ChildrenAddPositions) {
     VxeLine *extra = doc.lineNew(doc.rootSubDoc(), nullptr, 9);
     doc.root()->childrenAdd(extra, c.pos);
     EXPECT_EQ(doc.root()->childrenIds(), c.order) << c.pos;
-    EXPECT_EQ(extra->parent, doc.root());
+    EXPECT_EQ(extra->parent(), doc.root());
   }
   VxeDoc doc;
   VxeLine *extra = doc.lineNew(doc.rootSubDoc(), nullptr, 9);
   EXPECT_THROW(doc.root()->childrenAdd(extra, 2), std::out_of_range);
-  EXPECT_TRUE(doc.root()->children.empty());
+  EXPECT_TRUE(doc.root()->children().empty());
 }
 
 TEST(DocTree, RemovingTheOnlyChild) {
@@ -88,7 +88,7 @@ TEST(DocTree, RemovingTheOnlyChild) {
   doc.root()->childrenRemove(line);
   EXPECT_EQ(doc.root()->childrenCount(), 0);
   EXPECT_EQ(doc.root()->childrenIds(), std::nullopt);
-  EXPECT_EQ(line->parent, doc.root());
+  EXPECT_EQ(line->parent(), doc.root());
 }
 
 // An index outside the children used to erase past the end of the list.
@@ -96,40 +96,40 @@ TEST(DocTree, RemovingAtAnIndexOutsideTheChildrenFails) {
   VxeDoc doc;
   VxeLine *a = doc.root()->lineAdd(true);
   for (int index : {1, 5, -1}) EXPECT_THROW(doc.root()->childrenRemoveAt(index), std::out_of_range) << index;
-  EXPECT_EQ(doc.root()->children, std::vector<VxeLine *>{a});
+  EXPECT_EQ(doc.root()->children(), std::vector<VxeLine *>{a});
   doc.root()->childrenRemoveAt(0);
-  EXPECT_TRUE(doc.root()->children.empty());
+  EXPECT_TRUE(doc.root()->children().empty());
 }
 
 TEST(DocTree, CharIdLists) {
   VxeDoc doc;
   VxeLine *line = doc.root()->lineAdd(true);
   line->charIdListFill(0, 3);
-  EXPECT_EQ(line->ids, (std::vector<qint64>{2, 3, 4}));
+  EXPECT_EQ(line->ids(), (std::vector<qint64>{2, 3, 4}));
   line->charIdListFill(1, 1);
-  EXPECT_EQ(line->ids, (std::vector<qint64>{2, 5, 3, 4}));
+  EXPECT_EQ(line->ids(), (std::vector<qint64>{2, 5, 3, 4}));
   line->charIdListAutoFill(2);
-  EXPECT_EQ(line->ids, (std::vector<qint64>{2, 5}));
+  EXPECT_EQ(line->ids(), (std::vector<qint64>{2, 5}));
   line->charIdListAutoFill(3);
-  EXPECT_EQ(line->ids, (std::vector<qint64>{2, 5, 6}));
+  EXPECT_EQ(line->ids(), (std::vector<qint64>{2, 5, 6}));
 }
 
 TEST(DocTree, LoadedTreeShape) {
   NoteDoc doc;
   doc.initRoot(Json::parse(kTree));
-  VxeLine *a = doc.root()->children[0];
+  VxeLine *a = doc.root()->children()[0];
   EXPECT_NE(dynamic_cast<NoteLine *>(doc.root()), nullptr);
   EXPECT_NE(dynamic_cast<NoteSubDoc *>(doc.rootSubDoc()), nullptr);
-  for (VxeLine *l : {a, a->cmts->front(), a->widgets->front(), a->widgets->front()->children[0],
-                     doc.root()->children[1]->desc})
+  for (VxeLine *l : {a, a->cmts->front(), a->widgets->front(), a->widgets->front()->children()[0],
+                     doc.root()->children()[1]->desc()})
     EXPECT_NE(dynamic_cast<NoteLine *>(l), nullptr) << l->uid;
-  EXPECT_EQ(a->widgets->front()->parent, a);
+  EXPECT_EQ(a->widgets->front()->parent(), a);
   EXPECT_TRUE(a->widgets->front()->isFloating);
-  EXPECT_FALSE(a->widgets->front()->textCounted);
+  EXPECT_FALSE(a->widgets->front()->textCounted());
   EXPECT_EQ(doc.rootSubDoc()->uidCnt, 40);
   EXPECT_EQ(doc.rootSubDoc()->genUid(), 41);
   EXPECT_EQ(doc.charIdCnt, 6);
-  EXPECT_FALSE(doc.root()->textCounted);
+  EXPECT_FALSE(doc.root()->textCounted());
   // The root and the lines walked get the hook; comment and floating lines are not walked.
   EXPECT_EQ(static_cast<NoteLine *>(a)->inits, 1);
   EXPECT_EQ(static_cast<NoteLine *>(a->cmts->front())->inits, 0);
@@ -148,7 +148,7 @@ TEST(DocTree, RoundTripWithIds) {
 TEST(DocTree, RootLosesItsIndent) {
   VxeDoc doc;
   doc.initRoot(Json::parse(R"({"u": 1, "a": {"i": 0}, "c": [""]})"));
-  EXPECT_EQ(doc.root()->attr, Json::parse(R"({"p": 1})"));
+  EXPECT_EQ(doc.root()->attr(), Json::parse(R"({"p": 1})"));
   EXPECT_TRUE(doc.root()->isPara());
 }
 
@@ -175,21 +175,21 @@ TEST(DocTree, SubDocReplaceKeepsBothPlaces) {
   for (const char *t : {"mon", "tue", "wed"})
     days.push_back(doc.subDocAdd(doc.root(), dayRoot(t), t[0] == 'w'));
   EXPECT_EQ(doc.subDocs, days);
-  EXPECT_EQ(days[1]->root->parent, doc.root());
+  EXPECT_EQ(days[1]->root->parent(), doc.root());
   EXPECT_EQ(days[1]->root->subDoc, days[1]);
-  EXPECT_EQ(days[1]->root->children[0]->subDoc, days[1]);
+  EXPECT_EQ(days[1]->root->children()[0]->subDoc, days[1]);
 
   VxeSubDoc *last = doc.subDocReplace(days[2], dayRoot("WED"));
   ASSERT_EQ(doc.subDocs.size(), 3u);
   EXPECT_EQ(doc.subDocs[2], last);
   EXPECT_EQ(last->id, 4);
   EXPECT_TRUE(last->useEndLine);
-  EXPECT_EQ(doc.root()->children[3], last->root);
+  EXPECT_EQ(doc.root()->children()[3], last->root);
 
   VxeSubDoc *first = doc.subDocReplace(days[0], dayRoot("MON"));
   EXPECT_EQ(doc.subDocs[0], first);
   EXPECT_FALSE(first->useEndLine);
-  EXPECT_EQ(doc.root()->children[1], first->root);
+  EXPECT_EQ(doc.root()->children()[1], first->root);
   EXPECT_NE(dynamic_cast<NoteSubDoc *>(first), nullptr);
   // The main tree contains every line; uids repeat across sub-documents.
   EXPECT_EQ(doc.root()->lineCount(), 7);
@@ -208,7 +208,7 @@ TEST(DocTree, FailedSubDocAddChangesNothing) {
 TEST(DocTree, SetRootKeepsTheLinesOwnSubDocument) {
   VxeDoc note;
   note.initRoot(Json::parse(kTree));
-  VxeLine *comment = note.root()->children[0]->cmts->front();
+  VxeLine *comment = note.root()->children()[0]->cmts->front();
   VxeDoc view;
   view.setRoot(comment);
   EXPECT_EQ(view.root(), comment);

@@ -41,7 +41,7 @@ TEST(LineContent, IndexesAndIds) {
   EXPECT_EQ(l->charPosById(9), 2);
   EXPECT_EQ(l->charPosById(-1), 4);
   EXPECT_EQ(l->charPosById(99), 4);
-  Content units = cnode2strObj(l->content);
+  Content units = cnode2strObj(l->content());
   ASSERT_EQ(units.size(), 4u);
   EXPECT_TRUE(units[2].isItem());
   EXPECT_EQ(units[3].text(), "c");
@@ -52,13 +52,13 @@ TEST(LineContent, ClearingTheText) {
   VxeDoc doc;
   VxeLine *styled = read(doc, R"({"u": 2, "c": [)" + kB + R"(, "ab", )" + kImg + R"(, "c"]})");
   styled->clearText();
-  EXPECT_EQ(contentToJson(styled->content), Json::parse("[" + kB + R"(, ""])"));
-  EXPECT_TRUE(styled->ids.empty());
-  EXPECT_EQ(styled->attr["m"], 5);
+  EXPECT_EQ(contentToJson(styled->content()), Json::parse("[" + kB + R"(, ""])"));
+  EXPECT_TRUE(styled->ids().empty());
+  EXPECT_EQ(styled->attr()["m"], 5);
   VxeLine *itemOnly = read(doc, R"({"u": 3, "c": [)" + kImg + "]}");
   itemOnly->clearText();
   EXPECT_EQ(itemOnly->length(), 1);
-  EXPECT_EQ(itemOnly->ids.size(), 1u);
+  EXPECT_EQ(itemOnly->ids().size(), 1u);
   CoClock::setReal();
 }
 
@@ -86,15 +86,15 @@ TEST(LineContent, InsertingGivesTheNormalisedContent) {
     VxeDoc doc;
     VxeLine *l = read(doc, R"({"u": 2, "c": )" + c.content + "}");
     Content items{CNode(c.text)};
-    Content expected = l->content;
+    Content expected = l->content();
     int at = std::clamp(c.pos, 0, l->length());
     cnodeInsert(expected, at, items, c.pre);
     cnodeArrange(expected);
-    std::vector<qint64> ids = l->ids, fresh(cnodeLength(items), 77);
+    std::vector<qint64> ids = l->ids(), fresh(cnodeLength(items), 77);
     ids.insert(ids.begin() + at, fresh.begin(), fresh.end());
     l->addObjs(c.pos, items, c.pre, &fresh);
-    EXPECT_EQ(contentToJson(l->content), contentToJson(expected));
-    EXPECT_EQ(l->ids, ids);
+    EXPECT_EQ(contentToJson(l->content()), contentToJson(expected));
+    EXPECT_EQ(l->ids(), ids);
   }
 }
 
@@ -120,7 +120,7 @@ TEST(LineContent, SameLinesAndSamePlaces) {
   VxeDoc other;
   other.initRoot(Json::parse(R"({"u": 1, "c": [""], "l": [
       {"u": 3, "a": {"p": 1}, "c": ["a"], "clubQna": {"u1": {}}}, {"u": 2, "a": {"p": 1}, "c": ["a"]}]})"));
-  auto line = [](VxeDoc &d, int i) { return d.root()->children[i]; };
+  auto line = [](VxeDoc &d, int i) { return d.root()->children()[i]; };
   EXPECT_TRUE(line(doc, 0)->lineSame(*line(doc, 2)));
   EXPECT_FALSE(line(doc, 0)->lineSame(*line(doc, 1)));
   EXPECT_TRUE(line(doc, 1)->lineSame(*line(other, 0)));
@@ -139,7 +139,7 @@ TEST(LineContent, SameLinesWhateverTheKeyOrder) {
        "clubQna": {"u2": {}, "u1": {"status": "o"}}},
       {"u": 4, "a": {"ha": "c", "p": 1}, "c": ["a", {"v": "b", "ty": "fb"}, "b"],
        "clubQna": {"u2": {}, "u1": {"status": "x"}}}]})"));
-  const auto &lines = doc.root()->children;
+  const auto &lines = doc.root()->children();
   EXPECT_TRUE(lines[0]->lineSame(*lines[1]));
   EXPECT_FALSE(lines[0]->lineSame(*lines[2]));
 }

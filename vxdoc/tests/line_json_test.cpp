@@ -48,7 +48,7 @@ TEST(LineJson, AliasKeysReadAndWrittenUnderTheShortKeys) {
   VxeDoc doc;
   VxeLine *line = read(doc, R"({"uid": 3, "attr": {"p": 1}, "content": ["x"]})");
   EXPECT_EQ(line->uid, 3);
-  EXPECT_EQ(line->ids.size(), 1u);
+  EXPECT_EQ(line->ids().size(), 1u);
   EXPECT_TRUE(line->isPara());
   EXPECT_EQ(line->jsonGet().dump(), R"({"u":3,"a":{"p":1},"c":["x"]})");
   // A null short key falls back to the alias.
@@ -72,10 +72,10 @@ TEST(LineJson, IdsFittedToTheContent) {
   for (const Case &c : cases) {
     VxeDoc doc;
     VxeLine *line = read(doc, c.map);
-    ASSERT_EQ(line->ids.size(), c.total) << c.map;
-    EXPECT_TRUE(std::equal(c.kept.begin(), c.kept.end(), line->ids.begin())) << c.map;
+    ASSERT_EQ(line->ids().size(), c.total) << c.map;
+    EXPECT_TRUE(std::equal(c.kept.begin(), c.kept.end(), line->ids().begin())) << c.map;
     // Fresh ids follow every id handed out or read before.
-    for (size_t i = c.kept.size(); i < c.total; ++i) EXPECT_GT(line->ids[i], 5 + qint64(i) - 1) << c.map;
+    for (size_t i = c.kept.size(); i < c.total; ++i) EXPECT_GT(line->ids()[i], 5 + qint64(i) - 1) << c.map;
   }
 }
 
@@ -85,7 +85,7 @@ TEST(LineJson, FreshIdsNeverRepeatReadIds) {
   VxeLine *a = read(doc, R"({"u": 2, "c": ["abc"], "ids": [40, 41, 42]})");
   VxeLine *b = read(doc, R"({"u": 3, "c": ["xy"]})");
   EXPECT_EQ(doc.charIdCnt, 44);
-  EXPECT_EQ(b->ids, (std::vector<qint64>{43, 44}));
+  EXPECT_EQ(b->ids(), (std::vector<qint64>{43, 44}));
   EXPECT_EQ(a->charIdGen(), 45);
 }
 
@@ -111,7 +111,7 @@ TEST(LineJson, AttributeRepairsOfOlderForms) {
     VxeDoc doc;
     Json map = {{"u", 2}, {"a", Json::parse(c.attr)}, {"c", Json::array()}};
     VxeLine *line = doc.lineNew(doc.rootSubDoc(), &map);
-    Json attr = line->attr;
+    Json attr = line->attr();
     attr.erase("m");
     EXPECT_EQ(attr, Json::parse(c.expected)) << c.attr;
   }
@@ -130,12 +130,12 @@ TEST(LineJson, AttachedLinesAndStates) {
   VxeLine *line = read(doc, text);
   ASSERT_TRUE(line->cmts && line->cmts->size() == 1);
   VxeLine *cmt = line->cmts->front();
-  EXPECT_FALSE(cmt->textCounted);
-  EXPECT_EQ(cmt->parent, nullptr);
+  EXPECT_FALSE(cmt->textCounted());
+  EXPECT_EQ(cmt->parent(), nullptr);
   EXPECT_TRUE(cmt->isPara());
   EXPECT_EQ(doc.rootSubDoc()->commentLines, std::vector<VxeLine *>{line});
-  ASSERT_NE(line->desc, nullptr);
-  EXPECT_EQ(line->desc->parent, line);
+  ASSERT_NE(line->desc(), nullptr);
+  EXPECT_EQ(line->desc()->parent(), line);
   EXPECT_TRUE(line->widgets && line->widgets->empty());
 
   Json once = line->jsonGet({.withChildren = true});
@@ -151,7 +151,7 @@ TEST(LineJson, AttachedLinesAndStates) {
   EXPECT_EQ(keys,
             (std::vector<std::string>{"u", "a", "desc", "cmts", "qna", "clubQna", "widgets", "c", "l"}));
 
-  line->desc = nullptr;
+  line->descSet(nullptr);
   EXPECT_FALSE(line->jsonGet().contains("desc"));
 }
 
@@ -166,8 +166,8 @@ TEST(LineJson, OlderAnswerListBecomesTheInputList) {
 TEST(LineJson, EncipheredLineKeepsItsText) {
   VxeDoc doc;
   VxeLine *line = read(doc, R"({"u": 2, "a": {"enc": true}, "enc": "QUJD", "c": ["ignored"]})");
-  EXPECT_TRUE(line->content.empty());
-  EXPECT_TRUE(line->ids.empty());
+  EXPECT_TRUE(line->content().empty());
+  EXPECT_TRUE(line->ids().empty());
   EXPECT_EQ(line->jsonGet({.withCharId = true}).dump(), R"({"u":2,"a":{"enc":true},"enc":"QUJD"})");
 }
 

@@ -32,6 +32,13 @@ inline Json stored(VxeDoc &doc) {
   return j;
 }
 
+/// Replaces a line's text without a record, as a change made on the tree directly (fresh
+/// character ids unless given).
+inline void rawSetText(VxeLine *line, const char *text, const std::vector<qint64> *ids = nullptr) {
+  line->delMany(0, line->length());
+  line->addObjs(0, Content{CNode(text)}, true, ids);
+}
+
 /// Collects the replay differences reported while it lives instead of failing the test.
 class ReplayDiffCatcher {
  public:

@@ -42,7 +42,7 @@ TEST(PlainText, SkipFoldingLeavesOutHiddenChildren) {
   QString buf;
   doc.root()->vxPlainText(buf, true);
   EXPECT_EQ(buf, "a\n");
-  EXPECT_EQ(doc.root()->children[0]->toPlainText(), "a\nb\n");
+  EXPECT_EQ(doc.root()->children()[0]->toPlainText(), "a\nb\n");
 }
 
 TEST(IndentText, Dump) {

@@ -11,15 +11,15 @@ namespace {
 
 VxeLine *add(VxeLine *parent, const char *text, bool para = true) {
   VxeLine *l = parent->lineAdd(para);
-  l->content = {CNode(QString::fromUtf8(text))};
+  l->contentReplace(Content{CNode(QString::fromUtf8(text))});
   l->charIdListAutoFill(l->length());
   return l;
 }
 
 VxeLine *structural(VxeLine *parent) {
   VxeLine *l = parent->lineAdd(true);
-  l->content = {CNode(QString("r"))};
-  l->textCounted = false;
+  l->contentReplace(Content{CNode(QString("r"))});
+  l->setTextCounted(false);
   return l;
 }
 
@@ -94,7 +94,7 @@ TEST(Positions, SurrogatePairsCountTwo) {
   VxeLine *a = add(doc.root(), "a\xF0\x9F\x98\x80");
   VxeLine *b = add(doc.root(), "b");
   EXPECT_EQ(a->length(), 3);
-  EXPECT_EQ(a->ids.size(), 3u);
+  EXPECT_EQ(a->ids().size(), 3u);
   EXPECT_EQ(b->docOffset(), 4);
   expectPos(doc, 4, b, 1, 0);
 }
@@ -126,7 +126,7 @@ TEST(Walk, Order) {
   add(add(a, "a1"), "a11");
   add(a, "a2");
   auto caption = [](VxeLine *l, const char *text) {
-    l->lineAdd(true, {}, LineType::desc)->content = {CNode(text)};
+    l->lineAdd(true, {}, LineType::desc)->contentReplace(Content{CNode(text)});
   };
   caption(a, "ad");
   VxeLine *b = add(doc.root(), "b");
@@ -152,7 +152,7 @@ TEST(Walk, Order) {
   EXPECT_EQ(walk({}, refuseA), "a");
   EXPECT_EQ(walk({.visitAll = true}, refuseA), "a b c c1 s1");
   auto grow = [&](VxeLine *l) {
-    if (l == b && b->children.empty()) add(b, "new");
+    if (l == b && b->children().empty()) add(b, "new");
     return true;
   };
   EXPECT_EQ(walk({}, grow), "a a1 a11 a2 ad b new bd c c1 s1");
@@ -164,7 +164,7 @@ TEST(Positions, DescriptionLineWithChildren) {
   VxeLine *table = add(doc.root(), "t");
   add(table, "row");
   VxeLine *caption = table->lineAdd(true, {}, LineType::desc);
-  caption->content = {CNode("cap")};
+  caption->contentReplace(Content{CNode("cap")});
   caption->charIdListAutoFill(3);
   VxeLine *under = add(caption, "e");
   VxeLine *after = add(doc.root(), "z");
@@ -181,7 +181,7 @@ TEST(Positions, DescriptionLineWithChildren) {
 TEST(Positions, DescriptionLineOfALineWithoutChildrenTakesNoPositions) {
   VxeDoc doc;
   VxeLine *lone = add(doc.root(), "a");
-  lone->lineAdd(true, {}, LineType::desc)->content = {CNode("cap")};
+  lone->lineAdd(true, {}, LineType::desc)->contentReplace(Content{CNode("cap")});
   VxeLine *after = add(doc.root(), "b");
   EXPECT_EQ(lone->totalLength(), 1);
   EXPECT_EQ(after->docOffset(), 2);
@@ -271,14 +271,14 @@ TEST(Walk, EndAndLastLines) {
   EXPECT_TRUE(end->isLastLine());
   EXPECT_FALSE(a->isLastLine());
   EXPECT_EQ(doc.rootSubDoc()->lineCountEmpty(), 2);
-  a->content = {CNode(QString("  "))};
+  a->contentReplace(Content{CNode(QString("  "))});
   EXPECT_EQ(doc.rootSubDoc()->lineCountEmpty(), 0);
 }
 
 TEST(Walk, TrailingPositions) {
   VxeDoc doc;
   VxeLine *q = add(doc.root(), "q");
-  q->attr["cls"] = {"a", "b"};
+  q->attrSetValue(LineAttr::cls, Json::array({"a", "b"}));
   q->attrSetInt(LineAttr::f, 1);
   q->attrSetBool(LineAttr::qna, true);
   EXPECT_EQ(q->trailingCnt(), 4);
@@ -287,7 +287,7 @@ TEST(Walk, TrailingPositions) {
   q->qna.emplace().showA = true;
   EXPECT_EQ(answer->trailingCnt(), 1);
   // A null fold state reads as its default: no fold control.
-  answer->attr["f"] = nullptr;
+  answer->attrSetValue(LineAttr::f, nullptr);
   EXPECT_EQ(answer->trailingCnt(), 1);
 }
 
@@ -317,16 +317,15 @@ struct TreeGen {
     for (int i = 0; i < n; ++i) {
       VxeLine *l = parent->lineAdd(chance(3) != 0);
       static const char *texts[] = {"", "a", "hello", "\xF0\x9F\x98\x80x", "tab\tle"};
-      l->content = {CNode(QString::fromUtf8(texts[chance(5)]))};
-      if (chance(4) == 0) l->content.emplace_back(Json::parse(R"({"ty": "im", "itype": "chk", "vv": 0})"));
-      if (chance(4) == 0)
-        l->content.insert(l->content.begin(), CNode(Json::parse(R"({"ty": "fb", "v": "b"})")));
-      l->charIdListAutoFill(l->length());
-      if (chance(6) == 0) l->textCounted = false;
+      Content c{CNode(QString::fromUtf8(texts[chance(5)]))};
+      if (chance(4) == 0) c.emplace_back(Json::parse(R"({"ty": "im", "itype": "chk", "vv": 0})"));
+      if (chance(4) == 0) c.insert(c.begin(), CNode(Json::parse(R"({"ty": "fb", "v": "b"})")));
+      l->contentReplace(std::move(c));
+      if (chance(6) == 0) l->setTextCounted(false);
       if (chance(7) == 0) l->attrSetInt(LineAttr::f, 1);
       grow(l, depth + 1);
-      if (!l->children.empty() && chance(5) == 0)
-        l->lineAdd(true, {}, LineType::desc)->content = {CNode("cap")};
+      if (!l->children().empty() && chance(5) == 0)
+        l->lineAdd(true, {}, LineType::desc)->contentReplace(Content{CNode("cap")});
     }
   }
 };
@@ -339,7 +338,7 @@ TEST(Positions, RandomTreesResolveEveryLine) {
     int counted = 0;
     doc.root()->lineVisit(
         [&](VxeLine *l) {
-          if (!l->textCounted) return true;
+          if (!l->textCounted()) return true;
           ++counted;
           int at = l->docOffset();
           std::optional<LinePos> p = doc.lineByPos(at);

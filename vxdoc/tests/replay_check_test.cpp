@@ -50,7 +50,7 @@ TEST(ReplayTwin, AChangeWithoutARecordIsReportedWhereTheDumpsPart) {
   CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), op, 1, {});
   VxeLine *line = doc->lineByUid(3);
-  line->content = Content{CNode("dX")};  // no record
+  rawSetText(line, "dX");  // no record
   std::optional<ReplayDiff> d = doc->testCheck();
   ASSERT_TRUE(d);
   QString dump = doc->toIndentText();
@@ -62,14 +62,17 @@ TEST(ReplayTwin, AChangeWithoutARecordIsReportedWhereTheDumpsPart) {
   EXPECT_TRUE(catcher.diffs[0].toString().startsWith("diffPos- " + QString::number(expected) + " test - "));
 }
 
-TEST(ReplayTwin, AChangeThatOnlyAppendsIsNotReported) {
+// A document that only grew used to pass: the dumps were compared as far as the shorter went.
+TEST(ReplayTwin, AChangeThatOnlyAppendsIsReportedWhereTheShorterEnds) {
   ReplayDiffCatcher catcher;
   auto doc = docFrom(kDoc);
   CharOp op = CharOp::add(0, 4, -1, Content{CNode("g")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), op, 1, {});
   doc->root()->lineAdd(true);  // a last line without a record: the shorter dump is the start
-  EXPECT_FALSE(doc->testCheck());
-  EXPECT_TRUE(catcher.diffs.empty());
+  std::optional<ReplayDiff> d = doc->testCheck();
+  ASSERT_TRUE(d);
+  EXPECT_EQ(d->pos, doc->testDoc->toIndentText().size());
+  EXPECT_EQ(catcher.diffs.size(), 1u);
 }
 
 TEST(ReplayTwin, OffWithoutATwin) {

@@ -39,7 +39,7 @@ TEST(Undo, AStepOfThreeRecordsUndoesAndRedoesInOneCall) {
   EXPECT_TRUE(doc->undoList.empty());
   EXPECT_EQ(doc->redoList.size(), 3u);
   EXPECT_EQ(doc->lineByUid(2)->text(), "abc");
-  EXPECT_FALSE(doc->lineByUid(2)->attr.contains("ha"));
+  EXPECT_FALSE(doc->lineByUid(2)->attr().contains("ha"));
 
   r = doc->actRedoCont(7);
   ASSERT_TRUE(r);
@@ -47,7 +47,7 @@ TEST(Undo, AStepOfThreeRecordsUndoesAndRedoesInOneCall) {
   EXPECT_TRUE(doc->redoList.empty());
   EXPECT_EQ(doc->undoList.size(), 3u);
   EXPECT_EQ(doc->lineByUid(2)->text(), "abcde");
-  EXPECT_EQ(doc->lineByUid(2)->attr["ha"], "c");
+  EXPECT_EQ(doc->lineByUid(2)->attr()["ha"], "c");
   // Redo replays in the order of the step: the oldest record's inverse is at the bottom again.
   EXPECT_EQ(*doc->undoList[0].op->delCnt, 1);
   EXPECT_EQ(doc->undoList[2].op->type, CharOpType::attrSet);
@@ -106,8 +106,7 @@ TEST(Undo, AFloatingObjectComesOutAfterItsHostWasRestored) {
   VxeLine *host = doc->lineByUid(3);
   doc->undoWidgetAdd(host, 1, host->widgets->front(), doc->genUndoUid());
   doc->undoLine(host, 2, doc->genUndoUid());
-  host->content = Content{CNode("typed")};
-  host->charIdListAutoFill(host->length());
+  rawSetText(host, "typed");
   doc->actUndoCont(0);
   EXPECT_EQ(host->text(), "x");
   ASSERT_EQ(host->widgets->size(), 1u);
@@ -130,14 +129,14 @@ TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
   VxeLine *line = doc->lineByUid(2);
   apply(*doc, CharOp::del(0, 2, 12, 1), 1, doc->genUndoUid());  // "ac", ids 10 and 12
   doc->undoLine(line, 2, doc->genUndoUid());
-  line->content = Content{CNode("xyz")};  // a change made without records
-  line->ids = {50, 51, 52};
+  std::vector<qint64> rawIds{50, 51, 52};
+  rawSetText(line, "xyz", &rawIds);  // a change made without records
   doc->actUndoCont(0);
   EXPECT_EQ(line->text(), "ac");
-  EXPECT_EQ(line->ids, (std::vector<qint64>{10, 12}));
+  EXPECT_EQ(line->ids(), (std::vector<qint64>{10, 12}));
   doc->actUndoCont(0);
   EXPECT_EQ(line->text(), "abc") << "the older record still finds character 12";
-  EXPECT_EQ(line->ids, (std::vector<qint64>{10, 11, 12}));
+  EXPECT_EQ(line->ids(), (std::vector<qint64>{10, 11, 12}));
   doc->actRedoCont(0);
   doc->actRedoCont(0);
   EXPECT_EQ(line->text(), "xyz");
@@ -150,15 +149,14 @@ TEST(Undo, ANewLineEntryPutsBackTheChildLists) {
   // A paste of lines next to the focus line, made on the tree directly.
   ReplayDiffCatcher rawChangesAhead;
   VxeLine *pasted = doc->root()->lineAdd(true, 70, LineType::normal, 1);
-  focus->content = Content{CNode("abcPASTE")};
-  focus->charIdListAutoFill(focus->length());
+  rawSetText(focus, "abcPASTE");
   auto r = doc->actUndoCont(9);
   EXPECT_EQ(r->offset, OptInt(4));
   EXPECT_EQ(doc->root()->childrenIds(), (std::vector<qint64>{2, 3}));
   EXPECT_EQ(focus->text(), "abc");
   doc->actRedoCont(9);
   EXPECT_EQ(doc->root()->childrenIds(), (std::vector<qint64>{2, 70, 3}));
-  EXPECT_EQ(pasted->parent, doc->root());
+  EXPECT_EQ(pasted->parent(), doc->root());
   EXPECT_EQ(focus->text(), "abcPASTE");
   EXPECT_EQ(doc->undoList.size(), 1u);
 }
@@ -199,8 +197,8 @@ TEST(Undo, AStepRebuildsTheHeadingAndCommentLists) {
     {"u": 5, "a": {"lc": 1, "m": 5}, "c": ["d"]},
     {"u": 6, "a": {"toc": 2}, "c": ["e"], "l": [{"u": 7, "a": {"toc": 1}, "c": ["f"]}]}]})");
   VxeSubDoc *sd = doc->rootSubDoc();
-  doc->lineByUid(5)->attr["toc"] = 3;
-  doc->lineByUid(6)->attr.erase("toc");
+  doc->lineByUid(5)->attrSetValue(LineAttr::toc, 3);
+  doc->lineByUid(6)->attrErase("toc");
   doc->lineByUid(2)->cmts.emplace();
   sd->tocLines.clear();
   sd->commentLines.clear();
@@ -209,7 +207,7 @@ TEST(Undo, AStepRebuildsTheHeadingAndCommentLists) {
   std::vector<qint64> toc;
   for (VxeLine *l : sd->tocLines) toc.push_back(l->uid);
   EXPECT_EQ(toc, (std::vector<qint64>{3, 4, 5, 7}));
-  EXPECT_EQ(doc->lineByUid(3)->attr["toc"], 1) << "a heading level of 0 is written back as 1";
+  EXPECT_EQ(doc->lineByUid(3)->attr()["toc"], 1) << "a heading level of 0 is written back as 1";
   ASSERT_EQ(sd->commentLines.size(), 1u);
   EXPECT_EQ(sd->commentLines[0]->uid, 2);
 }
