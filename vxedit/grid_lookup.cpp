@@ -11,19 +11,19 @@ bool isLegacyGridBlock(const VxeLine *l) {
 }  // namespace
 
 VxeLine *VxeGridLookup::blockGetRoot(VxeLine *line, bool includeSelf) const {
-  for (VxeLine *l = includeSelf ? line : (line ? line->parent : nullptr); l && l->parent; l = l->parent)
+  for (VxeLine *l = includeSelf ? line : (line ? line->parent() : nullptr); l && l->parent(); l = l->parent())
     if (l->attrGetBlock()) return l;
   return nullptr;
 }
 
 VxeLine *VxeGridLookup::grid2CellGet(VxeLine *line) const {
-  for (VxeLine *l = line; l && l->parent; l = l->parent)
+  for (VxeLine *l = line; l && l->parent(); l = l->parent())
     if (gridTy(l) == "c") return l;
   return nullptr;
 }
 
 VxeLine *VxeGridLookup::grid2TableRoot(VxeLine *line) const {
-  for (VxeLine *l = line; l && l->parent; l = l->parent) {
+  for (VxeLine *l = line; l && l->parent(); l = l->parent()) {
     if (gridTy(l) == "t") return l;
     if (l->attrGetBlock()) return nullptr;
   }
@@ -31,8 +31,8 @@ VxeLine *VxeGridLookup::grid2TableRoot(VxeLine *line) const {
 }
 
 VxeLine *VxeGridLookup::gridCellGet(VxeLine *line) const {
-  for (VxeLine *l = line; l && l->parent; l = l->parent)
-    if (l->parent->parent && isLegacyGridBlock(l->parent->parent)) return l;
+  for (VxeLine *l = line; l && l->parent(); l = l->parent())
+    if (l->parent()->parent() && isLegacyGridBlock(l->parent()->parent())) return l;
   return nullptr;
 }
 

@@ -57,12 +57,12 @@ void VxeController::mindmapKey(VxeLogicalKey key) {
   auto caretTo = [this](VxeLine *target) {
     if (target) updateSelection(TextSelection::collapsed(target->docOffset()));
   };
-  if (key == arrowLeft) return caretTo(line->parent && line->parent->parent ? line->parent : nullptr);
+  if (key == arrowLeft) return caretTo(line->parent() && line->parent()->parent() ? line->parent() : nullptr);
   if (key == arrowRight) return caretTo(line->first());
   if (key == arrowUp) return caretTo(line->siblingPrev());
   if (key == arrowDown) return caretTo(line->siblingNext());
   if (key == enter || key == tab) {
-    VxeLine *parent = key == enter ? line->parent : line;
+    VxeLine *parent = key == enter ? line->parent() : line;
     if (!parent) return;
     const qint64 pos = key == enter ? line->parentIndex() + 1 : parent->childrenCount();
     CharOp op = CharOp::addLine(parent->subDoc->id, std::nullopt, std::nullopt, parent->uid, pos, true, std::nullopt);

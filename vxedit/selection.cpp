@@ -102,12 +102,12 @@ void VxeController::updateSelectionSilent(TextSelection sel, const SilentSelOpt 
 
   if (line) {
     qint64 cid;
-    if (now.offset == -1 || now.offset == qint64(line->ids.size()))
+    if (now.offset == -1 || now.offset == qint64(line->ids().size()))
       cid = -1;
-    else if (line->ids.empty())
+    else if (line->ids().empty())
       cid = now.offset;
     else
-      cid = line->ids[size_t(now.offset)];
+      cid = line->ids()[size_t(now.offset)];
     doc->notiCharOp(CharOp::caret(line->subDoc->id, line->uid, cid));
   }
 
@@ -144,8 +144,8 @@ void VxeController::updateSelectionSilent(TextSelection sel, const SilentSelOpt 
       }
     }
     if (!opt.firstInit && oldLine && oldLine != line) notiFocusLineChanged(oldLine, line);
-    if (line && line->parent && line->parent->first())
-      if (VxeDocView *v = docView()) v->treeRepaint(line->parent->first());
+    if (line && line->parent() && line->parent()->first())
+      if (VxeDocView *v = docView()) v->treeRepaint(line->parent()->first());
   }
 
   if (oldTable && selection_.isCollapsed()) selCells.reset();

@@ -11,7 +11,7 @@ TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   EXPECT_TRUE(c->events.isEmpty());  // no focus-line notice on the first selection
   ASSERT_FALSE(doc->carets.empty());  // but the caret record goes to the document
   EXPECT_EQ(*doc->carets.back().lid, 3);
-  EXPECT_EQ(*doc->carets.back().cid, doc->lineByUid(3)->ids[1]);
+  EXPECT_EQ(*doc->carets.back().cid, doc->lineByUid(3)->ids()[1]);
 
   EXPECT_FALSE(VxeController(doc.get(), InterfaceMode::touch, {.useVx = true}).useVx);
   EXPECT_TRUE(VxeController(doc.get(), InterfaceMode::mouse).useVx);

@@ -169,6 +169,6 @@ TEST_F(KeyTest, MindmapNavigation) {
   EXPECT_FALSE(press(enter));
   EXPECT_TRUE(controller->mindmapEdit);
   EXPECT_EQ(line(2)->childrenCount(), 3);
-  EXPECT_EQ(controller->focus().line, line(2)->children[2]);
+  EXPECT_EQ(controller->focus().line, line(2)->children()[2]);
   EXPECT_TRUE(controller->handleKey(up(enter)) == false);  // editing a node: keys go the normal way
 }
