@@ -240,8 +240,10 @@ class VxeController : public QObject {
   bool deleteKey(bool backspace);
   void mindmapKey(VxeLogicalKey key);
 
+  static constexpr int kMaxRedirects = 4;
   TextSelection selection_;
   std::optional<LinePos> focusCache_;
+  int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
   std::unique_ptr<CoTimer> selectionScrollTimer_;
   std::unique_ptr<CoTimer> keySeqTimer_;
 };

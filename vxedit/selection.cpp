@@ -9,6 +9,83 @@
 #include "vxedit/tunnel.h"
 
 namespace {
+// The cell of `block` that holds `line`; null when the line is outside the block's cells.
+VxeLine *legacyCellIn(VxeLine *line, const VxeLine *block) {
+  for (VxeLine *l = line; l && l->parent; l = l->parent)
+    if (l->parent->parent == block) return l;
+  return nullptr;
+}
+bool isBlock(const VxeLine *l, const BlockType &kind) {
+  const std::optional<BlockType> b = l ? l->attrGetBlock() : std::nullopt;
+  return b && *b == kind;
+}
+bool isLegacyBlock(const VxeLine *l) { return isBlock(l, BlockType::tbl) || isBlock(l, BlockType::grid); }
+VxeLine *childAt(const VxeLine *l, int i) {
+  return l && i >= 0 && i < l->childrenCount() ? l->children[size_t(i)] : nullptr;
+}
+int lineEnd(VxeLine *l) { return l->docOffset() + l->length(); }
+// The end of the row before `row`, or of the line before the block for the first row.
+VxeLine *beforeRow(VxeLine *block, VxeLine *row) {
+  VxeLine *prev = row->siblingPrev();
+  return prev ? prev->lineLast() : block->linePrevious();
+}
+
+// Where a caret that lands on a structural line of a legacy grid or table goes instead:
+// never on a cell or row line itself, and never into a cell hidden under a merge from above.
+std::optional<int> legacyGridRedirect(VxeLine *line, VxeLine *oldLine, qint64 oldOffset, bool isCaret) {
+  VxeLine *parent = line->parent;
+  VxeLine *grand = parent ? parent->parent : nullptr;
+  if (grand && isLegacyBlock(grand)) {  // a cell line
+    if (oldLine && oldLine->parent == line) {
+      VxeLine *target = beforeRow(grand, parent);
+      return target ? std::optional<int>(lineEnd(target)) : std::nullopt;
+    }
+    VxeLine *first = line->first();
+    return first ? std::optional<int>(first->docOffset()) : std::nullopt;
+  }
+  if (parent && isBlock(parent, BlockType::grid)) {  // a row line
+    const bool lastRow = parent->last() == line;
+    VxeLine *firstContent = line->first() ? line->first()->first() : nullptr;
+    if (line->parentIndex() == 0 && oldLine && oldLine == firstContent) return lineEnd(parent);
+    if (lastRow) return std::nullopt;
+    const bool fromInside = oldLine && oldLine->parent && oldLine->parent->parent == line;
+    if (!fromInside) return firstContent ? std::optional<int>(firstContent->docOffset()) : std::nullopt;
+    VxeLine *target = beforeRow(parent, line);
+    return target ? std::optional<int>(lineEnd(target)) : std::nullopt;
+  }
+  if (!isCaret) return std::nullopt;
+  // A content line inside a cell of a legacy grid: is that cell under a vertical merge?
+  VxeLine *cell = line, *row = nullptr, *block = nullptr;
+  for (; cell && cell->parent; cell = cell->parent) {
+    if (cell->parent->parent && isBlock(cell->parent->parent, BlockType::grid)) {
+      row = cell->parent;
+      block = row->parent;
+      break;
+    }
+  }
+  if (!block || cell == line) return std::nullopt;
+  const int c = cell->parentIndex(), r = row->parentIndex();
+  for (int i = 0; i < r; ++i) {
+    VxeLine *over = childAt(childAt(block, i), c);
+    const int m = over ? int(over->attrGetInt(LineAttr::mergeV)) : 0;
+    if (!(r < i + m)) continue;
+    VxeLine *target = over->lineLast();
+    if (oldLine == target) {
+      // Leaving the merged cell downwards: the first cell below the merged area. When the
+      // merge reaches the last row there is none, and the caret stays in the merged cell.
+      VxeLine *below = childAt(childAt(block, i + m), c);
+      if (below && below->first()) target = below->first();
+    }
+    int offset = int(std::min<qint64>(oldOffset, target->length()));
+    VxeLine *oldCell = oldLine ? legacyCellIn(oldLine, block) : nullptr;
+    if (oldCell && oldCell->parentIndex() > c) offset = target->length();
+    if (oldCell && oldCell->parentIndex() < c) offset = 0;
+    if (target == line) return std::nullopt;
+    return target->docOffset() + offset;
+  }
+  return std::nullopt;
+}
+
 bool sameOrBothNull(const std::optional<SelCells> &a, VxeLine *table) {
   return (a ? a->table : nullptr) == table;
 }
@@ -119,6 +196,19 @@ void VxeController::updateSelectionSilent(TextSelection sel, const SilentSelOpt 
     mindmapEdit = false;
     keyMode = VxeKeyMode::normal;
     VxeLine *block = line ? grids->blockGetRoot(line, true) : nullptr;
+    if (block && redirectDepth_ < kMaxRedirects) {
+      const std::optional<int> to =
+          legacyGridRedirect(line, oldLine, oldFocus ? oldFocus->offset : 0, selection_.isCollapsed());
+      if (to && *to != selection_.extent) {
+        // The redirected selection makes the focus-line notice, against the focus line before
+        // this call, and everything after it.
+        focusCache_ = oldFocus;
+        ++redirectDepth_;
+        updateSelectionSilent(TextSelection::collapsed(*to));
+        --redirectDepth_;
+        return;
+      }
+    }
     if (block) {
       const std::optional<BlockType> kind = block->attrGetBlock();
       if (kind && *kind == BlockType::mindmap) keyMode = VxeKeyMode::mindmap;

@@ -189,3 +189,66 @@ TEST_F(ControllerTest, IgnoredInputIsLoggedByLengthOnly) {
   EXPECT_FALSE(log.console.contains("hunter2"));
   EXPECT_FALSE(log.console.contains("s3cret"));
 }
+
+namespace {
+// A legacy grid of three rows and two columns between two lines; cell (0, 1) may span rows.
+std::string legacyGrid(int mergeV) {
+  auto cell = [](int uid, const char *text, int merge) {
+    std::string a = merge ? R"("a":{"p":1,"mergeV":)" + std::to_string(merge) + "}," : R"("a":{"p":1},)";
+    return "{\"u\":" + std::to_string(uid) + "," + a + R"("c":[""],"l":[{"u":)" + std::to_string(uid + 1) +
+           R"(,"c":[")" + text + "\"]}]}";
+  };
+  auto row = [](int uid, const std::string &a, const std::string &b) {
+    return "{\"u\":" + std::to_string(uid) + R"(,"a":{"p":1},"c":[""],"l":[)" + a + "," + b + "]}";
+  };
+  return R"({"u":1,"c":[""],"l":[{"u":2,"c":["before"]},{"u":10,"a":{"blk":"grid","p":1},"c":["g"],"l":[)" +
+         row(11, cell(12, "a", 0), cell(14, "b", mergeV)) + "," + row(16, cell(17, "c", 0), cell(19, "d", 0)) +
+         "," + row(21, cell(22, "e", 0), cell(24, "f", 0)) + R"(]},{"u":30,"c":["after"]}]})";
+}
+}  // namespace
+
+TEST_F(ControllerTest, LegacyGridCaretLeavesCellAndRowLines) {
+  const std::string grid = legacyGrid(0);
+  make(grid.c_str());
+  caret(2);  // in "before"
+  controller->events.clear();
+  caret(line(12)->docOffset());  // onto the first cell's own line, coming from before the grid
+  EXPECT_EQ(controller->focus().line, line(13));
+  EXPECT_EQ(controller->selection().extent, line(13)->docOffset());
+  EXPECT_EQ(controller->events, QStringList{"focus 2>13"});
+
+  caret(line(12)->docOffset());  // back out of the cell's content: the line before the grid
+  EXPECT_EQ(controller->focus().line, line(2));
+  EXPECT_EQ(controller->selection().extent, 6);
+
+  controller->events.clear();
+  caret(line(11)->docOffset());  // a row line from outside: the row's first content line
+  EXPECT_EQ(controller->focus().line, line(13));
+  EXPECT_EQ(controller->events, QStringList{"focus 2>13"});
+
+  caret(line(20)->docOffset());
+  caret(line(16)->docOffset());  // back out of row 1: the end of row 0
+  EXPECT_EQ(controller->focus().line, line(15));
+  EXPECT_EQ(controller->selection().extent, line(15)->docOffset() + 1);
+}
+
+TEST_F(ControllerTest, LegacyGridCaretNeverStaysUnderAMergedCell) {
+  const std::string grid = legacyGrid(2);  // cell (0, 1) covers (1, 1)
+  make(grid.c_str());
+  struct Case {
+    qint64 fromUid;
+    int fromOffset;
+    qint64 toUid;
+    int toOffset;
+  } cases[] = {
+      {18, 1, 15, 0},  // from the column on the left: the merged cell's start
+      {30, 3, 15, 1},  // from outside the block: the old offset, at most the length
+      {15, 1, 25, 1},  // out of the merged cell downwards: the first cell below the merge
+  };
+  for (const Case &c : cases) {
+    caret(line(c.fromUid)->docOffset() + c.fromOffset);
+    caret(line(20)->docOffset());
+    EXPECT_EQ(controller->focus().line, line(c.toUid)) << "from " << c.fromUid;
+    EXPECT_EQ(controller->focus().offset, c.toOffset) << "from " << c.fromUid;
+  }
+}
