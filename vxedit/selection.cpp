@@ -11,8 +11,8 @@
 namespace {
 // The cell of `block` that holds `line`; null when the line is outside the block's cells.
 VxeLine *legacyCellIn(VxeLine *line, const VxeLine *block) {
-  for (VxeLine *l = line; l && l->parent; l = l->parent)
-    if (l->parent->parent == block) return l;
+  for (VxeLine *l = line; l && l->parent(); l = l->parent())
+    if (l->parent()->parent() == block) return l;
   return nullptr;
 }
 bool isBlock(const VxeLine *l, const BlockType &kind) {
@@ -21,7 +21,7 @@ bool isBlock(const VxeLine *l, const BlockType &kind) {
 }
 bool isLegacyBlock(const VxeLine *l) { return isBlock(l, BlockType::tbl) || isBlock(l, BlockType::grid); }
 VxeLine *childAt(const VxeLine *l, int i) {
-  return l && i >= 0 && i < l->childrenCount() ? l->children[size_t(i)] : nullptr;
+  return l && i >= 0 && i < l->childrenCount() ? l->children()[size_t(i)] : nullptr;
 }
 int lineEnd(VxeLine *l) { return l->docOffset() + l->length(); }
 // The end of the row before `row`, or of the line before the block for the first row.
@@ -33,10 +33,10 @@ VxeLine *beforeRow(VxeLine *block, VxeLine *row) {
 // Where a caret that lands on a structural line of a legacy grid or table goes instead:
 // never on a cell or row line itself, and never into a cell hidden under a merge from above.
 std::optional<int> legacyGridRedirect(VxeLine *line, VxeLine *oldLine, qint64 oldOffset, bool isCaret) {
-  VxeLine *parent = line->parent;
-  VxeLine *grand = parent ? parent->parent : nullptr;
+  VxeLine *parent = line->parent();
+  VxeLine *grand = parent ? parent->parent() : nullptr;
   if (grand && isLegacyBlock(grand)) {  // a cell line
-    if (oldLine && oldLine->parent == line) {
+    if (oldLine && oldLine->parent() == line) {
       VxeLine *target = beforeRow(grand, parent);
       return target ? std::optional<int>(lineEnd(target)) : std::nullopt;
     }
@@ -48,7 +48,7 @@ std::optional<int> legacyGridRedirect(VxeLine *line, VxeLine *oldLine, qint64 ol
     VxeLine *firstContent = line->first() ? line->first()->first() : nullptr;
     if (line->parentIndex() == 0 && oldLine && oldLine == firstContent) return lineEnd(parent);
     if (lastRow) return std::nullopt;
-    const bool fromInside = oldLine && oldLine->parent && oldLine->parent->parent == line;
+    const bool fromInside = oldLine && oldLine->parent() && oldLine->parent()->parent() == line;
     if (!fromInside) return firstContent ? std::optional<int>(firstContent->docOffset()) : std::nullopt;
     VxeLine *target = beforeRow(parent, line);
     return target ? std::optional<int>(lineEnd(target)) : std::nullopt;
@@ -56,10 +56,10 @@ std::optional<int> legacyGridRedirect(VxeLine *line, VxeLine *oldLine, qint64 ol
   if (!isCaret) return std::nullopt;
   // A content line inside a cell of a legacy grid: is that cell under a vertical merge?
   VxeLine *cell = line, *row = nullptr, *block = nullptr;
-  for (; cell && cell->parent; cell = cell->parent) {
-    if (cell->parent->parent && isBlock(cell->parent->parent, BlockType::grid)) {
-      row = cell->parent;
-      block = row->parent;
+  for (; cell && cell->parent(); cell = cell->parent()) {
+    if (cell->parent()->parent() && isBlock(cell->parent()->parent(), BlockType::grid)) {
+      row = cell->parent();
+      block = row->parent();
       break;
     }
   }
