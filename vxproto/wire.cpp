@@ -1,0 +1,95 @@
+#include "vxproto/wire.h"
+
+#include <limits>
+
+void wireFail(const char *msg, const char *key, const std::string &what) {
+  throw WireError(std::string(msg) + ": \"" + key + "\" " + what);
+}
+
+void wireFailIn(const char *msg, const char *key, size_t index, const std::exception &e) {
+  const std::string text =
+      std::string(msg) + ": \"" + key + "\"[" + std::to_string(index) + "]: " + e.what();
+  if (dynamic_cast<const WireRangeError *>(&e)) throw WireRangeError(text);
+  throw WireError(text);
+}
+
+const Json *wireFind(const Json &obj, const char *key, const char *alt, const char *&used) {
+  auto it = obj.find(key);
+  if (it != obj.end() && !it->is_null()) return &*it;
+  if (alt) {
+    it = obj.find(alt);
+    used = alt;
+    if (it != obj.end() && !it->is_null()) return &*it;
+  }
+  return nullptr;
+}
+
+qint64 IntCodec::read(const Json &v, const char *msg, const char *key) {
+  if (v.is_number_unsigned()) {
+    if (v.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
+      wireFail(msg, key, "is out of range");
+    return qint64(v.get<quint64>());
+  }
+  if (!v.is_number_integer()) wireFail(msg, key, std::string("is not ") + kKind);
+  return v.get<qint64>();
+}
+
+bool BoolCodec::read(const Json &v, const char *msg, const char *key) {
+  if (!v.is_boolean()) wireFail(msg, key, std::string("is not ") + kKind);
+  return v.get<bool>();
+}
+
+QString TextCodec::read(const Json &v, const char *msg, const char *key) {
+  if (!v.is_string()) wireFail(msg, key, std::string("is not ") + kKind);
+  const std::string &s = v.get_ref<const std::string &>();
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+Json MapCodec::read(const Json &v, const char *msg, const char *key) {
+  if (!v.is_object()) wireFail(msg, key, std::string("is not ") + kKind);
+  return v;
+}
+
+Json JsonTextCodec::read(const Json &v, const char *msg, const char *key) {
+  if (!v.is_string()) wireFail(msg, key, std::string("is not ") + kKind);
+  Json doc = Json::parse(v.get_ref<const std::string &>(), nullptr, false);
+  if (doc.is_discarded()) wireFail(msg, key, "does not hold a JSON document");
+  return doc;
+}
+
+QDateTime TimeCodec::read(const Json &v, const char *msg, const char *key) {
+  const qint64 sec = IntCodec::read(v, msg, key);
+  try {
+    return timeFromEpochSec(sec);
+  } catch (const WireRangeError &e) {
+    throw WireRangeError(std::string(msg) + ": \"" + key + "\" " + e.what());
+  }
+}
+
+QDateTime IsoTimeCodec::read(const Json &v, const char *msg, const char *key) {
+  const QDateTime t = QDateTime::fromString(TextCodec::read(v, msg, key), Qt::ISODateWithMs);
+  if (!t.isValid()) wireFail(msg, key, std::string("is not ") + kKind);
+  return t;
+}
+
+Json IsoTimeCodec::write(const QDateTime &t) {
+  if (!t.isValid()) throw std::invalid_argument("a date-time to send is not set");
+  return t.toString(Qt::ISODateWithMs).toStdString();
+}
+
+std::vector<Json> MapListCodec::read(const Json &v, const char *msg, const char *key) {
+  if (!v.is_array()) wireFail(msg, key, std::string("is not ") + kKind);
+  std::vector<Json> out;
+  out.reserve(v.size());
+  for (size_t i = 0; i < v.size(); ++i) {
+    if (!v[i].is_object()) wireFailIn(msg, key, i, WireError("element is not a map"));
+    out.push_back(v[i]);
+  }
+  return out;
+}
+
+Json MapListCodec::write(const std::vector<Json> &items) {
+  Json a = Json::array();
+  for (const Json &it : items) a.push_back(it);
+  return a;
+}
