@@ -119,6 +119,7 @@ void VxeController::highlightSet(std::optional<QString> text) {
 
 void VxeController::cleanup() {
   selectionScrollTimer_.reset();
+  bringTimerCancel();
 }
 
 bool VxeController::handleAction(VxeAction, VxeViewContext) { return false; }

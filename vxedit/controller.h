@@ -84,6 +84,11 @@ class VxeController : public QObject {
   ~VxeController() override;
 
   static constexpr int kSelectionScrollMs = 300;
+  static constexpr int kBringMouseMs = 10;
+  static constexpr int kBringTouchMs = 50;
+  static constexpr int kBringMaxTicks = 21;
+  static constexpr int kBringMargin = 60;
+  static constexpr int kAutoScrollEdge = 50;
   static constexpr int kKeySeqMs = 700;
 
   // ---- state (the embedding screen and the views set the display flags)
@@ -171,6 +176,13 @@ class VxeController : public QObject {
   TextRange getInline(VxeLine *line, int offset, std::optional<TextAffinity> affinity = {});
   TextRange focusInline(std::optional<TextAffinity> affinity = {});
   bool selectionScrollRunning() const { return selectionScrollTimer_ != nullptr; }
+  /// Polls until the caret at `offset` in the focus line is in view (its view may be built
+  /// on a later tick); gives up after 21 ticks.
+  void focusBringIntoView(int offset);
+  void bringTimerCancel();
+  bool bringRunning() const { return bringTimer_ != nullptr; }
+  /// One auto-scroll step while a range is dragged near the view's top or bottom edge.
+  void selectionScrollDo();
 
   // ---- key handling (key_handler.cpp)
   /// The raw key handler; true when the key was used. `context` is the text view's context.
@@ -244,6 +256,13 @@ class VxeController : public QObject {
   TextSelection selection_;
   std::optional<LinePos> focusCache_;
   int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
+  void bringTick(int offset);
+  void bringFinish(VxeLine *target);
+  std::unique_ptr<CoTimer> bringTimer_;
+  VxeLine *bringTarget_ = nullptr;
+  int bringCount_ = 0;
+  int bringOffset_ = 0;
+  bool bringBusy_ = false;
   std::unique_ptr<CoTimer> selectionScrollTimer_;
   std::unique_ptr<CoTimer> keySeqTimer_;
 };

@@ -154,9 +154,11 @@ void VxeController::selectionScrollSync() {
   if (operMode == VxeOperMode::single || selectionScrollTimer_) return;
   selectionScrollTimer_ = std::make_unique<CoTimer>();
   connect(selectionScrollTimer_.get(), &CoTimer::timeout, this, [this] {
-    // A tick that finds a caret or no scope ends the auto-scroll. The scroll step itself needs
-    // the pointer over the document view, which moves the view while a range is dragged.
-    if (!scope || selection_.isCollapsed()) selectionScrollTimer_.reset();
+    if (!scope) {
+      selectionScrollTimer_.reset();
+      return;
+    }
+    selectionScrollDo();
   });
   selectionScrollTimer_->start(kSelectionScrollMs);
 }
@@ -248,6 +250,9 @@ void VxeController::updateSelectionSilent(TextSelection sel, const SilentSelOpt 
   }
   if (opt.firstInit) return;
   notiUpdateSelection(opt.openKeyboard);
+  if (Single::runType == RunType::unittest || silent) return;
+  VxeOverlayView *overlay = selOverlay();
+  if (!(overlay && overlay->movePos())) focusBringIntoView(int(focusCache_->offset));
 }
 
 EditingValue VxeController::plainTextEditingValue() {

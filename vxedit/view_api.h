@@ -3,6 +3,7 @@
 // attach themselves to their scope's keys while they exist; a key without a view answers
 // null and the caller skips the step.
 #include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <optional>
 
@@ -21,8 +22,10 @@ class VxeOverlayView {
   virtual void editToolHide() = 0;
   /// The caret position at which the edit toolbar was last shown; none before the first.
   virtual std::optional<int> editToolOffset() const = 0;
-  /// The pointer while it is being moved over the document; none otherwise.
+  /// The pointer while it is being moved over the document (global); none otherwise.
   virtual std::optional<QPointF> movePos() const = 0;
+  /// The overlay's area on the screen (global).
+  virtual QRectF globalRect() const = 0;
   virtual void lineBtnRefresh() = 0;
 };
 
@@ -44,6 +47,19 @@ class VxeDocView {
   virtual int currentInputTextLength() const = 0;
   /// The widget commands started from the view are anchored to.
   virtual QWidget *viewContext() const = 0;
+
+  // ---- bringing the caret into view, and scrolling while a range is dragged
+  /// Whether the line's own view is built (a lazily shown group may not have built it yet).
+  virtual bool lineViewMounted(VxeLine *line) const = 0;
+  /// Makes the group that holds the line build its lines.
+  virtual void groupShow(VxeLine *line) = 0;
+  virtual bool paraMounted(VxeLine *line) const = 0;
+  /// Scrolls so that the caret at document position `docPos` of `line` is `margin` inside.
+  virtual void bringIntoView(VxeLine *line, int docPos, int margin) = 0;
+  virtual double scrollOffset() const = 0;
+  virtual void animateScrollTo(double offset, int ms) = 0;
+  /// Extends the drag selection to where the pointer is now.
+  virtual void dragUpdateToPointer() = 0;
 };
 
 /// The toolbar.

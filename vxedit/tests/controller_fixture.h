@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 
 #include "cobase/clock.h"
 #include "vxdoc/char_op.h"
@@ -29,7 +30,10 @@ struct FakeOverlay : VxeOverlayView {
   void editToolShow() override { ++shows, shown = true; }
   void editToolHide() override { ++hides, shown = false; }
   std::optional<int> editToolOffset() const override { return std::nullopt; }
-  std::optional<QPointF> movePos() const override { return std::nullopt; }
+  std::optional<QPointF> pointer;
+  QRectF rect{0, 0, 400, 600};
+  std::optional<QPointF> movePos() const override { return pointer; }
+  QRectF globalRect() const override { return rect; }
   void lineBtnRefresh() override {}
 };
 
@@ -46,6 +50,25 @@ struct FakeDocView : VxeDocView {
   void inputConnectionOpen(bool) override {}
   int currentInputTextLength() const override { return inputLength; }
   QWidget *viewContext() const override { return nullptr; }
+
+  std::set<VxeLine *> mounted;  // lines whose view is built
+  bool buildOnShow = true;      // groupShow builds the line's view
+  double offset = 0;
+  bool lineViewMounted(VxeLine *l) const override { return mounted.count(l) > 0; }
+  void groupShow(VxeLine *l) override {
+    calls << "show " + QString::number(l->uid);
+    if (buildOnShow) mounted.insert(l);
+  }
+  bool paraMounted(VxeLine *l) const override { return mounted.count(l) > 0; }
+  void bringIntoView(VxeLine *l, int pos, int margin) override {
+    calls << QString("bring %1 at %2 margin %3").arg(l->uid).arg(pos).arg(margin);
+  }
+  double scrollOffset() const override { return offset; }
+  void animateScrollTo(double to, int ms) override {
+    calls << QString("scroll %1 in %2").arg(to).arg(ms);
+    offset = to;
+  }
+  void dragUpdateToPointer() override { calls << "drag"; }
 };
 
 /// A controller that records its hooks and the commands it is asked to run.

@@ -19,6 +19,7 @@ struct Overlay : VxeOverlayView {
   void editToolHide() override { ++hides, shown = false; }
   std::optional<int> editToolOffset() const override { return offset; }
   std::optional<QPointF> movePos() const override { return std::nullopt; }
+  QRectF globalRect() const override { return {}; }
   void lineBtnRefresh() override {}
 };
 }  // namespace

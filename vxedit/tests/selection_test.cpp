@@ -1,4 +1,5 @@
 #include "cobase/cl.h"
+#include "cobase/single.h"
 #include "vxedit/tests/controller_fixture.h"
 #include "vxedit/tunnel.h"
 
@@ -251,4 +252,56 @@ TEST_F(ControllerTest, LegacyGridCaretNeverStaysUnderAMergedCell) {
     EXPECT_EQ(controller->focus().line, line(c.toUid)) << "from " << c.fromUid;
     EXPECT_EQ(controller->focus().offset, c.toOffset) << "from " << c.fromUid;
   }
+}
+
+TEST_F(ControllerTest, BringIntoViewBuildsALazyGroupFirst) {
+  make(kThreeLines);
+  caret(5);
+  view.calls.clear();
+  controller->focusBringIntoView(1);
+  CoClock::advance(10);
+  EXPECT_EQ(view.calls, QStringList{"show 3"});
+  EXPECT_TRUE(controller->bringRunning());
+  CoClock::advance(10);
+  EXPECT_EQ(view.calls, (QStringList{"show 3", "bring 3 at 5 margin 60"}));
+  EXPECT_FALSE(controller->bringRunning());
+}
+
+TEST_F(ControllerTest, BringIntoViewGivesUpAfterItsTicks) {
+  CaptureCl log;
+  make(kThreeLines);
+  view.buildOnShow = false;
+  controller->focusBringIntoView(0);
+  CoClock::advance(21 * 10);
+  EXPECT_TRUE(controller->bringRunning());
+  EXPECT_EQ(view.calls.filter("show").size(), 21);
+  CoClock::advance(10);
+  EXPECT_FALSE(controller->bringRunning());
+  EXPECT_TRUE(log.console.contains("over cnt"));
+  controller->operMode = VxeOperMode::single;  // one-line fields never scroll
+  controller->focusBringIntoView(0);
+  EXPECT_FALSE(controller->bringRunning());
+}
+
+TEST_F(ControllerTest, DraggingARangeNearTheTopScrollsUpEvery300ms) {
+  const RunType saved = Single::runType;
+  Single::runType = RunType::autotest;
+  make(kThreeLines);
+  view.offset = 120;
+  overlay.pointer = QPointF(100, 20);  // 20 pixels below the top of the view
+  range(1, 5);
+  view.calls.clear();
+  CoClock::advance(300);
+  EXPECT_EQ(view.calls, QStringList{"scroll 70 in 100"});
+  CoClock::advance(200);
+  EXPECT_EQ(view.calls, (QStringList{"scroll 70 in 100", "drag"}));
+  CoClock::advance(100);
+  EXPECT_EQ(view.calls.last(), "scroll 20 in 100");
+  overlay.pointer = QPointF(100, 300);  // the middle: nothing
+  view.calls.clear();
+  CoClock::advance(600);
+  EXPECT_EQ(view.calls.filter("scroll").size(), 0);
+  overlay.pointer.reset();
+  caret(2);
+  Single::runType = saved;
 }
