@@ -603,6 +603,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
     ~Depth() { --d; }
   } depth(opDepth_);
   Inverses inverses = Applier(*this, *sd, op, from, caret, *undoUid, leaveRedo, res).run();
+  if (opDepth_ == 1) listsUpdate();
   if (inverses.empty()) return res;
   if (from.isPeer()) {
     // The twin gets a peer's record as the document did; what it issued itself the twin's
@@ -628,6 +629,8 @@ void VxeDoc::notiCharOp(const CharOp &op) {
 
 void VxeDoc::notiLineEvent(VxeLine *line, LineEvent event) {
   if (!line) return;
+  if (event == LineEvent::lineNew || event == LineEvent::lineDel || event == LineEvent::lineChanged)
+    listsTouch(line, event != LineEvent::lineChanged);
   VxeSubDoc *sd = line->subDoc;
   auto drop = [&](std::vector<VxeLine *> &list) { return std::erase(list, line) > 0; };
   if (event == LineEvent::lineDel) {

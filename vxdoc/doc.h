@@ -144,9 +144,15 @@ class VxeDoc {
   /// Replays the recorded records on the twin and compares the dumps; the first difference is
   /// logged, passed to `ReplayCheck::onDiff` and returned.
   std::optional<ReplayDiff> testCheck();
-  /// What is kept alongside the tree (position index, uid maps) checked against a fresh
-  /// computation: the first disagreement, empty when none.
-  QString derivedCheck() const;
+  /// What is kept alongside the tree (position index, uid maps, heading, comment and tag lists)
+  /// checked against a fresh computation: the first disagreement, empty when none.
+  QString derivedCheck();
+  /// A line whose place in the heading, comment or tag lists may have changed (`moved`: also
+  /// its place in the tree); `listsUpdate` settles every line marked so far.
+  void listsTouch(VxeLine *line, bool moved);
+  void listsUpdate();
+  /// The lists of `sd` were just made from its whole tree: its marks are dropped.
+  void listsSettled(VxeSubDoc *sd);
   /// The main sub-document and the extra ones.
   std::vector<VxeSubDoc *> allSubDocs() const;
   /// Prints the dump with attributes and both undo lists.
@@ -161,6 +167,8 @@ class VxeDoc {
   std::optional<ActionResult> stepReplay(bool undo, OptInt caret);
   bool isReplayTwin_ = false;
   int opDepth_ = 0;                // records being applied, nested ones included
+  std::vector<VxeLine *> listTouched_;
+  bool listOrderDirty_ = false;
   friend class VxeSubDoc;
   class Rollback;
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);

@@ -207,8 +207,19 @@ void VxeLine::attrSetStr(const LineAttr &a, const QString &v) {
   if (!isDefault) updateMts();
 }
 
+namespace {
+
+// Keys that decide whether a line stands in the heading or tag lists.
+bool listedKey(std::string_view key) {
+  return key == LineAttr::toc.key || key == LineAttr::alarmMark.key || key == LineAttr::lc.key ||
+         key == LineAttr::cls.key;
+}
+
+}  // namespace
+
 void VxeLine::attrSetValue(const LineAttr &a, Json v) {
   storeOrDrop(attr_, a, std::move(v));
+  if (listedKey(a.key)) doc()->listsTouch(this, false);
   if (&a == &LineAttr::p) {
     auto p = attr_.find(LineAttr::p.key);
     isPara_ = p != attr_.end() && p->is_number_integer() && p->get<qint64>() == 1;
@@ -218,6 +229,7 @@ void VxeLine::attrSetValue(const LineAttr &a, Json v) {
 
 void VxeLine::attrErase(const std::string &key) {
   if (attr_.erase(key) == 0) return;
+  if (listedKey(key)) doc()->listsTouch(this, false);
   if (key == LineAttr::p.key) isPara_ = false;
   if (key == LineAttr::f.key) ownLenRefresh();
 }
@@ -228,6 +240,7 @@ void VxeLine::attrReplace(Json attr) {
   attr_ = std::move(attr);
   setIsPara(para);
   ownLenRefresh();
+  doc()->listsTouch(this, false);
 }
 
 void VxeLine::updateMts() {

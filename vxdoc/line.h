@@ -295,6 +295,11 @@ class VxeLine {
   int visitCount() const { return cnt_; }
   /// Whether the line hangs in its sub-document's tree (and so in its uid map).
   bool inTree() const { return inTree_; }
+  /// In the tree through children and description lines only: the lines the heading, comment
+  /// and tag lists are made of (line_lists.cpp).
+  bool inListedTree() const;
+  /// It carries comments, tags or a heading attribute, so it may stand in one of the lists.
+  bool mayBeListed() const;
 
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.

@@ -147,6 +147,7 @@ void VxeLine::treeAttach() {
   if (inTree_) return;
   inTree_ = true;
   subDoc->uidMapAdd(this);
+  if (mayBeListed()) doc()->listsTouch(this, true);
   for (VxeLine *c : children_) c->treeAttach();
   if (desc_) desc_->treeAttach();
   if (cmts)
@@ -160,6 +161,7 @@ void VxeLine::treeDetach() {
   if (!inTree_ || isSubDocRoot()) return;
   inTree_ = false;
   subDoc->uidMapRemove(this);
+  if (mayBeListed()) doc()->listsTouch(this, true);
   for (VxeLine *c : children_) c->treeDetach();
   if (desc_) desc_->treeDetach();
   if (cmts)

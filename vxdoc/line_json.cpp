@@ -252,6 +252,7 @@ void VxeLine::snapshotRestore(const Json &map) {
       if (*list)
         for (VxeLine *l : **list) l->treeAttach();
   ownLenRefresh();
+  doc()->listsTouch(this, true);
   subDoc->changeMark();
 }
 

@@ -77,11 +77,13 @@ std::optional<ReplayDiff> VxeDoc::testCheck() {
   return diff;
 }
 
-QString VxeDoc::derivedCheck() const {
-  for (const VxeSubDoc *sd : allSubDocs()) {
+QString VxeDoc::derivedCheck() {
+  listsUpdate();
+  for (VxeSubDoc *sd : allSubDocs()) {
     if (std::string e = sd->root->indexCheck(); !e.empty())
       return "position index: " + QString::fromStdString(e);
     if (std::string e = sd->uidMapCheck(); !e.empty()) return "uid map: " + QString::fromStdString(e);
+    if (std::string e = sd->listsCheck(); !e.empty()) return "lists: " + QString::fromStdString(e);
   }
   return {};
 }

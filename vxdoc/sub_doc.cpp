@@ -72,16 +72,15 @@ void VxeSubDoc::correctUnique() {
 }
 
 void VxeSubDoc::postRoot() {
-  clsLines.clear();
-  tocLines.clear();
   uidCnt = root->uid;
   root->lineVisit([&](VxeLine *l) {
     uidCnt = std::max(uidCnt, l->uid);
     l->initLine();
-    if (auto cls = l->attrGetArray(); cls && !cls->empty()) clsLines.push_back(l);
-    if (tocCheck(l)) tocLines.push_back(l);
+    l->attrGetArray();  // a tag list that is not a list fails the load
     return true;
   });
+  listsRebuild();
+  doc->listsSettled(this);
 }
 
 VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {
@@ -179,10 +178,11 @@ void VxeSubDoc::commentLineAdd(VxeLine *line) {
 
 namespace {
 
-// Whether the attribute map may put a line in the table of contents. With none of the three
-// keys every value is its default and the line stays out; the heading lists are rebuilt after
-// every undo step, so this is asked of every line, and most lines set none of them.
-bool mayBeInToc(const Json &attr) {
+}  // namespace
+
+// With none of the three keys every value is its default and the line stays out; this is asked
+// of every line a tree walk meets, and most lines set none of them.
+bool VxeSubDoc::mayBeInToc(const Json &attr) {
   const Json::object_t *map = attr.get_ptr<const Json::object_t *>();
   if (!map) return true;
   for (const auto &kv : *map) {
@@ -192,6 +192,8 @@ bool mayBeInToc(const Json &attr) {
   }
   return false;
 }
+
+namespace {
 
 // The full test, apart so that the quick answer above costs no more than its own loop.
 [[gnu::noinline]] bool tocAccepts(VxeLine *line) {

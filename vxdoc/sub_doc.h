@@ -53,7 +53,7 @@ class VxeSubDoc {
   void correctUnique();
   /// Makes `root` the root of this sub-document: not counted, and its tree in the uid map.
   void rootTake(VxeLine *root);
-  /// After a tree was read: rebuilds the tag and heading lists and raises `uidCnt` to the
+  /// After a tree was read: rebuilds the heading, comment and tag lists and raises `uidCnt` to the
   /// highest uid of the tree.
   void postRoot();
 
@@ -71,6 +71,13 @@ class VxeSubDoc {
   void commentLineAdd(VxeLine *line);
   /// Whether the line belongs in the table of contents (a "toc" of 0 is written back as 1).
   bool tocCheck(VxeLine *line);
+  /// Whether an attribute map may put a line in the table of contents at all.
+  static bool mayBeInToc(const Json &attr);
+  /// The heading, comment and tag lists made again from the whole tree.
+  void listsRebuild();
+  /// Rebuilds the lists and compares them with the lists as they were kept: the first
+  /// difference, empty when none (the lists are the rebuilt ones afterwards).
+  std::string listsCheck();
 
   // ---- the uid map, kept by the tree primitives (VxeLine::treeAttach, treeDetach)
   void uidMapAdd(VxeLine *line);

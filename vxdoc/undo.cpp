@@ -64,19 +64,6 @@ void swapLine(UndoSnapshot &s) {
   s.json = std::move(now);
 }
 
-// Rebuilds the heading list of a sub-document and, when asked, its list of commented lines, in
-// one walk.
-void listsRebuild(VxeSubDoc *sd, bool comments) {
-  sd->tocLines.clear();
-  if (comments) sd->commentLines.clear();
-  auto add = [&](VxeLine *l) {
-    if (sd->tocCheck(l)) sd->tocLines.push_back(l);
-    if (comments && l->cmts) sd->commentLines.push_back(l);
-    return true;
-  };
-  sd->root->lineVisitWith(add);
-}
-
 }  // namespace
 
 QString toString(UndoType type) {
@@ -265,9 +252,8 @@ std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
     if (!stepUid || *stepUid == -1 || list.empty() || list.back().uid != stepUid) break;
     if (result && result->offset) caret = result->offset;
   }
-  listsRebuild(rootSubDoc(), true);
+  listsUpdate();
   notiLineEvent(nullptr, LineEvent::refresh);
-  for (VxeSubDoc *sd : subDocs) listsRebuild(sd, false);
   notiLineEvent(nullptr, LineEvent::tocChanged);
   testCheck();
   return result;

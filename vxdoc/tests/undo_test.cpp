@@ -187,9 +187,9 @@ TEST(Undo, OtherEditsKeepTheRedoList) {
   EXPECT_EQ(doc->redoList.size(), 1u);
 }
 
-// Undo rebuilds the heading and comment lists from the tree as it stands, also for lines
-// changed without any record.
-TEST(Undo, AStepRebuildsTheHeadingAndCommentLists) {
+// The heading and comment lists follow the lines a step touched, also attributes written
+// without a record; the replay check compares them with lists made from the whole tree.
+TEST(Undo, AStepSettlesTheHeadingAndCommentListsOfTheLinesItTouched) {
   auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
     {"u": 2, "c": ["a"]},
     {"u": 3, "a": {"toc": 0}, "c": ["b"]},
@@ -200,8 +200,6 @@ TEST(Undo, AStepRebuildsTheHeadingAndCommentLists) {
   doc->lineByUid(5)->attrSetValue(LineAttr::toc, 3);
   doc->lineByUid(6)->attrErase("toc");
   doc->lineByUid(2)->cmts.emplace();
-  sd->tocLines.clear();
-  sd->commentLines.clear();
   apply(*doc, typing(2, "x"), 1, doc->genUndoUid());
   doc->actUndoCont(2);
   std::vector<qint64> toc;
