@@ -1,0 +1,21 @@
+#pragma once
+// The editor's theme values that line rendering reads. Until the editor's theme is built the
+// fallback theme stands for it, in light or dark brightness.
+#include <QColor>
+
+#include "vxedit/span.h"
+
+struct VxeThemeData {
+  VxeTextStyle defaultLineStyle;  // the text style of ordinary lines
+  VxeTextStyle boldStyle;         // the first style of the attribute theme
+  VxeTextStyle italicStyle;       // its second
+  QColor textSelectionColor;
+  QColor fontRed, fontBlue, fontGreen;
+  QColor grey;  // the grey swatch's main shade
+  QColor bgYellow, bgPink;
+  QColor lineFocus, lineHover;
+  QColor checkColor;
+
+  /// The fallback theme; `fontSize` is the host's text size.
+  static VxeThemeData fallback(bool dark, qreal fontSize = 14);
+};
