@@ -5,6 +5,7 @@
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
+#include "render_fixture.h"
 #include "vxedit/line2span.h"
 
 namespace {
@@ -59,19 +60,6 @@ void PrintTo(const SpanCase &c, std::ostream *os) { *os << c.name; }
 
 class Line2Span : public ::testing::TestWithParam<SpanCase> {};
 
-/// The root map with a uid given to every line map that lacks one.
-Json withUids(Json m) {
-  int next = 1;
-  std::function<void(Json &)> give = [&](Json &l) {
-    if (!l.contains("u")) l["u"] = next;
-    if (!l.contains("c")) l["c"] = Json::array();
-    ++next;
-    if (l.contains("l"))
-      for (Json &c : l["l"]) give(c);
-  };
-  give(m);
-  return m;
-}
 
 /// The line under test: the deepest last line of the document.
 VxeLine *lineUnderTest(VxeDoc &doc) {
