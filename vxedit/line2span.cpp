@@ -34,7 +34,7 @@ QString jsonText(const Json &v) {
 bool isDone(const VxeLine &line) {
   const qint64 own = line.attrGetInt(LineAttr::lc);
   if (own != -1) return own == 1;
-  for (const VxeLine *a = line.parent; a && a->parent; a = a->parent) {
+  for (const VxeLine *a = line.parent(); a && a->parent(); a = a->parent()) {
     const qint64 lc = a->attrGetInt(LineAttr::lc);
     if (lc == 1) return true;
     if (lc == 0 || lc == 2) return false;
@@ -52,7 +52,7 @@ class SpanBuilder {
   }
 
   VxeSpan build() {
-    const Content &content = line_.content;
+    const Content &content = line_.content();
     for (size_t i = 0; i < content.size(); ++i) {
       const CNode &n = content[i];
       if (n.isText())

@@ -64,7 +64,7 @@ class Line2Span : public ::testing::TestWithParam<SpanCase> {};
 /// The line under test: the deepest last line of the document.
 VxeLine *lineUnderTest(VxeDoc &doc) {
   VxeLine *l = doc.root();
-  while (!l->children.empty()) l = l->children.back();
+  while (!l->children().empty()) l = l->children().back();
   return l;
 }
 

@@ -55,7 +55,7 @@ using Paragraph = RenderFixture;
 
 TEST_F(Paragraph, ATabAtTheStartIsFourRenderedPositions) {
   VxeLine *line = load(R"({"l":[{"c":["x"]},{"c":["\tab"]}]})");
-  line = doc.root()->children[1];
+  line = doc.root()->children()[1];
   auto p = paragraph(line);
   const int base = line->docOffset();
   EXPECT_EQ(p->renderedText(), QStringLiteral("    ab"));
@@ -126,9 +126,9 @@ TEST_F(Paragraph, ACollapsedSelectionIsOneCaretBoxAndAnEmptyLinePaintsNoSelectio
   ASSERT_EQ(caret.size(), 1u);
   EXPECT_EQ(caret[0].rect.width(), 0);
   EXPECT_EQ(caret[0].rect.height(), p->getFullHeightForCaret({0}));
-  VxeLine *empty = doc.root()->children[1];
+  VxeLine *empty = doc.root()->children()[1];
   auto e = paragraph(empty);
-  const TextSelection across{0, doc.root()->children[2]->docOffset() + 1};
+  const TextSelection across{0, doc.root()->children()[2]->docOffset() + 1};
   const QImage img = paintImage(60, 30, [&](QPainter &pt) { e->paintSelection(pt, {5, 5}, across, Qt::red, false); });
   EXPECT_EQ(img, paintImage(60, 30, [](QPainter &) {}));
 }
@@ -185,7 +185,7 @@ TEST_F(Paragraph, SeparatorStrokesFollowTheAlignment) {
                        Case{R"({"l":[{"a":{"sp":1,"ha":"c"},"c":["mid"]}]})", true}}) {
     VxeDoc fresh;
     fresh.initRoot(withUids(Json::parse(c.json)), false);
-    VxeLine *line = fresh.root()->children.front();
+    VxeLine *line = fresh.root()->children().front();
     VxeSpan s = spanOf(line);
     VxeParaContent pc;
     pc.line = line;

@@ -33,7 +33,7 @@ struct RenderFixture : ::testing::Test {
   /// Loads `rootJson` and answers its first top-level line.
   VxeLine *load(const char *rootJson) {
     doc.initRoot(withUids(Json::parse(rootJson)), false);
-    return doc.root()->children.front();
+    return doc.root()->children().front();
   }
   VxeSpan spanOf(VxeLine *line) {
     Line2SpanArgs a;
