@@ -1,0 +1,78 @@
+#pragma once
+// Records of the change history, old revisions and item links, with their map forms.
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <optional>
+
+#include "cobase/json.h"
+#include "vxproto/codes.h"
+
+/// What the change history needs of a synchronised group: its id, and the time of its last
+/// local change, which `historyAdd` sets.
+struct HistoryGroup {
+  qint64 groupUid = 0;
+  qint64 lastUpdateMs = 0;
+};
+
+/// One queued local change.
+struct RecordHistory {
+  qint64 groupUid = 0;
+  qint64 itemId = 0;
+  QString type;  // DataType code
+  QString act;   // HistoryAct code
+  DataType dtype;
+  HistoryAct hact;
+
+  /// Resolves `dtype` and `hact` from the codes.
+  void init();
+  Json toJson() const;  // {"groupUid", "itemId", "type", "act"}
+  static RecordHistory fromJson(const Json &map);
+};
+
+/// An old revision of an item (also the item form of the server's "historyFind" reply).
+struct RecordComOld {
+  std::optional<qint64> rowid;
+  qint64 groupUid = 0;
+  qint64 dataId = 0;
+  qint64 rev = 0;
+  qint64 date = 0;  // epoch seconds
+  qint64 sync = 0;
+  qint64 pid = 0;
+  QString data;  // JSON text of the copy
+
+  /// `date` as a local date-time.
+  QDateTime getDate() const;
+  Json toJson() const;
+  /// Reads the map form; "groupUid", "dataId" and "sync" read as 0 when absent.
+  static RecordComOld fromJson(const Json &map);
+};
+
+/// One link from an owner item to another item.
+struct RecordLink {
+  QString typeCode;  // LinkType code
+  qint64 groupUid = 0;
+  qint64 dataId = 0;
+  QString dataTypeStr;  // DataType code of the other item
+  std::optional<QString> attr;
+  LinkType ltype;
+  DataType dtype;
+
+  RecordLink() = default;
+  RecordLink(QString typeCode, qint64 groupUid, qint64 dataId, QString dataTypeStr, std::optional<QString> attr);
+
+  /// Same link type, group and id (attr and data type are not compared).
+  bool isSame(const RecordLink &other) const;
+  Json toJson() const;  // {"type", "gid", "did", "dt", "attr"}
+  /// Reads the map form; the older keys "groupUid", "dType" and "dataId" win when present.
+  static RecordLink fromJson(const Json &map);
+};
+
+/// The separators of the one-column text in which a query returns all links of an item.
+inline const QString kLinkFieldSep = QStringLiteral("\"\"F");
+inline const QString kLinkRecordSep = QStringLiteral("\"\"R");
+
+/// Parses a link text: null for none or "", else one link per record, in text order. An
+/// attribute that holds the field separator is kept whole. Throws std::runtime_error when a
+/// record's group or id is not a decimal integer.
+std::optional<QList<RecordLink>> linksFromDbStr(const std::optional<QString> &text);

@@ -1,0 +1,152 @@
+// Themes, the window's top colour, the saved window frame and the title suffix.
+#include "vxstore/setting_theme.h"
+
+#include <QTimer>
+#include <stdexcept>
+
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+QColor mix(const QColor &a, const QColor &b, double t) {
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+                          float(a.blueF() + (b.blueF() - a.blueF()) * t));
+}
+
+QPalette darkPalette() {
+  QPalette p;
+  const QColor window(0x30, 0x30, 0x30), base(0x21, 0x21, 0x21), text(0xff, 0xff, 0xff);
+  p.setColor(QPalette::Window, window);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, base);
+  p.setColor(QPalette::AlternateBase, window);
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, window);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::ToolTipBase, base);
+  p.setColor(QPalette::ToolTipText, text);
+  p.setColor(QPalette::Highlight, QColor(0x90, 0xca, 0xf9));
+  p.setColor(QPalette::HighlightedText, Qt::black);
+  return p;
+}
+
+QPalette lightPalette(const QColor &primary) {
+  QPalette p;
+  const QColor white(0xff, 0xff, 0xff), text(0x1c, 0x1b, 0x1f);
+  p.setColor(QPalette::Window, white);
+  p.setColor(QPalette::WindowText, text);
+  p.setColor(QPalette::Base, white);
+  p.setColor(QPalette::AlternateBase, QColor(0xf3, 0xf6, 0xfb));
+  p.setColor(QPalette::Text, text);
+  p.setColor(QPalette::Button, white);
+  p.setColor(QPalette::ButtonText, text);
+  p.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
+  p.setColor(QPalette::ToolTipText, white);
+  p.setColor(QPalette::Highlight, primary);
+  p.setColor(QPalette::HighlightedText, Qt::black);
+  return p;
+}
+
+int intMember(const Json &map, const char *key, int def) {
+  const auto it = map.find(key);
+  if (it == map.end()) return def;
+  if (!it->is_number_integer()) throw std::runtime_error(std::string("winInfo: \"") + key + "\" is not an integer");
+  return it->get<int>();
+}
+
+}  // namespace
+
+AppThemeData themeGen(bool dark, const std::optional<QString> &fontFamily) {
+  AppThemeData t;
+  t.dark = dark;
+  t.fontFamily = fontFamily;
+  if (dark) {
+    t.palette = darkPalette();
+    t.primary = t.palette.color(QPalette::Highlight);
+    t.appBarBackground = QColor(0xFF212121u);
+    t.pageBackground = QColor(0xFF303030u);
+    t.smallBodyTextColor = QColor(0xFFF44336u);
+    t.smallBodyTextPx = 12;
+  } else {
+    t.primary = QColor(0xFFB3E5FCu);
+    t.palette = lightPalette(t.primary);
+    t.pageBackground = QColor(0xFFFFFFFFu);
+    t.iconSize = 24;
+    t.iconColor = QColor(0xFF505050u);
+  }
+  t.tooltipWaitMs = 1000;
+  t.cursorColor = t.primary;
+  t.selectionColor = mix(Qt::white, t.primary, 0.5);
+  return t;
+}
+
+QRect winFrameFromInfo(const QString &winInfo, const QList<QRect> &screens, bool *offScreen) {
+  const Json map = Json::parse(winInfo.toStdString(), nullptr, false);
+  if (!map.is_object()) throw std::runtime_error("winInfo: not a JSON object");
+  const int x = intMember(map, "x", 300), y = intMember(map, "y", 300);
+  const int w = intMember(map, "w", 1500), h = intMember(map, "h", 1000);
+  for (const QRect &s : screens) {
+    // Edges as numbers: a screen runs from left to left + width (QRect's right() is one less).
+    const qint64 sl = s.x(), st = s.y(), sr = sl + s.width(), sb = st + s.height();
+    if (x < sr && qint64(x) + w > sl && y < sb && qint64(y) + h > st) {
+      *offScreen = false;
+      return QRect(x, y, w, h);
+    }
+  }
+  *offScreen = true;
+  return QRect(300, 300, 1500, 1000);
+}
+
+void Setting::cfgRefresh() {
+  if (cfgInit_.darkMode) {
+    iconActiveColor = QColor(0xFF2196F3u);
+    iconInactiveColor.reset();
+  } else {
+    iconActiveColor.reset();
+    iconInactiveColor = QColor(0xFF9E9E9Eu);
+  }
+  themeData = themeGen(cfgInit_.darkMode, cfgInit_.fontName);
+  vxeThemeData = EditorThemeValues{double(fontSize), double(indentWidth)};
+  // The whole screen tree rebuilds once, after the themes are all in place.
+  QTimer::singleShot(0, this, [this] {
+    if (onAppRefresh) onAppRefresh();
+  });
+}
+
+int Setting::win32TopColor(bool inPopup) const {
+  if (cfgInit_.darkMode) return 0x303030;
+  return inPopup ? 0xFFFFFF : 0x3C3C3C;
+}
+
+QCoro::Task<> Setting::restoreWinFrameFromDb(WinFrameHost &host) {
+  Db *db = Db::g();
+  if (!db) throw std::runtime_error("the database is not open");
+  const QString winInfo = co_await db->trans([db](Txn txn) -> QCoro::Task<QString> {
+    co_return *db->lconfigGetStr(txn, LConfigItem::winInfo, QStringLiteral("{}"));
+  });
+  bool offScreen = false;
+  const QRect frame = winFrameFromInfo(winInfo, host.screens(), &offScreen);
+  if (offScreen) logger.w(QStringLiteral("restoreWin - out of pos screen. set default pos"));
+  host.setFrame(frame);
+  host.show();
+}
+
+QString Setting::titleDesc() const {
+  QString s;
+  if (!appId_.isEmpty()) s += QStringLiteral("[aid:%1]").arg(appId_);
+  if (channel_ == QStringLiteral("beta")) s += QStringLiteral("[Preview]");
+  if (cfgDev_.mode) {
+    if (cfgDev_.mode->dev) s += QStringLiteral("[D]");
+    if (cfgDev_.mode->test)
+      s += QStringLiteral("[T]");
+    else if (cfgDev_.mode->devServer)
+      s += QStringLiteral("[DevSer]");
+  }
+  if (netServerName && *netServerName != QLatin1String("prod")) s += QStringLiteral("(%1)").arg(*netServerName);
+  if (isDev()) {
+    static const QString kBuildStamp = QStringLiteral("24-01-23T13");
+    s += QStringLiteral("-") + kBuildStamp.mid(3).replace(QLatin1Char('-'), QLatin1Char('.'));
+  }
+  return s;
+}

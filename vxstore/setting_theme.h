@@ -1,0 +1,49 @@
+#pragma once
+// What the settings turn into on screen: the application theme, the editor's theme values, the
+// colour of the frameless window's top strip and the main window's saved frame.
+#include <QColor>
+#include <QList>
+#include <QPalette>
+#include <QRect>
+#include <QString>
+#include <optional>
+
+/// The application theme of one brightness and font.
+struct AppThemeData {
+  bool dark = true;
+  QPalette palette;
+  std::optional<QString> fontFamily;
+  QColor primary;
+  QColor appBarBackground;    // invalid: the palette's own
+  QColor pageBackground;
+  QColor smallBodyTextColor;  // invalid: the palette's text colour
+  int smallBodyTextPx = 0;    // 0: the toolkit's size
+  int iconSize = 0;
+  QColor iconColor;
+  int tooltipWaitMs = 1000;
+  QColor cursorColor;
+  QColor selectionColor;
+};
+
+/// The theme of the table: dark on the toolkit's dark scheme, light seeded from light blue.
+AppThemeData themeGen(bool dark, const std::optional<QString> &fontFamily);
+
+/// The application's own values of the editor theme (the rest is the editor's fallback).
+struct EditorThemeValues {
+  double fontSize = 14;
+  double indentWidth = 14;
+};
+
+/// The window-size service: the screens, and placing and showing the main window.
+class WinFrameHost {
+ public:
+  virtual ~WinFrameHost() = default;
+  virtual QList<QRect> screens() = 0;
+  virtual void setFrame(const QRect &frame) = 0;
+  virtual void show() = 0;
+};
+
+/// The frame to restore from the "winInfo" text: the saved one when it overlaps a screen, else
+/// 300, 300, 1500 by 1000 with `offScreen` set. Throws std::runtime_error when the text is not a
+/// JSON object of integers.
+QRect winFrameFromInfo(const QString &winInfo, const QList<QRect> &screens, bool *offScreen);
