@@ -12,6 +12,7 @@ packages=(
   libgumbo-dev libsqlite3-dev libssl-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
+  fonts-material-design-icons-iconfont python-qtawesome-common
 )
 
 missing=()

@@ -1,0 +1,61 @@
+#pragma once
+// The named icons users put into lines and pick from the icon picker. Stored documents name an
+// icon by its id ("f.search"): a prefix for its font family, ".", and the icon's name. The one
+// table is filled by `iconInit` at application start and read everywhere else.
+#include <QHash>
+#include <QString>
+#include <optional>
+#include <vector>
+
+/// One glyph of an icon font: the font family the glyph belongs to and its code point there.
+struct IconGlyph {
+  QString family;
+  char32_t codePoint = 0;
+  bool operator==(const IconGlyph &o) const = default;
+};
+
+/// The icon font families glyphs name.
+namespace IconFamily {
+inline const QString material = QStringLiteral("MaterialIcons");
+inline const QString community = QStringLiteral("MaterialCommunityIcons");
+inline const QString antDesign = QStringLiteral("AntDesign");
+}  // namespace IconFamily
+
+/// A named glyph of the table.
+struct EmojiIcon {
+  IconGlyph icon;
+  QString id;
+};
+
+/// The table of named icons in insertion order (the picker's order; an icon item without an id
+/// shows the first entry).
+class IconTable {
+ public:
+  static IconTable &g();
+  const std::vector<EmojiIcon> &entries() const { return entries_; }
+  int size() const { return int(entries_.size()); }
+  /// The entry stored under `id`, or null.
+  const EmojiIcon *find(const QString &id) const;
+  /// Stores `icon` under its id; an entry of the same id is replaced in its place.
+  void put(EmojiIcon icon);
+  void clear();
+
+ private:
+  std::vector<EmojiIcon> entries_;
+  QHash<QString, int> index_;
+};
+
+/// Empties the table and fills it with the 184 named icons in their fixed order.
+void iconInit();
+
+/// Stores the glyph under the id made from its family's prefix and `name`. A glyph of a family
+/// without a prefix throws std::runtime_error "unknown emoji icon[<family>]".
+void iconGen(const QString &name, const IconGlyph &glyph);
+
+/// The id prefix of a font family ("f" for Material icons), or none for other families.
+std::optional<QString> iconIdPrefix(const QString &family);
+
+/// The Material glyph of `name` among those the editor draws itself (the table's names and a few
+/// more: "device_unknown", "insert_drive_file", "link", "alarm", "add", "remove", "hide_image",
+/// "comment"); none for other names.
+std::optional<IconGlyph> materialGlyph(const QString &name);

@@ -1,0 +1,102 @@
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "vxedit/icon_font.h"
+#include "vxedit/icon_table.h"
+
+namespace {
+
+int inkPixels(const QImage &img) {
+  int n = 0;
+  for (int y = 0; y < img.height(); ++y)
+    for (int x = 0; x < img.width(); ++x) n += qAlpha(img.pixel(x, y)) > 0;
+  return n;
+}
+
+QImage drawn(const IconGlyph &g, int side = 24) {
+  QImage img(side, side, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::transparent);
+  QPainter p(&img);
+  paintIcon(p, g, {0, 0}, side, Qt::black);
+  p.end();
+  return img;
+}
+
+}  // namespace
+
+TEST(IconTable, InitFillsTheFixedOrderOnceEvenWhenRunTwice) {
+  iconInit();
+  iconInit();
+  const IconTable &t = IconTable::g();
+  ASSERT_EQ(t.size(), 184);
+  EXPECT_EQ(t.entries().front().id, "f.search");
+  EXPECT_EQ(t.entries().back().id, "f.next_plan");
+  EXPECT_EQ(t.entries()[1].id, "f.home");
+}
+
+TEST(IconTable, IdsCarryTheirFamilyPrefixAndSpecialGlyphs) {
+  iconInit();
+  const IconTable &t = IconTable::g();
+  struct Row {
+    const char *id;
+    QString family;
+    char32_t codePoint;
+  };
+  const Row rows[] = {
+      {"f.search", IconFamily::material, 0xE8B6},
+      {"f.copy", IconFamily::material, 0xE14D},  // the content-copy glyph
+      {"antDesign.code_square", IconFamily::antDesign, 0xE6BF},
+      {"communityIcons.file_tree_mco", IconFamily::community, 0xF645},
+      {"communityIcons.box_mco", IconFamily::community, 0xF0D4},
+      {"communityIcons.border_bottom_variant", IconFamily::community, 0xF8A1},
+      {"communityIcons.border_left_variant", IconFamily::community, 0xF8A2},
+  };
+  for (const Row &r : rows) {
+    const EmojiIcon *e = t.find(QString::fromLatin1(r.id));
+    ASSERT_NE(e, nullptr) << r.id;
+    EXPECT_EQ(e->id, r.id);
+    EXPECT_EQ(e->icon, (IconGlyph{r.family, r.codePoint})) << r.id;
+  }
+  EXPECT_EQ(t.find("f.code_square"), nullptr);
+  EXPECT_EQ(t.find("f.no_such_icon"), nullptr);
+  EXPECT_EQ(t.find("search"), nullptr);
+}
+
+TEST(IconTable, GenReplacesInPlaceAndRefusesUnknownFamilies) {
+  iconInit();
+  iconGen("home", {IconFamily::material, 0xE88B});
+  EXPECT_EQ(IconTable::g().size(), 184);
+  EXPECT_EQ(IconTable::g().entries()[1].icon.codePoint, 0xE88Bu);
+  try {
+    iconGen("x", {"Emoji", 0x41});
+    FAIL() << "no error";
+  } catch (const std::runtime_error &e) {
+    EXPECT_STREQ(e.what(), "unknown emoji icon[Emoji]");
+  }
+  EXPECT_EQ(IconTable::g().size(), 184);
+  iconInit();
+}
+
+TEST(IconFont, PackagedFontsDrawTheirGlyphsAndOthersFallBack) {
+  iconInit();
+  const IconTable &t = IconTable::g();
+  // Every icon of the two packaged families is drawn from its own font.
+  int fallbacks = 0;
+  for (const EmojiIcon &e : t.entries()) {
+    const IconFace face = iconFace(e.icon, 24);
+    ASSERT_TRUE(face.valid()) << e.id.toStdString();
+    if (face.fallback) {
+      ++fallbacks;
+      EXPECT_EQ(e.icon.family, IconFamily::antDesign) << e.id.toStdString();
+    }
+    EXPECT_GT(inkPixels(drawn(e.icon)), 10) << e.id.toStdString();
+  }
+  EXPECT_EQ(fallbacks, 1);  // code_square: no package ships the AntDesign font
+  // Different icons draw differently; the fallback draws device_unknown.
+  EXPECT_NE(drawn(t.find("f.search")->icon), drawn(t.find("f.home")->icon));
+  EXPECT_EQ(drawn(t.find("antDesign.code_square")->icon), drawn(*materialGlyph("device_unknown")));
+  // A family without a packaged font falls back too, never to an empty square.
+  EXPECT_TRUE(iconFace({"NoSuchFamily", 0x41}, 24).fallback);
+}
