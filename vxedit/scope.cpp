@@ -1,10 +1,14 @@
 #include "vxedit/scope.h"
 
+#include "coui/expand_resizer.h"
+#include "render/press_stamp.h"
 #include "vxedit/controller.h"
 
 QString toString(FocusOwner v) {
   return v == FocusOwner::editor ? QStringLiteral("FocusOwner.editor") : QStringLiteral("FocusOwner.none");
 }
+
+void vxeInit() { expandResizerInit(&PressStamp::lastTaken, &PressStamp::take); }
 
 void VxeFocusNode::setFocused(bool v) {
   if (v == focused_) return;

@@ -11,6 +11,10 @@
 
 class VxeController;
 
+/// The editor package's start-up, once before the first editor: the divider handles record the
+/// presses they take in the render tree's press stamp, which the editor's click handling reads.
+void vxeInit();
+
 /// Who holds an editor's keyboard focus.
 enum class FocusOwner { editor, none };
 QString toString(FocusOwner v);

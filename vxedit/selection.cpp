@@ -115,6 +115,11 @@ bool VxeController::ensureSelectionBeforeLastBreak() {
 }
 
 std::vector<VxeLine *> VxeController::linesCovered(const TextSelection &sel, std::vector<VxeLine *> lines) const {
+  // A caret covers its focus line, which the cache holds: no lookup for the common case.
+  if (sel.isCollapsed() && focusCache_ && sel.extent == selection_.extent && focusCache_->line) {
+    if (std::find(lines.begin(), lines.end(), focusCache_->line) == lines.end()) lines.push_back(focusCache_->line);
+    return lines;
+  }
   std::optional<LinePos> start = doc->lineByPos(sel.start());
   if (!start) return lines;
   int pos = start->line->docOffset();
