@@ -172,3 +172,46 @@ TEST_F(KeyTest, MindmapNavigation) {
   EXPECT_EQ(controller->focus().line, line(2)->children()[2]);
   EXPECT_TRUE(controller->handleKey(up(enter)) == false);  // editing a node: keys go the normal way
 }
+
+namespace {
+class ThrowingController : public TestController {
+ public:
+  using TestController::TestController;
+  bool handleAction(VxeAction, VxeViewContext) override { throw std::runtime_error("command failed"); }
+};
+
+class DevDebugHost : public VxeTunnel {
+ public:
+  bool isDevDebug() override { return true; }
+};
+
+class KeyLogTest : public KeyTest {
+ protected:
+  struct CaptureCl : Cl {
+    QString console;
+    void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
+  };
+};
+}  // namespace
+
+TEST_F(KeyLogTest, AFailingCommandIsReportedAndTheKeyCountsAsUnhandled) {
+  CaptureCl log;
+  make(kThreeLines);
+  ThrowingController c(doc.get(), InterfaceMode::mouse, {.useVx = false});
+  VxeScope s(&c, nullptr, nullptr, nullptr, VxeEditMode::editable());
+  EXPECT_FALSE(c.handleKey(down(letter('s'), {.ctrl = true})));
+  EXPECT_TRUE(log.console.contains("input error - command failed")) << log.console.toStdString();
+}
+
+TEST_F(KeyLogTest, F10PrintsTheFocusLineForDevelopers) {
+  CaptureCl log;
+  make(kThreeLines);
+  int changes = 0;
+  controller->docChangeNoti.addListener(controller.get(), [&] { ++changes; });
+  press(function(10));
+  EXPECT_FALSE(log.console.contains("lineJson - "));
+  VxeTunnel::install(std::make_unique<DevDebugHost>());
+  press(function(10));
+  EXPECT_TRUE(log.console.contains("lineJson - {\"u\":2"));
+  EXPECT_EQ(changes, 1);
+}

@@ -305,3 +305,35 @@ TEST_F(ControllerTest, DraggingARangeNearTheTopScrollsUpEvery300ms) {
   caret(2);
   Single::runType = saved;
 }
+
+TEST_F(ControllerTest, EnteringAndLeavingALegacyGridRebuildsIt) {
+  const std::string grid = legacyGrid(0);
+  make(grid.c_str());
+  caret(2);
+  view.calls.clear();
+  caret(line(13)->docOffset());
+  EXPECT_TRUE(view.calls.contains("block 10"));
+  view.calls.clear();
+  caret(line(15)->docOffset());  // within the grid: no rebuild for the focus change
+  EXPECT_FALSE(view.calls.contains("block 10"));
+  caret(line(30)->docOffset());
+  EXPECT_TRUE(view.calls.contains("block 10"));
+}
+
+TEST_F(ControllerTest, ParagraphLinesRebuildTheirGroupAndSilentHidesFocusNotices) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1},"c":["head"],"l":[{"u":3,"c":["x"]}]},{"u":4,"c":["y"]}]})");
+  caret(line(3)->docOffset());
+  EXPECT_TRUE(view.calls.contains("group 2"));
+  EXPECT_TRUE(view.calls.contains("para 3"));
+  controller->silent = true;
+  controller->events.clear();
+  caret(line(4)->docOffset());
+  EXPECT_TRUE(controller->events.filter("focus").size() == 1);  // the hook runs; the base does nothing
+  int focusNotices = 0;
+  controller->focusLineNoti.addListener(controller.get(), [&] { ++focusNotices; });
+  caret(0);
+  EXPECT_EQ(focusNotices, 0);
+  controller->silent = false;
+  caret(line(4)->docOffset());
+  EXPECT_EQ(focusNotices, 1);
+}
