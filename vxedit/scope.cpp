@@ -1,6 +1,9 @@
 #include "vxedit/scope.h"
 
+#include <QWidget>
+
 #include "coui/expand_resizer.h"
+#include "render/render_box.h"
 #include "render/press_stamp.h"
 #include "vxedit/controller.h"
 
@@ -63,6 +66,24 @@ VxeScope::VxeScope(VxeController *controller, VxeFocusNode *focusNode, VxeFocusN
 VxeScope::~VxeScope() {
   QObject::disconnect(focusConn_);
   unlinkController();
+}
+
+namespace {
+template <class Node, class Up>
+VxeScope *scopeAbove(const Node *n, Up up) {
+  for (; n; n = up(n))
+    if (auto *access = dynamic_cast<const VxeScopeAccess *>(n)) return access->scope();
+  Q_ASSERT_X(false, "VxeScope::of", "a view of an editor is built below its scope");
+  return nullptr;
+}
+}  // namespace
+
+VxeScope *VxeScope::of(const QWidget *context) {
+  return scopeAbove(context, [](const QWidget *w) { return w->parentWidget(); });
+}
+
+VxeScope *VxeScope::of(const RenderBox *context) {
+  return scopeAbove(context, [](const RenderBox *b) { return b->parent(); });
 }
 
 void VxeScope::unlinkController() {

@@ -9,7 +9,18 @@
 #include "vxedit/edit_mode.h"
 #include "vxedit/view_api.h"
 
+class QWidget;
+class RenderBox;
 class VxeController;
+class VxeScope;
+
+/// What an editor view puts above everything it builds: its scope. A widget or render box that
+/// is (or derives from) an access hands the scope to every view below it.
+class VxeScopeAccess {
+ public:
+  virtual ~VxeScopeAccess() = default;
+  virtual VxeScope *scope() const = 0;
+};
 
 /// The editor package's start-up, once before the first editor: the divider handles record the
 /// presses they take in the render tree's press stamp, which the editor's click handling reads.
@@ -81,6 +92,11 @@ class VxeScope : public QObject {
   VxeScope(VxeController *controller, VxeFocusNode *focusNode, VxeFocusNode *focusScope, QObject *imageDelegate,
            VxeEditMode editMode);
   ~VxeScope() override;
+
+  /// The scope of the nearest access at or above `context`. Every view that asks is built
+  /// inside an editor, so a context without one is a programming error (asserted; null).
+  static VxeScope *of(const QWidget *context);
+  static VxeScope *of(const RenderBox *context);
 
   VxeViewKey<VxeOverlayView> selectionKey{"scope/selection"};
   VxeViewKey<VxeDocView> textKey{"editor/text"};

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "vxedit/controller.h"
+#include "render/render_proxy.h"
 #include "vxedit/scope.h"
 
 namespace {
@@ -96,4 +97,37 @@ TEST_F(ScopeTest, DisposingAnOldScopeLeavesTheNewerLinkAlone) {
   older.reset();
   EXPECT_EQ(c.scope, &newer);
   EXPECT_EQ(doc.scope, &newer);
+}
+
+TEST_F(ScopeTest, ViewsFindTheScopeOfTheNearestAccess) {
+  VxeDocUi doc;
+  VxeController c(&doc, InterfaceMode::mouse);
+  VxeScope scope(&c, nullptr, nullptr, nullptr, VxeEditMode::editable());
+  struct Access : RenderProxyBox, VxeScopeAccess {
+    VxeScope *s;
+    explicit Access(VxeScope *s) : s(s) {}
+    VxeScope *scope() const override { return s; }
+  };
+  Access root(&scope);
+  auto *middle = new RenderProxyBox;
+  root.insertChild(std::unique_ptr<RenderBox>(middle));
+  auto *leaf = new RenderProxyBox;
+  middle->insertChild(std::unique_ptr<RenderBox>(leaf));
+  EXPECT_EQ(VxeScope::of(leaf), &scope);
+  EXPECT_EQ(VxeScope::of(&root), &scope);
+}
+
+TEST_F(ScopeTest, FocusChangeOfAOneLineFieldRefreshesItsLine) {
+  VxeDocUi doc;
+  doc.initRoot(Json::parse(R"({"u":1,"c":[""],"l":[{"u":2,"c":["name"]}]})"), false);
+  struct Field : VxeController {
+    using VxeController::VxeController;
+    int refreshes = 0;
+    void notiLineRefresh(VxeLine *) override { ++refreshes; }
+  } field(&doc, InterfaceMode::mouse, {.operMode = VxeOperMode::single});
+  VxeFocusNode node;
+  VxeScope scope(&field, &node, nullptr, nullptr, VxeEditMode::editable());
+  node.setFocused(true);
+  node.setFocused(false);
+  EXPECT_EQ(field.refreshes, 2);
 }
