@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QFont>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QRegularExpression>
@@ -166,7 +167,10 @@ QCoro::Task<> Setting::cfgDevLoad() {
       if (!qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
         throw std::runtime_error("the custom font needs a screen application");
       const int id = QFontDatabase::addApplicationFontFromData(fetchFont(font));
-      if (id < 0) throw std::runtime_error(QStringLiteral("%1 is not a font").arg(font).toStdString());
+      const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
+      if (families.isEmpty()) throw std::runtime_error(QStringLiteral("%1 is not a font").arg(font).toStdString());
+      // The font keeps its own family name; "custom" is made to stand for it.
+      QFont::insertSubstitution(QStringLiteral("custom"), families.first());
     }
   } catch (const std::exception &e) {
     logger.ex(QStringLiteral("failed to read setting"), e);

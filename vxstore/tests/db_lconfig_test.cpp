@@ -72,13 +72,14 @@ TEST_F(DbLconfigTest, BackupMirrorsBackedUpKeysAndRestoresOnceIntoANewDatabase) 
 
 TEST_F(DbLconfigTest, ADamagedBackupIsReportedAndRestoresNothing) {
   Single::runType = RunType::prod;
-  for (const char *text : {"{not json", R"({"n":"a"})", R"([{"n":"a","v":1}])"}) {
+  for (const char *text : {"{not json", R"({"n":"a"})", R"([{"n":"win.topmost","v":"1"},{"n":"a","v":1}])"}) {
     SCOPED_TRACE(text);
     QFile::remove(dataFile("prod.db"));
     writeFile(dataFile("lcfg.json"), text);
     cl.console.clear();
     start();
     EXPECT_FALSE(raw(L::bkMark));
+    EXPECT_FALSE(raw(L::winTopmost));  // nothing of a damaged file, not even its good part
     EXPECT_TRUE(cl.console.contains("lcfg.json is damaged and was not restored")) << cl.console.toStdString();
   }
 }

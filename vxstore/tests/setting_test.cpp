@@ -1,3 +1,4 @@
+#include <QFont>
 #include <QRegularExpression>
 
 #include "store_fixture.h"
@@ -155,6 +156,19 @@ TEST_F(SettingTest, FileKeysFromSynchronisedDataStayInsideTheirFolders) {
       }
     }
   }
+}
+
+TEST_F(SettingTest, TheCustomFontIsRegisteredOnlyWithASettingFile) {
+  const QString system = "/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf";
+  if (!QFile::exists(system)) GTEST_SKIP() << "no font file to use";
+  QDir().mkpath(dataFile("fonts"));
+  ASSERT_TRUE(QFile::copy(system, dataFile("fonts/custom.font")));
+  QFont::removeSubstitutions("custom");
+  start(false);
+  EXPECT_TRUE(QFont::substitutes("custom").isEmpty());
+  writeFile(dataFile("setting.yml"), "testDev: false\n");
+  start(false);
+  EXPECT_EQ(QFont::substitutes("custom").join(",").toLower(), "dejavu serif");
 }
 
 }  // namespace
