@@ -72,7 +72,7 @@ struct EditingValue {
 struct ControllerOpt {
   int caretOffset = 0;
   std::optional<QString> gsId;
-  int initScrollOffset = 0;
+  int initScrollOffset = 0;  // where the document view starts its scrolling
   VxeOperMode operMode = VxeOperMode::group;
   std::optional<bool> useVx;
 };
@@ -136,7 +136,7 @@ class VxeController : public QObject {
   bool exporting = false;
   VxeLine *hoverBlock = nullptr;
   QString keySeq;
-  int initScrollOffset = 0;
+  int initScrollOffset = 0;  // where the document view starts its scrolling
 
   /// Notified after every text edit and by key handling.
   CustomNotifier docChangeNoti;

@@ -176,7 +176,8 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
     if (VxeOverlayView *o = selOverlay()) o->editToolHide();
 
   try {
-    if (key == function(10) && VxeTunnel::g().isDevDebug()) {
+    // Never for a masked field: the dump would print what was typed into it.
+    if (key == function(10) && VxeTunnel::g().isDevDebug() && !obscureText) {
       if (VxeLine *line = focus().line) {
         Cl::g().printLog("lineJson - " + QString::fromStdString(line->jsonGet().dump()));
         if (VxeLine *root = grids->blockGetRoot(line, true))

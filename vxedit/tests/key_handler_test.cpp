@@ -214,4 +214,8 @@ TEST_F(KeyLogTest, F10PrintsTheFocusLineForDevelopers) {
   press(function(10));
   EXPECT_TRUE(log.console.contains("lineJson - {\"u\":2"));
   EXPECT_EQ(changes, 1);
+  log.console.clear();
+  controller->obscureText = true;  // a password field prints nothing of its text
+  press(function(10));
+  EXPECT_FALSE(log.console.contains("abc"));
 }
