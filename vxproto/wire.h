@@ -162,6 +162,23 @@ template <class Item>
 struct WireCodecFor<std::vector<Item>, std::enable_if_t<!std::is_same_v<Item, Json>>> {
   using type = ListCodec<Item>;
 };
+// A value that may be absent in the struct but is required on the wire when read: written as
+// null when absent.
+template <class C>
+struct NullableCodec {
+  static constexpr const char *kKind = C::kKind;
+  static auto read(const Json &v, const char *msg, const char *key) {
+    return std::optional(C::read(v, msg, key));
+  }
+  template <class M>
+  static Json write(const std::optional<M> &m) {
+    return m ? C::write(*m) : Json(nullptr);
+  }
+};
+template <class M>
+struct WireCodecFor<std::optional<M>> {
+  using type = NullableCodec<typename WireCodecFor<M>::type>;
+};
 template <class Item>
 struct WireCodecFor<Item, std::enable_if_t<std::is_base_of_v<WireMsg<Item>, Item>>> {
   using type = ItemCodec<Item>;

@@ -1,0 +1,150 @@
+// The note document as the item sees it: a line tree under "root" (format 3 and above) or a flat
+// "lines" list, walked for previews, link contexts and the local search.
+#include "vxproto/com_note_item.h"
+
+#include <stdexcept>
+
+const Json *ComNoteItem::nodeRoot() const {
+  if (!data) return nullptr;
+  auto it = data->find("root");
+  return it != data->end() && it->is_object() ? &*it : nullptr;
+}
+
+Json *ComNoteItem::nodeLines() {
+  if (!data) return nullptr;
+  auto it = data->find("lines");
+  if (it == data->end()) return nullptr;
+  if (it->is_string()) {
+    Json decoded = Json::parse(it->get<std::string>(), nullptr, false);
+    if (decoded.is_discarded()) return nullptr;
+    *it = std::move(decoded);
+  }
+  return it->is_array() ? &*it : nullptr;
+}
+
+void ComNoteItem::docMigration() {
+  const bool doc = rec.ktype == NoteType::kn || rec.ktype == NoteType::memoSub || rec.ktype == NoteType::noteSub;
+  if (!doc || attrGetInt(FieldDefInt::ver) > 2) return;
+  Json *lines = nodeLines();
+  if (!lines) return;
+  if (!lines2root) throw std::logic_error("the conversion of old notes (lines2root) is not available yet");
+  Json root = lines2root(*lines);
+  data->erase("lines");
+  (*data)["root"] = std::move(root);
+  attrSetInt(FieldDefInt::ver, 3);
+}
+
+namespace {
+
+// Pre-order over a line map and its "l" children; false once the visitor asked to stop.
+bool visitTree(const Json &line, const std::function<bool(const Json &)> &visit) {
+  if (!visit(line)) return false;
+  auto kids = line.find("l");
+  if (kids == line.end() || !kids->is_array()) return true;
+  for (const Json &kid : *kids)
+    if (kid.is_object() && !visitTree(kid, visit)) return false;
+  return true;
+}
+
+}  // namespace
+
+void ComNoteItem::nodeLineVisit(const std::function<bool(const Json &)> &visit) {
+  if (attrGetInt(FieldDefInt::ver) > 2) {
+    if (const Json *root = nodeRoot()) visitTree(*root, visit);
+    return;
+  }
+  const Json *lines = nodeLines();
+  if (!lines) return;
+  for (const Json &line : *lines)
+    if (line.is_object() && !visit(line)) return;
+}
+
+QString ComNoteItem::lineText(const Json &line, const std::optional<QString> &ml) {
+  if (!line.is_object()) return QString();
+  auto c = line.find("c");
+  if (c == line.end()) c = line.find("content");
+  const Json *content = c != line.end() ? &*c : nullptr;
+  if (ml) {
+    auto m = line.find("ml");
+    if (m != line.end() && m->is_object() && !m->empty()) {
+      auto entry = m->find(ml->toStdString());
+      content = entry != m->end() ? &*entry : nullptr;
+    }
+  }
+  if (!content || !content->is_array()) return QString();
+  QString out;
+  for (const Json &e : *content)
+    if (e.is_string() && !e.get_ref<const std::string &>().empty())
+      out += QString::fromStdString(e.get_ref<const std::string &>());
+  return out;
+}
+
+QStringList ComNoteItem::contentListFromLines(const std::optional<QString> &ml, bool excludeEmpty,
+                                              std::optional<int> lineCnt) {
+  QStringList out;
+  int taken = 0;
+  nodeLineVisit([&](const Json &line) {
+    const QString text = lineText(line, ml);
+    if (excludeEmpty && text.trimmed().isEmpty()) return true;
+    out << text;
+    if (lineCnt && ++taken >= *lineCnt) {
+      out << "...";
+      return false;
+    }
+    return true;
+  });
+  return out;
+}
+
+QStringList ComNoteItem::contentString(std::optional<int> lineCnt) {
+  QStringList out = contentListFromLines(getMl(), true, lineCnt);
+  if (out.isEmpty()) out << QString();
+  return out;
+}
+
+QStringList ComNoteItem::contentLines(qint64 lineUid) {
+  const std::optional<QString> ml = getMl();
+  QStringList out;
+  std::optional<Json> first;
+  int after = -1;  // lines still to take after the match; -1 before it
+  nodeLineVisit([&](const Json &line) {
+    if (after >= 0) {
+      out << lineText(line, ml);
+      return --after > 0;
+    }
+    auto u = line.find("u");
+    if (u != line.end() && u->is_number_integer() && u->get<qint64>() == lineUid) {
+      if (first) out << lineText(*first, ml);
+      out << lineText(line, ml);
+      after = 2;
+      return true;
+    }
+    if (!first) first = line;
+    return true;
+  });
+  if (out.isEmpty()) out << QString();
+  return out;
+}
+
+bool ComNoteItem::knowSearch(const QString &filter) {
+  if (isLocked() || !data) return false;
+  const QString needle = filter.toUpper();
+  bool found = false;
+  nodeLineVisit([&](const Json &line) {
+    found = lineText(line, getMl()).toUpper().contains(needle);
+    return !found;
+  });
+  return found;
+}
+
+Json ComNoteItem::genRootWith2(const QString &title, const QString &text) {
+  return Json{{"u", 1},
+              {"a", {{"p", 1}}},
+              {"c", Json::array({title.toStdString()})},
+              {"l", Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({text.toStdString()})}}})}};
+}
+
+Json ComNoteItem::genLinesWith2(const QString &title, const QString &text) {
+  return Json::array({Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({title.toStdString()})}},
+                      Json{{"u", 2}, {"a", {{"i", 0}}}, {"c", Json::array({text.toStdString()})}}});
+}

@@ -1,0 +1,392 @@
+#include "vxproto/aes.h"
+#include "vxproto/com_note_item.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "testing/run_task.h"
+
+namespace {
+
+std::string throwsText(const std::function<void()> &f) {
+  try {
+    f();
+  } catch (const std::exception &e) {
+    return e.what();
+  }
+  return "no error";
+}
+
+class TestItem : public ComNoteItem {
+ public:
+  using ComNoteItem::ComNoteItem;
+  std::optional<QString> ml;
+  std::optional<QString> getMl() const override { return ml; }
+  QCoro::Task<> onUpdate(bool, HistoryAct) override { co_return; }
+};
+
+RecordNote noteRecord(const char *attr, const char *content, const char *type = "kn") {
+  RecordNote r;
+  r.groupUid = 0;
+  r.id = 10234;
+  r.pid = 0;
+  r.setType(type);
+  r.cts = r.mts = timeFromEpochSec(1000);
+  r.attr = QString::fromUtf8(attr);
+  r.content = QString::fromUtf8(content);
+  return r;
+}
+
+std::shared_ptr<TestItem> loaded(const char *attr, const char *content, const char *type = "kn") {
+  auto item = std::make_shared<TestItem>(noteRecord(attr, content, type));
+  item->recLoad();
+  return item;
+}
+
+// ---- RecordNote and RecordChatRoom ----
+
+TEST(RecordNote, RoundTripInTheStoredKeyOrder) {
+  const Json row = Json::parse(
+      R"({"groupUid":3,"id":10001,"pid":0,"uid":"u","puid":"p","owner":"u.7","type":"kn","attr":"{}","content":"{}","extra":null,"cts":100,"mts":200})");
+  const RecordNote r = RecordNote::fromJson(row);
+  EXPECT_TRUE(r.ktype == NoteType::kn);
+  EXPECT_EQ(r.toJson().dump(), row.dump());
+}
+
+TEST(RecordNote, DefaultsLinksAndTypeErrors) {
+  Json row = Json::parse(
+      R"({"type":"zz","attr":"{}","content":"{}","extra":"null","hasChild":1,"downLinks":"d","upLinks":"u","cts":1,"mts":2})");
+  const RecordNote r = RecordNote::fromJson(row);
+  EXPECT_EQ(r.id, -1);
+  EXPECT_EQ(r.groupUid, -1);
+  EXPECT_EQ(r.uid, "");
+  EXPECT_FALSE(r.extra.has_value());
+  EXPECT_FALSE(r.ktype.known());
+  EXPECT_EQ(r.downLinks, QString("d"));
+  EXPECT_FALSE(r.toJson().contains("downLinks"));
+  EXPECT_FALSE(r.toJson().contains("hasChild"));
+
+  struct Case {
+    const char *key;
+    Json value;
+    const char *error;
+  } cases[] = {
+      {"id", "1", "RecordNote: \"id\" is not an integer"},
+      {"type", nullptr, "RecordNote: \"type\" is missing"},
+      {"attr", 3, "RecordNote: \"attr\" is not a text"},
+      {"content", nullptr, "RecordNote: \"content\" is missing"},
+      {"cts", "x", "RecordNote: \"cts\" is not an integer"},
+      {"hasChild", "yes", "RecordNote: \"hasChild\" is not an integer"},
+      {"upLinks", 5, "RecordNote: \"upLinks\" is not a text"},
+  };
+  for (const Case &c : cases) {
+    Json bad = row;
+    bad[c.key] = c.value;
+    EXPECT_EQ(throwsText([&] { RecordNote::fromJson(bad); }), c.error) << c.key;
+  }
+}
+
+TEST(RecordNote, FromAPulledItem) {
+  const ResDataSyncItem item = ResDataSyncItem::fromJson(Json::parse(
+      R"({"h_syncId":9,"h_dataId":10001,"h_uid":"u1","h_act":"ad","d_type":"ki","d_pid":10000,"d_puid":"p1","d_rev":4,"d_attr":"{\"type\":\"kn\"}","d_data":"{}","d_cts":100,"d_mts":200,"d_sender":"u.3"})"));
+  const RecordNote r = RecordNote::fromRes(5, item);
+  EXPECT_EQ(r.groupUid, 5);
+  EXPECT_EQ(r.id, 10001);
+  EXPECT_EQ(r.pid, 10000);
+  EXPECT_EQ(r.puid, "p1");
+  EXPECT_EQ(r.owner, QString("u.3"));
+  EXPECT_EQ(r.attr, QString(R"({"type":"kn"})"));
+  EXPECT_EQ(r.mts, timeFromEpochSec(200));
+  EXPECT_EQ(r.type, "");
+}
+
+TEST(RecordChatRoom, RoundTripAndTheMissingLastMessageTime) {
+  Json row = Json::parse(
+      R"({"groupUid":3,"cts":1,"mts":2,"rev":4,"name":"r","ownerUid":5,"friends":"u.5","oldId":6,"lastId":7,"lastMsgId":8,"lastMsgTs":9})");
+  const RecordChatRoom r = RecordChatRoom::fromJson(row);
+  EXPECT_EQ(r.readMsgId, 8);
+  EXPECT_EQ(r.toJson().dump(), row.dump());
+  row.erase("lastMsgTs");
+  EXPECT_EQ(RecordChatRoom::fromJson(row).lastMsgTs, time0());
+  row.erase("oldId");
+  EXPECT_EQ(throwsText([&] { RecordChatRoom::fromJson(row); }), "RecordChatRoom: \"oldId\" is missing");
+}
+
+// ---- identity, attributes, flags, extra ----
+
+TEST(ComNoteItem, IdentityAndPackages) {
+  auto item = loaded(R"({"name":"memo"})", "{}", "kg");
+  EXPECT_EQ(item->strId(), "0.10234");
+  EXPECT_EQ(item->gsId(), "u.0.10234");
+  EXPECT_TRUE(item->fType() == FileGroupType::user);
+  EXPECT_TRUE(item->memoIsPackage());
+  EXPECT_FALSE(item->noteIsPackage());
+  item->rec.groupUid = 4;
+  EXPECT_TRUE(item->fType() == FileGroupType::group);
+}
+
+TEST(ComNoteItem, AttributesOmitTheirDefaults) {
+  auto item = loaded(R"({"status":"closed","chCnt":5})", "{}");
+  item->attrSetStr(FieldDefStr::status, QString("open"));
+  EXPECT_FALSE(item->attr.contains("status"));
+  EXPECT_EQ(item->attrGetStr(FieldDefStr::status), QString("open"));
+  item->attrSetInt(FieldDefInt::chCnt, -1);
+  EXPECT_FALSE(item->attr.contains("chCnt"));
+  EXPECT_EQ(item->getName(), "");
+}
+
+TEST(ComNoteItem, ArchiveFlagAndTags) {
+  auto item = loaded("{}", "{}");
+  EXPECT_FALSE(item->flagHas());
+  item->flagAdd();
+  EXPECT_TRUE(item->flagHas());
+  EXPECT_EQ(item->flagTagGet(), nullptr);
+  item->flagTagAdd("0.1");
+  item->flagTagAdd("0.2");
+  EXPECT_TRUE(item->flagTagHas("0.2"));
+  EXPECT_EQ(item->flagTagRemove("0.9"), -1);
+  EXPECT_EQ(item->flagTagRemove("0.2"), 1);
+  EXPECT_EQ(*item->flagTagGet(), Json::array({"0.1"}));
+  item->flagRemove();
+  EXPECT_FALSE(item->flagHas());
+  EXPECT_EQ(item->attr, Json::parse(R"({"flag":{"class":["0.1"]}})"));
+}
+
+TEST(ComNoteItem, TagNamesStopAtATagThatCannotBeLoaded) {
+  auto item = loaded(R"({"flag":{"class":["0.1","0.2","0.3"]}})", "{}");
+  std::map<QString, std::shared_ptr<ComNoteItem>> tags = {
+      {"0.1", loaded(R"({"name":"work"})", "{}")}, {"0.2", loaded(R"({})", "{}")}, {"0.3", loaded(R"({"name":"home"})", "{}")}};
+  ComNoteItem::ifLoadSafeByStrId = [&tags](QString id) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
+    auto it = tags.find(id);
+    co_return it == tags.end() ? std::shared_ptr<ComNoteItem>() : it->second;
+  };
+  EXPECT_EQ(runTask(item->flagTagGetString()), QString("work, , home"));
+  tags.erase("0.2");
+  EXPECT_EQ(runTask(item->flagTagGetString()), std::nullopt);
+  EXPECT_EQ(runTask(loaded("{}", "{}")->flagTagGetString()), QString(""));
+  ComNoteItem::ifLoadSafeByStrId = nullptr;
+}
+
+TEST(ComNoteItem, ExtraMap) {
+  auto item = std::make_shared<TestItem>(noteRecord("{}", "{}"));
+  item->rec.extra = "null";
+  item->recLoad();
+  EXPECT_FALSE(item->extra.has_value());
+  EXPECT_EQ(item->extraGetIntSafe(ExtraType::stPtX, 7), 7);
+  item->recSave();
+  EXPECT_FALSE(item->rec.extra.has_value());
+  item->extraSetInt(ExtraType::stPtX, 3);
+  item->extraSetStr(ExtraType::localPath, "/tmp/a");
+  EXPECT_EQ(item->extraGetIntSafe(ExtraType::stPtX, 7), 3);
+  EXPECT_EQ(item->extraGetStrSafe(ExtraType::localPath), QString("/tmp/a"));
+  EXPECT_FALSE(item->extraGetBoolSafe(ExtraType::up));
+  EXPECT_TRUE(item->extraRemove(ExtraType::stPtX));
+  EXPECT_FALSE(item->extraRemove(ExtraType::stPtX));
+}
+
+TEST(ComNoteItem, RecLoadRefusesTextsThatAreNotObjects) {
+  EXPECT_EQ(throwsText([] { loaded("[1]", "{}"); }), "RecordNote: \"attr\" is not a JSON object");
+  EXPECT_EQ(throwsText([] { loaded("{}", "{bad"); }), "RecordNote: \"content\" is not a JSON object");
+  EXPECT_EQ(*loaded("", "null")->data, Json::object());
+}
+
+TEST(ComNoteItem, JsonGetClearsTheTextsAfterwards) {
+  auto item = loaded(R"({"name":"n"})", R"({"root":{"u":1}})");
+  const Json j = Json::parse(item->jsonGet().toStdString());
+  EXPECT_EQ(j["attr"], R"({"name":"n"})");
+  EXPECT_EQ(j["content"], R"({"root":{"u":1}})");
+  EXPECT_FALSE(item->rec.attr.has_value());
+  EXPECT_FALSE(item->rec.content.has_value());
+}
+
+// ---- content ----
+
+// A tree whose text sits two levels below the root, then siblings.
+const char *kTree = R"({"root":{"u":1,"c":["Title"],"l":[
+    {"u":2,"c":[""],"l":[{"u":3,"c":["deep ",{"ty":"im"},"text"]}]},
+    {"u":4,"c":["four"]},{"u":5,"content":["five"]},{"u":6,"c":["six"]}]}})";
+
+TEST(ComNoteItem, LineWalkPreviewsAndSearch) {
+  auto item = loaded(R"({"ver":3})", kTree);
+  EXPECT_TRUE(item->knowSearch("DEEP TEXT"));
+  EXPECT_TRUE(item->knowSearch("fIvE"));
+  EXPECT_FALSE(item->knowSearch("seven"));
+  EXPECT_EQ(item->contentString(std::nullopt), (QStringList{"Title", "deep text", "four", "five", "six"}));
+  EXPECT_EQ(item->contentString(2), (QStringList{"Title", "deep text", "..."}));
+  EXPECT_EQ(item->contentLines(3), (QStringList{"Title", "deep text", "four", "five"}));
+  EXPECT_EQ(item->contentLines(1), (QStringList{"Title", "", "deep text"}));
+  EXPECT_EQ(item->contentLines(99), (QStringList{""}));
+  EXPECT_EQ(item->contentListFromLines(std::nullopt, false, 2), (QStringList{"Title", "", "..."}));
+}
+
+TEST(ComNoteItem, FlatLinesAndTranslatedText) {
+  auto item = loaded(R"({"ver":2})", R"({"lines":"[{\"u\":1,\"c\":[\"a\"],\"ml\":{\"ko\":[\"가\"]}},{\"u\":2,\"c\":[\"b\"]}]"})");
+  EXPECT_TRUE(item->nodeLines()->is_array());  // the text was decoded and kept
+  EXPECT_EQ(item->contentString(std::nullopt), (QStringList{"a", "b"}));
+  item->ml = "ko";
+  EXPECT_EQ(item->contentString(std::nullopt), (QStringList{QString::fromUtf8("가"), "b"}));
+  item->ml = "en";  // a translation map without this language: no text
+  EXPECT_EQ(item->contentString(std::nullopt), (QStringList{"b"}));
+  EXPECT_EQ(loaded("{}", "{}")->contentString(3), (QStringList{""}));
+}
+
+TEST(ComNoteItem, DocMigrationOfOldNotes) {
+  ComNoteItem::lines2root = [](const Json &lines) { return Json{{"u", 1}, {"l", lines}}; };
+  auto v2 = loaded(R"({"ver":2})", R"({"lines":[{"u":1,"c":["a"]}],"scripts":[]})");
+  v2->docMigration();
+  EXPECT_EQ(v2->attrGetInt(FieldDefInt::ver), 3);
+  EXPECT_FALSE(v2->data->contains("lines"));
+  EXPECT_EQ((*v2->data)["root"]["l"][0]["c"][0], "a");
+  EXPECT_TRUE(v2->data->contains("scripts"));
+
+  auto v3 = loaded(R"({"ver":3})", R"({"lines":[{"u":1}],"root":{"u":1}})");
+  const Json before = *v3->data;
+  v3->docMigration();
+  EXPECT_EQ(*v3->data, before);
+  auto pkg = loaded(R"({"ver":2})", R"({"lines":[{"u":1}]})", "kg");
+  pkg->docMigration();
+  EXPECT_TRUE(pkg->data->contains("lines"));
+
+  ComNoteItem::lines2root = nullptr;
+  auto waiting = loaded(R"({"ver":2})", R"({"lines":[{"u":1}]})");
+  EXPECT_THROW(waiting->docMigration(), std::logic_error);
+}
+
+TEST(ComNoteItem, GeneratedTwoLineDocuments) {
+  EXPECT_EQ(ComNoteItem::genRootWith2("T", "x"),
+            Json::parse(R"({"u":1,"a":{"p":1},"c":["T"],"l":[{"u":2,"a":{"p":1},"c":["x"]}]})"));
+  EXPECT_EQ(ComNoteItem::genLinesWith2("T", "x"),
+            Json::parse(R"([{"u":1,"a":{"p":1},"c":["T"]},{"u":2,"a":{"i":0},"c":["x"]}])"));
+}
+
+// ---- children ----
+
+TEST(ComNoteItem, ChildrenByNameTypeAndUniqueKey) {
+  auto parent = loaded("{}", "{}", "kg");
+  int loads = 0;
+  ComNoteItem::ifChildLoad = [&loads](qint64, qint64, ComNoteItem *) -> QCoro::Task<ComNoteItem::Children> {
+    ++loads;
+    co_return ComNoteItem::Children{loaded(R"({"name":"a","unique":""})", "{}"),
+                                    loaded(R"({"name":"b","unique":"2024"})", "{}", "kg"),
+                                    loaded(R"({"name":"c"})", "{}")};
+  };
+  runTask(parent->childLoad());
+  runTask(parent->childLoad());
+  EXPECT_EQ(loads, 1);
+  EXPECT_EQ(parent->childGetByNameSafe("b")->getName(), "b");
+  EXPECT_EQ(parent->childGetByTypeNameSafe(NoteType::kn, "b"), nullptr);
+  EXPECT_NE(parent->childGetByTypeNameSafe(NoteType::kg, "b"), nullptr);
+  EXPECT_EQ(parent->childGetByNameSafe("a")->uniqueueGet(), QString("a"));
+  EXPECT_EQ(parent->childGetByNameSafe("c")->uniqueueGet(), std::nullopt);
+  EXPECT_EQ(runTask(parent->uniqueuChildGet("2024"))->getName(), "b");
+  EXPECT_EQ(loads, 2);  // forced reload
+  EXPECT_EQ(runTask(parent->uniqueuChildGet("c")), nullptr);
+  ComNoteItem *b = parent->childGetByNameSafe("b");
+  EXPECT_TRUE(parent->childRemove(b));
+  EXPECT_FALSE(parent->childRemove(b));
+  ComNoteItem::ifChildLoad = nullptr;
+}
+
+// ---- encryption ----
+
+TEST(NoteEncryption, EncryptSaveLockUnlock) {
+  auto item = loaded(R"({"name":"Diary","ver":3})", R"({"root":{"u":1,"c":["secret words"]},"scripts":[1]})");
+  item->encDoEncrypt(QString::fromUtf8("암호"));
+  item->recSave();
+  const Json stored = Json::parse(item->rec.content->toStdString());
+  EXPECT_EQ(stored["root"]["c"][0], "Diary");
+  EXPECT_EQ(stored["root"]["l"][0]["c"][0], kEncPlaceholder);
+  EXPECT_FALSE(item->rec.content->contains("secret"));
+  EXPECT_EQ(Json::parse(aesDec(QString::fromStdString(stored["enc"]), "T8").toStdString()),
+            Json::parse(R"({"root":{"u":1,"c":["secret words"]},"scripts":[1]})"));
+
+  item->encChangeEncrypted();
+  EXPECT_TRUE(item->isLocked());
+  EXPECT_FALSE(item->data.has_value());
+  EXPECT_FALSE(item->knowSearch("secret"));
+  const QString lockedText = *item->rec.content;
+  item->recSaveCleanup();
+  EXPECT_EQ(item->rec.content, lockedText);  // kept while locked
+
+  // Loading from the record leaves it locked; saving writes the stored form back unchanged.
+  auto reloaded = std::make_shared<TestItem>(item->rec);
+  reloaded->recLoad();
+  EXPECT_TRUE(reloaded->isLocked());
+  reloaded->recSave();
+  reloaded->recSaveCleanup();
+  EXPECT_EQ(*reloaded->rec.content, lockedText);
+  EXPECT_TRUE(reloaded->rec.attr.has_value());
+
+  reloaded->password = QString::fromUtf8("암호");
+  reloaded->encDecrypt();
+  EXPECT_TRUE(reloaded->knowSearch("SECRET"));
+  reloaded->encDoDecrypt();
+  reloaded->recSave();
+  EXPECT_TRUE(reloaded->rec.content->contains("secret words"));
+  EXPECT_FALSE(reloaded->attr.contains("enc"));
+}
+
+TEST(NoteEncryption, AWrongPasswordLeavesTheNoteLocked) {
+  auto item = loaded(R"({"name":"n","ver":3})", R"({"root":{"u":1}})");
+  item->encDoEncrypt("right");
+  item->encChangeEncrypted();
+  const auto recordBefore = item->rec.toJson();
+  item->password = "wrong";
+  bool failed = false;
+  try {
+    item->encDecrypt();
+  } catch (const std::exception &e) {
+    failed = true;
+    // Bad padding as a rule; a lucky padding yields bytes that are not a JSON object.
+    const std::string what = e.what();
+    EXPECT_TRUE(what.find("corrupted pad block") != std::string::npos || what.find("parse") != std::string::npos ||
+                what.find("JSON") != std::string::npos)
+        << what;
+  }
+  EXPECT_TRUE(failed);
+  EXPECT_TRUE(item->isLocked());
+  EXPECT_FALSE(item->password.has_value());
+  EXPECT_FALSE(item->data.has_value());
+  EXPECT_EQ(item->rec.toJson(), recordBefore);
+
+  // Damaged cipher text fails the same way; the stored text is kept for another try.
+  Json stored = Json::parse(item->rec.content->toStdString());
+  const std::string enc = stored["enc"];
+  stored["enc"] = enc.substr(0, enc.size() - 8) + "AAAAAAA=";
+  item->rec.content = QString::fromStdString(stored.dump());
+  item->password = "right";
+  EXPECT_NE(throwsText([&] { item->encDecrypt(); }).find("corrupted pad block"), std::string::npos);
+  EXPECT_TRUE(item->isLocked());
+  item->recSave();
+  EXPECT_EQ(Json::parse(item->rec.content->toStdString()), stored);
+}
+
+TEST(NoteEncryption, VersionTwoNotesMoveToALineTreeWhenUnlocked) {
+  ComNoteItem::lines2root = [](const Json &lines) { return Json{{"u", 1}, {"l", lines}}; };
+  auto item = loaded(R"({"name":"old","ver":2})", R"({"lines":[{"u":1,"c":["x"]}]})");
+  item->encDoEncrypt("pw");
+  item->encChangeEncrypted();
+  const Json stored = Json::parse(item->rec.content->toStdString());
+  ASSERT_TRUE(stored.contains("lines"));
+  EXPECT_EQ(stored["lines"][1]["c"][0], kEncPlaceholder);
+
+  item->password = "pw";
+  item->encDecrypt();
+  EXPECT_EQ(item->attrGetInt(FieldDefInt::ver), 3);
+  EXPECT_TRUE(item->data->contains("root"));
+  item->recSave();
+  EXPECT_TRUE(Json::parse(item->rec.content->toStdString()).contains("root"));
+  ComNoteItem::lines2root = nullptr;
+}
+
+TEST(NoteEncryption, AStoredFormWithoutCipherTextOpensWithTheRecoveryNote) {
+  auto item = loaded(R"({"name":"lost","ver":3,"enc":true})", R"({"root":{"u":1,"c":["lost"]}})");
+  EXPECT_TRUE(item->isLocked());
+  item->password = "pw";
+  item->encDecrypt();
+  EXPECT_FALSE(item->attrGetBool(FieldDefBool::enc));
+  EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], kEncRecoverPlaceholder);
+}
+
+}  // namespace
