@@ -215,7 +215,19 @@ class Applier {
     Json own = map;
     own.erase("l");
     own["u"] = uid;
-    VxeLine *line = doc_.lineNew(&sd_, &own, {}, false);
+    VxeLine *line = sd_.lineKept(uid);
+    if (line) {
+      try {
+        line->snapshotRestore(own);
+      } catch (...) {
+        sd_.lineKeep(line);
+        throw;
+      }
+      line->childrenSet({});
+      line->isRemoved = false;
+    } else {
+      line = doc_.lineNew(&sd_, &own, {}, false);
+    }
     made.push_back(line);
     auto l = map.find("l");
     if (l != map.end() && l->is_array())
@@ -320,6 +332,7 @@ class Applier {
     else
       parent->childrenRemove(line);
     line->isRemoved = true;
+    sd_.lineKeep(line);
     sd_.changeMark();
     lineDelNotice(line);
     if (cont) res_.continueOffset = cont->docOffset();
@@ -413,6 +426,7 @@ class Applier {
     }
     oldParent->childrenRemove(line);
     line->isRemoved = true;
+    sd_.lineKeep(line);
     sd_.changeMark();
     // As a record of its own, so that undoing the join gives the receiving line its fold back.
     if (qint64 fold = line->attrGetInt(LineAttr::f); fold != -1)

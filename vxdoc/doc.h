@@ -124,8 +124,6 @@ class VxeDoc {
   /// Snapshot entries for changes made without records; each is appended and returned.
   UndoItem &undoLine(VxeLine *line, OptInt caret, OptInt undoUid);
   UndoItem &undoNewLine(VxeLine *line, OptInt caret);
-  UndoItem &undoNewTable(VxeLine *line, OptInt caret);
-  UndoItem &undoGroupMoveDown(VxeLine *line, VxeLine *otherLine, OptInt caret);
   UndoItem &undoWidgetAdd(VxeLine *host, OptInt caret, VxeLine *floating, OptInt undoUid);
   UndoItem &undoWidgetRemove(VxeLine *host, OptInt caret, VxeLine *floating);
   /// Undoes the newest entry and every entry below it with the same undo id (an entry without
@@ -157,6 +155,9 @@ class VxeDoc {
   std::vector<VxeSubDoc *> allSubDocs() const;
   /// Prints the dump with attributes and both undo lists.
   void print1(const QString &label) const;
+
+  /// Line objects the document has made (it keeps them all while it lives).
+  size_t lineArenaSize() const { return lines_.size(); }
 
   // ---- hooks
   /// Reports an exception caught by the load repair.

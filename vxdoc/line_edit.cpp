@@ -145,7 +145,14 @@ void VxeLine::appendLine(const VxeLine *other, const std::vector<qint64> *otherI
 }
 
 VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
-  VxeLine *line = doc()->lineNew(subDoc, nullptr, std::optional<qint64>(uid));
+  VxeLine *line = uid ? subDoc->lineKept(*uid) : nullptr;
+  if (line) {
+    line->snapshotRestore(Json{{"u", *uid}, {"c", Json::array()}});
+    line->childrenSet({});
+    line->isRemoved = false;
+  } else {
+    line = doc()->lineNew(subDoc, nullptr, std::optional<qint64>(uid));
+  }
   parent_->childrenAdd(line, parentIndex() + 1);
   line->setIsPara(true);
   if (pos < length()) {

@@ -79,6 +79,9 @@ void VxeSubDoc::postRoot() {
     l->attrGetArray();  // a tag list that is not a list fails the load
     return true;
   });
+  // Comment, floating-object and description lines are addressed by uid too: a fresh uid must
+  // not repeat one of theirs.
+  for (const auto &entry : uidMap_) uidCnt = std::max(uidCnt, entry.first);
   listsRebuild();
   doc->listsSettled(this);
 }
@@ -97,6 +100,21 @@ VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {
   }
   auto it = uidMap_.find(uid);
   return it == uidMap_.end() ? nullptr : it->second;
+}
+
+void VxeSubDoc::lineKeep(VxeLine *line) {
+  if (line->subDoc != this) return;
+  kept_[line->uid] = line;
+  for (VxeLine *c : line->children()) lineKeep(c);
+}
+
+VxeLine *VxeSubDoc::lineKept(qint64 uid) {
+  auto it = kept_.find(uid);
+  if (it == kept_.end()) return nullptr;
+  VxeLine *l = it->second;
+  kept_.erase(it);
+  // A kept line that is back in the tree by another way, or holds another uid now, is not one.
+  return l->inTree() || l->uid != uid ? nullptr : l;
 }
 
 void VxeSubDoc::uidMapAdd(VxeLine *line) {

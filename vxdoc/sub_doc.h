@@ -79,6 +79,14 @@ class VxeSubDoc {
   /// difference, empty when none (the lists are the rebuilt ones afterwards).
   std::string listsCheck();
 
+  // ---- lines a record took out of the tree, kept by uid so that the record that puts them back
+  // (an undo, a redo) re-attaches the same objects: nothing new is made and no two line
+  // objects hold one uid
+  /// Keeps the line and every line below it.
+  void lineKeep(VxeLine *line);
+  /// The kept line with that uid, no longer kept; null when none.
+  VxeLine *lineKept(qint64 uid);
+
   // ---- the uid map, kept by the tree primitives (VxeLine::treeAttach, treeDetach)
   void uidMapAdd(VxeLine *line);
   void uidMapRemove(VxeLine *line);
@@ -91,6 +99,7 @@ class VxeSubDoc {
 
  private:
   std::unordered_map<qint64, VxeLine *> uidMap_;
+  std::unordered_map<qint64, VxeLine *> kept_;
   int uidDups_ = 0;             // lines in the tree whose uid another line holds
   mutable bool uidStale_ = false;  // a line holding a repeated uid left: count again
 };

@@ -152,28 +152,6 @@ UndoItem &VxeDoc::undoNewLine(VxeLine *line, OptInt caret) {
   return undoAdd(std::move(item));
 }
 
-UndoItem &VxeDoc::undoNewTable(VxeLine *line, OptInt caret) {
-  UndoItem item(UndoType::tableNew);
-  item.caret = caret;
-  UndoSnapshot &s = item.snapMut();
-  s.line = line;
-  s.parent = line->parent();
-  s.parentChildrenCopy = childrenCopy(line->parent());
-  return undoAdd(std::move(item));
-}
-
-UndoItem &VxeDoc::undoGroupMoveDown(VxeLine *line, VxeLine *otherLine, OptInt caret) {
-  UndoItem item(UndoType::groupMoveDown);
-  item.caret = caret;
-  UndoSnapshot &s = item.snapMut();
-  s.line = line;
-  s.parent = line->parent();
-  s.parentChildrenCopy = childrenCopy(line->parent());
-  s.otherLine = otherLine;
-  s.otherChildrenCopy = childrenCopy(otherLine->parent());
-  return undoAdd(std::move(item));
-}
-
 UndoItem &VxeDoc::undoWidgetAdd(VxeLine *host, OptInt caret, VxeLine *floating, OptInt undoUid) {
   UndoItem item(UndoType::widgetAdd);
   item.uid = undoUid;

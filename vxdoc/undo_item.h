@@ -37,10 +37,8 @@ struct UndoSnapshot {
   std::optional<bool> set;       // boxSet, msSet: the block was being set
   Json json;                     // line, newLine: the line's map without children (null: none)
   VxeLine *line = nullptr;       // the line the entry is about
-  VxeLine *otherLine = nullptr;  // groupMoveDown: second line; widget kinds: the floating line
-  VxeLine *parent = nullptr;     // the line's parent when the entry was made
+  VxeLine *otherLine = nullptr;  // widget kinds: the floating line
   std::optional<std::vector<VxeLine *>> childrenCopy;        // the line's child list
-  std::optional<std::vector<VxeLine *>> otherChildrenCopy;   // otherLine's parent's child list
   std::optional<std::vector<VxeLine *>> parentChildrenCopy;  // the parent's child list
 };
 

@@ -163,7 +163,7 @@ TEST(Undo, ANewLineEntryPutsBackTheChildLists) {
 
 TEST(Undo, UnhandledKindsFail) {
   auto doc = docFrom(kDoc);
-  doc->undoNewTable(doc->lineByUid(2), 1);
+  doc->undoAdd(UndoItem(UndoType::tableNew));
   try {
     doc->actUndo(0);
     ADD_FAILURE() << "no error";
