@@ -63,26 +63,6 @@ const WireTable<ResActAdd> &ResActAdd::wire() {
   return t;
 }
 
-const WireTable<ResActModify> &ResActModify::wire() {
-  using W = Wire<ResActModify>;
-  static const WireTable<ResActModify> t{{
-      W::req("syncId", &ResActModify::syncId),
-      W::req("rev", &ResActModify::rev),
-      W::opt("lstData", &ResActModify::lstData),
-  }};
-  return t;
-}
-
-const WireTable<ResActDel> &ResActDel::wire() {
-  using W = Wire<ResActDel>;
-  static const WireTable<ResActDel> t{{
-      W::req("syncId", &ResActDel::syncId),
-      W::req("rev", &ResActDel::rev),
-      W::opt("lstData", &ResActDel::lstData),
-  }};
-  return t;
-}
-
 const WireTable<ResGroupReqItem> &ResGroupReqItem::wire() {
   using W = Wire<ResGroupReqItem>;
   using R = ResGroupReqItem;

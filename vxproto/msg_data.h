@@ -60,30 +60,40 @@ struct ResDataSync : WireMsg<ResDataSync> {
   static const WireTable<ResDataSync> &wire();
 };
 
-// Reply codes in `syncId` of the three action results: > 0 the group's new sync id, 0 accepted,
-// -1 changes to pull first, -2 unique violation, below that dropped.
-struct ResActAdd : NewUidItem, WireMsg<ResActAdd> {
-  static constexpr const char *kName = "ResActAdd";
+// What the three action results share. Reply codes in `syncId`: > 0 the group's new sync id,
+// 0 accepted, -1 changes to pull first, -2 unique violation, below that dropped. `lstData`:
+// other clients' changes, applied before the code is looked at.
+struct ResActReply {
   qint64 syncId = 0;
   qint64 rev = 0;
   std::optional<std::vector<ResDataSyncItem>> lstData;
+};
+
+// "syncId", "rev", "lstData" of a result built on ResActReply.
+template <class Self>
+const WireTable<Self> &actReplyTable() {
+  using W = Wire<Self>;
+  static const WireTable<Self> t{{
+      W::req("syncId", &Self::syncId),
+      W::req("rev", &Self::rev),
+      W::opt("lstData", &Self::lstData),
+  }};
+  return t;
+}
+
+struct ResActAdd : NewUidItem, ResActReply, WireMsg<ResActAdd> {
+  static constexpr const char *kName = "ResActAdd";
   static const WireTable<ResActAdd> &wire();
 };
 
-struct ResActModify : WireMsg<ResActModify> {
+struct ResActModify : ResActReply, WireMsg<ResActModify> {
   static constexpr const char *kName = "ResActModify";
-  qint64 syncId = 0;
-  qint64 rev = 0;
-  std::optional<std::vector<ResDataSyncItem>> lstData;
-  static const WireTable<ResActModify> &wire();
+  static const WireTable<ResActModify> &wire() { return actReplyTable<ResActModify>(); }
 };
 
-struct ResActDel : WireMsg<ResActDel> {
+struct ResActDel : ResActReply, WireMsg<ResActDel> {
   static constexpr const char *kName = "ResActDel";
-  qint64 syncId = 0;
-  qint64 rev = 0;
-  std::optional<std::vector<ResDataSyncItem>> lstData;
-  static const WireTable<ResActDel> &wire();
+  static const WireTable<ResActDel> &wire() { return actReplyTable<ResActDel>(); }
 };
 
 struct ResGroupReqItem : WireMsg<ResGroupReqItem> {
