@@ -2,19 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vxproto/tests/throws_text.h"
+
 #include <QProcess>
 #include <QStandardPaths>
 
 namespace {
-
-std::string errorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 TEST(Aes, RoundTripsAnyText) {
   for (const QString &t : {QString(), QString("a"), QString("exactly sixteen!"),
@@ -49,10 +42,10 @@ TEST(Aes, WrongPasswordOrDamageFailsAsACorruptedPadBlock) {
     }
   }
   QByteArray bytes = QByteArray::fromBase64(enc.toLatin1());
-  EXPECT_EQ(errorOf([&] { aesDec(QString::fromLatin1(bytes.left(bytes.size() - 3).toBase64()), "right"); }),
+  EXPECT_EQ(throwsText([&] { aesDec(QString::fromLatin1(bytes.left(bytes.size() - 3).toBase64()), "right"); }),
             kAesBadPad);
-  EXPECT_EQ(errorOf([&] { aesDec(QString::fromLatin1(bytes.left(20).toBase64()), "right"); }), kAesBadPad);
-  EXPECT_EQ(errorOf([] { aesDec("not base64 at all!", "right"); }), "encrypted text is not base64");
+  EXPECT_EQ(throwsText([&] { aesDec(QString::fromLatin1(bytes.left(20).toBase64()), "right"); }), kAesBadPad);
+  EXPECT_EQ(throwsText([] { aesDec("not base64 at all!", "right"); }), "encrypted text is not base64");
 }
 
 TEST(Aes, PasswordBytesAreTheLowBytesOfUtf16Units) {

@@ -3,20 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include "vxproto/tests/throws_text.h"
+
 #include <QTemporaryDir>
 
 #include "testing/run_task.h"
 
 namespace {
-
-std::string throwsText(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 class TestItem : public ComNoteItem {
  public:

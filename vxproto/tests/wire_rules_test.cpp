@@ -5,18 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include "vxproto/tests/throws_text.h"
+
 #include <QTimeZone>
 
 namespace {
-
-std::string errorOf(const std::function<void()> &f) {
-  try {
-    f();
-  } catch (const std::exception &e) {
-    return e.what();
-  }
-  return "no error";
-}
 
 std::vector<std::string> keysOf(const Json &j) {
   std::vector<std::string> keys;
@@ -36,7 +29,7 @@ TEST(DataSyncItem, EndMarkerReadsOnlyTheSyncId) {
   EXPECT_FALSE(end.d_sender.has_value());
   EXPECT_TRUE(end.hact == HistoryAct::ad);
   // Required even in the end marker.
-  EXPECT_EQ(errorOf([] { ResDataSyncItem::fromJson(Json::parse(R"({"h_syncId":null})")); }),
+  EXPECT_EQ(throwsText([] { ResDataSyncItem::fromJson(Json::parse(R"({"h_syncId":null})")); }),
             "ResDataSyncItem: \"h_syncId\" is missing");
 }
 
@@ -52,7 +45,7 @@ TEST(DataSyncItem, DeletionReadsOnlyTheKeysThatNameTheItem) {
   EXPECT_EQ(d.d_mts, time0());
 
   del["h_act"] = "md";
-  EXPECT_EQ(errorOf([&] { ResDataSyncItem::fromJson(del); }), "ResDataSyncItem: \"d_pid\" is missing");
+  EXPECT_EQ(throwsText([&] { ResDataSyncItem::fromJson(del); }), "ResDataSyncItem: \"d_pid\" is missing");
 }
 
 TEST(DataSyncItem, MissingOptionalKeysAndUnknownActions) {
@@ -69,7 +62,7 @@ TEST(DataSyncItem, MissingOptionalKeysAndUnknownActions) {
 
 TEST(WireRules, ErrorsInsideListsNameTheElement) {
   const Json reply = Json::parse(R"({"lstData":[{"h_syncId":0},{"h_syncId":2,"h_act":"ad","d_type":"ki","h_dataId":"x"}]})");
-  EXPECT_EQ(errorOf([&] { ResDataSync::fromJson(reply); }),
+  EXPECT_EQ(throwsText([&] { ResDataSync::fromJson(reply); }),
             "ResDataSync: \"lstData\"[1]: ResDataSyncItem: \"h_dataId\" is not an integer");
 }
 
@@ -83,15 +76,15 @@ TEST(WireRules, SecondKeyNames) {
   EXPECT_EQ(ResLoginCookie::fromJson(cookie).nick, "Nick");
   cookie.erase("nick");
   cookie.erase("name");
-  EXPECT_EQ(errorOf([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"nick\" is missing");
+  EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"nick\" is missing");
   cookie["name"] = 3;
-  EXPECT_EQ(errorOf([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"name\" is not a text");
+  EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"name\" is not a text");
   cookie["name"] = "n";
   cookie["uid"] = 12.5;
-  EXPECT_EQ(errorOf([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"uid\" is not an integer");
+  EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"uid\" is not an integer");
   cookie["uid"] = 12;
   cookie.erase("testDev");
-  EXPECT_EQ(errorOf([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"testDev\" is missing");
+  EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"testDev\" is missing");
 }
 
 TEST(WireRules, CommandsWriteTheirKeysThenType) {
@@ -139,7 +132,7 @@ TEST(WireRules, JsonTextFieldsTravelAsStrings) {
   EXPECT_EQ(share.toJson()["act"], "dt");
 
   // A JSON text that is not JSON is refused as such.
-  EXPECT_EQ(errorOf([] {
+  EXPECT_EQ(throwsText([] {
               CmdModify::fromJson(Json::parse(
                   R"({"lastSyncId":1,"d_groupUid":0,"d_type":"ki","d_dataId":10000,"d_pid":0,"d_mts":1,"d_attr":"{"})"));
             }),
@@ -151,7 +144,7 @@ TEST(WireRules, ActionRepliesWithoutOptionalKeys) {
   EXPECT_FALSE(r.cts.has_value());
   EXPECT_FALSE(r.lstData.has_value());
   EXPECT_EQ(r.syncId, -2);
-  EXPECT_EQ(errorOf([] { ResActAdd::fromJson(Json::parse(R"({"syncId":1,"rev":1})")); }),
+  EXPECT_EQ(throwsText([] { ResActAdd::fromJson(Json::parse(R"({"syncId":1,"rev":1})")); }),
             "ResActAdd: \"dataId\" is missing");
 }
 
@@ -178,9 +171,9 @@ TEST(ClubItem, BoardsFollowBoardOrderThenTheReply) {
 
 TEST(ClubItem, ANameThatIsNotTextFailsTheWholeList) {
   const Json reply = Json::parse(R"({"clubList":[{"attr":{},"uid":1,"name":5,"ownerUid":2,"boardList":[]}]})");
-  const std::string e = errorOf([&] { ResClubList::fromJson(reply); });
+  const std::string e = throwsText([&] { ResClubList::fromJson(reply); });
   EXPECT_NE(e.find("not str or blob type[5]"), std::string::npos) << e;
-  EXPECT_EQ(errorOf([] { strSafe(Json(5)); }), "not str or blob type[5]");
+  EXPECT_EQ(throwsText([] { strSafe(Json(5)); }), "not str or blob type[5]");
   EXPECT_EQ(strSafe(Json("a")), "a");
 }
 
@@ -216,11 +209,11 @@ TEST(BoardPost, CreationTimeIsIsoTextAnd1990WhenMissing) {
   Json post = Json::parse(R"({"nid":1,"pid":0,"name":"p","ownerUid":2,"ownerNick":"k","cmtCnt":0})");
   EXPECT_EQ(BoardPostItem::fromJson(post).cts, QDateTime(QDate(1990, 1, 1), QTime(0, 0)));
   post["cts"] = nullptr;
-  EXPECT_EQ(errorOf([&] { BoardPostItem::fromJson(post); }), "BoardPostItem: \"cts\" is not a text");
+  EXPECT_EQ(throwsText([&] { BoardPostItem::fromJson(post); }), "BoardPostItem: \"cts\" is not a text");
   post["cts"] = "2024-05-06T07:08:09Z";
   EXPECT_EQ(BoardPostItem::fromJson(post).cts, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone::utc()));
   post["cts"] = "yesterday";
-  EXPECT_EQ(errorOf([&] { BoardPostItem::fromJson(post); }), "BoardPostItem: \"cts\" is not an ISO 8601 text");
+  EXPECT_EQ(throwsText([&] { BoardPostItem::fromJson(post); }), "BoardPostItem: \"cts\" is not an ISO 8601 text");
 }
 
 TEST(PubReq, LocalFormTakesTheTypeOutOfTheAttributes) {
@@ -265,7 +258,7 @@ TEST(ChatMessages, RoomNoticeReasonsAndTimes) {
   noti["reason"] = "invite";
   EXPECT_TRUE(NotiChatUpdate::fromJson(noti).reason == ChatChangeReason::invite);
   noti.erase("mts");
-  EXPECT_EQ(errorOf([&] { NotiChatUpdate::fromJson(noti); }), "NotiChatUpdate: \"mts\" is missing");
+  EXPECT_EQ(throwsText([&] { NotiChatUpdate::fromJson(noti); }), "NotiChatUpdate: \"mts\" is missing");
 }
 
 TEST(ChatMessages, MessageRecordBase) {
@@ -276,7 +269,7 @@ TEST(ChatMessages, MessageRecordBase) {
   EXPECT_EQ(r.groupUid, 0);
   EXPECT_EQ(keysOf(r.toJson()), (std::vector<std::string>{"groupUid", "id", "owner", "cts", "mts", "attr", "data"}));
   msg["pid"] = "x";
-  EXPECT_EQ(errorOf([&] { RecordChatMsgBase().readFrom(msg); }), "RecordChatMsgBase: \"pid\" is not an integer");
+  EXPECT_EQ(throwsText([&] { RecordChatMsgBase().readFrom(msg); }), "RecordChatMsgBase: \"pid\" is not an integer");
 }
 
 TEST(TimeConverters, WholeSecondsTowardZeroAndLocalTimes) {
@@ -291,7 +284,7 @@ TEST(TimeConverters, WholeSecondsTowardZeroAndLocalTimes) {
   EXPECT_NO_THROW(timeFromEpochSec(-8'640'000'000'000));
   EXPECT_THROW(timeToEpochSec(QDateTime()), std::invalid_argument);
 
-  const std::string e = errorOf([] { ResChatMake::fromJson(Json::parse(R"({"groupUid":1,"cts":9000000000000,"rev":1})")); });
+  const std::string e = throwsText([] { ResChatMake::fromJson(Json::parse(R"({"groupUid":1,"cts":9000000000000,"rev":1})")); });
   EXPECT_EQ(e.rfind("ResChatMake: \"cts\"", 0), 0u) << e;
 }
 
