@@ -99,7 +99,9 @@ void RenderBox::markNeedsLayout() {
   // relayout boundary says about the parent's layout.
   const bool hadCache = dropSizeCache();
   if (needsLayout_ && !hadCache) return;
+  const bool wasClean = !needsLayout_;
   needsLayout_ = true;
+  if (wasClean) onNeedsLayout();
   if (parent_ && (!relayoutBoundary_ || hadCache)) {
     parent_->markNeedsLayout();
     return;

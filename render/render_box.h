@@ -205,6 +205,9 @@ class RenderBox {
   /// Called when the box joins or leaves a host.
   virtual void attached() {}
   virtual void detached() {}
+  /// Called when markNeedsLayout made a clean box dirty (a box that keeps a registry of laid-out
+  /// boxes takes itself out of it).
+  virtual void onNeedsLayout() {}
   void setSize(QSizeF s) { size_ = s; }
   /// Replaces `child`'s parent data (from setupParentData), keeping its offset.
   static void setParentData(RenderBox &child, std::unique_ptr<ParentData> data);

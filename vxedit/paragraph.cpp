@@ -2,6 +2,7 @@
 
 #include <QPainterPath>
 #include <algorithm>
+#include <cmath>
 
 #include "render/render_proxy.h"
 #include "vxdoc/line.h"
@@ -192,20 +193,21 @@ void RenderVxeParagraph::ensureText(const std::vector<QSizeF> &sizes) const {
 }
 
 void RenderVxeParagraph::performLayout() {
-  const qreal maxW = constraints().maxWidth;
-  ensureText(inlineSizes(maxW, false));
-  text_.layout(maxW);
-  const qreal w = constraints().hasBoundedWidth() ? maxW : text_.naturalWidth();
-  setSize(constraints().constrain({w, text_.height()}));
+  const BoxConstraints &c = constraints();
+  ensureText(inlineSizes(c.maxWidth, false));
+  // As wide as the text's longest unwrapped row, within the constraints; a tight width is taken
+  // as it is, without measuring.
+  const qreal w = c.minWidth >= c.maxWidth ? c.maxWidth : c.constrainWidth(std::min(c.maxWidth, std::ceil(text_.maxContentWidth())));
+  text_.layout(w);
+  setSize(c.constrain({w, text_.height()}));
   for (size_t i = 0; i < children().size(); ++i) child(i)->setOffset(text_.placeholderOffset(i));
   if (onLaidOut) onLaidOut(size().height());
 }
 
 QSizeF RenderVxeParagraph::computeDryLayout(const BoxConstraints &c) const {
   ensureText(inlineSizes(c.maxWidth, true));
-  const qreal h = text_.heightAt(c.maxWidth);
-  const qreal w = c.hasBoundedWidth() ? c.maxWidth : text_.maxContentWidth();
-  return c.constrain({w, h});
+  const qreal w = c.minWidth >= c.maxWidth ? c.maxWidth : c.constrainWidth(std::min(c.maxWidth, std::ceil(text_.maxContentWidth())));
+  return c.constrain({w, text_.heightAt(w)});
 }
 
 qreal RenderVxeParagraph::computeIntrinsic(Intrinsic which, qreal extent) const {

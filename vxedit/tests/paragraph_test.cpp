@@ -193,7 +193,7 @@ TEST_F(Paragraph, SeparatorStrokesFollowTheAlignment) {
     pc.span = s.span;
     pc.align = line->attrGetStr(LineAttr::ha) == u"c" ? Qt::AlignHCenter : Qt::AlignLeft;
     RenderVxeParagraph p(std::move(pc));
-    p.layout(BoxConstraints{0, 200, 0, kInfinity});
+    p.layout(BoxConstraints::tightFor(200, std::nullopt));  // a line takes its row's width
     const QImage img = paintImage(200, 40, [&](QPainter &pt) { p.paint(pt, {0, 0}); });
     keepImage(img, c.before ? "separator-centre" : "separator-left");
     const int y = int(p.size().height() / 2 + 1);
