@@ -112,6 +112,20 @@ RecordLink RecordLink::fromJson(const Json &map) {
   return RecordLink(textOf(map, "type"), gid, did, dt, attr);
 }
 
+RecordPending::RecordPending(qint64 groupUid, QString type, HistoryAct hact, qint64 targetId, qint64 precedeId)
+    : groupUid(groupUid),
+      type(std::move(type)),
+      hact(std::move(hact)),
+      targetId(targetId),
+      precedeId(precedeId),
+      dtype(DataType::fromStr(this->type)) {}
+
+Json RecordPending::toJson() const {
+  const Json extra{{"subType", textJson(subType)}, {"hact", textJson(hact.code())}};
+  return Json{{"rowid", rowid},       {"groupUid", groupUid},   {"type", textJson(type)},
+              {"extra", extra.dump()}, {"targetId", targetId}, {"precedeId", precedeId}};
+}
+
 std::optional<QList<RecordLink>> linksFromDbStr(const std::optional<QString> &text) {
   if (!text || text->isEmpty()) return std::nullopt;
   QList<RecordLink> links;

@@ -68,6 +68,24 @@ struct RecordLink {
   static RecordLink fromJson(const Json &map);
 };
 
+/// A task of the synchroniser waiting for another item (held in memory only); its map form has
+/// the columns of the table `pendingTask`.
+struct RecordPending {
+  qint64 rowid = -1;
+  qint64 groupUid = 0;
+  QString type;  // DataType code
+  QString subType = QStringLiteral("orphan");
+  HistoryAct hact;
+  qint64 targetId = 0;
+  qint64 precedeId = 0;
+  DataType dtype;
+
+  RecordPending() = default;
+  RecordPending(qint64 groupUid, QString type, HistoryAct hact, qint64 targetId, qint64 precedeId);
+  /// {"rowid", "groupUid", "type", "extra": JSON text of {"subType", "hact"}, "targetId", "precedeId"}
+  Json toJson() const;
+};
+
 /// The separators of the one-column text in which a query returns all links of an item.
 inline const QString kLinkFieldSep = QStringLiteral("\"\"F");
 inline const QString kLinkRecordSep = QStringLiteral("\"\"R");

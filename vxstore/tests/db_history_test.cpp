@@ -184,4 +184,20 @@ TEST_F(DbHistoryTest, OldRevisions) {
   });
 }
 
+TEST_F(DbHistoryTest, RecordMapForms) {
+  const RecordPending pending(3, "ki", HistoryAct::md, 12, 11);
+  EXPECT_TRUE(pending.dtype == DataType::ki);
+  EXPECT_EQ(pending.toJson().dump(),
+            R"({"rowid":-1,"groupUid":3,"type":"ki","extra":"{\"subType\":\"orphan\",\"hact\":\"md\"}","targetId":12,"precedeId":11})");
+  const RecordLink old = RecordLink::fromJson(
+      Json::parse(R"({"type":"t","gid":1,"did":2,"dt":"ki","groupUid":5,"dataId":6,"dType":"cm","attr":null})"));
+  EXPECT_EQ(old.toJson().dump(), R"({"type":"t","gid":5,"did":6,"dt":"cm","attr":null})");
+  EXPECT_TRUE(old.dtype == DataType::cm);
+  EXPECT_TRUE(old.isSame(RecordLink("t", 5, 6, "ki", QString("other attr"))));
+  EXPECT_FALSE(old.isSame(RecordLink("o", 5, 6, "cm", std::nullopt)));
+  const RecordHistory h = RecordHistory::fromJson(Json::parse(R"({"groupUid":1,"itemId":2,"uid":"u","type":"zz","act":"dt"})"));
+  EXPECT_FALSE(h.dtype.known());
+  EXPECT_TRUE(h.hact == HistoryAct::dt);
+}
+
 }  // namespace

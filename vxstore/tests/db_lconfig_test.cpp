@@ -70,6 +70,18 @@ TEST_F(DbLconfigTest, BackupMirrorsBackedUpKeysAndRestoresOnceIntoANewDatabase) 
   EXPECT_EQ(raw(L::winTopmost), "0");  // marked: not restored again
 }
 
+TEST_F(DbLconfigTest, ABackupThatCannotBeWrittenRollsTheWriteBack) {
+  Single::runType = RunType::prod;
+  start();
+  QDir().mkpath(dataFile("lcfg.json"));  // a folder where the file should be
+  const std::string error = errorOf(db->trans([&](Txn txn) -> QCoro::Task<> {
+    db->lconfigUpdateBool(txn, L::winTopmost, true);
+    co_return;
+  }));
+  EXPECT_NE(error.find("lcfg.json"), std::string::npos) << error;
+  EXPECT_FALSE(raw(L::winTopmost));
+}
+
 TEST_F(DbLconfigTest, ADamagedBackupIsReportedAndRestoresNothing) {
   Single::runType = RunType::prod;
   for (const char *text : {"{not json", R"({"n":"a"})", R"([{"n":"win.topmost","v":"1"},{"n":"a","v":1}])"}) {
