@@ -23,7 +23,8 @@ QSizeF LabelBox::layoutText(QTextLayout &layout, qreal width) const {
   layout.beginLayout();
   qreal y = 0, widest = 0;
   for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-    if (wrap_ && width < kInfinity) line.setLineWidth(width);
+    // A line needs a width to measure; an unwrapped one gets more than any label needs.
+    line.setLineWidth(wrap_ && width < kInfinity ? width : 1e6);
     line.setPosition({0, y});
     y += line.height();
     widest = std::max(widest, line.naturalTextWidth());

@@ -1,0 +1,119 @@
+#include "vxedit/item_button.h"
+
+#include <QPainterPath>
+
+#include "vxedit/icon_font.h"
+
+ItemButtonStyle outlinedStyle() {
+  return {};
+}
+
+ItemButtonStyle qnaStyle() {
+  ItemButtonStyle s;
+  s.padding = EdgeInsets::all(4);
+  return s;
+}
+
+namespace {
+constexpr qreal kIconGap = 4;
+}
+
+ItemButton::ItemButton(ItemButtonSpec spec) : spec_(std::move(spec)) {
+  setHitBehavior(HitBehavior::opaque);
+  label_ = addChild(std::make_unique<LabelBox>(spec_.label, pixelFont(spec_.style.fontSize, spec_.style.weight),
+                                               spec_.style.text));
+  if (spec_.icon) addChild(std::make_unique<IconBox>(*spec_.icon, spec_.iconSize, spec_.style.text));
+  wire();
+}
+
+ItemButton::~ItemButton() = default;
+
+void ItemButton::wire() {
+  tap_.onTap = [this] {
+    if (onPressed) onPressed(pressModifiers_);
+  };
+  tap_.onSecondaryTap = [this] {
+    if (onSecondaryTap) onSecondaryTap();
+  };
+  double_.onDoubleTap = [this] {
+    if (onDoubleTap) onDoubleTap();
+  };
+  long_.onLongPress = [this](const GestureDetails &) {
+    if (onLongPress) onLongPress();
+  };
+}
+
+void ItemButton::setBorder(std::optional<QColor> border) {
+  if (spec_.style.border == border) return;
+  spec_.style.border = border;
+  markNeedsPaint();
+}
+
+QSizeF ItemButton::natural() const {
+  const EdgeInsets &pad = spec_.style.padding;
+  qreal w = pad.start + pad.end + label_->maxIntrinsicWidth(kInfinity);
+  if (spec_.icon) w += spec_.iconBox + (spec_.label.isEmpty() ? 0 : kIconGap);
+  return {std::max(w, spec_.minWidth), spec_.height};
+}
+
+void ItemButton::performLayout() {
+  const QSizeF want = constraints().constrain(natural());
+  const EdgeInsets &pad = spec_.style.padding;
+  qreal x = pad.start;
+  if (spec_.icon) {
+    RenderBox *icon = child(1);
+    icon->layout(BoxConstraints::tight({spec_.iconSize, spec_.iconSize}));
+    // The icon draws centred on its narrow slot.
+    icon->setOffset({x + (spec_.iconBox - spec_.iconSize) / 2, (want.height() - spec_.iconSize) / 2});
+    x += spec_.iconBox + (spec_.label.isEmpty() ? 0 : kIconGap);
+  }
+  label_->layout(BoxConstraints::loose({std::max<qreal>(0, want.width() - x - pad.end), want.height()}));
+  const qreal contentW = x + label_->size().width() + pad.end;
+  const qreal shift = std::max<qreal>(0, (want.width() - contentW) / 2);  // centred when wider
+  label_->setOffset({x + shift, (want.height() - label_->size().height()) / 2});
+  if (spec_.icon) child(1)->setOffset(child(1)->offset() + QPointF(shift, 0));
+  setSize(want);
+}
+
+QSizeF ItemButton::computeDryLayout(const BoxConstraints &c) const {
+  return c.constrain(natural());
+}
+
+qreal ItemButton::computeIntrinsic(Intrinsic which, qreal) const {
+  return isWidth(which) ? natural().width() : spec_.height;
+}
+
+void ItemButton::paint(QPainter &p, QPointF offset) {
+  const QRectF r(offset, size());
+  p.save();
+  p.setRenderHint(QPainter::Antialiasing);
+  QPainterPath path;
+  path.addRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), spec_.style.radius, spec_.style.radius);
+  if (spec_.style.background) p.fillPath(path, *spec_.style.background);
+  if (hovered_) p.fillPath(path, QColor(0, 0, 0, 10));
+  if (spec_.style.border) {
+    p.setPen(QPen(*spec_.style.border, 1));
+    p.drawPath(path);
+  }
+  p.restore();
+  RenderBox::paint(p, offset);
+}
+
+void ItemButton::handleEvent(const PointerEvent &e) {
+  switch (e.kind) {
+    case PointerKind::down:
+      pressModifiers_ = e.modifiers;
+      if (onPressed || onSecondaryTap) tap_.addPointer(e);
+      if (onDoubleTap) double_.addPointer(e);
+      if (onLongPress) long_.addPointer(e);
+      break;
+    case PointerKind::enter:
+    case PointerKind::exit:
+      hovered_ = e.kind == PointerKind::enter;
+      markNeedsPaint();
+      if (onHoverChanged) onHoverChanged();
+      break;
+    default:
+      break;
+  }
+}
