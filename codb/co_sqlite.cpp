@@ -87,6 +87,12 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
   logger.d(QStringLiteral("init - mode win or linux"));
   logger.d(QStringLiteral("init - open..."));
   database_.open(path);
+  // Writing on into a damaged file spreads the damage; the caller decides whether to rebuild.
+  if (const QStringList problems = database_.quickCheck(); !problems.isEmpty()) {
+    database_.close();
+    logger.w(QStringLiteral("init - integrity check failed: ") + problems.join(QStringLiteral("; ")));
+    throw SqlCorruptError(path, problems);
+  }
   try {
     co_await runTrans([this](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();

@@ -65,6 +65,9 @@ class CoSqlite : public QObject {
   /// Opens (creating) the file `name`.db in exAppDataPath(). A new file gets dbCreate, a file of
   /// an older schema dbUpgrade, both inside the first transaction; then the file is at
   /// kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
+  /// A file that fails the quick integrity check is closed unchanged and fails with
+  /// SqlCorruptError; a file another connection keeps locked longer than the busy time-out fails
+  /// with SQLITE_BUSY.
   QCoro::Task<> initSqlite(QString name, bool clear);
 
   /// Runs `work` (a callable taking a `Txn` and returning QCoro::Task<T>) as one transaction

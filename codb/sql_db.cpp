@@ -112,6 +112,14 @@ class SqlDb::Use {
   }
 };
 
+SqlCorruptError::SqlCorruptError(QString path, QStringList problems)
+    : SqlError(QStringLiteral("sqlite: %1 is damaged: %2")
+                   .arg(path, problems.mid(0, 3).join(QStringLiteral("; ")))
+                   .toStdString(),
+               SQLITE_CORRUPT),
+      path(std::move(path)),
+      problems(std::move(problems)) {}
+
 SqlDb::~SqlDb() {
   close();
 }
@@ -120,10 +128,29 @@ void SqlDb::open(const QString &path) {
   close();
   const int rc =
       sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-  if (rc == SQLITE_OK) return;
+  if (rc == SQLITE_OK) {
+    // Another process's brief lock must not fail a statement (and with it the session's work).
+    sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    return;
+  }
   const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
   close();
   throw SqlError(QStringLiteral("sqlite: cannot open %1: %2").arg(path, why).toStdString());
+}
+
+QStringList SqlDb::quickCheck() {
+  QStringList problems;
+  try {
+    for (const SqlRow &row : query(QStringLiteral("PRAGMA quick_check"))) {
+      const QString finding = row.value(QStringLiteral("quick_check")).toString();
+      if (finding != QLatin1String("ok")) problems << finding;
+    }
+  } catch (const SqlError &e) {
+    const int code = e.primaryCode();
+    if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) throw;  // busy, no memory...: not the file's fault
+    problems << QString::fromStdString(e.what());
+  }
+  return problems;
 }
 
 sqlite3_stmt *SqlDb::statement(const QString &sql) {

@@ -11,6 +11,7 @@
 #include <QHash>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
@@ -35,15 +36,32 @@ class SqlError : public std::runtime_error {
   int code_;
 };
 
+/// The file failed SQLite's quick integrity check when it was opened. Nothing was written to it;
+/// `problems` are the check's findings (or the error that stopped it), and the caller decides
+/// whether to rebuild the file.
+class SqlCorruptError : public SqlError {
+ public:
+  SqlCorruptError(QString path, QStringList problems);
+  const QString path;
+  const QStringList problems;
+};
+
 class SqlDb {
  public:
+  /// How long a statement waits for another connection's lock before it fails with SQLITE_BUSY.
+  static constexpr int kBusyTimeoutMs = 5'000;
+
   SqlDb() = default;
   ~SqlDb();
   SqlDb(const SqlDb &) = delete;
   SqlDb &operator=(const SqlDb &) = delete;
 
   /// Opens the file at `path`, creating it when missing; an open connection is closed first.
+  /// Statements wait up to kBusyTimeoutMs for a lock another connection holds.
   void open(const QString &path);
+  /// Runs SQLite's quick integrity check: the problems it finds, none for a sound file. A file
+  /// SQLite cannot read as a database at all gives that error as its one problem.
+  QStringList quickCheck();
   void close();
   bool isOpen() const { return db_ != nullptr; }
 
