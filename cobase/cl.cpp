@@ -1,6 +1,9 @@
 #include "cobase/cl.h"
 
+#include <QCoreApplication>
 #include <QDir>
+#include <QThread>
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <vector>
@@ -10,26 +13,44 @@
 
 namespace {
 
-Cl *instance = nullptr;
+std::atomic<Cl *> instance = nullptr;
 
 // One drain step writes at most this much before yielding to the event loop, so a long queue
 // never freezes the interface.
 constexpr qsizetype kChunkBytes = 256 * 1024;
 
+// "MMdd-HHmm.ss: " of now, formatted once per second and thread.
+const QByteArray &stampNow() {
+  thread_local qint64 stampSec = -1;
+  thread_local QByteArray stamp;
+  const qint64 sec = CoClock::nowMs() / 1000;
+  if (sec != stampSec) {
+    stampSec = sec;
+    stamp = Cl::dfLog(QDateTime::fromMSecsSinceEpoch(sec * 1000)).toUtf8() + ": ";
+  }
+  return stamp;
+}
+
 }  // namespace
 
 Cl::Cl() {
+  // Drains run where the file work of the application runs, whichever thread logs first.
+  if (QCoreApplication *app = QCoreApplication::instance()) drainContext_.moveToThread(app->thread());
   instance = this;
 }
 
 Cl::~Cl() {
-  if (instance == this) instance = nullptr;
+  Cl *self = this;
+  instance.compare_exchange_strong(self, nullptr);
 }
 
 Cl &Cl::g() {
+  if (Cl *cl = instance.load()) return *cl;
+  static QBasicMutex fallbackMutex;
+  QMutexLocker lock(&fallbackMutex);
   static std::unique_ptr<Cl> fallback;
-  if (!instance) fallback = std::make_unique<Cl>();
-  return *instance;
+  if (!instance.load()) fallback = std::make_unique<Cl>();
+  return *instance.load();
 }
 
 void Cl::initLogger(const QString &folder) {
@@ -49,16 +70,6 @@ QString Cl::dfLog(const QDateTime &time) {
   return time.toString(QStringLiteral("MMdd-HHmm.ss"));
 }
 
-const QByteArray &Cl::stampNow() {
-  const qint64 ms = CoClock::nowMs();
-  const qint64 sec = ms / 1000;
-  if (sec != stampSec_) {
-    stampSec_ = sec;
-    stamp_ = dfLog(QDateTime::fromMSecsSinceEpoch(sec * 1000)).toUtf8() + ": ";
-  }
-  return stamp_;
-}
-
 void Cl::printLog(const QString &line) {
   writeConsole(stampNow() + line.toUtf8() + '\n');
 }
@@ -71,10 +82,57 @@ void Cl::reportFailure(const QString &message) {
   std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
 }
 
+bool Cl::isWriting() const {
+  QMutexLocker lock(&mutex_);
+  return isWriting_;
+}
+
+qsizetype Cl::pendingCount() const {
+  QMutexLocker lock(&mutex_);
+  return qsizetype(pending_.size());
+}
+
+qint64 Cl::droppedCount() const {
+  QMutexLocker lock(&mutex_);
+  return dropped_;
+}
+
+qsizetype Cl::pendingLimit() const {
+  QMutexLocker lock(&mutex_);
+  return pendingLimit_;
+}
+
+void Cl::setPendingLimit(qsizetype characters) {
+  QMutexLocker lock(&mutex_);
+  pendingLimit_ = characters;
+}
+
 void Cl::save(const QString &line) {
-  pending_.push_back(line);
-  if (isWriting_) return;
-  isWriting_ = true;
+  {
+    QMutexLocker lock(&mutex_);
+    queueDroppedNotice();
+    if (dropped_ == 0 && pendingChars_ + line.size() <= pendingLimit_) {
+      pending_.push_back(line);
+      pendingChars_ += line.size();
+    } else {
+      ++dropped_;  // the earlier lines tell how it began; the count says how much followed
+    }
+    if (isWriting_) return;
+    isWriting_ = true;
+  }
+  queueDrain();
+}
+
+void Cl::queueDroppedNotice() {
+  if (dropped_ == 0) return;
+  const QString notice = QStringLiteral("%1 log lines dropped").arg(dropped_);
+  if (pendingChars_ + notice.size() > pendingLimit_ && !pending_.empty()) return;
+  pending_.push_back(notice);
+  pendingChars_ += notice.size();
+  dropped_ = 0;
+}
+
+void Cl::queueDrain() {
   QMetaObject::invokeMethod(
       &drainContext_, [this] { drainStep(); }, Qt::QueuedConnection);
 }
@@ -102,21 +160,24 @@ void Cl::ex(const QString &tag, const QString &text, const std::exception &error
 
 void Cl::drainStep() {
   if (logDir_.isEmpty()) {
+    QMutexLocker lock(&mutex_);
     isWriting_ = false;  // the lines wait for initLogger and the next save
     return;
   }
   if (!logFile_.isOpen() && !openFile()) return;
   if (!writeChunk()) return;
-  if (!pending_.empty()) {
-    QMetaObject::invokeMethod(
-        &drainContext_, [this] { drainStep(); }, Qt::QueuedConnection);
-    return;
+  {
+    QMutexLocker lock(&mutex_);
+    queueDroppedNotice();
+    if (!pending_.empty()) return queueDrain();
   }
   const qint64 size = logFile_.size();
   if (size < 0) return pause(QStringLiteral("cannot measure ") + logPath());
   if (size > sizeLimit && !rotate()) return;
-  isWriting_ = false;
   failureReported_ = false;  // the file works again: a later failure is news
+  QMutexLocker lock(&mutex_);
+  if (!pending_.empty()) return queueDrain();  // logged while the file was measured or rotated
+  isWriting_ = false;
 }
 
 bool Cl::openFile() {
@@ -132,16 +193,26 @@ bool Cl::writeChunk() {
   QByteArray chunk;
   chunk.reserve(kChunkBytes + 1024);
   std::vector<qsizetype> ends;  // end offset of each line in chunk
-  for (auto it = pending_.begin(); it != pending_.end() && chunk.size() < kChunkBytes; ++it) {
-    chunk += stamp;
-    chunk += it->toUtf8();
-    chunk += '\n';
-    ends.push_back(chunk.size());
+  {
+    // Only this drain takes lines off the front, so they stay put while the lock is let go.
+    QMutexLocker lock(&mutex_);
+    for (auto it = pending_.begin(); it != pending_.end() && chunk.size() < kChunkBytes; ++it) {
+      chunk += stamp;
+      chunk += it->toUtf8();
+      chunk += '\n';
+      ends.push_back(chunk.size());
+    }
   }
   const qint64 written = logFile_.write(chunk);
   size_t done = 0;
   while (done < ends.size() && ends[done] <= written) ++done;
-  pending_.erase(pending_.begin(), pending_.begin() + qsizetype(done));
+  {
+    QMutexLocker lock(&mutex_);
+    for (size_t i = 0; i < done; ++i) {
+      pendingChars_ -= pending_.front().size();
+      pending_.pop_front();
+    }
+  }
   if (written == chunk.size()) return true;
   pause(QStringLiteral("cannot write ") + logPath() + QStringLiteral(": ") + logFile_.errorString());
   return false;
@@ -163,7 +234,10 @@ bool Cl::rotate() {
 
 void Cl::pause(const QString &why) {
   logFile_.close();
-  isWriting_ = false;
+  {
+    QMutexLocker lock(&mutex_);
+    isWriting_ = false;
+  }
   if (failureReported_) return;
   failureReported_ = true;
   reportFailure(QStringLiteral("log file paused, ") + why);

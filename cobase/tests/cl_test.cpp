@@ -6,6 +6,9 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
+#include <thread>
+#include <vector>
 
 #include "cobase/clock.h"
 #include "cobase/errormsg.h"
@@ -281,6 +284,97 @@ TEST_F(ClTest, FullDiskIsReportedOnceWithNothingLost) {
             kStamp + "t: one\n" + kStamp + "t: two\n" + kStamp + "t: three\n" + kStamp + "t: four\n");
 
   EXPECT_EQ(cl.failures.size(), 1);
+}
+
+// A logger whose console goes nowhere, safe to call from any thread.
+class SilentCl : public Cl {
+ protected:
+  void writeConsole(const QByteArray &) override {}
+  void reportFailure(const QString &) override {}
+};
+
+TEST_F(ClTest, ThreadsLoggingAtOnceLoseNothingAndKeepTheirOwnOrder) {
+  SilentCl silent;
+  silent.initLogger(dir());
+  constexpr int kThreads = 4, kLines = 5000;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t] {
+      const ClLogger log(QStringLiteral("thread%1").arg(t));
+      for (int i = 0; i < kLines; ++i) {
+        log.w(QString::number(i));
+        if (i % 100 == 0) log.d(QStringLiteral("progress"));
+      }
+    });
+  }
+  for (std::thread &t : threads) t.join();
+  for (int i = 0; i < 100000 && silent.isWriting(); ++i) QCoreApplication::processEvents();
+  ASSERT_FALSE(silent.isWriting());
+  std::vector<int> next(kThreads, 0);
+  int lines = 0;
+  for (const QByteArray &line : read(silent.logPath()).split('\n')) {
+    if (line.isEmpty()) continue;
+    ++lines;
+    const QList<QByteArray> parts = line.mid(kStamp.size()).split(':');
+    ASSERT_EQ(parts.size(), 2) << line.toStdString();
+    const int t = parts[0].mid(6).toInt();
+    ASSERT_EQ(parts[1].trimmed().toInt(), next[t]) << line.toStdString();
+    ++next[t];
+  }
+  EXPECT_EQ(lines, kThreads * kLines);
+}
+
+// While the file cannot take lines the queue keeps a bounded amount; the count of what it turned
+// away is written once there is room, and logging goes on normally after that.
+struct BlockedFile {
+  const char *what;
+  std::function<void(TestCl &, const QString &dir)> block;  // before the flood of lines
+  std::function<void(TestCl &, const QString &dir)> unblock;
+};
+
+TEST_F(ClTest, ABlockedFileKeepsABoundedQueueAndCountsWhatItDropped) {
+  const std::vector<BlockedFile> cases = {
+      {"before initLogger", [](TestCl &, const QString &) {},
+       [](TestCl &c, const QString &d) { c.initLogger(d); }},
+      {"event loop busy", [](TestCl &c, const QString &d) { c.initLogger(d); },
+       [](TestCl &, const QString &) {}},
+      {"folder missing",
+       [](TestCl &c, const QString &d) {
+         c.initLogger(d);
+         QDir(d).removeRecursively();
+       },
+       [](TestCl &, const QString &d) { QDir().mkpath(d); }},
+      {"disk full",
+       [](TestCl &c, const QString &d) {
+         c.initLogger(d);
+         QFile::link("/dev/full", c.logPath());
+       },
+       [](TestCl &c, const QString &) { QFile::remove(c.logPath()); }},
+  };
+  const auto text = [](int i) { return QStringLiteral("%1").arg(i, 3, 10, QChar('0')) + QString(44, 'x'); };
+  for (const BlockedFile &c : cases) {
+    QDir(dir()).removeRecursively();
+    TestCl fresh;
+    fresh.setPendingLimit(1000);  // 20 lines of 50 characters
+    c.block(fresh, dir());
+    for (int i = 0; i < 100; ++i) fresh.w("t", text(i));
+    EXPECT_EQ(fresh.pendingCount(), 20) << c.what;
+    EXPECT_EQ(fresh.droppedCount(), 80) << c.what;
+    if (std::string(c.what) != "event loop busy") {
+      for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+    }
+    c.unblock(fresh, dir());
+    fresh.w("t", "while the queue is still full");
+    for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+    fresh.w("t", "later");
+    for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+    QByteArray expected;
+    for (int i = 0; i < 20; ++i) expected += kStamp + "t: " + text(i).toUtf8() + "\n";
+    expected += kStamp + "81 log lines dropped\n" + kStamp + "t: later\n";
+    EXPECT_EQ(read(fresh.logPath()), expected) << c.what;
+    EXPECT_EQ(fresh.droppedCount(), 0) << c.what;
+    EXPECT_TRUE(fresh.console.contains("t: " + text(99).toUtf8())) << c.what << ": the console shows every line";
+  }
 }
 
 }  // namespace
