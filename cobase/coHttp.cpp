@@ -13,11 +13,9 @@
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
+#include "cobase/http_body.h"
 
 namespace {
-
-// A download may pause this long between two chunks before it fails.
-constexpr int kDownloadIdleMs = 10'000'000;
 
 std::runtime_error failure(const QString &text) {
   return std::runtime_error(text.toStdString());
@@ -31,18 +29,11 @@ int statusOf(const QNetworkReply &reply) {
   return reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
 }
 
-// Errors of the connection itself, as opposed to the ones Qt derives from an HTTP status.
+// Errors of the transfer itself. Qt sets an error for every answer of 400 and above too; those
+// are answers, reported as HttpError. Below 400 any error is real, also the content errors Qt
+// raises for a 200 whose body it could not read.
 bool isTransportError(const QNetworkReply &reply) {
-  const QNetworkReply::NetworkError e = reply.error();
-  switch (e) {
-    // Qt reports the statuses 400, 407 and 418 with codes it also uses for connection errors.
-    case QNetworkReply::ProtocolInvalidOperationError:
-    case QNetworkReply::ProxyAuthenticationRequiredError:
-      return statusOf(reply) < 400;
-    default:
-      return (e > QNetworkReply::NoError && e < QNetworkReply::ContentAccessDenied) ||
-             (e >= QNetworkReply::ProtocolUnknownError && e < QNetworkReply::InternalServerError);
-  }
+  return reply.error() != QNetworkReply::NoError && statusOf(reply) < 400;
 }
 
 // Decodes a body by the character set its content type names; UTF-8 when it names none or one
@@ -58,6 +49,14 @@ QString decodeBody(const QNetworkReply &reply, const QByteArray &bytes) {
     if (decoder.isValid()) return decoder.decode(bytes);
   }
   return QString::fromUtf8(bytes);
+}
+
+// A request whose answer we decode ourselves: naming the encodings keeps Qt from decoding them
+// (it would take a cut-short stream for a whole one).
+QNetworkRequest requestFor(const QUrl &address) {
+  QNetworkRequest request(address);
+  request.setRawHeader("Accept-Encoding", HttpBodyDecoder::kAcceptEncoding);
+  return request;
 }
 
 // Owns a reply for one coroutine: disconnects and disposes of it when the coroutine ends, and
@@ -76,14 +75,12 @@ class ReplyHold {
   QNetworkReply *operator->() const { return reply_; }
   QNetworkReply *get() const { return reply_; }
 
-  /// Aborts the reply after `ms` on CoClock, counted again from each chunk of data when `idle`.
-  void setDeadline(int ms, bool idle) {
-    QObject::connect(&deadline_, &CoTimer::timeout,
-                     [this, ms] { abort(QStringLiteral("no answer within %1 seconds").arg(ms / 1000)); });
-    if (idle)
-      QObject::connect(reply_, &QNetworkReply::readyRead, &deadline_, [this, ms] { deadline_.start(ms); });
-    deadline_.setSingleShot(true);
-    deadline_.start(ms);
+  /// Aborts the reply with `reason` when it has taken `ms` in all (on CoClock).
+  void setTimeout(int ms, const QString &reason) { arm(total_, ms, reason); }
+  /// Aborts the reply with `reason` after `ms` without data, counted again from each piece.
+  void setIdleTimeout(int ms, const QString &reason) {
+    arm(idle_, ms, reason);
+    QObject::connect(reply_, &QNetworkReply::readyRead, &idle_, [this, ms] { idle_.start(ms); });
   }
 
   /// Ends the transfer; `finish` then fails with `reason`.
@@ -95,7 +92,8 @@ class ReplyHold {
   /// Waits for the answer and returns its status; fails on an abort or a transport error.
   QCoro::Task<int> finish() {
     if (reply_ && !reply_->isFinished()) co_await qCoro(reply_.data()).waitForFinished();
-    deadline_.stop();
+    idle_.stop();
+    total_.stop();
     if (!abortReason_.isEmpty()) throw failure(abortReason_);
     if (!reply_) throw failure(QStringLiteral("the request was dropped"));
     if (statusOf(*reply_) == 0 || isTransportError(*reply_)) throw failure(reply_->errorString());
@@ -103,33 +101,86 @@ class ReplyHold {
   }
 
  private:
+  void arm(CoTimer &timer, int ms, const QString &reason) {
+    QObject::connect(&timer, &CoTimer::timeout, [this, reason] { abort(reason); });
+    timer.setSingleShot(true);
+    timer.start(ms);
+  }
+
   QPointer<QNetworkReply> reply_;
-  CoTimer deadline_;
+  CoTimer idle_;
+  CoTimer total_;
   QString abortReason_;
 };
 
+using BodySink = std::function<void(const QByteArray &)>;
+
+// Runs `reply` to its end and returns its status. The body, decoded and held under `maxBytes`,
+// goes to `sink` (which throws when it cannot take it) for a 2xx answer and into `errorBody`
+// otherwise. Fails on a transport error or time-out, a broken or cut-short encoding, a body
+// larger than the cap or shorter than announced.
+QCoro::Task<int> receive(ReplyHold &reply, qint64 maxBytes, const BodySink &sink, QByteArray &errorBody) {
+  std::unique_ptr<HttpBodyDecoder> decoder;
+  auto take = [&] {
+    if (!decoder) {
+      const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+      if (announced.isValid() && announced.toLongLong() > maxBytes)
+        throw failure(QStringLiteral("the answer of %1 bytes is larger than %2 bytes")
+                          .arg(announced.toLongLong())
+                          .arg(maxBytes));
+      decoder = std::make_unique<HttpBodyDecoder>(reply->rawHeader("Content-Encoding"), maxBytes);
+    }
+    const QByteArray bytes = decoder->decode(reply->readAll());
+    if (isSuccess(statusOf(*reply)))
+      sink(bytes);
+    else
+      errorBody += bytes;
+  };
+  // Inside Qt's signals a failure ends the transfer; finish() then reports it.
+  auto takeOrAbort = [&] {
+    try {
+      if (statusOf(*reply) != 0) take();
+    } catch (const std::exception &e) {
+      reply.abort(QString::fromUtf8(e.what()));
+    }
+  };
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), takeOrAbort);
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), takeOrAbort);
+  const int status = co_await reply.finish();
+  reply->disconnect(reply.get());
+  take();
+  if (isSuccess(status)) decoder->finish();
+  // 204 and 304 answers carry no body whatever length they announce.
+  const bool hasBody = status != 204 && status != 304;
+  const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+  if (hasBody && announced.isValid() && announced.toLongLong() != decoder->wireBytes())
+    throw failure(QStringLiteral("the answer ended after %1 of %2 bytes")
+                      .arg(decoder->wireBytes())
+                      .arg(announced.toLongLong()));
+  co_return status;
+}
+
 // Streams the body of a GET for `address` into `sink` and returns the count of bytes. An error
 // answer's body is kept for its HttpError and never reaches the sink.
-QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink) {
+QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink, HttpLimits limits) {
   QNetworkAccessManager client;
-  ReplyHold reply(client.get(QNetworkRequest(QUrl(address))));
-  reply.setDeadline(kDownloadIdleMs, true);
+  ReplyHold reply(client.get(requestFor(QUrl(address))));
+  reply.setIdleTimeout(limits.idleMs, QStringLiteral("the download of %1 had no data for %2 seconds")
+                                          .arg(address)
+                                          .arg(limits.idleMs / 1000));
+  reply.setTimeout(limits.totalMs, QStringLiteral("the download of %1 did not complete within %2 seconds")
+                                       .arg(address)
+                                       .arg(limits.totalMs / 1000));
   qint64 received = 0;
-  auto drain = [&] {
-    if (!isSuccess(statusOf(*reply))) return;
-    const QByteArray chunk = reply->readAll();
-    if (sink.write(chunk) != chunk.size())
-      return reply.abort(QStringLiteral("cannot write: ") + sink.errorString());
-    received += chunk.size();
-  };
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), drain);
-  const int status = co_await reply.finish();
-  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, reply->readAll()));
-  drain();
-  const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-  if (announced.isValid() && announced.toLongLong() != received)
-    throw failure(QStringLiteral("download of %1 ended after %2 of %3 bytes")
-                      .arg(address, QString::number(received), QString::number(announced.toLongLong())));
+  QByteArray errorBody;
+  const int status = co_await receive(
+      reply, limits.maxBytes,
+      [&](const QByteArray &bytes) {
+        if (sink.write(bytes) != bytes.size()) throw failure(QStringLiteral("cannot write: ") + sink.errorString());
+        received += bytes.size();
+      },
+      errorBody);
+  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, errorBody));
   co_return received;
 }
 
@@ -168,17 +219,18 @@ HttpConn::~HttpConn() {
   delete channel_;
 }
 
-QCoro::Task<QString> HttpConn::httpPost(QUrl address, QString body) {
-  QNetworkRequest request(address);
+QCoro::Task<QString> HttpConn::httpPost(QUrl address, QString body, qint64 maxAnswerBytes) {
+  QNetworkRequest request = requestFor(address);
   request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
   // A redirect is an answer outside 200-299 like any other: it is the caller's to handle.
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   ReplyHold reply(client.post(request, body.toUtf8()));
-  reply.setDeadline(kPostTimeoutMs, false);
-  const int status = co_await reply.finish();
-  const QString text = decodeBody(*reply, reply->readAll());
-  if (!isSuccess(status)) throw HttpError(status, text);
-  co_return text;
+  reply.setTimeout(kPostTimeoutMs, QStringLiteral("no answer within %1 seconds").arg(kPostTimeoutMs / 1000));
+  QByteArray answer, errorBody;
+  const int status =
+      co_await receive(reply, maxAnswerBytes, [&](const QByteArray &bytes) { answer += bytes; }, errorBody);
+  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, errorBody));
+  co_return decodeBody(*reply, answer);
 }
 
 QCoro::Task<> HttpConn::wsInit(WsOpener opener) {
@@ -203,12 +255,16 @@ QCoro::Task<> HttpConn::wsAttempt() {
     if (!connected_) wsReconnect();  // runs on by itself; this attempt has ended
     co_return;
   }
+  ws->setParent(this);  // freed with the connection at the latest
   if (channel_) {  // another attempt connected first: this channel goes unused
     ws.release()->deleteLater();
     co_return;
   }
-  ws->setParent(this);
+  ws->setMaxAllowedIncomingFrameSize(quint64(wsMaxMessageBytes_));
+  ws->setMaxAllowedIncomingMessageSize(quint64(wsMaxMessageBytes_));
   channel_ = ws.release();
+  // Connected before wsProc, so the state is true by the time the subclass hears of the end.
+  connect(channel_, &QWebSocket::disconnected, this, [this, ch = channel_.data()] { wsLost(ch); });
   Cl::g().printLog(QStringLiteral("ws connected"));
   connected_ = true;
   wsProc(channel_);
@@ -250,6 +306,14 @@ QCoro::Task<> HttpConn::wsClose() {
   if (self) wsNoti();
 }
 
+void HttpConn::wsLost(QWebSocket *ch) {
+  if (ch != channel_) return;  // closed by wsClose, which forgot it first
+  channel_ = nullptr;
+  connected_ = false;
+  ch->deleteLater();
+  wsNoti();
+}
+
 void HttpConn::wsProc(QWebSocket *) {}
 
 void HttpConn::wsNoti() {}
@@ -268,25 +332,26 @@ QCoro::Task<> uploadFile(QString address, QString fieldName, QString filePath) {
   form->append(part);
 
   QNetworkAccessManager client;
-  ReplyHold reply(client.post(QNetworkRequest(QUrl(address)), form.get()));
+  ReplyHold reply(client.post(requestFor(QUrl(address)), form.get()));
   form.release()->setParent(reply.get());
-  const int status = co_await reply.finish();
+  QByteArray errorBody;
+  const int status = co_await receive(reply, kPostAnswerMaxBytes, [](const QByteArray &) {}, errorBody);
   if (status != 200) throw failure(QStringLiteral("failed to upload file[status:%1]").arg(status));
 }
 
-QCoro::Task<qint64> httpDownload(QString address, QString filePath) {
+QCoro::Task<qint64> httpDownload(QString address, QString filePath, HttpLimits limits) {
   QSaveFile file(filePath);
   if (!file.open(QIODevice::WriteOnly))
     throw failure(QStringLiteral("cannot write %1: %2").arg(filePath, file.errorString()));
-  const qint64 count = co_await downloadInto(address, file);
+  const qint64 count = co_await downloadInto(address, file, limits);
   if (!file.commit()) throw failure(QStringLiteral("cannot write %1: %2").arg(filePath, file.errorString()));
   co_return count;
 }
 
-QCoro::Task<QByteArray> httpDownloadBuf(QString address) {
+QCoro::Task<QByteArray> httpDownloadBuf(QString address, HttpLimits limits) {
   QByteArray bytes;
   QBuffer sink(&bytes);
   sink.open(QIODevice::WriteOnly);
-  co_await downloadInto(address, sink);
+  co_await downloadInto(address, sink, limits);
   co_return bytes;
 }

@@ -16,6 +16,20 @@
 #include <memory>
 #include <stdexcept>
 
+/// What an answer may cost: its body's size after decoding, the longest pause between two pieces
+/// of it, and the time the whole transfer may take.
+struct HttpLimits {
+  qint64 maxBytes;
+  int idleMs = 10'000'000;
+  int totalMs = 7'200'000;
+};
+
+/// Bodies of downloads into a file and into memory, and answers to commands, are capped by
+/// default at these sizes.
+inline constexpr qint64 kDownloadFileMaxBytes = qint64(4) << 30;
+inline constexpr qint64 kDownloadBufMaxBytes = qint64(256) << 20;
+inline constexpr qint64 kPostAnswerMaxBytes = qint64(64) << 20;
+
 /// An HTTP answer whose status lies outside 200-299.
 class HttpError : public std::runtime_error {
  public:
@@ -42,13 +56,16 @@ class HttpConn : public QObject {
 
   static constexpr int kPostTimeoutMs = 300'000;
   static constexpr int kReconnectDelayMs = 5'000;
+  /// A channel whose peer sends a larger message is closed (and reopened by the reconnect rule).
+  static constexpr qint64 kWsMaxMessageBytes = qint64(32) << 20;
 
   explicit HttpConn(QObject *parent = nullptr);
   ~HttpConn() override;
 
   /// POSTs the JSON `body` to `address` and returns the answer's body when its status is 2xx.
   /// No answer within 300 seconds fails (the request is aborted); another status is an HttpError.
-  QCoro::Task<QString> httpPost(QUrl address, QString body);
+  /// An answer larger than `maxAnswerBytes` (decoded), or whose encoding is broken, fails.
+  QCoro::Task<QString> httpPost(QUrl address, QString body, qint64 maxAnswerBytes = kPostAnswerMaxBytes);
 
   /// Stores `opener` and makes one connection attempt; completes when the attempt has ended,
   /// connected or with the next attempt scheduled.
@@ -62,13 +79,19 @@ class HttpConn : public QObject {
   /// Closes the open channel, forgets it and calls wsNoti; without a channel it does nothing.
   QCoro::Task<> wsClose();
 
+  /// True from a connect until the channel is closed: by wsClose, by the peer, or by Qt for a
+  /// protocol error or an oversized message.
   bool connected() const { return connected_; }
+  /// The size above which an incoming message closes the channel (kWsMaxMessageBytes by
+  /// default); it applies to channels connected from now on.
+  void setWsMaxMessageBytes(qint64 bytes) { wsMaxMessageBytes_ = bytes; }
   /// The open channel, or null before the first connect and after a close.
   QWebSocket *channel() const { return channel_; }
 
  protected:
   /// Called with each newly connected channel; connect to its message and disconnected signals
-  /// here, with the channel as context. The channel stays valid until wsClose forgets it.
+  /// here, with the channel as context. The channel stays valid until the event loop turn after
+  /// it was closed: by then connected() is false, channel() null and wsNoti called.
   virtual void wsProc(QWebSocket *channel);
   /// Called after a connect and after a close.
   virtual void wsNoti();
@@ -77,12 +100,15 @@ class HttpConn : public QObject {
 
  private:
   QCoro::Task<> wsAttempt();
+  // The channel closed without wsClose (the peer, a protocol error): forget it and notify.
+  void wsLost(QWebSocket *channel);
 
   WsOpener wsGen_;
   QPointer<QWebSocket> channel_;
   bool connected_ = false;
   bool reconnectPending_ = false;
   int attempting_ = 0;  // attempts whose opener has not answered yet
+  qint64 wsMaxMessageBytes_ = kWsMaxMessageBytes;
 };
 
 /// Sends `filePath` as a multipart POST to `address`, under the form field `fieldName` with the
@@ -90,11 +116,13 @@ class HttpConn : public QObject {
 /// and before sending when the file cannot be read.
 QCoro::Task<> uploadFile(QString address, QString fieldName, QString filePath);
 
-/// Downloads `address` into `filePath` and returns the number of bytes received. The body streams
-/// into a temporary file beside the target, which replaces the target only when the whole body has
-/// arrived: a non-2xx answer (HttpError), a body shorter than announced, a transport error or a
-/// pause of more than 10,000 seconds fails and leaves the target as it was.
-QCoro::Task<qint64> httpDownload(QString address, QString filePath);
+/// Downloads `address` into `filePath` and returns the number of bytes of the body (decoded).
+/// The body streams into a temporary file beside the target, which replaces the target only when
+/// the whole body has arrived intact: a non-2xx answer (HttpError), a transport error, a body
+/// shorter than announced, a broken or cut-short compressed stream, a body larger than
+/// `limits.maxBytes`, a pause longer than `limits.idleMs` or a transfer longer than
+/// `limits.totalMs` fails and leaves the target as it was.
+QCoro::Task<qint64> httpDownload(QString address, QString filePath, HttpLimits limits = {kDownloadFileMaxBytes});
 
 /// Downloads `address` into memory, with the same rules as httpDownload.
-QCoro::Task<QByteArray> httpDownloadBuf(QString address);
+QCoro::Task<QByteArray> httpDownloadBuf(QString address, HttpLimits limits = {kDownloadBufMaxBytes});

@@ -45,6 +45,8 @@ class TestHttpServer : public QObject {
   }
 
   QList<TestHttpRequest> requests;
+  /// Connections whose handler answered nothing (yet): a test may write to them.
+  QList<QTcpSocket *> held;
 
  private:
   void onData(QTcpSocket *s) {
@@ -68,7 +70,10 @@ class TestHttpServer : public QObject {
     pending_.remove(s);
     requests.append(req);
     const QByteArray reply = handler_(req);
-    if (reply.isEmpty()) return;
+    if (reply.isEmpty()) {
+      held.append(s);
+      return;
+    }
     s->write(reply);
     s->disconnectFromHost();
   }
