@@ -224,7 +224,10 @@ struct WebSocket : ::testing::Test {
     closed.listen(QHostAddress::LocalHost, 0);
     deadUrl = QUrl(QStringLiteral("ws://127.0.0.1:%1/ws").arg(closed.serverPort()));
   }
-  void TearDown() override { CoClock::setReal(); }
+  void TearDown() override {
+    qDeleteAll(accepted);  // the server hands its channels to us
+    CoClock::setReal();
+  }
 
   HttpConn::WsOpener opener() {
     return [this]() -> QCoro::Task<std::unique_ptr<QWebSocket>> {
