@@ -103,6 +103,7 @@ int ComNoteItem::flagTagRemove(const QString &id) {
 QCoro::Task<std::optional<QString>> ComNoteItem::flagTagGetString() {
   const Json *tags = flagTagGet(false);
   if (!tags) co_return QString();
+  if (!ifLoadSafeByStrId) throw std::logic_error("no item loader installed");
   const Json ids = *tags;  // the list may change while the names load
   QString out;
   for (size_t i = 0; i < ids.size(); ++i) {
