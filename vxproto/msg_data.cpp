@@ -32,15 +32,15 @@ ResDataSyncItem ResDataSyncItem::fromJson(const Json &obj) {
   ResDataSyncItem r;
   if (!obj.is_object()) throw WireError(std::string(kName) + ": is not a map");
   wireReadKeys(r, obj, {"h_syncId"});
-  if (r.isEnd()) return r;  // the members' defaults are the end marker's values
+  // The end marker and a deletion carry no content: the keys they leave out read as zero,
+  // empty texts and the epoch (the members' defaults), the unused ones as 0 and "".
+  r.d_conId = 0;
+  r.d_binId = 0;
+  r.d_name = QString();
+  if (r.isEnd()) return r;
   wireReadKeys(r, obj, {"h_act", "d_type", "h_dataId", "h_uid"});
   r.hact = HistoryAct::fromStr(r.h_act);
-  if (r.hact == HistoryAct::dt) {
-    r.d_conId = 0;
-    r.d_binId = 0;
-    r.d_name = QString();
-    return r;
-  }
+  if (r.hact == HistoryAct::dt) return r;
   wireReadInto(r, obj);
   return r;
 }

@@ -47,7 +47,7 @@ const std::map<std::string, Sample> &samples() {
       // data
       {"CmdDataSync", {R"({"groupUid":0,"syncId":5,"firstSyncId":3,"type":"dataSync"})"}},
       {"ResDataSync",
-       {R"({"lstData":[{"h_syncId":0,"h_dataId":0,"h_uid":"","h_act":"","d_type":"","d_conId":null,"d_binId":null,"d_name":null,"d_pid":0,"d_puid":"","d_rev":0,"d_attr":"","d_data":"","d_cts":0,"d_mts":0,"d_sender":null}]})"}},
+       {R"({"lstData":[{"h_syncId":0,"h_dataId":0,"h_uid":"","h_act":"","d_type":"","d_conId":0,"d_binId":0,"d_name":"","d_pid":0,"d_puid":"","d_rev":0,"d_attr":"","d_data":"","d_cts":0,"d_mts":0,"d_sender":null}]})"}},
       {"ResDataSyncItem",
        {R"({"h_syncId":9,"h_dataId":10001,"h_uid":"u1","h_act":"md","d_type":"ki","d_conId":1,"d_binId":2,"d_name":"n","d_pid":10000,"d_puid":"p1","d_rev":4,"d_attr":"{\"type\":\"kn\"}","d_data":"{}","d_cts":100,"d_mts":200,"d_sender":"u.3"})",
         {"h_uid", "d_conId", "d_binId", "d_name", "d_puid", "d_sender"}}},

@@ -24,6 +24,8 @@ TEST(DataSyncItem, EndMarkerReadsOnlyTheSyncId) {
   EXPECT_TRUE(end.isEnd());
   EXPECT_EQ(end.h_dataId, 0);
   EXPECT_EQ(end.h_act, "");
+  EXPECT_EQ(end.d_conId, 0);
+  EXPECT_EQ(end.d_name, QString());
   EXPECT_EQ(end.d_type.code(), "");
   EXPECT_EQ(end.d_cts, time0());
   EXPECT_FALSE(end.d_sender.has_value());
