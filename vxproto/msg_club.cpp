@@ -12,6 +12,13 @@ QString textOr(const Json &map, const char *key, const QString &fallback) {
   return TextCodec::read(*it, "attributes", key);
 }
 
+// A level code under `key`; a missing level is a member's.
+UserLevel levelOr(const Json &map, const char *key) {
+  auto it = map.find(key);
+  if (it == map.end() || it->is_null()) return UserLevel::user;
+  return UserLevel::fromStr(TextCodec::read(*it, "attributes", key));
+}
+
 }  // namespace
 
 QString ClubAttr::desc() const { return textOr(map, "desc", QString()); }
@@ -19,15 +26,9 @@ void ClubAttr::setDesc(const QString &desc) { map["desc"] = desc.toStdString(); 
 
 QString BoardAttr::desc() const { return textOr(map, "desc", QString()); }
 void BoardAttr::setDesc(const QString &desc) { map["desc"] = desc.toStdString(); }
-UserLevel BoardAttr::readLevel() const {
-  auto it = map.find("readLevel");
-  return it == map.end() || it->is_null() ? UserLevel::user : UserLevel::fromStr(textOr(map, "readLevel", ""));
-}
+UserLevel BoardAttr::readLevel() const { return levelOr(map, "readLevel"); }
 void BoardAttr::setReadLevel(const UserLevel &level) { map["readLevel"] = level.code().toStdString(); }
-UserLevel BoardAttr::writeLevel() const {
-  auto it = map.find("writeLevel");
-  return it == map.end() || it->is_null() ? UserLevel::user : UserLevel::fromStr(textOr(map, "writeLevel", ""));
-}
+UserLevel BoardAttr::writeLevel() const { return levelOr(map, "writeLevel"); }
 void BoardAttr::setWriteLevel(const UserLevel &level) { map["writeLevel"] = level.code().toStdString(); }
 
 const WireTable<BoardItem> &BoardItem::wire() {
