@@ -1,0 +1,141 @@
+// Where a line is and how big it is: boxes found through the line's keys, and estimates from
+// the measurements the views cached on the lines (no layout is forced).
+#include "render/render_box.h"
+#include "vxdoc/line_attr.h"
+#include "vxedit/doc_ui.h"
+#include "vxedit/line2span.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+
+RenderBox *boxOf(const VxeLineKey &key) {
+  VxeLineViewState *v = key.current();
+  return v ? v->renderBox() : nullptr;
+}
+
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
+
+/// The "fs" style in force at the line's first character, as a step (-1 when none).
+int sizeStep(const VxeLine &l) {
+  bool ok = false;
+  const int step = QString::fromStdString(l.styleGet(0, "fs")).toInt(&ok);
+  return ok ? step : -1;
+}
+
+/// The number of ancestors below the root while each is a group parent ("doc" set); 0 as soon
+/// as one is not.
+int docLevel(const VxeLine &l) {
+  int level = 0;
+  for (const VxeLine *a = l.parent(); a && a->parent(); a = a->parent()) {
+    if (a->attrGetStr(LineAttr::doc).isEmpty()) return 0;
+    ++level;
+  }
+  return level;
+}
+
+/// The nearest line upwards, `l` first, that has a block kind and a parent.
+VxeLine *blockRootOf(VxeLine *l) {
+  for (VxeLine *a = l; a && a->parent(); a = a->parent())
+    if (!a->attrGetStr(LineAttr::blk).isEmpty()) return a;
+  return nullptr;
+}
+
+}  // namespace
+
+RenderBox *VxeLineUi::blockBox() const {
+  return boxOf(*blockKey);
+}
+
+RenderBox *VxeLineUi::groupBox() const {
+  return boxOf(groupKey);
+}
+
+RenderBox *VxeLineUi::cellBox() const {
+  return boxOf(*blockKey);
+}
+
+RenderBox *VxeLineUi::paraBox() const {
+  const QString blk = attrGetStr(LineAttr::blk);
+  if (blk == u"box" && !children().empty()) return boxOf(ui(children().front())->paraKey);
+  if (VxeLineViewState *g = groupKey.current(); g && g->isShown())
+    if (RenderBox *b = boxOf(paraKey)) return b;
+  if (blk == u"tbl" || blk == u"grid") {
+    VxeLine *cell = nullptr;
+    if (!children().empty() && !children().front()->children().empty())
+      cell = children().front()->children().front();
+    if (!cell || cell->children().empty()) return nullptr;
+    return boxOf(ui(cell->children().front())->richKey);
+  }
+  return groupBox();
+}
+
+qreal VxeLineUi::getY() const {
+  qreal y = gapTop;
+  const VxeLine *cur = this;
+  while (cur->parent()) {
+    VxeLine *cand = cur->siblingPrev();
+    if (cand && ui(cand)->groupH > 0) {
+      y += ui(cand)->groupH;  // a measured group counts whole, its gap included
+      cur = cand;
+      continue;
+    }
+    if (!cand) cand = cur->parent();
+    if (cand->attrGetStr(LineAttr::gridTy) == u"c") {
+      // Inside a version-2 grid only the cell's offset counts; the walk goes on from the grid.
+      y += ui(cand)->cellY + 8;
+      VxeLine *root = blockRootOf(cand);
+      cur = root ? root : cand;
+      continue;
+    }
+    if (cand->textCounted()) y += ui(cand)->paraH + ui(cand)->gapTop + 4;
+    cur = cand;
+  }
+  return y + 15;
+}
+
+qreal VxeLineUi::lineHeight() const {
+  static const qreal heights[] = {26, 28, 32, 44, 60, 74, 87, 100};
+  const std::string fs = styleGet(0, "fs");
+  if (fs.empty()) return 22;
+  const int step = sizeStep(*this);
+  if (step >= 10 && step <= 17) return heights[step - 10];
+  return docLevel(*this) > 0 ? fontHeight() + 10 : 22;
+}
+
+qreal VxeLineUi::fontHeight() const {
+  if (const std::optional<qreal> size = sizeOfStep(sizeStep(*this))) return *size;
+  const qreal fallback = VxeTunnel::g().fontSize();
+  const int level = docLevel(*this);
+  if (attrGetInt(LineAttr::toc) != -1 && level > 0) return std::max<qreal>(30 - 3 * level, fallback);
+  return fallback;
+}
+
+QSizeF VxeLineUi::gridCellMinSize() const {
+  const QString ty = attrGetStr(LineAttr::gridTy);
+  if (ty == u"c") {
+    const RenderBox *b = groupBox() ? groupBox() : cellBox();
+    Q_ASSERT(b);
+    return b ? b->size() : QSizeF();
+  }
+  if ((ty == u"v" || ty == u"h") && !children().empty()) {
+    const QSizeF a = ui(children().front())->gridCellMinSize(), b = ui(children().back())->gridCellMinSize();
+    if (ty == u"v") return {a.width() + b.width(), std::max(a.height(), b.height())};
+    return {std::max(a.width(), b.width()), a.height() + b.height()};
+  }
+  return {0, 0};
+}
+
+Qt::Alignment VxeLineUi::horizontalAlign() const {
+  const QString ha = attrGetStr(LineAttr::ha);
+  if (ha == u"c") return Qt::AlignHCenter;
+  if (ha == u"r") return Qt::AlignRight;
+  return Qt::AlignLeft;
+}
+
+int VxeLineUi::blockCellRealWidth() {
+  const RenderBox *b = blockBox();
+  Q_ASSERT(b);
+  return b ? int(b->size().width()) : VxeLine::blockCellRealWidth();
+}

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "cobase/clock.h"
+#include "render/render_box.h"
+#include "vxdoc/char_op.h"
+#include "vxdoc/line_attr.h"
+#include "vxedit/doc_ui.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+
+constexpr qint64 kNow = 1'700'000'000;  // epoch seconds on the manual clock
+
+/// A group view that counts its rebuilds.
+struct CountingView : VxeLineViewState {
+  int rebuilds = 0;
+  RenderBox *renderBox() const override { return nullptr; }
+  void uiRefresh() override { ++rebuilds; }
+};
+
+class DocUi : public ::testing::Test {
+ protected:
+  void SetUp() override { CoClock::setManual(kNow * 1000); }
+  void TearDown() override { CoClock::setReal(); }
+  /// Loads the root map; lines are found by uid.
+  void load(const char *rootJson) { doc.initRoot(Json::parse(rootJson), false); }
+  VxeLineUi *line(qint64 uid) { return static_cast<VxeLineUi *>(doc.lineByUid(uid)); }
+  int count(MarkingType t) {
+    return int(std::count_if(doc.markings.begin(), doc.markings.end(), [t](auto &m) { return m.type == t; }));
+  }
+  VxeDocUi doc;
+};
+
+TEST_F(DocUi, MakesItsLinesAndSubDocumentsOfTheDisplayKinds) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]}]})");
+  EXPECT_NE(dynamic_cast<VxeLineUi *>(doc.lineByUid(2)), nullptr);
+  EXPECT_NE(dynamic_cast<VxeSubDocUi *>(doc.rootSubDoc()), nullptr);
+  EXPECT_EQ(line(2)->paraH, -1);
+  EXPECT_EQ(line(2)->blockKey->label, QStringLiteral("line/block2"));
+}
+
+TEST_F(DocUi, ReadingALineAgainGivesItANewBlockKeyWithTheSameLabel) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]}]})");
+  const VxeLineKey *before = line(2)->blockKey.get();
+  CountingView view;
+  line(2)->blockKey->attach(&view);
+  const Json map = Json::parse(R"({"u":2,"c":["b"]})");
+  line(2)->initJson(&map);
+  EXPECT_NE(line(2)->blockKey.get(), before);
+  EXPECT_EQ(line(2)->blockKey->label, QStringLiteral("line/block2"));
+  EXPECT_EQ(line(2)->blockKey->current(), nullptr);  // its block view is built anew
+}
+
+TEST_F(DocUi, ChangedNotifiesOnceUntilTheApplicationResetsIt) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]}]})");
+  int notices = 0;
+  QObject::connect(&doc.eventNoti, &TextValueNotifier::changed, [&] { ++notices; });
+  doc.rootSubDoc()->changeMark();
+  doc.rootSubDoc()->changeMark();
+  EXPECT_EQ(doc.eventNoti.value(), QStringLiteral("changed"));
+  EXPECT_EQ(notices, 1);
+  doc.eventNoti.setValue("");
+  line(2)->updateMts();
+  EXPECT_EQ(notices, 3);
+}
+
+TEST_F(DocUi, MarkingsOfTheLastDayAndInProgressLinesFoldedChildrenSkipped) {
+  const qint64 almostDay = kNow - (23 * 3600 + 59 * 60), day = kNow - 24 * 3600;
+  const std::string json = R"({"u":1,"c":[""],"l":[)"
+                           R"({"u":2,"a":{"m":)" + std::to_string(almostDay) + R"(},"c":["a"]},)"
+                           R"({"u":3,"a":{"m":)" + std::to_string(day) + R"(},"c":["b"]},)"
+                           R"({"u":4,"a":{"m":)" + std::to_string(kNow + 600) + R"(,"lc":2},"c":["c"]},)"
+                           R"({"u":5,"a":{"f":1},"c":["d"],"l":[{"u":6,"a":{"m":)" + std::to_string(kNow) + R"(},"c":["e"]}]},)"
+                           R"({"u":7,"c":["never changed"]}]})";
+  load(json.c_str());
+  doc.markingLastUpdate();
+  EXPECT_EQ(doc.markings, (std::vector<MarkingLine>{{line(2), MarkingType::modified},
+                                                    {line(4), MarkingType::modified},
+                                                    {line(4), MarkingType::inprogress}}));
+  EXPECT_EQ(line(2)->marking, LineMarking::modified);
+  EXPECT_FALSE(line(3)->marking.has_value());
+  EXPECT_FALSE(line(6)->marking.has_value());
+  doc.markingAdd(line(2), MarkingType::modified);  // the same pair twice stays one entry
+  EXPECT_EQ(count(MarkingType::modified), 2);
+  doc.markingShow(std::set<MarkingType>{MarkingType::find});  // hides the others, keeps them
+  EXPECT_EQ(doc.markings.size(), 3u);
+}
+
+TEST_F(DocUi, AChangeLessThanTwoWholeMinutesAgoMarksTheLineAtOnce) {
+  const std::string json = R"({"u":1,"c":[""],"l":[)"
+                           R"({"u":2,"a":{"m":)" + std::to_string(kNow - 119) + R"(},"c":["a"]},)"
+                           R"({"u":3,"a":{"m":)" + std::to_string(kNow - 120) + R"(},"c":["b"]}]})";
+  load(json.c_str());
+  line(2)->markingModifiedSet();
+  line(3)->markingModifiedSet();
+  EXPECT_EQ(doc.markings, (std::vector<MarkingLine>{{line(2), MarkingType::modified}}));
+  EXPECT_FALSE(line(3)->marking.has_value());
+  EXPECT_EQ(doc.markingRepaints, 0);  // no editor view: nothing to repaint
+}
+
+TEST_F(DocUi, DeletingALineWithItsSubtreeClearsTheirMarkingsAndTheHoverLine) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"],"l":[{"u":3,"c":["b"],"l":[{"u":4,"c":["c"]}]}]},{"u":5,"c":["d"]}]})");
+  for (qint64 uid : {2, 3, 4, 5}) doc.markingAdd(line(uid), MarkingType::find);
+  doc.hoverLine = line(4);
+  CharOp del = CharOp::delLine(0, 2, true);
+  doc.charOpDo(OpFrom::local(), del, {}, {});
+  EXPECT_EQ(doc.markings, (std::vector<MarkingLine>{{line(5), MarkingType::find}}));
+  EXPECT_EQ(doc.hoverLine, nullptr);
+}
+
+TEST_F(DocUi, APeersRecordRebuildsTheChangedLinesGroupAndMarksItModified) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["ab"]}]})");
+  CountingView group;
+  line(2)->groupKey.attach(&group);
+  CharOp typed = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
+  doc.charOpDo(OpFrom::peer(7), typed, {}, {});
+  EXPECT_EQ(group.rebuilds, 1);
+  EXPECT_EQ(line(2)->text(), QStringLiteral("ab!"));
+  EXPECT_EQ(line(2)->marking, LineMarking::modified);  // the record stamped "m" now
+  line(2)->groupKey.detach(&group);
+}
+
+TEST_F(DocUi, RefUpdateKeepsTheReverseListsInStep) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]},{"u":3,"c":["b"]},{"u":4,"c":["c"]}]})");
+  line(2)->refUpdate({line(3), line(4)});
+  EXPECT_EQ(line(3)->refBy, (std::vector<VxeLineUi *>{line(2)}));
+  line(2)->refUpdate({line(3), line(4)});  // the same list changes nothing
+  EXPECT_EQ(line(3)->refBy->size(), 1u);
+  line(2)->refUpdate({});
+  EXPECT_TRUE(line(3)->refBy->empty());
+  EXPECT_TRUE(line(4)->refBy->empty());
+}
+
+// ---- geometry estimates
+
+TEST_F(DocUi, GetYAddsGapsHeightsAndFixedAmountsWithoutAnyLayout) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]},{"u":3,"c":["b"],"l":[{"u":4,"c":["c"]},{"u":5,"c":["d"]}]}]})");
+  line(2)->groupH = 40;
+  line(3)->paraH = 20;
+  line(3)->gapTop = 5;
+  line(4)->paraH = 22;  // no group height: paragraph, gap and 4
+  line(4)->gapTop = 3;
+  line(5)->gapTop = 2;
+  // 2 (own gap) + 22 + 3 + 4 (line 4) + 20 + 5 + 4 (parent) + 40 (line 2's group) + 15
+  EXPECT_EQ(line(5)->getY(), 2 + 29 + 29 + 40 + 15);
+  line(4)->groupH = 50;
+  EXPECT_EQ(line(5)->getY(), 2 + 50 + 29 + 40 + 15);
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]}]})");
+  EXPECT_EQ(line(2)->getY(), 15);
+}
+
+TEST_F(DocUi, LineAndFontHeightsByFontSizeStep) {
+  load(R"({"u":1,"c":[""],"l":[)"
+       R"({"u":2,"c":["plain"]},)"
+       R"({"u":3,"c":[{"ty":"fs","v":"14"},"big"]},)"
+       R"({"u":4,"a":{"doc":"g"},"c":["group"],"l":[{"u":5,"a":{"doc":"g"},"c":["g2"],"l":[{"u":6,"c":[{"ty":"fs","v":"9"},"x"]}]}]},)"
+       R"({"u":7,"a":{"doc":"g"},"c":["t"],"l":[{"u":8,"a":{"toc":1},"c":["heading"]}]}]})");
+  EXPECT_EQ(line(2)->lineHeight(), 22);
+  EXPECT_EQ(line(3)->lineHeight(), 60);
+  EXPECT_EQ(line(3)->fontHeight(), 40);
+  EXPECT_EQ(line(2)->fontHeight(), 14);  // the default host's size
+  EXPECT_EQ(line(6)->lineHeight(), 14 + 10);  // "fs" 9 at document level 2
+  EXPECT_EQ(line(8)->fontHeight(), 27);       // a heading of level 1: 30 - 3
+  EXPECT_EQ(line(2)->horizontalAlign(), Qt::AlignLeft);
+}
+
+TEST_F(DocUi, GridNodeMinimumSizesAddAlongTheirDivision) {
+  struct SizedView : VxeLineViewState {
+    explicit SizedView(QSizeF s) { box.layout(BoxConstraints::tight(s)); }
+    RenderBox box;
+    RenderBox *renderBox() const override { return const_cast<RenderBox *>(&box); }
+    void uiRefresh() override {}
+  };
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"gridTy":"v"},"c":["v"],"l":[{"u":3,"a":{"gridTy":"c"},"c":["c"]},{"u":4,"a":{"gridTy":"c"},"c":["c"]}]}]})");
+  SizedView a({100, 40}), b({60, 80});
+  line(3)->groupKey.attach(&a);
+  line(4)->groupKey.attach(&b);
+  EXPECT_EQ(line(2)->gridCellMinSize(), QSizeF(160, 80));
+  line(2)->attrSetStr(LineAttr::gridTy, "h");
+  EXPECT_EQ(line(2)->gridCellMinSize(), QSizeF(100, 120));
+  line(3)->groupKey.detach(&a);
+  line(4)->groupKey.detach(&b);
+}
+
+}  // namespace
