@@ -59,19 +59,24 @@ QSizeF ItemButton::natural() const {
 void ItemButton::performLayout() {
   const QSizeF want = constraints().constrain(natural());
   const EdgeInsets &pad = spec_.style.padding;
-  qreal x = pad.start;
-  if (spec_.icon) {
-    RenderBox *icon = child(1);
+  RenderBox *icon = spec_.icon ? child(1) : nullptr;
+  const qreal iconW = icon ? spec_.iconBox + (spec_.label.isEmpty() ? 0 : kIconGap) : 0;  // slot and gap
+  label_->layout(BoxConstraints::loose({std::max<qreal>(0, want.width() - pad.start - pad.end - iconW), want.height()}));
+  // Centred when the button is wider than its content.
+  qreal x = pad.start + std::max<qreal>(0, (want.width() - pad.start - pad.end - iconW - label_->size().width()) / 2);
+  auto placeIcon = [&] {
     icon->layout(BoxConstraints::tight({spec_.iconSize, spec_.iconSize}));
-    // The icon draws centred on its narrow slot.
+    // The icon draws centred on its slot, which may be narrower than the icon.
     icon->setOffset({x + (spec_.iconBox - spec_.iconSize) / 2, (want.height() - spec_.iconSize) / 2});
-    x += spec_.iconBox + (spec_.label.isEmpty() ? 0 : kIconGap);
+    x += iconW;
+  };
+  const qreal gap = spec_.label.isEmpty() ? 0 : kIconGap;
+  if (icon && !spec_.iconAfter) placeIcon();
+  label_->setOffset({x, (want.height() - label_->size().height()) / 2});
+  if (icon && spec_.iconAfter) {
+    x += label_->size().width() + gap;
+    placeIcon();
   }
-  label_->layout(BoxConstraints::loose({std::max<qreal>(0, want.width() - x - pad.end), want.height()}));
-  const qreal contentW = x + label_->size().width() + pad.end;
-  const qreal shift = std::max<qreal>(0, (want.width() - contentW) / 2);  // centred when wider
-  label_->setOffset({x + shift, (want.height() - label_->size().height()) / 2});
-  if (spec_.icon) child(1)->setOffset(child(1)->offset() + QPointF(shift, 0));
   setSize(want);
 }
 
