@@ -402,6 +402,9 @@ class Applier {
     if (!target) fail("no line before line[" + std::to_string(*op_.lid) + "] to join into");
     if (!target->parent()) fail("receiving line[" + std::to_string(target->uid) + "] has no parent");
     if (line->checkDescendant(target)) fail("the receiving line lies inside the joined line");
+    // The receiving line goes into the record: a replay meets the records this one issues
+    // first, and the children they move would change which line comes before.
+    if (!x.targetLineId) op_.extMut().targetLineId = target->uid;
 
     VxeLine *oldParent = line->parent();
     int oldIndex = line->parentIndex();

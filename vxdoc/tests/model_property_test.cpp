@@ -52,9 +52,7 @@ void randomStep(VxeDoc &doc, Rng &rng) {
   qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
   qint64 step = doc.genUndoUid();
   CharOp op;
-  // Joining lines is left out: undoing and redoing joins still leaves the replay twin apart
-  // from the document in some trees (a fault of its own, not mended yet).
-  switch (rng.below(6)) {
+  switch (rng.below(7)) {
     case 0:
     case 1:
       op = CharOp::add(0, l->uid, cid, Content{CNode("x")}, std::nullopt, true);
@@ -67,6 +65,10 @@ void randomStep(VxeDoc &doc, Rng &rng) {
       op = CharOp::sepLine(0, {}, cid, l->uid);
       break;
     case 4:
+      if (l->parentIndex() < 0) return;
+      op = CharOp::upLine(0, l->uid, -1, {});
+      break;
+    case 5:
       if (l->parentIndex() < 0 || doc.root()->childrenCount() < 3) return;
       op = CharOp::delLine(0, l->uid, rng.below(2) == 0);
       break;
