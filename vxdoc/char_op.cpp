@@ -230,7 +230,9 @@ CharOp CharOp::giveChildren(qint64 sid, OptInt lid, OptInt cid, qint64 parentLin
 CharOp CharOp::attrSet(qint64 sid, OptInt lid, OptInt cid, const LineAttr &attr, Json value) {
   CharOp op = addressed(CharOpType::attrSet, sid, lid, cid);
   op.extMut().attrSet = std::string(attr.key);
-  op.extMut().attrVal = std::move(value);
+  // A null value is no value: the record then unsets the attribute, and says so by leaving the
+  // field out, as the exchange form writes only what is set.
+  if (!value.is_null()) op.extMut().attrVal = std::move(value);
   return op;
 }
 

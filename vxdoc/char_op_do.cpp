@@ -13,6 +13,7 @@
 
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/replay_check.h"
@@ -136,6 +137,79 @@ class Applier {
 
   void event(VxeLine *line, LineEvent e) { doc_.notiLineEvent(line, e); }
 
+  // ---- what a record may write: only what the reader takes back, so that nothing a peer or a
+  // command sends makes a note that fails to load
+
+  void checkUid(qint64 uid) const {
+    if (!idReadable(uid)) fail("uid " + std::to_string(uid) + " is out of range");
+  }
+
+  void checkValue(const Json &v, const std::string &what) const {
+    if (jsonNestedDeeper(v)) fail(what + " is nested too deeply");
+  }
+
+  // The attributes whose kind the reader insists on.
+  void checkAttr(std::string_view key, const Json &v) const {
+    checkValue(v, "attribute \"" + std::string(key) + "\"");
+    if (v.is_null()) return;
+    if (key == LineAttr::cls.key && !v.is_array()) fail("\"cls\" is not a list");
+    if (key == LineAttr::toc.key && !v.is_number_integer()) fail("\"toc\" is not an integer");
+  }
+
+  void checkAttrMap(const Json &m) const {
+    checkValue(m, "attribute map");
+    for (auto it = m.begin(); it != m.end(); ++it) checkAttr(it.key(), *it);
+  }
+
+  void checkContent(const Content &c) const {
+    for (const CNode &n : c)
+      if (n.isMap()) checkValue(n.map(), "content map");
+    if (!cnodeTextWhole(c)) fail("the text holds half of a surrogate pair");
+  }
+
+  void checkWhole(const VxeLine *line, int pos, const char *what) const {
+    if (cnodeSplitsPair(line->content(), pos))
+      fail(std::string(what) + " " + std::to_string(pos) + " splits a surrogate pair");
+  }
+
+  void checkNewCharIds(const VxeLine *line, const std::vector<qint64> &ids) const {
+    std::unordered_set<qint64> held(line->ids().begin(), line->ids().end()), seen;
+    for (qint64 id : ids) {
+      if (!idReadable(id)) fail("character id " + std::to_string(id) + " is out of range");
+      if (!seen.insert(id).second) fail("character id " + std::to_string(id) + " repeats in the record");
+      if (held.count(id)) fail("character id " + std::to_string(id) + " is in the line already");
+    }
+  }
+
+  // Levels of line maps below and including a map: children, description, comment and
+  // floating-object lines are each read one level further down.
+  static int mapHeight(const Json &map) {
+    int below = 0;
+    for (const char *key : {"l", "cmts", "widgets"}) {
+      auto it = map.find(key);
+      if (it != map.end() && it->is_array())
+        for (const Json &c : *it)
+          if (c.is_object()) below = std::max(below, mapHeight(c));
+    }
+    if (auto d = map.find("desc"); d != map.end() && d->is_object()) below = std::max(below, mapHeight(*d));
+    return 1 + below;
+  }
+
+  static int lineHeight(const VxeLine *l) {
+    int below = 0;
+    for (const VxeLine *c : l->children()) below = std::max(below, lineHeight(c));
+    if (l->desc()) below = std::max(below, lineHeight(l->desc()));
+    for (const auto *list : {&l->cmts, &l->widgets})
+      if (*list)
+        for (const VxeLine *c : **list) below = std::max(below, lineHeight(c));
+    return 1 + below;
+  }
+
+  // A subtree of `height` levels put under `parent` must stay within what the reader reads.
+  void checkDepth(const VxeLine *parent, int height) const {
+    if (parent->levelRaw() + 3 + height - 1 > kMaxLineDepth) fail("lines would be nested too deeply");
+  }
+
   // ---- add and del
 
   Inverses addDel() {
@@ -157,6 +231,10 @@ class Applier {
     int insLen = op_.insert ? cnodeLength(*op_.insert) : 0;
     if (op_.insert && op_.charIds && int(op_.charIds->size()) != insLen)
       fail("charIds do not match the insert");
+    checkWhole(line, end, "position");
+    if (delCnt > 0) checkWhole(line, end - delCnt, "delete range");
+    if (op_.insert) checkContent(*op_.insert);
+    if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
     res_.changedLine = line;
 
     CharOp inv;
@@ -180,6 +258,8 @@ class Applier {
         for (qint64 &id : *op_.charIds) id = line->charIdGen();
       }
       line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds);
+      // Ids that came with the record are the document's from now on, as ids read are.
+      for (qint64 id : *op_.charIds) doc_.charIdCnt = std::max(doc_.charIdCnt, id);
       inv.delCnt = insLen;
     }
     event(line, LineEvent::lineChanged);
@@ -195,6 +275,7 @@ class Applier {
     auto u = map.find("u");
     if (u != map.end() && u->is_number_integer()) {
       qint64 uid = u->get<qint64>();
+      checkUid(uid);
       if (!seen.insert(uid).second) fail("line[" + std::to_string(uid) + "] repeats in the record");
       needFree(uid);
     }
@@ -252,6 +333,8 @@ class Applier {
     // A second description line would drop the first beyond the reach of undo.
     if (op_.lineType == LineType::desc && parent->desc())
       fail("line[" + std::to_string(parent->uid) + "] has a description line already");
+    checkDepth(parent, x.node && x.node->is_object() ? mapHeight(*x.node) : 1);
+    if (op_.lid) checkUid(*op_.lid);
     OptInt uid = op_.lid;
     if (x.node) {
       if (!x.node->is_object()) fail("node is not a line map");
@@ -373,9 +456,13 @@ class Applier {
     const CharOpExt &x = op_.ext();
     VxeLine *line = needChild(x.targetLineId, "target");
     if (op_.lid) needFree(*op_.lid);
+    if (op_.lid) checkUid(*op_.lid);
     if (x.node && !x.node->is_object()) fail("node is not an attribute map");
+    if (x.node) checkAttrMap(*x.node);
     VxeLine *newParent = x.sepParentId ? need(x.sepParentId, "new parent") : nullptr;
     if (newParent) checkPos(x.sepPos, newParent->childrenCount(), "sepPos");
+    if (newParent) checkDepth(newParent, 1);
+    checkWhole(line, line->charPosById(op_.cid.value_or(-1)), "position");
 
     VxeLine *nl = line->separateLine(line->charPosById(op_.cid.value_or(-1)), op_.lid);
     op_.lid = nl->uid;
@@ -456,6 +543,7 @@ class Applier {
       if (std::find(moved.begin(), moved.end(), c) != moved.end())
         fail("line[" + std::to_string(uid) + "] repeats in the record");
       if (c->parent() == target) --staying;
+      checkDepth(target, lineHeight(c));
       moved.push_back(c);
     }
     checkPos(x.childrenPos, staying, "childrenPos");
@@ -485,6 +573,7 @@ class Applier {
     const LineAttr &a = LineAttr::fromStr(*x.attrSet);
     Json dflt = a.defaultValue ? *a.defaultValue : Json();
     Json val = x.attrVal ? *x.attrVal : dflt;
+    checkAttr(a.key, val);
     std::string key(a.key);
     auto it = line->attr().find(key);
     Json cur = it != line->attr().end() ? *it : dflt;
@@ -499,6 +588,7 @@ class Applier {
     VxeLine *line = need(op_.lid, "addressed");
     const std::optional<Json> &node = op_.ext().node;
     if (!node || !node->is_object()) fail("node is not an attribute map");
+    checkAttrMap(*node);
     Json old = line->attr();
     line->attrReplace(*node);
     event(line, LineEvent::lineChanged);
@@ -514,6 +604,7 @@ class Applier {
     VxeLine *line = need(op_.lid, "addressed");
     if (!x.style) fail("no style key");
     int pos = line->charPosById(op_.cid.value_or(-1));
+    checkWhole(line, pos, "position");
     std::string before = line->styleGet(pos, *x.style);
     line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
     line->contentArrange();
@@ -533,6 +624,7 @@ class Applier {
     const std::optional<Json> &node = op_.ext().node;
     if (!node || !node->is_object() || !node->contains("ty")) fail("node is not a content map");
     if (CNode(*node).width() != 0) fail("node takes a character position");
+    checkValue(*node, "content map");
     return *node;
   }
 

@@ -115,6 +115,26 @@ int cnodeIndex(const Content &c, int pos) {
   return -1;
 }
 
+bool cnodeSplitsPair(const Content &c, int pos) {
+  bool highBefore = false, lowAt = false;
+  int p = 0;
+  for (const CNode &n : c) {
+    int w = n.width();
+    if (n.isText()) {
+      if (pos - 1 >= p && pos - 1 < p + w) highBefore = n.text()[pos - 1 - p].isHighSurrogate();
+      if (pos >= p && pos < p + w) lowAt = n.text()[pos - p].isLowSurrogate();
+    }
+    p += w;
+  }
+  return highBefore && lowAt;
+}
+
+bool cnodeTextWhole(const Content &c) {
+  for (const CNode &n : c)
+    if (n.isText() && !QStringView(n.text()).isValidUtf16()) return false;
+  return true;
+}
+
 int cnodePos(const Content &c, int idx) {
   if (idx < 0 || idx >= int(c.size())) return -1;
   int s = 0;

@@ -106,6 +106,10 @@ int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind);
 /// `replace` nothing is inserted when a marker of the kind stands right before the place.
 /// Throws std::runtime_error "invalid styleInsert with targetIndex" when nothing holds `pos`.
 int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::string &value, bool replace);
+/// Position `pos` falls between the two halves of a surrogate pair.
+bool cnodeSplitsPair(const Content &c, int pos);
+/// Every text run is well-formed UTF-16 (no half of a pair alone).
+bool cnodeTextWhole(const Content &c);
 /// Inserts `items` at `pos` (negative or past the end: at the end) as they are, nothing merged.
 void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
 

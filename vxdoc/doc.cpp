@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cobase/cl.h"
+#include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
@@ -39,9 +40,6 @@ class VxeDoc::Rollback {
 };
 
 namespace {
-
-// Line maps nested deeper than this are refused: the tree is walked recursively.
-constexpr int kMaxReadDepth = 1000;
 
 }  // namespace
 
@@ -85,7 +83,7 @@ VxeLine *VxeDoc::lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint6
     ~Depth() { --d; }
   } depth(readDepth_);
   try {
-    if (readDepth_ > kMaxReadDepth) throw DocReadError("line maps are nested too deeply");
+    if (readDepth_ > kMaxLineDepth) throw DocReadError("line maps are nested too deeply");
     lines_.push_back(lineAlloc(subDoc));
     VxeLine *line = lines_.back().get();
     line->initJson(map, lineId, initChild);
@@ -148,11 +146,22 @@ void VxeDoc::initRoot(const Json &rootMap, bool useEndLine) {
   try {
     auto sd = makeSubDoc(0);
     sd->initRoot(rootMap, useEndLine);
+    VxeSubDoc *old = rootSubDoc_;
     replaceRootSubDoc(std::move(sd));
+    if (old) subDocFree(old);
   } catch (...) {
     rollback.restore();
     throw;
   }
+}
+
+// The lines a load replaced go when nothing can reach them any more: no undo or redo entry
+// (they hold lines) and no extra sub-document (its root hangs under one of them).
+void VxeDoc::subDocFree(VxeSubDoc *old) {
+  if (!undoList.empty() || !redoList.empty() || !subDocs.empty()) return;
+  std::erase_if(listTouched_, [&](const VxeLine *l) { return l->subDoc == old; });
+  std::erase_if(lines_, [&](const std::unique_ptr<VxeLine> &l) { return l->subDoc == old; });
+  std::erase_if(subDocArena_, [&](const std::unique_ptr<VxeSubDoc> &sd) { return sd.get() == old; });
 }
 
 void VxeDoc::setRoot(VxeLine *line) {

@@ -174,6 +174,7 @@ class VxeDoc {
   class Rollback;
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);
   void replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd);
+  void subDocFree(VxeSubDoc *old);
 
   mutable VxeSubDoc *rootSubDoc_ = nullptr;
   std::vector<std::unique_ptr<VxeLine>> lines_;          // every line made, in creation order

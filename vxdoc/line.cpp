@@ -5,6 +5,7 @@
 
 #include "cobase/clock.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/json_depth.h"
 #include "vxdoc/sub_doc.h"
 
 VxeLine::VxeLine(VxeSubDoc *subDoc) : subDoc(subDoc) {}
@@ -29,6 +30,8 @@ bool isFoldedValue(const Json &attr) {
 }
 
 qint64 VxeLine::charIdGen() {
+  // Past the reader's range a saved note would never open again: the edit is refused instead.
+  if (doc()->charIdCnt >= kMaxId) throw std::runtime_error("no character ids are left in this note");
   return ++doc()->charIdCnt;
 }
 
@@ -120,8 +123,10 @@ const Json *attrValue(const Json &attr_, const LineAttr &a) {
   throw std::runtime_error("attribute \"" + std::string(a.key) + "\" is not " + kind);
 }
 
+// A null value is no value: "box", which has no default, would otherwise be written as null and
+// read back as a box block.
 void storeOrDrop(Json &attr_, const LineAttr &a, Json v) {
-  if (a.isDefault(v))
+  if (v.is_null() || a.isDefault(v))
     attr_.erase(std::string(a.key));
   else
     attr_[std::string(a.key)] = std::move(v);

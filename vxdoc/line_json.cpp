@@ -25,10 +25,6 @@ const Json *pick(const Json &map, std::string_view key, std::string_view alias =
   return it != map.end() && !it->is_null() ? &*it : nullptr;
 }
 
-// Fresh ids count up from the highest one read, and edit records take the lowest 64-bit value
-// for "no id", so an id read must leave the counters room on both sides.
-constexpr qint64 kMaxId = std::numeric_limits<qint64>::max() / 2;
-
 qint64 readId(const Json &v, const std::string &what) {
   if (!v.is_number_integer()) throw DocReadError(what + " is not an integer");
   bool inRange = v.is_number_unsigned() ? v.get<quint64>() <= quint64(kMaxId)

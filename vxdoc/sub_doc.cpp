@@ -7,6 +7,7 @@
 #include "cobase/clock.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
+#include "vxdoc/json_depth.h"
 #include "vxdoc/line_attr.h"
 
 VxeSubDoc::VxeSubDoc(qint64 id, VxeDoc *doc) : doc(doc), id(id) {
@@ -36,6 +37,12 @@ void VxeSubDoc::rootTake(VxeLine *r) {
 }
 
 VxeSubDoc::~VxeSubDoc() = default;
+
+qint64 VxeSubDoc::genUid() {
+  // Past the reader's range a saved note would never open again: the edit is refused instead.
+  if (uidCnt >= kMaxId) throw std::runtime_error("no line uids are left in this note");
+  return ++uidCnt;
+}
 
 VxeLine *VxeSubDoc::lineGen(const Json *map) {
   return doc->lineNew(this, map);

@@ -40,7 +40,8 @@ class VxeSubDoc {
   std::vector<PostitItem> postits;
 
   /// A fresh line uid of this sub-document.
-  qint64 genUid() { return ++uidCnt; }
+  /// Throws std::runtime_error when the reader's range is used up.
+  qint64 genUid();
   /// A new line of the document's kind read from `map` (null: a new empty line).
   VxeLine *lineGen(const Json *map);
 

@@ -40,5 +40,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   VxeDoc again;
   again.initRoot(saved);
   if (again.jsonGetRoot(true) != saved) std::abort();
+  // Fresh ids after the highest ones read must load again too: a new line and a character.
+  try {
+    VxeLine *fresh = again.root()->lineAdd(true);
+    fresh->addObjs(0, Content{CNode("x")}, true);
+  } catch (const std::runtime_error &) {
+    return 0;  // the note's ids are used up: the edit is refused, the note stays loadable
+  }
+  VxeDoc third;
+  third.initRoot(again.jsonGetRoot(true));
   return 0;
 }

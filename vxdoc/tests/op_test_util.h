@@ -32,6 +32,11 @@ inline Json stored(VxeDoc &doc) {
   return j;
 }
 
+/// Applies a local record.
+inline void apply(VxeDoc &doc, CharOp op, OptInt caret, OptInt uid) {
+  doc.charOpDo(OpFrom::local(), op, caret, uid);
+}
+
 /// Replaces a line's text without a record, as a change made on the tree directly (fresh
 /// character ids unless given).
 inline void rawSetText(VxeLine *line, const char *text, const std::vector<qint64> *ids = nullptr) {

@@ -15,10 +15,6 @@ CharOp typing(qint64 lid, const char *text) {
   return CharOp::add(0, lid, -1, Content{CNode(text)}, std::nullopt, true);
 }
 
-void apply(VxeDoc &doc, CharOp op, OptInt caret, OptInt uid) {
-  doc.charOpDo(OpFrom::local(), op, caret, uid);
-}
-
 TEST(Undo, UndoIdsStartAtTwoAndCount) {
   VxeDoc doc;
   EXPECT_EQ(doc.genUndoUid(), 2);
