@@ -68,7 +68,6 @@ void ParaText::build() {
   doc_->setDefaultFont(font_);
   doc_->setDefaultTextOption(option);
   doc_->setUndoRedoEnabled(false);
-  doc_->documentLayout()->registerHandler(kPlaceholderType, objects_.get());
   // Insert run by run: each character takes the format of the range that covers it.
   QTextCursor cursor(doc_.get());
   std::vector<const QTextCharFormat *> formatAt(size_t(text_.size()), nullptr);
@@ -95,6 +94,8 @@ void ParaText::build() {
     cursor.insertText(text_.mid(i, j - i), *f);
     i = j;
   }
+  // The document layout is made after the text is in, so the insertions lay nothing out.
+  doc_->documentLayout()->registerHandler(kPlaceholderType, objects_.get());
 }
 
 QTextLayout *ParaText::engine() const {
