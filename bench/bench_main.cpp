@@ -2,7 +2,10 @@
 // coroutines work in every benchmark.
 #include <benchmark/benchmark.h>
 
-#ifdef VX_BENCH_GUI
+#if defined(VX_BENCH_WIDGETS)
+#include <QApplication>
+using BenchApp = QApplication;  // widgets (a render host), offscreen unless a platform is set
+#elif defined(VX_BENCH_GUI)
 #include <QGuiApplication>
 using BenchApp = QGuiApplication;  // fonts and painting; offscreen unless a platform is set
 #else
@@ -11,7 +14,7 @@ using BenchApp = QCoreApplication;
 #endif
 
 int main(int argc, char **argv) {
-#ifdef VX_BENCH_GUI
+#if defined(VX_BENCH_GUI) || defined(VX_BENCH_WIDGETS)
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
   BenchApp app(argc, argv);

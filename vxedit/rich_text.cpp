@@ -3,6 +3,7 @@
 #include "vxdoc/line.h"
 
 #include "coui/my_container.h"
+#include "vxedit/doc_ui.h"
 
 namespace {
 
@@ -80,8 +81,11 @@ std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, con
   c.decos = std::move(span.decos);
   c.posLen = std::move(span.posLen);
   c.highlight = args.highlight;
-  return std::make_unique<RenderVxeParagraph>(std::move(c), [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
+  auto p = std::make_unique<RenderVxeParagraph>(std::move(c), [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
     if (s.kind == VxeSpanKind::subRun) return vxeSubRunBox(line, s, args);
     return args.items ? args.items(s) : nullptr;
   });
+  // The line keeps the height of its last layout for the estimates that need no layout.
+  if (auto *ui = dynamic_cast<VxeLineUi *>(line)) p->onLaidOut = [ui](qreal h) { ui->paraH = h; };
+  return p;
 }

@@ -22,7 +22,8 @@ struct VxeRichTextArgs {
   VxeInlineFactory items;  // inline items; none: placeholders
 };
 
-/// The paragraph of a whole line from what line2span gave.
+/// The paragraph of a whole line from what line2span gave; an editor line (VxeLineUi) gets its
+/// paraH written after each layout.
 std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, const VxeRichTextArgs &args);
 /// The box of one sub-run: its paragraph (start and len of the run, no records), moved 2 right
 /// and 4 up for superscript, 1 right and 2 down for subscript, in a rounded box with padding 3

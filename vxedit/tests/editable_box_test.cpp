@@ -110,6 +110,7 @@ TEST_F(EditableBoxTest, RenderContextFindsLaidOutBoxesByPointAndForgetsDetachedO
   EXPECT_EQ(context.boxForGlobalPoint({5, 5}), nullptr);
   host.pump();
   EXPECT_EQ(context.waitingCount(), 0u);
+  EXPECT_EQ(static_cast<VxeLineUi *>(line(2))->paraH, a->size().height());  // the line keeps its height
   EXPECT_EQ(context.boxForGlobalPoint({5, 5}), a);
   EXPECT_EQ(context.boxForGlobalPoint({5, b->localToHost({}).y() + 2}), b);
   int notices = 0;
