@@ -131,9 +131,9 @@ class Applier {
       fail(std::string(what) + "[" + std::to_string(*pos) + "] is out of range");
   }
 
-  // Applies a record this record issues itself: same author, caret, undo id and list, so that
-  // undoing the step restores the caret whichever of its entries comes last.
-  void nested(CharOp op) { doc_.charOpDo(from_, op, caret_, undoUid_, leaveRedo_); }
+  // Applies a record this record issues itself: same author, undo id and list, and no caret of
+  // its own (undoing the step restores the caret of the record that issued it).
+  void nested(CharOp op) { doc_.charOpDo(from_, op, OptInt(), undoUid_, leaveRedo_); }
 
   void event(VxeLine *line, LineEvent e) { doc_.notiLineEvent(line, e); }
 

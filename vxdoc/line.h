@@ -304,8 +304,6 @@ class VxeLine {
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.
   virtual void initLine() {}
-  /// On-screen width of a block cell.
-  virtual int blockCellRealWidth() { return 20; }
   /// Stamps attribute "m" with the current epoch second and marks the sub-document changed.
   virtual void updateMts();
 

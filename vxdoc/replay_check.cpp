@@ -2,8 +2,6 @@
 #include "vxdoc/replay_check.h"
 
 #include <QDebug>
-#include <QFile>
-#include <csignal>
 
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
@@ -12,14 +10,6 @@
 namespace {
 
 const ClLogger kLog(QStringLiteral("testCheck"));
-
-// Stops in an attached debugger; does nothing without one.
-void debuggerHook() {
-  QFile status(QStringLiteral("/proc/self/status"));
-  if (!status.open(QIODevice::ReadOnly)) return;
-  for (const QByteArray &line : status.readAll().split('\n'))
-    if (line.startsWith("TracerPid:") && line.mid(10).trimmed() != "0") std::raise(SIGTRAP);
-}
 
 // The first position where the dumps part; a dump that only grew parts where the shorter ends.
 std::optional<int> firstDiff(const QString &a, const QString &b) {
@@ -73,7 +63,6 @@ std::optional<ReplayDiff> VxeDoc::testCheck() {
   ReplayDiff diff{failure, *d, window(twinText, *d), window(docText, *d)};
   kLog.d(diff.toString());
   if (ReplayCheck::onDiff) ReplayCheck::onDiff(diff);
-  debuggerHook();
   return diff;
 }
 

@@ -12,13 +12,6 @@
 class VxeDoc;
 class VxeLine;
 
-/// A sticky note tied to a line; not stored with the document.
-struct PostitItem {
-  VxeLine *line = nullptr;
-  int offsetX = 50;
-  int offsetY = -50;
-};
-
 class VxeSubDoc {
  public:
   /// Creates the root line {"u": 1, "a": {"p": 1}, "c": [""]} in the document's line kind.
@@ -37,7 +30,7 @@ class VxeSubDoc {
   std::vector<VxeLine *> commentLines;  // lines that carry comments, each once
   std::vector<VxeLine *> clsLines;      // lines with a non-empty tag list
   std::vector<VxeLine *> tocLines;
-  std::vector<PostitItem> postits;
+  std::vector<VxeLine *> postits;  // lines shown with a sticky note (where on screen: the editor's)
 
   /// A fresh line uid of this sub-document.
   /// Throws std::runtime_error when the reader's range is used up.

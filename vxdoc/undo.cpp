@@ -226,7 +226,9 @@ std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
   OptInt stepUid = list.back().uid;
   std::optional<ActionResult> result;
   while (true) {
-    result = undo ? actUndo(caret) : actRedo(caret);
+    std::optional<ActionResult> one = undo ? actUndo(caret) : actRedo(caret);
+    // Entries without a caret (records a record issued) leave the step's caret as it is.
+    if (!result || (one && one->offset)) result = one;
     if (!stepUid || *stepUid == -1 || list.empty() || list.back().uid != stepUid) break;
     if (result && result->offset) caret = result->offset;
   }

@@ -171,7 +171,7 @@ class VxeLineUi : public VxeLine {
   /// The minimum size a version-2 grid node needs.
   QSizeF gridCellMinSize() const;
   Qt::Alignment horizontalAlign() const;
-  int blockCellRealWidth() override;
+  int blockCellRealWidth();
 
   // ---- markings (markings.cpp)
   /// Marks the line modified when it changed less than 2 whole minutes ago.

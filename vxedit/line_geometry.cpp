@@ -134,8 +134,11 @@ Qt::Alignment VxeLineUi::horizontalAlign() const {
   return Qt::AlignLeft;
 }
 
+// The narrowest a block cell is drawn, before its box was laid out.
+constexpr int kMinCellWidth = 20;
+
 int VxeLineUi::blockCellRealWidth() {
   const RenderBox *b = blockBox();
   Q_ASSERT(b);
-  return b ? int(b->size().width()) : VxeLine::blockCellRealWidth();
+  return b ? int(b->size().width()) : kMinCellWidth;
 }
