@@ -1,0 +1,105 @@
+// Lazy display against a synthetic viewport: groups are rectangles in global coordinates.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "vxedit/lazy_display.h"
+
+namespace {
+
+class FakeGroup : public LazyGroup {
+ public:
+  FakeGroup(qreal top, qreal height, bool block = false) : top_(top), height_(height), block_(block) {}
+  QRectF globalRect() const override { return {0, top_, 600, height_}; }
+  bool shown() const override { return shown_; }
+  void setShown(bool s) override {
+    shown_ = s;
+    ++refreshes;
+  }
+  void storeHeight(qreal h) override { storedHeight = h; }
+  bool splittable() const override { return !block_ && !children.empty(); }
+  std::vector<LazyGroup *> childGroups() const override {
+    std::vector<LazyGroup *> v;
+    if (shown_)  // a hidden group has no built children
+      for (const auto &c : children) v.push_back(c.get());
+    return v;
+  }
+  FakeGroup *add(qreal top, qreal height) {
+    children.push_back(std::make_unique<FakeGroup>(top, height));
+    return children.back().get();
+  }
+
+  std::vector<std::unique_ptr<FakeGroup>> children;
+  int refreshes = 0;
+  qreal storedHeight = -1;
+
+ private:
+  qreal top_, height_;
+  bool block_;
+  bool shown_ = true;
+};
+
+const QRectF kView(0, 1000, 600, 500);  // the view from y 1000 to 1500
+
+TEST(LazyDisplay, ReachIs500pxAroundTheView) {
+  EXPECT_TRUE(LazyDisplay::showIs(400, 100, kView));    // bottom exactly 500 above the top
+  EXPECT_FALSE(LazyDisplay::showIs(399, 100, kView));   // 501 above
+  EXPECT_TRUE(LazyDisplay::showIs(2000, 100, kView));   // top exactly 500 below the bottom
+  EXPECT_FALSE(LazyDisplay::showIs(2001, 100, kView));
+}
+
+TEST(LazyDisplay, AGroupOutOfReachIsHiddenKeepingItsHeightAndComesBack) {
+  FakeGroup g(2600, 300);
+  LazyDisplay::showUpdate(g, kView);
+  EXPECT_FALSE(g.shown());
+  EXPECT_EQ(g.storedHeight, 300);
+  EXPECT_EQ(g.refreshes, 1);
+  LazyDisplay::showUpdate(g, kView);  // stays hidden, no rebuild
+  EXPECT_EQ(g.refreshes, 1);
+  LazyDisplay::showUpdate(g, QRectF(0, 2200, 600, 500));
+  EXPECT_TRUE(g.shown());
+  EXPECT_EQ(g.refreshes, 2);
+}
+
+TEST(LazyDisplay, ATallListKeepsItsNearChildrenAndHidesTheFarOnes) {
+  FakeGroup list(900, 1500);
+  std::vector<FakeGroup *> items;
+  for (int i = 0; i < 15; ++i) items.push_back(list.add(900 + i * 100, 100));
+  LazyDisplay::showUpdate(list, QRectF(0, 900, 600, 300));  // the first items on screen
+  EXPECT_TRUE(list.shown());
+  for (int i = 0; i < 15; ++i) {
+    // within reach while the item's top is at most 1200 + 500
+    SCOPED_TRACE(i);
+    EXPECT_EQ(items[i]->shown(), 900 + i * 100 <= 1700);
+  }
+}
+
+TEST(LazyDisplay, The1000pxThresholdSplitsAnd999DoesNot) {
+  for (qreal h : {1000.0, 999.0}) {
+    FakeGroup g(0, h);
+    FakeGroup *far = g.add(h - 100, 100);
+    LazyDisplay::showUpdate(g, QRectF(0, -600, 600, 100));  // reach ends at y 0 .. covers g's top
+    SCOPED_TRACE(h);
+    EXPECT_TRUE(g.shown());
+    EXPECT_EQ(far->shown(), h < 1000);  // reached only by the split
+  }
+}
+
+TEST(LazyDisplay, ABlockIsDecidedWhole) {
+  FakeGroup grid(0, 2000, /*block*/ true);
+  FakeGroup *far = grid.add(1900, 100);
+  LazyDisplay::showUpdate(grid, QRectF(0, -600, 600, 100));
+  EXPECT_TRUE(grid.shown());
+  EXPECT_TRUE(far->shown());
+  EXPECT_EQ(far->refreshes, 0);
+}
+
+TEST(LazyDisplay, AHiddenGroupIsNeverDescendedInto) {
+  FakeGroup g(5000, 1500);
+  FakeGroup *child = g.add(5000, 100);
+  LazyDisplay::showUpdate(g, kView);
+  EXPECT_FALSE(g.shown());
+  EXPECT_EQ(child->storedHeight, -1);
+}
+
+}  // namespace
