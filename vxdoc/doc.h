@@ -16,6 +16,7 @@
 #include "vxdoc/line_event.h"
 #include "vxdoc/line_pos.h"
 #include "vxdoc/replay_check.h"
+#include "vxdoc/undo_history.h"
 #include "vxdoc/undo_item.h"
 
 class VxeLine;
@@ -29,7 +30,10 @@ class VxeDoc {
   VxeDoc &operator=(const VxeDoc &) = delete;
 
   std::optional<QString> pubKey;
-  qint64 undoUidCnt = 1;
+  UndoHistory history;
+  std::deque<UndoItem> &undoList = history.undo;  // newest last
+  std::deque<UndoItem> &redoList = history.redo;  // newest last
+  qint64 &undoUidCnt = history.idCnt;
   qint64 charIdCnt = 1;  // last character id handed out, shared by all sub-documents
   bool jointOn = false;
   qint64 subDocIdCnt = 1;
@@ -92,10 +96,11 @@ class VxeDoc {
   QString toIndentText(bool withAttr = false) const;
 
   // ---- edit records, undo and the replay twin (char_op_do.cpp, undo.cpp, replay_check.cpp)
-  std::deque<UndoItem> undoList;               // newest last
-  std::deque<UndoItem> redoList;               // newest last
-  std::unique_ptr<VxeDoc> testDoc;             // the replay twin while the self-check runs
-  std::optional<std::vector<CharOp>> testOps;  // records applied since the last check
+  /// Observers of the records the document applies (the replay twin is one); the document
+  /// owns them.
+  void observerAdd(std::unique_ptr<DocObserver> observer);
+  /// The replay twin's document while the self-check runs; null otherwise.
+  VxeDoc *replayTwin() const;
 
   /// Applies one record to sub-document `op.sid` and, for a local record with an undo id
   /// other than 0 (none: a fresh one), records its inverse on the undo list (with `leaveRedo`,
@@ -106,8 +111,8 @@ class VxeDoc {
   /// is left as it was. An add or del on a missing line is only logged.
   virtual CharOpResult charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid,
                                 bool leaveRedo = false);
-  /// Every local record applied, every script record and the caret records of the editor. The
-  /// base keeps the record for the replay twin; overrides call it.
+  /// Every local record applied (and those it issued), every script record and the caret
+  /// records of the editor. The base does nothing; overrides call it.
   virtual void notiCharOp(const CharOp &op);
   /// A notice about a line (none for the whole document). The base keeps the tag and heading
   /// lists in step; overrides call it.
@@ -167,7 +172,7 @@ class VxeDoc {
   std::optional<ActionResult> entryReplay(bool undo, OptInt caret);
   std::optional<ActionResult> stepReplay(bool undo, OptInt caret);
   bool isReplayTwin_ = false;
-  int opDepth_ = 0;                // records being applied, nested ones included
+  std::vector<std::unique_ptr<DocObserver>> observers_;
   std::vector<VxeLine *> listTouched_;
   bool listOrderDirty_ = false;
   friend class VxeSubDoc;

@@ -32,19 +32,36 @@ QString ReplayDiff::toString() const {
   return (what.isEmpty() ? QString() : what + " - ") + "diffPos- " + QString::number(pos) + " test - " + twinWindow + " cur  - " + docWindow;
 }
 
+ReplayTwin::ReplayTwin(std::unique_ptr<VxeDoc> twin) : twin_(std::move(twin)) {}
+
+ReplayTwin::~ReplayTwin() = default;
+
+void VxeDoc::observerAdd(std::unique_ptr<DocObserver> observer) {
+  observers_.push_back(std::move(observer));
+}
+
+VxeDoc *VxeDoc::replayTwin() const {
+  for (const auto &o : observers_)
+    if (auto *t = dynamic_cast<ReplayTwin *>(o.get())) return t->twin();
+  return nullptr;
+}
+
 void VxeDoc::testInit() {
   if (!subDocs.empty()) return;
   auto twin = std::make_unique<VxeDoc>();
   twin->isReplayTwin_ = true;
   twin->initRoot(jsonGetRoot(true), rootSubDoc()->useEndLine);
-  testDoc = std::move(twin);
-  testOps.emplace();
+  std::erase_if(observers_, [](const auto &o) { return dynamic_cast<ReplayTwin *>(o.get()) != nullptr; });
+  observerAdd(std::make_unique<ReplayTwin>(std::move(twin)));
 }
 
 std::optional<ReplayDiff> VxeDoc::testCheck() {
-  if (!testDoc) return std::nullopt;
-  std::vector<CharOp> ops = std::move(*testOps);
-  testOps.emplace();
+  ReplayTwin *replay = nullptr;
+  for (const auto &o : observers_)
+    if (auto *t = dynamic_cast<ReplayTwin *>(o.get())) replay = t;
+  if (!replay) return std::nullopt;
+  VxeDoc *testDoc = replay->twin();
+  std::vector<CharOp> ops = replay->takeOps();
   QString failure;
   for (CharOp &op : ops) {
     try {

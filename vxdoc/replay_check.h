@@ -6,6 +6,37 @@
 // packages (vxdoc/tests/replay_env.cpp).
 #include <QString>
 #include <functional>
+#include <memory>
+#include <vector>
+
+#include "vxdoc/char_op.h"
+
+class VxeDoc;
+
+/// Sees every record a document applies.
+class DocObserver {
+ public:
+  virtual ~DocObserver() = default;
+  /// A local record (each record it issued comes first), a script record, or a peer's record
+  /// as it came (`fromPeer`; what it issued, a replay issues again).
+  virtual void recordApplied(const CharOp &op, bool fromPeer) = 0;
+};
+
+/// The twin of the self-check: it keeps the records its document applied until the next check
+/// replays them on the twin.
+class ReplayTwin : public DocObserver {
+ public:
+  explicit ReplayTwin(std::unique_ptr<VxeDoc> twin);
+  ~ReplayTwin() override;
+  void recordApplied(const CharOp &op, bool) override { ops_.push_back(op); }
+  VxeDoc *twin() const { return twin_.get(); }
+  /// The records kept since the last call.
+  std::vector<CharOp> takeOps() { return std::move(ops_); }
+
+ private:
+  std::unique_ptr<VxeDoc> twin_;
+  std::vector<CharOp> ops_;
+};
 
 /// Where the dumps of a document and its twin first part, with the text around it.
 struct ReplayDiff {

@@ -117,19 +117,15 @@ QString UndoItem::toString() const {
 // ---- the lists
 
 qint64 VxeDoc::genUndoUid() {
-  return ++undoUidCnt;
+  return history.genUid();
 }
 
 UndoItem &VxeDoc::undoAdd(UndoItem item) {
-  kLog.d([&] { return "    undoAdd[" + QString::number(undoList.size()) + "] - " + item.toString(); });
-  undoList.push_back(std::move(item));
-  return undoList.back();
+  return history.add(std::move(item), false);
 }
 
 UndoItem &VxeDoc::redoAdd(UndoItem item) {
-  kLog.d([&] { return "    redoAdd[" + QString::number(redoList.size()) + "] - " + item.toString(); });
-  redoList.push_back(std::move(item));
-  return redoList.back();
+  return history.add(std::move(item), true);
 }
 
 UndoItem &VxeDoc::undoLine(VxeLine *line, OptInt caret, OptInt undoUid) {
@@ -229,7 +225,7 @@ std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
     std::optional<ActionResult> one = undo ? actUndo(caret) : actRedo(caret);
     // Entries without a caret (records a record issued) leave the step's caret as it is.
     if (!result || (one && one->offset)) result = one;
-    if (!stepUid || *stepUid == -1 || list.empty() || list.back().uid != stepUid) break;
+    if (!UndoHistory::continues(list, stepUid)) break;
     if (result && result->offset) caret = result->offset;
   }
   listsUpdate();

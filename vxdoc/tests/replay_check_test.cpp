@@ -71,7 +71,7 @@ TEST(ReplayTwin, AChangeThatOnlyAppendsIsReportedWhereTheShorterEnds) {
   doc->root()->lineAdd(true);  // a last line without a record: the shorter dump is the start
   std::optional<ReplayDiff> d = doc->testCheck();
   ASSERT_TRUE(d);
-  EXPECT_EQ(d->pos, doc->testDoc->toIndentText().size());
+  EXPECT_EQ(d->pos, doc->replayTwin()->toIndentText().size());
   EXPECT_EQ(catcher.diffs.size(), 1u);
 }
 
@@ -81,8 +81,7 @@ TEST(ReplayTwin, OffWithoutATwin) {
   CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), op, 1, {});
   ReplayCheck::autoStart = true;
-  EXPECT_FALSE(doc->testDoc);
-  EXPECT_FALSE(doc->testOps);
+  EXPECT_FALSE(doc->replayTwin());
   EXPECT_FALSE(doc->testCheck());
 }
 
@@ -109,7 +108,7 @@ TEST(ReplayTwin, DocumentsWithExtraSubDocumentsHaveNoTwin) {
   auto doc = docFrom(kDoc);
   doc->subDocAdd(doc->root(), Json::parse(R"({"u":1,"a":{"p":1},"c":[""]})"), false);
   doc->testInit();
-  EXPECT_FALSE(doc->testDoc);
+  EXPECT_FALSE(doc->replayTwin());
 }
 
 }  // namespace
