@@ -178,11 +178,14 @@ class Applier {
   }
 
   void checkNewCharIds(const VxeLine *line, const std::vector<qint64> &ids) const {
-    std::unordered_set<qint64> held(line->ids().begin(), line->ids().end()), seen;
-    for (qint64 id : ids) {
+    // A typing record holds one id and a line a few dozen: scans cost less than sets here.
+    const std::vector<qint64> &held = line->ids();
+    for (auto it = ids.begin(); it != ids.end(); ++it) {
+      qint64 id = *it;
       if (!idReadable(id)) fail("character id " + std::to_string(id) + " is out of range");
-      if (!seen.insert(id).second) fail("character id " + std::to_string(id) + " repeats in the record");
-      if (held.count(id)) fail("character id " + std::to_string(id) + " is in the line already");
+      if (std::find(ids.begin(), it, id) != it) fail("character id " + std::to_string(id) + " repeats in the record");
+      if (std::find(held.begin(), held.end(), id) != held.end())
+        fail("character id " + std::to_string(id) + " is in the line already");
     }
   }
 
