@@ -43,14 +43,48 @@ VxeLine *removeFloating(VxeLine *host, VxeLine *floating) {
   return taken;
 }
 
+// Restores a line from its snapshot through records where records can say it (the attributes,
+// the text with its character ids), so that peers and the replay twin see the change; what
+// records cannot carry (comment, floating-object and description lines, study state) is
+// restored on the line directly. The records make no undo entries: the entry itself moves to
+// the other list.
+void restoreThroughRecords(VxeLine *line, const Json &snap, OptInt caret) {
+  VxeDoc *doc = line->doc();
+  qint64 sid = line->subDoc->id;
+  auto c = snap.find("c");
+  auto a = snap.find("a");
+  auto ids = snap.find("ids");
+  if (c != snap.end() && ids != snap.end() && ids->is_array() && !line->enc) {
+    try {
+      Content content = contentFromJson(*c);
+      std::vector<qint64> charIds = ids->get<std::vector<qint64>>();
+      if (int(charIds.size()) == cnodeLength(content)) {
+        CharOp attrs = CharOp::attrSetFull(sid, line->uid, -1, a != snap.end() ? *a : Json::object());
+        doc->charOpDo(OpFrom::local(), attrs, caret, 0);
+        if (line->length() > 0) {
+          CharOp cut = CharOp::del(sid, line->uid, -1, line->length());
+          doc->charOpDo(OpFrom::local(), cut, caret, 0);
+        }
+        if (!content.empty()) {
+          CharOp put = CharOp::add(sid, line->uid, -1, std::move(content), std::move(charIds), true);
+          doc->charOpDo(OpFrom::local(), put, caret, 0);
+        }
+      }
+    } catch (const std::runtime_error &) {
+      // A snapshot records cannot carry is restored directly below.
+    }
+  }
+  if (snapshotOf(line) != snap) line->snapshotRestore(snap);
+}
+
 // Restores a newLine entry's line and child lists, and keeps the present ones in the entry so
 // that the entry, moved to the other list, restores them again.
-void swapNewLine(UndoSnapshot &s) {
+void swapNewLine(UndoSnapshot &s, OptInt caret) {
   VxeLine *parent = s.line->parent();
   Json now = snapshotOf(s.line);
   auto children = childrenCopy(s.line);
   auto parentChildren = childrenCopy(parent);
-  s.line->snapshotRestore(s.json);
+  restoreThroughRecords(s.line, s.json, caret);
   s.line->childrenSetSafe(s.childrenCopy);
   if (parent) parent->childrenSetSafe(s.parentChildrenCopy);
   s.json = std::move(now);
@@ -58,9 +92,9 @@ void swapNewLine(UndoSnapshot &s) {
   s.parentChildrenCopy = std::move(parentChildren);
 }
 
-void swapLine(UndoSnapshot &s) {
+void swapLine(UndoSnapshot &s, OptInt caret) {
   Json now = snapshotOf(s.line);
-  s.line->snapshotRestore(s.json);
+  restoreThroughRecords(s.line, s.json, caret);
   s.json = std::move(now);
 }
 
@@ -181,9 +215,9 @@ std::optional<ActionResult> VxeDoc::entryReplay(bool undo, OptInt caret) {
     case UndoType::line:
     case UndoType::newLine:
       if (item.kind == UndoType::newLine)
-        swapNewLine(item.snapMut());
+        swapNewLine(item.snapMut(), caret);
       else
-        swapLine(item.snapMut());
+        swapLine(item.snapMut(), caret);
       item.caret = caret;
       toOtherList(std::move(item));
       break;

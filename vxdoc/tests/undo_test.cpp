@@ -66,7 +66,7 @@ TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
   VxeLine *host = doc->lineByUid(3);
   VxeLine *shape = host->widgets->front();
   doc->undoWidgetRemove(host, 1, shape);
-  host->widgets->clear();
+  host->widgetTake(shape);
   VxeLine *line = doc->lineByUid(2);
   doc->undoNewLine(line, 2);
   doc->undoNewLine(line, 3);
@@ -234,6 +234,28 @@ TEST(Undo, ListLogLines) {
   EXPECT_TRUE(cl.console.contains(
       R"(undo:     redoAdd[0] - charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"pre":true,"delCnt":1}
 )"));
+}
+
+}  // namespace
+
+namespace {
+
+// Undoing a line snapshot used to change the line where no record showed it: a peer, and the
+// replay twin, kept the text the undo took back.
+TEST(Undo, ALineSnapshotIsUndoneThroughRecordsAPeerSees) {
+  auto doc = docFrom(kDoc);
+  VxeLine *line = doc->lineByUid(2);
+  doc->undoLine(line, 1, doc->genUndoUid());
+  apply(*doc, CharOp::add(0, 2, -1, Content{CNode("zz")}, std::nullopt, true), 1, 0);  // no entry
+  apply(*doc, CharOp::attrSet(0, 2, -1, LineAttr::ha, "c"), 1, 0);
+  doc->actUndoCont(0);
+  EXPECT_EQ(line->text(), "abc");
+  EXPECT_FALSE(line->attr().contains("ha"));
+  EXPECT_EQ(doc->replayTwin()->lineByUid(2)->text(), "abc");
+  EXPECT_FALSE(doc->testCheck());
+  doc->actRedoCont(0);
+  EXPECT_EQ(line->text(), "abczz");
+  EXPECT_EQ(doc->replayTwin()->lineByUid(2)->text(), "abczz");
 }
 
 }  // namespace
