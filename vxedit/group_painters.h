@@ -1,0 +1,67 @@
+#pragma once
+// The outline's lines: VxeTreePainter draws the vertical line down the left of a run of
+// paragraph children (and on past plain children to the parent's next paragraph sibling);
+// VxeGroupPainter draws the short tick in front of one paragraph line. Both find the laid-out
+// boxes of other views through the lines' keys and never change the document; a failure is
+// logged and the painter draws nothing more in that frame.
+#include <QLineF>
+#include <optional>
+#include <vector>
+
+#include "cobase/cl.h"
+#include "render/render_box.h"
+
+class VxeLineUi;
+class VxeScope;
+
+inline constexpr QRgb kTreeLineColor = 0xFF9E9E9E;
+
+/// The positions of one run in the painter's own coordinates.
+struct TreeRunGeometry {
+  QPointF group;       // top-left of the first child's group box
+  QPointF firstPara;   // top-left of the first child's paragraph box
+  qreal firstHeight = 0;
+  QPointF lastPara;    // top-left of the last child's paragraph box
+  qreal lastHeight = 0;
+  qreal parentGapTop = 0;     // the parent line's gap above
+  bool firstChildOfFirstIsBox = false;  // the run's first line starts with a "box" block line
+  bool firstIsBox = false;              // the run's first line is a "box" block line
+  bool parentHasParent = false;
+};
+
+/// The vertical lines of a run: from the first paragraph's middle to the last's, and from the
+/// run's top down to that start when the parent has a parent.
+std::vector<QLineF> treeRunLines(const TreeRunGeometry &g);
+
+/// Paints the outline line of one run; a paint area 0 px wide and 10 px high left of the run.
+class VxeTreePainter : public RenderBox {
+ public:
+  VxeTreePainter(VxeScope *scope, VxeLineUi *parent, std::vector<VxeLineUi *> runLines);
+  void setRun(VxeLineUi *parent, std::vector<VxeLineUi *> runLines);
+  void paint(QPainter &p, QPointF offset) override;
+
+ protected:
+  void performLayout() override { setSize(constraints().constrain({0, 10})); }
+
+ private:
+  VxeScope *scope_;
+  VxeLineUi *parent_;
+  std::vector<VxeLineUi *> lines_;
+  ClLogger logger_{"VxeTreePainter"};
+  QMetaObject::Connection repaint_;
+};
+
+/// Paints the tick of one paragraph line in its 14 px tick column: 8 px long at the middle of the
+/// line's paragraph. The document's end line gets none.
+class VxeGroupPainter : public RenderBox {
+ public:
+  explicit VxeGroupPainter(VxeLineUi *line) : line_(line) {}
+  void paint(QPainter &p, QPointF offset) override;
+
+ protected:
+  void performLayout() override { setSize(constraints().constrain({14, constraints().minHeight})); }
+
+ private:
+  VxeLineUi *line_;
+  ClLogger logger_{"VxeGroupPainter"};
+};
