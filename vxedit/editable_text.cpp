@@ -1,0 +1,402 @@
+#include "vxedit/editable_text.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <cmath>
+#include <typeinfo>
+
+#include "coui/co_animation.h"
+#include "coui/co_scrollbar.h"
+#include "coui/cu.h"
+#include "coui/wheel_accel.h"
+#include "vxedit/click_guard.h"
+#include "vxedit/doc_ui.h"
+#include "vxedit/editable_box.h"
+#include "vxedit/gap.h"
+#include "vxedit/lazy_display.h"
+#include "vxedit/text_hit.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
+
+RenderBox *viewBox(const VxeLineKey &key) {
+  VxeLineViewState *s = key.current();
+  return s ? s->renderBox() : nullptr;
+}
+
+void refresh(const VxeLineKey &key) {
+  if (VxeLineViewState *s = key.current()) s->uiRefresh();
+}
+}  // namespace
+
+// The scrolled content: the top margin, the document column in its band, the bottom margin.
+// It takes the drags that select text (translucent: the boxes beneath see the pointer too).
+class VxeEditableText::Body : public RenderBox {
+ public:
+  explicit Body(VxeEditableText *view) : view_(view) {
+    setHitBehavior(HitBehavior::translucent);
+    insertChild(std::make_unique<RenderVxeGap>(std::nullopt, kTopMargin, 0, 5));
+    insertChild(std::make_unique<RenderBox>());  // the document, set by setDocument
+    insertChild(std::make_unique<RenderVxeGap>(std::nullopt, view->options().noScroll ? 0 : kBottomMargin, 0, -5));
+  }
+  void setDocument(std::unique_ptr<RenderBox> doc) {
+    std::unique_ptr<RenderBox> old = removeChild(child(1));
+    insertChild(doc ? std::move(doc) : std::make_unique<RenderBox>(), 1);
+    markNeedsLayout();
+  }
+  RenderBox *document() const { return child(1); }
+
+  void handleEvent(const PointerEvent &e) override {
+    const QPointF global = view_->host()->mapToGlobal(e.position);
+    switch (e.kind) {
+      case PointerKind::down:
+        if (!(e.buttons & Qt::LeftButton)) return;
+        downAt_ = global;
+        moved_ = false;
+        view_->controller()->onTap();
+        view_->dragSelect().start(global, e.timeStampUs);
+        break;
+      case PointerKind::move:
+        if (!downAt_) return;
+        moved_ = moved_ || QLineF(*downAt_, global).length() >= DragSelect::kDeadZonePx;
+        view_->dragSelect().update(global, e.timeStampUs);
+        break;
+      case PointerKind::up:
+      case PointerKind::cancel:
+        if (!downAt_) return;
+        view_->dragSelect().end();
+        // A press that never moved places the caret (unless another control took it).
+        if (e.kind == PointerKind::up && !moved_ && !PreventEditClick::ignoresPress(e.timeStampUs))
+          view_->selectPositionAt(*downAt_, std::nullopt);
+        downAt_.reset();
+        break;
+      default:
+        break;
+    }
+  }
+
+ protected:
+  void performLayout() override {
+    const qreal w = constraints().maxWidth;
+    const DocBand band = view_->band();
+    child(0)->layout(BoxConstraints{w, w, 0, kInfinity});
+    child(0)->setOffset({0, 0});
+    qreal y = child(0)->size().height();
+    document()->layout(BoxConstraints{band.width, band.width, 0, kInfinity});
+    document()->setOffset({band.left, y});
+    y += document()->size().height();
+    child(2)->layout(BoxConstraints{w, w, 0, kInfinity});
+    child(2)->setOffset({0, y});
+    y += child(2)->size().height();
+    setSize(constraints().constrain({w, y}));
+  }
+
+ private:
+  VxeEditableText *view_;
+  std::optional<QPointF> downAt_;
+  bool moved_ = false;
+};
+
+VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuilder builder, QWidget *parent)
+    : QAbstractScrollArea(parent), scope_(scope), options_(std::move(options)), builder_(std::move(builder)) {
+  setFrameShape(QFrame::NoFrame);
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  host_ = new RenderHost;
+  setViewport(host_);
+  VxeController *c = controller();
+
+  input_ = std::make_unique<InputConnectionController>(InputConnectionController::toController(c), c->useVx, c);
+  input_->onPreeditChanged = [this] { host_->scheduleFrame(); };
+  drag_ = std::make_unique<DragSelect>(DragSelect::Hooks{
+      .docGestures = [this] { return controller()->docGestures; },
+      .ignoresStart = [](qint64 s) { return PreventEditClick::ignoresPress(s); },
+      .ignoresUpdate = [](qint64 s) { return PreventEditClick::ignoresDragUpdate(s); },
+      .focus =
+          [this] {
+            if (!focus_.hasFocus()) {
+              host_->setFocus(Qt::MouseFocusReason);
+              focus_.requestFocus(host_);
+            }
+          },
+      .selectPositionAt = [this](std::optional<QPointF> from, std::optional<QPointF> to) { selectPositionAt(from, to); },
+      .onError = [](const std::exception &e) { cuDevE("onDragSelectionUpdate", std::nullopt, e); },
+  });
+
+  auto scroll = std::make_unique<VxeScrollView>(std::make_unique<Body>(this));
+  scroll_ = scroll.get();
+  scroll_->onMetrics = [this](qreal content, qreal view) { syncBar(content, view); };
+  scroll_->onScroll = [this](qreal offset) {
+    if (verticalScrollBar()->value() != qRound(offset)) verticalScrollBar()->setValue(qRound(offset));
+    if (controller()->dynamicMode && controller()->operMode != VxeOperMode::single)
+      host_->addPostFrameCallback([view = QPointer<VxeEditableText>(this)] {
+        if (view) view->doShowUpdate();
+      });
+  };
+  host_->setRoot(std::move(scroll));
+  if (!options_.noScroll) {
+    CoScrollbar::Options o;
+    o.thumbVisibility = !c->isWebPage;
+    o.onPaint = [this](QPainter &p, QSizeF size, const CoScrollbar &) {
+      for (const ScrollMark &m : scrollbarMarksFor(size)) p.fillRect(m.rect, m.color);
+    };
+    bar_ = new CoScrollbar(this, Qt::Vertical, o);
+    wheelAccel(this, VxeTunnel::g().wheelAccel());
+  }
+
+  focus_.onKey = [this](QKeyEvent *e) { return onKey(e); };
+  focus_.onInputMethod = [this](QInputMethodEvent *e) { input_->inputMethodEvent(e); };
+  focus_.onInputMethodQuery = [this](Qt::InputMethodQuery q) { return input_->inputMethodQuery(q, caretRect()); };
+  focus_.onFocusChange = [this](bool f) { onFocusChange(f); };
+  host_->setAttribute(Qt::WA_InputMethodEnabled);
+  host_->setFocusPolicy(Qt::StrongFocus);
+  focus_.requestFocus(host_);
+
+  if (c->useVx && Vx::g())
+    vxKey_ = Vx::g()->keyNotiAdd(&focus_, [this](const VxRawKeyEvent &e) { onRawKey(e); });
+  remoteConn_ = c->remoteValueNoti.addListener([this](const bool &reuse) { remoteValueRequest(reuse); });
+  connect(c, &VxeController::changed, this, [this] {
+    VxeController *ctl = controller();
+    if (scope_->editMode().canEdit && ctl->lastSource == ChangeSource::local && !focus_.hasFocus())
+      focus_.requestFocus(host_);
+    scope_->cursorTimer.startOrStop(scope_->focusNode(), ctl->selection().isCollapsed());
+  });
+  scope_->textKey.attach(this);
+  if (options_.autofocus && scope_->editMode().canEdit && !autofocusDone_) {
+    c->tapped = true;
+    autofocusDone_ = true;
+    host_->setFocus(Qt::OtherFocusReason);
+  }
+  verticalScrollBar()->setValue(c->initScrollOffset);
+  rebuild();
+}
+
+VxeEditableText::~VxeEditableText() {
+  scope_->textKey.detach(this);
+  if (VxeController *c = controller()) c->remoteValueNoti.removeListener(remoteConn_);
+  if (vxKey_ && Vx::g()) Vx::g()->keyNotiRemove(vxKey_);
+  input_->closeConnection();
+  scope_->cursorTimer.stop();
+}
+
+void VxeEditableText::rebuild() {
+  auto *body = static_cast<Body *>(scroll_->content());
+  body->setDocument(builder_ ? builder_(*this) : nullptr);
+  if (controller()->dynamicMode && controller()->operMode != VxeOperMode::single)
+    host_->addPostFrameCallback([view = QPointer<VxeEditableText>(this)] {
+      if (view) view->doShowUpdate();
+    });
+}
+
+DocBand VxeEditableText::band() const {
+  const VxeController *c = controller();
+  return docBandLayout(host_->width() - options_.padding.left() - options_.padding.right(), c->docWidth,
+                       c->docPadding, c->centered, options_.noScroll, c->operMode == VxeOperMode::single);
+}
+
+void VxeEditableText::doShowUpdate() {
+  VxeLine *root = controller()->doc->root();
+  auto *group = root ? dynamic_cast<LazyGroup *>(ui(root)->groupKey.current()) : nullptr;
+  if (!group) return;
+  LazyDisplay::showUpdate(*group, QRectF(host_->mapToGlobal(QPointF()), QSizeF(host_->size())));
+}
+
+// ---- focus, keys and input
+
+void VxeEditableText::onFocusChange(bool focused) {
+  if (VxeFocusNode *n = scope_->focusNode()) n->setFocused(focused);
+  // A composition ends with the focus, whatever asked for the connection.
+  if (!focused) input_->cancelComposition();
+  VxeController *c = controller();
+  if (c->tapped) input_->openOrCloseConnection(focused, c->plainTextEditingValue(), options_.darkKeyboard);
+  scope_->cursorTimer.startOrStop(scope_->focusNode(), c->selection().isCollapsed());
+}
+
+bool VxeEditableText::onKey(QKeyEvent *e) {
+  if (input_->useVx()) return nativeInputActive;  // the key travels the native path
+  if (e->type() == QEvent::KeyPress && e->key() == Qt::Key_Escape && input_->composing()) {
+    input_->cancelComposition();
+    return true;
+  }
+  if (controller()->handleKey(vxeKeyEventFromQt(*e))) return true;
+  return input_->keyEvent(e);
+}
+
+void VxeEditableText::onRawKey(const VxRawKeyEvent &e) {
+  constexpr int kVkEscape = 27;
+  if (e.down && e.vk == kVkEscape && input_->composing()) {
+    input_->cancelComposition();
+    return;
+  }
+  controller()->handleKey(vxeKeyEventFromVx(e));
+}
+
+void VxeEditableText::scopeDoKeyboardShow(bool show) {
+  VxeController *c = controller();
+  if (show && (scope_->editMode().canEdit || scope_->editMode().canSelect))
+    input_->openOrCloseConnection(focus_.hasFocus() || scope_->focusNode()->hasFocus(), c->plainTextEditingValue(),
+                                  options_.darkKeyboard);
+  else if (!show)
+    input_->closeConnection();
+}
+
+void VxeEditableText::remoteValueRequest(bool reuse) {
+  if (!(focus_.hasFocus() || (scope_->focusNode() && scope_->focusNode()->hasFocus()))) return;
+  const EditingValue v = reuse && lastPushed_ ? *lastPushed_ : controller()->plainTextEditingValue();
+  input_->updateRemoteValue(v);
+  lastPushed_ = v;
+}
+
+int VxeEditableText::currentInputTextLength() const {
+  const auto &r = input_->remoteValue();
+  return r ? int(r->text.size()) : -1;
+}
+
+QRectF VxeEditableText::caretRect() const {
+  const int at = controller()->selection().extent;
+  RenderEditableProxyBox *box = renderContext_.boxForTextOffset(at);
+  if (!box) return {};
+  const qreal h = box->getFullHeightForCaret(TextPosition{at - box->line()->docOffset()});
+  const QPointF p = box->getOffsetForCaret(TextPosition{at}, CursorPainter::buildPrototype(h));
+  return QRectF(box->localToHost(p), QSizeF(1, h));
+}
+
+// ---- pointer
+
+QPointF VxeEditableText::toHost(QPointF global) const { return host_->mapFromGlobal(global); }
+
+void VxeEditableText::selectPositionAt(std::optional<QPointF> from, std::optional<QPointF> to) {
+  VxeController *c = controller();
+  std::optional<TextPosition> anchor;
+  if (from) {
+    anchor = vxeTextPositionAt(*host_, toHost(*from));
+    if (!anchor) return;
+  }
+  const int base = anchor ? anchor->offset : c->selection().base;
+  if (!to) {
+    c->updateSelection(TextSelection::collapsed(base, anchor ? anchor->affinity : c->selection().affinity));
+    return;
+  }
+  const std::optional<TextPosition> end = vxeTextPositionAt(*host_, toHost(*to));
+  if (!end) return;
+  c->updateSelection(TextSelection{base, end->offset, end->affinity, false});
+}
+
+bool VxeEditableText::viewportEvent(QEvent *e) {
+  switch (e->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Paint:
+    case QEvent::Resize:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+    case QEvent::FocusIn:
+    case QEvent::FocusOut:
+    case QEvent::Enter:
+    case QEvent::Leave:
+      return false;  // the render host's own: it paints, lays out and takes input itself
+    default:
+      return QAbstractScrollArea::viewportEvent(e);
+  }
+}
+
+// ---- scrolling
+
+void VxeEditableText::scrollContentsBy(int, int) {
+  const int v = verticalScrollBar()->value();
+  if (qRound(scroll_->setScrollOffset(v)) != v) verticalScrollBar()->setValue(qRound(scroll_->scrollOffset()));
+}
+
+void VxeEditableText::syncBar(qreal contentHeight, qreal viewHeight) {
+  QScrollBar *b = verticalScrollBar();
+  const int max = int(std::ceil(std::max<qreal>(0, contentHeight - viewHeight)));
+  if (b->maximum() != max) b->setRange(0, max);
+  if (b->pageStep() != int(viewHeight)) b->setPageStep(std::max(1, int(viewHeight)));
+}
+
+double VxeEditableText::scrollOffset() const { return scroll_->scrollOffset(); }
+
+void VxeEditableText::animateScrollTo(double offset, int ms) {
+  auto *anim = new CoAnimation(ms, ms, this);
+  const qreal from = scroll_->scrollOffset();
+  connect(anim, &CoAnimation::changed, this, [this, anim, from, offset] {
+    verticalScrollBar()->setValue(qRound(from + (offset - from) * anim->value()));
+  });
+  connect(anim, &CoAnimation::statusChanged, anim, [anim](CoAnimation::Status s) {
+    if (s == CoAnimation::Status::completed) anim->deleteLater();
+  });
+  anim->forward();
+}
+
+void VxeEditableText::bringIntoView(VxeLine *line, int docPos, int margin) {
+  (void)line;
+  RenderEditableProxyBox *box = renderContext_.boxForTextOffset(docPos);
+  if (!box) return;
+  const QPointF top = box->localToHost({});
+  const qreal h = box->size().height();
+  const qreal view = host_->height();
+  const qreal offset = scroll_->scrollOffset();
+  if (top.y() < margin)
+    verticalScrollBar()->setValue(qRound(offset + top.y() - margin));
+  else if (top.y() + h > view - margin)
+    verticalScrollBar()->setValue(qRound(offset + top.y() + h - view + margin));
+}
+
+// ---- the lines' views
+
+void VxeEditableText::paraRefresh(VxeLine *line) { refresh(ui(line)->paraKey); }
+void VxeEditableText::lineRefresh(VxeLine *line) { refresh(ui(line)->lineKey); }
+void VxeEditableText::groupRefresh(VxeLine *line) { refresh(ui(line)->groupKey); }
+void VxeEditableText::blockRefresh(VxeLine *line) {
+  if (ui(line)->blockKey) refresh(*ui(line)->blockKey);
+}
+void VxeEditableText::treeRepaint(VxeLine *firstChild) { ui(firstChild)->treeRepaint.notify(); }
+void VxeEditableText::scrollbarRefresh() {
+  if (bar_) bar_->update();
+}
+bool VxeEditableText::lineViewMounted(VxeLine *line) const { return viewBox(ui(line)->lineKey) != nullptr; }
+bool VxeEditableText::paraMounted(VxeLine *line) const { return viewBox(ui(line)->paraKey) != nullptr; }
+
+void VxeEditableText::groupShow(VxeLine *line) {
+  std::vector<VxeLine *> chain;
+  for (VxeLine *l = line; l; l = l->parent()) chain.push_back(l);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
+    if (auto *g = dynamic_cast<LazyGroup *>(ui(*it)->groupKey.current()); g && !g->shown()) {
+      g->setShown(true);
+      return;  // its children are built by its rebuild; a later tick shows the next
+    }
+}
+
+std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const {
+  const qreal viewH = host_->height();
+  if (viewH != barSize.height())
+    logger_.d(QString("boxH != size.height - %1, %2").arg(viewH).arg(barSize.height()));
+  auto *doc = static_cast<VxeDocUi *>(controller()->doc);
+  auto yOf = [this](VxeLine *l) {
+    if (RenderBox *b = viewBox(ui(l)->lineKey); b && b->host())
+      return b->localToHost({}).y() + scroll_->scrollOffset();
+    return ui(l)->getY();
+  };
+  std::vector<ScrollMarkInput> marks;
+  for (const MarkingLine &m : doc->markings) {
+    try {
+      marks.push_back({m.type, yOf(m.line)});
+    } catch (const std::exception &e) {
+      cuDevE("editableTextState", QStringLiteral("painter"), e);
+    }
+  }
+  std::optional<qreal> focusY;
+  if (VxeLine *f = controller()->getFocusLine().line) focusY = yOf(f);
+  VxeTunnel &t = VxeTunnel::g();
+  const ScrollMarkHost host{typeid(t) != typeid(VxeTunnel), t.isDesignMode(), t.scrollModified(),
+                            t.scrollInprogress()};
+  const qreal thickness = bar_ ? bar_->thickness() : 8;
+  const qreal x = bar_ ? bar_->barX(barSize) : barSize.width() - thickness;
+  return scrollbarMarks(marks, focusY, barSize.height(), scroll_->maxScrollExtent(), viewH, x, thickness, host,
+                        doc->markingShowSet);
+}

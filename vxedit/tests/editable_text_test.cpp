@@ -1,0 +1,232 @@
+// The document view offscreen on the manual clock: scrolling, the wheel, the band, the margins
+// and gaps under a click, typing through Qt's key events, and its images.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QWheelEvent>
+
+#include "cobase/clock.h"
+#include "coui/co_scrollbar.h"
+#include "coui/wheel_accel.h"
+#include "render/render_flex.h"
+#include "vxedit/editable_box.h"
+#include "vxedit/editable_text.h"
+#include "vxedit/gap.h"
+#include "vxedit/line2span.h"
+#include "vxedit/paragraph.h"
+#include "vxedit/theme_data.h"
+#include "vxedit/tests/view_shot.h"
+
+namespace {
+
+/// A document of `n` lines "line 0", "line 1", ... (uids from 2).
+Json linesRoot(int n) {
+  Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
+  for (int i = 0; i < n; ++i)
+    root["l"].push_back(Json{{"u", i + 2}, {"c", Json::array({("line " + std::to_string(i))})}});
+  return root;
+}
+
+/// The document column the tests show: each line's paragraph in its editable box, with a gap of
+/// `gap` px (retry -5 down) between lines.
+VxeEditableText::DocumentBuilder plainColumn(qreal gap = 0) {
+  return [gap](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
+    static const VxeThemeData theme = VxeThemeData::fallback(false);
+    auto col = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch,
+                                            RenderFlex::MainSize::min);
+    bool first = true;
+    for (VxeLine *l : view.controller()->doc->root()->children()) {
+      if (!first && gap > 0) col->addChild(std::make_unique<RenderVxeGap>(std::nullopt, gap, 0, -5));
+      first = false;
+      Line2SpanArgs a;
+      a.base = theme.defaultLineStyle;
+      a.theme = &theme;
+      VxeSpan s = line2span(*l, a);
+      VxeParaContent c;
+      c.line = l;
+      c.len = l->length();
+      c.span = std::move(s.span);
+      c.decos = std::move(s.decos);
+      c.posLen = std::move(s.posLen);
+      VxeEditableArgs args;
+      args.line = l;
+      args.renderContext = &view.renderContext();
+      args.scope = view.scope();
+      col->addChild(std::make_unique<RenderEditableProxyBox>(args, std::make_unique<RenderVxeParagraph>(std::move(c))));
+    }
+    return col;
+  };
+}
+
+class EditableTextTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoClock::setManual(1'000'000);
+    WheelAccel::reset();
+  }
+  void TearDown() override {
+    view.reset();
+    scope.reset();
+    controller.reset();
+    doc.reset();
+    CoClock::setReal();
+  }
+  VxeEditableText &make(int lines, qreal gap = 0, std::function<void(VxeController &)> setup = {}) {
+    doc = std::make_unique<VxeDocUi>();
+    doc->initRoot(linesRoot(lines), false);
+    controller = std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
+    controller->useVx = false;
+    if (setup) setup(*controller);
+    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
+    view = std::make_unique<VxeEditableText>(scope.get(), VxeEditableText::Options{}, plainColumn(gap));
+    view->resize(600, 400);
+    view->show();
+    QApplication::processEvents();
+    view->host()->pump();
+    return *view;
+  }
+  QPointF global(QPointF hostPoint) const { return view->host()->mapToGlobal(hostPoint); }
+  void click(QPointF hostPoint) {
+    for (PointerKind k : {PointerKind::down, PointerKind::up}) {
+      PointerEvent e;
+      e.kind = k;
+      e.position = hostPoint;
+      e.buttons = k == PointerKind::down ? Qt::LeftButton : Qt::NoButton;
+      view->host()->dispatchPointer(e);
+    }
+  }
+  qreal lineTop(int i) const {
+    RenderEditableProxyBox *b = view->renderContext().boxForTextOffset(doc->root()->children()[i]->docOffset());
+    return b ? b->localToHost({}).y() : -1;
+  }
+
+  std::unique_ptr<VxeDocUi> doc;
+  std::unique_ptr<VxeController> controller;
+  std::unique_ptr<VxeScope> scope;
+  VxeFocusNode focusNode;
+  std::unique_ptr<VxeEditableText> view;
+};
+
+TEST_F(EditableTextTest, ShowsATenThousandLineNoteAndScrollsItWithinTheContent) {
+  VxeEditableText &v = make(10000);
+  const qreal max = v.scrollView()->maxScrollExtent();
+  EXPECT_GT(max, 10000 * 10);
+  EXPECT_EQ(v.verticalScrollBar()->maximum(), qRound(std::ceil(max)));
+  viewShot(v.grab().toImage(), "editable-text-top");
+
+  v.verticalScrollBar()->setValue(5000);
+  v.host()->pump();
+  EXPECT_EQ(v.scrollOffset(), 5000);
+  // A drag of the bar far past the end stops at the end.
+  v.verticalScrollBar()->setValue(int(max) + 100000);
+  EXPECT_LE(v.scrollOffset(), max);
+  EXPECT_GE(v.scrollOffset(), max - 1);
+  v.host()->pump();
+  viewShot(v.grab().toImage(), "editable-text-end");
+}
+
+TEST_F(EditableTextTest, AWheelNotchScrollsThroughTheAcceleration) {
+  VxeEditableText &v = make(200);
+  QWheelEvent wheel(QPointF(300, 200), v.host()->mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, -120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  QApplication::sendEvent(v.host(), &wheel);
+  CoClock::advance(200);
+  EXPECT_EQ(v.scrollOffset(), 5 * RenderHost::kWheelNotchPx);
+}
+
+TEST_F(EditableTextTest, ClicksInTheMarginAndInAGapLandOnTheNearestLine) {
+  VxeEditableText &v = make(5, 10);
+  const qreal first = lineTop(0), second = lineTop(1);
+  ASSERT_GE(first, VxeEditableText::kTopMargin);
+  ASSERT_GT(second, first);
+  click({100, second - 5});  // inside the 10 px gap above the second line
+  EXPECT_EQ(doc->lineByPos(controller->selection().extent)->line, doc->root()->children()[0]);
+  click({100, 3});  // inside the top margin
+  EXPECT_EQ(doc->lineByPos(controller->selection().extent)->line, doc->root()->children()[0]);
+  click({100, second + 2});
+  EXPECT_EQ(doc->lineByPos(controller->selection().extent)->line, doc->root()->children()[1]);
+}
+
+TEST_F(EditableTextTest, ACentredDocumentStandsInItsBand) {
+  VxeEditableText &v = make(3, 0, [](VxeController &c) {
+    c.docWidth = DocWidth::of("normal");
+    c.centered = true;
+  });
+  v.resize(1000, 400);
+  QApplication::processEvents();
+  v.host()->pump();
+  const DocBand b = v.band();
+  EXPECT_EQ(b.width, 700);
+  EXPECT_EQ(b.left, (v.host()->width() - 700) / 2.0);
+  RenderEditableProxyBox *line = v.renderContext().boxForTextOffset(0);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->localToHost({}).x(), b.left);
+  viewShot(v.grab().toImage(), "editable-text-centred");
+}
+
+TEST_F(EditableTextTest, TypedKeysGoThroughTheConnectionToReplaceText) {
+  VxeEditableText &v = make(3);
+  int pushes = 0;
+  auto h = controller->remoteValueNoti.addListener([&](const bool &) { ++pushes; });
+  controller->updateSelection(TextSelection::collapsed(2));
+  focusNode.setFocused(true);
+  v.scopeDoKeyboardShow(true);
+  ASSERT_TRUE(v.inputConnection().hasConnection());
+  pushes = 0;
+  QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  QApplication::sendEvent(v.host(), &x);
+  // One replacement reached replaceText, which (without the typing primitive) refused it and
+  // pushed the value back once.
+  EXPECT_EQ(pushes, 1);
+  controller->remoteValueNoti.removeListener(h);
+}
+
+TEST_F(EditableTextTest, EscapeAndFocusLossEndACompositionWithoutText) {
+  VxeEditableText &v = make(3);
+  focusNode.setFocused(true);
+  v.scopeDoKeyboardShow(true);
+  QInputMethodEvent pre("ni", {});
+  QApplication::sendEvent(v.host(), &pre);
+  EXPECT_EQ(v.inputConnection().preedit(), "ni");
+  QKeyEvent esc(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+  QApplication::sendEvent(v.host(), &esc);
+  EXPECT_FALSE(v.inputConnection().composing());
+  QApplication::sendEvent(v.host(), &pre);
+  v.focusNode().onFocusChange(false);
+  EXPECT_FALSE(v.inputConnection().composing());
+  EXPECT_EQ(doc->root()->children()[0]->text(), "line 0");
+}
+
+TEST(ScrollbarMarks, TheDefaultHostShowsOnlySearchHitsAndTheFocusLine) {
+  const std::vector<ScrollMarkInput> marks{{MarkingType::modified, 100}, {MarkingType::find, 500},
+                                           {MarkingType::inprogress, 900}};
+  // bar 400 high over a document of 1000 px total: a y maps at 0.4.
+  auto out = scrollbarMarks(marks, 250, 400, 600, 400, 390, 8, ScrollMarkHost{}, std::nullopt);
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0], (ScrollMark{QRectF(390, 200, 8, 5), QColor(76, 175, 80, 100)}));
+  EXPECT_EQ(out[1], (ScrollMark{QRectF(390, 100, 8, 5), QColor(158, 158, 158, 255)}));
+
+  const ScrollMarkHost designer{true, true, true, true};
+  out = scrollbarMarks(marks, std::nullopt, 400, 600, 400, 390, 8, designer,
+                       std::set<MarkingType>{MarkingType::modified, MarkingType::inprogress});
+  ASSERT_EQ(out.size(), 2u);
+  EXPECT_EQ(out[0].rect, QRectF(390, 40, 5, 5));
+  EXPECT_EQ(out[1].rect, QRectF(393, 360, 5, 5));
+  out = scrollbarMarks({}, 0, 400, 0, 400, 390, 8, ScrollMarkHost{}, std::nullopt);
+  EXPECT_EQ(out[0].color.alpha(), 100);  // the focus mark alone is faint
+}
+
+TEST(DocBand, WidthsPaddingAndCentring) {
+  const DocWidth inf = DocWidth::of("infinite"), normal = DocWidth::of("normal"), wide = DocWidth::of("wide");
+  const DocPadding compact = DocPadding::of("compact"), pad = DocPadding::of("normal");
+  EXPECT_EQ(docBandLayout(1000, inf, compact, true, false, false), (DocBand{0, 1000, std::nullopt}));
+  EXPECT_EQ(docBandLayout(1000, inf, pad, true, false, false), (DocBand{30, 970, std::nullopt}));
+  EXPECT_EQ(docBandLayout(1000, normal, pad, false, false, false), (DocBand{30, 970, std::nullopt}));
+  EXPECT_EQ(docBandLayout(1000, normal, compact, true, false, false), (DocBand{150, 700, QRectF(104, 0, 780, 0)}));
+  EXPECT_EQ(docBandLayout(1400, wide, compact, true, false, true), (DocBand{100, 1200, std::nullopt}));
+  EXPECT_EQ(docBandLayout(1000, wide, compact, true, true, false), (DocBand{0, 1000, std::nullopt}));
+}
+
+}  // namespace
