@@ -1,0 +1,226 @@
+// The group view over small documents, offscreen: block dispatch, runs of paragraph children,
+// gaps above lines, folded lines, the side strip, lazy hiding; and a rendered image.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QScrollBar>
+
+#include "render/render_flex.h"
+#include "vxedit/editable_box.h"
+#include "vxedit/editable_text.h"
+#include "vxedit/gap.h"
+#include "vxedit/group.h"
+#include "vxedit/label_box.h"
+#include "vxedit/line2span.h"
+#include "vxedit/paragraph.h"
+#include "vxedit/scope.h"
+#include "vxedit/controller.h"
+#include "vxedit/theme_data.h"
+#include "vxedit/tests/render_fixture.h"
+#include "vxedit/tests/view_shot.h"
+
+namespace {
+
+/// A paragraph view for the tests: the line's paragraph in its editable box, on the line's key.
+class TestPara : public RenderProxyBox, public VxeLineViewState {
+ public:
+  TestPara(VxeLineUi *line, const VxeGroupEnv &env) : line_(line) {
+    static const VxeThemeData theme = VxeThemeData::fallback(false);
+    Line2SpanArgs a;
+    a.base = theme.defaultLineStyle;
+    a.theme = &theme;
+    VxeSpan s = line2span(*line, a);
+    VxeParaContent c;
+    c.line = line;
+    c.len = line->length();
+    c.span = std::move(s.span);
+    c.posLen = std::move(s.posLen);
+    VxeEditableArgs e;
+    e.line = line;
+    e.renderContext = env.renderContext;
+    e.scope = env.scope;
+    setChild(std::make_unique<RenderEditableProxyBox>(e, std::make_unique<RenderVxeParagraph>(std::move(c))));
+    line_->paraKey.attach(this);
+  }
+  ~TestPara() override { line_->paraKey.detach(this); }
+  RenderBox *renderBox() const override { return const_cast<TestPara *>(this); }
+  void uiRefresh() override {}
+
+ private:
+  VxeLineUi *line_;
+};
+
+template <class T>
+void collect(RenderBox *b, std::vector<T *> &out) {
+  if (auto *t = dynamic_cast<T *>(b)) out.push_back(t);
+  for (const auto &c : b->children()) collect(c.get(), out);
+}
+template <class T>
+std::vector<T *> all(RenderBox *b) {
+  std::vector<T *> out;
+  collect(b, out);
+  return out;
+}
+
+struct GroupTest : ::testing::Test {
+  VxeDocUi doc;
+  VxeFocusNode focusNode;
+  std::unique_ptr<VxeController> controller;
+  std::unique_ptr<VxeScope> scope;
+  VxeRenderContext context;
+  VxeGroupEnv env{nullptr, &context, false,
+                  [](VxeLineUi *l, const VxeGroupEnv &e) { return std::make_unique<TestPara>(l, e); }};
+
+  void TearDown() override {
+    scope.reset();
+    controller.reset();
+  }
+
+  VxeLineUi *load(const char *rootJson) {
+    doc.initRoot(withUids(Json::parse(rootJson)), false);
+    return static_cast<VxeLineUi *>(doc.root());
+  }
+  VxeLineUi *line(qint64 uid) { return static_cast<VxeLineUi *>(doc.lineByUid(uid)); }
+  std::unique_ptr<VxeGroup> group(VxeLineUi *l, std::optional<QMarginsF> margin = {}) {
+    scope.reset();
+    controller = std::make_unique<VxeController>(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
+    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
+    env.scope = scope.get();
+    auto g = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = l, .margin = margin});
+    g->layout(BoxConstraints{500, 500, 0, kInfinity});
+    return g;
+  }
+};
+
+TEST_F(GroupTest, BlocksThisBuildCannotShowShowTheNoticeAndTheirParagraph) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"a":{"p":1,"blk":"grid2"},"c":["cells"]},
+                                            {"a":{"p":1,"blk":"page"},"c":["pg"]}]})");
+  auto g = group(root);
+  QStringList notices;
+  for (LabelBox *l : all<LabelBox>(g.get())) notices << l->text();
+  EXPECT_EQ(notices, (QStringList{"Please update your app to access this block type[grid2]",
+                                  "Please update your app to access this block type[page]"}));
+  EXPECT_EQ(all<TestPara>(g.get()).size(), 2u);  // the text stays reachable
+}
+
+TEST_F(GroupTest, RunsOfParagraphChildrenAroundAPlainChild) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["a"]},{"a":{"p":1},"c":["b"]},
+      {"a":{"p":1},"c":["c"]},{"u":5,"c":["plain"]},{"u":6,"a":{"p":1},"c":["e"]},{"a":{"p":1},"c":["f"]}]})");
+  auto g = group(root);
+  const auto blocks = all<VxeGroupBlock>(g.get());
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(blocks[0]->groups().size(), 3u);
+  EXPECT_EQ(blocks[1]->groups().size(), 2u);
+  EXPECT_EQ(line(2)->blockRowKey.current(), blocks[0]);
+  EXPECT_EQ(line(6)->blockRowKey.current(), blocks[1]);
+  EXPECT_TRUE(line(5)->paraKey.current());
+  EXPECT_FALSE(line(5)->groupKey.current());  // a plain line without children: its paragraph alone
+  EXPECT_EQ(root->groupKey.current(), g.get());
+}
+
+TEST_F(GroupTest, NoGapAboveTheFirstLineOfAPaperCell) {
+  const char *doc = R"({"c":[""],"l":[{"a":{"p":1},"c":["x"],"l":[
+      {"u":3,"a":{"p":1,"t":"num"%s},"c":["y"],"l":[{"u":4,"a":{"p":1},"c":["z1"]},{"u":5,"a":{"p":1},"c":["z2"]}]}]}]})";
+  for (const char *extra : {"", R"(,"paperTy":"c")"}) {
+    SCOPED_TRACE(extra);
+    auto g = group(load(QString::asprintf(doc, extra).toUtf8().constData()));
+    EXPECT_EQ(line(4)->gapTop, *extra ? 0 : 5);
+    EXPECT_EQ(line(5)->gapTop, 5);
+  }
+}
+
+TEST_F(GroupTest, FoldedLinesAndTheSideStrip) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[
+      {"u":2,"a":{"p":1,"f":1},"c":["folded"],"l":[{"u":3,"a":{"p":1},"c":["hidden"]}]},
+      {"u":4,"a":{"p":1,"t":"num"},"c":[],"l":[{"a":{"p":1},"c":["1"]},{"a":{"p":1},"c":["2"]},{"a":{"p":1},"c":["3"]}]}]})");
+  auto g = group(root);
+  EXPECT_FALSE(line(3)->paraKey.current());
+  RenderBox *strip = line(4)->paraKey.current()->renderBox()->parent();
+  ASSERT_TRUE(dynamic_cast<RenderConstrainedBox *>(strip));
+  EXPECT_EQ(strip->size().width(), 2);
+}
+
+TEST_F(GroupTest, AnEmptyRootShowsOnlyItsMargins) {
+  VxeLineUi *root = load(R"({"c":[""]})");
+  auto g = group(root, QMarginsF(0, 15, 0, 200));
+  EXPECT_EQ(g->size().height(), 215);
+  EXPECT_EQ(all<RenderVxeGap>(g.get()).size(), 2u);
+}
+
+TEST_F(GroupTest, AHiddenGroupKeepsItsHeightAndComesBack) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"c":["head"],"l":[{"a":{"p":1},"c":["a"]},{"a":{"p":1},"c":["b"]}]}]})");
+  auto g = group(root);
+  auto *head = dynamic_cast<VxeGroup *>(line(2)->groupKey.current());
+  ASSERT_TRUE(head);
+  const qreal h = head->size().height();
+  ASSERT_GT(h, 0);
+  LazyDisplay::showUpdate(*g, QRectF(0, 5000, 500, 400));  // far below the document
+  EXPECT_FALSE(g->shown());
+  EXPECT_EQ(root->groupH, g->size().height());
+  g->layout(BoxConstraints{500, 500, 0, kInfinity});
+  EXPECT_EQ(g->size().height(), root->groupH);
+  EXPECT_TRUE(g->children().empty());
+  LazyDisplay::showUpdate(*g, QRectF(0, 0, 500, 400));
+  EXPECT_TRUE(g->shown());
+  EXPECT_EQ(all<VxeGroupBlock>(g.get()).size(), 1u);
+}
+
+TEST_F(GroupTest, RendersAnOutline) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"a":{"p":1},"c":["Groceries"],"l":[
+      {"a":{"p":1},"c":["apples"]},{"a":{"p":1},"c":["bread"]},{"a":{"p":1},"c":["cheese"]}]},
+      {"a":{"p":1},"c":["Errands"]},{"a":{"p":1,"blk":"mindmap"},"c":["map"]}]})");
+  auto g = group(root, QMarginsF(0, 15, 0, 20));
+  QImage img = paintImage(500, int(g->size().height()), [&](QPainter &p) { g->paint(p, {}); });
+  viewShot(img, "group-outline");
+  EXPECT_EQ(img.height(), int(g->size().height()));
+}
+
+}  // namespace
+
+namespace {
+
+// The view over groups in dynamic mode: a long note keeps only the groups near the view built.
+TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
+  CoClock::setManual(1'000'000);
+  Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
+  for (int i = 0; i < 2000; ++i)
+    root["l"].push_back(Json{{"u", i + 2}, {"a", {{"p", 1}}}, {"c", Json::array({"line " + std::to_string(i)})}});
+  VxeDocUi doc;
+  doc.initRoot(root, false);
+  VxeController controller(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
+  controller.useVx = false;
+  controller.dynamicMode = true;
+  VxeFocusNode focus;
+  VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
+  VxeEditableText view(&scope, {}, [](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
+    VxeGroupEnv env{v.scope(), &v.renderContext(), false,
+                    [](VxeLineUi *l, const VxeGroupEnv &e) { return std::make_unique<TestPara>(l, e); }};
+    return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
+  });
+  view.resize(600, 400);
+  view.show();
+  QApplication::processEvents();
+  view.host()->pump();  // the first frame, then the pass after it
+  view.host()->pump();
+  auto shownCount = [&] {
+    int n = 0;
+    for (VxeLine *l : doc.root()->children())
+      if (auto *g = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(l)->groupKey.current()); g && g->shown()) ++n;
+    return n;
+  };
+  const qreal contentHeight = view.scrollView()->maxScrollExtent();
+  EXPECT_GT(shownCount(), 20);
+  EXPECT_LT(shownCount(), 200);
+  viewShot(view.grab().toImage(), "group-view-dynamic");
+  // Hidden groups keep their height: the scroll extent stays.
+  view.verticalScrollBar()->setValue(20000);
+  view.host()->pump();
+  view.host()->pump();
+  EXPECT_EQ(view.scrollView()->maxScrollExtent(), contentHeight);
+  auto *far = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(doc.root()->children()[0])->groupKey.current());
+  ASSERT_TRUE(far);
+  EXPECT_FALSE(far->shown());
+  CoClock::setReal();
+}
+
+}  // namespace
