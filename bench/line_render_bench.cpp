@@ -217,18 +217,12 @@ struct EditorFixture {
   }
 };
 
-void report(benchmark::State &state, EditorFixture &f, double ns) {
-  const double n = double(state.iterations());
-  state.counters["relaid_out"] = f.layouts / n;
-  state.counters["repainted"] = f.paints / n;
-  state.counters["frame_us"] = ns / n / 1e3;
-}
-
-void CaretMove(benchmark::State &state) {
-  EditorFixture f;
-  std::mt19937 rng(11);
+/// Runs `step` on a random line per iteration, once it is on screen, and reports the paragraphs
+/// laid out and the lines painted by the frame after it.
+template <class Step>
+void framesAfter(benchmark::State &state, EditorFixture &f, unsigned seed, Step step) {
+  std::mt19937 rng(seed);
   std::uniform_int_distribution<size_t> pick(0, f.lines.size() - 1);
-  f.scope->cursorTimer.visible.setValue(true);
   double ns = 0;
   int layouts = 0, paints = 0;
   for (auto _ : state) {
@@ -237,48 +231,41 @@ void CaretMove(benchmark::State &state) {
     f.host.pump();  // the scroll brings other lines on screen: not counted
     f.layouts = f.paints = 0;
     const auto t0 = BenchClock::now();
-    // What the line views do on a selection change: the old focus line loses its caret, the new
-    // one gets it.
+    step(i);
+    f.host.pump();
+    ns += nsSince(t0);
+    layouts += f.layouts;
+    paints += f.paints;
+  }
+  const double n = double(state.iterations());
+  state.counters["relaid_out"] = layouts / n;
+  state.counters["repainted"] = paints / n;
+  state.counters["frame_us"] = ns / n / 1e3;
+}
+
+void CaretMove(benchmark::State &state) {
+  EditorFixture f;
+  f.scope->cursorTimer.visible.setValue(true);
+  framesAfter(state, f, 11, [&](size_t i) {
+    // What the line views do on a selection change: the old focus line loses its caret, the
+    // new one gets it.
     RenderEditableProxyBox *old = f.boxes[f.indexOf[f.controller->focus().line]];
     f.controller->updateSelection(TextSelection::collapsed(f.lines[i]->docOffset()));
     old->setIsFocus(false);
     old->markNeedsPaint();
     f.boxes[i]->setIsFocus(true);
     f.boxes[i]->markNeedsPaint();
-    f.host.pump();
-    ns += nsSince(t0);
-    layouts += f.layouts;
-    paints += f.paints;
-  }
-  f.layouts = layouts;
-  f.paints = paints;
-  report(state, f, ns);
+  });
 }
 
 void TypeOneCharacter(benchmark::State &state) {
   EditorFixture f;
-  std::mt19937 rng(13);
-  std::uniform_int_distribution<size_t> pick(0, f.lines.size() - 1);
-  double ns = 0;
-  int layouts = 0, paints = 0;
-  for (auto _ : state) {
-    const size_t i = pick(rng);
-    f.show(i);
-    f.host.pump();
-    f.layouts = f.paints = 0;
-    const auto t0 = BenchClock::now();
+  framesAfter(state, f, 13, [&](size_t i) {
     VxeLine *l = f.lines[i];
     CharOp typed = CharOp::add(l->subDoc->id, l->uid, -1, Content{CNode("x")}, std::nullopt, true);
     f.doc.charOpDo(OpFrom::local(), typed, {}, f.doc.genUndoUid());
     f.refreshLine(l);
-    f.host.pump();
-    ns += nsSince(t0);
-    layouts += f.layouts;
-    paints += f.paints;
-  }
-  f.layouts = layouts;
-  f.paints = paints;
-  report(state, f, ns);
+  });
 }
 
 }  // namespace

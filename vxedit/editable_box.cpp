@@ -31,19 +31,7 @@ void CursorPainter::paint(QPainter &p, QPointF offset) const {
 
 RenderEditableProxyBox::RenderEditableProxyBox(const VxeEditableArgs &a, std::unique_ptr<RenderBox> child)
     : RenderProxyBox(std::move(child)), cursor_(a.cursorColor, a.scope) {
-  start_ = a.start;
-  len_ = a.len;
-  posLen_ = a.posLen;
-  focusColor_ = a.lineFocusColor;
-  hoverColor_ = a.lineHoverColor;
-  scope_ = a.scope;
-  lineBand_ = a.lineBand;
-  isFocus_ = a.focus;
-  isHover_ = a.hover;
-  line_ = a.line;
-  renderContext_ = a.renderContext;
-  showCursor_ = a.showCursor;
-  selectionColor_ = a.selectionColor;
+  update(a);  // not attached yet: the setters only store
   Q_ASSERT(editable());
 }
 

@@ -138,31 +138,26 @@ void ParaText::layout(qreal width) {
   laidOut_ = true;
 }
 
-qreal ParaText::heightAt(qreal width) {
+template <class Read>
+qreal ParaText::measureAt(qreal width, Read read) {
   const qreal was = width_;
   const bool had = laidOut_;
   layout(width);
-  const qreal h = height_;
-  if (had) layout(was);
-  return h;
+  const qreal v = read();
+  if (had) layout(was);  // the paragraph keeps the layout it had
+  return v;
+}
+
+qreal ParaText::heightAt(qreal width) {
+  return measureAt(width, [this] { return height_; });
 }
 
 qreal ParaText::minContentWidth() {
-  const qreal was = width_;
-  const bool had = laidOut_;
-  layout(0);
-  const qreal w = naturalWidth_;
-  if (had) layout(was);
-  return w;
+  return measureAt(0, [this] { return naturalWidth_; });
 }
 
 qreal ParaText::maxContentWidth() {
-  const qreal was = width_;
-  const bool had = laidOut_;
-  layout(kInfinity);
-  const qreal w = naturalWidth_;
-  if (had) layout(was);
-  return w;
+  return measureAt(kInfinity, [this] { return naturalWidth_; });
 }
 
 const QTextLine *ParaText::rowOf(int pos) const {

@@ -60,6 +60,9 @@ class ParaText {
   QTextLayout *engine() const;
   void build();
   const QTextLine *rowOf(int pos) const;
+  /// `read()` of a layout `width` wide, the current layout kept.
+  template <class Read>
+  qreal measureAt(qreal width, Read read);
 
   QString text_;
   QList<QTextLayout::FormatRange> formats_;
