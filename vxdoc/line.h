@@ -43,6 +43,13 @@ struct LineChildren {
 /// The kind of line `lineAdd` makes: a child, or the description line (caption) of a table.
 enum class LineType { normal, desc };
 
+/// Where the caret goes after a line was deleted or cleared (a document position).
+struct DelLineResult {
+  int caretOffset = 0;
+};
+
+struct CharOpResult;
+
 /// Options of VxeLine::jsonGet.
 struct JsonGetOpt {
   std::optional<int> start = std::nullopt;  // cut the content from here (none: 0)
@@ -300,6 +307,47 @@ class VxeLine {
   bool inListedTree() const;
   /// It carries comments, tags or a heading attribute, so it may stand in one of the lists.
   bool mayBeListed() const;
+
+  // ---- line operations (line_ops.cpp): each applies edit records through VxeDoc::charOpDo as
+  // the local user, under `undoUid` (none: a fresh id for the whole operation), with `caret` as
+  // the position undo restores
+  /// The character id at `offset`; -1 for the end of the line (-1 or the length).
+  qint64 charIdAt(int offset) const;
+  /// The first character id; -1 when the line has no content.
+  qint64 firstCharId() const;
+  CharOpResult opDel(int offset, int count, OptInt caret, OptInt undoUid);
+  /// Without `ids`, one fresh id per position is drawn first, so the record carries them.
+  void opAddObjs(int offset, const Content &items, OptInt caret, OptInt undoUid,
+                 std::optional<std::vector<qint64>> ids = {}, bool pre = true);
+  void opAttrSet(const LineAttr &a, Json value, OptInt undoUid);
+  void opAttrSetFull(Json attrMap, OptInt caret, OptInt undoUid);
+  /// A new child at `pos` (-1 appends), or the description line; returns it.
+  VxeLine *opAddLine(bool addPara, OptInt caret, OptInt undoUid, LineType lineType = LineType::normal,
+                     std::optional<Json> node = {}, int pos = -1);
+  /// Splits at `offset`; returns the new line, right after this one.
+  VxeLine *opSeparateLine(int offset, OptInt caret, OptInt undoUid);
+  /// Joins this line into `targetUid` (none: the line before it).
+  CharOpResult opUpLine(OptInt caret, OptInt undoUid, OptInt targetUid);
+  /// Moves the children [start, start + len) (len none: to the end) to `target` at `pos` (none
+  /// appends); the number moved.
+  int opGiveChildren(VxeLine *target, OptInt undoUid, int start = 0, std::optional<int> len = {},
+                     OptInt pos = {});
+  void opChangeParent(VxeLine *parent, OptInt undoUid, OptInt pos = {});
+  /// Deletes the line (with its children when `full`); the last line of a cell is emptied
+  /// instead. Nothing when refused: the only line of the document, the end line, a folded line
+  /// without `full`, the answer of a question line without `deleteA`.
+  std::optional<DelLineResult> opDelLine(OptInt caret, OptInt undoUid, bool deleteA = false, bool full = false,
+                                         LineType lineType = LineType::normal);
+  DelLineResult opDoClearLine(OptInt caret, OptInt undoUid);
+  /// Deletes the line with its children, keeping the cell it empties; the caret offset.
+  std::optional<int> opDoDeleteGroup(OptInt caret, OptInt undoUid);
+  // Tree changes without records, for record application and block operations.
+  /// Takes the line out of its parent.
+  void remove();
+  /// Moves the line under `parent` at `pos` (-1 appends).
+  void changeParent(VxeLine *parent, int pos = -1);
+  /// Moves all children to `target` at `pos`; the number moved.
+  int giveChildren(VxeLine *target, int pos);
 
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.
