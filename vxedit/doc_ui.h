@@ -171,6 +171,9 @@ class VxeLineUi : public VxeLine {
   /// The minimum size a version-2 grid node needs.
   QSizeF gridCellMinSize() const;
   Qt::Alignment horizontalAlign() const;
+  /// For a version-2 table line: every flex column of the first row ("cellW" below 1) gets its
+  /// laid-out width as its weight, through attribute records under `undoUid`.
+  void tableUpdateFlexSize(OptInt undoUid);
   int blockCellRealWidth();
 
   // ---- markings (markings.cpp)

@@ -1,6 +1,7 @@
 // Where a line is and how big it is: boxes found through the line's keys, and estimates from
 // the measurements the views cached on the lines (no layout is forced).
 #include "render/render_box.h"
+#include "vxdoc/char_op.h"
 #include "vxdoc/line_attr.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/line2span.h"
@@ -136,6 +137,20 @@ Qt::Alignment VxeLineUi::horizontalAlign() const {
 
 // The narrowest a block cell is drawn, before its box was laid out.
 constexpr int kMinCellWidth = 20;
+
+void VxeLineUi::tableUpdateFlexSize(OptInt undoUid) {
+  if (children().empty()) return;
+  for (VxeLine *cell : children().front()->children()) {
+    const auto it = cell->attr().find(std::string(LineAttr::cellW.key));
+    const double raw = it != cell->attr().end() && it->is_number() ? it->get<double>() : 0;
+    if (raw >= 1) continue;  // a fixed width
+    const RenderBox *box = ui(cell)->blockBox();
+    Q_ASSERT(box);
+    if (!box) continue;
+    CharOp op = CharOp::attrSet(subDoc->id, cell->uid, {}, LineAttr::cellW, Json(-qint64(box->size().width())));
+    doc()->charOpDo(OpFrom::local(), op, {}, undoUid);
+  }
+}
 
 int VxeLineUi::blockCellRealWidth() {
   const RenderBox *b = blockBox();

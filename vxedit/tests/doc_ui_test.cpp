@@ -182,4 +182,28 @@ TEST_F(DocUi, GridNodeMinimumSizesAddAlongTheirDivision) {
   line(4)->groupKey.detach(&b);
 }
 
+TEST_F(DocUi, FlexColumnsTakeTheirLaidOutWidthsAsWeightsInOneUndoStep) {
+  struct SizedView : VxeLineViewState {
+    explicit SizedView(QSizeF s) { box.layout(BoxConstraints::tight(s)); }
+    RenderBox box;
+    RenderBox *renderBox() const override { return const_cast<RenderBox *>(&box); }
+    void uiRefresh() override {}
+  };
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"gridTy":"t"},"c":["t"],"l":[{"u":3,"a":{"gridTy":"r"},"c":["r"],"l":[)"
+       R"({"u":4,"a":{"gridTy":"c","cellW":100},"c":["c"]},{"u":5,"a":{"gridTy":"c","cellW":-1},"c":["c"]}]}]}]})");
+  SizedView fixed({100, 20}), flex({150.7, 20});
+  line(4)->blockKey->attach(&fixed);
+  line(5)->blockKey->attach(&flex);
+  const size_t undoBefore = doc.undoList.size();
+  const qint64 step = doc.genUndoUid();
+  line(2)->tableUpdateFlexSize(step);
+  EXPECT_EQ(line(4)->attrGetInt(LineAttr::cellW), 100);
+  EXPECT_EQ(line(5)->attrGetInt(LineAttr::cellW), -150);
+  EXPECT_EQ(doc.undoList.size(), undoBefore + 1);
+  line(5)->attrSetInt(LineAttr::cellW, 80);
+  const size_t undoFixed = doc.undoList.size();
+  line(2)->tableUpdateFlexSize(doc.genUndoUid());  // every column fixed: nothing recorded
+  EXPECT_EQ(doc.undoList.size(), undoFixed);
+}
+
 }  // namespace
