@@ -1,5 +1,6 @@
 #include "cobase/coYaml.h"
 
+#include <yaml-cpp/eventhandler.h>
 #include <yaml-cpp/yaml.h>
 
 #include <QFile>
@@ -7,16 +8,17 @@
 #include <charconv>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <regex>
+#include <sstream>
 #include <stdexcept>
+#include <unordered_map>
+#include <vector>
 
 #include "cobase/coCollect.h"
 #include "cobase/utils.h"
 
 namespace {
-
-// Aliases can make a node contain itself; deeper than this is taken for such a loop.
-constexpr int kMaxDepth = 1000;
 
 void appendHex(std::string &out, const char *prefix, unsigned code, int digits) {
   static const char hex[] = "0123456789ABCDEF";
@@ -60,58 +62,52 @@ void appendQuoted(std::string &out, const std::string &text) {
   out += '"';
 }
 
-std::string where(const YAML::Node &node) {
-  const YAML::Mark mark = node.Mark();
+std::string at(const YAML::Mark &mark) {
   if (mark.is_null()) return {};
   return " at line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
 }
 
-std::string kindText(const YAML::Node &node) {
-  switch (node.Type()) {
-    case YAML::NodeType::Map:
-      return "a map";
-    case YAML::NodeType::Sequence:
-      return "a list";
-    case YAML::NodeType::Scalar:
-      return "the scalar \"" + node.Scalar() + "\"";
-    default:
-      return "nothing";
-  }
+[[noreturn]] void fail(const YAML::Mark &mark, const std::string &what) {
+  throw std::runtime_error("YAML" + at(mark) + ": " + what);
+}
+
+// A number no real number can hold is an error, not 0 or infinity.
+Json realValue(std::string_view digits, const YAML::Mark &mark) {
+  double real = 0;
+  if (std::from_chars(digits.data(), digits.data() + digits.size(), real).ec == std::errc::result_out_of_range)
+    fail(mark, "the number " + std::string(digits) + " is out of range");
+  return real;
 }
 
 // Decimal integers beyond 64 bits become real numbers; octal and hexadecimal ones stay texts.
-Json integerValue(const std::string &text, std::string_view digits, int base) {
+Json integerValue(const std::string &text, std::string_view digits, int base, const YAML::Mark &mark) {
   const char *end = digits.data() + digits.size();
   int64_t small = 0;
   if (std::from_chars(digits.data(), end, small, base).ec == std::errc()) return small;
   uint64_t big = 0;
   if (digits.front() != '-' && std::from_chars(digits.data(), end, big, base).ec == std::errc()) return big;
   if (base != 10) return text;
-  double real = 0;
-  std::from_chars(digits.data(), end, real);
-  return real;
+  return realValue(digits, mark);
 }
 
-// A plain scalar read by the YAML core schema. Absent values arrive as null nodes already.
-Json plainValue(const std::string &text) {
+// A plain scalar read by the YAML core schema.
+Json plainValue(const std::string &text, const YAML::Mark &mark) {
   static const std::regex decimal("[-+]?[0-9]+");
   static const std::regex octal("0o[0-7]+");
   static const std::regex hexadecimal("0x[0-9a-fA-F]+");
   static const std::regex real("[-+]?(\\.[0-9]+|[0-9]+(\\.[0-9]*)?)([eE][-+]?[0-9]+)?");
   static const std::regex infinity("[-+]?\\.(inf|Inf|INF)");
   static const std::regex nan("\\.(nan|NaN|NAN)");
+  static const std::regex null("~|null|Null|NULL");
+  if (text.empty() || std::regex_match(text, null)) return nullptr;
   if (text == "true" || text == "True" || text == "TRUE") return true;
   if (text == "false" || text == "False" || text == "FALSE") return false;
   std::string_view number = text;
-  if (!text.empty() && text.front() == '+') number.remove_prefix(1);
-  if (std::regex_match(text, decimal)) return integerValue(text, number, 10);
-  if (std::regex_match(text, octal)) return integerValue(text, std::string_view(text).substr(2), 8);
-  if (std::regex_match(text, hexadecimal)) return integerValue(text, std::string_view(text).substr(2), 16);
-  if (std::regex_match(text, real)) {
-    double value = 0;
-    std::from_chars(number.data(), number.data() + number.size(), value);
-    return value;
-  }
+  if (text.front() == '+') number.remove_prefix(1);
+  if (std::regex_match(text, decimal)) return integerValue(text, number, 10, mark);
+  if (std::regex_match(text, octal)) return integerValue(text, std::string_view(text).substr(2), 8, mark);
+  if (std::regex_match(text, hexadecimal)) return integerValue(text, std::string_view(text).substr(2), 16, mark);
+  if (std::regex_match(text, real)) return realValue(number, mark);
   if (std::regex_match(text, infinity)) {
     return text.front() == '-' ? -std::numeric_limits<double>::infinity()
                                : std::numeric_limits<double>::infinity();
@@ -120,70 +116,200 @@ Json plainValue(const std::string &text) {
   return text;
 }
 
-Json scalarValue(const YAML::Node &node) {
-  const std::string &tag = node.Tag();
-  if (tag == "!" || tag == "tag:yaml.org,2002:str") return node.Scalar();  // quoted, block or tagged text
-  return plainValue(node.Scalar());
+Json scalarValue(const std::string &tag, const std::string &value, const YAML::Mark &mark) {
+  if (tag == "!" || tag == "tag:yaml.org,2002:str") return value;  // quoted, block or tagged text
+  return plainValue(value, mark);
 }
 
-Json convert(const YAML::Node &node, int depth);
+std::string kindText(const Json &value) {
+  if (value.is_object()) return "a map";
+  if (value.is_array()) return "a list";
+  if (value.is_null()) return "nothing";
+  return "the scalar \"" + (value.is_string() ? value.get<std::string>() : value.dump()) + "\"";
+}
 
-void requireType(const YAML::Node &node, YAML::NodeType::value type, const char *expected) {
-  if (node.Type() != type) {
-    throw std::runtime_error(std::string("YAML") + where(node) + ": expected " + expected + ", found " +
-                             kindText(node));
+// Builds the plain value of one YAML document from the parser's events, without recursion of its
+// own. What is wrong with the content (a key that is not a text, a number out of range, a top level
+// that is not a map) is kept and reported once the whole text has parsed, so a syntax error further
+// on still has its say; what could exhaust the stack or the memory stops the parse at once. Aliases are copies of their anchor's value, counted against kMaxAliasValues, so a few
+// lines of aliases of aliases cannot fill the memory; nesting stops at kYamlMaxDepth, well before
+// the parser's own recursion outgrows a small stack; map keys are found through a hash index, so
+// a map of many keys builds in linear time.
+class JsonBuilder : public YAML::EventHandler {
+ public:
+  static constexpr size_t kMaxAliasValues = 100'000;
+
+  /// The document's top-level map.
+  Json take() {
+    if (error_) throw std::runtime_error(*error_);
+    if (!done_) fail(YAML::Mark::null_mark(), "expected a map, found nothing");
+    return std::move(result_);
   }
-}
 
-Json mapOf(const YAML::Node &node, int depth) {
-  requireType(node, YAML::NodeType::Map, "a map");
-  Json out = Json::object();
-  for (const auto &entry : node) {
-    const YAML::Node &key = entry.first;
-    Json text = key.IsScalar() ? scalarValue(key) : Json();
-    if (!text.is_string()) {
-      throw std::runtime_error("YAML key" + where(key) + " is " + kindText(key) + ", not a text");
+  void OnDocumentStart(const YAML::Mark &) override {}
+  void OnDocumentEnd() override {}
+  void OnNull(const YAML::Mark &mark, YAML::anchor_t anchor) override { complete(nullptr, 1, mark, anchor); }
+  void OnScalar(const YAML::Mark &mark, const std::string &tag, YAML::anchor_t anchor,
+                const std::string &value) override {
+    Json scalar;
+    try {
+      scalar = scalarValue(tag, value, mark);
+    } catch (const std::runtime_error &e) {
+      keep(e.what());
     }
-    out[text.get_ref<const std::string &>()] = convert(entry.second, depth + 1);
+    complete(std::move(scalar), 1, mark, anchor);
   }
-  return out;
+  void OnAlias(const YAML::Mark &mark, YAML::anchor_t anchor) override {
+    if (anchor >= anchors_.size() || !anchors_[anchor].done) fail(mark, "an alias inside its own anchor");
+    const Anchored &a = anchors_[anchor];
+    aliasValues_ += a.count;
+    if (aliasValues_ > kMaxAliasValues)
+      fail(mark, "aliases expand to more than " + std::to_string(kMaxAliasValues) + " values");
+    complete(Json(a.value), a.count, mark, 0);
+  }
+  void OnSequenceStart(const YAML::Mark &mark, const std::string &, YAML::anchor_t anchor,
+                       YAML::EmitterStyle::value) override {
+    start(Json::array(), mark, anchor);
+  }
+  void OnSequenceEnd() override { end(); }
+  void OnMapStart(const YAML::Mark &mark, const std::string &, YAML::anchor_t anchor,
+                  YAML::EmitterStyle::value) override {
+    start(Json::object(), mark, anchor);
+  }
+  void OnMapEnd() override { end(); }
+
+ private:
+  struct Open {
+    Json value;
+    YAML::Mark mark;
+    YAML::anchor_t anchor;
+    size_t count = 1;  // values inside, itself included
+    bool expectKey = true;
+    std::string key;
+    std::unordered_map<std::string, size_t> index;  // key -> its place in the map
+  };
+  struct Anchored {
+    Json value;
+    size_t count = 0;
+    bool done = false;
+  };
+
+  // The first thing wrong with the content.
+  void keep(const std::string &error) {
+    if (!error_) error_ = error;
+  }
+
+  void start(Json value, const YAML::Mark &mark, YAML::anchor_t anchor) {
+    if (open_.size() >= kYamlMaxDepth) fail(mark, "nests deeper than " + std::to_string(kYamlMaxDepth) + " levels");
+    if (anchor != 0) slot(anchor).done = false;
+    open_.push_back({std::move(value), mark, anchor});
+  }
+
+  void end() {
+    Open top = std::move(open_.back());
+    open_.pop_back();
+    if (top.anchor != 0) remember(top.anchor, top.value, top.count);
+    complete(std::move(top.value), top.count, top.mark, 0);
+  }
+
+  Anchored &slot(YAML::anchor_t anchor) {
+    if (anchor >= anchors_.size()) anchors_.resize(anchor + 1);
+    return anchors_[anchor];
+  }
+
+  void remember(YAML::anchor_t anchor, const Json &value, size_t count) {
+    Anchored &a = slot(anchor);
+    a.value = value;
+    a.count = count;
+    a.done = true;
+  }
+
+  // A whole value: into its container, or the result when it is the top level.
+  void complete(Json value, size_t count, const YAML::Mark &mark, YAML::anchor_t anchor) {
+    if (anchor != 0) remember(anchor, value, count);
+    if (open_.empty()) {
+      if (!value.is_object()) keep("YAML" + at(mark) + ": expected a map, found " + kindText(value));
+      result_ = std::move(value);
+      done_ = true;
+      return;
+    }
+    Open &parent = open_.back();
+    if (parent.value.is_object() && parent.expectKey) {
+      if (value.is_string())
+        parent.key = value.get<std::string>();
+      else
+        keep("YAML key" + at(mark) + " is " + kindText(value) + ", not a text");
+      parent.expectKey = false;
+      return;
+    }
+    parent.count += count;
+    if (parent.value.is_array()) {
+      parent.value.push_back(std::move(value));
+      return;
+    }
+    auto &entries = parent.value.get_ref<Json::object_t &>();
+    const auto [place, fresh] = parent.index.try_emplace(parent.key, entries.size());
+    if (fresh)
+      entries.Container::emplace_back(parent.key, std::move(value));
+    else
+      (entries.begin() + place->second)->second = std::move(value);  // a repeated key: the last one holds
+    parent.expectKey = true;
+  }
+
+  std::vector<Open> open_;
+  std::vector<Anchored> anchors_;
+  size_t aliasValues_ = 0;
+  Json result_;
+  bool done_ = false;
+  std::optional<std::string> error_;
+};
+
+// The line of the first byte that does not belong to valid UTF-8, or 0 when all are valid.
+int invalidUtf8Line(const std::string &bytes) {
+  int line = 1;
+  for (size_t i = 0; i < bytes.size();) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c < 0x80) {
+      if (c == '\n') ++line;
+      ++i;
+      continue;
+    }
+    size_t n;
+    uint32_t code, least;
+    if ((c & 0xE0) == 0xC0) {
+      n = 1, code = c & 0x1F, least = 0x80;
+    } else if ((c & 0xF0) == 0xE0) {
+      n = 2, code = c & 0x0F, least = 0x800;
+    } else if ((c & 0xF8) == 0xF0) {
+      n = 3, code = c & 0x07, least = 0x10000;
+    } else {
+      return line;
+    }
+    for (size_t k = 1; k <= n; ++k) {
+      if (i + k >= bytes.size()) return line;
+      const auto d = static_cast<unsigned char>(bytes[i + k]);
+      if ((d & 0xC0) != 0x80) return line;
+      code = (code << 6) | (d & 0x3F);
+    }
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return line;
+    i += n + 1;
+  }
+  return 0;
 }
 
-Json listOf(const YAML::Node &node, int depth) {
-  requireType(node, YAML::NodeType::Sequence, "a list");
-  Json out = Json::array();
-  for (const auto &element : node) out.push_back(convert(element, depth + 1));
-  return out;
-}
-
-Json convert(const YAML::Node &node, int depth) {
-  if (depth > kMaxDepth) {
-    throw std::runtime_error("YAML" + where(node) + " nests deeper than " + std::to_string(kMaxDepth) +
-                             " levels (an alias inside its own anchor?)");
-  }
-  switch (node.Type()) {
-    case YAML::NodeType::Map:
-      return mapOf(node, depth);
-    case YAML::NodeType::Sequence:
-      return listOf(node, depth);
-    case YAML::NodeType::Scalar:
-      return scalarValue(node);
-    default:
-      return nullptr;
-  }
-}
-
-YAML::Node parse(const QString &text) {
+void loadInto(Json &defaults, const std::string &utf8) {
+  if (const int line = invalidUtf8Line(utf8))
+    throw std::runtime_error("YAML at line " + std::to_string(line) + ": the text is not valid UTF-8");
+  std::istringstream in(utf8);
+  YAML::Parser parser(in);
+  JsonBuilder builder;
   try {
-    return YAML::Load(text.toStdString());
+    parser.HandleNextDocument(builder);
   } catch (const YAML::ParserException &e) {
     throw std::runtime_error("invalid YAML at line " + std::to_string(e.mark.line + 1) + ", column " +
                              std::to_string(e.mark.column + 1) + ": " + e.msg);
   }
-}
-
-void loadInto(Json &defaults, const QString &text) {
-  mapMergeDeep(defaults, yaml2map(parse(text)));
+  mapMergeDeep(defaults, builder.take());
 }
 
 [[noreturn]] void fileError(const QString &what, const QString &path, const QString &why) {
@@ -201,6 +327,9 @@ std::string YamlWriter::write(const Json &map) const {
 }
 
 void YamlWriter::writeInternal(std::string &out, const Json &value, int indent) const {
+  // What the loader would refuse is not written: the file could never be read back.
+  if (value.is_structured() && size_t(indent) >= kYamlMaxDepth)
+    throw std::runtime_error("YAML: the value nests deeper than " + std::to_string(kYamlMaxDepth) + " levels");
   if (value.is_structured()) {
     writeBlock(out, value, indent);
   } else if (value.is_string()) {
@@ -243,9 +372,9 @@ QCoro::Task<> yamlSave(Json map, QString path) {
 QCoro::Task<> yamlLoadIntoFromFile(Json &defaults, QString path) {
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly)) fileError("cannot read", path, file.errorString());
-  const QString text = QString::fromUtf8(file.readAll());
+  const QByteArray bytes = file.readAll();
   try {
-    loadInto(defaults, text);
+    loadInto(defaults, bytes.toStdString());
   } catch (const std::runtime_error &e) {
     fileError("cannot load", path, QString::fromStdString(e.what()));
   }
@@ -253,14 +382,15 @@ QCoro::Task<> yamlLoadIntoFromFile(Json &defaults, QString path) {
 }
 
 QCoro::Task<> yamlLoadInto(Json &defaults, QString text) {
-  loadInto(defaults, text);
+  // A lone surrogate would be replaced on the way to UTF-8: it is as invalid as a stray byte.
+  int line = 1;
+  for (qsizetype i = 0; i < text.size(); ++i) {
+    if (text[i] == u'\n') ++line;
+    if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+      ++i;
+    else if (text[i].isSurrogate())
+      throw std::runtime_error("YAML at line " + std::to_string(line) + ": the text is not valid Unicode");
+  }
+  loadInto(defaults, text.toStdString());
   co_return;
-}
-
-Json yaml2map(const YAML::Node &node) {
-  return mapOf(node, 0);
-}
-
-Json yaml2list(const YAML::Node &node) {
-  return listOf(node, 0);
 }

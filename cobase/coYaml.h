@@ -11,9 +11,9 @@
 
 #include "cobase/json.h"
 
-namespace YAML {
-class Node;
-}
+/// Maps and lists nest at most this deep in what the loader reads and the writer writes, so that
+/// both (and the parser beneath) stay within a small thread stack.
+inline constexpr size_t kYamlMaxDepth = 128;
 
 /// Writes JSON-like maps as YAML text.
 class YamlWriter {
@@ -44,16 +44,11 @@ QCoro::Task<> yamlSave(Json map, QString path);
 QCoro::Task<> yamlLoadIntoFromFile(Json &defaults, QString path);
 
 /// Parses `text`, whose top level must be a map, and merges it into `defaults` with mapMergeDeep.
-/// Throws std::runtime_error saying what is wrong (with line and column where the parser knows
-/// them) when the text is not YAML, its top level is not a map or a key is not a text; `defaults`
-/// is then unchanged. A map of `defaults` that meets a non-map fails the same way, after the keys
+/// Lists and maps convert at any depth up to kYamlMaxDepth; quoted scalars are texts, plain ones
+/// are read by the YAML core schema (absent value, boolean, integer, real number, otherwise text);
+/// an alias is a copy of its anchor's value. Throws std::runtime_error saying what is wrong (with
+/// the line, and the column where known) when the text is not valid UTF-8 or not YAML, its top
+/// level is not a map, a key is not a text, a number is out of range, it nests too deep, or its
+/// aliases expand to more than 100,000 values; `defaults` is then unchanged. A map of `defaults` that meets a non-map fails the same way, after the keys
 /// before it were merged. Completes before it returns; the task only carries the outcome.
 QCoro::Task<> yamlLoadInto(Json &defaults, QString text);
-
-/// The plain map of a parsed YAML map: keys as texts, values converted as by yaml2list.
-/// Throws std::runtime_error when `node` is not a map or a key is not a text.
-Json yaml2map(const YAML::Node &node);
-/// The plain list of a parsed YAML list. Lists and maps convert at any depth; quoted scalars are
-/// texts, plain ones are read by the YAML core schema (absent value, boolean, integer, real number,
-/// otherwise text). Throws std::runtime_error when `node` is not a list.
-Json yaml2list(const YAML::Node &node);

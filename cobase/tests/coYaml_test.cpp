@@ -1,7 +1,6 @@
 #include "cobase/coYaml.h"
 
 #include <gtest/gtest.h>
-#include <yaml-cpp/yaml.h>
 
 #include <QCoro/QCoroTask>
 #include <QFile>
@@ -143,10 +142,9 @@ TEST(YamlLoad, ReadsPlainScalarsByTheCoreSchema) {
                             .dump());
 }
 
-TEST(YamlLoad, ConvertsNestedListsAndMapsDirectly) {
-  const YAML::Node node = YAML::Load("- [1, {a: [x]}]\n- {}\n");
-  EXPECT_EQ(yaml2list(node), Json::array({Json::array({1, {{"a", {"x"}}}}), Json::object()}));
-  EXPECT_THROW(yaml2map(node), std::runtime_error);
+TEST(YamlLoad, ConvertsNestedListsAndMapsAtAnyPlace) {
+  EXPECT_EQ(load("l:\n- [1, {a: [x]}]\n- {}\n"),
+            Json({{"l", Json::array({Json::array({1, {{"a", {"x"}}}}), Json::object()})}}));
 }
 
 struct ErrorCase {
@@ -182,7 +180,7 @@ INSTANTIATE_TEST_SUITE_P(
         ErrorCase{"NestedBoolKey", "a:\n  true: x", "YAML key at line 2, column 3 is the scalar \"true\""},
         ErrorCase{"ListKey", "? [k]\n: v", "YAML key at line 1, column 3 is a list, not a text"},
         ErrorCase{"NullKey", ": v", "is nothing, not a text"},
-        ErrorCase{"AliasLoop", "a: &x [*x]", "nests deeper than 1000 levels"}));
+        ErrorCase{"AliasLoop", "a: &x [*x]", "an alias inside its own anchor"}));
 
 TEST(YamlLoad, MapMeetingAScalarFailsAfterTheKeysBeforeIt) {
   Json defaults = {{"z", 0}, {"a", {{"x", 1}}}};
@@ -231,6 +229,131 @@ TEST_F(YamlFile, ErrorsNameTheFile) {
   const std::string message = errorOf(yamlLoadIntoFromFile(defaults, path("bad.yml")));
   EXPECT_NE(message.find("bad.yml: invalid YAML at line 1"), std::string::npos) << message;
   EXPECT_EQ(defaults, Json::object());
+}
+
+// Hostile YAML texts: each fails with an error that says what and where, and the defaults stay.
+struct HostileYaml {
+  const char *what;
+  std::string yaml;
+  const char *error;
+};
+
+std::string laughs(int levels, int width) {
+  std::string out = "a0: &a0 [\"lol\"]\n";
+  for (int level = 1; level <= levels; ++level) {
+    out += "a" + std::to_string(level) + ": &a" + std::to_string(level) + " [";
+    for (int i = 0; i < width; ++i) out += (i ? ", *a" : "*a") + std::to_string(level - 1);
+    out += "]\n";
+  }
+  return out;
+}
+
+std::string nestedLists(size_t depth) {
+  return "a: " + std::string(depth - 1, '[') + std::string(depth - 1, ']');
+}
+
+std::string nestedMaps(size_t depth) {
+  std::string out;
+  for (size_t level = 0; level < depth; ++level) out += std::string(level, ' ') + "k:\n";
+  return out + std::string(depth, ' ') + "v: 1\n";
+}
+
+TEST(YamlLoad, HostileTextsFailClearlyAndKeepTheDefaults) {
+  const std::vector<HostileYaml> cases = {
+      {"nine levels of nine aliases", laughs(9, 9), "aliases expand to more than 100000 values"},
+      {"an alias inside its own anchor", "a: &x [*x]", "an alias inside its own anchor"},
+      {"a real number out of range", "z: 1\nn: 1e400", "YAML at line 2, column 4: the number 1e400 is out of range"},
+      {"a negative one", "n: [1, -1e400]", "line 1, column 8: the number -1e400 is out of range"},
+      {"an integer beyond every real", "n: " + std::string(400, '9'), "line 1, column 4: the number 999"},
+      {"lists nested too deep", nestedLists(kYamlMaxDepth + 1), "nests deeper than 128 levels"},
+      {"maps nested too deep", nestedMaps(kYamlMaxDepth), "nests deeper than 128 levels"},
+  };
+  for (const HostileYaml &c : cases) {
+    const Json before = {{"a", {{"x", 1}}}, {"z", 0}};
+    Json defaults = before;
+    const std::string message = errorOf(yamlLoadInto(defaults, QString::fromUtf8(c.yaml)));
+    EXPECT_NE(message.find(c.error), std::string::npos) << c.what << ": " << message;
+    EXPECT_EQ(defaults, before) << c.what;
+  }
+}
+
+TEST_F(YamlFile, InvalidUtf8IsAnErrorNamingTheLine) {
+  const struct {
+    const char *what;
+    QByteArray bytes;
+  } cases[] = {
+      {"a stray byte", "a: 1\nb: 2\nc: \"\xff\"\n"},
+      {"a cut sequence", "a: 1\nb: 2\nc: \"\xc3\""},
+      {"an overlong form", "a: 1\nb: 2\nc: \"\xc0\xaf\""},
+      {"a surrogate", "a: 1\nb: 2\nc: \"\xed\xa0\x80\""},
+      {"beyond U+10FFFF", "a: 1\nb: 2\nc: \"\xf4\x90\x80\x80\""},
+  };
+  for (const auto &c : cases) {
+    QFile file(path("bad.yml"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(c.bytes);
+    file.close();
+    Json defaults = {{"c", "kept"}};
+    const std::string message = errorOf(yamlLoadIntoFromFile(defaults, path("bad.yml")));
+    EXPECT_NE(message.find("YAML at line 3: the text is not valid UTF-8"), std::string::npos)
+        << c.what << ": " << message;
+    EXPECT_EQ(defaults, Json({{"c", "kept"}})) << c.what;
+  }
+}
+
+TEST(YamlLoad, ALoneSurrogateIsAnErrorNamingTheLine) {
+  QString text = QStringLiteral("a: 1\nb: \"x");
+  text += QChar(0xD800);
+  text += u'"';
+  Json defaults = Json::object();
+  EXPECT_EQ(errorOf(yamlLoadInto(defaults, text)), "YAML at line 2: the text is not valid Unicode");
+}
+
+TEST(YamlLoad, AliasesWithinTheLimitAreCopies) {
+  const Json got = load(laughs(3, 9) + "m: &m {k: [1, 2]}\nn: *m\n");
+  EXPECT_EQ(got["a3"].size(), 9u);
+  EXPECT_EQ(got["a3"][8][8][8], Json::array({"lol"}));
+  EXPECT_EQ(got["n"], Json({{"k", {1, 2}}}));
+}
+
+TEST(YamlLoad, ARepeatedKeyKeepsItsPlaceAndTheLastValue) {
+  EXPECT_EQ(load("a: 1\nb: 2\na: 3\n").dump(), R"({"a":3,"b":2})");
+}
+
+// Many keys at the top and one level down, merged into defaults of as many keys: every key
+// lands once, in order. (How the time grows with the count: bench/cobase_bench.cpp.)
+TEST(YamlLoad, ManyKeysLoadIntoManyDefaults) {
+  constexpr int kKeys = 100'000;
+  std::string text;
+  Json defaults = Json::object();
+  for (int i = 0; i < kKeys; ++i) {
+    text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
+    defaults["d" + std::to_string(i)] = -1;
+  }
+  defaults["k7"] = "old";
+  runTask(yamlLoadInto(defaults, QString::fromStdString(text)));
+  ASSERT_EQ(defaults.size(), size_t(2 * kKeys));
+  EXPECT_EQ(defaults["k7"], 7);
+  EXPECT_EQ(defaults["k99999"], 99999);
+  EXPECT_EQ(defaults.items().begin().key(), "d0");
+}
+
+TEST_F(YamlFile, AValueDeeperThanTheLoaderReadsIsNotWritten) {
+  Json deep = 1;
+  for (size_t level = 0; level <= kYamlMaxDepth; ++level) {
+    Json outer = Json::object();
+    outer["k"] = std::move(deep);
+    deep = std::move(outer);
+  }
+  QFile old(path("setting.yml"));
+  ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+  old.write("kept: true\n");
+  old.close();
+  const std::string message = errorOf(yamlSave(deep, path("setting.yml")));
+  EXPECT_NE(message.find("nests deeper than 128 levels"), std::string::npos) << message;
+  Json loaded = Json::object();
+  runTask(yamlLoadIntoFromFile(loaded, path("setting.yml")));
+  EXPECT_EQ(loaded, Json({{"kept", true}}));
 }
 
 }  // namespace
