@@ -121,13 +121,18 @@ using BodySink = std::function<void(const QByteArray &)>;
 // larger than the cap or shorter than announced.
 QCoro::Task<int> receive(ReplyHold &reply, qint64 maxBytes, const BodySink &sink, QByteArray &errorBody) {
   std::unique_ptr<HttpBodyDecoder> decoder;
+  auto checkAnnounced = [&] {
+    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
+    if (announced.isValid() && announced.toLongLong() > maxBytes)
+      throw failure(QStringLiteral("the answer of %1 bytes is larger than %2 bytes")
+                        .arg(announced.toLongLong())
+                        .arg(maxBytes));
+  };
+  // The decoder is made with the first bytes of the body, so it follows the headers of the
+  // answer that carries them (not those of a redirect followed on the way).
   auto take = [&] {
     if (!decoder) {
-      const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-      if (announced.isValid() && announced.toLongLong() > maxBytes)
-        throw failure(QStringLiteral("the answer of %1 bytes is larger than %2 bytes")
-                          .arg(announced.toLongLong())
-                          .arg(maxBytes));
+      checkAnnounced();
       decoder = std::make_unique<HttpBodyDecoder>(reply->rawHeader("Content-Encoding"), maxBytes);
     }
     const QByteArray bytes = decoder->decode(reply->readAll());
@@ -137,15 +142,20 @@ QCoro::Task<int> receive(ReplyHold &reply, qint64 maxBytes, const BodySink &sink
       errorBody += bytes;
   };
   // Inside Qt's signals a failure ends the transfer; finish() then reports it.
-  auto takeOrAbort = [&] {
-    try {
-      if (statusOf(*reply) != 0) take();
-    } catch (const std::exception &e) {
-      reply.abort(QString::fromUtf8(e.what()));
-    }
+  auto orAbort = [&](auto step) {
+    return [&reply, step] {
+      try {
+        step();
+      } catch (const std::exception &e) {
+        reply.abort(QString::fromUtf8(e.what()));
+      }
+    };
   };
-  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), takeOrAbort);
-  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), takeOrAbort);
+  QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), orAbort([&] {
+                     const int status = statusOf(*reply);
+                     if (status < 300 || status >= 400) checkAnnounced();  // a too large answer fails at once
+                   }));
+  QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), orAbort(take));
   const int status = co_await reply.finish();
   reply->disconnect(reply.get());
   take();

@@ -156,6 +156,15 @@ TEST_F(HostileAnswers, TheRequestAsksOnlyForEncodingsThatAreCheckedHere) {
   EXPECT_EQ(server.requests[0].headers.value("accept-encoding"), "gzip, deflate");
 }
 
+TEST_F(HostileAnswers, ARedirectedDownloadIsDecodedByTheHeadersOfItsTarget) {
+  TestHttpServer server([&](const TestHttpRequest &r) {
+    if (r.path == "/f") return ok("Content-Encoding: gzip\r\n", gzip(kText));
+    return QByteArray("HTTP/1.1 302 Found\r\nLocation: /f\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+  });
+  EXPECT_EQ(runTask(httpDownloadBuf(server.url("/r"))), kText);
+  EXPECT_EQ(server.requests.size(), 2);
+}
+
 struct SlowAnswers : HostileAnswers {
   void SetUp() override { CoClock::setManual(1'000'000); }
   void TearDown() override { CoClock::setReal(); }
