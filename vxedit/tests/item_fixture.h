@@ -13,13 +13,13 @@
 #include "vxedit/tunnel.h"
 #include "vxedit/web_link.h"
 
-class CountingSubDoc : public VxeSubDoc {
+class CountingSubDoc : public VxeSubDocUi {
  public:
-  using VxeSubDoc::VxeSubDoc;
+  using VxeSubDocUi::VxeSubDocUi;
   int marks = 0;
   bool changeMark() override {
     ++marks;
-    return VxeSubDoc::changeMark();
+    return VxeSubDocUi::changeMark();
   }
 };
 

@@ -1,0 +1,174 @@
+#include "vxedit/line_view.h"
+
+#include "cobase/ml.h"
+#include "cobase/single.h"
+#include "render/render_flex.h"
+#include "vxedit/controller.h"
+#include "vxedit/editable_box.h"
+#include "vxedit/inline_items.h"
+#include "vxedit/label_box.h"
+#include "vxedit/line2span.h"
+#include "vxedit/rich_text.h"
+#include "vxedit/scope.h"
+#include "vxedit/theme_data.h"
+#include "vxedit/trailing_controls.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+
+constexpr QRgb kCaretBlue = 0xFF2196F3;
+
+bool isDefaultHost() {
+  return typeid(VxeTunnel::g()) == typeid(VxeTunnel);
+}
+
+}  // namespace
+
+VxeLineW::VxeLineW(VxeLineWArgs args) : a_(std::move(args)) {
+  setHitBehavior(Single::runType == RunType::prod ? HitBehavior::deferToChild : HitBehavior::opaque);
+  a_.line->lineKey.attach(this);
+  uiRefresh();
+}
+
+VxeLineW::~VxeLineW() {
+  a_.line->lineKey.detach(this);
+}
+
+void VxeLineW::uiRefresh() {
+  setChild(build());
+  markNeedsLayout();
+}
+
+std::unique_ptr<RenderBox> VxeLineW::build() {
+  VxeLineUi *line = a_.line;
+  VxeScope *scope = a_.scope;
+  VxeController *controller = scope ? scope->controller() : nullptr;
+  const bool dark = VxeTunnel::g().isDark();
+  const VxeThemeData theme = VxeThemeData::fallback(dark, VxeTunnel::g().fontSize());
+  const VxeTextStyle style = a_.style ? theme.defaultLineStyle.merge(*a_.style) : theme.defaultLineStyle;
+  const bool selectable = scope && scope->editMode().canSelect && a_.editable;
+  const Qt::Alignment align = a_.align.value_or(line->horizontalAlign());
+
+  VxeSpan span;
+  if (controller && controller->operMode == VxeOperMode::single && controller->obscureText) {
+    // An obscured field shows one bullet per character and nothing of what they are.
+    VxeTextSpan run;
+    run.text = QString(line->length(), QChar(0x2022));
+    run.style = style;
+    span.span.style = style;
+    span.span.children.push_back(std::move(run));
+  } else {
+    Line2SpanArgs la;
+    la.base = style;
+    la.theme = &theme;
+    la.dark = dark;
+    la.scope = scope;
+    la.selectable = selectable;
+    span = line2span(*line, la);
+  }
+
+  VxeRichTextArgs ra;
+  ra.align = align;
+  if (controller) ra.highlight = controller->highlight;
+  ItemViewContext items{line, controller, nullptr, controller ? controller->textContext() : nullptr};
+  auto themeCopy = std::make_shared<VxeThemeData>(theme);
+  ra.items = [items, themeCopy](const VxeTextSpan &s) {
+    ItemViewContext c = items;
+    c.theme = themeCopy.get();
+    return item2widget(c, s.item, s.itemIndex, s.itemFontSize);
+  };
+  const std::optional<VxePosLen::List> posLen = span.posLen;
+  std::unique_ptr<RenderBox> body = vxeRichText(line, std::move(span), ra);
+  if (selectable) {
+    VxeEditableArgs ea;
+    ea.cursorColor = QColor::fromRgba(kCaretBlue);
+    ea.lineBand = controller->lineBandShow;
+    ea.focus = controller->focus().line == line;
+    ea.hover = line->docUi()->hoverLine == line;
+    ea.lineFocusColor = theme.lineFocus;
+    ea.lineHoverColor = theme.lineHover;
+    ea.line = line;
+    ea.renderContext = a_.renderContext;
+    ea.scope = scope;
+    ea.selectionColor = theme.textSelectionColor;
+    ea.showCursor = &scope->cursorTimer.visible;
+    ea.posLen = posLen;
+    body = std::make_unique<RenderEditableProxyBox>(ea, std::move(body));
+  }
+
+  // The trailing controls follow the text in a row of their own here: the paragraph keeps only
+  // positions that belong to the line.
+  std::vector<std::unique_ptr<RenderBox>> trailing = lineTrailingControls(line, scope, items.context);
+  if (!trailing.empty()) {
+    auto row = std::make_unique<RenderFlex>(RenderFlex::Axis::horizontal, RenderFlex::Cross::start);
+    RenderBox *text = row->insertChild(std::move(body));
+    row->setFlex(text, 1);
+    for (auto &c : trailing) row->insertChild(std::move(c));
+    body = std::move(row);
+  }
+  endMark_ = line->isEndLine() && !a_.noScroll;
+  return body;
+}
+
+QString VxeLineW::endTooltip() const {
+  // The editor's own sub-documents belong to no note; the application's name theirs.
+  return ml("The end of the document(") + "unknown" + ")";
+}
+
+void VxeLineW::paint(QPainter &p, QPointF offset) {
+  const QRectF r(offset, size());
+  VxeController *controller = a_.scope ? a_.scope->controller() : nullptr;
+  if (a_.line->marking) {
+    switch (*a_.line->marking) {
+      case LineMarking::modified:
+        if (!isDefaultHost() && VxeTunnel::g().isDesignMode() && VxeTunnel::g().scrollModified() && controller &&
+            !controller->exporting && !controller->markingHide)
+          p.fillRect(r, QColor(33, 150, 243, 30));
+        break;
+      case LineMarking::scriptLine:
+        p.fillRect(QRectF(r.right() - 10, r.top(), 10, 10), QColor(33, 150, 243, 100));
+        break;
+      case LineMarking::scriptErr:
+        p.fillRect(QRectF(r.right() - 10, r.top(), 10, 10), QColor(244, 67, 54, 100));
+        break;
+    }
+  }
+  if (endMark_) {
+    p.save();
+    p.setPen(QColor::fromRgba(VxeTunnel::g().isDark() ? kEndMarkDark : kEndMark));
+    p.setFont(pixelFont(14));
+    p.drawText(r, Qt::AlignCenter, QString::fromUtf8("・・・"));
+    p.restore();
+  }
+  RenderProxyBox::paint(p, offset);
+}
+
+void VxeLineW::handleEvent(const PointerEvent &e) {
+  if (e.kind != PointerKind::enter || !a_.scope) return;
+  VxeController *controller = a_.scope->controller();
+  VxeDocUi *doc = a_.line->docUi();
+  if (doc->hoverLine == a_.line) return;
+  if (auto *old = static_cast<VxeLineUi *>(doc->hoverLine))
+    if (VxeLineViewState *para = old->paraKey.current()) para->uiRefresh();
+  controller->hoverSet(a_.line);
+  if (VxeOverlayView *overlay = controller->selOverlay()) overlay->lineBtnRefresh();
+  uiRefresh();
+}
+
+std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin, double maxExtent) {
+  if (p > t + y - margin / 2) return std::max(0.0, t + y - margin);
+  if (p + h - 30 < t + y + margin / 2) return std::min(maxExtent, t + y - h + 30 + margin);
+  return std::nullopt;
+}
+
+bool bringIntoView(VxeScope &scope, VxeScrollPort &port, VxeLineUi *line, double y, double margin) {
+  VxeController *c = scope.controller();
+  if (c->noScroll) return true;
+  RenderBox *box = line->lineKey.current() ? line->lineKey.current()->renderBox() : nullptr;
+  if (!box) return true;
+  c->viewHeightMin = std::min(c->viewHeightMin, port.viewportHeight());
+  if (const std::optional<double> to =
+          bringIntoViewJump(port.offset(), c->viewHeightMin, port.offsetOf(box), y, margin, port.maxExtent()))
+    port.jumpTo(*to);
+  return true;
+}

@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "render/render_host.h"
+#include "render_fixture.h"
+#include "vxedit/check_box.h"
+#include "vxedit/item_button.h"
+#include "vxedit/label_box.h"
+#include "vxedit/line_view.h"
+#include "vxedit/paragraph_view.h"
+#include "vxedit/render_context.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+
+template <class T>
+T *findBox(RenderBox *root) {
+  if (auto *t = dynamic_cast<T *>(root)) return t;
+  for (const auto &c : root->children())
+    if (T *t = findBox<T>(c.get())) return t;
+  return nullptr;
+}
+
+struct LineViews : ControllerTest {
+  RenderHost host;
+  VxeRenderContext context;
+  void SetUp() override {
+    ControllerTest::SetUp();
+    host.resize(360, 40);
+  }
+  void TearDown() override {
+    host.setRoot(std::unique_ptr<RenderBox>());
+    ControllerTest::TearDown();
+  }
+  VxeLineUi *lineUi(qint64 uid) { return static_cast<VxeLineUi *>(line(uid)); }
+  VxeParagraph *showPara(qint64 uid, std::optional<int> level = std::nullopt) {
+    VxeParagraph::Args a{{lineUi(uid), scope.get(), std::nullopt, std::nullopt, true, false, &context}, level};
+    auto *p = host.setRoot(std::make_unique<VxeParagraph>(a));
+    host.flushLayout();
+    return p;
+  }
+  void click(QPointF at) {
+    host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
+    CoClock::advance(20);
+    host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
+    CoClock::advance(400);
+  }
+  QPointF checkBoxCentre() {
+    auto *box = findBox<VxeCheckBox>(host.root());
+    return box->localToHost({box->size().width() / 2, box->size().height() / 2});
+  }
+};
+
+const char *kCheckLine = R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"lc":0,"lc3":true},"c":["buy milk"]},{"u":3,"c":["x"]}]})";
+
+TEST_F(LineViews, ParagraphCheckBoxCyclesOneUndoStepEachAndStampsTheTime) {
+  make(kCheckLine);
+  caret(10);
+  const TextSelection before = controller->selection();
+  VxeLineUi *l = lineUi(2);
+  const int states[] = {2, 1, 0};
+  for (int i = 0; i < 3; ++i) {
+    showPara(2);
+    CoClock::advance(1000);
+    const qint64 pressedAt = CoClock::nowSec();
+    click(checkBoxCentre());
+    EXPECT_EQ(l->attrGetInt(LineAttr::lc), states[i]) << i;
+    EXPECT_GE(l->attrGetInt(LineAttr::lcTs), pressedAt) << i;
+    EXPECT_LE(l->attrGetInt(LineAttr::lcTs), CoClock::nowSec()) << i;
+    EXPECT_EQ(controller->selection(), before);  // the caret stayed
+  }
+  EXPECT_TRUE(l->subDoc->changeTime.has_value());
+  doc->actUndoCont(std::nullopt);  // both attributes of the last step together
+  EXPECT_EQ(l->attrGetInt(LineAttr::lc), 1);
+  doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(l->attrGetInt(LineAttr::lc), 2);
+
+  // A long press makes the box two-state and open; again three-state and in progress.
+  showPara(2);
+  host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = checkBoxCentre(), .buttons = Qt::LeftButton});
+  CoClock::advance(600);
+  host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = checkBoxCentre()});
+  EXPECT_FALSE(l->attrGetBool(LineAttr::lc3));
+  EXPECT_EQ(l->attrGetInt(LineAttr::lc), 0);
+  keepImage(host.renderToImage(), "paragraph-check");
+}
+
+TEST_F(LineViews, ReadOnlyScopeLeavesTheCheckBoxAsItIs) {
+  make(kCheckLine, {}, VxeEditMode::readOnly());
+  showPara(2);
+  click(checkBoxCentre());
+  EXPECT_EQ(lineUi(2)->attrGetInt(LineAttr::lc), 0);
+}
+
+TEST_F(LineViews, LineColoursAndTheContentsMark) {
+  struct Row {
+    const char *code;
+    bool dark;
+    std::optional<QRgb> fill;
+  };
+  const Row rows[] = {{"r", false, 0xA0F74565}, {"r", true, 0xB0F74565}, {"b", false, 0xB003BAFC},
+                      {"y", false, 0xB0F9AA0C}, {"zz", false, 0xFF2196F3}, {"", false, std::nullopt}};
+  for (const Row &r : rows) {
+    const auto c = VxeParagraph::lineColor(r.code, r.dark);
+    EXPECT_EQ(c.has_value(), r.fill.has_value()) << r.code;
+    if (c && r.fill) EXPECT_EQ(c->rgba(), *r.fill) << r.code;
+  }
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"toc":1,"lineCr":"y"},"c":["Heading"]}]})");
+  showPara(2, 0);
+  QImage img = host.renderToImage();
+  keepImage(img, "paragraph-toc");
+  EXPECT_EQ(img.pixel(2, 5), VxeParagraph::kTocMark);          // the mark, over the fill
+  const QColor fill = img.pixelColor(200, 30);  // the line colour
+  EXPECT_EQ(fill.alpha(), 0xB0);
+  EXPECT_NEAR(fill.red(), 0xF9, 2);
+  EXPECT_NEAR(fill.green(), 0xAA, 2);
+}
+
+TEST_F(LineViews, ObscuredFieldShowsOneBulletPerCharacterAndTheEndLineItsMark) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["secret"]}]})", {.operMode = VxeOperMode::single});
+  controller->obscureText = true;
+  auto *para = showPara(2);
+  auto *view = findBox<VxeLineW>(para);
+  ASSERT_NE(view, nullptr);
+  auto *rich = findBox<RenderVxeParagraph>(view);
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->renderedText(), QString(6, QChar(0x2022)));
+  EXPECT_FALSE(view->showsEndMark());
+}
+
+TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":0},"c":["see ",{"ty":"im","itype":"chk","vv":1,"tri":false},)"
+       R"(" and ",{"ty":"im","itype":"link","name":"docs","url":"https://example.com"}],)"
+       R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
+  host.resize(360, 30);
+  auto *para = showPara(2);
+  auto *rich = findBox<RenderVxeParagraph>(para);
+  ASSERT_NE(rich, nullptr);
+  EXPECT_NE(findBox<VxeCheckBox>(rich), nullptr);  // the item views are inside the paragraph
+  EXPECT_NE(findBox<ItemButton>(rich), nullptr);
+  QImage img = host.renderToImage();
+  keepImage(img, "paragraph-items");
+  // The fold button comes after the text.
+  std::vector<ItemButton *> buttons;
+  std::function<void(RenderBox *)> walk = [&](RenderBox *b) {
+    if (auto *ib = dynamic_cast<ItemButton *>(b)) buttons.push_back(ib);
+    for (const auto &c : b->children()) walk(c.get());
+  };
+  walk(para);
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_GT(buttons[1]->localToHost({}).x(), buttons[0]->localToHost({}).x());
+}
+
+}  // namespace
+
+TEST(BringIntoView, JumpsOnlyWhenThePlaceIsOutsideTheMargins) {
+  // A list 500 high at offset 1000; the line's top at scroll offset t, the caret y inside it.
+  struct Row {
+    double p, t, y, margin;
+    std::optional<double> to;
+  };
+  const Row rows[] = {
+      {1000, 1200, 10, 40, std::nullopt},  // inside: no jump
+      {1000, 980, 10, 40, 950},            // above the top margin: the line sits margin below the top
+      {1000, 10, 0, 40, 0},                // never above offset 0
+      {1000, 1460, 10, 40, 1040},          // below: the caret sits 30 + margin above the bottom
+      {1000, 5000, 0, 60, 4000},           // never past the extent
+  };
+  for (const Row &r : rows) EXPECT_EQ(bringIntoViewJump(r.p, 500, r.t, r.y, r.margin, 4000), r.to) << r.t;
+}
