@@ -486,6 +486,10 @@ class Applier {
     event(line, LineEvent::lineChanged);
     event(nl, LineEvent::lineNew);
     Inverses out;
+    // Joined back into a line the split left empty, the line would take the new line's
+    // attributes: its own are restored after the join.
+    if (line->isEmpty() && line->attr() != nl->attr())
+      out.push_back(CharOp::attrSetFull(op_.sid, line->uid, -1, line->attr()));
     out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
     return out;
   }
