@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/group_type.h"
 #include "vxdoc/line_event.h"
 #include "vxdoc/line_pos.h"
 #include "vxdoc/replay_check.h"
@@ -163,6 +164,11 @@ class VxeDoc {
 
   /// Line objects the document has made (it keeps them all while it lives).
   size_t lineArenaSize() const { return lines_.size(); }
+
+  // ---- group operations over a selection (group_moves.cpp): nothing when both ends lie on
+  // one line or the lines cannot be collected
+  std::optional<VxeTextRange> opGroupLevelDownLines(int start, int end, OptInt undoUid);
+  std::optional<VxeTextRange> opGroupLevelUpBottomLines(int start, int end, OptInt undoUid);
 
   // ---- hooks
   /// Reports an exception caught by the load repair.

@@ -49,6 +49,7 @@ struct DelLineResult {
 };
 
 struct CharOpResult;
+class GroupType;
 
 /// Options of VxeLine::jsonGet.
 struct JsonGetOpt {
@@ -348,6 +349,74 @@ class VxeLine {
   void changeParent(VxeLine *parent, int pos = -1);
   /// Moves all children to `target` at `pos`; the number moved.
   int giveChildren(VxeLine *target, int pos);
+
+  // ---- groups, numbering and gaps (line_groups.cpp); no side effects but `docSetRaw`
+  GroupType groupTypeGet() const;
+  /// Attribute "doc" is set: a group parent whose children are laid out as a document.
+  bool docGet() const;
+  /// The heading kind of a group parent: General for "doc", else the kind of its key.
+  GroupType docType() const;
+  /// "doc" becomes "num" without a record (for the reader's repairs).
+  void docSetRaw();
+  /// How deep the line sits in nested group parents; 0 as soon as one ancestor is none.
+  int docLevel() const;
+  /// The line shows a number or bullet.
+  bool numberIs() const;
+  /// Ordinal among the numbered paragraph siblings before it; -1 when it takes no number.
+  int numberIndex() const;
+  int tocNumberIndex() const;
+  int numberDepth() const;
+  int bulletDepth() const;
+  /// Consecutive ancestors, from the parent up, whose group type is `kind`.
+  int groupDepth(const GroupType &kind) const;
+  VxeLine *siblingNextGroup() const;
+  VxeLine *siblingPrevGroup() const;
+  VxeLine *childGroupFirst() const;
+  /// Gaps above the line, in logical pixels.
+  double lineGapG() const;
+  double lineGap() const;
+  double paraLineGap() const;
+  double docLineGap() const;
+  bool tocGet() const;
+
+  // ---- group and heading operations (group_ops.cpp, group_moves.cpp); records under
+  // `undoUid`, a fresh id for the whole operation when none. `undoing`: a replay, which keeps
+  // the redo list
+  void opSetPara(bool on, OptInt undoUid);
+  void opDocSet(bool on, OptInt undoUid);
+  void opGroupTypeSet(const GroupType &type, OptInt undoUid);
+  /// A plain line becomes a paragraph; a paragraph goes under its previous sibling.
+  bool opGroupLevelDown(OptInt undoUid = {}, bool undoing = false);
+  /// The line becomes a group of the siblings that follow it.
+  bool opGroupMake(OptInt undoUid = {}, bool undoing = false);
+  /// The line becomes plain; its plain children follow it.
+  bool opGroupClear(OptInt undoUid = {}, bool undoing = false);
+  /// The Enter split with the group rules; returns the new line.
+  VxeLine *doSeparateLine(int offset, OptInt caret, bool followLine = true, bool giveChildren = true,
+                          std::optional<bool> groupLine = {}, OptInt undoUid = {});
+  /// A new paragraph takes an unchecked box when the paragraph before it has a box.
+  void checkBoxFollow(OptInt undoUid);
+  /// Splits a description line; the text after `offset` continues below the table.
+  VxeLine *descSeparate(int offset, OptInt caret);
+  void opTocToggle(OptInt undoUid = {});
+  /// Makes the line a heading or not; in a numbered document group the lines up to the next
+  /// heading become its children, or leave them.
+  void opTocSet(bool on, OptInt undoUid = {});
+  /// Toggles "doc"; the new flag.
+  bool docToggle(OptInt undoUid);
+  void opGroupTypeToggleParent(const GroupType &type);
+  void docTypeToggleParent(const GroupType &type);
+  /// "doc" becomes the kind's key ("doc" for General); applied as a record that makes no undo
+  /// entry, so peers get it.
+  void docTypeSet(const GroupType &type);
+  bool opGroupMoveDown(int move = 1, OptInt undoUid = {});
+  bool opGroupMoveUp(OptInt undoUid, int move = 1);
+  /// Indents the line with the siblings that follow it up to the next heading.
+  bool opGroupLevelDownSibling(OptInt undoUid = {}, bool undoing = false);
+  /// Outdents the line with the siblings that follow it.
+  bool opGroupLevelUpSibling(OptInt caret, bool undoing = false);
+  /// Outdents the line; the siblings that follow it become its children.
+  bool opGroupLevelUpBottom(OptInt undoUid = {}, bool undoing = false);
 
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.

@@ -9,23 +9,26 @@
 
 class StepCheck {
  public:
-  explicit StepCheck(VxeDoc &doc) : doc_(doc), before_(stored(doc)), entries_(doc.undoList.size()) {}
+  explicit StepCheck(VxeDoc &doc) : doc_(doc), before_(now()), entries_(doc.undoList.size()) {}
   /// One undo restores the document as it was when the check began.
   void undoRestores() {
     if (doc_.undoList.size() > entries_) doc_.actUndoCont(0);
     EXPECT_EQ(doc_.undoList.size(), entries_) << "the command left entries of a second step";
-    EXPECT_EQ(stored(doc_), before_);
+    EXPECT_EQ(now(), before_);
   }
   /// The command changed nothing and recorded nothing.
   void unchanged() {
     EXPECT_EQ(doc_.undoList.size(), entries_);
-    EXPECT_EQ(stored(doc_), before_);
+    EXPECT_EQ(now(), before_);
   }
-  const Json &before() const { return before_; }
 
  private:
+  // The stored form with the keys of every map sorted: an attribute that undo puts back may
+  // stand at another place in its map, which means nothing.
+  nlohmann::json now() const { return nlohmann::json::parse(stored(doc_).dump()); }
+
   VxeDoc &doc_;
-  Json before_;
+  nlohmann::json before_;
   size_t entries_;
 };
 
