@@ -102,13 +102,13 @@ qreal VxeLineUi::lineHeight() const {
   if (fs.empty()) return 22;
   const int step = sizeStep(*this);
   if (step >= 10 && step <= 17) return heights[step - 10];
-  return docLevel(*this) > 0 ? fontHeight() + 10 : 22;
+  return ::docLevel(*this) > 0 ? fontHeight() + 10 : 22;
 }
 
 qreal VxeLineUi::fontHeight() const {
   if (const std::optional<qreal> size = sizeOfStep(sizeStep(*this))) return *size;
   const qreal fallback = VxeTunnel::g().fontSize();
-  const int level = docLevel(*this);
+  const int level = ::docLevel(*this);
   if (attrGetInt(LineAttr::toc) != -1 && level > 0) return std::max<qreal>(30 - 3 * level, fallback);
   return fallback;
 }
