@@ -15,11 +15,24 @@ QString toString(ChangeSource v) {
   return v == ChangeSource::local ? QStringLiteral("ChangeSource.local") : QStringLiteral("ChangeSource.remote");
 }
 
+std::span<const DocEditMode *const> DocEditMode::listed() {
+  static const DocEditMode *const kListed[] = {&edit, &view, &study};
+  return kListed;
+}
+std::span<const DocWidth *const> DocWidth::listed() {
+  static const DocWidth *const kListed[] = {&infinite, &normal, &wide};
+  return kListed;
+}
+std::span<const DocPadding *const> DocPadding::listed() {
+  static const DocPadding *const kListed[] = {&compact, &normal};
+  return kListed;
+}
+
 QString docEditModeDesc(const DocEditMode &mode) {
-  if (mode == DocEditMode::of("edit")) return ml("Edit");
-  if (mode == DocEditMode::of("view")) return ml("View");
-  if (mode == DocEditMode::of("study")) return ml("Study");
-  return ml("Unknown value") + "[" + mode.key + "]";
+  if (mode == DocEditMode::edit) return ml("Edit");
+  if (mode == DocEditMode::view) return ml("View");
+  if (mode == DocEditMode::study) return ml("Study");
+  return ml("Unknown value") + "[" + mode.code() + "]";
 }
 
 int VxeEditMode::hashCode() const { return (canEdit ? 1000 : 0) | (canSelect ? 100 : 0) | (canFormat ? 10 : 0); }

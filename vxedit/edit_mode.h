@@ -1,13 +1,15 @@
 #pragma once
 // The small value types that travel with an editor controller: input, operation, key and
 // change-source modes, the note display keys, the three-flag edit mode and the one-argument
-// listener list.
+// listener list. Qt Core only, so the settings store keeps these keys without the editor.
 #include <QString>
 #include <functional>
 #include <list>
 #include <memory>
-#include <string_view>
+#include <span>
 #include <vector>
+
+#include "cobase/code_value.h"
 
 enum class InterfaceMode { mouse, touch };
 enum class VxeOperMode { group, single };
@@ -20,36 +22,35 @@ QString toString(VxeOperMode v);
 QString toString(VxeKeyMode v);
 QString toString(ChangeSource v);
 
-/// A note display key: a known constant, or an unknown key kept as it came (it equals none of
-/// the constants). `Tag` names the key class; each class lists its constants in `Tag::keys`.
-template <class Tag>
-class DocKey {
+/// How a note is shown: "edit", "view" or "study" (the last two are read-only alike).
+class DocEditMode : public CodeValue<DocEditMode> {
  public:
-  QString key;
-  bool known = false;
-
-  /// The constant of `key`, or a new unknown value holding it.
-  static DocKey fromStr(const QString &key) {
-    for (const char *k : Tag::keys)
-      if (key == QLatin1String(k)) return DocKey{key, true};
-    return DocKey{key, false};
-  }
-  static DocKey of(const char *key) { return fromStr(QString::fromLatin1(key)); }
-  bool operator==(const DocKey &o) const { return known && o.known && key == o.key; }
+  static const DocEditMode edit, view, study;
+  static std::span<const DocEditMode *const> listed();
 };
 
-struct DocEditModeTag {
-  static constexpr const char *keys[] = {"edit", "view", "study"};
+/// The width of the document column: the whole view, "normal" (700 px) or "wide" (1200 px).
+class DocWidth : public CodeValue<DocWidth> {
+ public:
+  static const DocWidth infinite, normal, wide;
+  static std::span<const DocWidth *const> listed();
 };
-struct DocWidthTag {
-  static constexpr const char *keys[] = {"infinite", "normal", "wide"};
+
+/// "normal" puts a gap of 30 px left of the document column; "compact" does not.
+class DocPadding : public CodeValue<DocPadding> {
+ public:
+  static const DocPadding compact, normal;
+  static std::span<const DocPadding *const> listed();
 };
-struct DocPaddingTag {
-  static constexpr const char *keys[] = {"compact", "normal"};
-};
-using DocEditMode = DocKey<DocEditModeTag>;
-using DocWidth = DocKey<DocWidthTag>;
-using DocPadding = DocKey<DocPaddingTag>;
+
+inline const DocEditMode DocEditMode::edit = make("edit", true);
+inline const DocEditMode DocEditMode::view = make("view", true);
+inline const DocEditMode DocEditMode::study = make("study", true);
+inline const DocWidth DocWidth::infinite = make("infinite", true);
+inline const DocWidth DocWidth::normal = make("normal", true);
+inline const DocWidth DocWidth::wide = make("wide", true);
+inline const DocPadding DocPadding::compact = make("compact", true);
+inline const DocPadding DocPadding::normal = make("normal", true);
 
 /// The translated label of a document mode: "Edit", "View", "Study", or "Unknown value[key]".
 QString docEditModeDesc(const DocEditMode &mode);

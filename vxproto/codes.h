@@ -1,7 +1,7 @@
 #pragma once
 // The short text codes that database rows, server messages and note attributes carry. Compare
 // codes with the constants (`item.ktype == NoteType::kn`), never their texts.
-#include "vxproto/code_value.h"
+#include "cobase/code_value.h"
 
 // The kind of a synchronised item ("d_type" of the data messages, "type" of a change).
 class DataType : public CodeValue<DataType> {

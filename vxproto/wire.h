@@ -22,7 +22,7 @@
 // Readers never look at keys their table does not name. A failure throws WireError naming the
 // message and the key, so no half-read message escapes.
 #include "cobase/json.h"
-#include "vxproto/code_value.h"
+#include "cobase/code_value.h"
 #include "vxproto/wire_error.h"
 #include "vxproto/wire_time.h"
 

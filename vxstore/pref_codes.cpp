@@ -2,16 +2,6 @@
 
 #include <QHash>
 
-std::span<const DocPadding *const> DocPadding::listed() {
-  static const DocPadding *const kListed[] = {&compact, &normal};
-  return kListed;
-}
-
-std::span<const DocWidth *const> DocWidth::listed() {
-  static const DocWidth *const kListed[] = {&infinite, &normal, &wide};
-  return kListed;
-}
-
 std::span<const NoteListViewMode *const> NoteListViewMode::listed() {
   static const NoteListViewMode *const kListed[] = {&one, &two, &preview};
   return kListed;

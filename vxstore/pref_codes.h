@@ -1,25 +1,13 @@
 #pragma once
-// The small value classes of the typed preferences: the page settings of a new note, the order
-// and presentation of the note lists, and the kinds of those lists. Constants are single objects
-// compared by identity; a key that no constant holds is kept in an unknown value.
+// The small value classes of the typed preferences: the order and presentation of the note
+// lists and the kinds of those lists (the page settings of a new note are the editor's
+// `DocPadding` and `DocWidth`). Constants are single objects compared by identity; a key that no
+// constant holds is kept in an unknown value.
 #include <QString>
 #include <memory>
 
-#include "vxproto/code_value.h"
-
-/// A note's document padding: "compact" or "normal".
-class DocPadding : public CodeValue<DocPadding> {
- public:
-  static const DocPadding compact, normal;
-  static std::span<const DocPadding *const> listed();
-};
-
-/// A note's document width: "infinite", "normal" (700 px) or "wide" (1200 px).
-class DocWidth : public CodeValue<DocWidth> {
- public:
-  static const DocWidth infinite, normal, wide;
-  static std::span<const DocWidth *const> listed();
-};
+#include "cobase/code_value.h"
+#include "vxedit/edit_mode.h"
 
 /// The top-level lists of the notes screen.
 enum class TreeGroupType { all, trash, sharedList, root, group };
@@ -58,11 +46,6 @@ class NoteListViewMode : public CodeValue<NoteListViewMode> {
   const QString &name() const { return code(); }
 };
 
-inline const DocPadding DocPadding::compact = make("compact", true);
-inline const DocPadding DocPadding::normal = make("normal", true);
-inline const DocWidth DocWidth::infinite = make("infinite", true);
-inline const DocWidth DocWidth::normal = make("normal", true);
-inline const DocWidth DocWidth::wide = make("wide", true);
 inline const NoteListViewMode NoteListViewMode::one = make("1", true);
 inline const NoteListViewMode NoteListViewMode::two = make("2", true);
 inline const NoteListViewMode NoteListViewMode::preview = make("preview", true);

@@ -1,6 +1,6 @@
 #pragma once
-// The shape every short text code of the protocol shares (data kinds, note kinds, classes,
-// actions, link kinds, access levels).
+// The shape every short text code shares: the protocol's data kinds, note kinds, classes,
+// actions, link kinds and access levels, the note display keys, the list modes of the settings.
 //
 // A code is the same code as another only when both are the same object: the listed constants
 // are process-wide singletons, `fromStr` resolves a text to its constant, and a text that no
@@ -43,6 +43,7 @@ class CodeValue {
     if (const Self *c = byCode.value(text)) return *c;
     return make(text, false);
   }
+  static Self of(const char *text) { return fromStr(QString::fromLatin1(text)); }
 
  protected:
   static Self make(const QString &text, bool known) {
