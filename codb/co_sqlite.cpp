@@ -1,5 +1,6 @@
 #include "codb/co_sqlite.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QPointer>
 #include <QStandardPaths>
@@ -7,7 +8,16 @@
 
 CoSqlite::CoSqlite() = default;
 
-CoSqlite::~CoSqlite() = default;
+CoSqlite::~CoSqlite() {
+  // A caller still waiting for its turn learns that it will never come, rather than waiting
+  // for ever with its coroutine held.
+  for (TurnAwaiter *turn : waiting_) {
+    turn->dbGone = true;
+    turn->slowWarning.reset();
+    QMetaObject::invokeMethod(
+        QCoreApplication::instance(), [next = turn->waiter] { next.resume(); }, Qt::QueuedConnection);
+  }
+}
 
 bool CoSqlite::TurnAwaiter::await_ready() {
   if (db.busy_) return false;
@@ -15,8 +25,9 @@ bool CoSqlite::TurnAwaiter::await_ready() {
   return true;
 }
 
-void CoSqlite::TurnAwaiter::await_suspend(std::coroutine_handle<> waiter) {
-  db.waiting_.push_back(waiter);
+void CoSqlite::TurnAwaiter::await_suspend(std::coroutine_handle<> handle) {
+  waiter = handle;
+  db.waiting_.push_back(this);
   slowWarning = std::make_unique<CoTimer>();
   slowWarning->setSingleShot(true);
   // The database's context: a waiter of a destroyed database is never resumed and stays silent.
@@ -27,6 +38,11 @@ void CoSqlite::TurnAwaiter::await_suspend(std::coroutine_handle<> waiter) {
   slowWarning->start(kSlowWaitMs);
 }
 
+void CoSqlite::TurnAwaiter::await_resume() {
+  slowWarning.reset();
+  if (dbGone) throw SqlError("sqlite: the database was closed while the transaction waited for its turn");
+}
+
 void CoSqlite::endTurn() {
   if (waiting_.empty()) {
     busy_ = false;
@@ -34,7 +50,7 @@ void CoSqlite::endTurn() {
   }
   // The turn passes straight to the next waiter; it resumes from the event loop, so a long queue
   // never nests one transaction's stack inside the one before.
-  const std::coroutine_handle<> next = waiting_.front();
+  const std::coroutine_handle<> next = waiting_.front()->waiter;
   waiting_.pop_front();
   QMetaObject::invokeMethod(
       &resumeContext_, [next] { next.resume(); }, Qt::QueuedConnection);

@@ -105,14 +105,17 @@ class CoSqlite : public QObject {
 
  private:
   // The queue's first-in, first-out turn: ready at once when nothing runs, otherwise resumed
-  // (from the event loop) when every earlier turn has ended.
+  // (from the event loop) when every earlier turn has ended, or failed with SqlError when the
+  // database is destroyed first.
   struct TurnAwaiter {
     explicit TurnAwaiter(CoSqlite &db) : db(db) {}
-    CoSqlite &db;
+    CoSqlite &db;  // not to be touched once dbGone is set
     std::unique_ptr<CoTimer> slowWarning;  // made only when the turn has to wait
+    std::coroutine_handle<> waiter;
+    bool dbGone = false;
     bool await_ready();
     void await_suspend(std::coroutine_handle<> waiter);
-    void await_resume() { slowWarning.reset(); }
+    void await_resume();
   };
   TurnAwaiter nextTurn() { return TurnAwaiter(*this); }
   void endTurn();
@@ -125,7 +128,7 @@ class CoSqlite : public QObject {
   quint64 current_ = 0;     // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
   bool busy_ = false;                            // a turn is running
-  std::deque<std::coroutine_handle<>> waiting_;  // turns asked for, in order
+  std::deque<TurnAwaiter *> waiting_;            // turns asked for, in order
   QObject resumeContext_;                        // queued resumptions die with the database
 };
 

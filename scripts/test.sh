@@ -22,11 +22,9 @@ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SA
 cmake --build "$sanitize_dir" -j "$jobs"
 # Tests left out of the sanitizer run only, each for a finding in a package whose fix is under way
 # elsewhere (the plain run above still runs them):
-# - CoSqliteTest.AWaitingTransactionOfADestroyedDatabaseWarnsNothing: the transaction queue never
-#   resumes (nor frees) a caller waiting on a destroyed database, so its coroutine frames leak.
 # - LineJson.DeeplyNestedMapsAreRefused: reading 1000 nested line maps recurses deeper than the
 #   stack holds with the sanitizers' larger frames.
-sanitize_exclude='^(CoSqliteTest\.AWaitingTransactionOfADestroyedDatabaseWarnsNothing|LineJson\.DeeplyNestedMapsAreRefused)$'
+sanitize_exclude='^(LineJson\.DeeplyNestedMapsAreRefused)$'
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$sanitize_dir" --output-on-failure -j "$jobs" -E "$sanitize_exclude" "$@"

@@ -1,5 +1,6 @@
 #include "codb/co_sqlite.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
@@ -109,17 +110,20 @@ TEST_F(CoSqliteTest, ConcurrentTransactionsRunOneAfterTheOtherInOrder) {
   EXPECT_EQ(warnings(), 2);
 }
 
-TEST_F(CoSqliteTest, AWaitingTransactionOfADestroyedDatabaseWarnsNothing) {
+TEST_F(CoSqliteTest, AWaitingTransactionOfADestroyedDatabaseFailsAndWarnsNothing) {
   auto db = openDb();
   auto holding = db->trans([](Txn txn) -> QCoro::Task<> {
     TestDb::add(txn, "a");
-    co_await CoTimer::delay(60'000);  // never resumed: the database is gone by then
+    co_await CoTimer::delay(60'000);  // resumes after the database is gone
   });
   auto waiting = db->trans([](Txn) -> QCoro::Task<> { co_return; });
   QCoreApplication::processEvents();
   db.reset();
   CoClock::advance(CoSqlite::kSlowWaitMs);
   EXPECT_EQ(warnings(), 0);
+  EXPECT_THAT(errorOf(std::move(waiting)), testing::HasSubstr("closed while the transaction waited"));
+  CoClock::advance(60'000);
+  runTask(std::move(holding));
 }
 
 TEST_F(CoSqliteTest, FailingWorkRollsBackAndTheNextTransactionStartsAtOnce) {
