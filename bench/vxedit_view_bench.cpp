@@ -1,0 +1,152 @@
+// The document view over group views in dynamic mode: opening a note until its first paint
+// against laying out one screenful with bare QTextLayout, a key press from the Qt event to the
+// repainted frame at 10 and 10,000 lines, and how many lines a scroll by one screen lays out.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextLayout>
+
+#include "bench/bench_util.h"
+#include "vxedit/editable_box.h"
+#include "vxedit/editable_text.h"
+#include "vxedit/group.h"
+#include "vxedit/line2span.h"
+#include "vxedit/paragraph.h"
+#include "vxedit/theme_data.h"
+
+namespace {
+
+int g_layouts = 0;  // paragraph layouts since the last reset
+
+/// The line's paragraph in its editable box, on the line's paragraph key.
+class BenchPara : public RenderProxyBox, public VxeLineViewState {
+ public:
+  BenchPara(VxeLineUi *line, const VxeGroupEnv &env) : line_(line) {
+    static const VxeThemeData theme = VxeThemeData::fallback(false);
+    Line2SpanArgs a;
+    a.base = theme.defaultLineStyle;
+    a.theme = &theme;
+    VxeSpan s = line2span(*line, a);
+    VxeParaContent c{line, 0, line->length(), std::move(s.span)};
+    auto para = std::make_unique<RenderVxeParagraph>(std::move(c));
+    para->onLaidOut = [](qreal) { ++g_layouts; };
+    VxeEditableArgs e;
+    e.line = line;
+    e.renderContext = env.renderContext;
+    e.scope = env.scope;
+    setChild(std::make_unique<RenderEditableProxyBox>(e, std::move(para)));
+    line_->paraKey.attach(this);
+  }
+  ~BenchPara() override { line_->paraKey.detach(this); }
+  RenderBox *renderBox() const override { return const_cast<BenchPara *>(this); }
+  void uiRefresh() override {}
+
+ private:
+  VxeLineUi *line_;
+};
+
+/// A note of `lines` paragraph lines in a 600 x 800 view in dynamic mode.
+struct Editor {
+  VxeDocUi doc;
+  std::unique_ptr<VxeController> controller;
+  VxeFocusNode focus;
+  std::unique_ptr<VxeScope> scope;
+  std::unique_ptr<VxeEditableText> view;
+
+  explicit Editor(int lines) {
+    Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
+    for (int i = 0; i < lines; ++i)
+      root["l"].push_back(Json{{"u", i + 2},
+                               {"a", {{"p", 1}}},
+                               {"c", Json::array({"line " + std::to_string(i) + " of a note in the editor view"})}});
+    doc.initRoot(root, false);
+    controller = std::make_unique<VxeController>(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
+    controller->useVx = false;
+    controller->dynamicMode = true;
+    scope = std::make_unique<VxeScope>(controller.get(), &focus, nullptr, nullptr, VxeEditMode::editable());
+  }
+  void open() {
+    view = std::make_unique<VxeEditableText>(scope.get(), VxeEditableText::Options{},
+                                             [](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
+                                               VxeGroupEnv env{v.scope(), &v.renderContext(), false,
+                                                               [](VxeLineUi *l, const VxeGroupEnv &e) {
+                                                                 return std::make_unique<BenchPara>(l, e);
+                                                               }};
+                                               return std::make_unique<VxeGroup>(
+                                                   env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(
+                                                                         v.controller()->doc->root())});
+                                             });
+    view->resize(600, 800);
+    view->host()->resize(600, 800);
+    view->host()->pump();
+  }
+};
+
+void BM_OpenUntilFirstPaint(benchmark::State &state) {
+  QuietCl quiet;
+  Editor e(int(state.range(0)));
+  for (auto _ : state) {
+    e.view.reset();
+    e.open();
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_OpenUntilFirstPaint)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The reference: bare QTextLayout of the lines one screen holds (800 px of 18 px lines).
+void BM_BareScreenfulLayout(benchmark::State &state) {
+  const QFont font = QFont();
+  for (auto _ : state) {
+    qreal y = 0;
+    for (int i = 0; y < 800; ++i) {
+      QTextLayout l(QString("line %1 of a note in the editor view").arg(i), font);
+      l.beginLayout();
+      QTextLine line = l.createLine();
+      line.setLineWidth(600);
+      l.endLayout();
+      y += line.height() + 5;
+      benchmark::DoNotOptimize(y);
+    }
+  }
+}
+BENCHMARK(BM_BareScreenfulLayout)->Unit(benchmark::kMillisecond);
+
+void BM_KeyToRepaint(benchmark::State &state) {
+  QuietCl quiet;
+  Editor e(int(state.range(0)));
+  e.open();
+  e.controller->updateSelection(TextSelection::collapsed(3));
+  e.focus.setFocused(true);
+  e.view->scopeDoKeyboardShow(true);
+  for (auto _ : state) {
+    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(e.view->host(), &key);
+    e.view->host()->pump();
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_KeyToRepaint)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+
+void BM_ScrollOneScreen(benchmark::State &state) {
+  QuietCl quiet;
+  Editor e(int(state.range(0)));
+  e.open();
+  e.view->host()->pump();  // the lazy pass hid the far groups
+  int value = 0;
+  double laidOut = 0;
+  for (auto _ : state) {
+    value += 800;
+    if (value > e.view->verticalScrollBar()->maximum()) value = 0;
+    g_layouts = 0;
+    e.view->verticalScrollBar()->setValue(value);
+    e.view->host()->pump();  // the pass after the scroll switches the groups that came near
+    e.view->host()->pump();  // and they are built and laid out
+    laidOut += g_layouts;
+  }
+  state.counters["lines laid out per screen"] = laidOut / double(state.iterations());
+}
+BENCHMARK(BM_ScrollOneScreen)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+}  // namespace
