@@ -129,10 +129,15 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   scroll_->onMetrics = [this](qreal content, qreal view) { syncBar(content, view); };
   scroll_->onScroll = [this](qreal offset) {
     if (verticalScrollBar()->value() != qRound(offset)) verticalScrollBar()->setValue(qRound(offset));
-    if (controller()->dynamicMode && controller()->operMode != VxeOperMode::single)
+    // A burst of scroll notifications makes one visibility pass, after the next frame.
+    if (controller()->dynamicMode && controller()->operMode != VxeOperMode::single && !showPending_) {
+      showPending_ = true;
       host_->addPostFrameCallback([view = QPointer<VxeEditableText>(this)] {
-        if (view) view->doShowUpdate();
+        if (!view) return;
+        view->showPending_ = false;
+        view->doShowUpdate();
       });
+    }
   };
   host_->setRoot(std::move(scroll));
   if (!options_.noScroll) {

@@ -120,5 +120,6 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   std::optional<EditingValue> lastPushed_;
   ArgNotifier<bool>::Handle remoteConn_;
   bool autofocusDone_ = false;
+  bool showPending_ = false;  // a lazy display pass waits for the next frame
   ClLogger logger_{"vxeEditableText"};
 };
