@@ -10,6 +10,7 @@
 #include "vxedit/group_painters.h"
 #include "vxedit/label_box.h"
 #include "vxedit/list_prefix.h"
+#include "vxedit/paragraph_view.h"
 #include "vxedit/scope.h"
 
 namespace {
@@ -77,6 +78,17 @@ std::unique_ptr<RenderBox> bordered(std::unique_ptr<RenderBox> child, QRgb color
   return std::move(c).build();
 }
 }  // namespace
+
+VxeParagraphFactory vxeParagraphViews() {
+  return [](VxeLineUi *line, const VxeGroupEnv &env) -> std::unique_ptr<RenderBox> {
+    VxeParagraph::Args a;
+    a.line.line = line;
+    a.line.scope = env.scope;
+    a.line.noScroll = env.noScroll;
+    a.line.renderContext = env.renderContext;
+    return std::make_unique<VxeParagraph>(std::move(a));
+  };
+}
 
 QString blockUpdateNotice(const QString &kind) {
   return ml("Please update your app to access this block type[") + kind + "]";

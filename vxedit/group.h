@@ -25,6 +25,9 @@ struct VxeGroupEnv;
 /// Makes the paragraph view of a line (keyed by the line's paragraph key).
 using VxeParagraphFactory = std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env)>;
 
+/// The editor's own paragraph views (VxeParagraph), what the editor view's groups are built with.
+VxeParagraphFactory vxeParagraphViews();
+
 /// What a group (and the groups and paragraphs it builds) is made with.
 struct VxeGroupEnv {
   VxeScope *scope = nullptr;

@@ -224,3 +224,22 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
 }
 
 }  // namespace
+
+namespace {
+
+// The editor's own paragraph views in a group: each line's paragraph is found on its key.
+TEST_F(GroupTest, BuildsTheEditorsParagraphViews) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["first"],"l":[{"u":3,"a":{"p":1},"c":["child"]}]},
+                                            {"u":4,"a":{"p":1},"c":["second"]}]})");
+  env.paragraph = vxeParagraphViews();
+  auto g = group(root, QMarginsF(0, 15, 0, 20));
+  for (qint64 uid : {2, 3, 4}) {
+    SCOPED_TRACE(uid);
+    ASSERT_TRUE(line(uid)->paraKey.current());
+    EXPECT_GT(line(uid)->paraKey.current()->renderBox()->size().height(), 0);
+  }
+  QImage img = paintImage(500, int(g->size().height()), [&](QPainter &p) { g->paint(p, {}); });
+  viewShot(img, "group-paragraph-views");
+}
+
+}  // namespace
