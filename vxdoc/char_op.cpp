@@ -12,7 +12,7 @@
 namespace {
 
 // Table order: the kinds a record read from the exchange form can have.
-constexpr std::array<std::pair<std::string_view, CharOpType>, 14> kReadable{{
+constexpr std::array<std::pair<std::string_view, CharOpType>, 15> kReadable{{
     {"caret", CharOpType::caret},
     {"add", CharOpType::add},
     {"del", CharOpType::del},
@@ -27,6 +27,7 @@ constexpr std::array<std::pair<std::string_view, CharOpType>, 14> kReadable{{
     {"nodeRemove", CharOpType::nodeRemove},
     {"nodeInsert", CharOpType::nodeInsert},
     {"script", CharOpType::script},
+    {"lineSet", CharOpType::lineSet},
 }};
 
 const CharOpExt kNoExt;
@@ -239,6 +240,12 @@ CharOp CharOp::attrSet(qint64 sid, OptInt lid, OptInt cid, const LineAttr &attr,
 CharOp CharOp::attrSetFull(qint64 sid, OptInt lid, OptInt cid, Json attrMap) {
   CharOp op = addressed(CharOpType::attrSetFull, sid, lid, cid);
   op.extMut().node = std::move(attrMap);
+  return op;
+}
+
+CharOp CharOp::lineSet(qint64 sid, qint64 lid, Json lineMap) {
+  CharOp op = addressed(CharOpType::lineSet, sid, lid, -1);
+  op.extMut().node = std::move(lineMap);
   return op;
 }
 

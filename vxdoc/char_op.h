@@ -40,11 +40,12 @@ enum class CharOpType : quint8 {
   nodeRemove,
   nodeInsert,
   script,
+  lineSet,
   scriptRun,
   unknown,
 };
 
-/// The kind of a "type" key. Only the fourteen kinds that travel between peers are read;
+/// The kind of a "type" key. Only the fifteen kinds that travel between peers are read;
 /// every other key, "scriptRun" included, gives `unknown`.
 CharOpType charOpTypeFromStr(std::string_view key);
 /// The key of a built-in kind ("" for `unknown`).
@@ -125,6 +126,10 @@ class CharOp {
   static CharOp nodeRemove(qint64 sid, OptInt lid, OptInt cid, Json node);
   static CharOp script(qint64 sid, ScriptAction action, Json scriptMap);
   static CharOp scriptRun(qint64 sid, OptInt lid);
+  /// The line `lid` becomes what `lineMap` holds (a map without children, as a snapshot keeps
+  /// it): for what no other kind carries (comment, floating-object and description lines, study
+  /// state), so that restoring a snapshot reaches peers.
+  static CharOp lineSet(qint64 sid, qint64 lid, Json lineMap);
 
   /// The exchange form: "type" and "sid", then "lid" with "cid" when a line is addressed, then
   /// every field that is set. A description line's record also carries "lineType" "desc".

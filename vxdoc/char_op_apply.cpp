@@ -90,6 +90,8 @@ class Applier {
         return attrSet();
       case CharOpType::attrSetFull:
         return attrSetFull();
+      case CharOpType::lineSet:
+        return lineSet();
       case CharOpType::styleApply:
         return styleApply();
       case CharOpType::nodeInsert:
@@ -606,6 +608,28 @@ class Applier {
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(CharOp::attrSetFull(op_.sid, op_.lid, -1, std::move(old)));
+    return out;
+  }
+
+  // ---- a whole line
+
+  Inverses lineSet() {
+    VxeLine *line = need(op_.lid, "addressed");
+    const std::optional<Json> &node = op_.ext().node;
+    if (!node || !node->is_object()) fail("node is not a line map");
+    if (node->contains("l")) fail("node holds children");
+    Json map = *node;
+    map["u"] = line->uid;
+    Json old = line->jsonGet({.withCharId = true});
+    try {
+      line->snapshotRestore(map);
+    } catch (const std::runtime_error &e) {
+      fail(e.what());
+    }
+    res_.changedLine = line;
+    event(line, LineEvent::lineChanged);
+    Inverses out;
+    out.push_back(CharOp::lineSet(op_.sid, line->uid, std::move(old)));
     return out;
   }
 

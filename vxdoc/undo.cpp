@@ -43,11 +43,10 @@ VxeLine *removeFloating(VxeLine *host, VxeLine *floating) {
   return taken;
 }
 
-// Restores a line from its snapshot through records where records can say it (the attributes,
-// the text with its character ids), so that peers and the replay twin see the change; what
-// records cannot carry (comment, floating-object and description lines, study state) is
-// restored on the line directly. The records make no undo entries: the entry itself moves to
-// the other list.
+// Restores a line from its snapshot through records that peers and the replay twin see: the
+// attributes and the text with its character ids as the common kinds, and whatever those
+// cannot carry (comment, floating-object and description lines, study state) as one lineSet
+// record. The records make no undo entries: the entry itself moves to the other list.
 void restoreThroughRecords(VxeLine *line, const Json &snap, OptInt caret) {
   VxeDoc *doc = line->doc();
   qint64 sid = line->subDoc->id;
@@ -74,7 +73,10 @@ void restoreThroughRecords(VxeLine *line, const Json &snap, OptInt caret) {
       // A snapshot records cannot carry is restored directly below.
     }
   }
-  if (snapshotOf(line) != snap) line->snapshotRestore(snap);
+  if (snapshotOf(line) != snap) {
+    CharOp rest = CharOp::lineSet(sid, line->uid, snap);
+    doc->charOpDo(OpFrom::local(), rest, caret, 0);
+  }
 }
 
 // Restores a newLine entry's line and child lists, and keeps the present ones in the entry so

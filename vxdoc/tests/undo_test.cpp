@@ -259,3 +259,36 @@ TEST(Undo, ALineSnapshotIsUndoneThroughRecordsAPeerSees) {
 }
 
 }  // namespace
+
+namespace {
+
+// What the common kinds cannot carry goes to peers as one lineSet record with the line's map.
+TEST(Undo, WhatNoOtherRecordCarriesGoesAsALineSetRecord) {
+  auto doc = docFrom(kDoc);  // line 3 holds a floating object
+  VxeLine *host = doc->lineByUid(3);
+  doc->undoLine(host, 1, doc->genUndoUid());
+  host->widgetTake(host->widgets->front());  // a change made on the tree directly
+  struct Seen : DocObserver {
+    std::vector<CharOp> ops;
+    void recordApplied(const CharOp &op, bool) override { ops.push_back(op); }
+  };
+  auto owned = std::make_unique<Seen>();
+  Seen *seen = owned.get();
+  doc->observerAdd(std::move(owned));
+  doc->actUndoCont(0);
+  ASSERT_EQ(host->widgets->size(), 1u);
+  ASSERT_FALSE(seen->ops.empty());
+  CharOp sent = CharOp::fromJson(seen->ops.back().toJson());
+  EXPECT_EQ(sent.type, CharOpType::lineSet);
+  ASSERT_TRUE(sent.ext().node);
+  EXPECT_TRUE(sent.ext().node->contains("widgets"));
+
+  VxeDoc peer;
+  peer.initRoot(Json::parse(kDoc), false);
+  peer.lineByUid(3)->widgetTake(peer.lineByUid(3)->widgets->front());
+  peer.charOpDo(OpFrom::peer(2), sent, 0, {});
+  EXPECT_EQ(peer.lineByUid(3)->widgets->size(), 1u);
+  EXPECT_EQ(peer.derivedCheck(), QString());
+}
+
+}  // namespace
