@@ -26,6 +26,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
       scriptActionFromStr(op.ext().scriptAct.value_or(""));
       if (!op.ext().node || !op.ext().node->is_object())
         throw std::runtime_error("charOp script: node is not a map");
+      scriptApply(op);
       [[fallthrough]];
     case CharOpType::scriptRun:
       notiCharOp(op);

@@ -17,6 +17,7 @@
 #include "vxdoc/line_event.h"
 #include "vxdoc/line_pos.h"
 #include "vxdoc/replay_check.h"
+#include "vxdoc/script_item.h"
 #include "vxdoc/undo_history.h"
 #include "vxdoc/undo_item.h"
 
@@ -164,6 +165,18 @@ class VxeDoc {
 
   /// Line objects the document has made (it keeps them all while it lives).
   size_t lineArenaSize() const { return lines_.size(); }
+
+  // ---- scripts (script_item.cpp)
+  std::vector<ScriptItem> scripts;  // in the order added; a changed script moves to the end
+  /// {"lst": [script map, ...]}.
+  Json scriptGet() const;
+  /// Adds or changes a script through a "script" record, which makes no undo entry.
+  void opScriptAdd(const ScriptItem &script);
+  void opScriptModify(const ScriptItem &script);
+  /// What a "script" record does to the list, whoever sent it.
+  void scriptApply(const CharOp &op);
+  /// Every heading list made again, then one tocChanged.
+  void tocRebuildAll();
 
   // ---- group operations over a selection (group_moves.cpp): nothing when both ends lie on
   // one line or the lines cannot be collected

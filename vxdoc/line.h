@@ -418,6 +418,46 @@ class VxeLine {
   /// Outdents the line; the siblings that follow it become its children.
   bool opGroupLevelUpBottom(OptInt undoUid = {}, bool undoing = false);
 
+  // ---- study state, comments and post-its (line_study.cpp)
+  /// The study state, made on first use; in a document with a club uid, the club's own.
+  VxeQnaSt &qnaSafe();
+  /// A study button was pressed: the state takes the status and shows the answer. Overrides
+  /// call the base.
+  virtual void qnaUpdated(const QnaStatus &status);
+  /// Exchanges the question's content with its answer's as one step; nothing without an answer.
+  void qnaSwap(OptInt caret, OptInt undoUid = {});
+  /// Appends a comment line "comment" with one child line "comment" to `cmts`.
+  VxeLine *commentAdd();
+  void postitAdd();
+
+  // ---- inline items (line_item_ops.cpp): one item inserted at `position` as one step
+  void contentInsertFile(OptInt caret, int position, const std::string &fileId, qint64 width, qint64 height,
+                         OptInt undoUid);
+  /// The file, then the prefix hidden, in one step.
+  void inlineInsertOnLine(int position, OptInt caret, const std::string &fileId, qint64 width, qint64 height);
+  void contentInsertFileKey(OptInt caret, int position, const std::string &fileKeyJson, qint64 width,
+                            qint64 height);
+  void contentInsertDoc(OptInt caret, int position, const QString &name, const std::string &gsId,
+                        std::optional<qint64> lineUid, const QString &highlight);
+  void contentInsertLink(OptInt caret, int position, const QString &name, const QString &url, bool preview,
+                         OptInt undoUid = {});
+  void contentInsertIcon(OptInt caret, int position, const std::string &iconId, const std::string &colour,
+                         OptInt undoUid = {});
+  void contentInsertCheckBox(OptInt caret, int position);
+  /// An alarm with a fresh random id; the item inserted.
+  LineItemAlarm contentInsertAlarm(OptInt caret, int position, const QString &name, const QDateTime &at,
+                                   AlarmMode mode, WeekInt week);
+
+  // ---- floating objects (widget_ops.cpp): direct tree changes with their own undo entries
+  /// A new floating-object line appended to `widgets`.
+  VxeLine *widgetGen(OptInt caret, OptInt undoUid);
+  void widgetRemove(OptInt caret, VxeLine *floating);
+  /// Called on a floating-object line: a copy 15 pixels right and down.
+  VxeLine *widgetDuplicate(OptInt caret);
+
+  /// Asks for the line's scripts to run again (a record that makes no undo entry).
+  void opScriptRun();
+
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.
   virtual void initLine() {}

@@ -12,6 +12,14 @@
 class VxeDoc;
 class VxeLine;
 
+/// Study counts of the question lines of a sub-document.
+struct QnaStat {
+  int total = 0;
+  int remain = 0;   // not answered
+  int known = 0;    // known or no longer studied
+  int unknown = 0;  // not known
+};
+
 class VxeSubDoc {
  public:
   /// Creates the root line {"u": 1, "a": {"p": 1}, "c": [""]} in the document's line kind.
@@ -86,6 +94,17 @@ class VxeSubDoc {
   void uidMapRemove(VxeLine *line);
   /// After uids changed in place: the map is made again from the tree.
   void uidMapRebuild();
+
+  // ---- line_study.cpp
+  QnaStat qnaStat() const;
+  /// The comment list made again from the tree.
+  void commentLinesRefresh();
+  /// The line gets a sticky note (its place on screen is the editor's).
+  void postitAdd(VxeLine *line);
+  /// The heading list (with the comment and tag lists) made again from the tree.
+  void tocRebuild();
+  /// Puts the line in or out of the heading list after its to-do state changed; whether it is in.
+  bool tocPlaceSelf(VxeLine *line);
 
   /// Stamps the change time; true when no change was pending before.
   virtual bool changeMark();
