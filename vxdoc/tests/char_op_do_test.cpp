@@ -347,7 +347,8 @@ TEST(CharOpDo, PeerRecordsAreNeitherReportedNorUndoable) {
 
 TEST(CharOpDo, ScriptRecordsReachTheHookFromAnyone) {
   auto doc = countingDoc();
-  CharOp script = CharOp::script(0, ScriptAction::add, Json{{"uid", "a"}});
+  CharOp script = CharOp::script(0, ScriptAction::add,
+                                 Json{{"uid", "a"}, {"name", "n"}, {"code", ""}, {"targets", Json::array()}});
   doc->charOpDo(OpFrom::peer(5), script, 1, {});
   CharOp run = CharOp::scriptRun(0, 2);
   doc->charOpDo(OpFrom::local(), run, 1, {});
