@@ -178,6 +178,16 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
 }
 
 VxeEditableText::~VxeEditableText() {
+  // The focus node and the tree go first, while what their callbacks and boxes reach (the input
+  // connection, the render context, this view) still exists: a focus node's destructor moves the
+  // focus and calls onFocusChange, and line boxes leave the render context as they go.
+  focus_.onFocusChange = nullptr;
+  focus_.onKey = nullptr;
+  focus_.onInputMethod = nullptr;
+  focus_.onInputMethodQuery = nullptr;
+  focus_.unfocus();
+  host_->setRoot(std::unique_ptr<RenderBox>());
+  scroll_ = nullptr;
   scope_->textKey.detach(this);
   if (VxeController *c = controller()) c->remoteValueNoti.removeListener(remoteConn_);
   if (vxKey_ && Vx::g()) Vx::g()->keyNotiRemove(vxKey_);
