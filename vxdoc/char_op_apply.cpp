@@ -15,6 +15,7 @@
 
 #include "cobase/cl.h"
 #include "vxdoc/char_op_apply.h"
+#include "vxdoc/block_prepare.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
@@ -68,6 +69,7 @@ class Applier {
   // Applies the record; its inverses go after those of the records it issued.
   void runInto() {
     Inverses inv = run();
+    if (!inv.empty()) blockPrepareAfter(sd_, op_, res_);
     for (CharOp &i : inv) out_.inverses.push_back(std::move(i));
   }
 
@@ -717,6 +719,7 @@ CharOpApplied charOpApply(VxeDoc &doc, CharOp &op) {
   VxeSubDoc *sd = doc.subDocGet(op.sid);
   Applier main(doc, *sd, op, out, out.result);
   Inverses own = main.run();
+  if (!own.empty()) blockPrepareAfter(*sd, op, out.result);
   out.issuedInverses = out.inverses.size();
   for (CharOp &i : own) out.inverses.push_back(std::move(i));
   return out;
