@@ -247,7 +247,6 @@ TEST(Grid2Prepare, UnmergeCountsTheLinesAgainAtOnce) {
     CharOp op = CharOp::attrSet(0, cellAt(t, 0, 0)->uid, -1, LineAttr::mergeV, 0);
     doc->charOpDo(OpFrom::local(), op, {}, {});
   });
-  doc->actRedoCont({});
   EXPECT_TRUE(c10->first()->textCounted());
   EXPECT_FALSE(c10->textCounted());
 }
@@ -260,7 +259,6 @@ TEST(Grid2Prepare, LinesAddedInAHiddenCellTakeNoPositions) {
     CharOp op = CharOp::addLine(0, {}, -1, hiddenCell->uid, -1, true, std::nullopt);
     doc->charOpDo(OpFrom::local(), op, {}, {});
   });
-  doc->actRedoCont({});
   EXPECT_FALSE(hiddenCell->last()->textCounted());
 }
 

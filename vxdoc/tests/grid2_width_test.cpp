@@ -72,8 +72,6 @@ TEST(Grid2Width, MinimumWidthsAndBlockResize) {
     VxeLine *t = block(*doc);
     EXPECT_EQ(grid2BlockMinWidth(t), k.min);
     expectOneStep(*doc, [&] { grid2BlockSetWidthR(t, 400, doc->genUndoUid()); });
-    doc->actUndoCont({});
-    doc->actRedoCont({});
     EXPECT_EQ(headerWidths(t), k.after400);
     EXPECT_EQ(t->attrGetInt(LineAttr::cellW), 400);
   }
@@ -107,8 +105,6 @@ TEST(Grid2Width, TableWidthTravelsUpAVerticalDivision) {
     auto doc = docOf(m.root({v}));
     VxeLine *vdiv = block(*doc);
     expectOneStep(*doc, [&] { tableSetWidthR(vdiv->first(), -300, doc->genUndoUid()); });
-    doc->actUndoCont({});
-    doc->actRedoCont({});
     EXPECT_EQ(vdiv->first()->attrGetInt(LineAttr::cellW), -300);
     EXPECT_EQ(vdiv->attrGetInt(LineAttr::cellW), own < 1 ? -500 : 500);
   }
@@ -124,8 +120,6 @@ TEST(Grid2Width, ColumnWidthChangeGrowsTheTable) {
   VxeLine *t = block(*doc);
   VxeLine *in = cellAt(t, 0, 0);
   expectOneStep(*doc, [&] { tableSetWidthR(in, 150, doc->genUndoUid()); });
-  doc->actUndoCont({});
-  doc->actRedoCont({});
   EXPECT_EQ(t->attrGetInt(LineAttr::cellW), 350);
 }
 
@@ -134,8 +128,6 @@ TEST(Grid2Width, FlexToggle) {
   VxeLine *t = block(*doc);
   EXPECT_EQ(grid2ColumnFlexToggle(cellAt(t, 0, 2), doc->genUndoUid()), 0);
   expectOneStep(*doc, [&] { grid2ColumnFlexToggleRange(cellAt(t, 0, 0), 0, 3); });
-  doc->actUndoCont({});
-  doc->actRedoCont({});
   EXPECT_EQ(headerWidths(t), (std::vector<int>{-100, -100, -100}));
 }
 
@@ -160,8 +152,6 @@ TEST(Grid2Width, FlexValuesRewrittenAsPresentWidths) {
   auto doc = tableOf({100, -50, -7});
   VxeLine *t = block(*doc);
   expectOneStep(*doc, [&] { grid2UpdateFlexValueR(cellAt(t, 1, 1), doc->genUndoUid()); });
-  doc->actUndoCont({});
-  doc->actRedoCont({});
   // The model's own lines are 20 wide on screen.
   EXPECT_EQ(headerWidths(t), (std::vector<int>{100, -20, -20}));
 }
@@ -170,8 +160,6 @@ TEST(Grid2Width, WidthTransferBetweenRows) {
   auto doc = tableOf({100, -50});
   VxeLine *t = block(*doc);
   expectOneStep(*doc, [&] { cellWidthTransfer(t->first(), t->last(), doc->genUndoUid()); });
-  doc->actUndoCont({});
-  doc->actRedoCont({});
   EXPECT_EQ(cellAt(t, 1, 0)->attrGetInt(LineAttr::cellW), 100);
   EXPECT_EQ(cellAt(t, 1, 1)->attrGetInt(LineAttr::cellW), -50);
   EXPECT_FALSE(cellAt(t, 0, 0)->attr().contains("cellW"));

@@ -1,0 +1,81 @@
+// Row commands of a version-2 table.
+//   RowInsertDelete: a row inserted after a random row of a 50 x 20 table and deleted again
+//     (two undo steps), in a note of 10 lines and in one of 10,000 lines with the table in the
+//     middle, in one run; the cost per insert and delete pair in each and their ratio. Aim: the
+//     ratio within 1.5x (a table edit costs the table, not the note).
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "bench/bench_util.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/grid2.h"
+#include "vxdoc/grid2_edit.h"
+#include "vxdoc/line.h"
+
+namespace {
+
+constexpr int kRows = 50, kCols = 20, kPairs = 40;
+
+std::unique_ptr<VxeDoc> noteWithTable(int lines) {
+  qint64 uid = 1;
+  auto text = [&](const std::string &t, Json a = Json::object()) {
+    return Json{{"u", ++uid}, {"a", std::move(a)}, {"c", {t}}};
+  };
+  Json rows = Json::array();
+  for (int r = 0; r < kRows; ++r) {
+    Json cells = Json::array();
+    for (int c = 0; c < kCols; ++c) {
+      Json cell = text("c", {{"gridTy", "c"}, {"doc", "num"}});
+      if (r == 0) cell["a"]["cellW"] = 60;
+      cell["l"] = Json::array({text("cell " + std::to_string(r) + "." + std::to_string(c))});
+      cells.push_back(cell);
+    }
+    Json row = text("r", {{"gridTy", "r"}});
+    row["l"] = cells;
+    rows.push_back(row);
+  }
+  Json table = text("", {{"blk", "grid2"}, {"gridTy", "t"}, {"cellW", 1200}});
+  table["l"] = rows;
+  Json l = Json::array();
+  for (int i = 0; i < lines; ++i) {
+    if (i == lines / 2) l.push_back(table);
+    l.push_back(text("a line of the note with a few words " + std::to_string(i)));
+  }
+  auto doc = std::make_unique<VxeDoc>();
+  doc->initRoot(Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", {""}}, {"l", l}}, false);
+  return doc;
+}
+
+// Nanoseconds per row inserted and deleted again at random places of the table.
+double pairNs(int lines) {
+  auto doc = noteWithTable(lines);
+  VxeLine *table = doc->root()->children()[lines / 2];
+  std::mt19937 rng(11);
+  auto start = BenchClock::now();
+  for (int i = 0; i < kPairs; ++i) {
+    int r = std::uniform_int_distribution<int>(0, kRows - 1)(rng);
+    int c = std::uniform_int_distribution<int>(0, kCols - 1)(rng);
+    VxeLine *row = opGrid2RowAddNext(grid2TableCellAt(table, r, c)->first(), r);
+    opGrid2RowDelete(row->first()->first(), r);
+  }
+  double ns = nsSince(start) / kPairs;
+  if (table->childrenCount() != kRows) return -1;
+  return ns;
+}
+
+void RowInsertDelete(benchmark::State &state) {
+  QuietCl cl;
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = pairNs(10);
+    large = pairNs(10'000);
+  }
+  if (small < 0 || large < 0) state.SkipWithError("the table did not come back to its size");
+  state.counters["us_per_pair_10_lines"] = small / 1000;
+  state.counters["us_per_pair_10000_lines"] = large / 1000;
+  state.counters["ratio"] = large / small;
+}
+BENCHMARK(RowInsertDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
