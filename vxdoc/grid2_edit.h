@@ -10,6 +10,7 @@
 // restores it.
 #include <optional>
 
+#include "vxdoc/grid2_width.h"
 #include "vxdoc/opt_int.h"
 
 class VxeLine;
@@ -44,8 +45,9 @@ void grid2TableDescSet(VxeLine *line, bool on, OptInt caret);
 
 // ---- rows and columns (the line lies in a cell of a table row)
 
-/// Inserts a column after the line's column; the new cell of the line's row.
-VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret);
+/// Inserts a column after the line's column, its width taken in the present proportions of the
+/// flexible widths (`realWidth`: the on-screen widths); the new cell of the line's row.
+VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret, const Grid2RealWidth &realWidth = {});
 /// Inserts a row after the line's row; the new row.
 VxeLine *opGrid2RowAddNext(VxeLine *line, OptInt caret);
 /// Deletes the line's column; the first line of the cell taking its place (the line itself, and

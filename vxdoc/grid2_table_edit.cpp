@@ -69,11 +69,11 @@ VxeLine *continueIn(VxeLine *row, int c) {
 
 }  // namespace
 
-VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret) {
+VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret, const Grid2RealWidth &realWidth) {
   std::optional<TablePlace> p = placeOf(line);
   if (!p) return nullptr;
   qint64 uid = line->doc()->genUndoUid();
-  grid2UpdateFlexValueR(p->cell, uid);
+  grid2UpdateFlexValueR(p->cell, uid, realWidth);
   int w = cellW(grid2HeaderCell(p->table, p->c));
   VxeLine *added = nullptr;
   for (VxeLine *row : p->table->children()) {

@@ -160,10 +160,10 @@ void grid2WidthSetChildren(VxeLine *node, int width, VxeLine *skip, OptInt undoU
   }
 }
 
-void grid2UpdateFlexValueR(VxeLine *cell, OptInt undoUid) {
+void grid2UpdateFlexValueR(VxeLine *cell, OptInt undoUid, const Grid2RealWidth &realWidth) {
   auto refresh = [&](VxeLine *x) {
     if (!x) return;
-    int real = x->blockCellRealWidth();
+    int real = realWidth ? realWidth(x) : kGrid2MinWidth;
     if (cellW(x) < 0 && cellW(x) != -real) setW(x, -real, undoUid);
   };
   for (VxeLine *n = cell; n && n->parent(); n = n->parent()) {

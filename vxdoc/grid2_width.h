@@ -8,12 +8,18 @@
 // they write the attribute directly, as a live drag does while the pointer moves (the drag
 // puts the starting value back before its recorded write at the end, or that write records
 // nothing).
+#include <functional>
+
 #include "vxdoc/opt_int.h"
 
 class VxeLine;
 
 /// The smallest width of a column, a part or a table.
 constexpr int kGrid2MinWidth = 20;
+
+/// The on-screen width of a node's block area, which only the editor knows. Where none is given
+/// the model answers the smallest width for every node.
+using Grid2RealWidth = std::function<int(const VxeLine *)>;
 
 /// Width of a table cell from the header columns it spans: fixed pixels or a negative weight.
 /// Throws "broken header column" for a header row without cells and ErrorMsg
@@ -46,7 +52,7 @@ void tableSetWidthR(VxeLine *node, int width, OptInt undoUid);
 void grid2WidthSetChildren(VxeLine *node, int width, VxeLine *skip, OptInt undoUid);
 /// Rewrites the flexible widths on the path from the cell up to the block as minus their present
 /// on-screen widths, before a change that reads them.
-void grid2UpdateFlexValueR(VxeLine *cell, OptInt undoUid);
+void grid2UpdateFlexValueR(VxeLine *cell, OptInt undoUid, const Grid2RealWidth &realWidth = {});
 
 /// Negates the header cell's width (0 stays 0); the new value.
 int grid2ColumnFlexToggle(VxeLine *cell, OptInt undoUid);

@@ -49,6 +49,17 @@ TEST(Grid2Columns, AddWidensTheTable) {
   EXPECT_TRUE(cellAt(t, 1, 1)->first()->textCounted());
 }
 
+TEST(Grid2Columns, AddTakesTheWidthInPresentProportions) {
+  auto doc = tableWith(2, 2, -1, -1, {}, {-1, -3}, {{"cellW", 300}});
+  VxeLine *t = block(*doc);
+  // On screen the first column is 100 wide: it is rewritten as -100 and the table grows by 100.
+  Grid2RealWidth screen = [&](const VxeLine *l) { return l == cellAt(t, 0, 0) ? 100 : 200; };
+  expectOneStep(*doc, [&] { opGrid2ColumnAddNext(cellAt(t, 1, 0)->first(), {}, screen); });
+  EXPECT_EQ(attrOf(t, LineAttr::cellW), 400);
+  EXPECT_EQ(attrOf(cellAt(t, 0, 1), LineAttr::cellW), -100);
+  EXPECT_EQ(attrOf(cellAt(t, 0, 2), LineAttr::cellW), -200);
+}
+
 TEST(Grid2Columns, DeleteShrinksTheTable) {
   struct Case {
     std::vector<int> widths;
