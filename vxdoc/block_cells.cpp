@@ -36,8 +36,3 @@ bool paperIsCell(const VxeLine *line) {
 bool paperIsCellLine(const VxeLine *line) { return line && paperIsCell(line->parent()); }
 
 bool msIsColLine(const VxeLine *line) { return blockIs(ancestor(line, 2), BlockType::ms); }
-
-bool grid2CellContentLine(const VxeLine *line) {
-  const VxeLine *p = line ? line->parent() : nullptr;
-  return p && p->desc() != line && p->attrGetStr(LineAttr::gridTy) == QStringLiteral("c");
-}

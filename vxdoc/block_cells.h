@@ -21,6 +21,3 @@ bool paperIsCell(const VxeLine *line);
 bool paperIsCellLine(const VxeLine *line);
 /// The grandparent is a multi-stage block: a content line directly in a column.
 bool msIsColLine(const VxeLine *line);
-/// The parent's "gridTy" is "c" and the line is not its description line: a content line of a
-/// version-2 grid cell.
-bool grid2CellContentLine(const VxeLine *line);

@@ -25,13 +25,13 @@ qint64 stepUid(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line
 std::pair<VxeLine *, VxeLine *> divide(VxeLine *div, OptInt caret, qint64 uid, const char *kind) {
   rec::attrSet(div, LineAttr::gridTy, kind, uid);
   rec::attrSet(div, LineAttr::doc, "", uid);
-  rec::clear(div, caret, uid);
-  if (!hasBlock(div)) rec::addText(div, 0, kind, caret, uid);
+  div->opDoClearLine(caret, uid);
+  if (!hasBlock(div)) div->opAddObjs(0, Content{CNode(QString::fromLatin1(kind))}, caret, uid);
   int former = div->childrenCount();
-  VxeLine *first = rec::addLine(div, true, caret, uid);
-  rec::give(div, first, uid, 0, former);
+  VxeLine *first = div->opAddLine(true, caret, uid);
+  div->opGiveChildren(first, uid, 0, former);
   opGrid2CellInit(first, caret, uid, first->childrenCount() == 0);
-  VxeLine *second = rec::addLine(div, true, caret, uid);
+  VxeLine *second = div->opAddLine(true, caret, uid);
   opGrid2CellInit(second, caret, uid, true);
   return {first, second};
 }
@@ -42,13 +42,13 @@ VxeLine *grid2Set(VxeLine *line, OptInt caret, bool on, OptInt undoUid, int w) {
   qint64 uid = stepUid(line, undoUid);
   if (on) {
     if (!line->isPara()) rec::attrSet(line, LineAttr::p, 1, uid);
-    VxeLine *blockLine = rec::addLine(line->parent(), true, caret, uid, line->parentIndex());
+    VxeLine *blockLine = line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
     rec::attrSet(blockLine, LineAttr::blk, "grid2", uid);
     rec::attrSet(blockLine, LineAttr::gridTy, "c", uid);
     rec::attrSet(blockLine, LineAttr::cellH, 200, uid);
     rec::attrSet(blockLine, LineAttr::cellW, w, uid);
     rec::attrSet(blockLine, LineAttr::doc, "num", uid);
-    rec::changeParent(line, blockLine, uid);
+    line->opChangeParent(blockLine, uid);
     return blockLine;
   }
   // Every cell of the block, in document order; the cells inside a cell's content stay there.
@@ -66,9 +66,9 @@ VxeLine *grid2Set(VxeLine *line, OptInt caret, bool on, OptInt undoUid, int w) {
   for (VxeLine *c : cells) {
     if (!c->first()) continue;
     if (!result) result = c->first();
-    pos += rec::give(c, parent, uid, 0, -1, pos);
+    pos += c->opGiveChildren(parent, uid, 0, std::nullopt, pos);
   }
-  rec::delLine(line, true, caret, uid);
+  line->opDelLine(caret, uid, false, true);
   return result;
 }
 
@@ -104,13 +104,13 @@ VxeLine *grid2TableSet(VxeLine *line, OptInt caret, int rows, int columns, int b
 
   int former = line->childrenCount();
   for (int i = 0; i < rows; ++i) {
-    VxeLine *row = rec::addLine(line, true, caret, uid);
+    VxeLine *row = line->opAddLine(true, caret, uid);
     rec::attrSet(row, LineAttr::gridTy, "r", uid);
-    rec::addText(row, 0, "r", caret, uid);
+    row->opAddObjs(0, Content{CNode(QStringLiteral("r"))}, caret, uid);
     for (int j = 0; j < columns; ++j) {
-      VxeLine *cell = rec::addLine(row, true, caret, uid);
+      VxeLine *cell = row->opAddLine(true, caret, uid);
       bool takesContent = i == 0 && j == 0 && former > 0;
-      if (takesContent) rec::give(line, cell, uid, 0, former);
+      if (takesContent) line->opGiveChildren(cell, uid, 0, former);
       opGrid2CellInit(cell, caret, uid, !takesContent);
       if (i == 0) rec::attrSet(cell, LineAttr::cellW, columnWidth, uid);
     }
@@ -121,8 +121,8 @@ VxeLine *grid2TableSet(VxeLine *line, OptInt caret, int rows, int columns, int b
 VxeLine *opGrid2CellInit(VxeLine *line, OptInt caret, OptInt undoUid, bool addLine) {
   rec::attrSet(line, LineAttr::gridTy, "c", undoUid);
   rec::attrSet(line, LineAttr::doc, "num", undoUid);
-  rec::addText(line, 0, "c", caret, undoUid);
-  return addLine ? rec::addLine(line, true, caret, undoUid) : line->first();
+  line->opAddObjs(0, Content{CNode(QStringLiteral("c"))}, caret, undoUid);
+  return addLine ? line->opAddLine(true, caret, undoUid) : line->first();
 }
 
 VxeLine *grid2CellDivH(VxeLine *cell, OptInt caret) {
@@ -168,10 +168,10 @@ void grid2TableDescSet(VxeLine *line, bool on, OptInt caret) {
   if (on == (target->desc() != nullptr)) return;
   qint64 uid = line->doc()->genUndoUid();
   if (on) {
-    VxeLine *desc = rec::addLine(target, true, caret, uid, -1, LineType::desc);
-    rec::addText(desc, 0, "desc", caret, uid);
+    VxeLine *desc = target->opAddLine(true, caret, uid, LineType::desc, std::nullopt, -1);
+    desc->opAddObjs(0, Content{CNode(QStringLiteral("desc"))}, caret, uid);
     rec::attrSet(desc, LineAttr::ha, "c", uid);
   } else {
-    rec::delLine(target->desc(), false, caret, uid, LineType::desc);
+    target->desc()->opDelLine(caret, uid, false, false, LineType::desc);
   }
 }

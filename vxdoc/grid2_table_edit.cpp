@@ -82,7 +82,8 @@ VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret, const Grid2RealWidth 
       qint64 n = num(m, LineAttr::mergeH);
       if (n > 0 && p->c < m->parentIndex() + n - 1) rec::attrSet(m, LineAttr::mergeH, n + 1, uid);
     }
-    VxeLine *cell = rec::addLine(row, true, caret, uid, std::min(p->c + 1, row->childrenCount()));
+    VxeLine *cell =
+        row->opAddLine(true, caret, uid, LineType::normal, std::nullopt, std::min(p->c + 1, row->childrenCount()));
     opGrid2CellInit(cell, caret, uid, true);
     rec::attrSet(cell, LineAttr::cellW, w, uid);
     if (row == p->row) added = cell;
@@ -98,14 +99,14 @@ VxeLine *opGrid2RowAddNext(VxeLine *line, OptInt caret) {
   if (!p) return nullptr;
   qint64 uid = line->doc()->genUndoUid();
   int n = p->table->first()->childrenCount();
-  VxeLine *row = rec::addLine(p->table, true, caret, uid, p->r + 1);
-  rec::addText(row, 0, "r", caret, uid);
-  rec::attrSetFull(row, p->row->attr(), caret, uid);
+  VxeLine *row = p->table->opAddLine(true, caret, uid, LineType::normal, std::nullopt, p->r + 1);
+  row->opAddObjs(0, Content{CNode(QStringLiteral("r"))}, caret, uid);
+  row->opAttrSetFull(p->row->attr(), caret, uid);
   rec::attrSet(row, LineAttr::gridTy, "r", uid);
   // A merge spanning several columns is grown once, not once per column it covers.
   std::unordered_set<VxeLine *> grown;
   for (int i = 0; i < n; ++i) {
-    VxeLine *cell = rec::addLine(row, true, caret, uid);
+    VxeLine *cell = row->opAddLine(true, caret, uid);
     opGrid2CellInit(cell, caret, uid, true);
     VxeLine *x = grid2TableCellAt(p->table, p->r, i);
     if (!x) continue;
@@ -118,8 +119,8 @@ VxeLine *opGrid2RowAddNext(VxeLine *line, OptInt caret) {
     attr.erase("mergeV");
     if (!grid2IsCell(x)) attr["doc"] = "num";
     attr["gridTy"] = "c";
-    rec::attrSetFull(cell, std::move(attr), caret, uid);
-    if (x->childrenCount() == 1) rec::attrSetFull(cell->first(), x->first()->attr(), caret, uid);
+    cell->opAttrSetFull(std::move(attr), caret, uid);
+    if (x->childrenCount() == 1) cell->first()->opAttrSetFull(x->first()->attr(), caret, uid);
   }
   rec::scriptRun(line);
   return row;
@@ -152,7 +153,7 @@ VxeLine *opGrid2ColumnDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
   std::vector<VxeLine *> column;
   for (VxeLine *row : p->table->children())
     if (VxeLine *x = grid2TableCellAt(p->table, row->parentIndex(), p->c)) column.push_back(x);
-  for (VxeLine *x : column) rec::delLine(x, true, caret, uid);
+  for (VxeLine *x : column) x->opDelLine(caret, uid, false, true);
   mergesClamp(p->table, uid);
   rec::scriptRun(line);
   return continueIn(p->row, p->c);
@@ -165,7 +166,7 @@ VxeLine *opGrid2RowDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
   opVMergeAdjust(p->table, p->r, uid);
   VxeLine *next = p->row->siblingNext();
   VxeLine *cont = continueIn(next ? next : p->row->siblingPrev(), p->c);
-  rec::delLine(p->row, true, caret, uid);
+  p->row->opDoDeleteGroup(caret, uid);
   mergesClamp(p->table, uid);
   rec::scriptRun(line);
   return cont;

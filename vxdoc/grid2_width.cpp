@@ -220,7 +220,7 @@ void cellWidthTransfer(VxeLine *from, VxeLine *to, OptInt undoUid) {
         d.erase(key);
       s.erase(key);
     }
-    if (d != dst->attr()) grid2rec::attrSetFull(dst, std::move(d), {}, undoUid);
-    if (s != src->attr()) grid2rec::attrSetFull(src, std::move(s), {}, undoUid);
+    if (d != dst->attr()) dst->opAttrSetFull(std::move(d), {}, undoUid);
+    if (s != src->attr()) src->opAttrSetFull(std::move(s), {}, undoUid);
   }
 }

@@ -4,6 +4,7 @@
 
 #include "vxdoc/block_cells.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/grid2.h"
 #include "vxdoc/group_type.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
@@ -125,7 +126,7 @@ bool VxeLine::opGroupLevelUpBottom(OptInt undoUid, bool undoing) {
   if (isPara()) {
     if (p->isSubDocRoot() || !g) return false;
     if (!undoing) doc()->redoList.clear();
-    if (gridIsCellLine(this) || tableIsCellLine(this) || grid2CellContentLine(this) || msIsColLine(this))
+    if (gridIsCellLine(this) || tableIsCellLine(this) || grid2IsCellLine(this) || msIsColLine(this))
       return false;
     if (p->docGet() && tocGet() && p->childrenCount() > 1) p->opGiveChildren(this, step, parentIndex() + 1);
     opChangeParent(g, step, p->parentIndex() + 1);

@@ -5,6 +5,7 @@
 // undo takes them back with the rest of the step.
 #include "vxdoc/block_cells.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/grid2.h"
 #include "vxdoc/group_type.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
@@ -68,7 +69,7 @@ bool VxeLine::opGroupMake(OptInt undoUid, bool undoing) {
 bool VxeLine::opGroupClear(OptInt undoUid, bool undoing) {
   if (!isPara() || tocGet()) return false;
   int index = parentIndex();
-  if (index == 0 && (parent_ == subDoc->root || gridIsCellLine(this) || grid2CellContentLine(this))) return false;
+  if (index == 0 && (parent_ == subDoc->root || gridIsCellLine(this) || grid2IsCellLine(this))) return false;
   if (index == 0 && blockIs(parent_->parent(), BlockType::ms)) return false;
   if (VxeLine *prev = siblingPrev(); prev && prev->attrGetBlock()) return false;
   if (!undoing) doc()->redoList.clear();

@@ -6,6 +6,7 @@
 #include "vxdoc/block_cells.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/grid2.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/sub_doc.h"
@@ -86,7 +87,7 @@ std::optional<DelLineResult> VxeLine::opDelLine(OptInt caret, OptInt undoUid, bo
   if (!deleteA && parent_ && parent_->attrGetBool(LineAttr::qna) && parentIndex() == 0) return std::nullopt;
   qint64 step = stepOf(this, undoUid);
   if (parent_ && parent_->childrenCount() == 1 && parent_->first() == this) {
-    if (grid2CellContentLine(this)) {
+    if (grid2IsCellLine(this)) {
       if (attrGetBlock()) {
         opAttrSet(LineAttr::blk, "", step);
         opAttrSet(LineAttr::gridTy, "", step);
