@@ -193,6 +193,10 @@ VxeEditableText::~VxeEditableText() {
   if (vxKey_ && Vx::g()) Vx::g()->keyNotiRemove(vxKey_);
   input_->closeConnection();
   scope_->cursorTimer.stop();
+  // The bar watches this area through an application event filter; ~QWidget still sends focus
+  // events, which the bar would take for events of a scroll area that is no longer one.
+  delete bar_;
+  bar_ = nullptr;
 }
 
 void VxeEditableText::rebuild() {
