@@ -20,18 +20,10 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON \
   -DVX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$sanitize_dir" -j "$jobs"
-# Tests left out of the sanitizer run only, each for a finding in a package whose fix is under way
-# elsewhere (the plain run above still runs them):
+# Left out of the sanitizer run only (the plain run above still runs it):
 # - LineJson.DeeplyNestedMapsAreRefused: reading 1000 nested line maps recurses deeper than the
-#   stack holds with the sanitizers' larger frames.
-# - six EditableTextTest cases and GroupInView.DynamicModeHidesTheGroupsFarFromTheView: a heap use
-#   after free when a VxeEditableText is destroyed (its FocusNode's destructor moves the focus, and
-#   onFocusChange reaches the already destroyed InputConnectionController).
-sanitize_exclude='^(LineJson\.DeeplyNestedMapsAreRefused'
-sanitize_exclude+='|EditableTextTest\.(ShowsATenThousandLineNoteAndScrollsItWithinTheContent|AWheelNotchScrollsThroughTheAcceleration'
-sanitize_exclude+='|ClicksInTheMarginAndInAGapLandOnTheNearestLine|ACentredDocumentStandsInItsBand'
-sanitize_exclude+='|TypedKeysGoThroughTheConnectionToReplaceText|EscapeAndFocusLossEndACompositionWithoutText)'
-sanitize_exclude+='|GroupInView\.DynamicModeHidesTheGroupsFarFromTheView)$'
+#   stack holds with the sanitizers' larger frames; the line-map reader is to become iterative.
+sanitize_exclude='^LineJson\.DeeplyNestedMapsAreRefused$'
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$sanitize_dir" --output-on-failure -j "$jobs" -E "$sanitize_exclude" "$@"
