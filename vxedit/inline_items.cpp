@@ -30,20 +30,6 @@ std::unique_ptr<RenderBox> sized(std::optional<qreal> w, std::optional<qreal> h,
   return std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(w, h), std::move(child));
 }
 
-/// Hands presses to one long-press recogniser; the child keeps its own gestures.
-class LongPressBox : public RenderProxyBox {
- public:
-  LongPressBox(std::function<void()> onLong, std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)) {
-    long_.onLongPress = [f = std::move(onLong)](const GestureDetails &) { f(); };
-  }
-  void handleEvent(const PointerEvent &e) override {
-    if (e.isDown()) long_.addPointer(e);
-  }
-
- private:
-  LongPressRecognizer long_;
-};
-
 /// Replaces the map at content index `index` of `line`, keeping the character ids.
 void itemMapSet(VxeLine *line, int index, Json map) {
   Content content = line->content();

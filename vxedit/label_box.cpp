@@ -72,6 +72,15 @@ void OpacityBox::paint(QPainter &p, QPointF offset) {
   p.restore();
 }
 
+LongPressBox::LongPressBox(std::function<void()> onLong, std::unique_ptr<RenderBox> child)
+    : RenderProxyBox(std::move(child)) {
+  long_.onLongPress = [f = std::move(onLong)](const GestureDetails &) { f(); };
+}
+
+void LongPressBox::handleEvent(const PointerEvent &e) {
+  if (e.isDown()) long_.addPointer(e);
+}
+
 TooltipBox::TooltipBox(TextBuilder text, std::unique_ptr<RenderBox> child)
     : RenderProxyBox(std::move(child)), text_(std::move(text)) {
   wait_.setSingleShot(true);

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "cobase/clock.h"
+#include "render/recognizers.h"
 #include "render/render_proxy.h"
 
 /// A text in one font and colour; wraps at the width it is given when `wrap` is set, otherwise
@@ -47,6 +48,16 @@ class OpacityBox : public RenderProxyBox {
 
  private:
   qreal opacity_;
+};
+
+/// Hands each press to one long-press recogniser; the child keeps its own gestures.
+class LongPressBox : public RenderProxyBox {
+ public:
+  LongPressBox(std::function<void()> onLong, std::unique_ptr<RenderBox> child);
+  void handleEvent(const PointerEvent &e) override;
+
+ private:
+  LongPressRecognizer long_;
 };
 
 /// Shows a tooltip over its child once the pointer has rested on it for 800 ms; the text (rich

@@ -6,6 +6,7 @@
 #include "vxdoc/line_attr.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/controller.h"
+#include "vxedit/gap.h"
 #include "vxedit/label_box.h"
 #include "vxedit/numbering.h"
 #include "vxedit/scope.h"
@@ -172,6 +173,9 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
     std::unique_ptr<RenderBox> box;
     switch (item.kind) {
       case K::wideMargin:
+        // A click into the margin finds the line to its right.
+        box = std::make_unique<RenderVxeGap>(item.width, std::nullopt, 5, 0);
+        break;
       case K::space:
         box = spaceBox(item.width);
         break;

@@ -56,20 +56,6 @@ class PrefixCell : public RenderProxyBox {
   QPointF at_;
 };
 
-/// Hands presses to a long-press recogniser; the child keeps its own gestures.
-class LongPressProxy : public RenderProxyBox {
- public:
-  LongPressProxy(std::function<void()> onLong, std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)) {
-    long_.onLongPress = [f = std::move(onLong)](const GestureDetails &) { f(); };
-  }
-  void handleEvent(const PointerEvent &e) override {
-    if (e.isDown()) long_.addPointer(e);
-  }
-
- private:
-  LongPressRecognizer long_;
-};
-
 }  // namespace
 
 VxeParagraph::VxeParagraph(Args args) : a_(std::move(args)) {
@@ -155,7 +141,7 @@ std::unique_ptr<RenderBox> VxeParagraph::checkBox() {
                         struck ? std::optional<QColor>(QColor::fromRgba(kStruckBorder)) : std::nullopt};
   auto box = std::make_unique<VxeCheckBox>(l->attrGetBool(LineAttr::lc3), int(l->attrGetInt(LineAttr::lc)), colors);
   box->onChanged = [this](std::optional<bool> v) { checkChanged(v); };
-  std::unique_ptr<RenderBox> w = std::make_unique<LongPressProxy>([this] { checkLongPressed(); }, std::move(box));
+  std::unique_ptr<RenderBox> w = std::make_unique<LongPressBox>([this] { checkLongPressed(); }, std::move(box));
   const qint64 ts = l->attrGetInt(LineAttr::lcTs);
   if (ts >= 1)
     w = std::make_unique<TooltipBox>([ts] { return ts2str(QDateTime::fromSecsSinceEpoch(ts)); }, std::move(w));

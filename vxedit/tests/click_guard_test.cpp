@@ -5,7 +5,7 @@
 #include "render/recognizers.h"
 #include "vxedit/click_guard.h"
 #include "vxedit/error_text.h"
-#include "view_shot.h"
+#include "render_fixture.h"
 
 namespace {
 
@@ -119,7 +119,7 @@ TEST(ErrorText, ShowsTheTextInRedBetweenBracketsAndTapsWhenAsked) {
   int taps = 0;
   host.setRoot(std::make_unique<ErrorTextWidget>("BROKEN GRID - you can recover it from history page", [&] { ++taps; }));
   const QImage img = host.renderToImage();
-  viewShot(img, "error_text");
+  keepImage(img, "error-text");
   int red = 0;
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x) {

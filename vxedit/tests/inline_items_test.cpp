@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "view_test_util.h"
+
 #include "render_fixture.h"
 #include "vxedit/check_box.h"
 #include "vxedit/icon_font.h"
@@ -11,14 +13,6 @@ namespace {
 
 Json chk(int vv, bool tri) {
   return {{"ty", "im"}, {"itype", "chk"}, {"vv", vv}, {"tri", tri}};
-}
-
-template <class T>
-T *findBox(RenderBox *root) {
-  if (auto *t = dynamic_cast<T *>(root)) return t;
-  for (const auto &c : root->children())
-    if (T *t = findBox<T>(c.get())) return t;
-  return nullptr;
 }
 
 using InlineItems = ItemFixture;

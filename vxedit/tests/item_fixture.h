@@ -12,6 +12,7 @@
 #include "vxedit/inline_items.h"
 #include "vxedit/tunnel.h"
 #include "vxedit/web_link.h"
+#include "view_test_util.h"
 
 class CountingSubDoc : public VxeSubDocUi {
  public:
@@ -116,9 +117,6 @@ struct ItemFixture : ::testing::Test {
   }
   void release(QPointF at) { host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at}); }
   void click(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {
-    press(at, button, mods);
-    CoClock::advance(20);
-    release(at);
-    CoClock::advance(400);  // past any double-tap wait
+    clickAt(host, at, button, mods);
   }
 };

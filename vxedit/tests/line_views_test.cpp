@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "view_test_util.h"
+
 #include "controller_fixture.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
@@ -12,14 +14,6 @@
 #include "vxedit/tunnel.h"
 
 namespace {
-
-template <class T>
-T *findBox(RenderBox *root) {
-  if (auto *t = dynamic_cast<T *>(root)) return t;
-  for (const auto &c : root->children())
-    if (T *t = findBox<T>(c.get())) return t;
-  return nullptr;
-}
 
 struct LineViews : ControllerTest {
   RenderHost host;
@@ -39,12 +33,7 @@ struct LineViews : ControllerTest {
     host.flushLayout();
     return p;
   }
-  void click(QPointF at) {
-    host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
-    CoClock::advance(20);
-    host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
-    CoClock::advance(400);
-  }
+  void click(QPointF at) { clickAt(host, at); }
   QPointF checkBoxCentre() {
     auto *box = findBox<VxeCheckBox>(host.root());
     return box->localToHost({box->size().width() / 2, box->size().height() / 2});
@@ -141,12 +130,7 @@ TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
   QImage img = host.renderToImage();
   keepImage(img, "paragraph-items");
   // The fold button comes after the text.
-  std::vector<ItemButton *> buttons;
-  std::function<void(RenderBox *)> walk = [&](RenderBox *b) {
-    if (auto *ib = dynamic_cast<ItemButton *>(b)) buttons.push_back(ib);
-    for (const auto &c : b->children()) walk(c.get());
-  };
-  walk(para);
+  const std::vector<ItemButton *> buttons = findAll<ItemButton>(para);
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_GT(buttons[1]->localToHost({}).x(), buttons[0]->localToHost({}).x());
 }

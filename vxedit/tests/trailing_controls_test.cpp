@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "view_test_util.h"
+
 #include "controller_fixture.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
@@ -48,20 +50,7 @@ struct Trailing : ControllerTest {
     host.flushLayout();
     return raw;
   }
-  template <class T>
-  std::vector<T *> all(RenderBox *b) {
-    std::vector<T *> out;
-    if (auto *t = dynamic_cast<T *>(b)) out.push_back(t);
-    for (const auto &c : b->children())
-      for (T *t : all<T>(c.get())) out.push_back(t);
-    return out;
-  }
-  void click(QPointF at) {
-    host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
-    CoClock::advance(20);
-    host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
-    CoClock::advance(400);
-  }
+  void click(QPointF at) { clickAt(host, at); }
 };
 
 TEST_F(Trailing, FoldButtonTogglesAsOneUndoStepWithTheCaretAtTheLineStart) {
@@ -70,7 +59,7 @@ TEST_F(Trailing, FoldButtonTogglesAsOneUndoStepWithTheCaretAtTheLineStart) {
   caret(doc->lineByUid(6)->docOffset() + 2);
   VxeLine *top = line(2);
   RenderFlex *row = show(top, scope.get());
-  auto buttons = all<ItemButton>(row);
+  auto buttons = findAll<ItemButton>(row);
   ASSERT_EQ(buttons.size(), 1u);
   EXPECT_EQ(buttons[0]->spec().label, "3");  // the lines under it
   EXPECT_EQ(buttons[0]->spec().icon, materialGlyph("add"));
@@ -88,12 +77,12 @@ TEST_F(Trailing, FoldButtonTogglesAsOneUndoStepWithTheCaretAtTheLineStart) {
 
   // Unfolded: a minus and no count; the default host never counts.
   top->attrSetInt(LineAttr::f, 0);
-  buttons = all<ItemButton>(show(top, scope.get()));
+  buttons = findAll<ItemButton>(show(top, scope.get()));
   EXPECT_EQ(buttons[0]->spec().icon, materialGlyph("remove"));
   EXPECT_EQ(buttons[0]->spec().label, "");
   VxeTunnel::install(nullptr);
   top->attrSetInt(LineAttr::f, 1);
-  EXPECT_EQ(all<ItemButton>(show(top, scope.get()))[0]->spec().label, "");
+  EXPECT_EQ(findAll<ItemButton>(show(top, scope.get()))[0]->spec().label, "");
 }
 
 TEST_F(Trailing, ReadOnlyRenderingShowsTagsAndTheDeveloperTagOnly) {
@@ -103,16 +92,16 @@ TEST_F(Trailing, ReadOnlyRenderingShowsTagsAndTheDeveloperTagOnly) {
   auto saved = noteNameFromId;
   noteNameFromId = [](const QString &id) { return "tag " + id; };
   RenderFlex *row = show(line(2), nullptr);
-  auto buttons = all<ItemButton>(row);
+  auto buttons = findAll<ItemButton>(row);
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_EQ(buttons[0]->spec().label, "tag t.1");
   EXPECT_EQ(buttons[1]->spec().label, "tag t.2");
-  auto labels = all<LabelBox>(row);
+  auto labels = findAll<LabelBox>(row);
   EXPECT_EQ(labels.back()->text(), " #2");
   keepImage(host.renderToImage(), "tags");
   // In an editor: the fold button first, then the tags, the study buttons, the uid.
   row = show(line(2), scope.get());
-  buttons = all<ItemButton>(row);
+  buttons = findAll<ItemButton>(row);
   ASSERT_EQ(buttons.size(), 6u);
   EXPECT_EQ(buttons[3]->spec().label, "-");
   EXPECT_EQ(buttons[5]->spec().label, "X");
@@ -123,7 +112,7 @@ TEST_F(Trailing, ReadOnlyRenderingShowsTagsAndTheDeveloperTagOnly) {
 TEST_F(Trailing, StudyButtonsStoreTheResultAndAnswerButtonsNeedADeveloperHost) {
   make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"qna":true},"c":["q"],"l":[{"u":3,"a":{"p":1},"c":[""]}]}]})");
   VxeLine *q = line(2);
-  auto buttons = all<ItemButton>(show(q, scope.get()));
+  auto buttons = findAll<ItemButton>(show(q, scope.get()));
   ASSERT_EQ(buttons.size(), 3u);
   click(buttons[1]->localToHost({5, 5}));  // "O"
   ASSERT_TRUE(q->qna);
@@ -132,9 +121,9 @@ TEST_F(Trailing, StudyButtonsStoreTheResultAndAnswerButtonsNeedADeveloperHost) {
   EXPECT_TRUE(view.calls.contains("group 2"));
 
   // The answer line: nothing with an ordinary host, "Hide answer" with a developer host.
-  EXPECT_TRUE(all<ItemButton>(show(line(3), scope.get())).empty());
+  EXPECT_TRUE(findAll<ItemButton>(show(line(3), scope.get())).empty());
   tunnel->dev = true;
-  buttons = all<ItemButton>(show(line(3), scope.get()));
+  buttons = findAll<ItemButton>(show(line(3), scope.get()));
   ASSERT_EQ(buttons.size(), 1u);
   click(buttons[0]->localToHost({5, 5}));
   EXPECT_FALSE(q->qna->showA);
