@@ -9,6 +9,7 @@ packages=(
   qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev
   qcoro-qt6-dev
   nlohmann-json3-dev libyaml-cpp-dev liblua5.3-dev libzip-dev
+  libsimdjson-dev
   libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core

@@ -183,12 +183,12 @@ class Applier {
 
   void checkNewCharIds(const VxeLine *line, const std::vector<qint64> &ids) const {
     // A typing record holds one id and a line a few dozen: scans cost less than sets here.
-    const std::vector<qint64> &held = line->ids();
+    const CharIds &held = line->ids();
     for (auto it = ids.begin(); it != ids.end(); ++it) {
       qint64 id = *it;
       if (!idReadable(id)) fail("character id " + std::to_string(id) + " is out of range");
       if (std::find(ids.begin(), it, id) != it) fail("character id " + std::to_string(id) + " repeats in the record");
-      if (std::find(held.begin(), held.end(), id) != held.end())
+      if (held.contains(id))
         fail("character id " + std::to_string(id) + " is in the line already");
     }
   }
@@ -257,7 +257,7 @@ class Applier {
     inv.pre = op_.pre;
     if (op_.delCnt) {
       int start = end - delCnt;
-      inv.charIds.emplace(line->ids().begin() + start, line->ids().begin() + end);
+      inv.charIds.emplace(line->ids().slice(start, end).toVector());
       inv.insert = line->delMany(start, delCnt);
       res_.delObjs = inv.insert;
       res_.delCharIds = inv.charIds;
@@ -326,7 +326,7 @@ class Applier {
     if (l != map.end() && l->is_array())
       for (Json &child : *l) line->childrenAdd(lineFromMap(child, child["u"].get<qint64>(), made));
     map["u"] = line->uid;
-    map["ids"] = line->ids();
+    map["ids"] = line->ids().toVector();
     return line;
   }
 

@@ -36,14 +36,16 @@ qint64 VxeLine::charIdGen() {
 }
 
 void VxeLine::charIdListFill(int index, int count) {
-  std::vector<qint64> fresh(std::max(count, 0));
-  for (qint64 &id : fresh) id = charIdGen();
-  ids_.insert(ids_.begin() + std::clamp(index, 0, int(ids_.size())), fresh.begin(), fresh.end());
+  if (count <= 0) return;
+  qint64 &drawn = doc()->charIdCnt;
+  if (drawn > kMaxId - count) throw std::runtime_error("no character ids are left in this note");
+  ids_.insertRun(index, drawn + 1, count);
+  drawn += count;
 }
 
 void VxeLine::charIdListAutoFill(int length) {
   if (int(ids_.size()) > length)
-    ids_.resize(std::max(length, 0));
+    ids_.truncate(std::max(length, 0));
   else
     charIdListFill(int(ids_.size()), length - int(ids_.size()));
 }

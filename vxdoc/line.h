@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/char_ids.h"
 #include "vxdoc/content.h"
 #include "vxdoc/heap_optional.h"
 #include "vxdoc/line_attr.h"
@@ -91,7 +92,7 @@ class VxeLine {
   const Json &attr() const { return attr_; }
   const Content &content() const { return content_; }
   /// One character id per character position of `content`.
-  const std::vector<qint64> &ids() const { return ids_; }
+  const CharIds &ids() const { return ids_; }
   /// Empty stands for "no children".
   const std::vector<VxeLine *> &children() const { return children_; }
   VxeLine *parent() const { return parent_; }
@@ -258,10 +259,10 @@ class VxeLine {
   Content delMany(int pos, int count);
   /// Removes the character or inline item at `pos` (inside the line) and returns it.
   CNode del(int pos);
-  /// Appends the content of `other` with `ids` (none: fresh ones), closing the styles "fc",
-  /// "fb", "fi" and "fs" first where `other` does not start with them. An empty line first
+  /// Appends the content of `other` with `ids` (none: fresh ones), closing every style open at
+  /// the end of this line first where `other` does not start with it. An empty line first
   /// takes the attributes of `other`.
-  void appendLine(const VxeLine *other, const std::vector<qint64> *ids);
+  void appendLine(const VxeLine *other, const CharIds *ids);
   /// Puts a new paragraph line of the document's kind (uid `uid` or fresh) right after this
   /// one and moves the content from `pos` on, with its ids and the markers in force, into it.
   VxeLine *separateLine(int pos, OptInt uid);
@@ -484,7 +485,7 @@ class VxeLine {
 
   Json attr_ = Json::object();
   Content content_;
-  std::vector<qint64> ids_;
+  CharIds ids_;
   std::vector<VxeLine *> children_;
   VxeLine *parent_ = nullptr;
   VxeLine *desc_ = nullptr;

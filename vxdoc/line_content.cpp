@@ -35,8 +35,8 @@ QString VxeLine::contentStr(int from, int to) const {
 
 int VxeLine::charPosById(qint64 charId) const {
   if (charId == -1) return length();
-  auto it = std::find(ids_.begin(), ids_.end(), charId);
-  return int(it - ids_.begin());
+  int at = ids_.indexOf(charId);
+  return at < 0 ? int(ids_.size()) : at;
 }
 
 std::optional<std::string> VxeLine::styleGetRange(int pos, int len, const std::string &kind) const {

@@ -81,7 +81,7 @@ void VxeLine::addObjs(int pos, const Content &items, bool pre, const std::vector
   bool arranged = insertIntoOnlyRun(content_, pos, items);
   if (!arranged) cnodeInsert(content_, pos, items, pre);
   if (charIds)
-    ids_.insert(ids_.begin() + pos, charIds->begin(), charIds->end());
+    ids_.insert(pos, CharIds(*charIds));
   else
     charIdListFill(pos, cnodeLength(items));
   if (!arranged) contentArrange();
@@ -93,7 +93,7 @@ void VxeLine::contentReplace(Content items, const std::vector<qint64> *charIds) 
   content_ = std::move(items);
   ownLenRefresh();
   if (charIds) {
-    ids_ = *charIds;
+    ids_ = CharIds(*charIds);
   } else {
     ids_.clear();
     charIdListFill(0, ownLen_);
@@ -106,7 +106,7 @@ Content VxeLine::delMany(int pos, int count) {
   Content cut = cutRange(content_, pos, count, lead < 0 ? int(content_.size()) - 1 : lead);
   removed.insert(removed.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
   int n = std::clamp(count, 0, std::max(0, int(ids_.size()) - pos));
-  ids_.erase(ids_.begin() + pos, ids_.begin() + pos + n);
+  ids_.erase(pos, n);
   contentArrange();
   ownLenRefresh();
   updateMts();
@@ -116,14 +116,14 @@ Content VxeLine::delMany(int pos, int count) {
 CNode VxeLine::del(int pos) {
   Content cut = cutRange(content_, pos, 1, int(content_.size()));
   CNode removed = cut.empty() ? CNode(QString()) : std::move(cut.front());
-  if (pos < int(ids_.size()) && removed.width() > 0) ids_.erase(ids_.begin() + pos);
+  if (pos < int(ids_.size()) && removed.width() > 0) ids_.erase(pos, 1);
   contentArrange();
   ownLenRefresh();
   updateMts();
   return removed;
 }
 
-void VxeLine::appendLine(const VxeLine *other, const std::vector<qint64> *otherIds) {
+void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
   if (isEmpty()) attrReplace(other->attr_);
   // No style open at the end of this line may run on into the appended text: each is closed
   // unless the appended text starts with its own marker of that kind.
@@ -137,7 +137,7 @@ void VxeLine::appendLine(const VxeLine *other, const std::vector<qint64> *otherI
     if (other->styleGet(0, kind).empty()) content_.emplace_back(Json{{"ty", kind}, {"v", ""}});
   content_.insert(content_.end(), other->content_.begin(), other->content_.end());
   if (otherIds)
-    ids_.insert(ids_.end(), otherIds->begin(), otherIds->end());
+    ids_.insert(int(ids_.size()), *otherIds);
   else
     charIdListFill(int(ids_.size()), int(other->ids_.size()));
   contentArrange();
@@ -161,8 +161,8 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
     line->content_ = std::move(lead);
     line->content_.insert(line->content_.end(), std::make_move_iterator(tail.begin()),
                          std::make_move_iterator(tail.end()));
-    line->ids_.assign(ids_.begin() + pos, ids_.end());
-    ids_.resize(pos);
+    line->ids_ = ids_.slice(pos, int(ids_.size()));
+    ids_.truncate(pos);
     line->contentArrange();
     line->ownLenRefresh();
     ownLenRefresh();

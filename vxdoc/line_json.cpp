@@ -100,13 +100,15 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
   int len = length();
   if (const Json *idList = pick(m, "ids")) {
     if (!idList->is_array()) throw DocReadError("character ids (\"ids\") are not a list");
-    ids_.reserve(std::min<size_t>(len, idList->size()));
+    std::vector<qint64> read;
+    read.reserve(std::min<size_t>(len, idList->size()));
     qint64 highest = 0;
     for (const Json &e : *idList) {
       qint64 id = readId(e, "character id");
       highest = std::max(highest, id);
-      if (int(ids_.size()) < len) ids_.push_back(id);
+      if (int(read.size()) < len) read.push_back(id);
     }
+    ids_ = CharIds(read);
     // A fresh id must never repeat one the document already holds.
     doc()->charIdCnt = std::max(doc()->charIdCnt, highest);
   }
@@ -199,7 +201,7 @@ void VxeLine::snapshotRestore(const Json &map) {
   // What the line holds now comes back when the map fails to read.
   Json attr = std::move(attr_);
   Content content = std::move(content_);
-  std::vector<qint64> ids = std::move(ids_);
+  CharIds ids = std::move(ids_);
   auto oldCmts = std::move(cmts);
   auto oldWidgets = std::move(widgets);
   auto oldQna = std::move(qna);
@@ -292,7 +294,7 @@ Json VxeLine::jsonGet(const JsonGetOpt &opt) const {
     int start = opt.start.value_or(0), end = opt.end.value_or(len);
     bool whole = start <= 0 && end >= len;
     j["c"] = contentToJson(whole ? content_ : contentCut(start, end));
-    if (opt.withCharId && whole) j["ids"] = ids_;
+    if (opt.withCharId && whole) j["ids"] = ids_.toVector();
   }
   if (opt.withChildren && !children_.empty()) {
     Json l = Json::array();
