@@ -129,12 +129,11 @@ bool VxeLine::linePosSameSp(const VxeLine &o, const std::vector<VxeLine *> &exce
 }
 
 bool VxeLine::isEndLine() const {
-  return subDoc->useEndLine && subDoc->root->last() == this;
+  return subDoc->endLineGet() == this;
 }
 
 bool VxeLine::isLastLine() const {
-  if (subDoc->useEndLine) {
-    VxeLine *end = subDoc->root->last();
+  if (VxeLine *end = subDoc->endLineGet()) {
     if (end == this) return false;
     return lineNext() == end;
   }

@@ -22,7 +22,7 @@ QString VxeLine::toPlainText() const {
 QString VxeDoc::toPlainText() const {
   QString buf = root()->toPlainText();
   buf.chop(1);
-  if (rootSubDoc()->useEndLine) buf.chop(1);
+  if (rootSubDoc()->endLineGet()) buf.chop(1);
   return buf;
 }
 

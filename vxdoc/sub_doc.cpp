@@ -68,6 +68,8 @@ void VxeSubDoc::correctUnique() {
   bool changed = false;
   root->lineVisit(
       [&](VxeLine *l) {
+        // Lines of an extra sub-document hanging in the tree count their uids apart.
+        if (l->subDoc != this) return true;
         if (!met.insert(l->uid).second) {
           l->uid = genUid();
           met.insert(l->uid);
@@ -184,11 +186,6 @@ std::string VxeSubDoc::uidMapCheck() const {
     error = "the uid map holds " + std::to_string(uidMap_.size() + uidDups_) + " lines, the tree " +
             std::to_string(mine);
   return error;
-}
-
-VxeLine *VxeSubDoc::endLineGet() const {
-  if (!useEndLine) return nullptr;
-  return root->last();
 }
 
 int VxeSubDoc::lineCountEmpty() const {

@@ -65,8 +65,18 @@ class VxeSubDoc {
   VxeLine *lineByUid(qint64 uid) const;
   /// Where the uid map and the lines of the tree disagree; empty when they agree.
   std::string uidMapCheck() const;
-  /// The root's last child when an end line is kept; null otherwise.
+  /// The end line: the root's last child when an end line is kept and that child is one (an
+  /// empty, childless line after at least one other); null otherwise, so that a note loaded
+  /// without one never takes its last real line for it.
   VxeLine *endLineGet() const;
+  /// Makes sure the end line exists: adds an empty paragraph line at the end of the root (a
+  /// record without undo entry) unless the last line already is one. The added line, or null.
+  /// Nothing when no end line is kept or the root has no children.
+  VxeLine *endLineCorrect();
+  /// Takes an empty end line out of the tree again, without a record.
+  void endLineRemove();
+  /// No line of the tree that is not a paragraph has children (a consistency aid).
+  bool check1() const;
   /// 0 when every line's plain text is blank, else the root's line count.
   int lineCountEmpty() const;
   /// Adds a line that carries comments, once.
@@ -111,6 +121,9 @@ class VxeSubDoc {
   void changeClear() { changeTime.reset(); }
 
  private:
+  // endLineCorrect; at load the line is added directly (the sub-document is not yet the one
+  // records address, and nothing is recorded at load anyway).
+  VxeLine *endLineEnsure(bool byRecord);
   std::unordered_map<qint64, VxeLine *> uidMap_;
   std::unordered_map<qint64, VxeLine *> kept_;
   int uidDups_ = 0;             // lines in the tree whose uid another line holds

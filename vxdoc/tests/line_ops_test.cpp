@@ -24,10 +24,13 @@ struct RefusalCase {
 
 TEST(LineOps, DelLineRefusalsAndWhatTheyAllow) {
   const char *single = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["only"]}]})";
+  const char *withEnd =
+      R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]}, {"u": 8, "a": {"p": 1}, "c": [""]}]})";
   const RefusalCase cases[] = {
       {"the only line", single, false, 2, false, false, true},
       {"the only line, full", single, false, 2, true, false, true},
-      {"the end line", kFlat, true, 8, false, false, true},
+      {"the end line", withEnd, true, 8, false, false, true},
+      {"a last line with text is no end line", kFlat, true, 8, false, false, false},
       {"the last line without an end line", kFlat, false, 8, false, false, false},
       {"a folded line", kFlat, false, 3, false, false, true},
       {"a folded line, full", kFlat, false, 3, true, false, false},
