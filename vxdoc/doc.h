@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/doc_replace.h"
 #include "vxdoc/group_type.h"
 #include "vxdoc/line_event.h"
 #include "vxdoc/line_pos.h"
@@ -182,6 +183,22 @@ class VxeDoc {
   // one line or the lines cannot be collected
   std::optional<VxeTextRange> opGroupLevelDownLines(int start, int end, OptInt undoUid);
   std::optional<VxeTextRange> opGroupLevelUpBottomLines(int start, int end, OptInt undoUid);
+
+  // ---- typing (doc_replace.cpp, range_delete.cpp)
+  /// The one entry of typed text: deletes `delCount` positions at document position `pos` and
+  /// inserts `text` there ("\n" Enter, "\t" Tab), with the line rules of typing (joins at the
+  /// line end, splits, the line-start shortcuts). Every change is a record under `undoUid` (none:
+  /// one fresh id for the call), `caret` the position undo restores. A refused edit changes
+  /// nothing (the redo list is cleared unless `opt.undoing`) and answers syncInput without
+  /// applySelection.
+  DocReplaceResult doReplace(int pos, int delCount, const QString &text, OptInt caret, OptInt undoUid,
+                             const DocReplaceOpt &opt = {});
+  /// Removes the empty line whose content is being joined away, keeping its children.
+  DocReplaceResult opDoUpLineEmpty(VxeLine *line, OptInt caret, OptInt undoUid);
+  /// Deletes the content between two document positions (start before end), which may lie in
+  /// different lines, depths and sub-documents; a range across two grid cells deletes nothing.
+  /// One step under `undoUid` (none: a fresh id).
+  void rangeDelete(int start, int end, OptInt caret, OptInt undoUid, bool undoing = false);
 
   // ---- hooks
   /// Reports an exception caught by the load repair.

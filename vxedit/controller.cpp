@@ -87,12 +87,12 @@ void VxeController::postUpdate(const DocReplaceResult &result) {
   const int redoCount = int(doc->redoList.size());
   if ((undoCount != undoCountLast && undoCount <= 1) || (redoCount != redoCountLast && redoCount <= 1))
     notiToolbarRefresh();
-  if (!result.line && !result.groupLine) {
+  if (!result.refreshLine && !result.refreshGroup) {
     lastSource = ChangeSource::remote;
     noti();
   } else {
-    if (result.groupLine) notiGroupRefresh(result.groupLine);
-    if (result.line) notiLineRefresh(result.line);
+    if (result.refreshGroup) notiGroupRefresh(result.refreshGroup);
+    if (result.refreshLine) notiLineRefresh(result.refreshLine);
   }
   undoCountLast = undoCount;
   redoCountLast = redoCount;

@@ -11,6 +11,7 @@
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "coui/notifier.h"
+#include "vxdoc/doc_replace.h"
 #include "vxdoc/line_pos.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/edit_mode.h"
@@ -25,15 +26,6 @@
 class VxeScope;
 class VxeOverlayView;
 class VxeDocView;
-
-/// What the typing primitive reports: the views to rebuild and how the selection follows.
-struct DocReplaceResult {
-  VxeLine *line = nullptr;       // line to rebuild
-  VxeLine *groupLine = nullptr;  // group line to rebuild
-  bool updateValue = false;      // push the platform value again
-  bool updateSelection = false;  // set the selection
-  std::optional<int> caret;      // caret after the edit
-};
 
 /// Options of updateSelection.
 struct UpdateSelOpt {

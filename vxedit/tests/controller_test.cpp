@@ -40,7 +40,7 @@ TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
   for (int i = 0; i < 3; ++i) {
     CharOp op = CharOp::add(0, 2, -1, Content{CNode(QString("x"))}, std::nullopt, true);
     doc->charOpDo(OpFrom::local(), op, 0, doc->genUndoUid());
-    controller->postUpdate(DocReplaceResult{.line = line(2)});
+    controller->postUpdate(DocReplaceResult{.refreshLine = line(2)});
   }
   EXPECT_EQ(toolbar.refreshes, 1);
   EXPECT_EQ(full, 0);
