@@ -128,6 +128,8 @@ class Setting : public QObject {
   QString transGoogleKey;     // clear text here; protected in the table
 
   // Run-time values, never stored.
+  const LayoutMode layoutMode = LayoutMode::desktop;  // the mobile variants are never chosen
+  const InterfaceMode interfaceMode = InterfaceMode::mouse;  // given to every editor controller
   bool useVx = true;
   std::optional<QString> systemLanguage;
   bool objectPanelShown = false;

@@ -98,6 +98,19 @@ QRect winFrameFromInfo(const QString &winInfo, const QList<QRect> &screens, bool
   return QRect(300, 300, 1500, 1000);
 }
 
+void AppTheme::init(bool dark) {
+  primaryColor = QColor(dark ? 0xFF2196F3u : 0xFF0D47A1u);
+  if (dark)
+    textColor.reset();
+  else
+    textColor = QColor(Qt::black);
+}
+
+AppTheme &AppTheme::g() {
+  static AppTheme theme;
+  return theme;
+}
+
 void Setting::cfgRefresh() {
   if (cfgInit_.darkMode) {
     iconActiveColor = QColor(0xFF2196F3u);
@@ -106,6 +119,7 @@ void Setting::cfgRefresh() {
     iconActiveColor.reset();
     iconInactiveColor = QColor(0xFF9E9E9Eu);
   }
+  AppTheme::g().init(cfgInit_.darkMode);
   themeData = themeGen(cfgInit_.darkMode, cfgInit_.fontName);
   vxeThemeData = EditorThemeValues{double(fontSize), double(indentWidth)};
   // The whole screen tree rebuilds once, after the themes are all in place.

@@ -28,6 +28,16 @@ struct AppThemeData {
 /// The theme of the table: dark on the toolkit's dark scheme, light seeded from light blue.
 AppThemeData themeGen(bool dark, const std::optional<QString> &fontFamily);
 
+/// The application's two colours of the note list (names and text of its preview entries), from
+/// the dark-mode choice. One holder for the process: it outlives restarts.
+struct AppTheme {
+  std::optional<QColor> primaryColor;  // none before the first `init`
+  std::optional<QColor> textColor;     // none: the theme's default
+
+  void init(bool dark);
+  static AppTheme &g();
+};
+
 /// The application's own values of the editor theme (the rest is the editor's fallback).
 struct EditorThemeValues {
   double fontSize = 14;

@@ -91,6 +91,10 @@ TEST_F(SettingThemeTest, ThemesAndTopColours) {
   EXPECT_EQ(setting->win32TopColor(false), 0x303030);
   EXPECT_EQ(setting->win32TopColor(true), 0x303030);
   EXPECT_EQ(setting->vxeThemeData.fontSize, 14);
+  EXPECT_EQ(AppTheme::g().primaryColor, QColor(0xFF2196F3u));
+  EXPECT_FALSE(AppTheme::g().textColor);
+  EXPECT_EQ(setting->layoutMode, LayoutMode::desktop);
+  EXPECT_EQ(setting->interfaceMode, InterfaceMode::mouse);
 
   QCoreApplication::processEvents();  // the refresh of the start
   int refreshed = 0;
@@ -109,6 +113,8 @@ TEST_F(SettingThemeTest, ThemesAndTopColours) {
   EXPECT_EQ(setting->iconInactiveColor, QColor(0xFF9E9E9Eu));
   EXPECT_FALSE(setting->iconActiveColor);
   EXPECT_EQ(setting->vxeThemeData.fontSize, 18);
+  EXPECT_EQ(AppTheme::g().primaryColor, QColor(0xFF0D47A1u));
+  EXPECT_EQ(AppTheme::g().textColor, QColor(Qt::black));
   EXPECT_EQ(setting->win32TopColor(false), 0x3C3C3C);
   EXPECT_EQ(setting->win32TopColor(true), 0xFFFFFF);
 }
