@@ -4,6 +4,7 @@
 #include "vxdoc/char_op.h"
 #include "vxdoc/line_items.h"
 #include "vxproto/codes.h"
+#include "vxproto/record_com_old.h"
 #include "vxproto/wire.h"
 
 // The owner kind of a file ("u", "g", "c", "b") as its code text.
@@ -116,10 +117,9 @@ struct ResGroupReq : WireMsg<ResGroupReq> {
   static const WireTable<ResGroupReq> &wire();
 };
 
-// The old versions stay maps here: their reader is the old-record store's own.
 struct ResHistoryFind : WireMsg<ResHistoryFind> {
   static constexpr const char *kName = "ResHistoryFind";
-  std::vector<Json> lst;
+  std::vector<RecordComOld> lst;
   static const WireTable<ResHistoryFind> &wire();
 };
 

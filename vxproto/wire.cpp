@@ -76,20 +76,3 @@ Json IsoTimeCodec::write(const QDateTime &t) {
   if (!t.isValid()) throw std::invalid_argument("a date-time to send is not set");
   return t.toString(Qt::ISODateWithMs).toStdString();
 }
-
-std::vector<Json> MapListCodec::read(const Json &v, const char *msg, const char *key) {
-  if (!v.is_array()) wireFail(msg, key, std::string("is not ") + kKind);
-  std::vector<Json> out;
-  out.reserve(v.size());
-  for (size_t i = 0; i < v.size(); ++i) {
-    if (!v[i].is_object()) wireFailIn(msg, key, i, WireError("element is not a map"));
-    out.push_back(v[i]);
-  }
-  return out;
-}
-
-Json MapListCodec::write(const std::vector<Json> &items) {
-  Json a = Json::array();
-  for (const Json &it : items) a.push_back(it);
-  return a;
-}

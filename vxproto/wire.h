@@ -16,7 +16,7 @@
 // Each rule takes an optional second key, read when the first is missing or null.
 // The member's C++ type picks how its value travels (`WireCodec`): qint64 integer, bool, QString
 // text, Json map, QDateTime epoch seconds, a code class as its code text, std::vector<Item> a
-// list of maps, std::vector<Json> a list of maps kept as they are. A field may name another
+// list of maps, each read by `Item::fromJson`. A field may name another
 // codec (`JsonTextCodec`: a Json member sent as the text of its JSON document).
 //
 // Readers never look at keys their table does not name. A failure throws WireError naming the
@@ -121,13 +121,6 @@ struct ListCodec {
   }
 };
 
-// A list of maps that the message keeps as they are (read later by their owner's reader).
-struct MapListCodec {
-  static constexpr const char *kKind = "a list";
-  static std::vector<Json> read(const Json &v, const char *msg, const char *key);
-  static Json write(const std::vector<Json> &items);
-};
-
 template <class Self>
 struct WireMsg;
 
@@ -153,13 +146,12 @@ template <> struct WireCodecFor<bool> { using type = BoolCodec; };
 template <> struct WireCodecFor<QString> { using type = TextCodec; };
 template <> struct WireCodecFor<Json> { using type = MapCodec; };
 template <> struct WireCodecFor<QDateTime> { using type = TimeCodec; };
-template <> struct WireCodecFor<std::vector<Json>> { using type = MapListCodec; };
 template <class C>
 struct WireCodecFor<C, std::enable_if_t<std::is_base_of_v<CodeValue<C>, C>>> {
   using type = CodeCodec<C>;
 };
 template <class Item>
-struct WireCodecFor<std::vector<Item>, std::enable_if_t<!std::is_same_v<Item, Json>>> {
+struct WireCodecFor<std::vector<Item>> {
   using type = ListCodec<Item>;
 };
 // A value that may be absent in the struct but is required on the wire when read: written as

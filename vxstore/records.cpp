@@ -1,23 +1,11 @@
 #include "vxstore/records.h"
 
+#include "vxproto/map_read.h"
+
 #include <QDateTime>
 #include <stdexcept>
 
 namespace {
-
-qint64 intOr(const Json &map, const char *key, qint64 def) {
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return def;
-  if (!it->is_number_integer()) throw std::runtime_error(std::string("record: \"") + key + "\" is not an integer");
-  return it->get<qint64>();
-}
-
-QString textOf(const Json &map, const char *key) {
-  const auto it = map.find(key);
-  if (it == map.end() || it->is_null()) return {};
-  if (!it->is_string()) throw std::runtime_error(std::string("record: \"") + key + "\" is not a text");
-  return QString::fromStdString(it->get<std::string>());
-}
 
 Json textJson(const QString &s) {
   return s.toStdString();
@@ -43,41 +31,11 @@ Json RecordHistory::toJson() const {
 
 RecordHistory RecordHistory::fromJson(const Json &map) {
   RecordHistory r;
-  r.groupUid = intOr(map, "groupUid", 0);
-  r.itemId = intOr(map, "itemId", 0);
-  r.type = textOf(map, "type");
-  r.act = textOf(map, "act");
+  r.groupUid = mapInt(map, "groupUid", 0);
+  r.itemId = mapInt(map, "itemId", 0);
+  r.type = mapText(map, "type");
+  r.act = mapText(map, "act");
   r.init();
-  return r;
-}
-
-QDateTime RecordComOld::getDate() const {
-  return QDateTime::fromMSecsSinceEpoch(date * 1000);
-}
-
-Json RecordComOld::toJson() const {
-  Json j;
-  j["rowid"] = rowid ? Json(*rowid) : Json(nullptr);
-  j["groupUid"] = groupUid;
-  j["dataId"] = dataId;
-  j["rev"] = rev;
-  j["date"] = date;
-  j["sync"] = sync;
-  j["pid"] = pid;
-  j["data"] = textJson(data);
-  return j;
-}
-
-RecordComOld RecordComOld::fromJson(const Json &map) {
-  RecordComOld r;
-  if (map.contains("rowid") && !map["rowid"].is_null()) r.rowid = intOr(map, "rowid", 0);
-  r.groupUid = intOr(map, "groupUid", 0);
-  r.dataId = intOr(map, "dataId", 0);
-  r.rev = intOr(map, "rev", 0);
-  r.date = intOr(map, "date", 0);
-  r.sync = intOr(map, "sync", 0);
-  r.pid = intOr(map, "pid", 0);
-  r.data = textOf(map, "data");
   return r;
 }
 
@@ -104,12 +62,12 @@ Json RecordLink::toJson() const {
 }
 
 RecordLink RecordLink::fromJson(const Json &map) {
-  const qint64 gid = intOr(map, "groupUid", intOr(map, "gid", 0));
-  const qint64 did = intOr(map, "dataId", intOr(map, "did", 0));
-  const QString dt = map.contains("dType") ? textOf(map, "dType") : textOf(map, "dt");
+  const qint64 gid = mapInt(map, "groupUid", mapInt(map, "gid", 0));
+  const qint64 did = mapInt(map, "dataId", mapInt(map, "did", 0));
+  const QString dt = map.contains("dType") ? mapText(map, "dType") : mapText(map, "dt");
   std::optional<QString> attr;
-  if (map.contains("attr") && !map["attr"].is_null()) attr = textOf(map, "attr");
-  return RecordLink(textOf(map, "type"), gid, did, dt, attr);
+  if (map.contains("attr") && !map["attr"].is_null()) attr = mapText(map, "attr");
+  return RecordLink(mapText(map, "type"), gid, did, dt, attr);
 }
 
 RecordPending::RecordPending(qint64 groupUid, QString type, HistoryAct hact, qint64 targetId, qint64 precedeId)

@@ -7,6 +7,7 @@
 
 #include "cobase/json.h"
 #include "vxproto/codes.h"
+#include "vxproto/record_com_old.h"
 
 /// What the change history needs of a synchronised group: its id, and the time of its last
 /// local change, which `historyAdd` sets.
@@ -28,24 +29,6 @@ struct RecordHistory {
   void init();
   Json toJson() const;  // {"groupUid", "itemId", "type", "act"}
   static RecordHistory fromJson(const Json &map);
-};
-
-/// An old revision of an item (also the item form of the server's "historyFind" reply).
-struct RecordComOld {
-  std::optional<qint64> rowid;
-  qint64 groupUid = 0;
-  qint64 dataId = 0;
-  qint64 rev = 0;
-  qint64 date = 0;  // epoch seconds
-  qint64 sync = 0;
-  qint64 pid = 0;
-  QString data;  // JSON text of the copy
-
-  /// `date` as a local date-time.
-  QDateTime getDate() const;
-  Json toJson() const;
-  /// Reads the map form; "groupUid", "dataId" and "sync" read as 0 when absent.
-  static RecordComOld fromJson(const Json &map);
 };
 
 /// One link from an owner item to another item.

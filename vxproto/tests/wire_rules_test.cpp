@@ -68,6 +68,34 @@ TEST(WireRules, ErrorsInsideListsNameTheElement) {
             "ResDataSync: \"lstData\"[1]: ResDataSyncItem: \"h_dataId\" is not an integer");
 }
 
+// The server's old versions are the local old-revision records: the same reader, typed at once.
+TEST(WireRules, HistoryRepliesReadOldRevisionRecords) {
+  const ResHistoryFind r = ResHistoryFind::fromJson(Json::parse(
+      R"({"lst":[{"rowid":null,"dataId":10002,"rev":3,"date":1700000000,"pid":5,"data":"{\"a\":1}"}]})"));
+  ASSERT_EQ(r.lst.size(), 1u);
+  EXPECT_FALSE(r.lst[0].rowid.has_value());
+  EXPECT_EQ(r.lst[0].groupUid, 0);
+  EXPECT_EQ(r.lst[0].sync, 0);
+  EXPECT_EQ(r.lst[0].rev, 3);
+  EXPECT_EQ(r.lst[0].pid, 5);
+  EXPECT_EQ(r.lst[0].data, R"({"a":1})");
+  EXPECT_EQ(r.lst[0].getDate().toSecsSinceEpoch(), 1700000000);
+
+  const struct {
+    const char *reply;
+    const char *error;
+  } bad[] = {
+      {R"({"lst":[{"date":1,"pid":0,"data":"{}"}]})", R"(ResHistoryFind: "lst"[0]: record: "rev" is missing)"},
+      {R"({"lst":[{"rev":1,"date":"1","pid":0,"data":"{}"}]})",
+       R"(ResHistoryFind: "lst"[0]: record: "date" is not an integer)"},
+      {R"({"lst":[{"rev":1,"date":1,"pid":0,"data":{}}]})", R"(ResHistoryFind: "lst"[0]: record: "data" is not a text)"},
+      {R"({"lst":[{"rowid":1.5,"rev":1,"date":1,"pid":0,"data":""}]})",
+       R"(ResHistoryFind: "lst"[0]: record: "rowid" is not an integer)"},
+      {R"({"lst":[7]})", R"(ResHistoryFind: "lst"[0]: element is not a map)"},
+  };
+  for (const auto &c : bad) EXPECT_EQ(throwsText([&] { ResHistoryFind::fromJson(Json::parse(c.reply)); }), c.error) << c.reply;
+}
+
 TEST(WireRules, SecondKeyNames) {
   EXPECT_EQ(NotiGroupData::fromJson(Json::parse(R"({"groupUid":7,"syncId":1,"dataId":2,"uid":"u"})")).gid, 7);
   EXPECT_EQ(NotiGroupData::fromJson(Json::parse(R"({"gid":null,"groupUid":7,"syncId":1,"dataId":2,"uid":"u"})")).gid, 7);
