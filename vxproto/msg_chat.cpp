@@ -30,16 +30,11 @@ const WireTable<RecordChatMsgBase> &RecordChatMsgBase::wire() {
 const WireTable<ResChatItem> &ResChatItem::wire() {
   using W = Wire<ResChatItem>;
   using R = ResChatItem;
-  static const WireTable<R> t{{
-      W::req("uid", &R::uid),
-      W::req("cts", &R::cts),
-      W::req("mts", &R::mts),
-      W::req("rev", &R::rev),
-      W::opt("name", &R::name),
-      W::req("ownerUid", &R::ownerUid),
-      W::req("friends", &R::friends),
-      W::req("readMsgId", &R::readMsgId),
-  }};
+  static const WireTable<R> t{[] {
+    std::vector<WireField<R>> f = groupWireHead<R>();
+    f.push_back(W::req("readMsgId", &R::readMsgId));
+    return f;
+  }()};
   return t;
 }
 

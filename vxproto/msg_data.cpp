@@ -66,17 +66,12 @@ const WireTable<ResActAdd> &ResActAdd::wire() {
 const WireTable<ResGroupReqItem> &ResGroupReqItem::wire() {
   using W = Wire<ResGroupReqItem>;
   using R = ResGroupReqItem;
-  static const WireTable<R> t{{
-      W::req("uid", &R::uid),
-      W::req("cts", &R::cts),
-      W::req("mts", &R::mts),
-      W::req("rev", &R::rev),
-      W::opt("name", &R::name),
-      W::req("ownerUid", &R::ownerUid),
-      W::req("friends", &R::friends),
-      W::req("syncId", &R::syncId),
-      W::req("readMsgId", &R::readMsgId),
-  }};
+  static const WireTable<R> t{[] {
+    std::vector<WireField<R>> f = groupWireHead<R>();
+    f.push_back(W::req("syncId", &R::syncId));
+    f.push_back(W::req("readMsgId", &R::readMsgId));
+    return f;
+  }()};
   return t;
 }
 

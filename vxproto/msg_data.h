@@ -97,6 +97,16 @@ struct ResActDel : ResActReply, WireMsg<ResActDel> {
   static const WireTable<ResActDel> &wire() { return actReplyTable<ResActDel>(); }
 };
 
+// The keys a group and a chat room share, in wire order up to "friends" (a chat room is a group
+// of its members): `R` has the members of the same names.
+template <class R>
+std::vector<WireField<R>> groupWireHead() {
+  using W = Wire<R>;
+  return {W::req("uid", &R::uid),   W::req("cts", &R::cts),           W::req("mts", &R::mts),
+          W::req("rev", &R::rev),   W::opt("name", &R::name),         W::req("ownerUid", &R::ownerUid),
+          W::req("friends", &R::friends)};
+}
+
 struct ResGroupReqItem : WireMsg<ResGroupReqItem> {
   static constexpr const char *kName = "ResGroupReqItem";
   qint64 uid = 0;
