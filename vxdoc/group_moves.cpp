@@ -5,6 +5,7 @@
 #include "vxdoc/block_cells.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
+#include "vxdoc/group_indent.h"
 #include "vxdoc/group_type.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
@@ -22,6 +23,27 @@ void moved(VxeLine *line, LineEvent event) {
 bool generalGroupParent(const VxeLine *l) { return l && l->docGet() && l->groupTypeGet() == GroupType::general; }
 
 }  // namespace
+
+IndentStart indentStart(VxeLine *line, OptInt undoUid, bool undoing,
+                        bool (*refused)(const VxeLine *line, const VxeLine *prev)) {
+  IndentStart start{.step = stepOf(line, undoUid)};
+  if (!undoing) {
+    line->doc()->redoList.clear();
+    if (!line->isPara()) {
+      line->opSetPara(true, start.step);
+      start.answer = true;
+      return start;
+    }
+  }
+  start.prev = line->siblingPrev();
+  if (!start.prev || refused(line, start.prev)) {
+    start.answer = false;
+    return start;
+  }
+  if (line->attrGetInt(LineAttr::lc) == 0 && start.prev->attrGetInt(LineAttr::lc) != -1 && line->isEmpty())
+    line->opAttrSet(LineAttr::lc, -1, start.step);
+  return start;
+}
 
 bool VxeLine::docToggle(OptInt undoUid) {
   bool on = !docGet();
@@ -76,18 +98,9 @@ bool VxeLine::opGroupMoveUp(OptInt undoUid, int move) {
 }
 
 bool VxeLine::opGroupLevelDownSibling(OptInt undoUid, bool undoing) {
-  qint64 step = stepOf(this, undoUid);
-  if (!undoing) {
-    doc()->redoList.clear();
-    if (!isPara()) {
-      opSetPara(true, step);
-      return true;
-    }
-  }
-  VxeLine *prev = siblingPrev();
-  if (!prev || blockIs(prev, BlockType::tbl)) return false;
-  if (attrGetInt(LineAttr::lc) == 0 && prev->attrGetInt(LineAttr::lc) != -1 && isEmpty())
-    opAttrSet(LineAttr::lc, -1, step);
+  IndentStart start = indentStart(this, undoUid, undoing,
+                                  [](const VxeLine *, const VxeLine *prev) { return blockIs(prev, BlockType::tbl); });
+  if (start.answer) return *start.answer;
   int index = parentIndex(), run = 0;
   const auto &siblings = parent_->children();
   while (index + run < int(siblings.size())) {
@@ -95,7 +108,7 @@ bool VxeLine::opGroupLevelDownSibling(OptInt undoUid, bool undoing) {
     if (s->tocGet() || s->isEndLine()) break;
     ++run;
   }
-  parent_->opGiveChildren(prev, step, index, run);
+  parent_->opGiveChildren(start.prev, start.step, index, run);
   moved(this, LineEvent::lvChange);
   return true;
 }

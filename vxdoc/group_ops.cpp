@@ -6,6 +6,7 @@
 #include "vxdoc/block_cells.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
+#include "vxdoc/group_indent.h"
 #include "vxdoc/group_type.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
@@ -33,19 +34,11 @@ void VxeLine::opDocSet(bool on, OptInt undoUid) { opAttrSet(LineAttr::doc, on ? 
 void VxeLine::opGroupTypeSet(const GroupType &type, OptInt undoUid) { opAttrSet(LineAttr::t, type.key, undoUid); }
 
 bool VxeLine::opGroupLevelDown(OptInt undoUid, bool undoing) {
-  qint64 step = stepOf(this, undoUid);
-  if (!undoing) {
-    doc()->redoList.clear();
-    if (!isPara()) {
-      opSetPara(true, step);
-      return true;
-    }
-  }
-  VxeLine *prev = siblingPrev();
-  if (!prev || prev->attrGetBlock() || (tableIsCellLine(this) && parentIndex() == 0)) return false;
-  if (attrGetInt(LineAttr::lc) == 0 && prev->attrGetInt(LineAttr::lc) != -1 && isEmpty())
-    opAttrSet(LineAttr::lc, -1, step);
-  opChangeParent(prev, step);
+  IndentStart start = indentStart(this, undoUid, undoing, [](const VxeLine *line, const VxeLine *prev) {
+    return prev->attrGetBlock() || (tableIsCellLine(line) && line->parentIndex() == 0);
+  });
+  if (start.answer) return *start.answer;
+  opChangeParent(start.prev, start.step);
   levelChanged(this);
   return true;
 }
