@@ -12,7 +12,7 @@
 namespace {
 
 // Table order: the kinds a record read from the exchange form can have.
-constexpr std::array<std::pair<std::string_view, CharOpType>, 15> kReadable{{
+constexpr std::array<std::pair<std::string_view, CharOpType>, 16> kReadable{{
     {"caret", CharOpType::caret},
     {"add", CharOpType::add},
     {"del", CharOpType::del},
@@ -28,6 +28,7 @@ constexpr std::array<std::pair<std::string_view, CharOpType>, 15> kReadable{{
     {"nodeInsert", CharOpType::nodeInsert},
     {"script", CharOpType::script},
     {"lineSet", CharOpType::lineSet},
+    {"childrenSet", CharOpType::childrenSet},
 }};
 
 const CharOpExt kNoExt;
@@ -249,6 +250,12 @@ CharOp CharOp::lineSet(qint64 sid, qint64 lid, Json lineMap) {
   return op;
 }
 
+CharOp CharOp::childrenSet(qint64 sid, qint64 lid, Json childMaps) {
+  CharOp op = addressed(CharOpType::childrenSet, sid, lid, -1);
+  op.extMut().node = Json{{"l", std::move(childMaps)}};
+  return op;
+}
+
 CharOp CharOp::styleInsert(qint64 sid, OptInt lid, OptInt cid, const TxtStyle &style, std::string value,
                            bool replace) {
   CharOp op = addressed(CharOpType::styleApply, sid, lid, cid);
@@ -316,7 +323,7 @@ void visitFields(const CharOp &op, Sink &out) {
   if (x.attrVal) out.json("attrVal", *x.attrVal);
   if (x.addPos) out.num("addPos", x.addPos);
   if (x.addPara) out.boolean("addPara", *x.addPara);
-  if (op.lineType == LineType::desc) out.str("lineType", "desc");
+  if (op.lineType != LineType::normal) out.str("lineType", std::string(lineTypeKey(op.lineType)));
   if (x.scriptAct) out.str("scriptAct", *x.scriptAct);
   if (x.node) out.json("node", *x.node);
 }
@@ -445,8 +452,10 @@ CharOp CharOp::fromJson(const Json &j) {
   op.charIds = readIntList(j, "charIds");
   op.pre = readBool(j, "pre");
   if (std::optional<std::string> lt = readStr(j, "lineType")) {
-    if (*lt == "desc")
+    if (*lt == lineTypeKey(LineType::desc))
       op.lineType = LineType::desc;
+    else if (*lt == lineTypeKey(LineType::widget))
+      op.lineType = LineType::widget;
     else if (!lt->empty())
       throw std::runtime_error("unknown LineType[" + *lt + "]");
   }

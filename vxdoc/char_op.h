@@ -41,11 +41,12 @@ enum class CharOpType : quint8 {
   nodeInsert,
   script,
   lineSet,
+  childrenSet,
   scriptRun,
   unknown,
 };
 
-/// The kind of a "type" key. Only the fifteen kinds that travel between peers are read;
+/// The kind of a "type" key. Only the sixteen kinds that travel between peers are read;
 /// every other key, "scriptRun" included, gives `unknown`.
 CharOpType charOpTypeFromStr(std::string_view key);
 /// The key of a built-in kind ("" for `unknown`).
@@ -83,7 +84,7 @@ struct CharOpExt {
 class CharOp {
  public:
   CharOpType type = CharOpType::caret;
-  LineType lineType = LineType::normal;        // addLine, delLine: a child or a description line
+  LineType lineType = LineType::normal;        // addLine, delLine: a child, description or floating line
   std::optional<bool> pre;                     // inserted text joins the run that ends at the position
   qint64 sid = 0;                              // sub-document id, 0 the main one
   OptInt lid;                                  // line addressed
@@ -130,6 +131,10 @@ class CharOp {
   /// it): for what no other kind carries (comment, floating-object and description lines, study
   /// state), so that restoring a snapshot reaches peers.
   static CharOp lineSet(qint64 sid, qint64 lid, Json lineMap);
+  /// The children of line `lid` become the lines `childMaps` holds (maps with their children
+  /// and character ids), carried as the node {"l": childMaps}: for child lists restored from
+  /// a snapshot, which no other kind carries.
+  static CharOp childrenSet(qint64 sid, qint64 lid, Json childMaps);
 
   /// The exchange form: "type" and "sid", then "lid" with "cid" when a line is addressed, then
   /// every field that is set. A description line's record also carries "lineType" "desc".

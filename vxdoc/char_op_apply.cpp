@@ -94,6 +94,8 @@ class Applier {
         return attrSetFull();
       case CharOpType::lineSet:
         return lineSet();
+      case CharOpType::childrenSet:
+        return childrenSet();
       case CharOpType::styleApply:
         return styleApply();
       case CharOpType::nodeInsert:
@@ -282,14 +284,16 @@ class Applier {
 
   // ---- addLine
 
-  // Every uid a line map and its children would create; fails on one that exists or repeats.
-  void checkNewUids(const Json &map, std::unordered_set<qint64> &seen) const {
+  // Every uid a line map and its children would create; fails on one that repeats, or that
+  // exists and is not among the uids of the lines making way (`leaving`).
+  void checkNewUids(const Json &map, std::unordered_set<qint64> &seen,
+                    const std::unordered_set<qint64> &leaving = {}) const {
     auto u = map.find("u");
     if (u != map.end() && u->is_number_integer()) {
       qint64 uid = u->get<qint64>();
       checkUid(uid);
       if (!seen.insert(uid).second) fail("line[" + std::to_string(uid) + "] repeats in the record");
-      needFree(uid);
+      if (!leaving.count(uid)) needFree(uid);
     }
     auto l = map.find("l");
     if (l == map.end() || l->is_null()) return;
@@ -297,30 +301,30 @@ class Applier {
     for (const Json &child : *l) {
       if (!child.is_object()) fail("a child of the node is not a map");
       if (!child.contains("u")) fail("a child of the node has no uid");
-      checkNewUids(child, seen);
+      checkNewUids(child, seen, leaving);
+    }
+  }
+
+  // A map the reader refuses fails the record before anything changes: the lines it names
+  // again are re-read in place (kept lines, comment and floating-object lines), and could not
+  // be put back as they were. The map is read once in a scratch document first.
+  void checkReadable(const Json &lineMap) const {
+    VxeDoc scratch;
+    try {
+      scratch.lineNew(scratch.subDocGet(0), &lineMap);
+    } catch (const std::exception &e) {
+      fail(std::string("node does not read: ") + e.what());
     }
   }
 
   // Makes a line from a map with its children (appended, each paragraph by its own "p"), still
   // out of the tree, and writes the uids and character ids back into the maps so that a replay
-  // of the same record reuses them.
+  // of the same record reuses them. A line a record took out comes back as the same object.
   VxeLine *lineFromMap(Json &map, qint64 uid, std::vector<VxeLine *> &made) {
     Json own = map;
     own.erase("l");
     own["u"] = uid;
-    VxeLine *line = sd_.lineKept(uid);
-    if (line) {
-      try {
-        line->snapshotRestore(own);
-      } catch (...) {
-        sd_.lineKeep(line);
-        throw;
-      }
-      line->childrenSet({});
-      line->isRemoved = false;
-    } else {
-      line = doc_.lineNew(&sd_, &own, {}, false);
-    }
+    VxeLine *line = doc_.lineNew(&sd_, &own, {}, false);
     made.push_back(line);
     auto l = map.find("l");
     if (l != map.end() && l->is_array())
@@ -333,6 +337,13 @@ class Applier {
   static void attach(VxeLine *parent, VxeLine *line, int pos, LineType type) {
     if (type == LineType::desc) {
       parent->descSet(line);
+    } else if (type == LineType::widget) {
+      // A floating object is appended wherever it stood: its place in the list is the order
+      // of adding.
+      line->setTextCounted(false);
+      line->setIsPara(true);
+      line->isFloating = true;
+      parent->widgetAppend(line);
     } else {
       parent->childrenAdd(line, pos);
     }
@@ -341,7 +352,7 @@ class Applier {
   Inverses addLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *parent = need(x.targetLineId, "parent");
-    checkPos(x.addPos, parent->childrenCount(), "addPos");
+    if (op_.lineType != LineType::widget) checkPos(x.addPos, parent->childrenCount(), "addPos");
     // A second description line would drop the first beyond the reach of undo.
     if (op_.lineType == LineType::desc && parent->desc())
       fail("line[" + std::to_string(parent->uid) + "] has a description line already");
@@ -363,6 +374,7 @@ class Applier {
       Json probe = *x.node;
       probe.erase("u");
       checkNewUids(probe, seen);
+      checkReadable(*x.node);
     } else if (uid) {
       needFree(*uid);
     }
@@ -387,9 +399,13 @@ class Applier {
     attach(parent, line, pos, op_.lineType);
     op_.lid = line->uid;
     res_.addedLine = line;
+    if (op_.lineType == LineType::widget) {
+      res_.changedLine = parent;
+      sd_.changeMark();
+    }
     for (VxeLine *l : made) {
       l->initLine();
-      event(l, LineEvent::lineNew);
+      if (op_.lineType != LineType::widget) event(l, LineEvent::lineNew);
     }
     Inverses out;
     out.push_back(CharOp::delLine(op_.sid, line->uid, true, op_.lineType));
@@ -401,6 +417,7 @@ class Applier {
   Inverses delLine() {
     const CharOpExt &x = op_.ext();
     VxeLine *line = need(x.targetLineId, "target");
+    if (op_.lineType == LineType::widget) return widgetDel(line);
     VxeLine *parent = line->parent();
     bool isDesc = parent && parent->desc() == line;
     if (!parent || (!isDesc && line->parentIndex() < 0))
@@ -434,6 +451,21 @@ class Applier {
 
     Inverses out;
     out.push_back(CharOp::addLine(op_.sid, line->uid, -1, parent->uid, index, wasPara, std::move(map), type));
+    return out;
+  }
+
+  // A floating object leaves its host's list; undo appends it again.
+  Inverses widgetDel(VxeLine *line) {
+    VxeLine *host = line->parent();
+    if (!line->isFloating || !host) fail("line[" + std::to_string(line->uid) + "] is no floating object");
+    Json map = line->jsonGet({.withCharId = true, .withChildren = true});
+    host->widgetTake(line);
+    line->isRemoved = true;
+    sd_.lineKeep(line);
+    sd_.changeMark();
+    res_.changedLine = host;
+    Inverses out;
+    out.push_back(CharOp::addLine(op_.sid, line->uid, -1, host->uid, -1, true, std::move(map), LineType::widget));
     return out;
   }
 
@@ -622,6 +654,7 @@ class Applier {
     if (node->contains("l")) fail("node holds children");
     Json map = *node;
     map["u"] = line->uid;
+    checkReadable(map);
     Json old = line->jsonGet({.withCharId = true});
     try {
       line->snapshotRestore(map);
@@ -632,6 +665,51 @@ class Applier {
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(CharOp::lineSet(op_.sid, line->uid, std::move(old)));
+    return out;
+  }
+
+  // ---- a whole child list
+
+  Inverses childrenSet() {
+    VxeLine *line = need(op_.lid, "addressed");
+    const std::optional<Json> &node = op_.ext().node;
+    auto list = node && node->is_object() ? node->find("l") : Json::const_iterator();
+    if (!node || !node->is_object() || list == node->end() || !list->is_array())
+      fail("node holds no child list");
+    // The lines below `line` make way for the new ones: their uids may come back.
+    std::unordered_set<qint64> leaving;
+    for (VxeLine *c : line->children()) c->lineVisit([&](VxeLine *l) { return leaving.insert(l->uid), true; });
+    std::unordered_set<qint64> seen;
+    int height = 0;
+    for (const Json &child : *list) {
+      if (!child.is_object() || !child.contains("u") || !child["u"].is_number_integer())
+        fail("a child of the node has no uid");
+      checkNewUids(child, seen, leaving);
+      checkReadable(child);
+      height = std::max(height, mapHeight(child));
+    }
+    checkDepth(line, height);
+
+    Json old = Json::array();
+    for (VxeLine *c : line->children()) old.push_back(c->jsonGet({.withCharId = true, .withChildren = true}));
+    std::vector<VxeLine *> gone = line->children();
+    for (VxeLine *c : gone) c->lineVisit([&](VxeLine *l) { return event(l, LineEvent::lineDel), true; });
+    line->childrenSet({});
+    for (VxeLine *c : gone) {
+      c->isRemoved = true;
+      sd_.lineKeep(c);
+    }
+    std::vector<VxeLine *> made, tops;
+    for (Json &child : (*op_.extMut().node)["l"]) tops.push_back(lineFromMap(child, child["u"].get<qint64>(), made));
+    line->childrenSet(tops);
+    for (VxeLine *l : made) {
+      l->initLine();
+      event(l, LineEvent::lineNew);
+    }
+    sd_.changeMark();
+    res_.changedLine = line;
+    Inverses out;
+    out.push_back(CharOp::childrenSet(op_.sid, line->uid, std::move(old)));
     return out;
   }
 

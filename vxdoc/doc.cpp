@@ -76,6 +76,9 @@ void VxeDoc::replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd) {
 }
 
 VxeLine *VxeDoc::lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint64> lineId, bool initChild) {
+  if (map && !lineId)
+    if (auto u = map->find("u"); u != map->end() && u->is_number_integer())
+      if (VxeLine *kept = subDoc->lineKept(u->get<qint64>())) return lineReuse(kept, *map, initChild);
   Rollback rollback(this, subDoc);
   struct Depth {
     int &d;
@@ -93,6 +96,34 @@ VxeLine *VxeDoc::lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint6
     throw;
   } catch (const std::exception &e) {
     rollback.restore();
+    throw DocReadError(e.what());
+  }
+}
+
+// A line that a record took out comes back as the same object, read again from its map, so
+// that undo and redo cycles make no new lines and no two line objects hold one uid.
+VxeLine *VxeDoc::lineReuse(VxeLine *kept, const Json &map, bool initChild) {
+  Rollback rollback(this, kept->subDoc);
+  auto giveBack = [&] {
+    kept->childrenSet({});
+    rollback.restore();
+    kept->subDoc->lineKeep(kept);
+  };
+  try {
+    Json own = map;
+    own.erase("l");
+    kept->snapshotRestore(own);
+    kept->childrenSet({});
+    kept->isRemoved = false;
+    kept->isFloating = false;
+    kept->setTextCounted(true);
+    if (initChild) kept->initChildren(map);
+    return kept;
+  } catch (const DocReadError &) {
+    giveBack();
+    throw;
+  } catch (const std::exception &e) {
+    giveBack();
     throw DocReadError(e.what());
   }
 }

@@ -55,6 +55,7 @@ class VxeDoc {
   /// Makes a line of the document's kind and reads it from `map` (null: a new empty line with
   /// uid `lineId` or a fresh one). The document owns it. A malformed map throws DocReadError
   /// and every line made on the way is dropped again.
+  /// A map whose uid names a line a record took out (VxeSubDoc::lineKeep) re-reads that line.
   VxeLine *lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint64> lineId = {},
                    bool initChild = true);
 
@@ -218,6 +219,7 @@ class VxeDoc {
   void subDocFree(VxeSubDoc *old);
 
   mutable VxeSubDoc *rootSubDoc_ = nullptr;
+  VxeLine *lineReuse(VxeLine *kept, const Json &map, bool initChild);  // lineNew of a kept line
   std::vector<std::unique_ptr<VxeLine>> lines_;          // every line made, in creation order
   std::vector<std::unique_ptr<VxeSubDoc>> subDocArena_;  // every sub-document made
   int readDepth_ = 0;

@@ -11,6 +11,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -41,8 +42,13 @@ struct LineChildren {
   std::vector<VxeLine *> children;
 };
 
-/// The kind of line `lineAdd` makes: a child, or the description line (caption) of a table.
-enum class LineType { normal, desc };
+/// Where a line hangs from its parent: a child, the description line (caption) of a table, or
+/// a floating object in the parent's `widgets` (records only; `lineAdd` makes the first two).
+enum class LineType { normal, desc, widget };
+/// "" for a child, "desc", "widget": the "lineType" of a record.
+constexpr std::string_view lineTypeKey(LineType type) {
+  return type == LineType::desc ? "desc" : type == LineType::widget ? "widget" : "";
+}
 
 /// Where the caret goes after a line was deleted or cleared (a document position).
 struct DelLineResult {

@@ -198,6 +198,15 @@ void VxeLine::snapshotRestore(const Json &map) {
     if (desc_) enter ? desc_->treeAttach() : desc_->treeDetach();
   };
   attached(false);
+  // The comment, floating-object and description lines the map names again are re-read into
+  // the same objects (VxeDoc::lineNew), so restoring makes no new lines.
+  auto keepAttached = [this](bool keep) {
+    for (auto *list : {&cmts, &widgets})
+      if (*list)
+        for (VxeLine *l : **list) keep ? subDoc->lineKeep(l) : void(subDoc->lineKept(l->uid));
+    if (desc_) keep ? subDoc->lineKeep(desc_) : void(subDoc->lineKept(desc_->uid));
+  };
+  keepAttached(true);
   // What the line holds now comes back when the map fails to read.
   Json attr = std::move(attr_);
   Content content = std::move(content_);
@@ -241,6 +250,7 @@ void VxeLine::snapshotRestore(const Json &map) {
     desc_ = oldDesc;
     isPara_ = para;
     uid = oldUid;
+    keepAttached(false);
     attached(true);
     ownLenRefresh();
     throw;

@@ -28,21 +28,6 @@ Json snapshotOf(const VxeLine *line) {
   return line->jsonGet({.withCharId = true});
 }
 
-// Takes the floating object out of the host and returns the object taken (null: none). A line
-// snapshot restored since the entry was made reads the host's floating objects anew, so the
-// object is found by uid when the very object is no longer there.
-VxeLine *removeFloating(VxeLine *host, VxeLine *floating) {
-  if (!host->widgets) return nullptr;
-  const std::vector<VxeLine *> &list = *host->widgets;
-  auto it = std::find(list.begin(), list.end(), floating);
-  if (it == list.end())
-    it = std::find_if(list.begin(), list.end(), [&](const VxeLine *l) { return l->uid == floating->uid; });
-  if (it == list.end()) return nullptr;
-  VxeLine *taken = *it;
-  host->widgetTake(taken);
-  return taken;
-}
-
 // Restores a line from its snapshot through records that peers and the replay twin see: the
 // attributes and the text with its character ids as the common kinds, and whatever those
 // cannot carry (comment, floating-object and description lines, study state) as one lineSet
@@ -79,19 +64,71 @@ void restoreThroughRecords(VxeLine *line, const Json &snap, OptInt caret) {
   }
 }
 
-// Restores a newLine entry's line and child lists, and keeps the present ones in the entry so
-// that the entry, moved to the other list, restores them again.
+Json fullMap(const VxeLine *line) {
+  return line->jsonGet({.withCharId = true, .withChildren = true});
+}
+
+// The maps of a child list as a childrenSet record carries them; `own` stands for `line`.
+Json listMaps(const std::optional<std::vector<VxeLine *>> &list, const VxeLine *line = nullptr,
+              const Json *own = nullptr) {
+  Json out = Json::array();
+  if (list)
+    for (const VxeLine *l : *list) out.push_back(l == line ? *own : fullMap(l));
+  return out;
+}
+
+bool sameList(const VxeLine *line, const std::optional<std::vector<VxeLine *>> &list) {
+  return list ? line->children() == *list : line->children().empty();
+}
+
+void childrenThroughRecord(VxeLine *line, Json maps, OptInt caret) {
+  CharOp op = CharOp::childrenSet(line->subDoc->id, line->uid, std::move(maps));
+  line->doc()->charOpDo(OpFrom::local(), op, caret, 0);
+}
+
+// Restores a newLine entry's line and child lists through records, and keeps the present ones
+// in the entry so that the entry, moved to the other list, restores them again. When the line
+// stands in its parent's restored list, one childrenSet record on the parent carries the line
+// with its own map and children: the lines may have moved between the two lists.
 void swapNewLine(UndoSnapshot &s, OptInt caret) {
-  VxeLine *parent = s.line->parent();
-  Json now = snapshotOf(s.line);
-  auto children = childrenCopy(s.line);
+  VxeLine *line = s.line, *parent = line->parent();
+  Json now = snapshotOf(line);
+  auto children = childrenCopy(line);
   auto parentChildren = childrenCopy(parent);
-  restoreThroughRecords(s.line, s.json, caret);
-  s.line->childrenSetSafe(s.childrenCopy);
-  if (parent) parent->childrenSetSafe(s.parentChildrenCopy);
+  bool parentChanges = parent && !sameList(parent, s.parentChildrenCopy);
+  if (parentChanges && s.parentChildrenCopy &&
+      std::find(s.parentChildrenCopy->begin(), s.parentChildrenCopy->end(), line) != s.parentChildrenCopy->end()) {
+    Json own = s.json;
+    own["u"] = line->uid;
+    own["l"] = listMaps(s.childrenCopy);
+    childrenThroughRecord(parent, listMaps(s.parentChildrenCopy, line, &own), caret);
+  } else {
+    restoreThroughRecords(line, s.json, caret);
+    if (!sameList(line, s.childrenCopy)) childrenThroughRecord(line, listMaps(s.childrenCopy), caret);
+    if (parentChanges) childrenThroughRecord(parent, listMaps(s.parentChildrenCopy), caret);
+  }
   s.json = std::move(now);
   s.childrenCopy = std::move(children);
   s.parentChildrenCopy = std::move(parentChildren);
+}
+
+// Puts a widget entry's floating object on its host, or takes it off, through a record; the
+// object is found by uid, and the one put back is the entry's from then on.
+void floatingThroughRecord(UndoSnapshot &s, bool put, OptInt caret) {
+  VxeLine *host = s.line;
+  qint64 uid = s.otherLine->uid, sid = host->subDoc->id;
+  VxeLine *there = nullptr;
+  if (host->widgets)
+    for (VxeLine *w : *host->widgets)
+      if (w->uid == uid) there = w;
+  if (put && !there) {
+    CharOp op = CharOp::addLine(sid, uid, -1, host->uid, -1, true, fullMap(s.otherLine), LineType::widget);
+    if (VxeLine *back = host->doc()->charOpDo(OpFrom::local(), op, caret, 0).addedLine) s.otherLine = back;
+  } else if (!put && there) {
+    CharOp op = CharOp::delLine(sid, uid, true, LineType::widget);
+    host->doc()->charOpDo(OpFrom::local(), op, caret, 0);
+    s.otherLine = there;
+  }
 }
 
 void swapLine(UndoSnapshot &s, OptInt caret) {
@@ -224,17 +261,10 @@ std::optional<ActionResult> VxeDoc::entryReplay(bool undo, OptInt caret) {
       toOtherList(std::move(item));
       break;
     case UndoType::widgetAdd:
-    case UndoType::widgetRemove: {
-      UndoSnapshot &s = item.snapMut();
-      if ((item.kind == UndoType::widgetRemove) == undo)
-        s.line->widgetAppend(s.otherLine);
-      else if (VxeLine *taken = removeFloating(s.line, s.otherLine))
-        s.otherLine = taken;  // putting it back restores the object as it was taken
-      // Redoing changes the document as much as undoing does.
-      s.line->subDoc->changeMark();
+    case UndoType::widgetRemove:
+      floatingThroughRecord(item.snapMut(), (item.kind == UndoType::widgetRemove) == undo, caret);
       toOtherList(std::move(item));
       break;
-    }
     default:
       throw std::runtime_error(undo ? "unknown undo type" : "unknown action type for actRedo");
   }

@@ -1,6 +1,8 @@
 // Floating objects: lines held in their host line's `widgets` list, outside the positions.
-// Creating, removing and duplicating one changes the tree directly and leaves a snapshot entry
-// on the undo list; a copy is built complete before it is added, so the one entry undoes it.
+// Creating, removing and duplicating one is an addLine or delLine record of the floating kind,
+// applied without an undo entry of its own, so that peers and the replay twin see it; the
+// widgetAdd or widgetRemove entry it leaves is undone through the same records. A copy is built
+// complete before it is added, so the one record carries all of it.
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
@@ -8,28 +10,29 @@
 
 namespace {
 
-VxeLine *floatingAdd(VxeLine *host, const Json *map, OptInt caret, OptInt undoUid) {
-  VxeLine *w = host->subDoc->lineGen(map);
-  w->setTextCounted(false);
-  w->attrSetInt(LineAttr::p, 1);
-  w->isFloating = true;
-  host->widgetAppend(w);
+VxeLine *floatingAdd(VxeLine *host, Json map, OptInt caret, OptInt undoUid) {
+  if (!map.contains("u")) map["u"] = host->subDoc->genUid();
+  if (!map.contains("c")) map["c"] = Json::array();
+  Json &a = map["a"];
+  if (!a.is_object()) a = Json::object();
+  a[std::string(LineAttr::p.key)] = 1;
+  CharOp op = CharOp::addLine(host->subDoc->id, OptInt(), -1, host->uid, -1, true, std::move(map), LineType::widget);
+  VxeLine *w = host->doc()->charOpDo(OpFrom::local(), op, caret, 0).addedLine;
   host->doc()->undoWidgetAdd(host, caret, w, undoUid);
-  host->subDoc->changeMark();
   return w;
 }
 
 }  // namespace
 
-VxeLine *VxeLine::widgetGen(OptInt caret, OptInt undoUid) { return floatingAdd(this, nullptr, caret, undoUid); }
+VxeLine *VxeLine::widgetGen(OptInt caret, OptInt undoUid) { return floatingAdd(this, Json::object(), caret, undoUid); }
 
 void VxeLine::widgetRemove(OptInt caret, VxeLine *floating) {
   doc()->undoWidgetRemove(this, caret, floating);
-  widgetTake(floating);
+  CharOp op = CharOp::delLine(subDoc->id, floating->uid, true, LineType::widget);
+  doc()->charOpDo(OpFrom::local(), op, caret, 0);
 }
 
 VxeLine *VxeLine::widgetDuplicate(OptInt caret) {
-  VxeLine *host = parent_;
   Json map = jsonGet();
   map["u"] = subDoc->genUid();
   Json &a = map["a"];
@@ -41,5 +44,5 @@ VxeLine *VxeLine::widgetDuplicate(OptInt caret) {
     else
       a[std::string(k->key)] = v;
   }
-  return floatingAdd(host, &map, caret, OptInt());
+  return floatingAdd(parent_, std::move(map), caret, OptInt());
 }

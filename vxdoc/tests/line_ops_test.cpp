@@ -161,16 +161,6 @@ TEST(LineOps, DeleteGroupKeepsAVersion1CellAlive) {
   step.undoRestores();
 }
 
-// Keeps every local record it hands on, as a peer would receive them.
-class RecordingDoc : public VxeDoc {
- public:
-  std::vector<CharOp> sent;
-  void notiCharOp(const CharOp &op) override {
-    VxeDoc::notiCharOp(op);
-    sent.push_back(op);
-  }
-};
-
 TEST(LineOps, AddObjsRecordsTheFreshIds) {
   RecordingDoc doc;
   doc.initRoot(Json::parse(kFlat), false);

@@ -15,8 +15,9 @@ struct Rng {
   int below(int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(gen); }
 };
 
-// A note of nested paragraphs and lists with bold runs, inline items, headings and comments.
-Json generatedNote(Rng &rng, int lines, bool comments = true) {
+// A note of nested paragraphs and lists with bold runs, inline items, headings, comments and
+// floating objects.
+Json generatedNote(Rng &rng, int lines) {
   qint64 uid = 1;
   int made = 0;
   std::function<Json(int)> line = [&](int depth) {
@@ -28,7 +29,9 @@ Json generatedNote(Rng &rng, int lines, bool comments = true) {
     if (rng.below(10) == 0) a["cls"] = Json::array({"tag"});
     if (rng.below(6) == 0) a["t"] = "num";
     Json j = {{"u", ++uid}, {"a", a}, {"c", c}};
-    if (comments && rng.below(12) == 0) j["cmts"] = Json::array({{{"u", ++uid}, {"c", {"note"}}}});
+    if (rng.below(12) == 0) j["cmts"] = Json::array({{{"u", ++uid}, {"c", {"note"}}}});
+    if (rng.below(15) == 0)
+      j["widgets"] = Json::array({{{"u", ++uid}, {"a", {{"p", 1}, {"widgetType", "rect"}}}, {"c", Json::array()}}});
     ++made;
     if (depth < 3 && made < lines && rng.below(3) == 0) {
       Json kids = Json::array();
@@ -52,7 +55,7 @@ void randomStep(VxeDoc &doc, Rng &rng) {
   qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
   qint64 step = doc.genUndoUid();
   CharOp op;
-  switch (rng.below(7)) {
+  switch (rng.below(8)) {
     case 0:
     case 1:
       op = CharOp::add(0, l->uid, cid, Content{CNode("x")}, std::nullopt, true);
@@ -72,6 +75,15 @@ void randomStep(VxeDoc &doc, Rng &rng) {
       if (l->parentIndex() < 0 || doc.root()->childrenCount() < 3) return;
       op = CharOp::delLine(0, l->uid, rng.below(2) == 0);
       break;
+    case 6:
+      // A floating object comes or goes (records of their own, and a snapshot entry).
+      if (l->parentIndex() < 0) return;
+      if (l->widgets && !l->widgets->empty() && rng.below(2))
+        l->widgetRemove(at->offset, l->widgets->front());
+      else
+        l->widgetGen(at->offset, step);
+      doc.redoList.clear();
+      return;
     default:
       op = CharOp::attrSet(0, l->uid, -1, rng.below(2) ? LineAttr::toc : LineAttr::f, rng.below(2) ? 1 : -1);
       break;
@@ -106,8 +118,7 @@ TEST(ModelProperty, RandomEditsUndosAndRedosKeepEverythingDerivedTrue) {
 TEST(ModelProperty, UndoAndRedoCyclesMakeNoNewLineObjects) {
   Rng rng{std::mt19937(5)};
   VxeDoc doc;
-  // Comment lines are read anew when their host comes back (from its map), so this note has none.
-  doc.initRoot(generatedNote(rng, 80, false), false);
+  doc.initRoot(generatedNote(rng, 80), false);
   for (int i = 0; i < 60; ++i) randomStep(doc, rng);
   while (doc.actUndoCont(0)) {
   }

@@ -23,8 +23,9 @@ inline std::unique_ptr<VxeDoc> docFrom(const char *rootJson) {
 inline Json stored(VxeDoc &doc) {
   std::function<void(Json &)> strip = [&](Json &m) {
     if (m.contains("a")) m["a"].erase("m");
-    if (m.contains("l"))
-      for (Json &c : m["l"]) strip(c);
+    for (const char *list : {"l", "cmts", "widgets"})
+      if (m.contains(list))
+        for (Json &c : m[list]) strip(c);
     if (m.contains("desc")) strip(m["desc"]);
   };
   Json j = doc.jsonGetRoot(true);
@@ -43,6 +44,16 @@ inline void rawSetText(VxeLine *line, const char *text, const std::vector<qint64
   line->delMany(0, line->length());
   line->addObjs(0, Content{CNode(text)}, true, ids);
 }
+
+/// Keeps every local record it hands on, as a peer would receive them.
+class RecordingDoc : public VxeDoc {
+ public:
+  std::vector<CharOp> sent;
+  void notiCharOp(const CharOp &op) override {
+    VxeDoc::notiCharOp(op);
+    sent.push_back(op);
+  }
+};
 
 /// Collects the replay differences reported while it lives instead of failing the test.
 class ReplayDiffCatcher {

@@ -117,15 +117,6 @@ TEST(InlineItems, InsertOnLineUndoesItemAndPrefixTogether) {
   }
 }
 
-class ScriptDoc : public VxeDoc {
- public:
-  std::vector<CharOp> sent;
-  void notiCharOp(const CharOp &op) override {
-    VxeDoc::notiCharOp(op);
-    sent.push_back(op);
-  }
-};
-
 std::vector<QString> names(const VxeDoc &doc) {
   std::vector<QString> out;
   for (const ScriptItem &s : doc.scripts) out.push_back(s.name);
@@ -133,7 +124,7 @@ std::vector<QString> names(const VxeDoc &doc) {
 }
 
 TEST(Scripts, ModifiedScriptMovesToTheEndAndUndoKeepsIt) {
-  ScriptDoc doc;
+  RecordingDoc doc;
   doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["x"]}]})"),
                false);
   EXPECT_EQ(doc.scriptGet(), Json::parse(R"({"lst": []})"));
@@ -219,6 +210,14 @@ TEST(Floating, RemoveThenUndoPutsItLast) {
   EXPECT_TRUE(doc->rootSubDoc()->changeTime);
 }
 
+// What the editor does after adding a floating object: its kind and place, as one record of the
+// whole attribute map (the attribute record names only line attributes) without an undo entry.
+void floatingSet(VxeLine *w, const Json &attrs) {
+  Json a = w->attr();
+  a.update(attrs);
+  w->opAttrSetFull(a, {}, 0);
+}
+
 TEST(Floating, DuplicateOffsetsTheCopy) {
   struct Case {
     int x, y;
@@ -229,9 +228,7 @@ TEST(Floating, DuplicateOffsetsTheCopy) {
     auto doc = docFrom(kHost);
     VxeLine *host = L(*doc, 2);
     VxeLine *w = host->widgetGen(0, {});
-    w->attrSetInt(LineAttr::ptX, c.x);
-    w->attrSetInt(LineAttr::ptY, c.y);
-    w->attrSetStr(LineAttr::widgetType, "rect");
+    floatingSet(w, {{"ptX", c.x}, {"ptY", c.y}, {"widgetType", "rect"}});
     doc->undoList.clear();
     VxeLine *copy = w->widgetDuplicate(0);
     EXPECT_NE(copy->uid, w->uid);
@@ -248,6 +245,34 @@ TEST(Floating, DuplicateOffsetsTheCopy) {
     doc->actUndoCont(0);
     EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{w}));
   }
+}
+
+// Every change of floating objects, and its undo and redo, reaches a peer through the exchange
+// form, and the peer ends with the same note.
+TEST(Floating, APeerGetsEveryChangeAndItsUndo) {
+  RecordingDoc doc;
+  doc.initRoot(Json::parse(kHost), false);
+  auto peer = docFrom(kHost);
+  VxeLine *host = L(doc, 2);
+  size_t arena = doc.lineArenaSize();
+  VxeLine *w = host->widgetGen(0, {});
+  floatingSet(w, {{"widgetType", "rect"}, {"ptX", 40}});
+  VxeLine *copy = w->widgetDuplicate(0);
+  host->widgetRemove(0, w);
+  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{copy}));
+  doc.actUndoCont(0);  // the removal
+  doc.actUndoCont(0);  // the copy
+  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{w}));
+  doc.actRedoCont(0);
+  doc.actRedoCont(0);
+  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{copy}));
+  EXPECT_EQ(doc.lineArenaSize(), arena + 2) << "undo and redo bring back the same objects";
+  EXPECT_EQ(copy->attrGetInt(LineAttr::ptX), 55);
+  for (const CharOp &op : doc.sent) {
+    CharOp received = CharOp::fromJson(op.toJson());
+    peer->charOpDo(OpFrom::peer(1), received, {}, {});
+  }
+  EXPECT_EQ(stored(*peer), stored(doc));
 }
 
 }  // namespace

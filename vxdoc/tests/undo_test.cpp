@@ -64,9 +64,7 @@ TEST(Undo, TwoStepsNeedTwoCalls) {
 TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
   auto doc = docFrom(kDoc);
   VxeLine *host = doc->lineByUid(3);
-  VxeLine *shape = host->widgets->front();
-  doc->undoWidgetRemove(host, 1, shape);
-  host->widgetTake(shape);
+  host->widgetRemove(1, host->widgets->front());
   VxeLine *line = doc->lineByUid(2);
   doc->undoNewLine(line, 2);
   doc->undoNewLine(line, 3);
@@ -94,18 +92,22 @@ TEST(Undo, FloatingObjectsMarkTheDocumentChangedBothWays) {
   EXPECT_TRUE(sd->changeTime) << "redo changes the document as undo does";
 }
 
-// A line snapshot restores the host's floating objects as new line objects; undoing the
-// object's insertion afterwards must still take it out.
+// A line snapshot restored re-reads the host's floating objects into the same objects; undoing
+// the object's insertion afterwards still takes it out.
 TEST(Undo, AFloatingObjectComesOutAfterItsHostWasRestored) {
   ReplayDiffCatcher rawChangesAhead;
   auto doc = docFrom(kDoc);
   VxeLine *host = doc->lineByUid(3);
-  doc->undoWidgetAdd(host, 1, host->widgets->front(), doc->genUndoUid());
+  VxeLine *shape = host->widgets->front();
+  size_t arena = doc->lineArenaSize();
+  doc->undoWidgetAdd(host, 1, shape, doc->genUndoUid());
   doc->undoLine(host, 2, doc->genUndoUid());
   rawSetText(host, "typed");
   doc->actUndoCont(0);
   EXPECT_EQ(host->text(), "x");
   ASSERT_EQ(host->widgets->size(), 1u);
+  EXPECT_EQ(host->widgets->front(), shape);
+  EXPECT_EQ(doc->lineArenaSize(), arena);
   doc->actUndoCont(0);
   EXPECT_TRUE(host->widgets->empty());
   doc->actRedoCont(0);
@@ -138,23 +140,45 @@ TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
   EXPECT_EQ(line->text(), "xyz");
 }
 
-TEST(Undo, ANewLineEntryPutsBackTheChildLists) {
-  auto doc = docFrom(kDoc);
-  VxeLine *focus = doc->lineByUid(2);
-  doc->undoNewLine(focus, 4);
-  // A paste of lines next to the focus line, made on the tree directly.
+// The child lists go back through records: a peer that never saw the paste (made on the tree
+// directly) ends with the same note after the undo and after the redo, and the lines are the
+// same objects each time.
+TEST(Undo, ANewLineEntryPutsBackTheChildListsForPeersToo) {
+  RecordingDoc doc;
+  doc.initRoot(Json::parse(kDoc), false);
+  auto peer = docFrom(kDoc);
+  auto sendToPeer = [&] {
+    for (const CharOp &op : doc.sent) {
+      CharOp received = CharOp::fromJson(op.toJson());
+      peer->charOpDo(OpFrom::peer(1), received, {}, {});
+    }
+    doc.sent.clear();
+  };
+  VxeLine *focus = doc.lineByUid(2);
+  doc.undoNewLine(focus, 4);
   ReplayDiffCatcher rawChangesAhead;
-  VxeLine *pasted = doc->root()->lineAdd(true, 70, LineType::normal, 1);
+  VxeLine *pasted = doc.root()->lineAdd(true, 70, LineType::normal, 1);
   rawSetText(focus, "abcPASTE");
-  auto r = doc->actUndoCont(9);
+  VxeLine *kid = focus->lineAdd(true, 71);
+  size_t arena = doc.lineArenaSize();
+  auto r = doc.actUndoCont(9);
   EXPECT_EQ(r->offset, OptInt(4));
-  EXPECT_EQ(doc->root()->childrenIds(), (std::vector<qint64>{2, 3}));
+  EXPECT_EQ(doc.root()->childrenIds(), (std::vector<qint64>{2, 3}));
+  EXPECT_EQ(doc.lineByUid(2), focus);
   EXPECT_EQ(focus->text(), "abc");
-  doc->actRedoCont(9);
-  EXPECT_EQ(doc->root()->childrenIds(), (std::vector<qint64>{2, 70, 3}));
-  EXPECT_EQ(pasted->parent(), doc->root());
+  EXPECT_TRUE(focus->children().empty());
+  sendToPeer();
+  EXPECT_EQ(stored(*peer), stored(doc));
+  doc.actRedoCont(9);
+  EXPECT_EQ(doc.root()->childrenIds(), (std::vector<qint64>{2, 70, 3}));
+  EXPECT_EQ(doc.lineByUid(70), pasted);
+  EXPECT_EQ(doc.lineByUid(71), kid);
+  EXPECT_EQ(pasted->parent(), doc.root());
   EXPECT_EQ(focus->text(), "abcPASTE");
-  EXPECT_EQ(doc->undoList.size(), 1u);
+  EXPECT_EQ(doc.undoList.size(), 1u);
+  EXPECT_EQ(doc.lineArenaSize(), arena);
+  sendToPeer();
+  EXPECT_EQ(stored(*peer), stored(doc));
 }
 
 TEST(Undo, UnhandledKindsFail) {
