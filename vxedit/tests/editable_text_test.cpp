@@ -137,7 +137,7 @@ TEST_F(EditableTextTest, AWheelNotchScrollsThroughTheAcceleration) {
 }
 
 TEST_F(EditableTextTest, ClicksInTheMarginAndInAGapLandOnTheNearestLine) {
-  VxeEditableText &v = make(5, 10);
+  make(5, 10);
   const qreal first = lineTop(0), second = lineTop(1);
   ASSERT_GE(first, VxeEditableText::kTopMargin);
   ASSERT_GT(second, first);

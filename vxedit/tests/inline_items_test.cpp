@@ -74,9 +74,15 @@ TEST_F(InlineItems, CheckBoxLooksByItsState) {
     show(i);
     auto *box = findBox<VxeCheckBox>(host.root());
     ASSERT_NE(box, nullptr);
-    if (i == 2) EXPECT_EQ(box->fillColor(), QColor::fromRgba(VxeCheckBox::kTriFill));
-    if (i == 0) EXPECT_EQ(box->borderColor(), QColor::fromRgba(VxeCheckBox::kTriBorder));
-    if (i == 3) EXPECT_EQ(box->borderColor(), QColor::fromRgba(VxeCheckBox::kPlainBorder));
+    if (i == 2) {
+      EXPECT_EQ(box->fillColor(), QColor::fromRgba(VxeCheckBox::kTriFill));
+    }
+    if (i == 0) {
+      EXPECT_EQ(box->borderColor(), QColor::fromRgba(VxeCheckBox::kTriBorder));
+    }
+    if (i == 3) {
+      EXPECT_EQ(box->borderColor(), QColor::fromRgba(VxeCheckBox::kPlainBorder));
+    }
     p.drawImage(i * 30, 2, host.renderToImage().copy(0, 0, 25, 15));
   }
   p.end();

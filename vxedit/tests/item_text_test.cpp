@@ -100,7 +100,9 @@ TEST(WebLink, OnlyWebAndMailAddressesOpenAndPublishedNotesTakeTheirOwnRoute) {
   for (const Row &r : rows) {
     const WebLinkTarget t = webLinkTarget(r.url);
     EXPECT_EQ(t.kind, r.kind) << r.url;
-    if (t.kind == K::refused) EXPECT_FALSE(t.reason.isEmpty()) << r.url;
+    if (t.kind == K::refused) {
+      EXPECT_FALSE(t.reason.isEmpty()) << r.url;
+    }
   }
   EXPECT_EQ(webLinkTarget("https://pages.example.org/publish/k3y9").publishKey, "k3y9");
   EXPECT_EQ(webLinkTarget("  https://example.com/padded  ").url, QUrl("https://example.com/padded"));

@@ -92,7 +92,9 @@ TEST_F(LineViews, LineColoursAndTheContentsMark) {
   for (const Row &r : rows) {
     const auto c = VxeParagraph::lineColor(r.code, r.dark);
     EXPECT_EQ(c.has_value(), r.fill.has_value()) << r.code;
-    if (c && r.fill) EXPECT_EQ(c->rgba(), *r.fill) << r.code;
+    if (c && r.fill) {
+      EXPECT_EQ(c->rgba(), *r.fill) << r.code;
+    }
   }
   make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"toc":1,"lineCr":"y"},"c":["Heading"]}]})");
   showPara(2, 0);
