@@ -40,7 +40,7 @@ std::vector<VxeLine *> linesOf(VxeDoc &doc) {
   return out;
 }
 
-Line2SpanArgs spanArgs(const VxeThemeData &theme, const VxeScope *scope) {
+Line2SpanArgs spanArgs(const VxeThemeData &theme, VxeScope *scope) {
   Line2SpanArgs a;
   a.base = theme.defaultLineStyle;
   a.theme = &theme;
@@ -55,9 +55,12 @@ void SpanLayoutPaint(benchmark::State &state) {
   doc.initRoot(NoteGen{.target = kLines}.root());
   const std::vector<VxeLine *> lines = linesOf(doc);
   const VxeThemeData theme = VxeThemeData::fallback(false);
-  // A stand-in scope: only its presence matters to the spans (inline items are kept).
-  static const int scopeStandIn = 0;
-  const Line2SpanArgs args = spanArgs(theme, reinterpret_cast<const VxeScope *>(&scopeStandIn));
+  // An editor's scope: inline items and the trailing controls are kept.
+  VxeController controller(&doc, InterfaceMode::mouse);
+  controller.useVx = false;
+  VxeFocusNode focus;
+  VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
+  const Line2SpanArgs args = spanArgs(theme, &scope);
   QImage img(int(kWidth), 80, QImage::Format_ARGB32_Premultiplied);
   QFont font;
   font.setPixelSize(15);

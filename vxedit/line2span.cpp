@@ -5,6 +5,7 @@
 #include "vxdoc/line_attr.h"
 #include "vxdoc/txt_style.h"
 #include "vxedit/color.h"
+#include "vxedit/trailing_controls.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ bool isDone(const VxeLine &line) {
 /// The walk's style state and output.
 class SpanBuilder {
  public:
-  SpanBuilder(const VxeLine &line, const Line2SpanArgs &a) : line_(line), a_(a), theme_(*a.theme) {
+  SpanBuilder(VxeLine &line, const Line2SpanArgs &a) : line_(line), a_(a), theme_(*a.theme) {
     done_ = isDone(line);
     ownDone_ = line.attrGetInt(LineAttr::lc) == 1;
     out_.span.style = theme_.defaultLineStyle;
@@ -229,9 +230,11 @@ class SpanBuilder {
     close(strike_, VxeDecoType::strikethrough);
     close(underline_, VxeDecoType::underline);
     if (!waiting_.empty()) emitSubRun();
+    for (VxeTextSpan &c : lineTrailingControls(&line_, a_.scope, a_.context))
+      out_.span.children.push_back(std::move(c));
   }
 
-  const VxeLine &line_;
+  VxeLine &line_;
   const Line2SpanArgs &a_;
   const VxeThemeData &theme_;
   VxeSpan out_;
@@ -264,7 +267,7 @@ QColor str2fg(const VxeThemeData &theme, bool dark, const QString &code) {
   return dark ? QColor(Qt::white) : QColor(Qt::black);
 }
 
-VxeSpan line2span(const VxeLine &line, const Line2SpanArgs &args) {
+VxeSpan line2span(VxeLine &line, const Line2SpanArgs &args) {
   Q_ASSERT(args.theme);
   return SpanBuilder(line, args).build();
 }

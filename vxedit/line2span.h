@@ -9,6 +9,7 @@
 
 #include "vxedit/span.h"
 #include "vxedit/theme_data.h"
+#include "vxedit/view_api.h"
 
 class VxeLine;
 class VxeScope;
@@ -18,14 +19,17 @@ struct Line2SpanArgs {
   const VxeThemeData *theme = nullptr;
   bool dark = false;  // the host's dark mode
   /// The editor showing the line; none for read-only renderings (contents, titles), which drop
-  /// inline items.
-  const VxeScope *scope = nullptr;
+  /// inline items and get fewer trailing controls.
+  VxeScope *scope = nullptr;
+  /// Where the controls' commands anchor their dialogs.
+  VxeViewContext context = nullptr;
   bool selectable = false;
   /// Merged last into every run; the caller has already merged the controller's own override.
   std::optional<VxeTextStyle> overrideStyle;
 };
 
-VxeSpan line2span(const VxeLine &line, const Line2SpanArgs &args);
+/// The line's runs, then its trailing controls (control spans that take no position).
+VxeSpan line2span(VxeLine &line, const Line2SpanArgs &args);
 
 /// The text colour of an "fc" code: "#..." hexadecimal, "r", "b", "gn", "g" theme colours;
 /// anything else black, white in dark mode.

@@ -2,7 +2,6 @@
 
 #include "cobase/ml.h"
 #include "cobase/single.h"
-#include "render/render_flex.h"
 #include "vxedit/controller.h"
 #include "vxedit/editable_box.h"
 #include "vxedit/inline_items.h"
@@ -11,7 +10,6 @@
 #include "vxedit/rich_text.h"
 #include "vxedit/scope.h"
 #include "vxedit/theme_data.h"
-#include "vxedit/trailing_controls.h"
 #include "vxedit/tunnel.h"
 
 namespace {
@@ -64,6 +62,7 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     la.dark = dark;
     la.scope = scope;
     la.selectable = selectable;
+    la.context = controller ? controller->textContext() : nullptr;
     span = line2span(*line, la);
   }
 
@@ -96,16 +95,6 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     body = std::make_unique<RenderEditableProxyBox>(ea, std::move(body));
   }
 
-  // The trailing controls follow the text in a row of their own here: the paragraph keeps only
-  // positions that belong to the line.
-  std::vector<std::unique_ptr<RenderBox>> trailing = lineTrailingControls(line, scope, items.context);
-  if (!trailing.empty()) {
-    auto row = std::make_unique<RenderFlex>(RenderFlex::Axis::horizontal, RenderFlex::Cross::start);
-    RenderBox *text = row->insertChild(std::move(body));
-    row->setFlex(text, 1);
-    for (auto &c : trailing) row->insertChild(std::move(c));
-    body = std::move(row);
-  }
   endMark_ = line->isEndLine() && !a_.noScroll;
   return body;
 }
@@ -148,10 +137,12 @@ void VxeLineW::handleEvent(const PointerEvent &e) {
   VxeController *controller = a_.scope->controller();
   VxeDocUi *doc = a_.line->docUi();
   if (doc->hoverLine == a_.line) return;
+  VxeOverlayView *overlay = controller->selOverlay();
+  if (overlay && overlay->controlDrag) return;  // a dragged handle keeps the hover line
   if (auto *old = static_cast<VxeLineUi *>(doc->hoverLine))
     if (VxeLineViewState *para = old->paraKey.current()) para->uiRefresh();
   controller->hoverSet(a_.line);
-  if (VxeOverlayView *overlay = controller->selOverlay()) overlay->lineBtnRefresh();
+  if (overlay) overlay->lineBtnRefresh();
   uiRefresh();
 }
 

@@ -138,6 +138,7 @@ void RenderVxeParagraph::setContent(VxeParaContent content) {
   const bool spanChanged = content.span.children.size() != c_.span.children.size() ||
                            !std::equal(content.span.children.begin(), content.span.children.end(),
                                        c_.span.children.begin(), [](const VxeTextSpan &a, const VxeTextSpan &b) {
+                                         // a control's text names what it shows
                                          return a.kind == b.kind && a.text == b.text && a.style == b.style &&
                                                 a.start == b.start && a.end == b.end && a.item == b.item;
                                        }) ||
@@ -188,6 +189,9 @@ void RenderVxeParagraph::ensureText(const std::vector<QSizeF> &sizes) const {
     text += piece;
   }
   text_.setContent(text, formats, fontOf(c_.span.style), sizes, c_.align);
+  textEnd_ = int(text.size()) - int(std::count_if(c_.span.children.begin(), c_.span.children.end(), [](const VxeTextSpan &s) {
+               return s.kind == VxeSpanKind::control;
+             }));
   builtSizes_ = sizes;
   textDirty_ = false;
 }
@@ -227,14 +231,16 @@ qreal RenderVxeParagraph::computeIntrinsic(Intrinsic which, qreal extent) const 
 QPointF RenderVxeParagraph::getOffsetForCaret(TextPosition pos, QRectF) {
   if (!c_.line) return {0, 0};
   const int p = std::clamp(pos.offset - docStart(), 0, c_.len);
-  int w = p + 3 * tabsIn(c_.line->text(), p - c_.line->trailingCnt());
+  // The tabs before the caret widen it, whatever controls follow the text.
+  int w = p + 3 * tabsIn(paraText(), p);
   if (c_.posLen) w = int(VxePosLen::minus(*c_.posLen, w));
   return text_.caretOffset(w, pos.affinity == TextAffinity::upstream);
 }
 
 TextPosition RenderVxeParagraph::getPositionForOffset(QPointF point) {
   auto [r, upstream] = text_.positionForPoint(point);
-  if (c_.line && c_.len == c_.line->length() && r > c_.line->length()) r -= c_.line->trailingCnt();
+  // A point on a trailing control (or past it) is the end of the text: they take no position.
+  r = std::min(r, textEnd_);
   const int q = para2plain(paraText(), r, c_.posLen ? &*c_.posLen : nullptr);
   return {docStart() + q, upstream ? TextAffinity::upstream : TextAffinity::downstream};
 }

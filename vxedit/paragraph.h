@@ -96,6 +96,7 @@ class RenderVxeParagraph : public RenderBox, public RenderEditableBox {
   VxeInlineFactory inlines_;
   mutable ParaText text_;
   mutable bool textDirty_ = true;
+  mutable int textEnd_ = 0;  // rendered offset where the trailing controls begin
   mutable std::vector<QSizeF> builtSizes_;
   // the merged selection boxes of the last painted selection, at the width they were made at
   std::optional<std::vector<QRectF>> selRects_;

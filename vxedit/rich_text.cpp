@@ -83,6 +83,7 @@ std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, con
   c.highlight = args.highlight;
   auto p = std::make_unique<RenderVxeParagraph>(std::move(c), [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
     if (s.kind == VxeSpanKind::subRun) return vxeSubRunBox(line, s, args);
+    if (s.kind == VxeSpanKind::control) return s.build ? s.build() : nullptr;
     return args.items ? args.items(s) : nullptr;
   });
   // The line keeps the height of its last layout for the estimates that need no layout.

@@ -9,6 +9,8 @@
 // between the two.
 #include <QColor>
 #include <QString>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -67,7 +69,10 @@ enum class VxeSpanKind {
   text,    // `text` in `style`
   subRun,  // one placeholder holding `children` as a paragraph of their own
   item,    // one placeholder for the inline item `item`
+  control, // one placeholder after the line's text, made by `build`; no position of the line
 };
+
+class RenderBox;
 
 /// One node of a rendered line. The root holds the runs of the line as children.
 struct VxeTextSpan {
@@ -84,6 +89,8 @@ struct VxeTextSpan {
   Json item;
   int itemIndex = -1;
   qreal itemFontSize = 0;
+  // control: what it shows (a rebuild with the same text keeps the built control) and its maker
+  std::function<std::unique_ptr<RenderBox>()> build;
 };
 
 /// The result of line2span.

@@ -60,6 +60,8 @@ std::unique_ptr<RenderBox> foldButton(VxeLine *line, VxeScope *scope) {
   auto button = std::make_unique<ItemButton>(s);
   VxeController *controller = scope->controller();
   button->onPressed = [line, controller](Qt::KeyboardModifiers) {
+    // A margin or padding handle held down owns the pointer.
+    if (!controller->pointerOn) return;
     const bool folded = line->attrGetInt(LineAttr::f) == 1;
     lineAttrSet(line, "f", folded ? 0 : 1, line->doc()->genUndoUid(), controller->selection().extent);
     line->subDoc->changeMark();
@@ -71,10 +73,10 @@ std::unique_ptr<RenderBox> foldButton(VxeLine *line, VxeScope *scope) {
   return boxed(7, std::nullopt, preventEditClick(std::move(button)));
 }
 
-std::unique_ptr<RenderBox> tagButton(const QString &id) {
+std::unique_ptr<RenderBox> tagButton(const QString &name) {
   ItemButtonStyle style = outlinedStyle();
   style.border = QColor::fromRgba(kGrey);
-  auto button = std::make_unique<ItemButton>(textButton(noteNameFromId(id), QColor::fromRgba(kGrey), 12, style));
+  auto button = std::make_unique<ItemButton>(textButton(name, QColor::fromRgba(kGrey), 12, style));
   button->onPressed = [](Qt::KeyboardModifiers) {};
   return boxed(10, std::nullopt, std::move(button));
 }
@@ -98,7 +100,7 @@ std::unique_ptr<RenderBox> studyButtons(VxeLine *line, VxeController *controller
     auto b = std::make_unique<ItemButton>(textButton(r.label, r.color, 14, qnaStyle()));
     const QnaStatus status = r.status;
     b->onPressed = [line, controller, status](Qt::KeyboardModifiers) {
-      qnaStudied(line, status);
+      line->qnaUpdated(status);
       controller->notiGroupRefresh(line);
     };
     flex->addChild(wrapButton(std::move(b), ml(r.tip)));
@@ -131,6 +133,24 @@ std::unique_ptr<RenderBox> transButton(VxeLine *question, VxeController *control
   return wrapButton(std::move(b), ml("Trans it"));
 }
 
+std::unique_ptr<RenderBox> swapButton(VxeLine *question, VxeController *controller) {
+  auto b = std::make_unique<ItemButton>(textButton("Swap", QColor::fromRgba(kGrey), 11, qnaStyle()));
+  b->onPressed = [question, controller](Qt::KeyboardModifiers) {
+    question->qnaSwap(controller->selection().extent);
+    controller->notiGroupRefresh(question);
+  };
+  return wrapButton(std::move(b), ml("Swap question and answer"), 65);
+}
+
+/// One control span: `what` names what it shows, so a rebuild showing the same keeps it.
+VxeTextSpan control(QString what, std::function<std::unique_ptr<RenderBox>()> build) {
+  VxeTextSpan s;
+  s.kind = VxeSpanKind::control;
+  s.text = std::move(what);
+  s.build = std::move(build);
+  return s;
+}
+
 bool isMainRoot(const VxeLine *line) {
   return !line->parent() && line->subDoc == line->doc()->rootSubDoc();
 }
@@ -143,40 +163,45 @@ VxeLine *firstParaChild(const VxeLine *line) {
 
 }  // namespace
 
-std::vector<std::unique_ptr<RenderBox>> lineTrailingControls(VxeLine *line, VxeScope *scope, VxeViewContext context) {
-  std::vector<std::unique_ptr<RenderBox>> out;
+std::vector<VxeTextSpan> lineTrailingControls(VxeLine *line, VxeScope *scope, VxeViewContext context) {
+  std::vector<VxeTextSpan> out;
   VxeTunnel &host = VxeTunnel::g();
   VxeController *controller = scope ? scope->controller() : nullptr;
   const bool canEdit = scope && scope->editMode().canEdit;
-  if (scope && line->attrGetInt(LineAttr::f) != -1) out.push_back(foldButton(line, scope));
+  if (const qint64 f = line->attrGetInt(LineAttr::f); scope && f != -1) {
+    const QString count = f == 1 && host.foldingCnt() ? QString::number(line->lineCount() - 1) : QString();
+    out.push_back(control(QString("fold %1 %2 %3").arg(f).arg(count).arg(host.isDark()),
+                          [line, scope] { return foldButton(line, scope); }));
+  }
   if (const std::optional<Json> tags = line->attrGetArray())
     for (const Json &tag : *tags) {
       const Json id = tag.is_object() ? tag.value("id", Json()) : Json();
-      out.push_back(tagButton(id.is_string() ? QString::fromStdString(id.get<std::string>())
-                                             : QString::fromStdString(id.dump())));
+      const QString name = noteNameFromId(id.is_string() ? QString::fromStdString(id.get<std::string>())
+                                                         : QString::fromStdString(id.dump()));
+      out.push_back(control("tag " + name, [name] { return tagButton(name); }));
     }
   if (!isMainRoot(line)) {
-    if (canEdit && line->attrGetBool(LineAttr::qna)) out.push_back(studyButtons(line, controller));
+    if (canEdit && line->attrGetBool(LineAttr::qna))
+      out.push_back(control("study", [line, controller] { return studyButtons(line, controller); }));
     VxeLine *parent = line->parent();
     if (parent && parent->attrGetBool(LineAttr::qna) && firstParaChild(parent) == line && host.isDev() &&
         ((parent->qna && parent->qna->showA) || line->isEmpty())) {
-      out.push_back(hideAnswerButton(parent, controller));
-      if (canEdit && host.hasTransKey()) out.push_back(transButton(parent, controller, context));
+      out.push_back(control("hideAnswer", [parent, controller] { return hideAnswerButton(parent, controller); }));
+      if (canEdit && host.hasTransKey())
+        out.push_back(control("trans", [parent, controller, context] { return transButton(parent, controller, context); }));
+      if (canEdit) out.push_back(control("swap", [parent, controller] { return swapButton(parent, controller); }));
     }
   }
-  if (host.isDevInfo())
-    out.push_back(std::make_unique<LabelBox>(" #" + QString::number(line->uid), pixelFont(12), QColor::fromRgba(kGrey)));
+  if (host.isDevInfo()) {
+    const QString tag = " #" + QString::number(line->uid);
+    out.push_back(control("dev" + tag, [tag] {
+      return std::make_unique<LabelBox>(tag, pixelFont(12), QColor::fromRgba(kGrey));
+    }));
+  }
   return out;
 }
 
 void lineAttrSet(VxeLine *line, const char *key, Json value, qint64 undoUid, std::optional<int> caret) {
   CharOp op = CharOp::attrSet(line->subDoc->id, line->uid, -1, LineAttr::fromStr(key), std::move(value));
   line->doc()->charOpDo(OpFrom::local(), op, caret ? OptInt(*caret) : OptInt(), undoUid);
-}
-
-void qnaStudied(VxeLine *question, const QnaStatus &status) {
-  if (!question->qna) question->qna.emplace();
-  question->qna->status = status;
-  question->qna->showA = true;
-  question->qna->updateMts();
 }

@@ -27,6 +27,9 @@ class VxeOverlayView {
   /// The overlay's area on the screen (global).
   virtual QRectF globalRect() const = 0;
   virtual void lineBtnRefresh() = 0;
+  /// Set while an overlay control (the line button, a grid's handle) is dragged: the hover line
+  /// stays and no line button is made meanwhile.
+  bool controlDrag = false;
 };
 
 /// The document view: its lines' views, its scrollbar and its text input connection.

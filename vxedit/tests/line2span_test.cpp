@@ -6,7 +6,10 @@
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 #include "render_fixture.h"
+#include "vxedit/controller.h"
+#include "vxedit/doc_ui.h"
 #include "vxedit/line2span.h"
+#include "vxedit/scope.h"
 
 namespace {
 
@@ -42,6 +45,8 @@ QString describe(const VxeTextSpan &s) {
     }
     case VxeSpanKind::item:
       return QStringLiteral("<item %1>").arg(s.itemIndex);
+    case VxeSpanKind::control:
+      return QStringLiteral("{%1}").arg(s.text);
   }
   return {};
 }
@@ -71,16 +76,18 @@ VxeLine *lineUnderTest(VxeDoc &doc) {
 TEST_P(Line2Span, GivesRunsPositionMapAndDecorations) {
   const SpanCase &c = GetParam();
   WarningCl cl;
-  VxeDoc doc;
+  VxeDocUi doc;
   doc.initRoot(withUids(Json::parse(c.rootJson)), false);
+  VxeController controller(&doc, InterfaceMode::mouse);
+  controller.useVx = false;
+  VxeFocusNode focus;
+  VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
   const VxeThemeData theme = VxeThemeData::fallback(c.dark);
   Line2SpanArgs args;
   args.base = theme.defaultLineStyle;
   args.theme = &theme;
   args.dark = c.dark;
-  // Only the presence of a scope matters to the spans: a stand-in address will do.
-  static const int scopeStandIn = 0;
-  args.scope = c.withScope ? reinterpret_cast<const VxeScope *>(&scopeStandIn) : nullptr;
+  args.scope = c.withScope ? &scope : nullptr;
   const VxeSpan out = line2span(*lineUnderTest(doc), args);
 
   QStringList runs, pos, decos;
@@ -162,6 +169,17 @@ INSTANTIATE_TEST_SUITE_P(
                   QString(".@15/400/") + kBlack},
                  {"0:4"}, {}},
         SpanCase{"an unknown style logs its warning and renders on", R"({"l":[{"c":[{"ty":"zz","v":"1"},"a"]}]})",
-                 false, true, {QString("a@15/400/") + kBlack}, {}, {}}));
+                 false, true, {QString("a@15/400/") + kBlack}, {}, {}},
+        SpanCase{"the fold button and the tags follow the text, after a sub-run still open",
+                 R"({"l":[{"a":{"f":0,"cls":[{"id":"t1"},{"id":"t2"}]},"c":["a",{"ty":"ss","v":"t"},"b"]}]})",
+                 false, true,
+                 {QString("a@15/400/") + kBlack, QString("[superScript 1-2: b@11.5/400/") + kBlack + "]",
+                  "{fold 0  0}", "{tag t1}", "{tag t2}"},
+                 {"1:1"}, {}},
+        SpanCase{"a read-only rendering keeps the tags but has no fold button",
+                 R"({"l":[{"a":{"f":1,"cls":[{"id":"t1"}]},"c":["a"]}]})", false, false,
+                 {QString("a@15/400/") + kBlack, "{tag t1}"}, {}, {}},
+        SpanCase{"an empty line shows only its controls", R"({"l":[{"a":{"f":1},"c":[]}]})", false, true,
+                 {"{fold 1  0}"}, {}, {}}));
 
 }  // namespace

@@ -137,6 +137,34 @@ TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
   EXPECT_GT(buttons[1]->localToHost({}).x(), buttons[0]->localToHost({}).x());
 }
 
+TEST_F(LineViews, TrailingControlsWrapWithTheTextAndTakeNoPosition) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":1,"cls":[{"id":"tag"}]},"c":["words words words words"],)"
+       R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
+  host.resize(220, 60);
+  auto *para = showPara(2);
+  RenderVxeParagraph *rich = findBox<RenderVxeParagraph>(para);
+  ASSERT_NE(rich, nullptr);
+  const std::vector<ItemButton *> buttons = findAll<ItemButton>(rich);  // fold, tag: in the text flow
+  ASSERT_EQ(buttons.size(), 2u);
+  keepImage(host.renderToImage(), "trailing-wrapped");
+  // The text fills the first row, so the controls go on to the next one with it.
+  const QPointF lineEnd = rich->localToHost(rich->getOffsetForCaret({lineUi(2)->docOffset() + 23}, {}));
+  EXPECT_GT(buttons[1]->localToHost({}).y(), rich->localToHost({}).y() + 5);
+  EXPECT_GE(buttons[1]->localToHost({}).x(), lineEnd.x() - 1);
+  // A point on a control is no position of the line: it maps to the end of the text.
+  const QPointF onTag = buttons[1]->localToHost({3, 5});
+  EXPECT_EQ(rich->getPositionForOffset(rich->hostToLocal(onTag)).offset, lineUi(2)->docOffset() + 23);
+  // The fold button's press alone decides where the caret goes: the line's start.
+  caret(lineUi(2)->docOffset() + 5);
+  EXPECT_EQ(lineUi(2)->attrGetInt(LineAttr::f), 1);
+  // The pointer comes over the line first (which rebuilds it as the hovered line).
+  host.dispatchPointer({.kind = PointerKind::hover, .pointer = 0, .position = {2, 2}});
+  host.flushLayout();
+  click(findAll<ItemButton>(findBox<RenderVxeParagraph>(para))[0]->localToHost({5, 5}));
+  EXPECT_EQ(lineUi(2)->attrGetInt(LineAttr::f), 0);
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(lineUi(2)->docOffset()));
+}
+
 }  // namespace
 
 TEST(BringIntoView, JumpsOnlyWhenThePlaceIsOutsideTheMargins) {

@@ -71,6 +71,22 @@ TEST_F(Paragraph, ATabAtTheStartIsFourRenderedPositions) {
   EXPECT_EQ(p->getPositionForOffset({0, 5}).offset, base);
 }
 
+TEST_F(Paragraph, TrailingControlsNeitherShiftTheCaretNorTakeAPosition) {
+  // The same text with and without two tag buttons after it.
+  VxeLine *plain = load(R"({"l":[{"c":["\tab"]},{"a":{"cls":[{"id":"t1"},{"id":"t2"}]},"c":["\tab"]}]})");
+  VxeLine *tagged = doc.root()->children()[1];
+  auto p = paragraph(plain), q = paragraph(tagged);
+  EXPECT_EQ(q->renderedText(), QStringLiteral("    ab") + QString(2, QChar::ObjectReplacementCharacter));
+  for (int i = 0; i <= 3; ++i)
+    EXPECT_EQ(q->getOffsetForCaret({tagged->docOffset() + i}, {}), p->getOffsetForCaret({plain->docOffset() + i}, {}))
+        << i;
+  // Any point on or past the controls is the end of the text.
+  const qreal right = q->size().width() - 1;
+  EXPECT_EQ(q->getPositionForOffset({right, 5}).offset, tagged->docOffset() + 3);
+  const QPointF firstTag = q->children()[0]->offset();
+  EXPECT_EQ(q->getPositionForOffset(firstTag + QPointF(2, 5)).offset, tagged->docOffset() + 3);
+}
+
 TEST_F(Paragraph, ACodeRunIsOnePlaceholderAndItsExactSelectionIsNotPaintedHere) {
   VxeLine *line = load(R"({"l":[{"c":["ab",{"ty":"cd","v":"c"},"cd",{"ty":"cd","v":""}]}]})");
   auto p = paragraph(line);

@@ -45,7 +45,7 @@ struct Trailing : ControllerTest {
   RenderFlex *show(VxeLine *l, VxeScope *s) {
     auto row = std::make_unique<RenderFlex>(RenderFlex::Axis::horizontal, RenderFlex::Cross::start,
                                             RenderFlex::MainSize::min);
-    for (auto &c : lineTrailingControls(l, s)) row->insertChild(std::move(c));
+    for (VxeTextSpan &c : lineTrailingControls(l, s)) row->insertChild(c.build());
     auto *raw = host.setRoot(std::make_unique<RenderBox>())->addChild(std::move(row));
     host.flushLayout();
     return raw;
@@ -67,6 +67,12 @@ TEST_F(Trailing, FoldButtonTogglesAsOneUndoStepWithTheCaretAtTheLineStart) {
 
   const size_t undoBefore = doc->undoList.size();
   const QPointF at = buttons[0]->localToHost({5, 5});
+  // A margin or padding handle held down owns the pointer: the press does nothing.
+  controller->pointerOn = false;
+  click(at);
+  EXPECT_EQ(top->attrGetInt(LineAttr::f), 1);
+  EXPECT_EQ(doc->undoList.size(), undoBefore);
+  controller->pointerOn = true;
   click(at);
   EXPECT_EQ(top->attrGetInt(LineAttr::f), 0);
   EXPECT_EQ(controller->selection(), TextSelection::collapsed(top->docOffset()));
@@ -110,7 +116,7 @@ TEST_F(Trailing, ReadOnlyRenderingShowsTagsAndTheDeveloperTagOnly) {
 }
 
 TEST_F(Trailing, StudyButtonsStoreTheResultAndAnswerButtonsNeedADeveloperHost) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"qna":true},"c":["q"],"l":[{"u":3,"a":{"p":1},"c":[""]}]}]})");
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"qna":true},"c":["q"],"l":[{"u":3,"a":{"p":1},"c":["ans"]}]}]})");
   VxeLine *q = line(2);
   auto buttons = findAll<ItemButton>(show(q, scope.get()));
   ASSERT_EQ(buttons.size(), 3u);
@@ -120,10 +126,23 @@ TEST_F(Trailing, StudyButtonsStoreTheResultAndAnswerButtonsNeedADeveloperHost) {
   EXPECT_TRUE(q->qna->showA);
   EXPECT_TRUE(view.calls.contains("group 2"));
 
-  // The answer line: nothing with an ordinary host, "Hide answer" with a developer host.
+  // The answer line: nothing with an ordinary host; "Hide answer" and "Swap" with a developer
+  // host ("Tr" only where translation is set up).
   EXPECT_TRUE(findAll<ItemButton>(show(line(3), scope.get())).empty());
   tunnel->dev = true;
   buttons = findAll<ItemButton>(show(line(3), scope.get()));
+  ASSERT_EQ(buttons.size(), 2u);
+  EXPECT_EQ(buttons[1]->spec().label, "Swap");
+  view.calls.clear();
+  click(buttons[1]->localToHost({5, 5}));
+  EXPECT_EQ(q->text(), "ans");
+  EXPECT_EQ(line(3)->text(), "q");
+  EXPECT_TRUE(view.calls.contains("group 2"));
+  doc->actUndoCont(std::nullopt);  // one step puts both back
+  EXPECT_EQ(q->text(), "q");
+  EXPECT_EQ(line(3)->text(), "ans");
+  // A read-only answer line keeps only "Hide answer".
+  buttons = findAll<ItemButton>(show(line(3), nullptr));
   ASSERT_EQ(buttons.size(), 1u);
   click(buttons[0]->localToHost({5, 5}));
   EXPECT_FALSE(q->qna->showA);
