@@ -137,6 +137,18 @@ TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
   EXPECT_GT(buttons[1]->localToHost({}).x(), buttons[0]->localToHost({}).x());
 }
 
+TEST_F(LineViews, HoverTakesTheLineUnlessAnOverlayControlIsDragged) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["one"]}]})");
+  showPara(2);
+  overlay.controlDrag = true;  // a handle is being dragged: the hover line stays
+  host.dispatchPointer({.kind = PointerKind::hover, .pointer = 0, .position = {2, 2}});
+  EXPECT_EQ(doc->hoverLine, nullptr);
+  host.dispatchPointer({.kind = PointerKind::hover, .pointer = 0, .position = {2, 300}});  // leave
+  overlay.controlDrag = false;
+  host.dispatchPointer({.kind = PointerKind::hover, .pointer = 0, .position = {2, 2}});
+  EXPECT_EQ(doc->hoverLine, line(2));
+}
+
 TEST_F(LineViews, TrailingControlsWrapWithTheTextAndTakeNoPosition) {
   make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":1,"cls":[{"id":"tag"}]},"c":["words words words words"],)"
        R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
