@@ -97,6 +97,8 @@ const LineAttr LineAttr::trans{"trans", Json(255)};
 const LineAttr LineAttr::widgetClip{"widgetClip", Json(true)};
 const LineAttr LineAttr::widgetPlace{"widgetPlace", Json(std::string("bg"))};
 const LineAttr LineAttr::widgetType{"widgetType", Json(std::string("rect"))};
+// The vector shapes of a "vxv" floating object, a map the editor writes whole.
+const LineAttr LineAttr::widgetSvg{"widgetSvg", std::nullopt};
 
 const std::vector<const LineAttr *> &LineAttr::lookupTable() {
   static const std::vector<const LineAttr *> t{&LineAttr::p,

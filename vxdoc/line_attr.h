@@ -33,7 +33,7 @@ class LineAttr {
       fillH, blk, ms, mergeV, mergeH, m, f, enc, fixed, exp, alarmMark, boxBdCrDark, boxBdTy, boxBdTyDark, c,
       cellFillCrDark, cellFlex, fill, fit, gMarginB, gMarginL, gMarginR, gMarginT, gridHeaderCrDart, hook,
       hookCell, i, imgClip, imgId, infiniteW, lineCr, noLeftMargin, origH, origW, paperSz, ptX, ptY, ptX2,
-      ptY2, screenH, trans, widgetClip, widgetPlace, widgetType;
+      ptY2, screenH, trans, widgetClip, widgetPlace, widgetType, widgetSvg;
 
  private:
   static const std::vector<const LineAttr *> &lookupTable();
