@@ -4,6 +4,7 @@
 
 #include "cobase/single.h"
 #include "vxdoc/char_op.h"
+#include "vxdoc/line_attr.h"
 #include "vxedit/controller.h"
 #include "vxedit/scope.h"
 
@@ -154,6 +155,17 @@ void VxeLineUi::refUpdate(const std::vector<VxeLineUi *> &lines) {
       if (it != l->refBy->end()) l->refBy->erase(it);
     }
   refs = lines;
+}
+
+VxeLine *VxeLineUi::widgetAdd(OptInt caret, OptInt undoUid) {
+  VxeLine *w = widgetGen(caret, undoUid);
+  w->attrSetValue(LineAttr::widgetType, "vxv");
+  w->attrSetValue(LineAttr::ptX, 50);
+  w->attrSetValue(LineAttr::ptY, 50);
+  VxeVxvObject shapes;
+  shapes.list.push_back(VxeVxvRect{});
+  w->attrSetValue(LineAttr::widgetSvg, shapes.toJson());
+  return w;
 }
 
 void VxeLineUi::groupRefresh() {

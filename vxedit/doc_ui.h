@@ -14,10 +14,12 @@
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/view_api.h"
+#include "vxedit/vxv_object.h"
 
 class RenderBox;
 class VxeScope;
 class VxeLineUi;
+class VxeGridTableState;
 
 /// A view of a line that a line key finds: its laid-out box and its rebuild.
 class VxeLineViewState {
@@ -138,6 +140,9 @@ class VxeLineUi : public VxeLine {
   std::optional<QString> codeLang;
   bool codeLangInit = false;
   qreal rowMinH = 0;
+  /// The parsed shapes of a "vxv" floating-object line; the floating-object view fills it from
+  /// the attribute "widgetSvg".
+  std::optional<VxeVxvObject> widgetSvg;
 
   VxeDocUi *docUi() const;
   void initJson(const Json *map, std::optional<qint64> lineId = {}, bool initChild = true) override;
@@ -148,6 +153,9 @@ class VxeLineUi : public VxeLine {
   void updateMts() override;
   /// The lines the line's script read; keeps every refBy in step.
   void refUpdate(const std::vector<VxeLineUi *> &lines);
+  /// A new "vxv" floating object under this line (recorded for undo with `caret`): at 50, 50,
+  /// holding one 100 x 100 rectangle. Its attributes are written directly.
+  VxeLine *widgetAdd(OptInt caret, OptInt undoUid);
   /// Rebuilds the line's group view (which must exist).
   void groupRefresh();
   /// Rebuilds the line's block view (which must exist).
@@ -171,6 +179,9 @@ class VxeLineUi : public VxeLine {
   /// The minimum size a version-2 grid node needs.
   QSizeF gridCellMinSize() const;
   Qt::Alignment horizontalAlign() const;
+  /// The view state of the version-2 table that holds this row, or the table cell this line is
+  /// in (through the grid block's root state when the table is the block's root node).
+  VxeGridTableState *grid2TableState() const;
   /// For a version-2 table line: every flex column of the first row ("cellW" below 1) gets its
   /// laid-out width as its weight, through attribute records under `undoUid`.
   void tableUpdateFlexSize(OptInt undoUid);

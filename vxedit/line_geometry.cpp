@@ -2,7 +2,9 @@
 // the measurements the views cached on the lines (no layout is forced).
 #include "render/render_box.h"
 #include "vxdoc/char_op.h"
+#include "vxdoc/grid2.h"
 #include "vxdoc/line_attr.h"
+#include "vxedit/block_states.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/line2span.h"
 #include "vxedit/tunnel.h"
@@ -36,13 +38,6 @@ int docLevel(const VxeLine &l) {
   return level;
 }
 
-/// The nearest line upwards, `l` first, that has a block kind and a parent.
-VxeLine *blockRootOf(VxeLine *l) {
-  for (VxeLine *a = l; a && a->parent(); a = a->parent())
-    if (!a->attrGetStr(LineAttr::blk).isEmpty()) return a;
-  return nullptr;
-}
-
 }  // namespace
 
 RenderBox *VxeLineUi::blockBox() const {
@@ -54,7 +49,10 @@ RenderBox *VxeLineUi::groupBox() const {
 }
 
 RenderBox *VxeLineUi::cellBox() const {
-  return boxOf(*blockKey);
+  if (attrGetStr(LineAttr::blk).isEmpty()) return boxOf(*blockKey);
+  auto *grid = dynamic_cast<VxeGrid2State *>(blockKey->current());
+  Q_ASSERT(grid);  // a block line asked for its cell box is a version-2 grid
+  return grid ? grid->rootBox() : nullptr;
 }
 
 RenderBox *VxeLineUi::paraBox() const {
@@ -86,7 +84,7 @@ qreal VxeLineUi::getY() const {
     if (cand->attrGetStr(LineAttr::gridTy) == u"c") {
       // Inside a version-2 grid only the cell's offset counts; the walk goes on from the grid.
       y += ui(cand)->cellY + 8;
-      VxeLine *root = blockRootOf(cand);
+      VxeLine *root = blockGetRoot(cand);
       cur = root ? root : cand;
       continue;
     }
@@ -137,6 +135,25 @@ Qt::Alignment VxeLineUi::horizontalAlign() const {
 
 // The narrowest a block cell is drawn, before its box was laid out.
 constexpr int kMinCellWidth = 20;
+
+VxeGridTableState *VxeLineUi::grid2TableState() const {
+  VxeLine *self = const_cast<VxeLineUi *>(this);
+  VxeLine *table = nullptr;
+  if (attrGetStr(LineAttr::gridTy) == u"r") {
+    table = parent();
+  } else if (VxeLine *cell = grid2TableCellGet(self); cell && cell->parent()) {
+    table = cell->parent()->parent();
+  }
+  Q_ASSERT(table);  // asked only of a version-2 row or of a line inside a table cell
+  if (!table) return nullptr;
+  if (table->attrGetStr(LineAttr::blk) == u"grid2") {
+    // The table is the grid block's root node: its state is the grid's root state.
+    VxeLine *root = blockGetRoot(table);
+    auto *grid = root ? dynamic_cast<VxeGrid2State *>(ui(root)->blockKey->current()) : nullptr;
+    return grid ? grid->rootState() : nullptr;
+  }
+  return dynamic_cast<VxeGridTableState *>(ui(table)->blockKey->current());
+}
 
 void VxeLineUi::tableUpdateFlexSize(OptInt undoUid) {
   if (children().empty()) return;

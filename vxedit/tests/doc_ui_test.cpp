@@ -4,6 +4,7 @@
 #include "render/render_box.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/line_attr.h"
+#include "vxedit/block_states.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/tunnel.h"
 
@@ -204,6 +205,54 @@ TEST_F(DocUi, FlexColumnsTakeTheirLaidOutWidthsAsWeightsInOneUndoStep) {
   const size_t undoFixed = doc.undoList.size();
   line(2)->tableUpdateFlexSize(doc.genUndoUid());  // every column fixed: nothing recorded
   EXPECT_EQ(doc.undoList.size(), undoFixed);
+}
+
+TEST_F(DocUi, TableStateAndCellBoxAreFoundThroughTheBlockKeys) {
+  struct Table : VxeGridTableState {
+    RenderBox *renderBox() const override { return nullptr; }
+    void uiRefresh() override {}
+  };
+  struct Grid : VxeGrid2State {
+    Table *root = nullptr;
+    RenderBox box;
+    RenderBox *renderBox() const override { return nullptr; }
+    void uiRefresh() override {}
+    RenderBox *rootBox() const override { return const_cast<RenderBox *>(&box); }
+    VxeGridTableState *rootState() const override { return root; }
+  };
+  // A grid block (2) whose root node is a table, and a table (7) nested in a cell of it.
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"grid2","gridTy":"t"},"c":["t"],"l":[)"
+       R"({"u":3,"a":{"gridTy":"r"},"c":["r"],"l":[{"u":4,"a":{"gridTy":"c"},"c":["c"],"l":[{"u":5,"c":["x"]},)"
+       R"({"u":7,"a":{"gridTy":"t"},"c":["t"],"l":[{"u":8,"a":{"gridTy":"r"},"c":["r"],"l":[)"
+       R"({"u":9,"a":{"gridTy":"c"},"c":["c"],"l":[{"u":10,"c":["y"]}]}]}]}]}]}]}]})");
+  Table rootTable, nested;
+  Grid grid;
+  grid.root = &rootTable;
+  line(2)->blockKey->attach(&grid);
+  line(7)->blockKey->attach(&nested);
+  EXPECT_EQ(line(3)->grid2TableState(), &rootTable);  // a row of the block's root table
+  EXPECT_EQ(line(5)->grid2TableState(), &rootTable);  // a content line of its cell
+  EXPECT_EQ(line(10)->grid2TableState(), &nested);    // the nested table's own state
+  EXPECT_EQ(line(8)->grid2TableState(), &nested);
+  EXPECT_EQ(line(2)->cellBox(), &grid.box);  // a block line: its grid's root node box
+  line(2)->blockKey->detach(&grid);
+  line(7)->blockKey->detach(&nested);
+}
+
+TEST_F(DocUi, WidgetAddMakesAVectorObjectAt50WithOne100Square) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["host"]}]})");
+  const size_t before = doc.undoList.size();
+  VxeLine *w = line(2)->widgetAdd(3, 77);
+  ASSERT_EQ(doc.undoList.size(), before + 1);
+  const UndoItem &entry = doc.undoList.back();
+  EXPECT_EQ(entry.kind, UndoType::widgetAdd);
+  EXPECT_EQ(entry.caret, OptInt(3));
+  EXPECT_EQ(entry.uid, OptInt(77));
+  EXPECT_EQ(w->attrGetStr(LineAttr::widgetType), "vxv");
+  EXPECT_EQ(w->attrGetInt(LineAttr::ptX), 50);
+  EXPECT_EQ(w->attrGetInt(LineAttr::ptY), 50);
+  EXPECT_EQ(w->attr().at("widgetSvg").dump(),
+            R"({"list":[{"type":"rc","x":0.0,"y":0.0,"w":100.0,"h":100.0}],"w":100.0,"h":100.0})");
 }
 
 }  // namespace
