@@ -1,6 +1,8 @@
 #include "render/render_host.h"
 
 #include <QCursor>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/drop_target.h"
 #include "render/press_stamp.h"
 #include "render/recognizers.h"
 
@@ -29,6 +32,7 @@ RenderHost::RenderHost(QWidget *parent) : QWidget(parent), view_(std::make_uniqu
   view_->attach(this, 0);
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
+  setAcceptDrops(true);
 }
 
 RenderHost::~RenderHost() {
@@ -327,6 +331,60 @@ bool RenderHost::event(QEvent *e) {
     if ((k->key() == Qt::Key_Tab || k->key() == Qt::Key_Backtab) && sendKey(k)) return true;
   }
   return QWidget::event(e);
+}
+
+// ---------------------------------------------------------------- drags from outside the tree
+
+bool RenderHost::dispatchDrag(DragKind kind, QPointF position, const QString &payload) {
+  // The innermost target on the path that would take the payload.
+  RenderBox *target = nullptr;
+  if (kind != DragKind::leave) {
+    flushLayout();
+    const HitTestResult r = hitTest(position);
+    for (const HitTestEntry &entry : r.path()) {
+      auto *t = dynamic_cast<DropTarget *>(entry.box.get());
+      if (t && t->willAccept(payload)) {
+        target = entry.box.get();
+        break;
+      }
+    }
+  }
+  RenderBox *old = dropOver_.get();
+  if (old && (old != target || kind != DragKind::over)) {
+    dropOver_ = BoxPtr<RenderBox>();
+    dynamic_cast<DropTarget *>(old)->dropHover(false);
+  }
+  if (kind == DragKind::over && target && target != old) {
+    dropOver_ = target;
+    dynamic_cast<DropTarget *>(target)->dropHover(true);
+  }
+  if (kind == DragKind::drop && target) dynamic_cast<DropTarget *>(target)->acceptDrop(payload);
+  return target != nullptr;
+}
+
+void RenderHost::dragEnterEvent(QDragEnterEvent *e) {
+  // Only text payloads are taken; where they may land is decided as the drag moves.
+  if (!e->mimeData()->hasText()) return e->ignore();
+  dispatchDrag(DragKind::over, e->position(), e->mimeData()->text());
+  e->acceptProposedAction();
+}
+
+void RenderHost::dragMoveEvent(QDragMoveEvent *e) {
+  if (e->mimeData()->hasText() && dispatchDrag(DragKind::over, e->position(), e->mimeData()->text()))
+    e->acceptProposedAction();
+  else
+    e->ignore();
+}
+
+void RenderHost::dragLeaveEvent(QDragLeaveEvent *) {
+  dispatchDrag(DragKind::leave, {}, {});
+}
+
+void RenderHost::dropEvent(QDropEvent *e) {
+  if (e->mimeData()->hasText() && dispatchDrag(DragKind::drop, e->position(), e->mimeData()->text()))
+    e->acceptProposedAction();
+  else
+    e->ignore();
 }
 
 void RenderHost::keyPressEvent(QKeyEvent *e) {

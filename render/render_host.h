@@ -62,6 +62,11 @@ class RenderHost : public QWidget {
   /// Sends a pointer event to the tree as the Qt handlers do (tests may call it directly). A zero
   /// time stamp is replaced by a fresh one. Answers whether a box took a wheel or pan event.
   bool dispatchPointer(PointerEvent e);
+  /// What a drag does over the host.
+  enum class DragKind { over, leave, drop };
+  /// Sends a drag with the text `payload` at `position` to the drop target under it (the Qt drag
+  /// handlers call it; tests may too). Answers whether a target takes it there.
+  bool dispatchDrag(DragKind kind, QPointF position, const QString &payload);
   /// The node that receives key and input-method events (its parent nodes get unhandled keys);
   /// null for none. FocusNode::requestFocus is the usual way in.
   void setFocusNode(FocusNode *node);
@@ -79,6 +84,10 @@ class RenderHost : public QWidget {
   void leaveEvent(QEvent *e) override;
   void hideEvent(QHideEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dragMoveEvent(QDragMoveEvent *e) override;
+  void dragLeaveEvent(QDragLeaveEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
   void keyReleaseEvent(QKeyEvent *e) override;
   void focusInEvent(QFocusEvent *e) override;
   void focusOutEvent(QFocusEvent *e) override;
@@ -105,6 +114,7 @@ class RenderHost : public QWidget {
   bool postFrameQueued_ = false;
   std::map<int, std::vector<HitTestEntry>> paths_;  // pointer -> hit path of its press
   std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first
+  BoxPtr<RenderBox> dropOver_;                       // the drop target a drag is over
   QPointer<FocusNode> focus_;
   int activePointer_ = 0;  // the mouse press in progress, 0 when none
 };

@@ -2,9 +2,11 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
 
 #include "cobase/clock.h"
+#include "render/drop_target.h"
 #include "render/press_stamp.h"
 #include "render/render_host.h"
 #include "test_boxes.h"
@@ -157,6 +159,41 @@ TEST_F(Host, HoverTrackersGetEnterAndExitAndSetTheCursor) {
   ASSERT_FALSE(a->events.empty());
   EXPECT_EQ(a->events.front().kind, PointerKind::exit);
   EXPECT_EQ(host.cursor().shape(), Qt::ArrowCursor);
+}
+
+TEST_F(Host, DragsGoToTheInnermostTargetThatTakesThemAndQtDropsArriveToo) {
+  struct Target : FixedBox, DropTarget {
+    explicit Target(QString takes) : FixedBox(QSizeF(50, 50), HitBehavior::opaque), takes(std::move(takes)) {}
+    QString takes;
+    QStringList seen;
+    bool willAccept(const QString &p) override { return p.startsWith(takes); }
+    void dropHover(bool over) override { seen << (over ? "over" : "out"); }
+    void acceptDrop(const QString &p) override { seen << "drop " + p; }
+  };
+  auto *outer = root->addChild(std::make_unique<Target>("a"));
+  auto *inner = outer->addChild(std::make_unique<Target>("ab"));
+  host.flushLayout();
+  using K = RenderHost::DragKind;
+  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "ab1"));  // the inner one takes it
+  EXPECT_TRUE(host.dispatchDrag(K::over, {12, 10}, "ab1"));  // still over it: nothing new
+  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "a2"));   // only the outer one takes this
+  EXPECT_FALSE(host.dispatchDrag(K::over, {150, 90}, "a2"));  // no target there
+  EXPECT_EQ(inner->seen, (QStringList{"over", "out"}));
+  EXPECT_EQ(outer->seen, (QStringList{"over", "out"}));
+  // A target destroyed under the drag is forgotten.
+  host.dispatchDrag(K::over, {10, 10}, "ab1");
+  outer->removeChild(inner);
+  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "a3"));
+  // A Qt drop of text reaches the target under it.
+  QMimeData mime;
+  mime.setText("a4");
+  QDragEnterEvent enter(QPoint(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&host, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&host, &drop);
+  EXPECT_TRUE(drop.isAccepted());
+  EXPECT_EQ(outer->seen.back(), "drop a4");
 }
 
 TEST_F(Host, WheelNotchBecomesAScrollEventOnThePath) {
