@@ -2,6 +2,7 @@
 
 #include "cobase/clock.h"
 #include "cobase/ml.h"
+#include "coui/cu.h"
 #include "vxdoc/line_attr.h"
 #include "vxedit/check_box.h"
 #include "vxedit/click_guard.h"
@@ -224,7 +225,57 @@ qreal VxeParagraph::computeIntrinsic(Intrinsic which, qreal extent) const {
 }
 
 void VxeParagraph::paint(QPainter &p, QPointF offset) {
-  if (const std::optional<QColor> fill = lineColor(line()->attrGetStr(LineAttr::lineCr), VxeTunnel::g().isDark()))
-    p.fillRect(QRectF(offset, size()), *fill);
+  const QRectF r(offset, size());
+  if (dropOver_)
+    p.fillRect(r, QColor::fromRgba(kDropFill));
+  else if (const std::optional<QColor> fill = lineColor(line()->attrGetStr(LineAttr::lineCr), VxeTunnel::g().isDark()))
+    p.fillRect(r, *fill);
   RenderBox::paint(p, offset);
+  if (dropOver_) p.fillRect(QRectF(r.left(), r.bottom() - 5, 200, 5), QColor::fromRgba(kDropBar));
+}
+
+// ---------------------------------------------------------------- dropped lines
+
+std::optional<qint64> VxeParagraph::droppedLineUid(const QString &payload) {
+  const QStringList parts = payload.split(u'/');
+  if (parts.size() < 2) return std::nullopt;
+  bool ok = false;
+  const qint64 uid = parts[1].toLongLong(&ok);
+  return ok ? std::optional<qint64>(uid) : std::nullopt;
+}
+
+bool VxeParagraph::willAccept(const QString &payload) {
+  // A document that may not be edited takes no moves.
+  if (payload.isEmpty() || !a_.line.scope || !a_.line.scope->editMode().canEdit) return false;
+  const std::optional<qint64> uid = droppedLineUid(payload);
+  if (!uid) {
+    cuDevE("vxePara", QStringLiteral("willAccept"),
+           std::runtime_error("not a dragged line[" + payload.left(40).toStdString() + "]"));
+    return false;
+  }
+  return *uid != line()->uid;
+}
+
+void VxeParagraph::dropHover(bool over) {
+  if (dropOver_ == over) return;
+  dropOver_ = over;
+  markNeedsPaint();
+}
+
+void VxeParagraph::acceptDrop(const QString &payload) {
+  try {
+    VxeController *c = a_.line.scope->controller();
+    VxeLine *moved = c->doc->lineByUid(*droppedLineUid(payload));
+    VxeLine *parent = line()->parent();
+    if (!moved || !parent) throw std::runtime_error("no line to move here");
+    // The place is counted after the moved line has left its old one.
+    int pos = line()->parentIndex() + 1;
+    if (moved->parent() == parent && moved->parentIndex() < line()->parentIndex()) --pos;
+    moved->opChangeParent(parent, c->doc->genUndoUid(), pos);
+    UpdateSelOpt opt;
+    opt.refreshAll = true;
+    c->updateSelection(TextSelection::collapsed(moved->docOffset()), opt);
+  } catch (const std::exception &e) {
+    cuDevE("vxePara", QStringLiteral("accept"), e);
+  }
 }

@@ -149,6 +149,43 @@ TEST_F(LineViews, HoverTakesTheLineUnlessAnOverlayControlIsDragged) {
   EXPECT_EQ(doc->hoverLine, line(2));
 }
 
+TEST_F(LineViews, ALineDroppedOnAnotherBecomesItsNextSiblingInOneUndoStep) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["moved"]},{"u":3,"c":["other"]},{"u":4,"c":["target"]},)"
+       R"({"u":5,"c":["last"]}]})");
+  auto *para = showPara(4);
+  using K = RenderHost::DragKind;
+  const QPointF at(20, 5);
+  // Refused: no payload, the line itself, a payload that names no line.
+  EXPECT_FALSE(host.dispatchDrag(K::over, at, ""));
+  EXPECT_FALSE(host.dispatchDrag(K::over, at, "line/4"));
+  EXPECT_FALSE(host.dispatchDrag(K::over, at, "line/four"));
+  EXPECT_FALSE(para->dropHovered());
+  // Hovering shows the drop colours; leaving takes them away.
+  EXPECT_TRUE(host.dispatchDrag(K::over, at, "line/2"));
+  EXPECT_TRUE(para->dropHovered());
+  const QImage img = host.renderToImage();
+  keepImage(img, "paragraph-drop");
+  EXPECT_EQ(img.pixel(300, 2), VxeParagraph::kDropFill);
+  EXPECT_EQ(img.pixel(100, int(para->size().height()) - 2), VxeParagraph::kDropBar);
+  host.dispatchDrag(K::leave, {}, {});
+  EXPECT_FALSE(para->dropHovered());
+
+  EXPECT_TRUE(host.dispatchDrag(K::drop, at, "line/2"));
+  EXPECT_FALSE(para->dropHovered());
+  auto order = [&] {
+    QList<qint64> uids;
+    for (VxeLine *l : doc->root()->children()) uids << l->uid;
+    return uids;
+  };
+  EXPECT_EQ(order(), (QList<qint64>{3, 4, 2, 5}));
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(line(2)->docOffset()));
+  doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(order(), (QList<qint64>{2, 3, 4, 5}));
+  // A read-only document takes no drops.
+  scope->setEditMode(VxeEditMode::readOnly());
+  EXPECT_FALSE(host.dispatchDrag(K::over, at, "line/5"));
+}
+
 TEST_F(LineViews, TrailingControlsWrapWithTheTextAndTakeNoPosition) {
   make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":1,"cls":[{"id":"tag"}]},"c":["words words words words"],)"
        R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
