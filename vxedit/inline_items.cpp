@@ -15,7 +15,9 @@
 #include "vxedit/doc_link_name.h"
 #include "vxedit/icon_font.h"
 #include "vxedit/item_button.h"
+#include "render/render_flex.h"
 #include "vxedit/tunnel.h"
+#include "vxedit/url_preview.h"
 #include "vxedit/web_link.h"
 
 namespace {
@@ -42,6 +44,30 @@ void itemMapSet(VxeLine *line, int index, Json map) {
 int caretOf(const ItemViewContext &ctx) {
   return ctx.controller ? ctx.controller->selection().extent : 0;
 }
+
+/// A double click and the right button over a child, with the pointing hand.
+class PreviewGestures : public RenderProxyBox {
+ public:
+  explicit PreviewGestures(std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)) {
+    double_.onDoubleTap = [this] {
+      if (onDoubleTap) onDoubleTap();
+    };
+    tap_.onSecondaryTap = [this] {
+      if (onSecondaryTap) onSecondaryTap();
+    };
+  }
+  std::function<void()> onDoubleTap, onSecondaryTap;
+  void handleEvent(const PointerEvent &e) override {
+    if (!e.isDown()) return;
+    double_.addPointer(e);
+    tap_.addPointer(e);
+  }
+  std::optional<Qt::CursorShape> cursor() const override { return Qt::PointingHandCursor; }
+
+ private:
+  DoubleTapRecognizer double_;
+  TapRecognizer tap_;
+};
 
 void refreshLine(const ItemViewContext &ctx) {
   if (ctx.controller) ctx.controller->notiLineRefresh(ctx.line);
@@ -219,7 +245,27 @@ std::unique_ptr<RenderBox> linkItem(const ItemViewContext &ctx, const Json &item
   raw->onDoubleTap = [url, context] { webLinkOpen(url, context); };
   raw->onLongPress = raw->onSecondaryTap = [ctx, index] { urlEdit(ctx, index); };
   auto tip = std::make_unique<TooltipBox>([url] { return url.toHtmlEscaped(); }, std::move(button));
-  return preventEditClick(sized(std::nullopt, 20, std::move(tip)));
+  std::unique_ptr<RenderBox> box = sized(std::nullopt, 20, std::move(tip));
+  if (link.preview) {
+    // The card under the button: a double click opens the link, the right button edits it.
+    SimpleUrlPreview::Args pa;
+    pa.url = url;
+    pa.background = QColor::fromRgba(VxeTunnel::g().isDark() ? 0xFF424242 : 0xFFE0E0E0);
+    pa.titleStyle = VxeTextStyle{15, 700, {}, QColor(Qt::red)};
+    pa.descriptionStyle = pa.siteStyle = VxeTextStyle{13, {}, {}, {}};
+    pa.padding = EdgeInsets::ltrb(0, 0, 10, 5);
+    pa.onTap = [] {};
+    auto card = std::make_unique<PreviewGestures>(std::make_unique<RenderConstrainedBox>(
+        BoxConstraints{0, SimpleUrlPreview::kWidth, 0, kInfinity}, std::make_unique<SimpleUrlPreview>(pa)));
+    card->onDoubleTap = [url, context] { webLinkOpen(url, context); };
+    card->onSecondaryTap = [ctx, index] { urlEdit(ctx, index); };
+    auto column = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::start,
+                                               RenderFlex::MainSize::min);
+    column->addChild(std::move(box));
+    column->addChild(std::move(card));
+    box = std::move(column);
+  }
+  return preventEditClick(std::move(box));
 }
 
 // ---- file
