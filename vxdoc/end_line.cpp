@@ -1,6 +1,7 @@
 // The end line: the empty line a sub-document keeps after its last real line, so that there is
 // always a place to click and type below the content.
 #include "vxdoc/char_op.h"
+#include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 
@@ -26,6 +27,7 @@ VxeLine *VxeSubDoc::endLineEnsure(bool byRecord) {
     endLine = root->last();
     return nullptr;
   }
+  if (uidCnt >= kMaxId) return nullptr;  // no uid left for it: the note still loads and edits
   // Undo id 0: the end line is part of no user step; undoing the step that made it necessary
   // leaves it, as a reload would add it again.
   endLine = byRecord ? root->opAddLine(true, OptInt(), 0) : root->lineAdd(true);

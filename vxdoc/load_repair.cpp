@@ -1,8 +1,241 @@
-// The repair pass after a tree was read (older stored forms brought to the present one) and the
-// consistency aid over the tree.
+// The repair pass after a tree was read: the older stored forms brought to the present one
+// (renamed attribute keys, older image cells, legacy blocks converted), the block structure
+// prepared, the lists made and the end line put in place. It works on the loaded lines, apart
+// from the reader, and makes no records: every copy of the note repairs it the same way.
+//
+// A repair that cannot be made fails the load with a DocReadError naming the line, and the
+// document keeps the note it had. Only the conversion of a legacy block is allowed to fail on
+// its own: that block is reported and stays in its stored form, the rest of the note loads.
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "cobase/cl.h"
+#include "vxdoc/block_migrate.h"
+#include "vxdoc/block_prepare.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_attr.h"
+#include "vxdoc/line_items.h"
+#include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
+
+namespace {
+
+// Older attribute keys and the keys that replaced them.
+using Renames = std::initializer_list<std::pair<const char *, const char *>>;
+const Renames kPaperKeys = {{"gridSz", "paperSize"},  {"gridTy", "paperTy"},   {"gridPadT", "cellPadT"},
+                            {"gridPadB", "cellPadB"}, {"gridPadL", "cellPadL"}, {"gridPadR", "cellPadR"}};
+const Renames kGridKeys = {{"gridSep", "gridSepV"},
+                           {"gridBdTy", "blockBdTy"},
+                           {"gridBdCr", "blockBdCr"},
+                           {"gridBdTyDark", "blockBdTyDark"},
+                           {"gridBdCrDark", "blockBdCrDark"},
+                           {"gridBdRadius", "blockBdRadius"},
+                           {"gridFillTy", "blockFillTy"},
+                           {"gridFillCr", "blockFillCr"},
+                           {"gridFillTyDark", "blockFillTyDark"},
+                           {"gridFillCrDark", "blockFillCrDark"}};
+const Renames kBoxFillKeys = {{"boxFillTy", "cellFillTy"},
+                              {"boxFillCr", "cellFillCr"},
+                              {"boxFillTyDark", "cellFillTyDark"},
+                              {"boxFillCrDark", "cellFillCrDark"}};
+
+void rename(VxeLine *line, const Renames &keys) {
+  Json a = line->attr();
+  bool changed = false;
+  for (auto [from, to] : keys) {
+    auto it = a.find(from);
+    if (it == a.end()) continue;
+    a[to] = std::move(*it);
+    a.erase(from);
+    changed = true;
+  }
+  if (changed) line->attrReplace(std::move(a));
+}
+
+void renameBelow(VxeLine *line, const Renames &keys) {
+  line->lineVisit([&](VxeLine *l) {
+    rename(l, keys);
+    return true;
+  });
+}
+
+// Expression markers were once called "formula".
+void formulaRename(VxeLine *line) {
+  const Content &c = line->content();
+  if (std::none_of(c.begin(), c.end(), [](const CNode &n) { return !n.isText() && n.ty() == "formula"; })) return;
+  Content renamed;
+  renamed.reserve(c.size());
+  for (const CNode &n : c) {
+    if (n.isText() || n.ty() != "formula") {
+      renamed.push_back(n);
+      continue;
+    }
+    Json map = n.map();
+    map["ty"] = "expression";
+    renamed.emplace_back(std::move(map));
+  }
+  std::vector<qint64> ids = line->ids();
+  line->contentReplace(std::move(renamed), &ids);
+}
+
+// Where the line stands in the stored form, as the reader names places ("l[2].desc.l[0]").
+std::string placeOf(const VxeLine *line) {
+  std::string place;
+  for (const VxeLine *l = line; l->parent() && !l->isSubDocRoot(); l = l->parent()) {
+    std::string seg = l->parent()->desc() == l ? "desc" : "l[" + std::to_string(l->parentIndex()) + "]";
+    place = place.empty() ? seg : seg + "." + place;
+  }
+  return place;
+}
+
+// A floating image of a grid or paper cell becomes the cell's picture, sized by its scale.
+// An image that cannot be read is reported and left as it is.
+void imageCellsConvert(VxeSubDoc &sd, VxeLine *line) {
+  if (!line->widgets) return;
+  for (VxeLine *w : *line->widgets) {
+    auto it = w->attr().find("img");
+    if (it == w->attr().end() || !it->is_object()) continue;
+    Json img = *it;
+    LineItemFile file;
+    try {
+      file = LineItemFile::fromJson(img);
+    } catch (const std::exception &e) {
+      sd.doc->exceptionReport(e, QStringLiteral("image cell ") + QString::fromStdString(placeOf(w)));
+      continue;
+    }
+    double scale = std::max(file.scale, 0.1);
+    Json a = w->attr();
+    a.erase("img");
+    auto put = [&](const char *key, qint64 v) {
+      if (v != 0) a[key] = v;
+      else a.erase(key);
+    };
+    put("origW", file.ow);
+    put("origH", file.oh);
+    put("cellW", qint64(double(file.ow) * scale));
+    put("cellH", qint64(double(file.oh) * scale));
+    w->attrReplace(std::move(a));
+    w->attrSetStr(LineAttr::imgId, QString::fromStdString(file.id));
+    w->attrSetStr(LineAttr::fit, QStringLiteral("contain"));
+  }
+}
+
+// The oldest boxes are a line with text of its own: it moves into a new box line in its place.
+VxeLine *boxWrap(VxeLine *line) {
+  VxeLine *parent = line->parent();
+  int at = line->parentIndex();
+  parent->childrenRemove(line);
+  VxeLine *box = parent->lineAdd(true, {}, LineType::normal, at);
+  box->attrSetStr(LineAttr::blk, QStringLiteral("box"));
+  box->attrSetStr(LineAttr::doc, QStringLiteral("num"));
+  box->attrSetInt(LineAttr::cellW, 300);
+  box->childrenAdd(line);
+  return box;
+}
+
+struct Collected {
+  std::vector<VxeLine *> blocks;   // every block line, to prepare
+  std::vector<VxeLine *> migrate;  // legacy blocks, to convert
+};
+
+// The repair of one line, in the order the older forms need it.
+void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
+  sd.uidCnt = std::max(sd.uidCnt, l->uid);
+  l->initLine();
+  std::optional<BlockType> kind = l->attrGetBlock();
+  l->attrGetArray();  // a tag list that is not a list fails the load
+  formulaRename(l);
+  if (l->attrGetBool(LineAttr::qna))
+    if (VxeLine *answer = l->first(); answer && !answer->isPara()) answer->setIsPara(true);
+  if (l->attr().contains("tbl")) {
+    l->attrErase("tbl");
+    l->attrSetStr(LineAttr::blk, QStringLiteral("tbl"));
+    kind = BlockType::tbl;
+  }
+  if (!kind) return;
+  out.blocks.push_back(l);
+  const BlockType &b = *kind;
+  VxeLine *block = l;
+  if (b == BlockType::tbl && l->children().empty()) {
+    l->attrSetStr(LineAttr::blk, QString());  // a table without rows is an ordinary line
+    return;
+  }
+  if (b == BlockType::box && l->length() > 0) {
+    l->attrSetStr(LineAttr::blk, QString());
+    block = boxWrap(l);
+  }
+  bool grid = b == BlockType::grid;
+  if (grid && l->children().empty()) {
+    l->attrSetStr(LineAttr::blk, QString());
+    return;
+  }
+  if (grid && l->first()->attr().contains("gridTy")) {
+    // A version-1 grid whose rows carry a node kind is an older paper layout.
+    l->attrSetStr(LineAttr::blk, QStringLiteral("paper"));
+    renameBelow(l, kPaperKeys);
+  }
+  if (grid) rename(l, kGridKeys);
+  if (grid || b == BlockType::box || b == BlockType::tbl) renameBelow(l, kBoxFillKeys);
+  if (grid || b == BlockType::paper) imageCellsConvert(sd, l);
+  if (b == BlockType::box || b == BlockType::code || b == BlockType::ms || b == BlockType::tbl)
+    out.migrate.push_back(block);
+  else if (!(grid || b == BlockType::paper || b == BlockType::grid2 || b == BlockType::mindmap))
+    ClLogger("vxdoc").d("unknown block[" + QString::fromStdString(b.key) + "]");
+}
+
+// Converts a legacy block; one that cannot be converted is reported and stays as stored.
+void migrateKeeping(VxeSubDoc &sd, VxeLine *block) {
+  VxeLine *parent = block->parent();
+  if (!parent || !block->inTree()) return;
+  std::vector<VxeLine *> siblings = parent->children();
+  Json stored = block->jsonGet({.withCharId = true, .withChildren = true});
+  try {
+    migrateBlock(block);
+  } catch (const std::exception &e) {
+    sd.doc->exceptionReport(e, QStringLiteral("migrateBlock ") + QString::fromStdString(placeOf(block)));
+    // The block as it was stored, in its place; the half-converted lines leave the tree.
+    VxeLine *back = sd.doc->lineNew(&sd, &stored);
+    std::replace(siblings.begin(), siblings.end(), block, back);
+    parent->childrenSet(siblings);
+  }
+}
+
+}  // namespace
+
+void VxeSubDoc::postRoot() {
+  uidCnt = root->uid;
+  Collected found;
+  root->lineVisit([&](VxeLine *l) {
+    try {
+      lineRepair(*this, l, found);
+    } catch (DocReadError &e) {
+      e.prependPlace(placeOf(l));
+      throw;
+    } catch (const std::exception &e) {
+      DocReadError failure(e.what());
+      failure.prependPlace(placeOf(l));
+      throw failure;
+    }
+    return true;
+  });
+  for (VxeLine *b : found.migrate) migrateKeeping(*this, b);
+  for (VxeLine *b : found.blocks) {
+    if (!b->inTree() || !b->attrGetBlock()) continue;
+    try {
+      blockPrepare(b);
+    } catch (const std::exception &e) {
+      doc->exceptionReport(e, QStringLiteral("blockPrepare ") + QString::fromStdString(placeOf(b)));
+    }
+  }
+  // Comment, floating-object and description lines are addressed by uid too: a fresh uid must
+  // not repeat one of theirs.
+  for (const auto &entry : uidMap_) uidCnt = std::max(uidCnt, entry.first);
+  listsRebuild();
+  doc->listsSettled(this);
+  endLineEnsure(false);
+}
 
 bool VxeSubDoc::check1() const {
   bool ok = true;

@@ -5,7 +5,6 @@
 #include <unordered_set>
 
 #include "cobase/clock.h"
-#include "vxdoc/block_prepare.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 #include "vxdoc/json_depth.h"
@@ -79,24 +78,6 @@ void VxeSubDoc::correctUnique() {
       },
       {.includeRoot = true});
   if (changed) uidMapRebuild();
-}
-
-void VxeSubDoc::postRoot() {
-  uidCnt = root->uid;
-  std::vector<VxeLine *> blocks;
-  root->lineVisit([&](VxeLine *l) {
-    uidCnt = std::max(uidCnt, l->uid);
-    l->initLine();
-    l->attrGetArray();  // a tag list that is not a list fails the load
-    if (l->attr().contains("blk")) blocks.push_back(l);
-    return true;
-  });
-  for (VxeLine *b : blocks) blockPrepare(b);
-  // Comment, floating-object and description lines are addressed by uid too: a fresh uid must
-  // not repeat one of theirs.
-  for (const auto &entry : uidMap_) uidCnt = std::max(uidCnt, entry.first);
-  listsRebuild();
-  doc->listsSettled(this);
 }
 
 VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {

@@ -191,8 +191,9 @@ TEST(DocTree, SubDocReplaceKeepsBothPlaces) {
   EXPECT_FALSE(first->useEndLine);
   EXPECT_EQ(doc.root()->children()[1], first->root);
   EXPECT_NE(dynamic_cast<NoteSubDoc *>(first), nullptr);
-  // The main tree contains every line; uids repeat across sub-documents.
-  EXPECT_EQ(doc.root()->lineCount(), 7);
+  // The main tree contains every line (the main note's end line too); uids repeat across
+  // sub-documents.
+  EXPECT_EQ(doc.root()->lineCount(), 8);
 }
 
 TEST(DocTree, FailedSubDocAddChangesNothing) {

@@ -124,7 +124,9 @@ TEST(GroupOps, EnterInAPlainLineOfAGroupLeavesTheGroup) {
 TEST(GroupOps, EnterCarriesFoldBlockAndCheckBoxAsRecords) {
   auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
     {"u": 2, "a": {"p": 1, "lc": 0}, "c": ["todo"]},
-    {"u": 3, "a": {"p": 1, "f": 1, "blk": "tbl"}, "c": ["folded"], "l": [{"u": 4, "c": ["k"]}]}]})");
+    {"u": 3, "a": {"p": 1, "f": 1}, "c": ["folded"], "l": [{"u": 4, "c": ["k"]}]}]})");
+  // A stored legacy table is converted at load; the kind can only come back as a record.
+  apply(*doc, CharOp::attrSet(0, 3, -1, LineAttr::blk, "tbl"), {}, 0);
   StepCheck step(*doc);
   VxeLine *n = L(*doc, 3)->doSeparateLine(3, 2);
   EXPECT_EQ(n->attrGetInt(LineAttr::f), 1);

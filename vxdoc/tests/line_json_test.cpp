@@ -186,7 +186,8 @@ TEST(LineJson, CorrectUniqueKeepsTheFirstInVisitingOrder) {
   VxeDoc doc;
   doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
       {"u": 5, "a": {"p": 1}, "c": ["first"], "l": [{"u": 3, "c": ["x"]}]},
-      {"u": 5, "a": {"p": 1}, "c": ["second"]}]})"));
+      {"u": 5, "a": {"p": 1}, "c": ["second"]}]})"),
+               false);
   Json saved = doc.jsonGetRoot();
   EXPECT_EQ(saved["l"][0]["u"], 5);
   EXPECT_EQ(saved["l"][1]["u"], 6);

@@ -103,7 +103,7 @@ TEST(LineOps, LastLineOfACellIsClearedInstead) {
          {"u": 9, "a": {"p": 1}, "c": ["after"]}]})",
        5},
       {"box", R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
-         {"u": 2, "a": {"p": 1, "blk": "box"}, "c": ["b"], "l": [{"u": 5, "a": {"p": 1}, "c": ["cell text"]}]},
+         {"u": 2, "a": {"p": 1, "blk": "box"}, "c": [""], "l": [{"u": 5, "a": {"p": 1}, "c": ["cell text"]}]},
          {"u": 9, "a": {"p": 1}, "c": ["after"]}]})",
        5},
   };

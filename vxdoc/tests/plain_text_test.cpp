@@ -7,8 +7,9 @@
 
 namespace {
 
+// Without an end line: these are about the text forms, not about the line a load adds.
 VxeDoc *load(VxeDoc &doc, const char *root) {
-  doc.initRoot(Json::parse(root));
+  doc.initRoot(Json::parse(root), false);
   return &doc;
 }
 

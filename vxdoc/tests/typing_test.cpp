@@ -149,8 +149,9 @@ const ReplaceCase kReplaceCases[] = {
      {}, "+f|.+a|+|+", 0, 1, true, true, 2},
     {"EnterInAQuestionKeepsTheAnswer", A(2, "qx", R"({"p": 1, "qna": true})", P(3, "a")) + "," + kEnd, 1, 0, "\n", {},
      "+q|.+a|+x|+", 0, 1, true, true, 4},
-    {"EnterInsideABoxLineIsRefused", A(2, "ab", R"({"p": 1, "blk": "box"})") + "," + kEnd, 1, 0, "\n", {}, "+ab|+", 0,
-     0, true, false, {}},
+    {"EnterInsideABlockLineIsRefused",
+     A(2, "ab", R"({"p": 1, "blk": "paper"})", A(3, "c", R"({"p": 1, "paperTy": "c"})", P(4, "x"))) + "," + kEnd, 1, 0,
+     "\n", {}, "+ab|.+c|..+x|+", 0, 0, true, false, {}},
     {"DeleteOnAnEmptyBlockLineDeletesTheBlock",
      P(2, "x") + "," + A(3, "", R"({"p": 1, "blk": "box"})", P(4, "in")) + "," + kEnd, 2, 1, "", {.inPos = 1},
      "+x|+", 0, 1, true, true, {}},
@@ -183,6 +184,7 @@ TEST(DocReplace, DeleteAtTheVeryEndKeepsTheRedoList) {
 }
 
 TEST(DocReplace, ANoteWithoutEndLineTakesNoLineForIt) {
+  ReplayDiffCatcher raw;  // the end line is taken away without a record
   auto doc = load(P(2, "ab") + "," + P(3, "cd") + "," + kEnd);
   doc->rootSubDoc()->endLineRemove();
   EXPECT_EQ(doc->rootSubDoc()->endLineGet(), nullptr);

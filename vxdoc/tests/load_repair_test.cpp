@@ -1,0 +1,240 @@
+// Loading notes stored in the older forms: each file of tests/legacy holds a stored note ("note";
+// a {"lines": [...]} note is the flat form) and the stored form it must have after the load
+// ("expect", without the change stamps "m"). Also the flat form's own cases, the end line, the
+// uid counter and the failures of the repair.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <functional>
+
+#include "vxdoc/block_migrate.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/json_depth.h"
+#include "vxdoc/line.h"
+#include "vxdoc/lines2root.h"
+#include "vxdoc/read_error.h"
+#include "vxdoc/sub_doc.h"
+#include "vxdoc/tests/op_test_util.h"
+
+namespace {
+
+// The stored form without the change stamps, which the repair sets to the time of the load.
+Json unstamped(Json j) {
+  std::function<void(Json &)> strip = [&](Json &m) {
+    if (!m.is_object()) return;
+    if (m.contains("a")) m["a"].erase("m");
+    for (const char *list : {"l", "widgets", "cmts"})
+      if (m.contains(list))
+        for (Json &c : m[list]) strip(c);
+    if (m.contains("desc")) strip(m["desc"]);
+  };
+  strip(j);
+  return j;
+}
+
+Json loaded(const Json &note) {
+  VxeDoc doc;
+  doc.initRoot(note.contains("lines") ? lines2root(note["lines"]) : note);
+  EXPECT_EQ(doc.derivedCheck(), QString());
+  return unstamped(doc.jsonGetRoot());
+}
+
+TEST(LoadRepair, EveryOlderFormLoadsAsExpected) {
+  QDir dir(VXDOC_LEGACY_DIR);
+  QStringList files = dir.entryList({"*.json"}, QDir::Files);
+  ASSERT_GE(files.size(), 8);
+  for (const QString &name : files) {
+    SCOPED_TRACE(name.toStdString());
+    QFile f(dir.filePath(name));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    Json fixture = Json::parse(bytes.begin(), bytes.end());
+    Json got = loaded(fixture["note"]);
+    // Parsed again so that the key order inside maps does not count.
+    EXPECT_EQ(nlohmann::json::parse(got.dump()), nlohmann::json::parse(fixture["expect"].dump())) << got.dump();
+    // What the repair wrote loads back unchanged.
+    EXPECT_EQ(loaded(got), got);
+  }
+}
+
+// ---- the flat form
+
+// The tree of a converted list: uid, "+" for a paragraph, children in brackets.
+std::string shape(const Json &m) {
+  std::string s = std::to_string(m.value("u", Json(0)).get<qint64>());
+  if (m.contains("a") && m["a"].value("p", 0) == 1) s += "+";
+  if (m.contains("l")) {
+    s += "[";
+    for (size_t i = 0; i < m["l"].size(); ++i) s += (i ? " " : "") + shape(m["l"][i]);
+    s += "]";
+  }
+  return s;
+}
+
+Json flat(std::initializer_list<const char *> indents) {
+  Json lines = Json::array({Json{{"u", 1}, {"a", Json::object()}, {"c", Json::array({""})}}});
+  qint64 uid = 2;
+  for (const char *i : indents) {
+    Json a = Json::parse(i);
+    lines.push_back(Json{{"u", uid++}, {"a", a}, {"c", Json::array({"x"})}});
+  }
+  return lines;
+}
+
+TEST(Lines2Root, IndentsBecomeTheTree) {
+  struct Case {
+    const char *name;
+    Json lines;
+    std::string tree;
+  } cases[] = {
+      {"0 1 1 0", flat({R"({"i": 0})", R"({"i": 1})", R"({"i": 1})", R"({"i": 0})"}), "1+[2+[3+ 4+] 5+]"},
+      {"a line without an indent belongs to the paragraph above", flat({R"({"i": 0})", "{}"}), "1+[2+[3]]"},
+      {"a jump to 3 goes to the root", flat({R"({"i": 0})", R"({"i": 3})"}), "1+[2+ 3+]"},
+      {"-1 is no indent", flat({R"({"i": 0})", R"({"i": -1})"}), "1+[2+[3]]"},
+      {"c 1 sits at its level", flat({R"({"i": 0})", R"({"i": 1, "c": 1})", R"({"i": 1})"}), "1+[2+[3 4+]]"},
+      {"back two levels", flat({R"({"i": 0})", R"({"i": 1})", R"({"i": 2})", R"({"i": 0})"}), "1+[2+[3+[4+]] 5+]"},
+      {"the first item after the root starts at 0", flat({R"({"i": 5})", R"({"i": 1})"}), "1+[2+[3+]]"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Json root = lines2root(c.lines);
+    EXPECT_EQ(shape(root), c.tree) << root.dump();
+    VxeDoc doc;
+    EXPECT_NO_THROW(doc.initRoot(root));
+    EXPECT_TRUE(doc.rootSubDoc()->check1());
+  }
+}
+
+TEST(Lines2Root, EmptyListAndOlderKeys) {
+  EXPECT_EQ(lines2root(Json::array()), Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""]})"));
+  Json root = lines2root(Json::parse(R"([{"attr": {"i": 0}}])"));
+  EXPECT_EQ(root, Json::parse(R"({"attr": {"i": 0}, "a": {"p": 1}, "c": [], "u": 1})"));
+  Json two = lines2root(Json::parse(R"([{"uid": 7}, {"uid": 8, "content": ["t"], "attr": {"i": 0}}])"));
+  EXPECT_EQ(two["u"], 7);
+  EXPECT_EQ(two["l"][0]["u"], 8);
+  EXPECT_EQ(two["l"][0]["c"], Json::parse(R"(["t"])"));
+  EXPECT_FALSE(two["l"][0]["a"].contains("pp"));
+  EXPECT_THROW(lines2root(Json::parse(R"({"u": 1})")), DocReadError);
+  try {
+    lines2root(Json::parse(R"([{"u": 1}, 3])"));
+    FAIL();
+  } catch (const DocReadError &e) {
+    EXPECT_STREQ(e.what(), "lines[1]: not a line map");
+  }
+}
+
+// ---- the end line and the uid counter
+
+TEST(LoadRepair, TheEndLineIsAddedOnceAndKept) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["only"]}]})"));
+  ASSERT_EQ(doc.root()->childrenCount(), 2);
+  EXPECT_EQ(doc.rootSubDoc()->endLineGet(), doc.root()->last());
+  EXPECT_EQ(doc.toPlainText(), "only");
+  Json saved = doc.jsonGetRoot();
+  VxeDoc again;
+  again.initRoot(saved);
+  EXPECT_EQ(again.root()->childrenCount(), 2);
+  // An empty last line that is not the only one is taken for the end line.
+  VxeDoc empty;
+  empty.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["a"]}, {"u": 3, "a": {}, "c": []}]})"));
+  EXPECT_EQ(empty.root()->childrenCount(), 2);
+  EXPECT_EQ(empty.rootSubDoc()->endLine->uid, 3);
+  // Nothing to end: no line is added.
+  VxeDoc none;
+  none.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""]})"));
+  EXPECT_EQ(none.root()->childrenCount(), 0);
+  EXPECT_EQ(none.rootSubDoc()->endLineGet(), nullptr);
+}
+
+TEST(LoadRepair, EndLineRemoveTakesOnlyAnEmptyLastLine) {
+  ReplayDiffCatcher raw;
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]}]})"));
+  doc.rootSubDoc()->endLineRemove();
+  EXPECT_EQ(doc.root()->childrenCount(), 1);
+  doc.rootSubDoc()->endLineRemove();
+  EXPECT_EQ(doc.root()->childrenCount(), 1);
+  EXPECT_EQ(doc.rootSubDoc()->endLineCorrect()->parent(), doc.root());
+  EXPECT_EQ(doc.rootSubDoc()->endLineCorrect(), nullptr);
+  EXPECT_EQ(doc.root()->childrenCount(), 2);
+}
+
+TEST(LoadRepair, TheUidCounterReachesTheDeepestUid) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["a"], "l": [{"u": 3, "a": {"p": 1}, "c": ["b"], "l": [
+        {"u": 40, "a": {"p": 1}, "c": ["deep"]}]}]},
+      {"u": 5, "a": {"p": 1}, "c": [""]}]})"));
+  EXPECT_EQ(doc.rootSubDoc()->uidCnt, 40);
+  EXPECT_EQ(doc.rootSubDoc()->genUid(), 41);
+}
+
+TEST(LoadRepair, QuestionsAnswerIsAParagraphAndFormulasAreExpressions) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1, "qna": true}, "c": ["q"], "l": [{"u": 3, "a": {}, "c": ["a"]}]},
+      {"u": 4, "a": {"p": 1}, "c": ["1+1", {"ty": "formula", "v": "x"}, "2", {"ty": "formula", "v": ""}]},
+      {"u": 5, "a": {"p": 1}, "c": [""]}]})"));
+  EXPECT_TRUE(doc.lineByUid(3)->isPara());
+  Json c = doc.lineByUid(4)->jsonGet()["c"];
+  EXPECT_EQ(c[1]["ty"], "expression");
+  EXPECT_EQ(c[3]["ty"], "expression");
+}
+
+TEST(LoadRepair, CheckOneFindsAPlainLineWithChildren) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["a"], "l": [{"u": 3, "a": {}, "c": ["b"], "l": [{"u": 4, "c": ["c"]}]}]}]})"));
+  EXPECT_FALSE(doc.rootSubDoc()->check1());
+}
+
+// ---- failures
+
+TEST(LoadRepair, AFailingRepairNamesTheLineAndKeepsTheNote) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["kept"]}]})"));
+  Json before = doc.jsonGetRoot(true);
+  try {
+    doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+        {"u": 2, "a": {"p": 1}, "c": ["a"]},
+        {"u": 3, "a": {"p": 1}, "c": ["b"], "l": [{"u": 4, "a": {"cls": "not a list"}, "c": ["c"]}]}]})"));
+    FAIL() << "the load went through";
+  } catch (const DocReadError &e) {
+    EXPECT_STREQ(e.what(), "l[1].l[0]: attr nodecls is not array");
+  }
+  EXPECT_EQ(doc.jsonGetRoot(true), before);
+}
+
+class ReportingDoc : public VxeDoc {
+ public:
+  std::vector<std::string> reports;
+  void exceptionReport(const std::exception &e, const QString &stack) override {
+    reports.push_back(stack.toStdString() + ": " + e.what());
+  }
+};
+
+TEST(LoadRepair, ABlockThatCannotBeConvertedStaysStoredAndTheRestLoads) {
+  ReportingDoc doc;
+  // The note has used up its line uids, so the columns cannot get the row they need; the table
+  // needs no new line and converts.
+  Json bad = Json::parse(R"({"u": 2, "a": {"p": 1, "blk": "ms"}, "c": [""], "l": [
+      {"u": 3, "a": {"p": 1, "doc": "num"}, "c": ["col"], "l": [{"u": 4, "a": {"p": 1}, "c": ["inside"]}]}]})");
+  Json table = Json::parse(R"({"u": 5, "a": {"p": 1, "blk": "tbl"}, "c": [""], "l": [
+      {"u": 6, "a": {"p": 1}, "c": ["r"], "l": [{"u": 7, "a": {"p": 1}, "c": ["c"], "l": [
+        {"u": 8, "a": {"p": 1}, "c": ["cell"]}]}]}]})");
+  Json last = Json{{"u", kMaxId}, {"a", {{"p", 1}}}, {"c", Json::array({"last"})}};
+  doc.initRoot(Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({""})}, {"l", Json::array({bad, table, last})}});
+  ASSERT_EQ(doc.reports.size(), 1u);
+  EXPECT_NE(doc.reports[0].find("migrateBlock l[0]"), std::string::npos) << doc.reports[0];
+  Json got = doc.jsonGetRoot();
+  EXPECT_EQ(unstamped(got["l"][0]), unstamped(bad));
+  EXPECT_EQ(got["l"][1]["a"]["blk"], "grid2");
+  EXPECT_EQ(got["l"][2]["c"], Json::parse(R"(["last"])"));
+  EXPECT_EQ(doc.derivedCheck(), QString());
+  EXPECT_EQ(doc.lineByUid(4)->text(), "inside");
+}
+
+}  // namespace
