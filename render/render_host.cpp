@@ -84,14 +84,18 @@ void RenderHost::addPostFrameCallback(std::function<void()> fn) {
 }
 
 void RenderHost::flushLayout() {
-  view_->layout(BoxConstraints::tight(size()));
-  while (!dirty_.empty()) {
-    std::vector<BoxPtr<RenderBox>> batch = std::move(dirty_);
-    dirty_.clear();
-    std::sort(batch.begin(), batch.end(),
-              [](auto &a, auto &b) { return (a ? a->depth() : 0) < (b ? b->depth() : 0); });
-    for (auto &b : batch)
-      if (b && b->host() == this && b->needsLayout()) b->layout(b->constraints(), false);
+  constexpr int kAfterLayoutRounds = 8;
+  for (int round = 0;; ++round) {
+    view_->layout(BoxConstraints::tight(size()));
+    while (!dirty_.empty()) {
+      std::vector<BoxPtr<RenderBox>> batch = std::move(dirty_);
+      dirty_.clear();
+      std::sort(batch.begin(), batch.end(),
+                [](auto &a, auto &b) { return (a ? a->depth() : 0) < (b ? b->depth() : 0); });
+      for (auto &b : batch)
+        if (b && b->host() == this && b->needsLayout()) b->layout(b->constraints(), false);
+    }
+    if (!afterLayout_ || round == kAfterLayoutRounds || !afterLayout_()) return;
   }
 }
 

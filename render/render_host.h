@@ -51,6 +51,9 @@ class RenderHost : public QWidget {
   void addPostFrameCallback(std::function<void()> fn);
   /// Lays out every box that asked for it.
   void flushLayout();
+  /// Runs `fn` after every layout; when it answers that it changed the tree, the tree is laid out
+  /// and `fn` runs again (a few rounds at most), so what it builds is in the same frame.
+  void setAfterLayout(std::function<bool()> fn) { afterLayout_ = std::move(fn); }
   /// A whole frame now, without a screen: layout, paint into an image, post-frame callbacks.
   void pump();
   /// Lays out and paints the tree into an image of the widget's size (transparent background).
@@ -111,6 +114,7 @@ class RenderHost : public QWidget {
   RenderBox *root_ = nullptr;
   std::vector<BoxPtr<RenderBox>> dirty_;
   std::vector<std::function<void()>> postFrame_;
+  std::function<bool()> afterLayout_;
   bool postFrameQueued_ = false;
   std::map<int, std::vector<HitTestEntry>> paths_;  // pointer -> hit path of its press
   std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first

@@ -77,6 +77,10 @@ class VxeDocUi : public VxeDoc {
   std::vector<MarkingLine> markings;
   /// The kinds the scroll bar paints; none for all.
   std::optional<std::set<MarkingType>> markingShowSet;
+  /// What lazy display measured of lines without children, each once: their summed heights and
+  /// their number; the height it gives lines never laid out.
+  qreal measuredLinesH = 0;
+  int measuredLines = 0;
 
   std::unique_ptr<VxeLine> lineAlloc(VxeSubDoc *subDoc) override;
   std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override;
@@ -131,6 +135,9 @@ class VxeLineUi : public VxeLine {
   qreal gapTop = 0;
   qreal paraH = -1;
   qreal groupH = -1;
+  /// Lazy display (dynamic mode): the line's group is built; otherwise it stands as an empty box
+  /// of `groupH` (estimated until first measured).
+  bool groupShown = false;
   qreal cellY = 0;
   std::unique_ptr<CustomNotifier> changeNotifier;
   std::optional<std::vector<VxeLineUi *>> refs;

@@ -14,6 +14,7 @@
 #include "vxedit/doc_ui.h"
 #include "vxedit/editable_box.h"
 #include "vxedit/gap.h"
+#include "vxedit/group.h"
 #include "vxedit/lazy_display.h"
 #include "vxedit/text_hit.h"
 #include "vxedit/tunnel.h"
@@ -129,17 +130,11 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   scroll_->onMetrics = [this](qreal content, qreal view) { syncBar(content, view); };
   scroll_->onScroll = [this](qreal offset) {
     if (verticalScrollBar()->value() != qRound(offset)) verticalScrollBar()->setValue(qRound(offset));
-    // A burst of scroll notifications makes one visibility pass, after the next frame.
-    if (controller()->dynamicMode && controller()->operMode != VxeOperMode::single && !showPending_) {
-      showPending_ = true;
-      host_->addPostFrameCallback([view = QPointer<VxeEditableText>(this)] {
-        if (!view) return;
-        view->showPending_ = false;
-        view->doShowUpdate();
-      });
-    }
+    // A burst of scroll notifications makes one visibility pass, before the next frame paints.
+    requestShowUpdate();
   };
   host_->setRoot(std::move(scroll));
+  host_->setAfterLayout([this] { return afterLayout(); });
   if (!options_.noScroll) {
     CoScrollbar::Options o;
     o.thumbVisibility = !c->isWebPage;
@@ -186,6 +181,7 @@ VxeEditableText::~VxeEditableText() {
   focus_.onInputMethod = nullptr;
   focus_.onInputMethodQuery = nullptr;
   focus_.unfocus();
+  host_->setAfterLayout(nullptr);
   host_->setRoot(std::unique_ptr<RenderBox>());
   scroll_ = nullptr;
   scope_->textKey.detach(this);
@@ -202,10 +198,27 @@ VxeEditableText::~VxeEditableText() {
 void VxeEditableText::rebuild() {
   auto *body = static_cast<Body *>(scroll_->content());
   body->setDocument(builder_ ? builder_(*this) : nullptr);
-  if (controller()->dynamicMode && controller()->operMode != VxeOperMode::single)
-    host_->addPostFrameCallback([view = QPointer<VxeEditableText>(this)] {
-      if (view) view->doShowUpdate();
-    });
+  requestShowUpdate();
+}
+
+bool VxeEditableText::lazyDisplay() const {
+  return controller()->dynamicMode && controller()->operMode != VxeOperMode::single;
+}
+
+void VxeEditableText::requestShowUpdate() {
+  if (!lazyDisplay() || showPending_) return;
+  showPending_ = true;
+  host_->scheduleFrame();
+}
+
+bool VxeEditableText::afterLayout() {
+  if (!showPending_) return false;
+  showPending_ = false;
+  if (!lazyDisplay() || !doShowUpdate()) return false;
+  // What it switched is laid out, and the pass runs again on the new sizes, until nothing moves.
+  showPending_ = true;
+  host_->scheduleFrame();
+  return true;
 }
 
 DocBand VxeEditableText::band() const {
@@ -214,11 +227,11 @@ DocBand VxeEditableText::band() const {
                        c->docPadding, c->centered, options_.noScroll, c->operMode == VxeOperMode::single);
 }
 
-void VxeEditableText::doShowUpdate() {
+bool VxeEditableText::doShowUpdate() {
   VxeLine *root = controller()->doc->root();
   auto *group = root ? dynamic_cast<LazyGroup *>(ui(root)->groupKey.current()) : nullptr;
-  if (!group) return;
-  LazyDisplay::showUpdate(*group, QRectF(host_->mapToGlobal(QPointF()), QSizeF(host_->size())));
+  if (!group) return false;
+  return LazyDisplay::showUpdate(*group, QRectF(host_->mapToGlobal(QPointF()), QSizeF(host_->size())));
 }
 
 // ---- focus, keys and input
@@ -308,8 +321,10 @@ bool VxeEditableText::viewportEvent(QEvent *e) {
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
-    case QEvent::Paint:
     case QEvent::Resize:
+      requestShowUpdate();
+      return false;
+    case QEvent::Paint:
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::InputMethod:
@@ -370,7 +385,10 @@ void VxeEditableText::bringIntoView(VxeLine *line, int docPos, int margin) {
 
 void VxeEditableText::paraRefresh(VxeLine *line) { refresh(ui(line)->paraKey); }
 void VxeEditableText::lineRefresh(VxeLine *line) { refresh(ui(line)->lineKey); }
-void VxeEditableText::groupRefresh(VxeLine *line) { refresh(ui(line)->groupKey); }
+void VxeEditableText::groupRefresh(VxeLine *line) {
+  refresh(ui(line)->groupKey);
+  requestShowUpdate();
+}
 void VxeEditableText::blockRefresh(VxeLine *line) {
   if (ui(line)->blockKey) refresh(*ui(line)->blockKey);
 }
@@ -382,13 +400,23 @@ bool VxeEditableText::lineViewMounted(VxeLine *line) const { return viewBox(ui(l
 bool VxeEditableText::paraMounted(VxeLine *line) const { return viewBox(ui(line)->paraKey) != nullptr; }
 
 void VxeEditableText::groupShow(VxeLine *line) {
+  // Every group from the top down to the line is shown: a built one rebuilds with its content,
+  // one that stands in a run's empty box is built by the run at the next layout.
   std::vector<VxeLine *> chain;
-  for (VxeLine *l = line; l; l = l->parent()) chain.push_back(l);
-  for (auto it = chain.rbegin(); it != chain.rend(); ++it)
-    if (auto *g = dynamic_cast<LazyGroup *>(ui(*it)->groupKey.current()); g && !g->shown()) {
+  for (VxeLine *l = line; l && l->parent(); l = l->parent()) chain.push_back(l);
+  for (auto it = chain.rbegin(); it != chain.rend(); ++it) {
+    VxeLineUi *l = ui(*it);
+    if (l->groupShown) continue;
+    if (auto *g = dynamic_cast<VxeGroup *>(l->groupKey.current())) {
       g->setShown(true);
-      return;  // its children are built by its rebuild; a later tick shows the next
+      continue;
     }
+    const auto &siblings = l->parent()->children();
+    int first = l->parentIndex();
+    while (first > 0 && siblings[first - 1]->isPara()) --first;
+    if (auto *run = dynamic_cast<VxeGroupBlock *>(ui(siblings[first])->blockRowKey.current()))
+      run->showAt(l->parentIndex() - first, true);
+  }
 }
 
 std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const {

@@ -70,8 +70,10 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   void selectPositionAt(std::optional<QPointF> from, std::optional<QPointF> to);
   /// The scroll bar's marks for a bar of `barSize`.
   std::vector<ScrollMark> scrollbarMarksFor(QSizeF barSize) const;
-  /// Lazy display: shows the groups near the view and hides the others (dynamic mode).
-  void doShowUpdate();
+  /// Lazy display: shows the groups near the view and hides the others (dynamic mode); answers
+  /// whether it switched any. It runs by itself after the layout that follows a build, a scroll
+  /// or a resize, before that frame paints.
+  bool doShowUpdate();
   /// The caret's rectangle in the host, for the input method.
   QRectF caretRect() const;
 
@@ -104,6 +106,10 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   void onRawKey(const VxRawKeyEvent &e);
   void remoteValueRequest(bool reuse);
   void syncBar(qreal contentHeight, qreal viewHeight);
+  bool lazyDisplay() const;
+  /// A lazy display pass is due after the next layout.
+  void requestShowUpdate();
+  bool afterLayout();
   QPointF toHost(QPointF global) const;
 
   VxeScope *scope_;
@@ -120,6 +126,6 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   std::optional<EditingValue> lastPushed_;
   ArgNotifier<bool>::Handle remoteConn_;
   bool autofocusDone_ = false;
-  bool showPending_ = false;  // a lazy display pass waits for the next frame
+  bool showPending_ = false;  // a lazy display pass waits for the next layout
   ClLogger logger_{"vxeEditableText"};
 };

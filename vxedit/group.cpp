@@ -1,11 +1,14 @@
 #include "vxedit/group.h"
 
+#include <unordered_map>
+
 #include "cobase/ml.h"
 #include "coui/my_container.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "render/render_proxy.h"
 #include "vxedit/click_guard.h"
+#include "vxedit/controller.h"
 #include "vxedit/gap.h"
 #include "vxedit/group_painters.h"
 #include "vxedit/label_box.h"
@@ -67,6 +70,14 @@ bool firstInCell(const VxeLine *l) {
   return (g && g->attrGetStr(LineAttr::blk) == u"grid") || !p->attrGetStr(LineAttr::paperTy).isEmpty();
 }
 
+QRectF globalRectOf(const RenderBox &b) {
+  const QPointF topLeft = b.host() ? QPointF(b.host()->mapToGlobal(b.localToHost({}))) : b.localToHost({});
+  return QRectF(topLeft, b.size());
+}
+
+/// The height of a hidden group: as last measured, else estimated.
+qreal hiddenHeight(const VxeLineUi &line) { return line.groupH >= 0 ? line.groupH : estimatedGroupHeight(line); }
+
 std::unique_ptr<RenderBox> bordered(std::unique_ptr<RenderBox> child, QRgb color, qreal radius,
                                     std::optional<qreal> padding = {}) {
   CoContainer c;
@@ -90,6 +101,15 @@ VxeParagraphFactory vxeParagraphViews() {
   };
 }
 
+qreal estimatedLineHeight(const VxeDocUi *doc) {
+  constexpr qreal kLineWithGap = 27;  // a default line (22 px) and the usual gap, until one is measured
+  return doc && doc->measuredLines ? doc->measuredLinesH / doc->measuredLines : kLineWithGap;
+}
+
+qreal estimatedGroupHeight(const VxeLineUi &line) {
+  return estimatedLineHeight(line.docUi()) * std::max(1, line.visitCount());
+}
+
 QString blockUpdateNotice(const QString &kind) {
   return ml("Please update your app to access this block type[") + kind + "]";
 }
@@ -105,15 +125,31 @@ VxeGroup::~VxeGroup() {
   if (a_.keyed) a_.line->groupKey.detach(this);
 }
 
-QRectF VxeGroup::globalRect() const {
-  const QPointF topLeft = host() ? QPointF(host()->mapToGlobal(localToHost({}))) : localToHost({});
-  return QRectF(topLeft, size());
-}
+QRectF VxeGroup::globalRect() const { return globalRectOf(*this); }
 
 void VxeGroup::setShown(bool shown) {
-  if (shown == shown_) return;
-  shown_ = shown;
+  if (!a_.lazy || shown == a_.line->groupShown) return;
+  if (run_) {
+    run_->showAt(a_.line->parentIndex() - run_->firstIndex(), shown);  // the run drops or builds it
+    return;
+  }
+  a_.line->groupShown = shown;
   build();
+}
+
+void VxeGroup::storeHeight(qreal height) {
+  VxeLineUi *l = a_.line;
+  if (VxeDocUi *doc = l->docUi(); doc && l->groupH < 0 && l->children().empty() && l->parent()) {
+    doc->measuredLinesH += height;
+    ++doc->measuredLines;
+  }
+  l->groupH = height;
+  if (run_) run_->measuredAt(l->parentIndex() - run_->firstIndex(), height);
+}
+
+bool VxeGroup::lazyChildren() const {
+  const VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
+  return c && c->dynamicMode && c->operMode != VxeOperMode::single;
 }
 
 bool VxeGroup::splittable() const {
@@ -122,15 +158,26 @@ bool VxeGroup::splittable() const {
 
 std::vector<LazyGroup *> VxeGroup::childGroups() const {
   std::vector<LazyGroup *> out;
-  if (!shown_) return out;
-  for (VxeLine *c : a_.line->children())
-    if (auto *g = dynamic_cast<LazyGroup *>(ui(c)->groupKey.current())) out.push_back(g);
+  if (!shown()) return out;
+  out.insert(out.end(), childGroups_.begin(), childGroups_.end());
+  for (VxeGroupBlock *r : runs_) out.insert(out.end(), r->groups().begin(), r->groups().end());
+  return out;
+}
+
+std::vector<LazyRange *> VxeGroup::childRanges() const {
+  std::vector<LazyRange *> out;
+  if (!shown()) return out;
+  for (VxeGroupBlock *r : runs_) out.insert(out.end(), r->hiddenRuns().begin(), r->hiddenRuns().end());
   return out;
 }
 
 void VxeGroup::build() {
+  childGroups_.clear();
+  runs_.clear();
   clearChildren();
-  if (!shown_) {
+  // A line's own group keeps its picture: a keystroke repaints its line, the others are copied.
+  setRepaintBoundary(a_.line->parent() && a_.line->children().empty());
+  if (!shown()) {
     markNeedsLayout();
     return;  // the empty box of the last measured height
   }
@@ -190,12 +237,13 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
       if (child->isPara()) {
         int n = 1;
         while (i + n < int(kids.size()) && kids[i + n]->isPara()) ++n;
-        main->addChild(std::make_unique<VxeGroupBlock>(env_, line, i, n));
+        runs_.push_back(main->addChild(std::make_unique<VxeGroupBlock>(env_, line, i, n, lazyChildren())));
         i += n;
         continue;
       }
       if (!child->children().empty())
-        main->addChild(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child}));
+        childGroups_.push_back(
+            main->addChild(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazyChildren()})));
       else
         main->addChild(paragraph(child));
       ++i;
@@ -251,7 +299,8 @@ std::unique_ptr<RenderBox> VxeGroup::buildRightTree() {
                                            RenderFlex::MainSize::min);
   for (VxeLine *c : a_.line->children()) {
     if (!c->children().empty())
-      kids->addChild(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = ui(c), .view = GroupView::rightTree}));
+      childGroups_.push_back(kids->addChild(
+          std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = ui(c), .view = GroupView::rightTree})));
     else
       kids->addChild(node(ui(c), kGroupBlue));
     kids->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 10, 0, 0));
@@ -267,54 +316,159 @@ void VxeGroup::performLayout() {
     setSize(b->size());
     return;
   }
-  setSize(c.constrain({c.maxWidth, std::max<qreal>(0, a_.line->groupH)}));
+  setSize(c.constrain({c.maxWidth, hiddenHeight(*a_.line)}));
 }
 
 QSizeF VxeGroup::computeDryLayout(const BoxConstraints &c) const {
   if (const RenderBox *b = child()) return b->dryLayout(c);
-  return c.constrain({c.maxWidth, std::max<qreal>(0, a_.line->groupH)});
+  return c.constrain({c.maxWidth, hiddenHeight(*a_.line)});
 }
 
 qreal VxeGroup::computeIntrinsic(Intrinsic which, qreal extent) const {
   if (const RenderBox *b = child()) return b->intrinsic(which, extent);
-  return isWidth(which) ? 0 : std::max<qreal>(0, a_.line->groupH);
+  return isWidth(which) ? 0 : hiddenHeight(*a_.line);
 }
 
 // ---- VxeGroupBlock
 
-VxeGroupBlock::VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count)
-    : env_(env), parent_(parent), first_(first), count_(count) {
+VxeGroupBlock::VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy)
+    : env_(env), parent_(parent), first_(first), count_(count), lazy_(lazy),
+      heights_(count, estimatedLineHeight(parent->docUi())) {
   ui(parent_->children()[first_])->blockRowKey.attach(this);
   build();
 }
 
 VxeGroupBlock::~VxeGroupBlock() {
   if (first_ < int(parent_->children().size())) ui(parent_->children()[first_])->blockRowKey.detach(this);
+  // A line counts as shown only while a run shows it: a run built again starts with all hidden.
+  for (int i : shown_)
+    if (VxeLineUi *l = lineAt(i)) l->groupShown = false;
+}
+
+VxeLineUi *VxeGroupBlock::lineAt(int i) const {
+  const int at = first_ + i;
+  return at < int(parent_->children().size()) ? ui(parent_->children()[at]) : nullptr;
 }
 
 void VxeGroupBlock::build() {
   clearChildren();
   groups_.clear();
+  hidden_.clear();
+  painter_ = nullptr;
   auto r = row();
   if (!parent_->isPara()) r->addChild(std::make_unique<RenderVxeGap>(10, std::nullopt, 5, 0));
-  std::vector<VxeLineUi *> lines;
-  auto col = column();
-  for (int i = first_; i < first_ + count_ && i < int(parent_->children().size()); ++i) {
-    VxeLineUi *c = ui(parent_->children()[i]);
-    lines.push_back(c);
-    groups_.push_back(col->addChild(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = c})));
-  }
-  if (!lines.empty() && parent_->attrGetStr(LineAttr::t).isEmpty() && !isGroupParent(parent_))
-    r->addChild(std::make_unique<VxeTreePainter>(env_.scope, parent_, lines));
-  r->addChild(std::move(col), 1);
+  if (count_ > 0 && parent_->attrGetStr(LineAttr::t).isEmpty() && !isGroupParent(parent_))
+    painter_ = r->addChild(std::make_unique<VxeTreePainter>(env_.scope, parent_, std::vector<VxeLineUi *>{}));
+  column_ = r->addChild(column(), 1);
+  refill_ = false;
+  refill();
   insertChild(std::move(r));
   markNeedsLayout();
 }
 
+void VxeGroupBlock::markNeedsRefill() {
+  refill_ = true;
+  markNeedsLayout();
+}
+
+void VxeGroupBlock::showAt(int i, bool shown) {
+  VxeLineUi *l = lineAt(i);
+  if (!l || !lazy_) return;
+  l->groupShown = shown;
+  auto at = std::lower_bound(shown_.begin(), shown_.end(), i);
+  const bool listed = at != shown_.end() && *at == i;
+  if (shown && !listed) shown_.insert(at, i);
+  if (!shown && listed) shown_.erase(at);
+  markNeedsRefill();
+}
+
+int VxeGroupBlock::visits(int from, int to) const {
+  return parent_->childrenBefore(first_ + to).second - parent_->childrenBefore(first_ + from).second;
+}
+
+void VxeGroupBlock::measuredAt(int i, qreal height) {
+  if (VxeLineUi *l = lineAt(i); l && lazy_)
+    heights_.measured(i, height, heights_.perVisit() * std::max(1, l->visitCount()));
+}
+
+qreal VxeGroupBlock::hiddenHeightAt(int i) const {
+  const VxeLineUi *l = lineAt(i);
+  return l ? heights_.perVisit() * std::max(1, l->visitCount()) + heights_.correctionAt(i) : 0;
+}
+
+qreal VxeGroupBlock::hiddenHeight(int from, int to) const {
+  return heights_.perVisit() * std::max(to - from, visits(from, to)) + heights_.correction(from, to);
+}
+
+void VxeGroupBlock::refill() {
+  const int n = std::min(count_, int(parent_->children().size()) - first_);
+  if (!lazy_) {
+    std::vector<VxeLineUi *> lines;
+    for (int i = 0; i < n; ++i) {
+      VxeLineUi *c = lineAt(i);
+      lines.push_back(c);
+      groups_.push_back(column_->addChild(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = c})));
+    }
+    if (painter_) painter_->setRun(parent_, std::move(lines));
+    return;
+  }
+  // The groups of children still shown move into the new column as they are: laid out already,
+  // they are not laid out again.
+  std::unordered_map<const VxeLine *, std::unique_ptr<RenderBox>> kept;
+  while (!column_->children().empty()) {
+    std::unique_ptr<RenderBox> b = column_->removeChild(column_->children().back().get());
+    if (auto *g = dynamic_cast<VxeGroup *>(b.get()); g && g->shown()) kept.emplace(g->line(), std::move(b));
+  }
+  groups_.clear();
+  hidden_.clear();
+  std::vector<VxeLineUi *> built;
+  int next = 0;  // the first child not placed yet
+  auto hide = [&](int to) {
+    if (to > next) hidden_.push_back(column_->addChild(std::make_unique<VxeHiddenRun>(this, next, to - next)));
+  };
+  for (int i : shown_) {
+    if (i >= n) break;
+    hide(i);
+    VxeLineUi *c = lineAt(i);
+    auto it = kept.find(c);
+    std::unique_ptr<RenderBox> g = it != kept.end() ? std::move(it->second)
+                                                    : std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = c, .lazy = true});
+    auto *group = static_cast<VxeGroup *>(g.get());
+    group->setRun(this);
+    groups_.push_back(group);
+    column_->addChild(std::move(g));
+    built.push_back(c);
+    next = i + 1;
+  }
+  hide(n);
+  if (painter_) painter_->setRun(parent_, std::move(built));
+}
+
 void VxeGroupBlock::performLayout() {
+  if (refill_) {
+    refill_ = false;
+    refill();
+  }
   RenderBox *b = child();
   b->layout(constraints());
   setSize(b->size());
 }
 
 qreal VxeGroupBlock::computeIntrinsic(Intrinsic which, qreal extent) const { return child()->intrinsic(which, extent); }
+
+// ---- VxeHiddenRun
+
+QRectF VxeHiddenRun::globalRect() const { return globalRectOf(*this); }
+
+qreal VxeHiddenRun::heightOf(int i) const { return run_->hiddenHeightAt(first_ + i); }
+
+void VxeHiddenRun::show(int i) { run_->showAt(first_ + i, true); }
+
+void VxeHiddenRun::performLayout() {
+  setSize(constraints().constrain({constraints().maxWidth, run_->hiddenHeight(first_, first_ + count_)}));
+}
+
+qreal VxeHiddenRun::computeIntrinsic(Intrinsic which, qreal extent) const {
+  (void)extent;
+  return isWidth(which) ? 0 : run_->hiddenHeight(first_, first_ + count_);
+}

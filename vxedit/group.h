@@ -43,7 +43,14 @@ struct VxeGroupArgs {
   bool prefix = true;  // the line gets its prefix column
   bool block = true;   // the line may be shown as a block and gets its gap above
   bool keyed = true;   // attached to the line's group key
+  bool lazy = false;   // lazy display decides whether it is built (dynamic mode; never the root)
 };
+
+/// The height lazy display gives one line never laid out: the mean of the document's measured
+/// lines, or a default line and its gap before any.
+qreal estimatedLineHeight(const VxeDocUi *doc);
+/// The height a group that was never laid out is given while hidden: that for every line it shows.
+qreal estimatedGroupHeight(const VxeLineUi &line);
 
 inline constexpr QRgb kGroupBlue = 0xFF2196F3;
 inline constexpr QRgb kGroupRed = 0xFFF44336;
@@ -51,6 +58,8 @@ inline constexpr QRgb kGroupGrey = 0xFF9E9E9E;
 
 /// The notice of a block kind this build cannot show.
 QString blockUpdateNotice(const QString &kind);
+
+class VxeGroupBlock;
 
 class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
  public:
@@ -63,15 +72,19 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   // ---- VxeLineViewState
   RenderBox *renderBox() const override { return const_cast<VxeGroup *>(this); }
   void uiRefresh() override { build(); }
-  bool isShown() const override { return shown_; }
+  bool isShown() const override { return shown(); }
 
   // ---- LazyGroup
   QRectF globalRect() const override;
-  bool shown() const override { return shown_; }
+  bool shown() const override { return !a_.lazy || a_.line->groupShown; }
   void setShown(bool shown) override;
-  void storeHeight(qreal height) override { a_.line->groupH = height; }
+  void storeHeight(qreal height) override;
   bool splittable() const override;
   std::vector<LazyGroup *> childGroups() const override;
+  std::vector<LazyRange *> childRanges() const override;
+
+  /// The run that holds this group, which builds or drops it as it is shown or hidden.
+  void setRun(VxeGroupBlock *run) { run_ = run; }
 
  protected:
   void performLayout() override;
@@ -87,21 +100,44 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   /// The prefix column of a paragraph line (its list mark, tick or indent) before `content`.
   std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content);
 
+  /// Whether the groups this one builds are decided by lazy display.
+  bool lazyChildren() const;
+
   VxeGroupEnv env_;
   VxeGroupArgs a_;
-  bool shown_ = true;
+  VxeGroupBlock *run_ = nullptr;
+  std::vector<VxeGroup *> childGroups_;  // the plain children's groups of the last build
+  std::vector<VxeGroupBlock *> runs_;    // the runs of the last build
   ClLogger logger_{"vxeGroup"};
 };
 
+class VxeHiddenRun;
+class VxeTreePainter;
+class RenderFlex;
+
 /// A run of consecutive paragraph children of one line: the outline line, then the children's
-/// groups in a column. Keyed by the first child's block-row key.
+/// groups in a column. Keyed by the first child's block-row key. Under lazy display only the
+/// children shown are built; each stretch of hidden ones stands as one empty box.
 class VxeGroupBlock : public RenderBox, public VxeLineViewState {
  public:
-  VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count);
+  VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy);
   ~VxeGroupBlock() override;
   RenderBox *renderBox() const override { return const_cast<VxeGroupBlock *>(this); }
   void uiRefresh() override { build(); }
+  /// The children's groups built now, in order.
   const std::vector<VxeGroup *> &groups() const { return groups_; }
+  const std::vector<VxeHiddenRun *> &hiddenRuns() const { return hidden_; }
+  VxeLineUi *lineAt(int i) const;
+  /// The index of the run's first child among its parent's children.
+  int firstIndex() const { return first_; }
+  /// Lazy display switches child `i`: the column is made again at the next layout, keeping the
+  /// groups of the children still shown.
+  void showAt(int i, bool shown);
+  /// Child `i`'s group was measured `height` high.
+  void measuredAt(int i, qreal height);
+  /// The height child `i` is given while hidden; the height of the hidden children [from, to).
+  qreal hiddenHeightAt(int i) const;
+  qreal hiddenHeight(int from, int to) const;
 
  protected:
   void performLayout() override;
@@ -109,8 +145,38 @@ class VxeGroupBlock : public RenderBox, public VxeLineViewState {
 
  private:
   void build();
+  void refill();
+  void markNeedsRefill();
+  /// Lines seen by lazy display in children [from, to).
+  int visits(int from, int to) const;
   VxeGroupEnv env_;
   VxeLineUi *parent_;
   int first_, count_;
+  bool lazy_;
+  bool refill_ = false;
+  std::vector<int> shown_;  // the children shown, in order (lazy display)
+  LazyHeights heights_;
+  RenderFlex *column_ = nullptr;
+  VxeTreePainter *painter_ = nullptr;
   std::vector<VxeGroup *> groups_;
+  std::vector<VxeHiddenRun *> hidden_;
+};
+
+/// The empty box of a stretch of hidden children of a run: their heights stacked.
+class VxeHiddenRun : public RenderBox, public LazyRange {
+ public:
+  VxeHiddenRun(VxeGroupBlock *run, int first, int count) : run_(run), first_(first), count_(count) {}
+  int first() const { return first_; }
+  QRectF globalRect() const override;
+  int count() const override { return count_; }
+  qreal heightOf(int i) const override;
+  void show(int i) override;
+
+ protected:
+  void performLayout() override;
+  qreal computeIntrinsic(Intrinsic which, qreal extent) const override;
+
+ private:
+  VxeGroupBlock *run_;
+  int first_, count_;  // indices in the run
 };

@@ -1,23 +1,68 @@
 #include "vxedit/lazy_display.h"
 
+#include <QtGlobal>
+#include <algorithm>
+
+void LazyHeights::measured(int i, qreal height, qreal estimate) {
+  Q_ASSERT(i >= 0 && i < count_);
+  if (delta_.empty()) {
+    fen_.assign(size_t(count_), 0);
+    delta_.assign(size_t(count_), 0);
+  }
+  const qreal change = height - estimate - delta_[size_t(i)];
+  delta_[size_t(i)] += change;
+  for (int k = i + 1; k <= count_; k += k & -k) fen_[size_t(k - 1)] += change;
+}
+
+qreal LazyHeights::prefix(int n) const {
+  qreal sum = 0;
+  for (int k = std::min(n, int(fen_.size())); k > 0; k -= k & -k) sum += fen_[size_t(k - 1)];
+  return sum;
+}
+
+qreal LazyHeights::correction(int from, int to) const { return fen_.empty() ? 0 : prefix(to) - prefix(from); }
+
 namespace LazyDisplay {
 
 bool showIs(qreal top, qreal height, const QRectF &view) {
   return top <= view.bottom() + kReachPx && top + height >= view.top() - kReachPx;
 }
 
-void showUpdate(LazyGroup &group, const QRectF &view) {
+namespace {
+/// Shows the groups of `range` within reach; only a range that reaches the view is walked, and
+/// only down to the end of the reach.
+bool showWithin(LazyRange &range, const QRectF &view) {
+  const QRectF r = range.globalRect();
+  if (!showIs(r.top(), r.height(), view)) return false;
+  bool changed = false;
+  qreal y = r.top();
+  for (int i = 0, n = range.count(); i < n && y <= view.bottom() + kReachPx; ++i) {
+    const qreal h = range.heightOf(i);
+    if (showIs(y, h, view)) {
+      range.show(i);
+      changed = true;
+    }
+    y += h;
+  }
+  return changed;
+}
+}  // namespace
+
+bool showUpdate(LazyGroup &group, const QRectF &view) {
   const QRectF r = group.globalRect();
   group.storeHeight(r.height());
   const bool within = showIs(r.top(), r.height(), view);
-  if (group.shown() && !within) {
-    group.setShown(false);
-    return;
+  if (group.shown() != within) {
+    // Hidden: nothing below is looked at. Shown just now: its children are built by its rebuild
+    // and reached by the pass after the next layout.
+    group.setShown(within);
+    return true;
   }
-  if (!group.shown() && within) group.setShown(true);
-  if (r.height() < kSplitPx || !group.splittable()) return;
-  // A group switched to shown just now has no built children yet; the next pass reaches them.
-  for (LazyGroup *child : group.childGroups()) showUpdate(*child, view);
+  if (!within || r.height() < kSplitPx || !group.splittable()) return false;
+  bool changed = false;
+  for (LazyRange *range : group.childRanges()) changed = showWithin(*range, view) || changed;
+  for (LazyGroup *child : group.childGroups()) changed = showUpdate(*child, view) || changed;
+  return changed;
 }
 
 }  // namespace LazyDisplay

@@ -1,10 +1,26 @@
 #pragma once
 // Lazy display: in a long note only the groups near the visible part of the view stay built;
-// every other group stands as an empty box of its last measured height, so the scroll extent and
-// the place of everything else stay where they were. The decision runs top-down: a group lower
-// than 1000 px is shown or hidden whole; a taller one (not a block) hands it to its child groups.
+// every other group stands as an empty box of its last measured height (estimated until it was
+// first built), so the scroll extent and the place of everything else stay where they were. The
+// decision runs top-down from the root group: a group lower than 1000 px is shown or hidden
+// whole; a taller one (not a block) hands it to its child groups. Consecutive hidden children of
+// one run stand as one empty box (a LazyRange), so a note of 10,000 lines builds only the
+// groups near the view, never a box for every line.
 #include <QRectF>
 #include <vector>
+
+/// Several consecutive hidden groups standing as one empty box, their heights stacked.
+class LazyRange {
+ public:
+  virtual ~LazyRange() = default;
+  /// The empty box in global coordinates (as laid out last).
+  virtual QRectF globalRect() const = 0;
+  virtual int count() const = 0;
+  /// The height the box gives its `i`th group.
+  virtual qreal heightOf(int i) const = 0;
+  /// Switches its `i`th group to shown; the box is rebuilt at the next layout.
+  virtual void show(int i) = 0;
+};
 
 /// What the pass needs of one built group.
 class LazyGroup {
@@ -21,6 +37,28 @@ class LazyGroup {
   virtual bool splittable() const = 0;
   /// The child lines' groups that are built now, in order.
   virtual std::vector<LazyGroup *> childGroups() const = 0;
+  /// The empty boxes that stand for hidden child groups.
+  virtual std::vector<LazyRange *> childRanges() const { return {}; }
+};
+
+/// The heights of a run of `count` groups while lazy display hides some: each is estimated (a
+/// height per visited line) until measured; the corrections of the measured ones are kept in a
+/// Fenwick tree, so the height of any stretch costs O(log count) however long the run.
+class LazyHeights {
+ public:
+  LazyHeights(int count, qreal perVisit) : count_(count), perVisit_(perVisit) {}
+  qreal perVisit() const { return perVisit_; }
+  /// Group `i`, estimated at `estimate`, was measured `height` high.
+  void measured(int i, qreal height, qreal estimate);
+  /// Measured minus estimated, summed over the groups [from, to).
+  qreal correction(int from, int to) const;
+  qreal correctionAt(int i) const { return delta_.empty() ? 0 : delta_[size_t(i)]; }
+
+ private:
+  qreal prefix(int n) const;
+  int count_;
+  qreal perVisit_;
+  std::vector<qreal> fen_, delta_;  // made at the first measurement
 };
 
 namespace LazyDisplay {
@@ -29,6 +67,7 @@ inline constexpr qreal kSplitPx = 1000;
 
 /// Whether a group at `top` `height` high lies within reach of the view rectangle `view`.
 bool showIs(qreal top, qreal height, const QRectF &view);
-/// The pass for `group` and, when it is tall, its child groups.
-void showUpdate(LazyGroup &group, const QRectF &view);
+/// The pass for `group` and, when it is tall, its child groups; answers whether it switched any
+/// group (which then needs a layout, and the pass once more after it).
+bool showUpdate(LazyGroup &group, const QRectF &view);
 }  // namespace LazyDisplay

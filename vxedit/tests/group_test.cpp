@@ -81,12 +81,12 @@ struct GroupTest : ::testing::Test {
     return static_cast<VxeLineUi *>(doc.root());
   }
   VxeLineUi *line(qint64 uid) { return static_cast<VxeLineUi *>(doc.lineByUid(uid)); }
-  std::unique_ptr<VxeGroup> group(VxeLineUi *l, std::optional<QMarginsF> margin = {}) {
+  std::unique_ptr<VxeGroup> group(VxeLineUi *l, std::optional<QMarginsF> margin = {}, bool lazy = false) {
     scope.reset();
     controller = std::make_unique<VxeController>(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
     scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
     env.scope = scope.get();
-    auto g = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = l, .margin = margin});
+    auto g = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = l, .margin = margin, .lazy = lazy});
     g->layout(BoxConstraints{500, 500, 0, kInfinity});
     return g;
   }
@@ -149,7 +149,8 @@ TEST_F(GroupTest, AnEmptyRootShowsOnlyItsMargins) {
 
 TEST_F(GroupTest, AHiddenGroupKeepsItsHeightAndComesBack) {
   VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"c":["head"],"l":[{"a":{"p":1},"c":["a"]},{"a":{"p":1},"c":["b"]}]}]})");
-  auto g = group(root);
+  root->groupShown = true;
+  auto g = group(root, {}, /*lazy*/ true);
   auto *head = dynamic_cast<VxeGroup *>(line(2)->groupKey.current());
   ASSERT_TRUE(head);
   const qreal h = head->size().height();
@@ -208,18 +209,26 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
       if (auto *g = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(l)->groupKey.current()); g && g->shown()) ++n;
     return n;
   };
-  const qreal contentHeight = view.scrollView()->maxScrollExtent();
+  // Only the lines within reach of the 400 px view are built, from the first frame on.
   EXPECT_GT(shownCount(), 20);
-  EXPECT_LT(shownCount(), 200);
+  EXPECT_LT(shownCount(), 70);  // 1400 px of lines at most
+  auto *first = static_cast<VxeLineUi *>(doc.root()->children()[0]);
+  ASSERT_TRUE(first->groupShown);
+  const qreal firstH = first->groupH;
+  EXPECT_GT(firstH, 0);
   viewShot(view.grab().toImage(), "group-view-dynamic");
-  // Hidden groups keep their height: the scroll extent stays.
+  // Far from the view a line's group is gone, its measured height kept for its empty box.
   view.verticalScrollBar()->setValue(20000);
   view.host()->pump();
+  EXPECT_FALSE(first->groupShown);
+  EXPECT_FALSE(first->groupKey.current());
+  EXPECT_EQ(first->groupH, firstH);
+  EXPECT_GT(shownCount(), 20);
+  EXPECT_LT(shownCount(), 70);  // 1400 px of lines at most
+  // Back within reach it is built again.
+  view.verticalScrollBar()->setValue(0);
   view.host()->pump();
-  EXPECT_EQ(view.scrollView()->maxScrollExtent(), contentHeight);
-  auto *far = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(doc.root()->children()[0])->groupKey.current());
-  ASSERT_TRUE(far);
-  EXPECT_FALSE(far->shown());
+  EXPECT_TRUE(first->groupKey.current());
   CoClock::setReal();
 }
 

@@ -17,7 +17,13 @@ class FakeGroup : public LazyGroup {
     ++refreshes;
   }
   void storeHeight(qreal h) override { storedHeight = h; }
-  bool splittable() const override { return !block_ && !children.empty(); }
+  bool splittable() const override { return !block_ && (!children.empty() || !ranges.empty()); }
+  std::vector<LazyRange *> childRanges() const override {
+    std::vector<LazyRange *> v;
+    if (shown_)
+      for (LazyRange *r : ranges) v.push_back(r);
+    return v;
+  }
   std::vector<LazyGroup *> childGroups() const override {
     std::vector<LazyGroup *> v;
     if (shown_)  // a hidden group has no built children
@@ -30,6 +36,7 @@ class FakeGroup : public LazyGroup {
   }
 
   std::vector<std::unique_ptr<FakeGroup>> children;
+  std::vector<LazyRange *> ranges;
   int refreshes = 0;
   qreal storedHeight = -1;
 
@@ -40,6 +47,25 @@ class FakeGroup : public LazyGroup {
 };
 
 const QRectF kView(0, 1000, 600, 500);  // the view from y 1000 to 1500
+
+/// Hidden groups of 100 px each, stacked from `top`.
+class FakeRange : public LazyRange {
+ public:
+  FakeRange(qreal top, int count) : top_(top), count_(count) {}
+  QRectF globalRect() const override { return {0, top_, 600, 100.0 * count_}; }
+  int count() const override { return count_; }
+  qreal heightOf(int) const override {
+    ++measured;
+    return 100;
+  }
+  void show(int i) override { shown.push_back(i); }
+  std::vector<int> shown;
+  mutable int measured = 0;
+
+ private:
+  qreal top_;
+  int count_;
+};
 
 TEST(LazyDisplay, ReachIs500pxAroundTheView) {
   EXPECT_TRUE(LazyDisplay::showIs(400, 100, kView));    // bottom exactly 500 above the top
@@ -100,6 +126,24 @@ TEST(LazyDisplay, AHiddenGroupIsNeverDescendedInto) {
   LazyDisplay::showUpdate(g, kView);
   EXPECT_FALSE(g.shown());
   EXPECT_EQ(child->storedHeight, -1);
+}
+
+TEST(LazyDisplay, AnEmptyBoxOfHiddenGroupsShowsThoseWithinReachOnly) {
+  FakeGroup list(0, 5000);
+  FakeRange before(0, 10), near(1000, 30), after(4000, 10);
+  list.ranges = {&before, &near, &after};
+  EXPECT_TRUE(LazyDisplay::showUpdate(list, kView));
+  EXPECT_EQ(before.shown, (std::vector<int>{4, 5, 6, 7, 8, 9}));  // bottoms from 500 on
+  std::vector<int> expected;
+  for (int i = 0; i <= 10; ++i) expected.push_back(i);  // tops up to 2000
+  EXPECT_EQ(near.shown, expected);
+  EXPECT_LE(near.measured, 12);  // not walked past the reach
+  EXPECT_TRUE(after.shown.empty());
+  EXPECT_EQ(after.measured, 0);  // out of reach as a whole: never walked
+  FakeRange far(3000, 5);
+  FakeGroup quiet(0, 5000);
+  quiet.ranges = {&far};
+  EXPECT_FALSE(LazyDisplay::showUpdate(quiet, kView));  // nothing switched
 }
 
 }  // namespace
