@@ -93,7 +93,7 @@ void BM_OpenUntilFirstPaint(benchmark::State &state) {
   }
   state.SetLabel(std::to_string(state.range(0)) + " lines");
 }
-BENCHMARK(BM_OpenUntilFirstPaint)->Arg(10'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenUntilFirstPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 // The reference: bare QTextLayout of the lines one screen holds (800 px of 18 px lines).
 void BM_BareScreenfulLayout(benchmark::State &state) {
@@ -127,7 +127,7 @@ void BM_KeyToRepaint(benchmark::State &state) {
   }
   state.SetLabel(std::to_string(state.range(0)) + " lines");
 }
-BENCHMARK(BM_KeyToRepaint)->Arg(10)->Arg(10'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToRepaint)->Arg(10)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
 void BM_ScrollOneScreen(benchmark::State &state) {
   QuietCl quiet;
