@@ -237,6 +237,9 @@ class VxeController : public QObject {
   virtual const std::vector<HotKeySet> &toolKeyTable() const { return g_shortcutKey(); }
   /// The selection state machine every change goes through.
   void updateSelectionSilent(TextSelection sel, const SilentSelOpt &opt = {});
+  /// Deletes a range selection under `undoUid` (a fresh one when none); with `updateSel` the
+  /// caret goes to its start.
+  void doSelectionDelete(bool updateSel, OptInt undoUid = {});
   bool ensureSelectionBeforeLastBreak();
 
  private:

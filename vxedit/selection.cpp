@@ -371,12 +371,51 @@ void VxeController::replaceText(int index, int count, const QString &text, const
       updateSelection(*mapped, UpdateSelOpt{.source = opt.source});
     return;
   }
-  // Turning the edit into document records needs the document's typing primitive and range
-  // delete, which the model does not offer yet: the edit is refused and the platform shown the
-  // unchanged value again.
-  logger.w(QString("replaceText refused: no typing primitive (inPos:%1 del:%2 insert:%3 chars)")
-               .arg(index)
-               .arg(count)
-               .arg(text.size()));
-  notiUpdateRemoteValue();
+  // One undo id for the whole edit: a range goes first, the typed text lands at its start.
+  const qint64 undoUid = doc->genUndoUid();
+  int pos = index + s, del = count;
+  std::optional<TextSelection> next = mapped;
+  const bool rangeDeleted = !selection_.isCollapsed();
+  if (rangeDeleted) {
+    const int start = selection_.start();
+    doSelectionDelete(false, undoUid);
+    pos = start;
+    del = 0;
+    next = TextSelection::collapsed(start + 1);
+  }
+  VxeLine *focusLine = f.line;
+  DocReplaceResult r =
+      doc->doReplace(pos, del, text, selection_.start(), undoUid,
+                     DocReplaceOpt{.bs = opt.bs, .inPos = inSel ? std::optional<int>(inSel->extent) : std::nullopt});
+  if (r.caretOffset) next = TextSelection::collapsed(*r.caretOffset);
+  if (!next)
+    notiUpdateRemoteValue();
+  else if (r.applySelection)
+    updateSelectionSilent(*next, SilentSelOpt{.shouldUpdateRemote = r.syncInput, .source = opt.source,
+                                              .updateRemote = !rangeDeleted});
+  else if (r.syncInput)
+    notiUpdateRemoteValue();
+  if (rangeDeleted) {
+    r.refreshLine = r.refreshGroup = nullptr;  // a full refresh follows
+  } else if (focusLine && focusLine->parent()) {
+    // A list line that just got its first character, or lost its last, changes its parent's look.
+    const QString t = focusLine->parent()->attrGetStr(LineAttr::t);
+    const bool filled = !text.isEmpty() && del == 0 && focusLine->length() == 1;
+    const bool emptied = text.isEmpty() && del == 1 && focusLine->length() == 0;
+    if ((filled || (emptied && !r.refreshGroup)) && !t.isEmpty() && t != u"para") {
+      r.refreshGroup = focusLine->parent();
+      r.refreshLine = nullptr;
+    }
+  }
+  postUpdate(r);
+}
+
+void VxeController::doSelectionDelete(bool updateSel, OptInt undoUid) {
+  if (selection_.isCollapsed()) return;
+  const int start = selection_.start();
+  doc->rangeDelete(start, selection_.end(), selection_.extent, undoUid ? undoUid : OptInt(doc->genUndoUid()));
+  if (VxeLine *l = focus().line) l->subDoc->changeMark();
+  if (updateSel) updateSelection(TextSelection::collapsed(start), UpdateSelOpt{.refreshAll = true});
+  doc->notiLineEvent(nullptr, LineEvent::tocChanged);
+  if (VxeOverlayView *overlay = selOverlay()) overlay->editToolHide();
 }

@@ -166,21 +166,22 @@ TEST_F(EditableTextTest, ACentredDocumentStandsInItsBand) {
   viewShot(v.grab().toImage(), "editable-text-centred");
 }
 
-TEST_F(EditableTextTest, TypedKeysGoThroughTheConnectionToReplaceText) {
+TEST_F(EditableTextTest, TypedKeysGoThroughTheConnectionIntoTheDocumentWithUndo) {
   VxeEditableText &v = make(3);
-  int pushes = 0;
-  auto h = controller->remoteValueNoti.addListener([&](const bool &) { ++pushes; });
   controller->updateSelection(TextSelection::collapsed(2));
   focusNode.setFocused(true);
   v.scopeDoKeyboardShow(true);
   ASSERT_TRUE(v.inputConnection().hasConnection());
-  pushes = 0;
+  const size_t undoBefore = doc->undoList.size();
   QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
   QApplication::sendEvent(v.host(), &x);
-  // One replacement reached replaceText, which (without the typing primitive) refused it and
-  // pushed the value back once.
-  EXPECT_EQ(pushes, 1);
-  controller->remoteValueNoti.removeListener(h);
+  EXPECT_EQ(doc->root()->children()[0]->text(), "lixne 0");
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(3));
+  EXPECT_EQ(doc->undoList.size(), undoBefore + 1);  // one key, one undo step
+  v.host()->pump();                                 // the line's view shows the new text
+  EXPECT_EQ(controller->plainTextEditingValue().text, "\nlixne 0\n");
+  doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(doc->root()->children()[0]->text(), "line 0");
 }
 
 TEST_F(EditableTextTest, EscapeAndFocusLossEndACompositionWithoutText) {

@@ -113,10 +113,11 @@ TEST_F(InputConnectionTest, CommittedTextReachesReplaceTextOnce) {
   const int pushesBefore = view.pushes;
   compose("x");
   EXPECT_EQ(view.pushes, pushesBefore);
+  EXPECT_EQ(doc->root()->children()[0]->text(), "abc");  // a composition is not in the document
+  const size_t undoBefore = doc->undoList.size();
   compose("", "x");
-  // The controller refuses edits until the typing primitive exists and pushes its value back:
-  // one push is one replaceText that edited.
-  EXPECT_EQ(view.pushes, pushesBefore + 1);
+  EXPECT_EQ(doc->root()->children()[0]->text(), "abcx");
+  EXPECT_EQ(doc->undoList.size(), undoBefore + 1);
 }
 
 TEST_F(InputConnectionTest, EchoesWithin100msAreDropped) {
