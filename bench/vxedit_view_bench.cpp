@@ -120,12 +120,19 @@ void BM_KeyToRepaint(benchmark::State &state) {
   e.controller->updateSelection(TextSelection::collapsed(3));
   e.focus.setFocused(true);
   e.view->scopeDoKeyboardShow(true);
+  // A typed "x" and its Backspace, each through to the repainted frame: the line stays as it was.
+  const int before = e.doc.root()->children()[0]->length();
   for (auto _ : state) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QApplication::sendEvent(e.view->host(), &key);
     e.view->host()->pump();
+    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
+    QApplication::sendEvent(e.view->host(), &back);
+    e.view->host()->pump();
   }
-  state.SetLabel(std::to_string(state.range(0)) + " lines");
+  if (e.doc.root()->children()[0]->length() != before) state.SkipWithError("the keys did not edit the line");
+  state.SetItemsProcessed(2 * state.iterations());
+  state.SetLabel(std::to_string(state.range(0)) + " lines, per key pair");
 }
 BENCHMARK(BM_KeyToRepaint)->Arg(10)->Arg(100)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 
