@@ -14,6 +14,7 @@
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "cobase/http_body.h"
+#include "cobase/http_get.h"
 
 namespace {
 
@@ -38,9 +39,8 @@ bool isTransportError(const QNetworkReply &reply) {
 
 // Decodes a body by the character set its content type names; UTF-8 when it names none or one
 // that is not known here.
-QString decodeBody(const QNetworkReply &reply, const QByteArray &bytes) {
-  const QString type = reply.header(QNetworkRequest::ContentTypeHeader).toString();
-  for (const QString &param : type.split(u';')) {
+QString decodeBody(const QString &contentType, const QByteArray &bytes) {
+  for (const QString &param : contentType.split(u';')) {
     const QString p = param.trimmed();
     if (!p.startsWith(u"charset=", Qt::CaseInsensitive)) continue;
     QString name = p.mid(8).trimmed();
@@ -49,6 +49,10 @@ QString decodeBody(const QNetworkReply &reply, const QByteArray &bytes) {
     if (decoder.isValid()) return decoder.decode(bytes);
   }
   return QString::fromUtf8(bytes);
+}
+
+QString decodeBody(const QNetworkReply &reply, const QByteArray &bytes) {
+  return decodeBody(reply.header(QNetworkRequest::ContentTypeHeader).toString(), bytes);
 }
 
 // A request whose answer we decode ourselves: naming the encodings keeps Qt from decoding them
@@ -77,12 +81,6 @@ class ReplyHold {
 
   /// Aborts the reply with `reason` when it has taken `ms` in all (on CoClock).
   void setTimeout(int ms, const QString &reason) { arm(total_, ms, reason); }
-  /// Aborts the reply with `reason` after `ms` without data, counted again from each piece.
-  void setIdleTimeout(int ms, const QString &reason) {
-    arm(idle_, ms, reason);
-    QObject::connect(reply_, &QNetworkReply::readyRead, &idle_, [this, ms] { idle_.start(ms); });
-  }
-
   /// Ends the transfer; `finish` then fails with `reason`.
   void abort(const QString &reason) {
     if (abortReason_.isEmpty()) abortReason_ = reason;
@@ -92,7 +90,6 @@ class ReplyHold {
   /// Waits for the answer and returns its status; fails on an abort or a transport error.
   QCoro::Task<int> finish() {
     if (reply_ && !reply_->isFinished()) co_await qCoro(reply_.data()).waitForFinished();
-    idle_.stop();
     total_.stop();
     if (!abortReason_.isEmpty()) throw failure(abortReason_);
     if (!reply_) throw failure(QStringLiteral("the request was dropped"));
@@ -108,38 +105,70 @@ class ReplyHold {
   }
 
   QPointer<QNetworkReply> reply_;
-  CoTimer idle_;
   CoTimer total_;
   QString abortReason_;
 };
 
 using BodySink = std::function<void(const QByteArray &)>;
 
-// Runs `reply` to its end and returns its status. The body, decoded and held under `maxBytes`,
-// goes to `sink` (which throws when it cannot take it) for a 2xx answer and into `errorBody`
-// otherwise. Fails on a transport error or time-out, a broken or cut-short encoding, a body
-// larger than the cap or shorter than announced.
-QCoro::Task<int> receive(ReplyHold &reply, qint64 maxBytes, const BodySink &sink, QByteArray &errorBody) {
-  std::unique_ptr<HttpBodyDecoder> decoder;
-  auto checkAnnounced = [&] {
-    const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-    if (announced.isValid() && announced.toLongLong() > maxBytes)
-      throw failure(QStringLiteral("the answer of %1 bytes is larger than %2 bytes")
-                        .arg(announced.toLongLong())
-                        .arg(maxBytes));
-  };
-  // The decoder is made with the first bytes of the body, so it follows the headers of the
-  // answer that carries them (not those of a redirect followed on the way).
-  auto take = [&] {
-    if (!decoder) {
-      checkAnnounced();
-      decoder = std::make_unique<HttpBodyDecoder>(reply->rawHeader("Content-Encoding"), maxBytes);
-    }
-    const QByteArray bytes = decoder->decode(reply->readAll());
-    if (isSuccess(statusOf(*reply)))
-      sink(bytes);
+// Fails when an announced length is larger than the cap, before any of the body is read.
+void checkAnnounced(std::optional<qint64> announced, qint64 maxBytes) {
+  if (announced && *announced > maxBytes)
+    throw failure(QStringLiteral("the answer of %1 bytes is larger than %2 bytes").arg(*announced).arg(maxBytes));
+}
+
+// The body of one answer on its way to its reader: its content encoding undone under the cap, a
+// 2xx body handed to `sink` (which throws when it cannot take it), any other kept in `errorBody`
+// for the answer's HttpError.
+class BodyIntake {
+ public:
+  BodyIntake(qint64 maxBytes, BodySink sink) : maxBytes_(maxBytes), sink_(std::move(sink)) {}
+
+  /// The head of the answer that carries the body has arrived.
+  void begin(int status, std::optional<qint64> announced, const QByteArray &contentEncoding) {
+    checkAnnounced(announced, maxBytes_);
+    status_ = status;
+    decoder_ = std::make_unique<HttpBodyDecoder>(contentEncoding, maxBytes_);
+  }
+  bool begun() const { return decoder_ != nullptr; }
+  qint64 maxBytes() const { return maxBytes_; }
+  void take(const QByteArray &wire) {
+    const QByteArray bytes = decoder_->decode(wire);
+    if (isSuccess(status_))
+      sink_(bytes);
     else
       errorBody += bytes;
+  }
+  /// The body has ended: a compressed one must have reached its stream's end.
+  void finish() const {
+    if (isSuccess(status_)) decoder_->finish();
+  }
+  qint64 wireBytes() const { return decoder_->wireBytes(); }
+
+  QByteArray errorBody;
+
+ private:
+  qint64 maxBytes_;
+  BodySink sink_;
+  int status_ = 0;
+  std::unique_ptr<HttpBodyDecoder> decoder_;
+};
+
+std::optional<qint64> announcedLength(const QNetworkReply &reply) {
+  const QVariant v = reply.header(QNetworkRequest::ContentLengthHeader);
+  return v.isValid() ? std::optional(v.toLongLong()) : std::nullopt;
+}
+
+// Runs `reply` (an answer of Qt's client) to its end through `intake` and returns its status.
+// Fails on a transport error or time-out, a broken or cut-short encoding, a body larger than the
+// cap or shorter than announced.
+QCoro::Task<int> receive(ReplyHold &reply, BodyIntake &intake) {
+  // The intake begins with the first bytes of the body, so it follows the headers of the answer
+  // that carries them (not those of a redirect followed on the way).
+  auto take = [&] {
+    if (!intake.begun())
+      intake.begin(statusOf(*reply), announcedLength(*reply), reply->rawHeader("Content-Encoding"));
+    intake.take(reply->readAll());
   };
   // Inside Qt's signals a failure ends the transfer; finish() then reports it.
   auto orAbort = [&](auto step) {
@@ -153,44 +182,41 @@ QCoro::Task<int> receive(ReplyHold &reply, qint64 maxBytes, const BodySink &sink
   };
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), orAbort([&] {
                      const int status = statusOf(*reply);
-                     if (status < 300 || status >= 400) checkAnnounced();  // a too large answer fails at once
+                     // A too large answer fails at once.
+                     if (status < 300 || status >= 400) checkAnnounced(announcedLength(*reply), intake.maxBytes());
                    }));
   QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), orAbort(take));
   const int status = co_await reply.finish();
   reply->disconnect(reply.get());
   take();
-  if (isSuccess(status)) decoder->finish();
+  intake.finish();
   // 204 and 304 answers carry no body whatever length they announce.
   const bool hasBody = status != 204 && status != 304;
-  const QVariant announced = reply->header(QNetworkRequest::ContentLengthHeader);
-  if (hasBody && announced.isValid() && announced.toLongLong() != decoder->wireBytes())
-    throw failure(QStringLiteral("the answer ended after %1 of %2 bytes")
-                      .arg(decoder->wireBytes())
-                      .arg(announced.toLongLong()));
+  const std::optional<qint64> announced = announcedLength(*reply);
+  if (hasBody && announced && *announced != intake.wireBytes())
+    throw failure(QStringLiteral("the answer ended after %1 of %2 bytes").arg(intake.wireBytes()).arg(*announced));
   co_return status;
 }
 
-// Streams the body of a GET for `address` into `sink` and returns the count of bytes. An error
+// Streams the body of a GET for `address` into `sink` and returns the count of bytes. The GET
+// goes through our own framing, so a body cut short is never taken for a whole one. An error
 // answer's body is kept for its HttpError and never reaches the sink.
 QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink, HttpLimits limits) {
-  QNetworkAccessManager client;
-  ReplyHold reply(client.get(requestFor(QUrl(address))));
-  reply.setIdleTimeout(limits.idleMs, QStringLiteral("the download of %1 had no data for %2 seconds")
-                                          .arg(address)
-                                          .arg(limits.idleMs / 1000));
-  reply.setTimeout(limits.totalMs, QStringLiteral("the download of %1 did not complete within %2 seconds")
-                                       .arg(address)
-                                       .arg(limits.totalMs / 1000));
   qint64 received = 0;
-  QByteArray errorBody;
-  const int status = co_await receive(
-      reply, limits.maxBytes,
-      [&](const QByteArray &bytes) {
-        if (sink.write(bytes) != bytes.size()) throw failure(QStringLiteral("cannot write: ") + sink.errorString());
-        received += bytes.size();
-      },
-      errorBody);
-  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, errorBody));
+  BodyIntake intake(limits.maxBytes, [&](const QByteArray &bytes) {
+    if (sink.write(bytes) != bytes.size()) throw failure(QStringLiteral("cannot write: ") + sink.errorString());
+    received += bytes.size();
+  });
+  const FramedGetTimeouts timeouts{
+      limits.idleMs, QStringLiteral("the download of %1 had no data for %2 seconds").arg(address).arg(limits.idleMs / 1000),
+      limits.totalMs,
+      QStringLiteral("the download of %1 did not complete within %2 seconds").arg(address).arg(limits.totalMs / 1000)};
+  const HttpAnswerReader::Head head = co_await framedGet(
+      QUrl(address), timeouts,
+      {[&](const HttpAnswerReader::Head &h) { intake.begin(h.status, h.length, h.field("Content-Encoding")); },
+       [&](const QByteArray &wire) { intake.take(wire); }});
+  intake.finish();
+  if (!isSuccess(head.status)) throw HttpError(head.status, decodeBody(QString::fromLatin1(head.field("Content-Type")), intake.errorBody));
   co_return received;
 }
 
@@ -236,10 +262,10 @@ QCoro::Task<QString> HttpConn::httpPost(QUrl address, QString body, qint64 maxAn
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   ReplyHold reply(client.post(request, body.toUtf8()));
   reply.setTimeout(kPostTimeoutMs, QStringLiteral("no answer within %1 seconds").arg(kPostTimeoutMs / 1000));
-  QByteArray answer, errorBody;
-  const int status =
-      co_await receive(reply, maxAnswerBytes, [&](const QByteArray &bytes) { answer += bytes; }, errorBody);
-  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, errorBody));
+  QByteArray answer;
+  BodyIntake intake(maxAnswerBytes, [&](const QByteArray &bytes) { answer += bytes; });
+  const int status = co_await receive(reply, intake);
+  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, intake.errorBody));
   co_return decodeBody(*reply, answer);
 }
 
@@ -344,8 +370,8 @@ QCoro::Task<> uploadFile(QString address, QString fieldName, QString filePath) {
   QNetworkAccessManager client;
   ReplyHold reply(client.post(requestFor(QUrl(address)), form.get()));
   form.release()->setParent(reply.get());
-  QByteArray errorBody;
-  const int status = co_await receive(reply, kPostAnswerMaxBytes, [](const QByteArray &) {}, errorBody);
+  BodyIntake intake(kPostAnswerMaxBytes, [](const QByteArray &) {});
+  const int status = co_await receive(reply, intake);
   if (status != 200) throw failure(QStringLiteral("failed to upload file[status:%1]").arg(status));
 }
 

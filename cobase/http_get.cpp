@@ -1,0 +1,184 @@
+#include "cobase/http_get.h"
+
+#include <qcoro/qcorosignal.h>
+#include <QObject>
+#include <QPointer>
+#include <QSslSocket>
+#include <memory>
+#include <stdexcept>
+
+#include "cobase/clock.h"
+#include "cobase/http_body.h"
+
+namespace {
+
+bool isRedirect(int status) {
+  return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+}
+
+QByteArray requestText(const QUrl &url) {
+  QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+  if (target.isEmpty()) target = "/";
+  if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+  QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+  if (host.contains(':')) host = '[' + host + ']';
+  const int defaultPort = url.scheme() == u"https" ? 443 : 80;
+  if (url.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(url.port());
+  return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nAccept-Encoding: " +
+         HttpBodyDecoder::kAcceptEncoding + "\r\nConnection: close\r\n\r\n";
+}
+
+// One GET with its hops: each hop is one connection and one answer. `ended` is emitted once,
+// with `error` empty on success.
+class FramedTransfer : public QObject {
+  Q_OBJECT
+ public:
+  FramedTransfer(FramedGetTimeouts timeouts, FramedGetSink sink)
+      : timeouts_(std::move(timeouts)), sink_(std::move(sink)) {
+    for (auto [timer, reason] : {std::pair{&idle_, &timeouts_.idleReason}, std::pair{&total_, &timeouts_.totalReason}}) {
+      timer->setSingleShot(true);
+      connect(timer, &CoTimer::timeout, this, [this, reason] { fail(*reason); });
+    }
+  }
+  ~FramedTransfer() override { dropSocket(); }
+
+  void start(const QUrl &url) {
+    total_.start(timeouts_.totalMs);
+    hop(url);
+  }
+
+  bool ended = false;
+  QString error;
+  HttpAnswerReader::Head head;
+
+ signals:
+  void finished();
+
+ private:
+  void hop(const QUrl &url) {
+    if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
+      fail(QStringLiteral("cannot download %1: only http and https addresses are supported").arg(url.toString()));
+      return;
+    }
+    url_ = url;
+    reader_ = HttpAnswerReader();
+    redirectTo_.reset();
+    headTaken_ = false;
+    socket_ = new QSslSocket(this);
+    const QByteArray request = requestText(url);
+    auto send = [this, request] { socket_->write(request); };
+    connect(socket_, &QSslSocket::readyRead, this, &FramedTransfer::onData);
+    connect(socket_, &QSslSocket::disconnected, this, &FramedTransfer::onClosed);
+    connect(socket_, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
+      // The peer closing is the end of the answer, judged by its framing when `disconnected` comes.
+      if (e != QAbstractSocket::RemoteHostClosedError) fail(socket_->errorString());
+    });
+    idle_.start(timeouts_.idleMs);
+    if (url.scheme() == u"https") {
+      connect(socket_, &QSslSocket::encrypted, this, send);
+      socket_->connectToHostEncrypted(url.host(), quint16(url.port(443)));
+    } else {
+      connect(socket_, &QSslSocket::connected, this, send);
+      socket_->connectToHost(url.host(), quint16(url.port(80)));
+    }
+  }
+
+  void onData() {
+    if (ended || !socket_) return;
+    idle_.start(timeouts_.idleMs);
+    try {
+      const QByteArray body = reader_.feed(socket_->readAll());
+      if (!headTaken_ && reader_.hasHead()) {
+        headTaken_ = true;
+        const QByteArray location = reader_.head().field("Location");
+        if (isRedirect(reader_.head().status) && !location.isEmpty())
+          redirectTo_ = url_.resolved(QUrl::fromEncoded(location));
+        else
+          sink_.onHead(reader_.head());
+      }
+      if (!redirectTo_ && !body.isEmpty()) sink_.onBody(body);
+      if (reader_.done()) answerEnded();
+    } catch (const std::exception &e) {
+      fail(QString::fromUtf8(e.what()));
+    }
+  }
+
+  void onClosed() {
+    if (ended || !socket_) return;
+    if (socket_->bytesAvailable() > 0) onData();
+    if (ended || reader_.done()) return;
+    try {
+      reader_.end();
+    } catch (const std::exception &e) {
+      fail(QString::fromUtf8(e.what()));
+      return;
+    }
+    answerEnded();
+  }
+
+  void answerEnded() {
+    dropSocket();
+    if (!redirectTo_) {
+      head = reader_.head();
+      end();
+      return;
+    }
+    const QUrl next = *redirectTo_;
+    if (url_.scheme() == u"https" && next.scheme() == u"http") {
+      fail(QStringLiteral("refused the redirect of %1 to the unencrypted %2").arg(url_.toString(), next.toString()));
+      return;
+    }
+    if (++redirects_ > kMaxRedirects) {
+      fail(QStringLiteral("more than %1 redirects from %2").arg(kMaxRedirects).arg(url_.toString()));
+      return;
+    }
+    hop(next);
+  }
+
+  void fail(const QString &why) {
+    if (ended) return;
+    error = why.isEmpty() ? QStringLiteral("the download failed") : why;
+    dropSocket();
+    end();
+  }
+
+  void end() {
+    ended = true;
+    idle_.stop();
+    total_.stop();
+    emit finished();
+  }
+
+  void dropSocket() {
+    if (!socket_) return;
+    socket_->disconnect(this);
+    socket_->abort();
+    socket_->deleteLater();  // it may be inside one of its own signals
+    socket_ = nullptr;
+  }
+
+  FramedGetTimeouts timeouts_;
+  FramedGetSink sink_;
+  QPointer<QSslSocket> socket_;
+  QUrl url_;
+  HttpAnswerReader reader_;
+  std::optional<QUrl> redirectTo_;
+  bool headTaken_ = false;
+  int redirects_ = 0;
+  CoTimer idle_;
+  CoTimer total_;
+};
+
+}  // namespace
+
+QCoro::Task<HttpAnswerReader::Head> framedGet(QUrl url, FramedGetTimeouts timeouts, FramedGetSink sink) {
+  FramedTransfer transfer(std::move(timeouts), std::move(sink));
+  transfer.start(url);
+  // An address refused at once has ended already; otherwise nothing ends before the event loop
+  // runs, so waiting from here misses no signal.
+  if (!transfer.ended) co_await qCoro(&transfer, &FramedTransfer::finished);
+  if (!transfer.error.isEmpty()) throw std::runtime_error(transfer.error.toStdString());
+  co_return transfer.head;
+}
+
+#include "http_get.moc"
