@@ -68,6 +68,9 @@ struct HostileAnswer {
   QByteArray answer;
   std::string error;  // a part of the error's text; empty: the download succeeds with kText
   qint64 maxBytes = 1 << 20;
+  // Only downloads read their answer through our own framing; command answers come through
+  // Qt's client, which takes these for whole bodies.
+  bool downloadsOnly = false;
 };
 
 struct HostileAnswers : ::testing::Test {
@@ -88,8 +91,13 @@ struct HostileAnswers : ::testing::Test {
 TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
   const QByteArray gz = gzip(kText);
   const std::vector<HostileAnswer> cases = {
-      // (A plain chunked body cut short is not in the table: Qt's client sometimes takes the
-      // closed connection for its end. A compressed one is always caught by its stream's end.)
+      {"chunked, closed before the last chunk",
+       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).chopped(5)), "cut short", 1 << 20, true},
+      {"chunked, closed inside a chunk",
+       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).left(100)), "cut short", 1 << 20, true},
+      {"chunked, unreadable chunk size",
+       ok("Transfer-Encoding: chunked\r\n", chunked({kText.left(10)}).chopped(5) + "zz\r\n" + kText + "\r\n0\r\n\r\n"),
+       "chunk size line", 1 << 20, true},
       {"length longer than the body", ok("Content-Length: 5000\r\n", kText.left(100)), ""},
       {"gzip that is not gzip", ok("Content-Encoding: gzip\r\n", "plain text, not gzip"), "cannot be decoded"},
       {"gzip cut short", ok("Content-Encoding: gzip\r\n", gz.left(gz.size() / 2)), "cut short"},
@@ -131,7 +139,9 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
       const std::string bufError = errorOf(httpDownloadBuf(server.url("/f"), limits));
       HttpConn conn;
       const std::string postError = errorOf(conn.httpPost(QUrl(server.url("/cmd")), "{}", c.maxBytes));
-      for (const std::string &error : {fileError, bufError, postError}) {
+      std::vector<std::string> errors = {fileError, bufError};
+      if (!c.downloadsOnly) errors.push_back(postError);
+      for (const std::string &error : errors) {
         if (!fails)
           EXPECT_EQ(error, "no error") << c.what;
         else if (c.error.empty())

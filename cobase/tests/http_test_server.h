@@ -1,13 +1,17 @@
 #pragma once
 // A small HTTP/1.1 server on 127.0.0.1 for tests: it reads each request whole and answers with the
 // raw bytes its handler returns, then closes the connection. An empty answer holds the connection
-// open without answering.
+// open without answering. Given a TLS configuration it speaks https.
 #include <QHostAddress>
 #include <QMap>
+#include <QSslConfiguration>
+#include <QSslServer>
 #include <QTcpServer>
 #include <QTcpSocket>
 #include <QUrl>
 #include <functional>
+#include <memory>
+#include <optional>
 
 struct TestHttpRequest {
   QByteArray method;
@@ -20,10 +24,18 @@ class TestHttpServer : public QObject {
  public:
   using Handler = std::function<QByteArray(const TestHttpRequest &)>;
 
-  explicit TestHttpServer(Handler handler) : handler_(std::move(handler)) {
-    server_.listen(QHostAddress::LocalHost, 0);
-    connect(&server_, &QTcpServer::newConnection, this, [this] {
-      while (QTcpSocket *s = server_.nextPendingConnection()) {
+  explicit TestHttpServer(Handler handler, std::optional<QSslConfiguration> tls = std::nullopt)
+      : handler_(std::move(handler)), scheme_(tls ? "https" : "http") {
+    if (tls) {
+      auto server = std::make_unique<QSslServer>();
+      server->setSslConfiguration(*tls);
+      server_ = std::move(server);
+    } else {
+      server_ = std::make_unique<QTcpServer>();
+    }
+    server_->listen(QHostAddress::LocalHost, 0);
+    connect(server_.get(), &QTcpServer::pendingConnectionAvailable, this, [this] {
+      while (QTcpSocket *s = server_->nextPendingConnection()) {
         s->setParent(this);
         connect(s, &QTcpSocket::readyRead, s, [this, s] { onData(s); });
       }
@@ -31,7 +43,7 @@ class TestHttpServer : public QObject {
   }
 
   QString url(const QString &path) const {
-    return QStringLiteral("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(path);
+    return QStringLiteral("%1://127.0.0.1:%2%3").arg(scheme_).arg(server_->serverPort()).arg(path);
   }
 
   /// A complete answer with a matching Content-Length.
@@ -79,6 +91,7 @@ class TestHttpServer : public QObject {
   }
 
   Handler handler_;
-  QTcpServer server_;
+  QString scheme_;
+  std::unique_ptr<QTcpServer> server_;
   QMap<QTcpSocket *, QByteArray> pending_;
 };
