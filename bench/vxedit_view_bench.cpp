@@ -9,79 +9,19 @@
 #include <QTextLayout>
 
 #include "bench/bench_util.h"
-#include "vxedit/editable_box.h"
-#include "vxedit/editable_text.h"
-#include "vxedit/group.h"
-#include "vxedit/line2span.h"
-#include "vxedit/paragraph.h"
-#include "vxedit/theme_data.h"
+#include "vxedit/tests/view_fixture.h"
 
 namespace {
 
 int g_layouts = 0;  // paragraph layouts since the last reset
 
-/// The line's paragraph in its editable box, on the line's paragraph key.
-class BenchPara : public RenderProxyBox, public VxeLineViewState {
- public:
-  BenchPara(VxeLineUi *line, const VxeGroupEnv &env) : line_(line) {
-    static const VxeThemeData theme = VxeThemeData::fallback(false);
-    Line2SpanArgs a;
-    a.base = theme.defaultLineStyle;
-    a.theme = &theme;
-    VxeSpan s = line2span(*line, a);
-    VxeParaContent c{line, 0, line->length(), std::move(s.span)};
-    auto para = std::make_unique<RenderVxeParagraph>(std::move(c));
-    para->onLaidOut = [](qreal) { ++g_layouts; };
-    VxeEditableArgs e;
-    e.line = line;
-    e.renderContext = env.renderContext;
-    e.scope = env.scope;
-    setChild(std::make_unique<RenderEditableProxyBox>(e, std::move(para)));
-    line_->paraKey.attach(this);
-  }
-  ~BenchPara() override { line_->paraKey.detach(this); }
-  RenderBox *renderBox() const override { return const_cast<BenchPara *>(this); }
-  void uiRefresh() override {}
-
- private:
-  VxeLineUi *line_;
-};
-
 /// A note of `lines` paragraph lines in a 600 x 800 view in dynamic mode.
-struct Editor {
-  VxeDocUi doc;
-  std::unique_ptr<VxeController> controller;
-  VxeFocusNode focus;
-  std::unique_ptr<VxeScope> scope;
-  std::unique_ptr<VxeEditableText> view;
-
+struct Editor : ViewFixture {
   explicit Editor(int lines) {
-    Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
-    for (int i = 0; i < lines; ++i)
-      root["l"].push_back(Json{{"u", i + 2},
-                               {"a", {{"p", 1}}},
-                               {"c", Json::array({"line " + std::to_string(i) + " of a note in the editor view"})}});
-    doc.initRoot(root, false);
-    controller = std::make_unique<VxeController>(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
-    controller->useVx = false;
-    controller->dynamicMode = true;
-    scope = std::make_unique<VxeScope>(controller.get(), &focus, nullptr, nullptr, VxeEditMode::editable());
+    load(viewLinesRoot(lines, /*paragraphs*/ true, " of a note in the editor view"),
+         [](VxeController &c) { c.dynamicMode = true; });
   }
-  void open() {
-    view = std::make_unique<VxeEditableText>(scope.get(), VxeEditableText::Options{},
-                                             [](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
-                                               VxeGroupEnv env{v.scope(), &v.renderContext(), false,
-                                                               [](VxeLineUi *l, const VxeGroupEnv &e) {
-                                                                 return std::make_unique<BenchPara>(l, e);
-                                                               }};
-                                               return std::make_unique<VxeGroup>(
-                                                   env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(
-                                                                         v.controller()->doc->root())});
-                                             });
-    view->resize(600, 800);
-    view->host()->resize(600, 800);
-    view->host()->pump();
-  }
+  void open() { ViewFixture::open(plainGroups([](qreal) { ++g_layouts; }), {600, 800}, /*show*/ false); }
 };
 
 void BM_OpenUntilFirstPaint(benchmark::State &state) {
@@ -118,10 +58,10 @@ void BM_KeyToRepaint(benchmark::State &state) {
   Editor e(int(state.range(0)));
   e.open();
   e.controller->updateSelection(TextSelection::collapsed(3));
-  e.focus.setFocused(true);
+  e.focusNode.setFocused(true);
   e.view->scopeDoKeyboardShow(true);
   // A typed "x" and its Backspace, each through to the repainted frame: the line stays as it was.
-  const int before = e.doc.root()->children()[0]->length();
+  const int before = e.doc->root()->children()[0]->length();
   for (auto _ : state) {
     QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
     QApplication::sendEvent(e.view->host(), &key);
@@ -130,7 +70,7 @@ void BM_KeyToRepaint(benchmark::State &state) {
     QApplication::sendEvent(e.view->host(), &back);
     e.view->host()->pump();
   }
-  if (e.doc.root()->children()[0]->length() != before) state.SkipWithError("the keys did not edit the line");
+  if (e.doc->root()->children()[0]->length() != before) state.SkipWithError("the keys did not edit the line");
   state.SetItemsProcessed(2 * state.iterations());
   state.SetLabel(std::to_string(state.range(0)) + " lines, per key pair");
 }

@@ -11,81 +11,42 @@
 #include "coui/co_scrollbar.h"
 #include "coui/wheel_accel.h"
 #include "render/render_flex.h"
-#include "vxedit/editable_box.h"
 #include "vxedit/editable_text.h"
 #include "vxedit/gap.h"
-#include "vxedit/line2span.h"
-#include "vxedit/paragraph.h"
-#include "vxedit/theme_data.h"
+#include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 
 namespace {
-
-/// A document of `n` lines "line 0", "line 1", ... (uids from 2).
-Json linesRoot(int n) {
-  Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
-  for (int i = 0; i < n; ++i)
-    root["l"].push_back(Json{{"u", i + 2}, {"c", Json::array({("line " + std::to_string(i))})}});
-  return root;
-}
 
 /// The document column the tests show: each line's paragraph in its editable box, with a gap of
 /// `gap` px (retry -5 down) between lines.
 VxeEditableText::DocumentBuilder plainColumn(qreal gap = 0) {
   return [gap](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
-    static const VxeThemeData theme = VxeThemeData::fallback(false);
     auto col = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch,
                                             RenderFlex::MainSize::min);
     bool first = true;
     for (VxeLine *l : view.controller()->doc->root()->children()) {
       if (!first && gap > 0) col->addChild(std::make_unique<RenderVxeGap>(std::nullopt, gap, 0, -5));
       first = false;
-      Line2SpanArgs a;
-      a.base = theme.defaultLineStyle;
-      a.theme = &theme;
-      VxeSpan s = line2span(*l, a);
-      VxeParaContent c;
-      c.line = l;
-      c.len = l->length();
-      c.span = std::move(s.span);
-      c.decos = std::move(s.decos);
-      c.posLen = std::move(s.posLen);
-      VxeEditableArgs args;
-      args.line = l;
-      args.renderContext = &view.renderContext();
-      args.scope = view.scope();
-      col->addChild(std::make_unique<RenderEditableProxyBox>(args, std::make_unique<RenderVxeParagraph>(std::move(c))));
+      col->addChild(plainParagraph(l, &view.renderContext(), view.scope()));
     }
     return col;
   };
 }
 
-class EditableTextTest : public ::testing::Test {
+class EditableTextTest : public ::testing::Test, public ViewFixture {
  protected:
   void SetUp() override {
     CoClock::setManual(1'000'000);
     WheelAccel::reset();
   }
   void TearDown() override {
-    view.reset();
-    scope.reset();
-    controller.reset();
-    doc.reset();
+    close();
     CoClock::setReal();
   }
   VxeEditableText &make(int lines, qreal gap = 0, std::function<void(VxeController &)> setup = {}) {
-    doc = std::make_unique<VxeDocUi>();
-    doc->initRoot(linesRoot(lines), false);
-    controller = std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
-    controller->useVx = false;
-    if (setup) setup(*controller);
-    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
-    view = std::make_unique<VxeEditableText>(scope.get(), VxeEditableText::Options{}, plainColumn(gap));
-    view->resize(600, 400);
-    view->show();
-    QApplication::processEvents();
-    view->host()->pump();
-    return *view;
+    load(viewLinesRoot(lines), setup);
+    return open(plainColumn(gap));
   }
   QPointF global(QPointF hostPoint) const { return view->host()->mapToGlobal(hostPoint); }
   void click(QPointF hostPoint) {
@@ -102,11 +63,6 @@ class EditableTextTest : public ::testing::Test {
     return b ? b->localToHost({}).y() : -1;
   }
 
-  std::unique_ptr<VxeDocUi> doc;
-  std::unique_ptr<VxeController> controller;
-  std::unique_ptr<VxeScope> scope;
-  VxeFocusNode focusNode;
-  std::unique_ptr<VxeEditableText> view;
 };
 
 TEST_F(EditableTextTest, ShowsATenThousandLineNoteAndScrollsItWithinTheContent) {

@@ -6,61 +6,18 @@
 #include <QScrollBar>
 
 #include "render/render_flex.h"
-#include "vxedit/editable_box.h"
 #include "vxedit/editable_text.h"
 #include "vxedit/gap.h"
 #include "vxedit/group.h"
 #include "vxedit/label_box.h"
-#include "vxedit/line2span.h"
-#include "vxedit/paragraph.h"
 #include "vxedit/scope.h"
 #include "vxedit/controller.h"
-#include "vxedit/theme_data.h"
 #include "vxedit/tests/render_fixture.h"
+#include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
+#include "vxedit/tests/view_test_util.h"
 
 namespace {
-
-/// A paragraph view for the tests: the line's paragraph in its editable box, on the line's key.
-class TestPara : public RenderProxyBox, public VxeLineViewState {
- public:
-  TestPara(VxeLineUi *line, const VxeGroupEnv &env) : line_(line) {
-    static const VxeThemeData theme = VxeThemeData::fallback(false);
-    Line2SpanArgs a;
-    a.base = theme.defaultLineStyle;
-    a.theme = &theme;
-    VxeSpan s = line2span(*line, a);
-    VxeParaContent c;
-    c.line = line;
-    c.len = line->length();
-    c.span = std::move(s.span);
-    c.posLen = std::move(s.posLen);
-    VxeEditableArgs e;
-    e.line = line;
-    e.renderContext = env.renderContext;
-    e.scope = env.scope;
-    setChild(std::make_unique<RenderEditableProxyBox>(e, std::make_unique<RenderVxeParagraph>(std::move(c))));
-    line_->paraKey.attach(this);
-  }
-  ~TestPara() override { line_->paraKey.detach(this); }
-  RenderBox *renderBox() const override { return const_cast<TestPara *>(this); }
-  void uiRefresh() override {}
-
- private:
-  VxeLineUi *line_;
-};
-
-template <class T>
-void collect(RenderBox *b, std::vector<T *> &out) {
-  if (auto *t = dynamic_cast<T *>(b)) out.push_back(t);
-  for (const auto &c : b->children()) collect(c.get(), out);
-}
-template <class T>
-std::vector<T *> all(RenderBox *b) {
-  std::vector<T *> out;
-  collect(b, out);
-  return out;
-}
 
 struct GroupTest : ::testing::Test {
   VxeDocUi doc;
@@ -68,8 +25,7 @@ struct GroupTest : ::testing::Test {
   std::unique_ptr<VxeController> controller;
   std::unique_ptr<VxeScope> scope;
   VxeRenderContext context;
-  VxeGroupEnv env{nullptr, &context, false,
-                  [](VxeLineUi *l, const VxeGroupEnv &e) { return std::make_unique<TestPara>(l, e); }};
+  VxeGroupEnv env{nullptr, &context, false, plainParaViews()};
 
   void TearDown() override {
     scope.reset();
@@ -97,17 +53,17 @@ TEST_F(GroupTest, BlocksThisBuildCannotShowShowTheNoticeAndTheirParagraph) {
                                             {"a":{"p":1,"blk":"page"},"c":["pg"]}]})");
   auto g = group(root);
   QStringList notices;
-  for (LabelBox *l : all<LabelBox>(g.get())) notices << l->text();
+  for (LabelBox *l : findAll<LabelBox>(g.get())) notices << l->text();
   EXPECT_EQ(notices, (QStringList{"Please update your app to access this block type[grid2]",
                                   "Please update your app to access this block type[page]"}));
-  EXPECT_EQ(all<TestPara>(g.get()).size(), 2u);  // the text stays reachable
+  EXPECT_EQ(findAll<PlainParaView>(g.get()).size(), 2u);  // the text stays reachable
 }
 
 TEST_F(GroupTest, RunsOfParagraphChildrenAroundAPlainChild) {
   VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["a"]},{"a":{"p":1},"c":["b"]},
       {"a":{"p":1},"c":["c"]},{"u":5,"c":["plain"]},{"u":6,"a":{"p":1},"c":["e"]},{"a":{"p":1},"c":["f"]}]})");
   auto g = group(root);
-  const auto blocks = all<VxeGroupBlock>(g.get());
+  const auto blocks = findAll<VxeGroupBlock>(g.get());
   ASSERT_EQ(blocks.size(), 2u);
   EXPECT_EQ(blocks[0]->groups().size(), 3u);
   EXPECT_EQ(blocks[1]->groups().size(), 2u);
@@ -144,7 +100,7 @@ TEST_F(GroupTest, AnEmptyRootShowsOnlyItsMargins) {
   VxeLineUi *root = load(R"({"c":[""]})");
   auto g = group(root, QMarginsF(0, 15, 0, 200));
   EXPECT_EQ(g->size().height(), 215);
-  EXPECT_EQ(all<RenderVxeGap>(g.get()).size(), 2u);
+  EXPECT_EQ(findAll<RenderVxeGap>(g.get()).size(), 2u);
 }
 
 TEST_F(GroupTest, AHiddenGroupKeepsItsHeightAndComesBack) {
@@ -163,7 +119,7 @@ TEST_F(GroupTest, AHiddenGroupKeepsItsHeightAndComesBack) {
   EXPECT_TRUE(g->children().empty());
   LazyDisplay::showUpdate(*g, QRectF(0, 0, 500, 400));
   EXPECT_TRUE(g->shown());
-  EXPECT_EQ(all<VxeGroupBlock>(g.get()).size(), 1u);
+  EXPECT_EQ(findAll<VxeGroupBlock>(g.get()).size(), 1u);
 }
 
 TEST_F(GroupTest, RendersAnOutline) {
@@ -183,26 +139,10 @@ namespace {
 // The view over groups in dynamic mode: a long note keeps only the groups near the view built.
 TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
   CoClock::setManual(1'000'000);
-  Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
-  for (int i = 0; i < 2000; ++i)
-    root["l"].push_back(Json{{"u", i + 2}, {"a", {{"p", 1}}}, {"c", Json::array({"line " + std::to_string(i)})}});
-  VxeDocUi doc;
-  doc.initRoot(root, false);
-  VxeController controller(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
-  controller.useVx = false;
-  controller.dynamicMode = true;
-  VxeFocusNode focus;
-  VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
-  VxeEditableText view(&scope, {}, [](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
-    VxeGroupEnv env{v.scope(), &v.renderContext(), false,
-                    [](VxeLineUi *l, const VxeGroupEnv &e) { return std::make_unique<TestPara>(l, e); }};
-    return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
-  });
-  view.resize(600, 400);
-  view.show();
-  QApplication::processEvents();
-  view.host()->pump();  // the first frame, then the pass after it
-  view.host()->pump();
+  ViewFixture f;
+  f.load(viewLinesRoot(2000, /*paragraphs*/ true), [](VxeController &c) { c.dynamicMode = true; });
+  VxeEditableText &view = f.open(plainGroups());
+  VxeDocUi &doc = *f.doc;
   auto shownCount = [&] {
     int n = 0;
     for (VxeLine *l : doc.root()->children())
