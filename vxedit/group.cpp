@@ -29,39 +29,6 @@ std::unique_ptr<RenderFlex> row(RenderFlex::Cross cross = RenderFlex::Cross::sta
 
 bool isGroupParent(const VxeLine *l) { return !l->attrGetStr(LineAttr::doc).isEmpty(); }
 
-/// The gap above a line outside group parents, by the previous line in document order.
-qreal lineGap(const VxeLine *l) {
-  const VxeLine *q = l->linePrevious();
-  if (!q || !l->isPara()) return 0;
-  const int lv = l->levelIndent(), lq = q->levelIndent();
-  if (q->isPara()) {
-    if (lq == lv) return 5;
-    if (lq > lv) return 10;
-    return l->parent() && !l->parent()->attrGetStr(LineAttr::t).isEmpty() ? 5 : 0;
-  }
-  if (lv == lq + 1) return 5;
-  if (lv > lq + 1) return 10;
-  return 0;
-}
-
-/// The gap inside group parents, by the raw levels.
-qreal paraLineGap(const VxeLine *l) {
-  const VxeLine *q = l->linePrevious();
-  if (!q || !l->isPara()) return 0;
-  const int lv = l->levelRaw(), lq = q->levelRaw();
-  if (q->isPara()) {
-    if (lq == lv) return 5;
-    return lq > lv ? 10 : 0;
-  }
-  if (lv == lq - 1) return 5;
-  if (lv < lq - 1) return 10;
-  return 0;
-}
-
-qreal lineGapG(const VxeLine *l) {
-  return l->parent() && isGroupParent(l->parent()) ? paraLineGap(l) : lineGap(l);
-}
-
 /// Whether a line's first line sits in a version-1 grid cell or a paper cell (no gap above).
 bool firstInCell(const VxeLine *l) {
   const VxeLine *p = l->parent();
@@ -216,7 +183,7 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
   if (ownParagraph) {
     qreal gap = 0;
     if (a_.block && !firstInCell(line)) {
-      gap = lineGapG(line);
+      gap = line->lineGapG();
       if (gap != 0) top->addChild(std::make_unique<RenderVxeGap>(std::nullopt, gap, 0, -5));
     }
     line->gapTop = gap;
