@@ -4,7 +4,6 @@
 
 std::function<QCoro::Task<ComNoteItem::Children>(qint64, qint64, ComNoteItem *)> ComNoteItem::ifChildLoad;
 std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString)> ComNoteItem::ifLoadSafeByStrId;
-std::function<Json(const Json &)> ComNoteItem::lines2root;
 
 namespace {
 

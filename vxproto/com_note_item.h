@@ -26,9 +26,6 @@ class ComNoteItem : public DataItem {
   // Installed once by the note store before any item is used.
   static std::function<QCoro::Task<Children>(qint64 groupUid, qint64 id, ComNoteItem *item)> ifChildLoad;
   static std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString strId)> ifLoadSafeByStrId;
-  // The conversion of a flat "lines" document to a line tree. The document model does not
-  // offer it yet; until it does, migration of an old note fails with an error saying so.
-  static std::function<Json(const Json &lines)> lines2root;
 
   explicit ComNoteItem(RecordNote record) : rec(std::move(record)) {}
 

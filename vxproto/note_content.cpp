@@ -2,7 +2,7 @@
 // "lines" list, walked for previews, link contexts and the local search.
 #include "vxproto/com_note_item.h"
 
-#include <stdexcept>
+#include "vxdoc/lines2root.h"
 
 const Json *ComNoteItem::nodeRoot() const {
   if (!data) return nullptr;
@@ -27,7 +27,6 @@ void ComNoteItem::docMigration() {
   if (!doc || attrGetInt(FieldDefInt::ver) > 2) return;
   Json *lines = nodeLines();
   if (!lines) return;
-  if (!lines2root) throw std::logic_error("the conversion of old notes (lines2root) is not available yet");
   Json root = lines2root(*lines);
   data->erase("lines");
   (*data)["root"] = std::move(root);

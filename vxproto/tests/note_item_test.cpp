@@ -225,13 +225,20 @@ TEST(ComNoteItem, FlatLinesAndTranslatedText) {
 }
 
 TEST(ComNoteItem, DocMigrationOfOldNotes) {
-  ComNoteItem::lines2root = [](const Json &lines) { return Json{{"u", 1}, {"l", lines}}; };
-  auto v2 = loaded(R"({"ver":2})", R"({"lines":[{"u":1,"c":["a"]}],"scripts":[]})");
+  // The flat list's first item stands for the root; a line with indent 0 opens a level of its
+  // own, a line without one belongs to the paragraph above it.
+  auto v2 = loaded(R"({"ver":2})",
+                   R"({"lines":[{"u":1,"c":["t"]},{"u":2,"a":{"i":0},"c":["a"]},{"u":3,"c":["b"]}],"scripts":[]})");
   v2->docMigration();
   EXPECT_EQ(v2->attrGetInt(FieldDefInt::ver), 3);
   EXPECT_FALSE(v2->data->contains("lines"));
-  EXPECT_EQ((*v2->data)["root"]["l"][0]["c"][0], "a");
+  const Json &root = (*v2->data)["root"];
+  EXPECT_EQ(root["u"], 1);
+  ASSERT_EQ(root["l"].size(), 1u);
+  EXPECT_EQ(root["l"][0]["c"][0], "a");
+  EXPECT_EQ(root["l"][0]["l"][0]["c"][0], "b");
   EXPECT_TRUE(v2->data->contains("scripts"));
+  EXPECT_EQ(v2->contentString(std::nullopt), (QStringList{"t", "a", "b"}));
 
   auto v3 = loaded(R"({"ver":3})", R"({"lines":[{"u":1}],"root":{"u":1}})");
   const Json before = *v3->data;
@@ -241,9 +248,11 @@ TEST(ComNoteItem, DocMigrationOfOldNotes) {
   pkg->docMigration();
   EXPECT_TRUE(pkg->data->contains("lines"));
 
-  ComNoteItem::lines2root = nullptr;
-  auto waiting = loaded(R"({"ver":2})", R"({"lines":[{"u":1}]})");
-  EXPECT_THROW(waiting->docMigration(), std::logic_error);
+  // A damaged list is refused and the note keeps what it had.
+  auto broken = loaded(R"({"ver":2})", R"({"lines":[{"u":1},7]})");
+  EXPECT_NE(throwsText([&] { broken->docMigration(); }).find("lines[1]"), std::string::npos);
+  EXPECT_EQ(broken->attrGetInt(FieldDefInt::ver), 2);
+  EXPECT_TRUE(broken->data->contains("lines"));
 }
 
 TEST(ComNoteItem, GeneratedTwoLineDocuments) {
@@ -356,7 +365,6 @@ TEST(NoteEncryption, AWrongPasswordLeavesTheNoteLocked) {
 }
 
 TEST(NoteEncryption, VersionTwoNotesMoveToALineTreeWhenUnlocked) {
-  ComNoteItem::lines2root = [](const Json &lines) { return Json{{"u", 1}, {"l", lines}}; };
   auto item = loaded(R"({"name":"old","ver":2})", R"({"lines":[{"u":1,"c":["x"]}]})");
   item->encDoEncrypt("pw");
   item->encChangeEncrypted();
@@ -370,7 +378,6 @@ TEST(NoteEncryption, VersionTwoNotesMoveToALineTreeWhenUnlocked) {
   EXPECT_TRUE(item->data->contains("root"));
   item->recSave();
   EXPECT_TRUE(Json::parse(item->rec.content->toStdString()).contains("root"));
-  ComNoteItem::lines2root = nullptr;
 }
 
 TEST(NoteEncryption, AStoredFormWithoutCipherTextOpensWithTheRecoveryNote) {
