@@ -2,6 +2,7 @@
 
 #include "cobase/ml.h"
 #include "cobase/single.h"
+#include "vxedit/clickable_padding.h"
 #include "vxedit/controller.h"
 #include "vxedit/editable_box.h"
 #include "vxedit/inline_items.h"
@@ -96,6 +97,8 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
   }
 
   endMark_ = line->isEndLine() && !a_.noScroll;
+  // A click in the padding is a click in the line.
+  if (a_.padding) body = std::make_unique<ClickablePadding>(*a_.padding, std::move(body));
   return body;
 }
 

@@ -20,6 +20,7 @@ struct VxeLineWArgs {
   bool editable = true;
   bool noScroll = false;  // the editor view has no scrolling of its own
   VxeRenderContext *renderContext = nullptr;  // the editor's laid-out line boxes
+  std::optional<EdgeInsets> padding;           // around the line, clickable as the line
 };
 
 class VxeLineW : public RenderProxyBox, public VxeLineViewState {

@@ -114,7 +114,9 @@ void VxeParagraph::build() {
   }
   if (check) insertChild(checkBox());
   prefixCount_ = children().size();
-  auto body = std::make_unique<VxeLineW>(a_.line);
+  VxeLineWArgs lineArgs = a_.line;
+  if (!lineArgs.padding) lineArgs.padding = VxeThemeData::fallback(VxeTunnel::g().isDark()).linePadding;
+  auto body = std::make_unique<VxeLineW>(lineArgs);
   insertChild(std::move(body));
   if (l->cmts && !l->cmts->empty()) {
     ItemButtonSpec spec;

@@ -3,10 +3,12 @@
 // fallback theme stands for it, in light or dark brightness.
 #include <QColor>
 
+#include "render/geometry.h"
 #include "vxedit/span.h"
 
 struct VxeThemeData {
   VxeTextStyle defaultLineStyle;  // the text style of ordinary lines
+  EdgeInsets linePadding = EdgeInsets::ltrb(0, 2, 0, 2);  // around each line of the document
   VxeTextStyle boldStyle;         // the first style of the attribute theme
   VxeTextStyle italicStyle;       // its second
   QColor textSelectionColor;

@@ -6,6 +6,7 @@
 #include "render/render_host.h"
 #include "render_fixture.h"
 #include "vxedit/check_box.h"
+#include "vxedit/clickable_padding.h"
 #include "vxedit/item_button.h"
 #include "vxedit/label_box.h"
 #include "vxedit/line_view.h"
@@ -135,6 +136,17 @@ TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
   const std::vector<ItemButton *> buttons = findAll<ItemButton>(para);
   ASSERT_EQ(buttons.size(), 2u);
   EXPECT_GT(buttons[1]->localToHost({}).x(), buttons[0]->localToHost({}).x());
+}
+
+TEST_F(LineViews, TheLineSitsInItsThemesClickablePadding) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["one"]}]})");
+  auto *para = showPara(2);
+  auto *pad = findBox<ClickablePadding>(para);
+  ASSERT_NE(pad, nullptr);
+  EXPECT_EQ(pad->padding(), EdgeInsets::ltrb(0, 2, 0, 2));
+  auto *rich = findBox<RenderVxeParagraph>(pad);
+  ASSERT_NE(rich, nullptr);
+  EXPECT_EQ(rich->localToHost({}).y() - para->localToHost({}).y(), 2);
 }
 
 TEST_F(LineViews, HoverTakesTheLineUnlessAnOverlayControlIsDragged) {
