@@ -3,9 +3,10 @@
 //     with 100 plain children) among single lines, a group picked at random is indented under
 //     the line before it and outdented back; then a plain line in the middle of a random group
 //     makes the lines after it its group and clears it again. Time per operation for each size
-//     and the ratio 10,000 / 200. Aim: within 1.5x.
+//     (the fastest of several rounds) and the ratio 10,000 / 200. Aim: within 1.5x.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <random>
 #include <vector>
@@ -75,12 +76,22 @@ Costs measure(int lines) {
   return {level / (2.0 * kReps), group / (2.0 * kReps)};
 }
 
+// The machine runs other work too: the sizes take turns over several rounds, and each keeps
+// its fastest round, so a burst of load on one round does not pass for growth.
+constexpr int kRounds = 7;
+
 void GroupOps(benchmark::State &state) {
   QuietCl cl;
-  Costs small, large;
+  Costs small{1e18, 1e18}, large{1e18, 1e18};
+  auto keepFastest = [](Costs &best, const Costs &c) {
+    best.levelNs = std::min(best.levelNs, c.levelNs);
+    best.groupNs = std::min(best.groupNs, c.groupNs);
+  };
   for (auto _ : state) {
-    small = measure(200);
-    large = measure(10'000);
+    for (int round = 0; round < kRounds; ++round) {
+      keepFastest(small, measure(200));
+      keepFastest(large, measure(10'000));
+    }
   }
   state.counters["indent_200_ns"] = small.levelNs;
   state.counters["indent_10k_ns"] = large.levelNs;

@@ -60,7 +60,8 @@ void VxeLine::childrenAdd(VxeLine *child, int pos) {
   if (!child->isSubDocRoot()) child->subDoc = subDoc;
   sumLen_ += child->len_ + 1;
   sumCnt_ += child->cnt_;
-  childrenReindex(pos);
+  childrenShift(pos, 1);
+  child->idx_ = pos - idxBase_;
   if (inTree_) child->treeAttach();
   indexRefresh();
 }
@@ -82,8 +83,8 @@ void VxeLine::childrenRemoveAt(int index) {
   children_.erase(children_.begin() + index);
   sumLen_ -= child->len_ + 1;
   sumCnt_ -= child->cnt_;
-  child->idx_ = -1;
-  childrenReindex(index);
+  child->idx_ = kNoIndex;
+  childrenShift(index, -1);
   if (inTree_) child->treeDetach();
   indexRefresh();
 }

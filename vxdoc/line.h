@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -477,13 +478,16 @@ class VxeLine {
     int len = 0;
     int cnt = 0;
   };
+  static constexpr int kNoIndex = std::numeric_limits<int>::min();  // idx_ of a line that is no child
   // After a field the index depends on changed: recomputes this line and its ancestors.
   void indexRefresh();
   // After the content or the attributes changed.
   void ownLenRefresh();
   int lenCompute() const;
   int cntCompute() const;
-  void childrenReindex(int from);
+  // The children from `pos` on move one place (`delta` +1 after an insert at `pos`, -1 after a
+  // removal there); the indices of whichever side is shorter are rewritten.
+  void childrenShift(int pos, int delta);
   void fenBuild() const;
   // The line and its subtree enter or leave the uid maps of their sub-documents.
   void treeAttach();
@@ -499,7 +503,8 @@ class VxeLine {
   int ownLen_ = 0;  // positions of the content
   int len_ = 0;     // positions of the subtree, as totalLength
   int cnt_ = 1;     // lines of the subtree lineByPos visits
-  int idx_ = -1;    // index in the parent's children
+  int idx_ = kNoIndex;  // index in the parent's children, less the parent's idxBase_
+  int idxBase_ = 0;     // added to every child's idx_
   int sumLen_ = 0;  // the children's len_ + 1, summed
   int sumCnt_ = 0;  // the children's cnt_, summed
   mutable std::vector<IndexSlot> fen_;  // prefix sums over the children (a Fenwick tree)

@@ -173,18 +173,21 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
 
 void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
   for (VxeLine *c : children_) {
-    c->idx_ = -1;
+    c->idx_ = kNoIndex;
     if (inTree_) c->treeDetach();
   }
   children_ = list;
   sumLen_ = sumCnt_ = 0;
-  for (VxeLine *c : children_) {
+  idxBase_ = 0;
+  fenValid_ = false;
+  for (int i = 0; i < int(children_.size()); ++i) {
+    VxeLine *c = children_[i];
     c->parent_ = this;
+    c->idx_ = i;
     sumLen_ += c->len_ + 1;
     sumCnt_ += c->cnt_;
     if (inTree_) c->treeAttach();
   }
-  childrenReindex(0);
   indexRefresh();
 }
 

@@ -58,8 +58,8 @@ void VxeLine::indexRefresh() {
     VxeLine *p = l->parent_;
     if (!p) return;
     if (p->desc_ != l) {
-      int i = l->idx_;
-      if (i < 0 || i >= int(p->children_.size()) || p->children_[i] != l) return;  // floating, removed
+      int i = l->parentIndex();
+      if (i < 0) return;  // floating, removed
       p->sumLen_ += dLen;
       p->sumCnt_ += dCnt;
       if (p->fenValid_) {
@@ -74,8 +74,18 @@ void VxeLine::indexRefresh() {
   }
 }
 
-void VxeLine::childrenReindex(int from) {
-  for (int i = std::max(from, 0); i < int(children_.size()); ++i) children_[i]->idx_ = i;
+// A long child list (the root of a long note) pays for the shorter side only: the children
+// after `pos` take the move into their own index, or those before it take the opposite one and
+// the base moves.
+void VxeLine::childrenShift(int pos, int delta) {
+  int n = int(children_.size());
+  int after = delta > 0 ? pos + 1 : pos;  // the first child whose place moved
+  if (n - after <= pos) {
+    for (int i = after; i < n; ++i) children_[i]->idx_ += delta;
+  } else {
+    idxBase_ += delta;
+    for (int i = 0; i < pos; ++i) children_[i]->idx_ -= delta;
+  }
   fenValid_ = false;
 }
 
@@ -123,9 +133,10 @@ VxeLine::ChildAt VxeLine::childAt(int rel) const {
 }
 
 int VxeLine::parentIndex() const {
-  if (!parent_) return -1;
+  if (!parent_ || idx_ == kNoIndex) return -1;
   const auto &kids = parent_->children_;
-  return idx_ >= 0 && idx_ < int(kids.size()) && kids[idx_] == this ? idx_ : -1;
+  int i = idx_ + parent_->idxBase_;
+  return i >= 0 && i < int(kids.size()) && kids[i] == this ? i : -1;
 }
 
 int VxeLine::totalLength() const {
@@ -178,7 +189,8 @@ std::string VxeLine::indexCheck() const {
   for (int i = 0; i < int(children_.size()); ++i) {
     const VxeLine *c = children_[i];
     if (std::string e = c->indexCheck(); !e.empty()) return e;
-    if (c->idx_ != i) return where(c, "index in parent " + std::to_string(c->idx_) + ", is " + std::to_string(i));
+    if (c->parentIndex() != i)
+      return where(c, "index in parent " + std::to_string(c->idx_ + idxBase_) + ", is " + std::to_string(i));
     if (c->parent_ != this) return where(c, "parent is not the line holding it");
     if (inTree_ && !c->inTree_ && !c->isSubDocRoot()) return where(c, "not in the uid map");
     auto [len, cnt] = childrenBefore(i);
