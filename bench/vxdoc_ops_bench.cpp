@@ -10,11 +10,13 @@
 //     applying, recording), per undo step and per replayed record, next to a bare QString
 //     insert of one character at a random place of a line. Aim: the 100,000-line figures within
 //     1.5x of the 1,000-line ones, a keystroke under 5 us and a replayed record under 3 us at
-//     10,000 lines, and a record within 20x of the bare insert.
+//     10,000 lines, and a record within 20x of the bare insert. The larger notes print their
+//     growth against the 1,000-line one.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <QString>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <random>
@@ -94,61 +96,88 @@ BENCHMARK(TypingRecords)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 constexpr int kRandomRecords = 10'000;
 
+// Costs per keystroke, undo step, replayed record and bare QString insert, in ns.
+struct Figures {
+  double keystroke = 0, undo = 0, replay = 0, bare = 0;
+};
+
+// One round on a fresh copy of the note.
+Figures typingRound(const Json &note) {
+  VxeDoc doc, peer;
+  doc.initRoot(note);
+  peer.initRoot(note);
+  std::mt19937 rng(11);
+  std::vector<CharOp> typed;
+  typed.reserve(kRandomRecords);
+  Figures f;
+
+  auto start = Clock::now();
+  for (int i = 0; i < kRandomRecords; ++i) {
+    int pos = std::uniform_int_distribution<int>(0, doc.totalLength())(rng);
+    std::optional<LinePos> at = doc.lineByPos(pos);
+    const CharIds &ids = at->line->ids();
+    qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
+    CharOp op = CharOp::add(0, at->line->uid, cid, Content{CNode(QStringLiteral("a"))}, std::nullopt, true);
+    doc.charOpDo(OpFrom::local(), op, pos, doc.genUndoUid());
+    typed.push_back(std::move(op));
+  }
+  f.keystroke = nsSince(start) / kRandomRecords;
+
+  start = Clock::now();
+  int steps = 0;
+  while (doc.actUndoCont(0)) ++steps;
+  f.undo = nsSince(start) / std::max(steps, 1);
+  if (steps != kRandomRecords) f.undo = -1;
+
+  start = Clock::now();
+  for (CharOp &op : typed) peer.charOpDo(OpFrom::peer(1), op, 0, {});
+  f.replay = nsSince(start) / kRandomRecords;
+
+  std::vector<QString> bare;
+  for (VxeLine *l = doc.root()->first(); l; l = l->lineNext()) bare.push_back(l->text());
+  start = Clock::now();
+  for (int i = 0; i < kRandomRecords; ++i) {
+    QString &line = bare[std::uniform_int_distribution<size_t>(0, bare.size() - 1)(rng)];
+    line.insert(std::uniform_int_distribution<qsizetype>(0, line.size())(rng), QChar('a'));
+  }
+  f.bare = nsSince(start) / kRandomRecords;
+  benchmark::DoNotOptimize(bare);
+  return f;
+}
+
+// The machine runs other work too: each figure is the fastest of a few rounds.
+constexpr int kTypingRounds = 3;
+
 void RandomTyping(benchmark::State &state) {
   QuietCl cl;
   int lines = int(state.range(0));
   Json note = NoteGen{.target = lines}.root();
-  double typeNs = 0, undoNs = 0, replayNs = 0, bareNs = 0;
+  Figures f{1e18, 1e18, 1e18, 1e18};
   for (auto _ : state) {
-    state.PauseTiming();
-    VxeDoc doc, peer;
-    doc.initRoot(note);
-    peer.initRoot(note);
-    std::mt19937 rng(11);
-    std::vector<CharOp> typed;
-    typed.reserve(kRandomRecords);
-    state.ResumeTiming();
-
-    auto start = Clock::now();
-    for (int i = 0; i < kRandomRecords; ++i) {
-      int pos = std::uniform_int_distribution<int>(0, doc.totalLength())(rng);
-      std::optional<LinePos> at = doc.lineByPos(pos);
-      const std::vector<qint64> &ids = at->line->ids();
-      qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
-      CharOp op = CharOp::add(0, at->line->uid, cid, Content{CNode(QStringLiteral("a"))}, std::nullopt, true);
-      doc.charOpDo(OpFrom::local(), op, pos, doc.genUndoUid());
-      typed.push_back(std::move(op));
+    for (int round = 0; round < kTypingRounds; ++round) {
+      Figures r = typingRound(note);
+      if (r.undo < 0) state.SkipWithError("not every keystroke was one undo step");
+      f = {std::min(f.keystroke, r.keystroke), std::min(f.undo, r.undo), std::min(f.replay, r.replay),
+           std::min(f.bare, r.bare)};
     }
-    typeNs = nsSince(start);
-
-    start = Clock::now();
-    int steps = 0;
-    while (doc.actUndoCont(0)) ++steps;
-    undoNs = nsSince(start) / std::max(steps, 1);
-
-    start = Clock::now();
-    for (CharOp &op : typed) peer.charOpDo(OpFrom::peer(1), op, 0, {});
-    replayNs = nsSince(start);
-
-    state.PauseTiming();
-    if (steps != kRandomRecords) state.SkipWithError("not every keystroke was one undo step");
-    std::vector<QString> bare;
-    for (VxeLine *l = doc.root()->first(); l; l = l->lineNext()) bare.push_back(l->text());
-    state.ResumeTiming();
-    start = Clock::now();
-    for (int i = 0; i < kRandomRecords; ++i) {
-      QString &line = bare[std::uniform_int_distribution<size_t>(0, bare.size() - 1)(rng)];
-      line.insert(std::uniform_int_distribution<qsizetype>(0, line.size())(rng), QChar('a'));
-    }
-    bareNs = nsSince(start);
-    benchmark::DoNotOptimize(bare);
   }
   state.counters["lines"] = lines;
-  state.counters["keystroke_ns"] = typeNs / kRandomRecords;
-  state.counters["undo_step_ns"] = undoNs;
-  state.counters["replay_ns"] = replayNs / kRandomRecords;
-  state.counters["bare_ns"] = bareNs / kRandomRecords;
-  state.counters["replay_per_bare"] = replayNs / bareNs;
+  state.counters["keystroke_ns"] = f.keystroke;
+  state.counters["undo_step_ns"] = f.undo;
+  state.counters["replay_ns"] = f.replay;
+  state.counters["bare_ns"] = f.bare;
+  state.counters["replay_per_bare"] = f.replay / f.bare;
+  // The smallest note runs first; the larger ones print how each cost grew against it.
+  static Figures smallest;
+  if (lines == 1'000) smallest = f;
+  if (lines > 1'000 && smallest.keystroke > 0) {
+    state.counters["keystroke_growth"] = f.keystroke / smallest.keystroke;
+    state.counters["undo_growth"] = f.undo / smallest.undo;
+    state.counters["replay_growth"] = f.replay / smallest.replay;
+    std::printf("%d lines against 1,000: keystroke %.2fx, undo step %.2fx, replayed record %.2fx (bare insert %.2fx)\n",
+                lines, f.keystroke / smallest.keystroke, f.undo / smallest.undo, f.replay / smallest.replay,
+                f.bare / smallest.bare);
+  }
 }
 BENCHMARK(RandomTyping)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 

@@ -119,6 +119,7 @@ bool cnodeSplitsPair(const Content &c, int pos) {
   bool highBefore = false, lowAt = false;
   int p = 0;
   for (const CNode &n : c) {
+    if (p > pos) break;
     int w = n.width();
     if (n.isText()) {
       if (pos - 1 >= p && pos - 1 < p + w) highBefore = n.text()[pos - 1 - p].isHighSurrogate();
