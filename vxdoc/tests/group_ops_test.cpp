@@ -185,6 +185,66 @@ TEST(GroupOps, TocCheckWritesZeroAsOne) {
   EXPECT_EQ(L(*doc, 2)->attrGetInt(LineAttr::toc), 1);
 }
 
+// A to-do line joins the headings while its check box is ticked ("lc" 2), in document order,
+// and leaves them when it is not; each placing tells the views.
+TEST(GroupOps, TocPlaceSelfFollowsTheToDoState) {
+  class CountingDoc : public VxeDoc {
+   public:
+    int tocNotices = 0;
+    void notiLineEvent(VxeLine *line, LineEvent event) override {
+      VxeDoc::notiLineEvent(line, event);
+      if (event == LineEvent::tocChanged) ++tocNotices;
+    }
+  } doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+    {"u": 2, "a": {"p": 1, "toc": 1}, "c": ["first heading"]},
+    {"u": 3, "a": {"p": 1, "lc": 1}, "c": ["to do"]},
+    {"u": 4, "a": {"p": 1, "toc": 2}, "c": ["second heading"]}]})"),
+               false);
+  VxeSubDoc *sd = doc.rootSubDoc();
+  VxeLine *todo = L(doc, 3);
+  ASSERT_EQ(sd->tocLines, (std::vector<VxeLine *>{L(doc, 2), L(doc, 4)}));
+  struct Case {
+    int lc;
+    bool listed;
+  } cases[] = {{2, true}, {2, true}, {1, false}, {0, false}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.lc);
+    todo->opAttrSet(LineAttr::lc, c.lc, 0);
+    int before = doc.tocNotices;
+    EXPECT_EQ(sd->tocPlaceSelf(todo), c.listed);
+    EXPECT_EQ(doc.tocNotices, before + 1);
+    std::vector<VxeLine *> expected{L(doc, 2), L(doc, 4)};
+    if (c.listed) expected.insert(expected.begin() + 1, todo);
+    EXPECT_EQ(sd->tocLines, expected) << "once, in document order";
+  }
+}
+
+// Enter inside a table's line: the text after the caret continues below the table, in one step.
+TEST(GroupOps, DescSeparateMovesTheRestBelowTheTable) {
+  struct Case {
+    const char *name;
+    int offset;
+    const char *kept, *moved;
+  } cases[] = {{"in the middle", 3, "abc", "def"}, {"at the end", 6, "abcdef", ""}, {"at the start", 0, "", "abcdef"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["before"]},
+      {"u": 3, "a": {"p": 1, "blk": "tbl"}, "c": ["table"], "l": [{"u": 4, "a": {"p": 1}, "c": ["abcdef"]}]},
+      {"u": 5, "a": {"p": 1}, "c": ["after"]}]})");
+    StepCheck step(*doc);
+    VxeLine *n = L(*doc, 4)->descSeparate(c.offset, 7);
+    ASSERT_NE(n, nullptr);
+    EXPECT_EQ(L(*doc, 4)->text(), c.kept);
+    EXPECT_EQ(n->text(), c.moved);
+    EXPECT_EQ(n->parent(), doc->root());
+    EXPECT_EQ(kids(doc->root()), (Uids{2, 3, n->uid, 5}));
+    EXPECT_EQ(kids(L(*doc, 3)), (Uids{4}));
+    step.undoRestores();
+  }
+}
+
 TEST(GroupMoves, MoveDownAndUp) {
   auto doc = docFrom(kGroups);
   {
