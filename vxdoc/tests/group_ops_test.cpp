@@ -245,6 +245,39 @@ TEST(GroupOps, DescSeparateMovesTheRestBelowTheTable) {
   }
 }
 
+// The parent's list kind and heading kind toggle: the given kind, or General when the parent
+// has it already. The list kind is one undo step; the heading kind makes no undo entry.
+TEST(GroupMoves, TogglingTheParentsKinds) {
+  struct Case {
+    const char *before;
+    const GroupType &type;
+    const GroupType &after;
+  } cases[] = {{"", GroupType::num, GroupType::num},
+               {"num", GroupType::num, GroupType::general},
+               {"num", GroupType::bullet, GroupType::bullet}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(std::string(c.before) + " with " + c.type.key);
+    Json root = Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["head"], "l": [{"u": 3, "a": {"p": 1}, "c": ["kid"]}]}]})");
+    if (*c.before) root["l"][0]["a"]["t"] = c.before, root["l"][0]["a"]["doc"] = c.before;
+    auto doc = std::make_unique<VxeDoc>();
+    doc->initRoot(root, false);
+    VxeLine *head = L(*doc, 2), *kid = L(*doc, 3);
+    {
+      StepCheck step(*doc);
+      kid->opGroupTypeToggleParent(c.type);
+      EXPECT_EQ(head->groupTypeGet(), c.after);
+      EXPECT_EQ(doc->undoList.size(), 1u);
+      step.undoRestores();
+    }
+    size_t entries = doc->undoList.size();
+    kid->docTypeToggleParent(c.type);
+    EXPECT_EQ(head->docType(), c.after);
+    if (c.after == GroupType::general) EXPECT_EQ(head->attr()["doc"], "doc");
+    EXPECT_EQ(doc->undoList.size(), entries) << "no undo entry";
+  }
+}
+
 TEST(GroupMoves, MoveDownAndUp) {
   auto doc = docFrom(kGroups);
   {
