@@ -18,6 +18,7 @@
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
 #include "render/render_flex.h"
+#include "render/focus_node.h"
 #include "render/render_host.h"
 #include "vxdoc/char_op.h"
 #include "vxedit/controller.h"
@@ -58,7 +59,7 @@ void SpanLayoutPaint(benchmark::State &state) {
   // An editor's scope: inline items and the trailing controls are kept.
   VxeController controller(&doc, InterfaceMode::mouse);
   controller.useVx = false;
-  VxeFocusNode focus;
+  FocusNode focus;
   VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
   const Line2SpanArgs args = spanArgs(theme, &scope);
   QImage img(int(kWidth), 80, QImage::Format_ARGB32_Premultiplied);
@@ -150,7 +151,7 @@ struct EditorFixture {
   QuietCl cl;
   VxeDocUi doc;
   std::unique_ptr<VxeController> controller;
-  VxeFocusNode focus;
+  FocusNode focus;
   std::unique_ptr<VxeScope> scope;
   VxeRenderContext context;
   RenderHost host;

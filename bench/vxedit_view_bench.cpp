@@ -58,7 +58,12 @@ void BM_KeyToRepaint(benchmark::State &state) {
   Editor e(int(state.range(0)));
   e.open();
   e.controller->updateSelection(TextSelection::collapsed(3));
-  e.focusNode.setFocused(true);
+  // The key goes to the view only while its window and host have the keyboard focus.
+  e.view->show();
+  e.view->activateWindow();
+  for (int i = 0; i < 100 && !e.view->isActiveWindow(); ++i) QApplication::processEvents();
+  e.view->host()->setFocus();
+  if (!e.focusNode.hasFocus()) state.SkipWithError("the view did not get the keyboard focus");
   e.view->scopeDoKeyboardShow(true);
   // A typed "x" and its Backspace, each through to the repainted frame: the line stays as it was.
   const int before = e.doc->root()->children()[0]->length();

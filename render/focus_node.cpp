@@ -6,6 +6,8 @@ FocusNode::~FocusNode() {
   unfocus();
 }
 
+RenderHost *FocusNode::host() const { return host_; }
+
 void FocusNode::requestFocus(RenderHost *host) {
   if (host) host->setFocusNode(this);
 }
@@ -16,4 +18,9 @@ void FocusNode::unfocus() {
 
 bool FocusNode::hasFocus() const {
   return host_ && host_->focusNode() == this && host_->hasFocus();
+}
+
+void FocusNode::notifyFocus(bool focused) {
+  if (onFocusChange) onFocusChange(focused);
+  emit focusChanged(focused);
 }

@@ -27,6 +27,7 @@ class FocusNode : public QObject {
   std::function<QVariant(Qt::InputMethodQuery)> onInputMethodQuery;
   /// The node gained (true) or lost (false) the keyboard focus: it became or stopped being its
   /// host's focus node while the host had Qt's focus, or the host gained or lost Qt's focus.
+  /// The node's owner sets it; anyone else listens to focusChanged.
   std::function<void(bool)> onFocusChange;
 
   /// The node that gets the keys this one leaves; null at the top.
@@ -38,13 +39,18 @@ class FocusNode : public QObject {
   /// Leaves the host without a focus node when this node is it.
   void unfocus();
   /// The host whose focus node this is, or null.
-  RenderHost *host() const { return host_; }
+  RenderHost *host() const;
   /// Whether keys typed now reach this node: it is its host's focus node and the host has Qt's
   /// keyboard focus.
   bool hasFocus() const;
 
+ signals:
+  /// Right after onFocusChange, with the same value.
+  void focusChanged(bool focused);
+
  private:
   friend class RenderHost;
+  void notifyFocus(bool focused);
   QPointer<FocusNode> parentNode_;
   QPointer<RenderHost> host_;
 };

@@ -410,18 +410,18 @@ void RenderHost::setFocusNode(FocusNode *node) {
   focus_ = node;
   setAttribute(Qt::WA_InputMethodEnabled, node != nullptr);
   if (!hasFocus()) return;
-  if (old && old->onFocusChange) old->onFocusChange(false);
-  if (focus_ && focus_->onFocusChange) focus_->onFocusChange(true);
+  if (old) old->notifyFocus(false);
+  if (focus_) focus_->notifyFocus(true);
 }
 
 void RenderHost::focusInEvent(QFocusEvent *e) {
   QWidget::focusInEvent(e);
-  if (focus_ && focus_->onFocusChange) focus_->onFocusChange(true);
+  if (focus_) focus_->notifyFocus(true);
 }
 
 void RenderHost::focusOutEvent(QFocusEvent *e) {
   QWidget::focusOutEvent(e);
-  if (focus_ && focus_->onFocusChange) focus_->onFocusChange(false);
+  if (focus_) focus_->notifyFocus(false);
 }
 
 void RenderHost::inputMethodEvent(QInputMethodEvent *e) {

@@ -1,5 +1,6 @@
 #include "vxedit/editable_box.h"
 
+#include "render/focus_node.h"
 #include "vxdoc/line.h"
 #include "vxedit/controller.h"
 #include "vxedit/paragraph.h"

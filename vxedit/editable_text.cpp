@@ -102,6 +102,8 @@ class VxeEditableText::Body : public RenderBox {
 
 VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuilder builder, QWidget *parent)
     : QAbstractScrollArea(parent), scope_(scope), options_(std::move(options)), builder_(std::move(builder)) {
+  focus_ = scope->focusNode();
+  Q_ASSERT_X(focus_, "VxeEditableText", "the scope of a document view has a focus node");
   setFrameShape(QFrame::NoFrame);
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   host_ = new RenderHost;
@@ -116,9 +118,9 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
       .ignoresUpdate = [](qint64 s) { return PreventEditClick::ignoresDragUpdate(s); },
       .focus =
           [this] {
-            if (!focus_.hasFocus()) {
+            if (!focus_->hasFocus()) {
               host_->setFocus(Qt::MouseFocusReason);
-              focus_.requestFocus(host_);
+              focus_->requestFocus(host_);
             }
           },
       .selectPositionAt = [this](std::optional<QPointF> from, std::optional<QPointF> to) { selectPositionAt(from, to); },
@@ -145,22 +147,22 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     wheelAccel(this, VxeTunnel::g().wheelAccel());
   }
 
-  focus_.onKey = [this](QKeyEvent *e) { return onKey(e); };
-  focus_.onInputMethod = [this](QInputMethodEvent *e) { input_->inputMethodEvent(e); };
-  focus_.onInputMethodQuery = [this](Qt::InputMethodQuery q) { return input_->inputMethodQuery(q, caretRect()); };
-  focus_.onFocusChange = [this](bool f) { onFocusChange(f); };
+  focus_->onKey = [this](QKeyEvent *e) { return onKey(e); };
+  focus_->onInputMethod = [this](QInputMethodEvent *e) { input_->inputMethodEvent(e); };
+  focus_->onInputMethodQuery = [this](Qt::InputMethodQuery q) { return input_->inputMethodQuery(q, caretRect()); };
+  focus_->onFocusChange = [this](bool f) { onFocusChange(f); };
   host_->setAttribute(Qt::WA_InputMethodEnabled);
   host_->setFocusPolicy(Qt::StrongFocus);
-  focus_.requestFocus(host_);
+  focus_->requestFocus(host_);
 
   if (c->useVx && Vx::g())
-    vxKey_ = Vx::g()->keyNotiAdd(&focus_, [this](const VxRawKeyEvent &e) { onRawKey(e); });
+    vxKey_ = Vx::g()->keyNotiAdd(focus_, [this](const VxRawKeyEvent &e) { onRawKey(e); });
   remoteConn_ = c->remoteValueNoti.addListener([this](const bool &reuse) { remoteValueRequest(reuse); });
   connect(c, &VxeController::changed, this, [this] {
     VxeController *ctl = controller();
-    if (scope_->editMode().canEdit && ctl->lastSource == ChangeSource::local && !focus_.hasFocus())
-      focus_.requestFocus(host_);
-    scope_->cursorTimer.startOrStop(scope_->focusNode(), ctl->selection().isCollapsed());
+    if (scope_->editMode().canEdit && ctl->lastSource == ChangeSource::local && !focus_->hasFocus())
+      focus_->requestFocus(host_);
+    scope_->cursorTimer.startOrStop(focus_, ctl->selection().isCollapsed());
   });
   scope_->textKey.attach(this);
   if (options_.autofocus && scope_->editMode().canEdit && !autofocusDone_) {
@@ -173,14 +175,15 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
 }
 
 VxeEditableText::~VxeEditableText() {
-  // The focus node and the tree go first, while what their callbacks and boxes reach (the input
-  // connection, the render context, this view) still exists: a focus node's destructor moves the
-  // focus and calls onFocusChange, and line boxes leave the render context as they go.
-  focus_.onFocusChange = nullptr;
-  focus_.onKey = nullptr;
-  focus_.onInputMethod = nullptr;
-  focus_.onInputMethodQuery = nullptr;
-  focus_.unfocus();
+  // The scope's focus node (it outlives this view) lets go and the tree goes first, while what
+  // their callbacks and boxes reach (the input connection, the render context, this view) still
+  // exists: unfocusing notifies the node's listeners, and line boxes leave the render context as
+  // they go.
+  focus_->onFocusChange = nullptr;
+  focus_->onKey = nullptr;
+  focus_->onInputMethod = nullptr;
+  focus_->onInputMethodQuery = nullptr;
+  focus_->unfocus();
   host_->setAfterLayout(nullptr);
   host_->setRoot(std::unique_ptr<RenderBox>());
   scroll_ = nullptr;
@@ -237,12 +240,11 @@ bool VxeEditableText::doShowUpdate() {
 // ---- focus, keys and input
 
 void VxeEditableText::onFocusChange(bool focused) {
-  if (VxeFocusNode *n = scope_->focusNode()) n->setFocused(focused);
   // A composition ends with the focus, whatever asked for the connection.
   if (!focused) input_->cancelComposition();
   VxeController *c = controller();
   if (c->tapped) input_->openOrCloseConnection(focused, c->plainTextEditingValue(), options_.darkKeyboard);
-  scope_->cursorTimer.startOrStop(scope_->focusNode(), c->selection().isCollapsed());
+  scope_->cursorTimer.startOrStop(focus_, c->selection().isCollapsed());
 }
 
 bool VxeEditableText::onKey(QKeyEvent *e) {
@@ -267,14 +269,13 @@ void VxeEditableText::onRawKey(const VxRawKeyEvent &e) {
 void VxeEditableText::scopeDoKeyboardShow(bool show) {
   VxeController *c = controller();
   if (show && (scope_->editMode().canEdit || scope_->editMode().canSelect))
-    input_->openOrCloseConnection(focus_.hasFocus() || scope_->focusNode()->hasFocus(), c->plainTextEditingValue(),
-                                  options_.darkKeyboard);
+    input_->openOrCloseConnection(focus_->hasFocus(), c->plainTextEditingValue(), options_.darkKeyboard);
   else if (!show)
     input_->closeConnection();
 }
 
 void VxeEditableText::remoteValueRequest(bool reuse) {
-  if (!(focus_.hasFocus() || (scope_->focusNode() && scope_->focusNode()->hasFocus()))) return;
+  if (!focus_->hasFocus()) return;
   const EditingValue v = reuse && lastPushed_ ? *lastPushed_ : controller()->plainTextEditingValue();
   input_->updateRemoteValue(v);
   lastPushed_ = v;

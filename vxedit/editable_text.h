@@ -44,7 +44,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   /// The column of the document for a given width: the root line's group view.
   using DocumentBuilder = std::function<std::unique_ptr<RenderBox>(VxeEditableText &view)>;
 
-  /// Attaches itself to `scope`'s text key and takes its controller; builds with `builder`.
+  /// Attaches itself to `scope`'s text key and takes its controller and focus node (which it
+  /// must have); builds with `builder`.
   VxeEditableText(VxeScope *scope, Options options, DocumentBuilder builder, QWidget *parent = nullptr);
   ~VxeEditableText() override;
 
@@ -52,7 +53,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   VxeController *controller() const { return scope_->controller(); }
   RenderHost *host() const { return host_; }
   VxeScrollView *scrollView() const { return scroll_; }
-  FocusNode &focusNode() { return focus_; }
+  /// The scope's focus node: the editor's keys and input method come through it.
+  FocusNode &focusNode() { return *focus_; }
   InputConnectionController &inputConnection() { return *input_; }
   DragSelect &dragSelect() { return *drag_; }
   VxeRenderContext &renderContext() { return renderContext_; }
@@ -118,7 +120,7 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   RenderHost *host_;
   VxeScrollView *scroll_ = nullptr;
   CoScrollbar *bar_ = nullptr;
-  FocusNode focus_;
+  FocusNode *focus_;
   VxeRenderContext renderContext_;
   std::unique_ptr<InputConnectionController> input_;
   std::unique_ptr<DragSelect> drag_;

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 #include "coui/expand_resizer.h"
+#include "render/focus_node.h"
 #include "render/render_box.h"
 #include "render/press_stamp.h"
 #include "vxedit/controller.h"
@@ -12,12 +13,6 @@ QString toString(FocusOwner v) {
 }
 
 void vxeInit() { expandResizerInit(&PressStamp::lastTaken, &PressStamp::take); }
-
-void VxeFocusNode::setFocused(bool v) {
-  if (v == focused_) return;
-  focused_ = v;
-  emit focusChanged();
-}
 
 void MyValueNotifier::setValue(bool v) {
   if (v == value_) return;
@@ -35,7 +30,7 @@ void MyValueNotifier::notiForce(bool) {
 
 CursorTimer::CursorTimer() = default;
 
-void CursorTimer::startOrStop(const VxeFocusNode *node, bool selectionCollapsed) {
+void CursorTimer::startOrStop(const FocusNode *node, bool selectionCollapsed) {
   const bool focused = node && node->hasFocus();
   if (focused && selectionCollapsed && !timer_) {
     start();
@@ -56,7 +51,7 @@ void CursorTimer::stop() {
   visible.setValue(false);
 }
 
-VxeScope::VxeScope(VxeController *controller, VxeFocusNode *focusNode, VxeFocusNode *focusScope,
+VxeScope::VxeScope(VxeController *controller, FocusNode *focusNode, FocusNode *focusScope,
                    QObject *imageDelegate, VxeEditMode editMode)
     : focusScope_(focusScope), imageDelegate_(imageDelegate), editMode_(editMode) {
   setFocusNode(focusNode);
@@ -102,11 +97,11 @@ void VxeScope::setController(VxeController *c) {
   if (c->doc) c->doc->scope = this;
 }
 
-void VxeScope::setFocusNode(VxeFocusNode *node) {
+void VxeScope::setFocusNode(FocusNode *node) {
   if (node == focusNode_) return;
   QObject::disconnect(focusConn_);
   focusNode_ = node;
-  if (node) focusConn_ = connect(node, &VxeFocusNode::focusChanged, this, &VxeScope::onFocusChange);
+  if (node) focusConn_ = connect(node, &FocusNode::focusChanged, this, &VxeScope::onFocusChange);
   notifier.notify();
 }
 

@@ -9,6 +9,7 @@
 #include "vxedit/edit_mode.h"
 #include "vxedit/view_api.h"
 
+class FocusNode;
 class QWidget;
 class RenderBox;
 class VxeController;
@@ -29,23 +30,6 @@ void vxeInit();
 /// Who holds an editor's keyboard focus.
 enum class FocusOwner { editor, none };
 QString toString(FocusOwner v);
-
-/// The keyboard focus of one editor (or the focus scope around it): the editor view keeps it
-/// in step with its widget's focus.
-class VxeFocusNode : public QObject {
-  Q_OBJECT
- public:
-  using QObject::QObject;
-  bool hasFocus() const { return focused_; }
-  /// Emits focusChanged when the value changes.
-  void setFocused(bool v);
-
- signals:
-  void focusChanged();
-
- private:
-  bool focused_ = false;
-};
 
 /// A boolean value notifier whose `notiForce` notifies even when the value stays.
 class MyValueNotifier : public QObject {
@@ -74,7 +58,7 @@ class CursorTimer {
   MyValueNotifier visible;
   bool isRunning() const { return timer_ != nullptr; }
   /// Starts for a focused node with a collapsed selection; stops when focus or the caret went.
-  void startOrStop(const VxeFocusNode *node, bool selectionCollapsed);
+  void startOrStop(const FocusNode *node, bool selectionCollapsed);
   void start();
   /// No tick arrives after it; the caret is hidden even when no timer ran.
   void stop();
@@ -88,8 +72,9 @@ class CursorTimer {
 class VxeScope : public QObject {
   Q_OBJECT
  public:
-  /// Takes the controller (it and its document point back here) and listens to the focus node.
-  VxeScope(VxeController *controller, VxeFocusNode *focusNode, VxeFocusNode *focusScope, QObject *imageDelegate,
+  /// Takes the controller (it and its document point back here) and listens to the focus node,
+  /// which the editor's document view takes its keys through.
+  VxeScope(VxeController *controller, FocusNode *focusNode, FocusNode *focusScope, QObject *imageDelegate,
            VxeEditMode editMode);
   ~VxeScope() override;
 
@@ -113,10 +98,10 @@ class VxeScope : public QObject {
 
   VxeController *controller() const { return controller_; }
   void setController(VxeController *c);
-  VxeFocusNode *focusNode() const { return focusNode_; }
-  void setFocusNode(VxeFocusNode *node);
-  VxeFocusNode *focusScope() const { return focusScope_; }
-  void setFocusScope(VxeFocusNode *node) { focusScope_ = node; }
+  FocusNode *focusNode() const { return focusNode_; }
+  void setFocusNode(FocusNode *node);
+  FocusNode *focusScope() const { return focusScope_; }
+  void setFocusScope(FocusNode *node) { focusScope_ = node; }
   QObject *imageDelegate() const { return imageDelegate_; }
   void setImageDelegate(QObject *d) { imageDelegate_ = d; }
   const VxeEditMode &editMode() const { return editMode_; }
@@ -133,8 +118,8 @@ class VxeScope : public QObject {
   void unlinkController();
 
   VxeController *controller_ = nullptr;
-  VxeFocusNode *focusNode_ = nullptr;
-  VxeFocusNode *focusScope_ = nullptr;
+  FocusNode *focusNode_ = nullptr;
+  FocusNode *focusScope_ = nullptr;
   QObject *imageDelegate_ = nullptr;
   VxeEditMode editMode_;
   QMetaObject::Connection focusConn_;

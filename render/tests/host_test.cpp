@@ -242,6 +242,8 @@ TEST_F(Host, InputMethodEventsAndQueriesGoToTheFocusNode) {
     return q == Qt::ImCursorRectangle ? QVariant(QRectF(3, 4, 1, 12)) : QVariant();
   };
   node.onFocusChange = [&](bool on) { focus.push_back(on); };
+  std::vector<bool> heard;  // what a listener other than the node's owner hears, in step
+  QObject::connect(&node, &FocusNode::focusChanged, [&](bool on) { heard.push_back(on); });
   node.requestFocus(&host);
   EXPECT_TRUE(host.testAttribute(Qt::WA_InputMethodEnabled));
   QInputMethodEvent ime;
@@ -255,6 +257,7 @@ TEST_F(Host, InputMethodEventsAndQueriesGoToTheFocusNode) {
   QFocusEvent out(QEvent::FocusOut);
   QApplication::sendEvent(&host, &out);
   EXPECT_EQ(focus, (std::vector<bool>{true, false}));
+  EXPECT_EQ(heard, focus);
 }
 
 TEST_F(Host, AFocusNodeBelongsToOneHostAndLeavesItWhenDestroyed) {

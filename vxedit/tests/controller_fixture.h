@@ -11,6 +11,7 @@
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/controller.h"
+#include "render/focus_node.h"
 #include "vxedit/scope.h"
 
 /// Records the caret records the controller reports.
@@ -127,7 +128,7 @@ class ControllerTest : public ::testing::Test {
   std::unique_ptr<RecordingDoc> doc;
   std::unique_ptr<TestController> controller;
   std::unique_ptr<VxeScope> scope;
-  VxeFocusNode focusNode;
+  FocusNode focusNode;
   FakeOverlay overlay;
   FakeDocView view;
 };

@@ -2,6 +2,7 @@
 
 #include "cobase/clock.h"
 #include "render/render_flex.h"
+#include "render/focus_node.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
 #include "vxedit/controller.h"
@@ -72,7 +73,7 @@ class EditableBoxTest : public ::testing::Test {
   std::unique_ptr<VxeDocUi> doc;
   std::unique_ptr<VxeController> controller;
   std::unique_ptr<VxeScope> scope;
-  VxeFocusNode focusNode;
+  FocusNode focusNode;
   VxeRenderContext context;
   RenderHost host;
   RenderFlex *column = nullptr;

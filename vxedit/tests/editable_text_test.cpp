@@ -15,6 +15,7 @@
 #include "vxedit/gap.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
+#include "vxedit/tests/view_test_util.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(EditableTextTest, ACentredDocumentStandsInItsBand) {
 TEST_F(EditableTextTest, TypedKeysGoThroughTheConnectionIntoTheDocumentWithUndo) {
   VxeEditableText &v = make(3);
   controller->updateSelection(TextSelection::collapsed(2));
-  focusNode.setFocused(true);
+  ASSERT_TRUE(takeKeyboardFocus(*v.host()));
   v.scopeDoKeyboardShow(true);
   ASSERT_TRUE(v.inputConnection().hasConnection());
   const size_t undoBefore = doc->undoList.size();
@@ -142,7 +143,7 @@ TEST_F(EditableTextTest, TypedKeysGoThroughTheConnectionIntoTheDocumentWithUndo)
 
 TEST_F(EditableTextTest, EscapeAndFocusLossEndACompositionWithoutText) {
   VxeEditableText &v = make(3);
-  focusNode.setFocused(true);
+  ASSERT_TRUE(takeKeyboardFocus(*v.host()));
   v.scopeDoKeyboardShow(true);
   QInputMethodEvent pre("ni", {});
   QApplication::sendEvent(v.host(), &pre);

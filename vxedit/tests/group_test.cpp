@@ -21,7 +21,7 @@ namespace {
 
 struct GroupTest : ::testing::Test {
   VxeDocUi doc;
-  VxeFocusNode focusNode;
+  FocusNode focusNode;
   std::unique_ptr<VxeController> controller;
   std::unique_ptr<VxeScope> scope;
   VxeRenderContext context;

@@ -9,6 +9,7 @@
 #include "vxedit/controller.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/line2span.h"
+#include "render/focus_node.h"
 #include "vxedit/scope.h"
 
 namespace {
@@ -80,7 +81,7 @@ TEST_P(Line2Span, GivesRunsPositionMapAndDecorations) {
   doc.initRoot(withUids(Json::parse(c.rootJson)), false);
   VxeController controller(&doc, InterfaceMode::mouse);
   controller.useVx = false;
-  VxeFocusNode focus;
+  FocusNode focus;
   VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
   const VxeThemeData theme = VxeThemeData::fallback(c.dark);
   Line2SpanArgs args;

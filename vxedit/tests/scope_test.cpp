@@ -3,6 +3,7 @@
 #include "vxedit/controller.h"
 #include "render/render_proxy.h"
 #include "vxedit/scope.h"
+#include "vxedit/tests/view_test_util.h"
 
 namespace {
 class ScopeTest : public ::testing::Test {
@@ -27,12 +28,13 @@ struct Overlay : VxeOverlayView {
 
 TEST_F(ScopeTest, CaretBlinksOnlyWhileFocusedWithACaret) {
   CursorTimer t;
-  VxeFocusNode node;
+  FocusedHost window;
+  FocusNode node;
   int changes = 0;
   QObject::connect(&t.visible, &MyValueNotifier::changed, [&] { ++changes; });
   t.startOrStop(&node, true);
   EXPECT_FALSE(t.isRunning());
-  node.setFocused(true);
+  node.requestFocus(&window.host);
   t.startOrStop(&node, true);
   ASSERT_TRUE(t.isRunning());
   EXPECT_TRUE(t.visible.value());
@@ -54,7 +56,8 @@ TEST_F(ScopeTest, CaretBlinksOnlyWhileFocusedWithACaret) {
 TEST_F(ScopeTest, EditModeNotifiesOnlyOnAChangedFlag) {
   VxeDocUi doc;
   VxeController c(&doc, InterfaceMode::mouse);
-  VxeFocusNode node;
+  FocusedHost window;
+  FocusNode node;
   VxeScope scope(&c, &node, nullptr, nullptr, VxeEditMode::editable());
   int n = 0;
   scope.notifier.addListener(&scope, [&] { ++n; });
@@ -62,7 +65,7 @@ TEST_F(ScopeTest, EditModeNotifiesOnlyOnAChangedFlag) {
   EXPECT_EQ(n, 0);
   scope.setEditMode(VxeEditMode{true, true, false});
   EXPECT_EQ(n, 1);
-  node.setFocused(true);  // a selectable editor notifies focus changes
+  node.requestFocus(&window.host);  // a selectable editor notifies focus changes
   EXPECT_EQ(n, 2);
   EXPECT_EQ(scope.focusOwner(), FocusOwner::editor);
   EXPECT_EQ(c.scope, &scope);
@@ -125,9 +128,12 @@ TEST_F(ScopeTest, FocusChangeOfAOneLineFieldRefreshesItsLine) {
     int refreshes = 0;
     void notiLineRefresh(VxeLine *) override { ++refreshes; }
   } field(&doc, InterfaceMode::mouse, {.operMode = VxeOperMode::single});
-  VxeFocusNode node;
+  FocusedHost window;
+  FocusNode node;
   VxeScope scope(&field, &node, nullptr, nullptr, VxeEditMode::editable());
-  node.setFocused(true);
-  node.setFocused(false);
+  node.requestFocus(&window.host);
+  EXPECT_EQ(scope.focusOwner(), FocusOwner::editor);
+  window.host.clearFocus();  // the window's focus leaves the node's host
+  EXPECT_EQ(scope.focusOwner(), FocusOwner::none);
   EXPECT_EQ(field.refreshes, 2);
 }

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "render/focus_node.h"
 #include "render/render_proxy.h"
 #include "vxedit/controller.h"
 #include "vxedit/doc_ui.h"
@@ -89,7 +90,7 @@ inline VxeEditableText::DocumentBuilder plainGroups(ParaLaidOut onLaidOut = {}) 
 struct ViewFixture {
   std::unique_ptr<VxeDocUi> doc;
   std::unique_ptr<VxeController> controller;
-  VxeFocusNode focusNode;
+  FocusNode focusNode;
   std::unique_ptr<VxeScope> scope;
   std::unique_ptr<VxeEditableText> view;
 

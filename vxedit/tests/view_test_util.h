@@ -1,9 +1,11 @@
 #pragma once
 // Finding boxes in a built view and clicking them, for the view tests (on the manual clock).
+#include <QTest>
 #include <functional>
 #include <vector>
 
 #include "cobase/clock.h"
+#include "render/focus_node.h"
 #include "render/render_host.h"
 
 /// The first box of type T in the subtree of `root` (pre-order), or null.
@@ -35,3 +37,23 @@ inline void clickAt(RenderHost &host, QPointF at, Qt::MouseButton button = Qt::L
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
   CoClock::advance(400);
 }
+
+/// Gives `widget`'s window Qt's keyboard focus (offscreen too) and the focus to `widget`.
+inline bool takeKeyboardFocus(QWidget &widget) {
+  QWidget *window = widget.window();
+  window->show();
+  window->activateWindow();
+  if (!QTest::qWaitForWindowActive(window)) return false;
+  widget.setFocus(Qt::OtherFocusReason);
+  return widget.hasFocus();
+}
+
+/// A small window with the keyboard focus, for what follows a focus node: a node that asks
+/// for it has focus, one that lets go loses it.
+struct FocusedHost {
+  RenderHost host;
+  FocusedHost() {
+    host.resize(40, 20);
+    EXPECT_TRUE(takeKeyboardFocus(host));
+  }
+};
