@@ -4,7 +4,7 @@
 // acceleration, the centred document band and the margins; it takes the keyboard and the input
 // method, drags out selections, and owns the editor's input connection.
 //
-// How a key press travels: Qt delivers it to the render host, whose focus node is this view's;
+// How a key press travels: Qt delivers it to the render host, whose focus node is the scope's;
 // the controller's handleKey tries it against the shortcut table and the caret moves; a key it
 // leaves that types text goes to the input connection, which edits the platform value and hands
 // the one replacement (fastDiff) to the controller's replaceText, which turns it into document
