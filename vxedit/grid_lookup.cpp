@@ -3,7 +3,6 @@
 #include "vxdoc/line.h"
 
 namespace {
-QString gridTy(const VxeLine *l) { return l->attrGetStr(LineAttr::gridTy); }
 bool isLegacyGridBlock(const VxeLine *l) {
   const std::optional<BlockType> b = l ? l->attrGetBlock() : std::nullopt;
   return b && (*b == BlockType::tbl || *b == BlockType::grid);
@@ -11,24 +10,12 @@ bool isLegacyGridBlock(const VxeLine *l) {
 }  // namespace
 
 VxeLine *VxeGridLookup::blockGetRoot(VxeLine *line, bool includeSelf) const {
-  for (VxeLine *l = includeSelf ? line : (line ? line->parent() : nullptr); l && l->parent(); l = l->parent())
-    if (l->attrGetBlock()) return l;
-  return nullptr;
+  return ::blockGetRoot(line, includeSelf);
 }
 
-VxeLine *VxeGridLookup::grid2CellGet(VxeLine *line) const {
-  for (VxeLine *l = line; l && l->parent(); l = l->parent())
-    if (gridTy(l) == "c") return l;
-  return nullptr;
-}
+VxeLine *VxeGridLookup::grid2CellGet(VxeLine *line) const { return ::grid2CellGet(line); }
 
-VxeLine *VxeGridLookup::grid2TableRoot(VxeLine *line) const {
-  for (VxeLine *l = line; l && l->parent(); l = l->parent()) {
-    if (gridTy(l) == "t") return l;
-    if (l->attrGetBlock()) return nullptr;
-  }
-  return nullptr;
-}
+VxeLine *VxeGridLookup::grid2TableRoot(VxeLine *line) const { return ::grid2TableRoot(line); }
 
 VxeLine *VxeGridLookup::gridCellGet(VxeLine *line) const {
   for (VxeLine *l = line; l && l->parent(); l = l->parent())
@@ -36,8 +23,8 @@ VxeLine *VxeGridLookup::gridCellGet(VxeLine *line) const {
   return nullptr;
 }
 
-std::optional<SelCells> VxeGridLookup::grid2SelCellsCorrect(VxeLine *, VxeLine *, VxeLine *) const {
-  return std::nullopt;
+std::optional<SelCells> VxeGridLookup::grid2SelCellsCorrect(VxeLine *table, VxeLine *anchor, VxeLine *focus) const {
+  return ::grid2SelCellsCorrect(table, anchor, focus);
 }
 
 std::optional<SelCells> VxeGridLookup::gridSelCellsCorrect(VxeLine *, VxeLine *, VxeLine *) const {

@@ -1,18 +1,13 @@
 #pragma once
-// The block and grid questions the selection model asks of a document. The block root is
-// read from the lines' attributes here; the cell rectangles of a cell selection come from the
-// grid operations of the document, which answer none until the grid blocks exist.
+// The block and grid questions the selection model asks of a document, answered by the
+// document's grid lookups. The cell rectangle of a legacy grid or table comes from the legacy
+// grid operations, which the document does not have yet: until then it answers none (no cell
+// selection in a legacy grid). A test or an embedding may answer otherwise.
 #include <optional>
 
-class VxeLine;
+#include "vxdoc/grid2.h"
 
-/// A rectangular selection of cells of one table or grid.
-struct SelCells {
-  VxeLine *table = nullptr;
-  VxeLine *first = nullptr;
-  VxeLine *last = nullptr;
-  bool operator==(const SelCells &o) const = default;
-};
+class VxeLine;
 
 class VxeGridLookup {
  public:

@@ -4,14 +4,6 @@
 #include "vxedit/tunnel.h"
 
 namespace {
-// Grid answers for the tests: a cell selection spans the two cells given.
-class RectGrids : public VxeGridLookup {
- public:
-  std::optional<SelCells> grid2SelCellsCorrect(VxeLine *table, VxeLine *a, VxeLine *b) const override {
-    return SelCells{table, a, b};
-  }
-};
-
 class CaptureCl : public Cl {
  public:
   QString console;
@@ -83,15 +75,14 @@ TEST_F(ControllerTest, CellSelectionSetAndClearedWithBlockRebuilds) {
             {"u":4,"a":{"gridTy":"c","p":1},"c":[""],"l":[{"u":5,"c":["ab"]}]},
             {"u":6,"a":{"gridTy":"c","p":1},"c":[""],"l":[{"u":7,"c":["cd"]}]}]}]},
           {"u":8,"c":["after"]}]})");
-  controller->grids = std::make_unique<RectGrids>();
   const int inFirst = line(5)->docOffset(), inSecond = line(7)->docOffset() + 1;
   range(inFirst, inFirst + 1);  // inside one cell: no cell selection
   EXPECT_FALSE(controller->selCells);
   view.calls.clear();
   range(inFirst, inSecond);
   ASSERT_TRUE(controller->selCells);
-  EXPECT_EQ(controller->selCells->first, line(4));
-  EXPECT_EQ(controller->selCells->last, line(6));
+  EXPECT_EQ(controller->selCells->firstCell, line(4));
+  EXPECT_EQ(controller->selCells->lastCell, line(6));
   EXPECT_TRUE(view.calls.contains("block 2"));
   view.calls.clear();
   caret(inSecond);
