@@ -1,0 +1,23 @@
+#include "vxdoc/cell_clear.h"
+
+#include "vxdoc/doc.h"
+#include "vxdoc/grid2.h"
+#include "vxdoc/line.h"
+
+void opCellClear(VxeLine *cell, OptInt caret, qint64 undoUid) {
+  VxeLine *first = cell->first();
+  if (!first) return;
+  first->opDoClearLine(caret, undoUid);
+  // From the last line back, over copies of the lists: a line the document refuses to delete
+  // stays, and the walk still ends.
+  const auto deleteAll = [&](std::vector<VxeLine *> lines) {
+    for (auto it = lines.rbegin(); it != lines.rend(); ++it) (*it)->opDelLine(caret, undoUid, false, true);
+  };
+  deleteAll(first->children());
+  deleteAll(std::vector<VxeLine *>(cell->children().begin() + 1, cell->children().end()));
+}
+
+void opCellsClear(VxeDoc *doc, VxeLine *first, VxeLine *last, OptInt caret) {
+  const qint64 u = doc->genUndoUid();
+  for (VxeLine *cell : grid12SelectedCells(first, last)) opCellClear(cell, caret, u);
+}
