@@ -13,6 +13,7 @@
 #include "coui/notifier.h"
 #include "vxdoc/doc_replace.h"
 #include "vxdoc/line_pos.h"
+#include "vxdoc/opt_int.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/edit_mode.h"
 #include "vxedit/grid_lookup.h"
@@ -166,8 +167,12 @@ class VxeController : public QObject {
   EditingValue plainTextEditingValueFull() const;
   static QString wrapText(const QString &text) { return "\n" + text + "\n"; }
   int currentInputTextLength() const;
-  /// One edit of the platform value: `count` characters deleted at `index`, `text` inserted.
+  /// One edit of the platform value: `count` characters deleted at `index`, `text` inserted;
+  /// one document edit under one undo id (a range typed over goes under the same id).
   void replaceText(int index, int count, const QString &text, const ReplaceOpt &opt = {});
+  /// Deletes the range selection under `undoUid` (none: a fresh one); with `updateSel` the
+  /// caret goes to where the range started and the whole editor is rebuilt.
+  void doSelectionDelete(OptInt undoUid = {}, bool updateSel = true);
   TextRange getInline(VxeLine *line, int offset, std::optional<TextAffinity> affinity = {});
   TextRange focusInline(std::optional<TextAffinity> affinity = {});
   bool selectionScrollRunning() const { return selectionScrollTimer_ != nullptr; }
@@ -237,9 +242,6 @@ class VxeController : public QObject {
   virtual const std::vector<HotKeySet> &toolKeyTable() const { return g_shortcutKey(); }
   /// The selection state machine every change goes through.
   void updateSelectionSilent(TextSelection sel, const SilentSelOpt &opt = {});
-  /// Deletes a range selection under `undoUid` (a fresh one when none); with `updateSel` the
-  /// caret goes to its start.
-  void doSelectionDelete(bool updateSel, OptInt undoUid = {});
   bool ensureSelectionBeforeLastBreak();
 
  private:

@@ -31,6 +31,9 @@ class VxeLineViewState {
   virtual void uiRefresh() = 0;
   /// False for the placeholder that lazy display puts in place of a group far outside the view.
   virtual bool isShown() const { return true; }
+  /// A legacy grid's view: when its merged rows have heights to correct, it measures and fixes
+  /// them after the frame (text typed into a merged cell can change them).
+  virtual void complexCorrectRowH() {}
 };
 using VxeLineKey = VxeViewKey<VxeLineViewState>;
 

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "coui/cu.h"
+#include "vxdoc/cell_clear.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
@@ -224,9 +225,24 @@ bool VxeController::keyDelete() { return deleteKey(false); }
 
 bool VxeController::deleteKey(bool backspace) {
   if (keyStatus.ctrl || keyStatus.alt || keyStatus.shift) return false;
-  // A range or a cell selection is left to the input value's own edit, which reaches
-  // replaceText as a deletion of the range.
-  if (!selection_.isCollapsed()) return false;
+  VxeLine *line = focus().line;
+  VxeLine *root = line ? grids->blockGetRoot(line, true) : nullptr;
+  if (root && selCells && selCells->table == root) {
+    const SelCells cells = *selCells;
+    opCellsClear(doc, cells.firstCell, cells.lastCell, selection_.extent);
+    updateFocusLine();  // the cells' later lines are gone
+    notiBlockRefresh(root);
+    VxeLine *first = cells.lastCell->first();
+    updateSelection(TextSelection::collapsed(first ? first->docOffset() : cells.lastCell->docOffset()),
+                    UpdateSelOpt{.source = ChangeSource::remote});
+    inputIgnoreOnce(backspace ? QStringLiteral("bs-blkClear") : QStringLiteral("del-blkClear"));
+    return true;
+  }
+  if (!selection_.isCollapsed()) {
+    doSelectionDelete();
+    inputIgnoreOnce(backspace ? QStringLiteral("bs") : QStringLiteral("del"));
+    return true;
+  }
   if (useVx || (backspace && composing)) return false;
   const int at = int(focus().offset) + (backspace ? 0 : 1);
   replaceText(at, 1, QString(), ReplaceOpt{.bs = backspace, .inSelection = TextSelection::collapsed(at)});

@@ -2,6 +2,7 @@
 // document edits.
 #include "cobase/single.h"
 #include "vxdoc/char_op.h"
+#include "vxdoc/line_event.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/controller.h"
@@ -371,51 +372,65 @@ void VxeController::replaceText(int index, int count, const QString &text, const
       updateSelection(*mapped, UpdateSelOpt{.source = opt.source});
     return;
   }
-  // One undo id for the whole edit: a range goes first, the typed text lands at its start.
+  // One user step, one undo id: a range typed over is deleted under the id of the text typed.
   const qint64 undoUid = doc->genUndoUid();
-  int pos = index + s, del = count;
-  std::optional<TextSelection> next = mapped;
   const bool rangeDeleted = !selection_.isCollapsed();
+  const int caretBefore = selection_.start();
+  int pos = index + s, delCount = count;
   if (rangeDeleted) {
-    const int start = selection_.start();
-    doSelectionDelete(false, undoUid);
-    pos = start;
-    del = 0;
-    next = TextSelection::collapsed(start + 1);
+    doSelectionDelete(undoUid, false);
+    pos = caretBefore;
+    delCount = 0;
+    // After what was typed: one position for a key, the whole text for a committed composition.
+    mapped = TextSelection::collapsed(caretBefore + std::max<int>(1, int(text.size())));
   }
-  VxeLine *focusLine = f.line;
-  DocReplaceResult r =
-      doc->doReplace(pos, del, text, selection_.start(), undoUid,
-                     DocReplaceOpt{.bs = opt.bs, .inPos = inSel ? std::optional<int>(inSel->extent) : std::nullopt});
-  if (r.caretOffset) next = TextSelection::collapsed(*r.caretOffset);
-  if (!next)
+  DocReplaceResult r = doc->doReplace(
+      pos, delCount, text, caretBefore, undoUid,
+      DocReplaceOpt{.bs = opt.bs, .inPos = inSel ? std::optional<int>(inSel->extent) : std::nullopt});
+  if (r.caretOffset) mapped = TextSelection::collapsed(*r.caretOffset);
+  // The edit may have taken the focus line away (a join): the cache follows the document.
+  updateFocusLine();
+  if (!mapped) {
     notiUpdateRemoteValue();
-  else if (r.applySelection)
-    updateSelectionSilent(*next, SilentSelOpt{.shouldUpdateRemote = r.syncInput, .source = opt.source,
-                                              .updateRemote = !rangeDeleted});
-  else if (r.syncInput)
+  } else if (r.applySelection) {
+    updateSelectionSilent(*mapped, SilentSelOpt{.shouldUpdateRemote = r.syncInput,
+                                                .source = opt.source,
+                                                .updateRemote = !rangeDeleted});
+  } else if (r.syncInput) {
     notiUpdateRemoteValue();
+  }
+  VxeLine *now = focus().line;
   if (rangeDeleted) {
-    r.refreshLine = r.refreshGroup = nullptr;  // a full refresh follows
-  } else if (focusLine && focusLine->parent()) {
-    // A list line that just got its first character, or lost its last, changes its parent's look.
-    const QString t = focusLine->parent()->attrGetStr(LineAttr::t);
-    const bool filled = !text.isEmpty() && del == 0 && focusLine->length() == 1;
-    const bool emptied = text.isEmpty() && del == 1 && focusLine->length() == 0;
-    if ((filled || (emptied && !r.refreshGroup)) && !t.isEmpty() && t != u"para") {
-      r.refreshGroup = focusLine->parent();
+    r.refreshLine = r.refreshGroup = nullptr;  // the whole editor is rebuilt
+  } else if (now) {
+    // The first character typed into an empty line of a typed group, or the last one deleted
+    // from it, changes the group's look (its marker), not only the line's.
+    VxeLine *parent = now->parent();
+    const QString groupType = parent ? parent->attrGetStr(LineAttr::t) : QString();
+    const bool firstTyped = !text.isEmpty() && count == 0 && now->length() == 1;
+    const bool lastDeleted = text.isEmpty() && count == 1 && now->length() == 0 && !r.refreshGroup;
+    if ((firstTyped || lastDeleted) && !groupType.isEmpty() && groupType != QStringLiteral("para")) {
+      r.refreshGroup = parent;
       r.refreshLine = nullptr;
     }
   }
+  if (VxeLine *block = now ? grids->blockGetRoot(now, true) : nullptr; isBlock(block, BlockType::grid))
+    if (auto *ui = dynamic_cast<VxeLineUi *>(block); ui && ui->blockKey)
+      if (VxeLineViewState *state = ui->blockKey->current()) state->complexCorrectRowH();
   postUpdate(r);
 }
 
-void VxeController::doSelectionDelete(bool updateSel, OptInt undoUid) {
+void VxeController::doSelectionDelete(OptInt undoUid, bool updateSel) {
   if (selection_.isCollapsed()) return;
-  const int start = selection_.start();
-  doc->rangeDelete(start, selection_.end(), selection_.extent, undoUid ? undoUid : OptInt(doc->genUndoUid()));
-  if (VxeLine *l = focus().line) l->subDoc->changeMark();
-  if (updateSel) updateSelection(TextSelection::collapsed(start), UpdateSelOpt{.refreshAll = true});
+  const qint64 u = undoUid ? *undoUid : doc->genUndoUid();
+  const TextSelection old = selection_;
+  VxeSubDoc *changed = focus().line ? focus().line->subDoc : nullptr;
+  doc->rangeDelete(old.start(), old.end(), old.extent, u);
+  // The lines of the range may be gone: the cache follows the document.
+  updateFocusLine();
+  if (changed) changed->changeMark();
+  if (updateSel) updateSelection(TextSelection::collapsed(old.start()), UpdateSelOpt{.refreshAll = true});
   doc->notiLineEvent(nullptr, LineEvent::tocChanged);
+  if (Single::runType == RunType::unittest) return;
   if (VxeOverlayView *overlay = selOverlay()) overlay->editToolHide();
 }

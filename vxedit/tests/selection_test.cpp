@@ -328,3 +328,115 @@ TEST_F(ControllerTest, ParagraphLinesRebuildTheirGroupAndSilentHidesFocusNotices
   caret(line(4)->docOffset());
   EXPECT_EQ(focusNotices, 1);
 }
+
+namespace {
+// One user edit of kThreeLines ("abc", "de", ""), from a selection to the text and caret after
+// it; one undo takes it back whole.
+struct EditCase {
+  const char *name;
+  TextSelection sel;
+  std::function<void(TestController &)> edit;
+  const char *text;  // the document's plain text after the edit
+  int caret;
+  bool dropsNextInput = false;  // the platform's own echo of the key is not typed again
+};
+void typeAt(TestController &c, int index, int count, const QString &text, int after) {
+  c.plainTextEditingValue();
+  c.replaceText(index, count, text, {.inSelection = TextSelection::collapsed(after)});
+}
+}  // namespace
+
+TEST_F(ControllerTest, EditsBecomeOneUndoStepEach) {
+  const std::vector<EditCase> cases{
+      {"a character typed at the caret", TextSelection::collapsed(1), [](auto &c) { typeAt(c, 2, 0, "x", 3); },
+       "axbc\nde\n", 2},
+      {"a character typed over a range across two lines", {1, 5}, [](auto &c) { typeAt(c, 2, 0, "x", 3); },
+       "axe\n", 2},
+      {"a backward range typed over", {5, 1}, [](auto &c) { typeAt(c, 2, 0, "x", 3); }, "axe\n", 2},
+      {"Enter splits the line", TextSelection::collapsed(2), [](auto &c) { typeAt(c, 3, 0, "\n", 4); },
+       "ab\nc\nde\n", 3},
+      {"Backspace deletes the character before the caret", TextSelection::collapsed(2),
+       [](auto &c) { c.keyBackspace(); }, "ac\nde\n", 1},
+      {"Delete deletes the character after the caret", TextSelection::collapsed(2),
+       [](auto &c) { c.keyDelete(); }, "ab\nde\n", 2},
+      {"Backspace at a line start joins it to the line before", TextSelection::collapsed(4),
+       [](auto &c) { c.keyBackspace(); }, "abcde\n", 3},
+      {"Delete at a line end joins the next line", TextSelection::collapsed(3), [](auto &c) { c.keyDelete(); },
+       "abcde\n", 3},
+      {"Backspace deletes a range", {1, 5}, [](auto &c) { c.keyBackspace(); }, "ae\n", 1, true},
+      {"Delete deletes a range", {5, 1}, [](auto &c) { c.keyDelete(); }, "ae\n", 1, true},
+  };
+  for (const EditCase &k : cases) {
+    SCOPED_TRACE(k.name);
+    make(kThreeLines);
+    controller->updateSelection(k.sel);
+    k.edit(*controller);
+    EXPECT_EQ(doc->toPlainText(), k.text);
+    EXPECT_EQ(controller->selection().extent, k.caret);
+    EXPECT_TRUE(controller->selection().isCollapsed());
+    EXPECT_EQ(controller->ignoreInputOnce, k.dropsNextInput);
+    ASSERT_FALSE(doc->undoList.empty());
+    doc->actUndoCont(controller->selection().extent);
+    EXPECT_EQ(doc->toPlainText(), "abc\nde\n");
+    EXPECT_TRUE(doc->undoList.empty());
+  }
+}
+
+TEST_F(ControllerTest, TypingIntoAnEmptyDocument) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":[""]}]})");
+  EditingValue v = controller->plainTextEditingValue();
+  EXPECT_EQ(v.text, "\n\n");
+  EXPECT_EQ(v.selection.extent, 1);
+  const qint64 next = doc->genUndoUid() + 1;  // the id the edit will take
+  controller->replaceText(1, 0, "x", {.inSelection = TextSelection::collapsed(2)});
+  EXPECT_EQ(line(2)->text(), "x");
+  ASSERT_FALSE(doc->undoList.empty());
+  for (const UndoItem &u : doc->undoList) EXPECT_EQ(*u.uid, next);
+  v = controller->plainTextEditingValue();
+  EXPECT_EQ(v.text, "\nx\n");
+  EXPECT_EQ(v.selection, TextSelection::collapsed(2, v.selection.affinity));
+}
+
+TEST_F(ControllerTest, TheFirstCharacterOfATypedGroupLineRebuildsTheGroup) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"t":"bullet"},"c":["list"],"l":[{"u":3,"c":[""]}]}]})");
+  const int at = line(3)->docOffset();
+  caret(at);
+  view.calls.clear();
+  typeAt(*controller, 1, 0, "x", 2);
+  EXPECT_TRUE(view.calls.contains("group 2")) << view.calls.join(", ").toStdString();
+  EXPECT_FALSE(view.calls.contains("line 3"));
+  view.calls.clear();
+  controller->keyBackspace();  // the last character goes: the group's marker changes again
+  EXPECT_EQ(line(3)->text(), "");
+  EXPECT_TRUE(view.calls.contains("group 2")) << view.calls.join(", ").toStdString();
+}
+
+TEST_F(ControllerTest, BackspaceAndDeleteClearACellSelectionInOneStep) {
+  for (bool backspace : {true, false}) {
+    SCOPED_TRACE(backspace ? "Backspace" : "Delete");
+    make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"grid2","gridTy":"t","p":1},"c":[""],"l":[
+            {"u":3,"a":{"gridTy":"r","p":1},"c":[""],"l":[
+              {"u":4,"a":{"gridTy":"c","p":1},"c":[""],"l":[{"u":5,"c":["ab"]},{"u":9,"c":["more"]}]},
+              {"u":6,"a":{"gridTy":"c","p":1},"c":[""],"l":[{"u":7,"c":["cd"]}]}]}]},
+            {"u":8,"c":["after"]}]})");
+    range(line(5)->docOffset(), line(7)->docOffset() + 1);
+    ASSERT_TRUE(controller->selCells);
+    view.calls.clear();
+    EXPECT_TRUE(backspace ? controller->keyBackspace() : controller->keyDelete());
+    EXPECT_EQ(line(5)->text(), "");
+    EXPECT_EQ(line(7)->text(), "");
+    EXPECT_EQ(line(9), nullptr);  // a cell keeps its first line only
+    EXPECT_EQ(line(8)->text(), "after");
+    EXPECT_TRUE(view.calls.contains("block 2"));
+    EXPECT_EQ(controller->selection(), TextSelection::collapsed(line(7)->docOffset(), controller->selection().affinity));
+    EXPECT_EQ(controller->lastSource, ChangeSource::remote);
+    EXPECT_TRUE(controller->ignoreInputOnce);
+    EXPECT_FALSE(controller->selCells);
+    doc->actUndoCont(controller->selection().extent);
+    EXPECT_EQ(line(5)->text(), "ab");
+    EXPECT_EQ(line(7)->text(), "cd");
+    ASSERT_NE(line(9), nullptr);
+    EXPECT_EQ(line(9)->text(), "more");
+    EXPECT_TRUE(doc->undoList.empty());
+  }
+}
