@@ -1,6 +1,16 @@
 // The editor controller over notes of 10,000 and 100,000 lines: a selection change to a random
 // place (as a click or a caret key makes it) against the bare lookup and caret record it
-// needs, and a key press through the shortcut table.
+// needs, a key press through the shortcut table, and a key press to the changed document.
+//   KeyToDocument/N: at random places inside text lines, each kind of key in turn:
+//     typing  a character as the platform input hands it over (replaceText) vs doReplace;
+//     bs      Backspace through handleKey vs doReplace deleting the character before;
+//     enter   Enter as the platform input hands it over (replaceText "\n") vs doReplace "\n";
+//     arrow   Right through handleKey moving the caret one place vs the bare lookup and caret
+//             record (an arrow changes no text; the caret moves of a later controller override
+//             keyArrowRight the same way).
+//   Each key is timed alone, on two copies of the note that take the same edits; the caret is
+//   placed (untimed) before each key. Counters: ns per key on both paths and their ratio.
+//   Aim: the controller adds under 1.5x.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -77,4 +87,102 @@ void ShortcutKey(benchmark::State &state) {
   state.counters["plain_key_ns"] = letterNs;
 }
 BENCHMARK(ShortcutKey)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+constexpr int kKeys = 2'000;
+
+class ArrowController : public VxeController {
+ public:
+  using VxeController::VxeController;
+  void keyArrowRight() override { updateSelection(TextSelection::collapsed(selection().extent + 1)); }
+};
+
+enum class Key { typing, bs, enter, arrow };
+
+// Random places inside text lines (not block lines, not the end line), at least one character
+// into the line so that Backspace deletes within it.
+std::vector<int> places(VxeDoc &doc, int count) {
+  std::mt19937 rng(29);
+  std::vector<int> out;
+  while (int(out.size()) < count) {
+    const int pos = std::uniform_int_distribution<int>(0, doc.totalLength() - 1)(rng);
+    std::optional<LinePos> at = doc.lineByPos(pos);
+    if (!at || at->offset == 0 || at->line->attrGetBlock() || at->line->isEndLine() || at->line->parent()->attrGetBlock())
+      continue;
+    out.push_back(pos);
+  }
+  return out;
+}
+
+struct Paths {
+  double controllerNs = 0, bareNs = 0;
+};
+
+Paths run(Key key, const Json &note) {
+  VxeDocUi doc;
+  VxeDoc bare;
+  doc.initRoot(note);
+  bare.initRoot(note);
+  doc.rootSubDoc()->endLineCorrect();
+  bare.rootSubDoc()->endLineCorrect();
+  ArrowController c(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
+  VxeScope scope(&c, nullptr, nullptr, nullptr, VxeEditMode::editable());
+  const std::vector<int> at = places(doc, kKeys);
+  const QString a = QStringLiteral("a"), enter = QStringLiteral("\n");
+  const VxeKeyEvent backspace{VxeKeys::backspace, false, false, false, false, true};
+  const VxeKeyEvent right{VxeKeys::arrowRight, false, false, false, false, true};
+  Paths p;
+  for (int pos : at) {
+    c.updateSelection(TextSelection::collapsed(pos));
+    const int v = int(c.focus().offset) + 1;  // the caret in the platform value
+    c.plainTextEditingValue();
+    auto start = BenchClock::now();
+    switch (key) {
+      case Key::typing: c.replaceText(v, 0, a, {.inSelection = TextSelection::collapsed(v + 1)}); break;
+      case Key::bs: c.handleKey(backspace); break;
+      case Key::enter: c.replaceText(v, 0, enter, {.inSelection = TextSelection::collapsed(v + 1)}); break;
+      case Key::arrow: c.handleKey(right); break;
+    }
+    p.controllerNs += nsSince(start);
+
+    start = BenchClock::now();
+    switch (key) {
+      case Key::typing: bare.doReplace(pos, 0, a, pos, bare.genUndoUid()); break;
+      case Key::bs: bare.doReplace(pos - 1, 1, QString(), pos, bare.genUndoUid(), {.bs = true}); break;
+      case Key::enter: bare.doReplace(pos, 0, enter, pos, bare.genUndoUid()); break;
+      case Key::arrow: {
+        std::optional<LinePos> l = bare.lineByPos(pos + 1);
+        bare.notiCharOp(CharOp::caret(0, l->line->uid, l->line->charIdAt(int(l->offset))));
+        break;
+      }
+    }
+    p.bareNs += nsSince(start);
+  }
+  if (doc.totalLength() != bare.totalLength() || doc.undoList.size() != bare.undoList.size()) {
+    std::printf("the two paths made different edits\n");
+    p.controllerNs = p.bareNs = -1;
+  }
+  p.controllerNs /= kKeys;
+  p.bareNs /= kKeys;
+  return p;
+}
+
+void KeyToDocument(benchmark::State &state) {
+  QuietCl cl;
+  keySetInit();
+  const int lines = int(state.range(0));
+  const Json note = NoteGen{.target = lines}.root();
+  const std::pair<Key, const char *> keys[] = {
+      {Key::typing, "typing"}, {Key::bs, "bs"}, {Key::enter, "enter"}, {Key::arrow, "arrow"}};
+  for (auto _ : state) {
+    for (auto [key, name] : keys) {
+      const Paths p = run(key, note);
+      state.counters[std::string(name) + "_ns"] = p.controllerNs;
+      state.counters[std::string(name) + "_bare_ns"] = p.bareNs;
+      state.counters[std::string(name) + "_ratio"] = p.controllerNs / p.bareNs;
+    }
+  }
+  state.counters["lines"] = lines;
+}
+BENCHMARK(KeyToDocument)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+
 }  // namespace

@@ -361,6 +361,7 @@ void VxeController::replaceText(int index, int count, const QString &text, const
   }
   const LinePos &f = focus();
   const int s = (f.line ? f.line->docOffset() : 0) - 1;
+  const int lineLength = f.line ? f.line->length() : 0;
   std::optional<TextSelection> mapped;
   if (inSel) {
     const bool keepBase = keyStatus.shift && text.isEmpty();
@@ -388,8 +389,11 @@ void VxeController::replaceText(int index, int count, const QString &text, const
       pos, delCount, text, caretBefore, undoUid,
       DocReplaceOpt{.bs = opt.bs, .inPos = inSel ? std::optional<int>(inSel->extent) : std::nullopt});
   if (r.caretOffset) mapped = TextSelection::collapsed(*r.caretOffset);
-  // The edit may have taken the focus line away (a join): the cache follows the document.
-  updateFocusLine();
+  // An edit that reaches past the focus line (a join) or breaks it may have taken the line away:
+  // the cache follows the document. One inside the line keeps it, and saves the lookup.
+  const bool insideLine = !text.contains(QLatin1Char('\n')) &&
+                          (delCount == 0 || (pos > s && pos + delCount <= s + 1 + lineLength));
+  if (!insideLine) updateFocusLine();
   if (!mapped) {
     notiUpdateRemoteValue();
   } else if (r.applySelection) {

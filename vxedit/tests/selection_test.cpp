@@ -359,6 +359,13 @@ TEST_F(ControllerTest, EditsBecomeOneUndoStepEach) {
        [](auto &c) { c.keyBackspace(); }, "ac\nde\n", 1},
       {"Delete deletes the character after the caret", TextSelection::collapsed(2),
        [](auto &c) { c.keyDelete(); }, "ab\nde\n", 2},
+      {"Delete during a composition still deletes (Backspace is left to the input method)",
+       TextSelection::collapsed(2),
+       [](auto &c) {
+         c.composing = true;
+         c.keyDelete();
+       },
+       "ab\nde\n", 2},
       {"Backspace at a line start joins it to the line before", TextSelection::collapsed(4),
        [](auto &c) { c.keyBackspace(); }, "abcde\n", 3},
       {"Delete at a line end joins the next line", TextSelection::collapsed(3), [](auto &c) { c.keyDelete(); },
