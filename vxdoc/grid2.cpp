@@ -401,9 +401,16 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
   };
   switch (op.type) {
     case CharOpType::addLine:
-      if (res.addedLine) {
+      // A floating object stays outside the positions and outside every block's structure.
+      if (res.addedLine && op.lineType != LineType::widget) {
         blockCountedRestore(res.addedLine);
         around(res.addedLine);
+      }
+      break;
+    case CharOpType::childrenSet:
+      if (res.changedLine) {
+        for (VxeLine *c : res.changedLine->children()) blockCountedRestore(c);
+        around(res.changedLine);
       }
       break;
     case CharOpType::sepLine:

@@ -267,6 +267,11 @@ TEST(Floating, APeerGetsEveryChangeAndItsUndo) {
   doc.actRedoCont(0);
   EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{copy}));
   EXPECT_EQ(doc.lineArenaSize(), arena + 2) << "undo and redo bring back the same objects";
+  for (VxeLine *f : {w, copy}) {
+    EXPECT_TRUE(f->isFloating);
+    EXPECT_FALSE(f->textCounted()) << "outside the positions, after undo and redo too";
+    EXPECT_EQ(f->parent(), host);
+  }
   EXPECT_EQ(copy->attrGetInt(LineAttr::ptX), 55);
   for (const CharOp &op : doc.sent) {
     CharOp received = CharOp::fromJson(op.toJson());
