@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "coui/cu.h"
+#include "vxdoc/block_migrate.h"
 #include "vxdoc/cell_clear.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/line.h"
@@ -181,9 +182,17 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
     if (key == function(10) && VxeTunnel::g().isDevDebug() && !obscureText) {
       if (VxeLine *line = focus().line) {
         Cl::g().printLog("lineJson - " + QString::fromStdString(line->jsonGet().dump()));
-        if (VxeLine *root = grids->blockGetRoot(line, true))
+        if (VxeLine *root = grids->blockGetRoot(line, true)) {
           Cl::g().printLog("original\n" +
-                           QString::fromStdString(root->jsonGet(JsonGetOpt{.withChildren = true}).dump(2)));
+                           QString::fromStdString(root->jsonGet(JsonGetOpt{.withChildren = true}).dump(2)) + "\n");
+          // The developer's migration of the block in place: what stands at its place after it.
+          VxeLine *parent = root->parent();
+          const int at = root->parentIndex();
+          migrateBlock(root);
+          updateFocusLine();  // the migration rebuilds the tree under the focus line
+          if (VxeLine *now = parent->children()[size_t(at)])
+            Cl::g().printLog(QString::fromStdString(now->jsonGet(JsonGetOpt{.withChildren = true}).dump()));
+        }
       }
       docChangeNoti.notify();
     }

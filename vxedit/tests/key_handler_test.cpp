@@ -215,7 +215,16 @@ TEST_F(KeyLogTest, F10PrintsTheFocusLineForDevelopers) {
   EXPECT_TRUE(log.console.contains("lineJson - {\"u\":2"));
   EXPECT_EQ(changes, 1);
   log.console.clear();
+  // In a legacy grid the block is migrated: its stored form, then what stands in its place.
+  make(R"({"u":1,"c":[""],"l":[{"u":10,"a":{"blk":"grid","p":1},"c":["g"],"l":[
+          {"u":11,"a":{"p":1},"c":[""],"l":[{"u":12,"a":{"p":1},"c":[""],"l":[{"u":13,"c":["cell"]}]}]}]}]})");
+  caret(line(13)->docOffset());
+  press(function(10));
+  EXPECT_TRUE(log.console.contains("original\n{")) << log.console.toStdString();
+  EXPECT_TRUE(log.console.contains("\"blk\":\"grid2\"")) << log.console.toStdString();
+  EXPECT_EQ(doc->root()->children()[0]->attrGetStr(LineAttr::blk), "grid2");
+  log.console.clear();
   controller->obscureText = true;  // a password field prints nothing of its text
   press(function(10));
-  EXPECT_FALSE(log.console.contains("abc"));
+  EXPECT_FALSE(log.console.contains("cell"));
 }
