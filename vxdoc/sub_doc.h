@@ -118,6 +118,9 @@ class VxeSubDoc {
 
   /// Stamps the change time; true when no change was pending before.
   virtual bool changeMark();
+  /// The name of the note a secondary sub-document shows; the application's sub-documents
+  /// answer theirs ("null ---" without a note), the editor's own kinds "unknown".
+  virtual QString title() const { return QStringLiteral("unknown"); }
   void changeClear() { changeTime.reset(); }
 
  private:
