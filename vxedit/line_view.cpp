@@ -103,8 +103,7 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
 }
 
 QString VxeLineW::endTooltip() const {
-  // The editor's own sub-documents belong to no note; the application's name theirs.
-  return ml("The end of the document(") + "unknown" + ")";
+  return ml("The end of the document(") + a_.line->subDoc->title() + ")";
 }
 
 void VxeLineW::paint(QPainter &p, QPointF offset) {

@@ -138,6 +138,28 @@ TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
   EXPECT_GT(buttons[1]->localToHost({}).x(), buttons[0]->localToHost({}).x());
 }
 
+TEST_F(LineViews, TheEndLineShowsItsMarkAndNamesItsNote) {
+  struct Named : VxeSubDocUi {
+    using VxeSubDocUi::VxeSubDocUi;
+    QString title() const override { return "Plans"; }
+  };
+  struct NamedDoc : VxeDocUi {
+    std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override { return std::make_unique<Named>(id, this); }
+  };
+  NamedDoc d;
+  d.initRoot(Json::parse(R"({"u":1,"c":[""],"l":[{"u":2,"c":["text"]}]})"), true);
+  auto *end = static_cast<VxeLineUi *>(d.root()->children().back());
+  ASSERT_TRUE(end->isEndLine());
+  VxeLineWArgs a;
+  a.line = end;
+  auto *v = host.setRoot(std::make_unique<VxeLineW>(a));
+  host.flushLayout();
+  EXPECT_TRUE(v->showsEndMark());
+  EXPECT_EQ(v->endTooltip(), "The end of the document(Plans)");
+  keepImage(host.renderToImage(), "end-line");
+  host.setRoot(std::unique_ptr<RenderBox>());
+}
+
 TEST_F(LineViews, TheLineSitsInItsThemesClickablePadding) {
   make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["one"]}]})");
   auto *para = showPara(2);
