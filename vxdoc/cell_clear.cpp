@@ -2,11 +2,16 @@
 
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
+#include "vxdoc/grid2_attr.h"
 #include "vxdoc/line.h"
 
 void opCellClear(VxeLine *cell, OptInt caret, qint64 undoUid) {
   VxeLine *first = cell->first();
   if (!first) return;
+  // An empty block is no block: a first line that was one stays as a plain line, and its last
+  // line, which a block keeps, can go.
+  for (const LineAttr *a : {&LineAttr::blk, &LineAttr::gridTy, &LineAttr::paperTy})
+    if (!grid2attr::key(first, *a).empty()) first->opAttrSet(*a, "", undoUid);
   first->opDoClearLine(caret, undoUid);
   // From the last line back, over copies of the lists: a line the document refuses to delete
   // stays, and the walk still ends.

@@ -6,9 +6,12 @@
 #include <unordered_map>
 
 #include "vxdoc/block_prepare.h"
+#include "vxdoc/block_setup.h"
 #include "vxdoc/char_op.h"
+#include "vxdoc/grid1.h"
 #include "vxdoc/grid2_attr.h"
 #include "vxdoc/line.h"
+#include "vxdoc/paper.h"
 #include "vxdoc/sub_doc.h"
 
 using namespace grid2attr;
@@ -379,7 +382,16 @@ void prepareNode(VxeLine *n, bool isRoot) {
 void grid2Prepare(VxeLine *node) { prepareNode(node, true); }
 
 void blockPrepare(VxeLine *block) {
-  if (block && key(block, LineAttr::blk) == "grid2") grid2Prepare(block);
+  if (!block) return;
+  std::string kind = key(block, LineAttr::blk);
+  if (kind == "grid2")
+    grid2Prepare(block);
+  else if (kind == "grid")
+    gridPrepare(block);
+  else if (kind == "paper")
+    paperPrepare(block);
+  else if (kind == "ms")
+    msPrepare(block);
 }
 
 void blockCountedRestore(VxeLine *line) {
@@ -391,7 +403,10 @@ void blockCountedRestore(VxeLine *line) {
   });
   // The tables inside the line hide their merged cells again, then the blocks below it, outer
   // ones first.
-  if (!tyKey(line).empty()) prepareNode(line, true);
+  if (hasBlock(line))
+    blockPrepare(line);
+  else if (!tyKey(line).empty())
+    prepareNode(line, true);
   for (VxeLine *b : blocks) blockPrepare(b);
 }
 
@@ -431,7 +446,7 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
       const std::optional<std::string> &k = op.ext().attrSet;
       VxeLine *l = op.lid ? sd.lineByUid(*op.lid) : nullptr;
       if (!l || !k) break;
-      if (*k == "gridTy" || *k == "blk") {
+      if (*k == "gridTy" || *k == "blk" || *k == "paperTy") {
         blockCountedRestore(l);
         around(l->parent());
       } else if (*k == "mergeV") {
@@ -440,6 +455,7 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
       break;
     }
     case CharOpType::attrSetFull:
+    case CharOpType::lineSet:
       if (VxeLine *l = op.lid ? sd.lineByUid(*op.lid) : nullptr) {
         blockCountedRestore(l);
         around(l->parent());

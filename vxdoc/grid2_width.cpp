@@ -205,22 +205,24 @@ bool grid2ColumnCheckToggleable(VxeLine *cell) {
   return !(filling && grid2TableFlexCount(table) == 1);
 }
 
-void cellWidthTransfer(VxeLine *from, VxeLine *to, OptInt undoUid) {
+void cellWidthMove(VxeLine *src, VxeLine *dst, OptInt undoUid) {
   // "cellFlex" is not among the attributes an attribute record may name, so each cell's whole
   // map is written.
-  for (int i = 0; i < from->childrenCount() && i < to->childrenCount(); ++i) {
-    VxeLine *src = from->children()[i], *dst = to->children()[i];
-    Json d = dst->attr(), s = src->attr();
-    for (const LineAttr *k : {&LineAttr::cellW, &LineAttr::cellFlex}) {
-      std::string key(k->key);
-      qint64 v = num(src, *k);
-      if (v != 0)
-        d[key] = v;
-      else
-        d.erase(key);
-      s.erase(key);
-    }
-    if (d != dst->attr()) dst->opAttrSetFull(std::move(d), {}, undoUid);
-    if (s != src->attr()) src->opAttrSetFull(std::move(s), {}, undoUid);
+  Json d = dst->attr(), s = src->attr();
+  for (const LineAttr *k : {&LineAttr::cellW, &LineAttr::cellFlex}) {
+    std::string key(k->key);
+    qint64 v = num(src, *k);
+    if (v != 0)
+      d[key] = v;
+    else
+      d.erase(key);
+    s.erase(key);
   }
+  if (d != dst->attr()) dst->opAttrSetFull(std::move(d), {}, undoUid);
+  if (s != src->attr()) src->opAttrSetFull(std::move(s), {}, undoUid);
+}
+
+void cellWidthTransfer(VxeLine *from, VxeLine *to, OptInt undoUid) {
+  for (int i = 0; i < from->childrenCount() && i < to->childrenCount(); ++i)
+    cellWidthMove(from->children()[i], to->children()[i], undoUid);
 }

@@ -64,3 +64,5 @@ bool grid2ColumnCheckToggleable(VxeLine *cell);
 /// The column widths move from the cells of row `from` to those of row `to` (a row moved into
 /// or out of the header place), under the step's undo id.
 void cellWidthTransfer(VxeLine *from, VxeLine *to, OptInt undoUid);
+/// One column's width moves from cell `src` to cell `dst`, under the step's undo id.
+void cellWidthMove(VxeLine *src, VxeLine *dst, OptInt undoUid);

@@ -202,6 +202,12 @@ std::string legacyGrid(int mergeV) {
 TEST_F(ControllerTest, LegacyGridCaretLeavesCellAndRowLines) {
   const std::string grid = legacyGrid(0);
   make(grid.c_str());
+  // The load takes the rows and cells out of the positions; the redirect guards a grid whose
+  // structure lines still take positions, so they are given back here.
+  for (VxeLine *row : line(10)->children()) {
+    row->setTextCounted(true);
+    for (VxeLine *cell : row->children()) cell->setTextCounted(true);
+  }
   caret(2);  // in "before"
   controller->events.clear();
   caret(line(12)->docOffset());  // onto the first cell's own line, coming from before the grid

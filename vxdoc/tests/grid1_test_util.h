@@ -1,0 +1,53 @@
+#pragma once
+// Version-1 grids and legacy tables written as line maps, for the block tests.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "vxdoc/tests/grid2_test_util.h"
+
+/// A version-1 cell: placeholder "c", a group parent, holding one line per text.
+inline Json grid1Cell(GridMaker &m, const std::vector<std::string> &texts, Json attr = Json::object()) {
+  attr["doc"] = "num";
+  attr["p"] = 1;
+  Json lines = Json::array();
+  for (const std::string &t : texts) lines.push_back(m.line(t));
+  return m.line("c", std::move(attr), lines);
+}
+
+/// A version-1 grid block of rows x cols cells named "r.c" (`cellAttr` adds attributes), with an
+/// optional caption "cap".
+inline Json grid1Block(GridMaker &m, int rows, int cols, const std::function<Json(int, int)> &cellAttr = {},
+                       bool caption = false, Json attr = Json::object()) {
+  Json rs = Json::array();
+  for (int r = 0; r < rows; ++r) {
+    Json cs = Json::array();
+    for (int c = 0; c < cols; ++c)
+      cs.push_back(grid1Cell(m, {std::to_string(r) + "." + std::to_string(c)},
+                             cellAttr ? cellAttr(r, c) : Json::object()));
+    rs.push_back(m.line("r", {{"p", 1}}, cs));
+  }
+  if (caption) rs.push_back(m.line("cap", {{"p", 1}}));
+  attr["blk"] = "grid";
+  if (!attr.contains("cellW")) attr["cellW"] = 300;
+  return m.line("", std::move(attr), rs);
+}
+
+/// The texts of a line's children joined by "|".
+inline std::string linesText(const VxeLine *cell) {
+  std::string out;
+  for (const VxeLine *l : cell->children()) out += (out.empty() ? "" : "|") + l->text().toStdString();
+  return out;
+}
+
+/// Per row, the texts of its cells.
+inline std::vector<std::vector<std::string>> gridTexts(const VxeLine *block) {
+  std::vector<std::vector<std::string>> out;
+  for (const VxeLine *row : block->children()) {
+    if (row->childrenCount() == 0) continue;
+    std::vector<std::string> cells;
+    for (const VxeLine *c : row->children()) cells.push_back(linesText(c));
+    out.push_back(cells);
+  }
+  return out;
+}
