@@ -4,7 +4,7 @@
 
 #include "vxdoc/block_setup.h"
 #include "vxdoc/grid2.h"
-#include "vxdoc/tests/grid2_test_util.h"
+#include "vxdoc/tests/grid1_test_util.h"
 
 namespace {
 
@@ -112,10 +112,12 @@ TEST(BlockSetup, FillTypeGivesACustomFillItsDefaultColour) {
 
 // Three nested legacy boxes around a line.
 std::unique_ptr<VxeDoc> nestedBoxes(GridMaker &m) {
-  Json box = {{"blk", "box"}, {"doc", "num"}, {"cellW", 300}};
+  Json box = {{"doc", "num"}, {"cellW", 300}};
   Json inner = m.line("", box, Json::array({m.line("x")}));
   Json mid = m.line("", box, Json::array({inner}));
-  return docOf(m.root({m.line("", box, Json::array({mid}))}));
+  auto doc = docOf(m.root({m.line("", box, Json::array({mid}))}));
+  for (VxeLine *b = block(*doc); b->first(); b = b->first()) legacyKindSet(b, "box");
+  return doc;
 }
 
 TEST(BlockSetup, LegacyBoxLookups) {
@@ -166,11 +168,13 @@ TEST(BlockSetup, LegacyBoxWrapsDirectlyForTheLoadRepair) {
 TEST(BlockSetup, LegacyMultiStageColumns) {
   GridMaker m;
   Json col = {{"doc", "num"}, {"cellW", 300}, {"t", "list"}};
-  Json ms = m.line("", {{"blk", "ms"}},
+  Json ms = m.line("", Json::object(),
                    Json::array({m.line("col", col, Json::array({m.line("a")})),
                                 m.line("col", col, Json::array({m.line("b"), m.line("c")}))}));
   auto doc = docOf(m.root({ms}));
   VxeLine *b = block(*doc);
+  legacyKindSet(b, "ms");
+  msPrepare(b);
   VxeLine *c0 = b->first(), *c1 = b->last();
   EXPECT_EQ(msGetCol(c0->first()), c0);
   EXPECT_EQ(msGetCol(c0), nullptr);

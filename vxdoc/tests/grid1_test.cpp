@@ -43,9 +43,10 @@ TEST(Grid1Lookup, ClimbingLookupsAnswerTheInnermost) {
 TEST(Grid1Lookup, LegacyTableRowsAreNoGridRows) {
   GridMaker m;
   Json cell = grid1Cell(m, {"x"});
-  Json t = m.line("table", {{"blk", "tbl"}}, Json::array({m.line("header", {}, Json::array({cell}))}));
+  Json t = m.line("table", Json::object(), Json::array({m.line("header", {}, Json::array({cell}))}));
   auto doc = docOf(m.root({t}));
   VxeLine *table = block(*doc);
+  legacyKindSet(table, "tbl");
   VxeLine *row = table->first();
   VxeLine *x = row->first()->first();
   EXPECT_FALSE(gridIsRow(row));
@@ -76,7 +77,7 @@ TEST(Grid1Prepare, RowsAndCellsTakeNoPositionsTheCaptionDoes) {
   EXPECT_EQ(doc->toPlainText().count('\n') + 1, 8) << doc->toPlainText().toStdString();
 }
 
-// A legacy table: "table" over a "header" row and rows "r"; each cell a list of line texts, or
+// A legacy table (its kind given after the load): "table" over a "header" row and rows "r"; each cell a list of line texts, or
 // a text of its own ("=x") when it has no lines.
 Json legacyTable(GridMaker &m, const std::vector<std::vector<std::string>> &rows, bool caption) {
   Json rs = Json::array();
@@ -91,7 +92,7 @@ Json legacyTable(GridMaker &m, const std::vector<std::vector<std::string>> &rows
     rs.push_back(m.line(r == 0 ? "header" : "r", Json::object(), cs));
   }
   if (caption) rs.push_back(m.line("cap"));
-  return m.line("table", {{"blk", "tbl"}, {"ha", "c"}}, rs);
+  return m.line("table", {{"ha", "c"}}, rs);
 }
 
 TEST(Grid1TableCorrection, RaggedRowsKeepEveryText) {
@@ -118,6 +119,7 @@ TEST(Grid1TableCorrection, RaggedRowsKeepEveryText) {
     GridMaker m;
     auto doc = docOf(m.root({legacyTable(m, k.rows, k.caption)}));
     VxeLine *t = block(*doc);
+    legacyKindSet(t, "tbl");
     tableCorrection(t);
     EXPECT_EQ(gridTexts(t), k.expected);
     EXPECT_EQ(t->text().toStdString(), k.tableText);
@@ -136,8 +138,10 @@ TEST(Grid1TableCorrection, CellTextWidthsAndEmptyTables) {
   GridMaker m;
   Json t = legacyTable(m, {{"=x", "b"}}, true);
   t["l"][0]["l"][1]["a"]["tblW"] = 120;
-  auto doc = docOf(m.root({t, m.line("lone", {{"blk", "tbl"}})}));
+  auto doc = docOf(m.root({t, m.line("lone")}));
   VxeLine *table = block(*doc);
+  legacyKindSet(table, "tbl");
+  legacyKindSet(doc->root()->children()[2], "tbl");
   tableCorrection(table);
   VxeLine *x = table->first()->first();
   EXPECT_EQ(x->text(), "");

@@ -51,3 +51,7 @@ inline std::vector<std::vector<std::string>> gridTexts(const VxeLine *block) {
   }
   return out;
 }
+
+/// Gives a loaded line a block kind of older notes directly: loading such a line would convert
+/// it, and the tests look at the older form itself.
+inline void legacyKindSet(VxeLine *line, const char *kind) { line->attrSetValue(LineAttr::blk, kind); }
