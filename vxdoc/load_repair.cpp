@@ -13,7 +13,9 @@
 #include "cobase/cl.h"
 #include "vxdoc/block_migrate.h"
 #include "vxdoc/block_prepare.h"
+#include "vxdoc/block_setup.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/grid1.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/line_items.h"
@@ -122,19 +124,6 @@ void imageCellsConvert(VxeSubDoc &sd, VxeLine *line) {
   }
 }
 
-// The oldest boxes are a line with text of its own: it moves into a new box line in its place.
-VxeLine *boxWrap(VxeLine *line) {
-  VxeLine *parent = line->parent();
-  int at = line->parentIndex();
-  parent->childrenRemove(line);
-  VxeLine *box = parent->lineAdd(true, {}, LineType::normal, at);
-  box->attrSetStr(LineAttr::blk, QStringLiteral("box"));
-  box->attrSetStr(LineAttr::doc, QStringLiteral("num"));
-  box->attrSetInt(LineAttr::cellW, 300);
-  box->childrenAdd(line);
-  return box;
-}
-
 struct Collected {
   std::vector<VxeLine *> blocks;   // every block line, to prepare
   std::vector<VxeLine *> migrate;  // legacy blocks, to convert
@@ -162,9 +151,11 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
     l->attrSetStr(LineAttr::blk, QString());  // a table without rows is an ordinary line
     return;
   }
+  if (b == BlockType::tbl) tableCorrection(l);
   if (b == BlockType::box && l->length() > 0) {
     l->attrSetStr(LineAttr::blk, QString());
-    block = boxWrap(l);
+    // The oldest boxes are a line with text of its own: it moves into a new box line.
+    block = boxSetLegacy(l, {}, true, false);
   }
   bool grid = b == BlockType::grid;
   if (grid && l->children().empty()) {

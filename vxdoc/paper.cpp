@@ -95,7 +95,6 @@ void paperPrepare(VxeLine *block) {
     if (!paperTy(l).empty()) l->setTextCounted(false);
     return true;
   });
-  block->setTextCounted(false);
 }
 
 VxeLine *paperGetRoot(VxeLine *line) {

@@ -7,7 +7,7 @@
 //             "h" or "v"; exactly two parts, each a cell or a division
 //
 // A part may carry "paperSize" (a fixed size along its division) or "paperFlex" (its share).
-// The block line and the nodes take no document positions; the content lines do.
+// The nodes take no document positions; the block line and the content lines do.
 //
 // Every operation is edit records under one undo id: one undo takes back the whole command.
 #include "vxdoc/opt_int.h"
@@ -28,7 +28,7 @@ VxeLine *paperDivV(VxeLine *cell, OptInt caret, int size = 100);
 /// first line.
 VxeLine *paperCellInit(VxeLine *node, OptInt caret, qint64 undoUid, bool addLine);
 
-/// The counted flags of a paper block: the block line and its nodes take no positions.
+/// The counted flags of a paper block: its nodes take no positions.
 void paperPrepare(VxeLine *block);
 
 /// The nearest paper block at or above the line.

@@ -134,11 +134,14 @@ TEST(BlockSetup, LegacyBoxLookups) {
 }
 
 TEST(BlockSetup, LegacyBoxOnAndOffAreRecordedSteps) {
+  ReplayDiffCatcher twinDiffs;
   GridMaker m;
-  auto doc = docOf(m.root({m.line("x"), m.line("y")}));
+  Json root = m.root({m.line("x"), m.line("y")});
+  auto doc = docOf(root);
+  LegacyPeer peer(*doc, docOf(root));
   VxeLine *x = doc->root()->children()[1];
   VxeLine *box = nullptr;
-  expectOneStep(*doc, [&] { box = boxSetLegacy(x, 1, true); });
+  peer.expectOneStep([&] { box = boxSetLegacy(x, 1, true); });
   EXPECT_EQ(block(*doc), box);
   EXPECT_EQ(box->attrGetStr(LineAttr::blk), "box");
   EXPECT_EQ(box->attrGetStr(LineAttr::doc), "num");
@@ -147,7 +150,7 @@ TEST(BlockSetup, LegacyBoxOnAndOffAreRecordedSteps) {
   // Off, on a box of two lines, within the caller's step.
   box->opAddLine(true, 1, doc->genUndoUid());
   qint64 step = doc->genUndoUid();
-  expectOneStep(*doc, [&] { EXPECT_EQ(boxSetLegacy(box, 1, false, true, step), box); });
+  peer.expectOneStep([&] { EXPECT_EQ(boxSetLegacy(box, 1, false, true, step), box); });
   EXPECT_EQ(doc->root()->children()[1], x);
   EXPECT_FALSE(box->inTree());
   EXPECT_EQ(doc->root()->childrenCount(), 5);
@@ -166,15 +169,22 @@ TEST(BlockSetup, LegacyBoxWrapsDirectlyForTheLoadRepair) {
 }
 
 TEST(BlockSetup, LegacyMultiStageColumns) {
+  ReplayDiffCatcher twinDiffs;
   GridMaker m;
   Json col = {{"doc", "num"}, {"cellW", 300}, {"t", "list"}};
   Json ms = m.line("", Json::object(),
                    Json::array({m.line("col", col, Json::array({m.line("a")})),
                                 m.line("col", col, Json::array({m.line("b"), m.line("c")}))}));
-  auto doc = docOf(m.root({ms}));
+  Json root = m.root({ms});
+  auto legacyDoc = [&] {
+    auto d = docOf(root);
+    legacyKindSet(block(*d), "ms");
+    msPrepare(block(*d));
+    return d;
+  };
+  auto doc = legacyDoc();
+  LegacyPeer peer(*doc, legacyDoc());
   VxeLine *b = block(*doc);
-  legacyKindSet(b, "ms");
-  msPrepare(b);
   VxeLine *c0 = b->first(), *c1 = b->last();
   EXPECT_EQ(msGetCol(c0->first()), c0);
   EXPECT_EQ(msGetCol(c0), nullptr);
@@ -183,7 +193,7 @@ TEST(BlockSetup, LegacyMultiStageColumns) {
 
   // A column added by the legacy command.
   VxeLine *added = nullptr;
-  expectOneStep(*doc, [&] {
+  peer.expectOneStep([&] {
     qint64 u = doc->genUndoUid();
     added = b->opAddLine(true, 1, u, LineType::normal, std::nullopt, 1);
     msInit(added, u);
@@ -192,7 +202,7 @@ TEST(BlockSetup, LegacyMultiStageColumns) {
   EXPECT_FALSE(added->textCounted());
   EXPECT_EQ(added->attrGetInt(LineAttr::cellW), 300);
 
-  expectOneStep(*doc, [&] { msSetLegacy(b, 1); });
+  peer.expectOneStep([&] { msSetLegacy(b, 1); });
   EXPECT_FALSE(b->inTree());
   const auto &top = doc->root()->children();
   ASSERT_EQ(top.size(), 5u);

@@ -134,6 +134,17 @@ TEST(Grid1TableCorrection, RaggedRowsKeepEveryText) {
   }
 }
 
+TEST(Grid1TableCorrection, ARaggedTableLoadsWithEveryText) {
+  GridMaker m;
+  Json t = legacyTable(m, {{"a", "b"}, {"c", "d", "e"}, {"f"}}, true);
+  t["a"]["blk"] = "tbl";
+  auto doc = docOf(m.root({t}));
+  VxeLine *table = block(*doc);
+  EXPECT_EQ(table->attrGetStr(LineAttr::blk), "grid2");
+  EXPECT_EQ(gridTexts(table), (std::vector<std::vector<std::string>>{{"a", "b"}, {"c", "d|e"}, {"f", ""}}));
+  EXPECT_EQ(doc->derivedCheck(), QString());
+}
+
 TEST(Grid1TableCorrection, CellTextWidthsAndEmptyTables) {
   GridMaker m;
   Json t = legacyTable(m, {{"=x", "b"}}, true);

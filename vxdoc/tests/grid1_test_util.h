@@ -55,3 +55,51 @@ inline std::vector<std::vector<std::string>> gridTexts(const VxeLine *block) {
 /// Gives a loaded line a block kind of older notes directly: loading such a line would convert
 /// it, and the tests look at the older form itself.
 inline void legacyKindSet(VxeLine *line, const char *kind) { line->attrSetValue(LineAttr::blk, kind); }
+
+/// A peer of a document that holds legacy block kinds. The self-check twin cannot stand in for
+/// it, since it loads those kinds converted (hold a `ReplayDiffCatcher` for its differences,
+/// declared before the documents): this peer is built the same way as the document and replays
+/// every record the document applies.
+class LegacyPeer {
+ public:
+  LegacyPeer(VxeDoc &doc, std::unique_ptr<VxeDoc> peer) : doc_(doc), peer_(std::move(peer)) {
+    auto recorder = std::make_unique<Recorder>();
+    recorder_ = recorder.get();
+    doc.observerAdd(std::move(recorder));
+  }
+  /// The records applied since the last call, replayed: the peer equals the document.
+  void expectSame() {
+    for (CharOp &op : recorder_->ops) peer_->charOpDo(OpFrom::peer(1), op, 1, {});
+    recorder_->ops.clear();
+    EXPECT_EQ(canon(doc_), canon(*peer_));
+    EXPECT_EQ(countedFlags(doc_), countedFlags(*peer_));
+    EXPECT_EQ(doc_.derivedCheck(), QString());
+  }
+  /// As `expectOneStep`, with this peer in place of the twin and the reload.
+  void expectOneStep(const std::function<void()> &step) {
+    expectSame();
+    nlohmann::json before = canon(doc_);
+    auto flagsBefore = countedFlags(doc_);
+    step();
+    expectSame();
+    nlohmann::json after = canon(doc_);
+    auto flagsAfter = countedFlags(doc_);
+    ASSERT_TRUE(doc_.actUndoCont({}));
+    EXPECT_EQ(canon(doc_), before) << "one undo does not restore the document";
+    EXPECT_EQ(countedFlags(doc_), flagsBefore);
+    expectSame();
+    ASSERT_TRUE(doc_.actRedoCont({}));
+    EXPECT_EQ(canon(doc_), after) << "redo does not give the step back";
+    EXPECT_EQ(countedFlags(doc_), flagsAfter);
+    expectSame();
+  }
+
+ private:
+  struct Recorder : DocObserver {
+    std::vector<CharOp> ops;
+    void recordApplied(const CharOp &op, bool) override { ops.push_back(op); }
+  };
+  VxeDoc &doc_;
+  std::unique_ptr<VxeDoc> peer_;
+  Recorder *recorder_ = nullptr;
+};

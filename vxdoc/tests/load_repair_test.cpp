@@ -218,13 +218,13 @@ class ReportingDoc : public VxeDoc {
 
 TEST(LoadRepair, ABlockThatCannotBeConvertedStaysStoredAndTheRestLoads) {
   ReportingDoc doc;
-  // The note has used up its line uids, so the columns cannot get the row they need; the table
-  // needs no new line and converts.
+  // The note has used up its line uids, so the columns cannot get the row they need; the table,
+  // with its caption, needs no new line and converts.
   Json bad = Json::parse(R"({"u": 2, "a": {"p": 1, "blk": "ms"}, "c": [""], "l": [
       {"u": 3, "a": {"p": 1, "doc": "num"}, "c": ["col"], "l": [{"u": 4, "a": {"p": 1}, "c": ["inside"]}]}]})");
   Json table = Json::parse(R"({"u": 5, "a": {"p": 1, "blk": "tbl"}, "c": [""], "l": [
       {"u": 6, "a": {"p": 1}, "c": ["r"], "l": [{"u": 7, "a": {"p": 1}, "c": ["c"], "l": [
-        {"u": 8, "a": {"p": 1}, "c": ["cell"]}]}]}]})");
+        {"u": 8, "a": {"p": 1}, "c": ["cell"]}]}]}, {"u": 9, "a": {"p": 1}, "c": ["cap"]}]})");
   Json last = Json{{"u", kMaxId}, {"a", {{"p", 1}}}, {"c", Json::array({"last"})}};
   doc.initRoot(Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({""})}, {"l", Json::array({bad, table, last})}});
   ASSERT_EQ(doc.reports.size(), 1u);

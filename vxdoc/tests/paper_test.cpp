@@ -30,7 +30,7 @@ TEST(Paper, SetOnAndOff) {
   EXPECT_TRUE(paperIsCell(cell));
   EXPECT_EQ(cell->text(), "c");
   EXPECT_EQ(cell->first(), x);
-  EXPECT_FALSE(b->textCounted());
+  EXPECT_TRUE(b->textCounted());
   EXPECT_FALSE(cell->textCounted());
   EXPECT_TRUE(x->textCounted());
   EXPECT_EQ(paperGetFirstLine(b), x);
@@ -71,7 +71,7 @@ TEST(Paper, DivideACellOfTwoLines) {
     EXPECT_EQ(linesText(p2), "");
     // The nodes take no positions, the content lines do.
     b->lineVisit([&](VxeLine *l) {
-      EXPECT_EQ(l->textCounted(), l != b && !paperIsCell(l) && l != cell) << l->text().toStdString();
+      EXPECT_EQ(l->textCounted(), !paperIsCell(l) && l != cell) << l->text().toStdString();
       return true;
     });
     EXPECT_TRUE(paperCellLine2(p1));

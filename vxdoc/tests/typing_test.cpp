@@ -226,15 +226,15 @@ TEST_P(RangeDeleteTable, DeletesAndUndoesInOneStep) {
   else step.undoRestores();
 }
 
-// A version-1 table: block, row, two cells, each with one content line.
+// A legacy table: block, row, two cells, each with one content line, and a caption.
 const std::string kTable = A(10, "", R"({"p": 1, "blk": "tbl"})",
-                             P(11, "r", P(12, "c", P(13, "one")) + "," + P(14, "c", P(15, "two"))));
+                             P(11, "r", P(12, "c", P(13, "one")) + "," + P(14, "c", P(15, "two"))) + "," + P(16, ""));
 
 const RangeCase kRangeCases[] = {
     {"InsideOneLine", P(2, "abcd") + "," + kEnd, 2, 1, 2, 3, "+ad|+",
      [](VxeDoc &d) { EXPECT_EQ(*d.undoList.back().caret, 1); }},
     {"AcrossTwoLinesTheTailKeepsItsIds", P(2, "abc") + "," + P(3, "def") + "," + kEnd, 2, 1, 3, 1, "+aef|+"},
-    {"AcrossTableCellsNothing", kTable + "," + kEnd, 13, 1, 15, 1, "+|.+r|..+c|...+one|..+c|...+two|+"},
+    {"AcrossTableCellsNothing", kTable + "," + kEnd, 13, 1, 15, 1, "+|.+r|..+c|...+one|..+c|...+two|.+|+"},
     {"IntoTheEndLineKeepsIt", P(2, "ab") + "," + kEnd, 2, 1, 99, 0, "+a|+"},
     {"FromALineStartIntoAQuestionTakesTheFlag",
      N(2, "ab") + "," + A(3, "cd", R"({"p": 1, "qna": true})", P(4, "ans")) + "," + kEnd, 2, 0, 3, 1,
