@@ -9,9 +9,12 @@
 #include "vxdoc/block_cells.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
+#include "vxdoc/grid2_attr.h"
 #include "vxdoc/grid2_edit.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
+
+using grid2attr::climb;
 
 namespace {
 
@@ -36,13 +39,6 @@ void boxFrameSet(VxeLine *block, qint64 uid) {
             {LineAttr::cellPadR, 10},
             {LineAttr::pshow, false}},
            uid);
-}
-
-template <class Pred>
-VxeLine *climb(VxeLine *line, Pred hit) {
-  for (VxeLine *l = line; l && l->parent(); l = l->parent())
-    if (hit(l)) return l;
-  return nullptr;
 }
 
 }  // namespace

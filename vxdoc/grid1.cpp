@@ -15,13 +15,6 @@ namespace {
 
 bool isGridOrTable(const VxeLine *l) { return blockIs(l, BlockType::grid) || blockIs(l, BlockType::tbl); }
 
-template <class Pred>
-VxeLine *climb(VxeLine *line, Pred hit) {
-  for (VxeLine *l = line; l && l->parent(); l = l->parent())
-    if (hit(l)) return l;
-  return nullptr;
-}
-
 // A cell's own text moves into a new first line: a cell holds its text in content lines.
 void cellGiveLine(VxeLine *cell) {
   if (cell->childrenCount() > 0) return;

@@ -39,8 +39,6 @@ std::vector<VxeLine *> rowsOf(VxeLine *block) {
   return rows;
 }
 
-VxeLine *childAt(VxeLine *l, int i) { return l && i >= 0 && i < l->childrenCount() ? l->children()[i] : nullptr; }
-
 // The first line of the row's cell at column c, or of its last cell when the row is shorter.
 VxeLine *firstLineAt(VxeLine *row, int c) {
   VxeLine *cell = childAt(row, std::min(c, row->childrenCount() - 1));

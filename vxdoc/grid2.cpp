@@ -37,22 +37,10 @@ bool isTy(const VxeLine *l, std::string_view k) { return l && tyKey(l) == k; }
 bool isDiv(const VxeLine *l) { return isTy(l, "h") || isTy(l, "v"); }
 bool isRow(const VxeLine *l) { return isTy(l, "r"); }
 
-// Climbs from the line while a parent exists, answering the first line `hit` accepts.
-template <class Pred>
-VxeLine *climb(VxeLine *line, Pred hit) {
-  for (VxeLine *l = line; l && l->parent(); l = l->parent())
-    if (hit(l)) return l;
-  return nullptr;
-}
-
 bool isLegacyGridBlock(const VxeLine *l) {
   if (!l) return false;
   std::string b = key(l, LineAttr::blk);
   return b == "tbl" || b == "grid";
-}
-
-VxeLine *childAt(const VxeLine *l, int i) {
-  return l && i >= 0 && i < l->childrenCount() ? l->children()[i] : nullptr;
 }
 
 // Row number and column of a node in any table whose rows are its parent's siblings.

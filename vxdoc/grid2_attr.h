@@ -1,6 +1,7 @@
 #pragma once
-// Lenient readers of the grid attributes, for the grid files only: a stored note may hold a
-// width as a real or a merge as text, and a lookup must not fail on it.
+// Lenient readers of the grid attributes, for the block files only: a stored note may hold a
+// width as a real or a merge as text, and a lookup must not fail on it. Also the two walks
+// those files share.
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -45,5 +46,19 @@ inline int span(const VxeLine *line, const LineAttr &a) {
 }
 
 inline bool hasBlock(const VxeLine *line) { return !key(line, LineAttr::blk).empty(); }
+
+/// The child at `i`; none outside the children (or for no line).
+inline VxeLine *childAt(const VxeLine *l, int i) {
+  return l && i >= 0 && i < l->childrenCount() ? l->children()[i] : nullptr;
+}
+
+/// Climbs from the line while a parent exists, answering the first line `hit` accepts: a
+/// sub-document root is never examined.
+template <class Pred>
+VxeLine *climb(VxeLine *line, Pred hit) {
+  for (VxeLine *l = line; l && l->parent(); l = l->parent())
+    if (hit(l)) return l;
+  return nullptr;
+}
 
 }  // namespace grid2attr

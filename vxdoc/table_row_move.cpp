@@ -11,12 +11,6 @@
 
 using namespace grid2attr;
 
-namespace {
-
-VxeLine *childAt(VxeLine *l, int i) { return l && i >= 0 && i < l->childrenCount() ? l->children()[i] : nullptr; }
-
-}  // namespace
-
 bool opRowMoveDown(VxeLine *row) {
   VxeLine *table = row->parent();
   if (!table) return false;
