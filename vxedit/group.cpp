@@ -15,6 +15,8 @@
 #include "vxedit/list_prefix.h"
 #include "vxedit/paragraph_view.h"
 #include "vxedit/scope.h"
+#include "vxedit/tunnel.h"
+#include "render/recognizers.h"
 
 namespace {
 VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
@@ -75,6 +77,46 @@ qreal estimatedLineHeight(const VxeDocUi *doc) {
 
 qreal estimatedGroupHeight(const VxeLineUi &line) {
   return estimatedLineHeight(line.docUi()) * std::max(1, line.visitCount());
+}
+
+namespace {
+/// The title above an embedded sub-document's lines: centred, blue, full width; a tap on it
+/// only logs.
+class SubDocTitle : public RenderProxyBox {
+ public:
+  SubDocTitle(const QString &title, const ClLogger &logger) : logger_(logger) {
+    CoContainer c;
+    c.padding = EdgeInsets{0, 10, 0, 0};
+    auto centred = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::center,
+                                                RenderFlex::MainSize::min);
+    centred->addChild(std::make_unique<LabelBox>(title, pixelFont(14), QColor::fromRgba(kGroupBlue), true));
+    c.child = std::move(centred);
+    setChild(std::move(c).build());
+    setHitBehavior(HitBehavior::opaque);
+    tap_.onTap = [this] { logger_.d("subdoc title"); };
+  }
+  void handleEvent(const PointerEvent &e) override {
+    if (e.isDown()) tap_.addPointer(e);
+  }
+
+ private:
+  const ClLogger &logger_;
+  TapRecognizer tap_;
+};
+}  // namespace
+
+std::unique_ptr<RenderBox> VxeGroup::subDocTitle(const QString &title) const {
+  return std::make_unique<SubDocTitle>(title, logger_);
+}
+
+std::unique_ptr<RenderBox> VxeGroup::foldingBox() {
+  // The children's place: a grey rounded box as wide as there is room for, 100 to 400 px.
+  // The limits hold the border too.
+  auto empty = std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(400, 8));
+  auto r = row();
+  r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints{100, 400, 10, kInfinity},
+                                                     bordered(std::move(empty), kGroupGrey, 20)));
+  return r;
 }
 
 QString blockUpdateNotice(const QString &kind) {
@@ -195,12 +237,15 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
   }
 
   const bool folded = line->isFolded();
+  if (folded && VxeTunnel::g().foldingBox()) main->addChild(foldingBox());
   if (!folded && !line->children().empty() && a_.view != GroupView::oneline) {
     if (line->attrGetInt(LineAttr::toc) == 1 && line->children().front()->isPara())
       main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 5, 0, -5));
     const auto &kids = line->children();
     for (int i = 0; i < int(kids.size());) {
       VxeLineUi *child = ui(kids[i]);
+      if (i == 0 && line->isSubDocRoot() && child->subDoc != line->doc()->rootSubDoc())
+        main->addChild(subDocTitle(child->subDoc->title()));
       if (child->isPara()) {
         int n = 1;
         while (i + n < int(kids.size()) && kids[i + n]->isPara()) ++n;

@@ -97,6 +97,8 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   std::unique_ptr<RenderBox> buildRightTree();
   std::unique_ptr<RenderBox> paragraph(VxeLineUi *line);
   std::unique_ptr<RenderBox> blockNotice(const QString &kind);
+  std::unique_ptr<RenderBox> subDocTitle(const QString &title) const;
+  std::unique_ptr<RenderBox> foldingBox();
   /// The prefix column of a paragraph line (its list mark, tick or indent) before `content`.
   std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content);
 

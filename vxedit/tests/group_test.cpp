@@ -11,6 +11,8 @@
 #include "vxedit/group.h"
 #include "vxedit/label_box.h"
 #include "vxedit/scope.h"
+#include "vxedit/tunnel.h"
+#include "coui/my_container.h"
 #include "vxedit/controller.h"
 #include "vxedit/tests/render_fixture.h"
 #include "vxedit/tests/view_fixture.h"
@@ -94,6 +96,35 @@ TEST_F(GroupTest, FoldedLinesAndTheSideStrip) {
   RenderBox *strip = line(4)->paraKey.current()->renderBox()->parent();
   ASSERT_TRUE(dynamic_cast<RenderConstrainedBox *>(strip));
   EXPECT_EQ(strip->size().width(), 2);
+}
+
+TEST_F(GroupTest, AFoldedLineShowsTheHostsFoldingBoxInPlaceOfItsChildren) {
+  struct FoldingBoxHost : VxeTunnel {
+    bool foldingBox() override { return true; }
+  };
+  VxeLineUi *root = load(R"({"c":[""],"l":[
+      {"u":2,"a":{"p":1,"f":1},"c":["folded"],"l":[{"u":3,"a":{"p":1},"c":["hidden"]}]}]})");
+  const size_t without = findAll<CoDecoratedBox>(group(root).get()).size();
+  VxeTunnel::install(std::make_unique<FoldingBoxHost>());
+  auto g = group(root);
+  VxeTunnel::install(nullptr);
+  const auto boxes = findAll<CoDecoratedBox>(g.get());
+  ASSERT_EQ(boxes.size(), without + 1);
+  EXPECT_EQ(boxes.back()->size(), QSizeF(400, 10));  // as wide as allowed, the least height
+  EXPECT_FALSE(line(3)->paraKey.current());
+}
+
+TEST_F(GroupTest, ASubDocumentShowsItsTitleAboveItsFirstLine) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["host"]}]})");
+  VxeSubDoc *sub = doc.subDocAdd(line(2), withUids(Json::parse(R"({"c":[""],"l":[{"a":{"p":1},"c":["inside"]}]})")),
+                                 false);
+  ASSERT_TRUE(sub);
+  auto g = group(static_cast<VxeLineUi *>(sub->root));
+  const auto labels = findAll<LabelBox>(g.get());
+  ASSERT_EQ(labels.size(), 1u);
+  EXPECT_EQ(labels[0]->text(), "unknown");
+  EXPECT_EQ(labels[0]->color(), QColor::fromRgba(kGroupBlue));
+  EXPECT_EQ(findAll<LabelBox>(group(root).get()).size(), 1u);  // once, in the host line's group
 }
 
 TEST_F(GroupTest, AnEmptyRootShowsOnlyItsMargins) {
