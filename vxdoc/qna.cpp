@@ -15,7 +15,7 @@ QnaStatus QnaStatus::fromStr(const std::string &key) {
 }
 
 Json VxeQnaSt::toJson() const {
-  Json j = Json::object();
+  Json j = extraKeys.is_object() ? extraKeys : Json::object();
   j["showQ"] = showQ;
   j["showA"] = showA;
   j["status"] = status.key;
@@ -68,6 +68,12 @@ VxeQnaSt VxeQnaSt::fromJson(const Json &j) {
     qint64 sec = it->get<qint64>();
     if (sec > kMaxSec || sec < -kMaxSec) bad("mts");
     s.mtsMs = sec * 1000;
+  }
+  for (auto it = j.begin(); it != j.end(); ++it) {
+    const std::string &k = it.key();
+    if (k == "showQ" || k == "showA" || k == "status" || k == "inputList" || k == "mts") continue;
+    if (s.extraKeys.is_null()) s.extraKeys = Json::object();
+    s.extraKeys.get_ref<Json::object_t &>().emplace_back(k, *it);
   }
   return s;
 }

@@ -29,8 +29,11 @@ class VxeQnaSt {
   std::optional<QStringList> inputList;
   /// Time of the last change, milliseconds since the epoch.
   qint64 mtsMs = 0;
+  /// Keys of the read state this version does not know, kept in order (null: none).
+  Json extraKeys;
 
-  /// Writes "showQ", "showA", "status", "inputList" (when present), "mts" (whole seconds).
+  /// Writes the kept keys, then "showQ", "showA", "status", "inputList" (when present), "mts"
+  /// (whole seconds).
   Json toJson() const;
   /// Reads a state; missing keys take the defaults and "inputList" an empty list. Throws
   /// std::runtime_error when `j` is not an object or a key holds a value of the wrong kind.
