@@ -122,6 +122,20 @@ void CharIds::splice(int pos, int count, const std::vector<Run> &runs) {
   assignRuns(out);
 }
 
+void CharIds::push_back(qint64 id) {
+  if (size_ > 0 && back() + 1 == id) {
+    ++size_;  // the last run grows
+    return;
+  }
+  if (size_ == 0) {
+    one_ = {id, 0};
+  } else {
+    if (many_.empty()) many_.push_back(one_);
+    many_.push_back({id, size_});
+  }
+  ++size_;
+}
+
 void CharIds::insert(int pos, const CharIds &ids) {
   splice(pos, 0, ids.runList());
 }

@@ -81,6 +81,7 @@ class CharIds {
   Run run(int index) const;
 
   // Edits; a position is clamped into [0, size].
+  void push_back(qint64 id);
   void insert(int pos, const CharIds &ids);
   /// `count` consecutive ids from `first` at `pos`.
   void insertRun(int pos, qint64 first, int count);

@@ -40,11 +40,8 @@ bool CNode::operator==(const CNode &o) const {
   return &node() == &o.node() || map() == o.map();
 }
 
-namespace {
-
-// The reader's repairs of one map entry (older forms).
-Json repairMap(const Json &m) {
-  Json out = m;
+Json contentMapRepair(Json m) {
+  Json out = std::move(m);
   auto ty = out.find("ty");
   if (ty == out.end()) {
     out["ty"] = "st";
@@ -53,26 +50,6 @@ Json repairMap(const Json &m) {
     out["itype"] = "attach";
   }
   return out;
-}
-
-}  // namespace
-
-Content contentFromJson(const Json &j) {
-  if (!j.is_array()) throw std::runtime_error("content is not an array");
-  Content c;
-  c.reserve(j.size());
-  for (const Json &e : j) {
-    if (e.is_string()) {
-      const auto &s = e.get_ref<const std::string &>();
-      c.emplace_back(QString::fromUtf8(s.data(), qsizetype(s.size())));
-    } else if (e.is_object()) {
-      if (jsonNestedDeeper(e)) throw std::runtime_error("content map is nested too deeply");
-      c.emplace_back(repairMap(e));
-    } else if (!e.is_null()) {
-      throw std::runtime_error("content entry is neither text nor a map");
-    }
-  }
-  return c;
 }
 
 Json contentToJson(const Content &c) {

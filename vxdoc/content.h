@@ -67,10 +67,13 @@ class CNode {
 
 using Content = std::vector<CNode>;
 
-/// Reads a stored content list as the reader keeps it: null entries dropped, maps without "ty"
-/// given "ty" "st", legacy attachments ("at") turned into inline file items. Throws
-/// std::runtime_error when `j` is not an array or holds an entry that is neither text nor a map.
+/// Reads a stored content list as the reader keeps it: null entries dropped, maps repaired
+/// (`contentMapRepair`). Throws std::runtime_error when `j` is not an array or holds an entry
+/// that is neither text nor a map (line_read.cpp).
 Content contentFromJson(const Json &j);
+/// The reader's repairs of a content map: "ty" "st" when it has none, a legacy attachment ("at")
+/// turned into an inline file item.
+Json contentMapRepair(Json map);
 /// The stored form of a content list.
 Json contentToJson(const Content &c);
 

@@ -79,6 +79,10 @@ VxeLine *VxeDoc::lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint6
   if (map && !lineId)
     if (auto u = map->find("u"); u != map->end() && u->is_number_integer())
       if (VxeLine *kept = subDoc->lineKept(u->get<qint64>())) return lineReuse(kept, *map, initChild);
+  return lineRead(subDoc, [&](VxeLine *line) { line->initJson(map, lineId, initChild); });
+}
+
+VxeLine *VxeDoc::lineRead(VxeSubDoc *subDoc, const std::function<void(VxeLine *)> &fill) {
   Rollback rollback(this, subDoc);
   struct Depth {
     int &d;
@@ -89,7 +93,7 @@ VxeLine *VxeDoc::lineNew(VxeSubDoc *subDoc, const Json *map, std::optional<qint6
     if (readDepth_ > kMaxLineDepth) throw DocReadError("line maps are nested too deeply");
     lines_.push_back(lineAlloc(subDoc));
     VxeLine *line = lines_.back().get();
-    line->initJson(map, lineId, initChild);
+    fill(line);
     return line;
   } catch (const DocReadError &) {
     rollback.restore();
@@ -173,10 +177,14 @@ VxeSubDoc *VxeDoc::subDocReplace(VxeSubDoc *old, const Json &rootMap) {
 }
 
 void VxeDoc::initRoot(const Json &rootMap, bool useEndLine) {
+  initRootWith([&](VxeSubDoc *sd) { sd->initRoot(rootMap, useEndLine); });
+}
+
+void VxeDoc::initRootWith(const std::function<void(VxeSubDoc *)> &load) {
   Rollback rollback(this, nullptr);
   try {
     auto sd = makeSubDoc(0);
-    sd->initRoot(rootMap, useEndLine);
+    load(sd.get());
     VxeSubDoc *old = rootSubDoc_;
     replaceRootSubDoc(std::move(sd));
     if (old) subDocFree(old);

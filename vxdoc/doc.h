@@ -8,8 +8,11 @@
 #include <QString>
 #include <deque>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "cobase/json.h"
@@ -73,6 +76,12 @@ class VxeDoc {
   /// Replaces the main sub-document by one loaded from `rootMap`. On a malformed map it throws
   /// DocReadError and the document keeps its previous tree and counters.
   void initRoot(const Json &rootMap, bool useEndLine = true);
+  /// The same from a stored note's text, parsed with simdjson straight into the lines. Throws
+  /// DocReadError (also for text that is not JSON), the document then unchanged (line_read.cpp).
+  void loadStored(std::string_view text, bool useEndLine = true);
+  /// The stored text of the whole note: `jsonGetRoot(withCharId).dump()`, written straight into
+  /// one buffer (line_write.cpp).
+  std::string storedText(bool withCharId = false);
   /// Replaces the main sub-document by one whose root is the given ready-made line.
   void setRoot(VxeLine *root);
   /// The root's map with children, after `correctUnique` on the main sub-document.
@@ -213,7 +222,13 @@ class VxeDoc {
   std::vector<VxeLine *> listTouched_;
   bool listOrderDirty_ = false;
   friend class VxeSubDoc;
+  template <class In>
+  friend class LineReader;
   class Rollback;
+  // A new line filled by `fill`; what a failure made is undone and the failure is a DocReadError.
+  VxeLine *lineRead(VxeSubDoc *subDoc, const std::function<void(VxeLine *)> &fill);
+  // The main sub-document replaced by a new one that `load` fills; unchanged on a failure.
+  void initRootWith(const std::function<void(VxeSubDoc *)> &load);
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);
   void replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd);
   void subDocFree(VxeSubDoc *old);

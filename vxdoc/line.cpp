@@ -24,6 +24,11 @@ void VxeLine::setIsPara(bool v) {
     attr_.erase(std::string(LineAttr::p.key));
 }
 
+bool VxeLine::enciphered() const {
+  auto it = attr_.find("enc");
+  return it != attr_.end() && it->is_boolean() && it->get<bool>();
+}
+
 bool isFoldedValue(const Json &attr) {
   auto it = attr.find(LineAttr::f.key);
   return it != attr.end() && it->is_number_integer() && it->get<qint64>() == 1;

@@ -27,6 +27,10 @@
 
 class VxeDoc;
 class VxeSubDoc;
+template <class In>
+class LineReader;
+template <class Out>
+class LineWriter;
 
 /// Where an evaluated expression was written into a line (filled by the note layer).
 struct ExpressionSave {
@@ -171,14 +175,17 @@ class VxeLine {
   void attrReplace(Json attr);
   bool isFolded() const { return folded_; }
 
-  // ---- stored form (line_json.cpp)
-  /// Fills the line from a line map (null: a new empty line with uid `lineId` or a fresh one).
-  /// Throws DocReadError when the map is malformed. Overridable; overrides call the base.
-  virtual void initJson(const Json *map, std::optional<qint64> lineId = {}, bool initChild = true);
+  // ---- stored form (line_read.cpp, line_write.cpp)
+  /// Fills the line and the lines below it from a line map (null: a new empty line with uid
+  /// `lineId` or a fresh one), children only with `initChild`. Throws DocReadError when the map
+  /// is malformed. Reads without recursion, so any depth the reader accepts fits on the stack.
+  void initJson(const Json *map, std::optional<qint64> lineId = {}, bool initChild = true);
   /// Appends a line of the document's kind for each entry of the map's "l".
   void initChildren(const Json &map);
-  /// The line map of this line.
+  /// The line map of this line. Written without recursion.
   Json jsonGet(const JsonGetOpt &opt = {}) const;
+  /// Attribute "enc" is true: the content is stored enciphered under "enc". Read leniently.
+  bool enciphered() const;
 
   // ---- content (line_content.cpp)
   /// Kept by the content primitives, so it costs nothing.
@@ -469,11 +476,18 @@ class VxeLine {
   // ---- hooks
   /// Called for each line by the load repair and after operations that create lines.
   virtual void initLine() {}
+  /// Called for each line the reader filled (also a new empty one), once the lines below it
+  /// are read too.
+  virtual void readDone() {}
   /// Stamps attribute "m" with the current epoch second and marks the sub-document changed.
   virtual void updateMts();
 
  private:
   friend class VxeSubDoc;
+  template <class In>
+  friend class LineReader;
+  template <class Out>
+  friend class LineWriter;
   struct IndexSlot {
     int len = 0;
     int cnt = 0;

@@ -49,7 +49,10 @@ VxeLine *VxeSubDoc::lineGen(const Json *map) {
 }
 
 void VxeSubDoc::initRoot(const Json &rootMap, bool useEnd) {
-  VxeLine *r = doc->lineNew(this, &rootMap);
+  initRootLine(doc->lineNew(this, &rootMap), useEnd);
+}
+
+void VxeSubDoc::initRootLine(VxeLine *r, bool useEnd) {
   useEndLine = useEnd;
   rootTake(r);
   root->attrErase(std::string(LineAttr::i.key));

@@ -49,6 +49,8 @@ class VxeSubDoc {
   /// Loads the tree from a root map and repairs it (`postRoot`). Throws DocReadError on a
   /// malformed map; this sub-document is then left as it was.
   void initRoot(const Json &rootMap, bool useEndLine);
+  /// The same with a root line already read: it becomes the root and the tree is repaired.
+  void initRootLine(VxeLine *root, bool useEndLine);
   /// The root's map with children, after `correctUnique`.
   Json jsonGetRoot();
   /// Gives every line whose uid was already met in visiting order a fresh uid.

@@ -120,8 +120,7 @@ VxeDocUi *VxeLineUi::docUi() const {
   return static_cast<VxeDocUi *>(doc());
 }
 
-void VxeLineUi::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {
-  VxeLine::initJson(map, lineId, initChild);
+void VxeLineUi::readDone() {
   blockKey = std::make_unique<VxeLineKey>(QStringLiteral("line/block") + QString::number(uid));
 }
 

@@ -131,7 +131,7 @@ class VxeLineUi : public VxeLine {
   VxeLineKey lineKey{"line/line"};
   VxeLineKey groupKey{"line/group"};
   VxeLineKey blockRowKey{"line/blockRow"};
-  /// Made anew by each initJson, so a line read again gets its block view built anew.
+  /// Made anew each time the line is read, so a line read again gets its block view built anew.
   std::unique_ptr<VxeLineKey> blockKey;
   VxeLineKey richKey{"line/rich"};
   CustomNotifier treeRepaint;
@@ -155,7 +155,7 @@ class VxeLineUi : public VxeLine {
   std::optional<VxeVxvObject> widgetSvg;
 
   VxeDocUi *docUi() const;
-  void initJson(const Json *map, std::optional<qint64> lineId = {}, bool initChild = true) override;
+  void readDone() override;
   /// Tells the change listeners (the line's views) that the text, attributes or styles changed.
   void changeNoti();
   QMetaObject::Connection addChangeCb(QObject *context, std::function<void()> cb);

@@ -1,17 +1,19 @@
 // libFuzzer target: any bytes either fail to load with an error or load into a document that
-// answers every query and writes a map that loads back the same.
+// answers every query and writes a text that loads back the same; the tree reader and writer
+// agree with the text ones byte for byte.
 #include <cstdint>
 #include <cstdlib>
+#include <string>
+#include <string_view>
 
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  Json map = Json::parse(data, data + size, nullptr, false);
-  if (map.is_discarded()) return 0;
+  std::string_view bytes(reinterpret_cast<const char *>(data), size);
   VxeDoc doc;
   try {
-    doc.initRoot(map);
+    doc.loadStored(bytes);
   } catch (const std::runtime_error &) {
     return 0;
   }
@@ -36,10 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     l->linePrevious(true, true);
     return true;
   });
-  Json saved = doc.jsonGetRoot(true);
+  std::string saved = doc.storedText(true);
+  if (doc.jsonGetRoot(true).dump() != saved) std::abort();
   VxeDoc again;
-  again.initRoot(saved);
-  if (again.jsonGetRoot(true) != saved) std::abort();
+  again.loadStored(saved);
+  if (again.storedText(true) != saved) std::abort();
+  VxeDoc tree;
+  tree.initRoot(Json::parse(saved));
+  if (tree.storedText(true) != saved) std::abort();
   // Fresh ids after the highest ones read must load again too: a new line and a character.
   try {
     VxeLine *fresh = again.root()->lineAdd(true);
@@ -48,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;  // the note's ids are used up: the edit is refused, the note stays loadable
   }
   VxeDoc third;
-  third.initRoot(again.jsonGetRoot(true));
+  third.loadStored(again.storedText(true));
   return 0;
 }

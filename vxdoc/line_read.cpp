@@ -1,0 +1,576 @@
+// The line-map reader. One walk, without recursion, fills a line and every line below it from a
+// parsed map, over either parsed form: an nlohmann tree (the line maps of records, undo
+// snapshots, the clipboard) or simdjson's document of a stored note, which is read straight
+// into lines, content runs and character ids; only attribute maps, content maps, study states
+// and unknown keys become nlohmann values.
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cassert>
+#include <array>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "vxdoc/doc.h"
+#include "vxdoc/json_depth.h"
+#include "vxdoc/line.h"
+#include "vxdoc/read_error.h"
+#include "vxdoc/sub_doc.h"
+
+namespace {
+
+// The keys the reader takes; the rest of a map is kept as it stands.
+enum class Key { u, uid, a, attr, c, content, enc, ids, ml, qna, clubQna, qnaListA, cmts, widgets, l, desc, none };
+constexpr std::array<std::string_view, 16> kKeyNames{"u",    "uid",     "a",  "attr", "c",       "content",
+                                                     "enc",  "ids",     "ml", "qna",  "clubQna", "qnaListA",
+                                                     "cmts", "widgets", "l",  "desc"};
+
+Key keyOf(std::string_view k) {
+  for (size_t i = 0; i < kKeyNames.size(); ++i)
+    if (kKeyNames[i] == k) return Key(i);
+  return Key::none;
+}
+
+// Keys of a map built from read fields: a repeated key keeps its first place and its last value,
+// as nlohmann's parser does, found through a hash once the map is large (a stored map may hold
+// any number of keys).
+class ObjectBuilder {
+ public:
+  void add(std::string_view key, Json value) {
+    auto &items = obj_.get_ref<Json::object_t &>();
+    if (items.size() < 16 && index_.empty()) {
+      for (auto &item : items)
+        if (item.first == key) return void(item.second = std::move(value));
+    } else {
+      if (index_.empty())
+        for (size_t i = 0; i < items.size(); ++i) index_.emplace((items.begin() + i)->first, i);
+      auto [it, added] = index_.emplace(std::string(key), items.size());
+      if (!added) return void((items.begin() + it->second)->second = std::move(value));
+    }
+    items.emplace_back(std::string(key), std::move(value));
+  }
+  Json take() { return std::move(obj_); }
+
+ private:
+  Json obj_ = Json::object();
+  std::unordered_map<std::string, size_t> index_;
+};
+
+// ---- the nlohmann tree
+class TreeIn {
+ public:
+  explicit TreeIn(const Json &v) : v_(&v) {}
+  const Json &json() const { return *v_; }
+  bool isNull() const { return v_->is_null(); }
+  bool isObject() const { return v_->is_object(); }
+  bool isArray() const { return v_->is_array(); }
+  bool isString() const { return v_->is_string(); }
+  bool isInteger() const { return v_->is_number_integer(); }
+  bool isUnsigned() const { return v_->is_number_unsigned(); }
+  qint64 asInt() const { return v_->get<qint64>(); }
+  quint64 asUnsigned() const { return v_->get<quint64>(); }
+  std::string_view asStr() const { return v_->get_ref<const std::string &>(); }
+  size_t size() const { return v_->size(); }
+  template <class Fn>
+  void eachField(Fn &&fn) const {
+    for (auto it = v_->begin(); it != v_->end(); ++it) fn(std::string_view(it.key()), TreeIn(*it));
+  }
+  template <class Fn>
+  void eachElement(Fn &&fn) const {
+    for (const Json &e : *v_) fn(TreeIn(e));
+  }
+  /// The value as nlohmann's; nullopt when it nests deeper than `limit` levels.
+  std::optional<Json> toJson(int limit) const {
+    if (jsonNestedDeeper(*v_, limit)) return std::nullopt;
+    return *v_;
+  }
+
+  class Cursor {
+   public:
+    explicit Cursor(const TreeIn &list) : it_(list.v_->begin()), end_(list.v_->end()) {}
+    bool next(std::optional<TreeIn> &out) {
+      if (it_ == end_) return false;
+      out.emplace(*it_++);
+      return true;
+    }
+
+   private:
+    Json::const_iterator it_, end_;
+  };
+
+ private:
+  const Json *v_;
+};
+
+// ---- simdjson's document
+simdjson::dom::array arrayOf(simdjson::dom::element e) {
+  simdjson::dom::array a;
+  [[maybe_unused]] simdjson::error_code err = e.get_array().get(a);
+  assert(!err);
+  return a;
+}
+simdjson::dom::object objectOf(simdjson::dom::element e) {
+  simdjson::dom::object o;
+  [[maybe_unused]] simdjson::error_code err = e.get_object().get(o);
+  assert(!err);
+  return o;
+}
+
+class DomIn {
+ public:
+  using Type = simdjson::dom::element_type;
+  explicit DomIn(simdjson::dom::element e) : e_(e) {}
+  bool isNull() const { return e_.type() == Type::NULL_VALUE; }
+  bool isObject() const { return e_.type() == Type::OBJECT; }
+  bool isArray() const { return e_.type() == Type::ARRAY; }
+  bool isString() const { return e_.type() == Type::STRING; }
+  bool isInteger() const { return e_.type() == Type::INT64 || e_.type() == Type::UINT64; }
+  // nlohmann keeps every integer above -1 unsigned.
+  bool isUnsigned() const {
+    return e_.type() == Type::UINT64 || (e_.type() == Type::INT64 && e_.get_int64().value_unsafe() >= 0);
+  }
+  qint64 asInt() const {
+    return e_.type() == Type::INT64 ? e_.get_int64().value_unsafe() : qint64(e_.get_uint64().value_unsafe());
+  }
+  quint64 asUnsigned() const {
+    return e_.type() == Type::UINT64 ? e_.get_uint64().value_unsafe() : quint64(e_.get_int64().value_unsafe());
+  }
+  std::string_view asStr() const { return e_.get_string().value_unsafe(); }
+  size_t size() const {
+    return isArray() ? arrayOf(e_).size() : isObject() ? objectOf(e_).size() : 0;
+  }
+  template <class Fn>
+  void eachField(Fn &&fn) const {
+    for (simdjson::dom::key_value_pair f : objectOf(e_)) fn(f.key, DomIn(f.value));
+  }
+  template <class Fn>
+  void eachElement(Fn &&fn) const {
+    for (simdjson::dom::element x : arrayOf(e_)) fn(DomIn(x));
+  }
+  std::optional<Json> toJson(int limit) const {
+    Json out;
+    if (!convert(e_, out, 1, limit)) return std::nullopt;
+    return out;
+  }
+
+  class Cursor {
+   public:
+    explicit Cursor(const DomIn &list)
+        : it_(arrayOf(list.e_).begin()), end_(arrayOf(list.e_).end()) {}
+    bool next(std::optional<DomIn> &out) {
+      if (!(it_ != end_)) return false;
+      out.emplace(*it_);
+      ++it_;
+      return true;
+    }
+
+   private:
+    simdjson::dom::array::iterator it_, end_;
+  };
+
+ private:
+  // Recursion stops at `limit`, so it is as deep as the values a line may hold.
+  static bool convert(simdjson::dom::element e, Json &out, int depth, int limit) {
+    switch (e.type()) {
+      case Type::NULL_VALUE:
+        out = nullptr;
+        return true;
+      case Type::BOOL:
+        out = e.get_bool().value_unsafe();
+        return true;
+      case Type::INT64: {
+        qint64 v = e.get_int64().value_unsafe();
+        out = v >= 0 ? Json(quint64(v)) : Json(v);
+        return true;
+      }
+      case Type::UINT64:
+        out = e.get_uint64().value_unsafe();
+        return true;
+      case Type::DOUBLE:
+        out = e.get_double().value_unsafe();
+        return true;
+      case Type::STRING:
+        out = std::string(e.get_string().value_unsafe());
+        return true;
+      case Type::ARRAY: {
+        if (depth > limit) return false;
+        simdjson::dom::array a = arrayOf(e);
+        out = Json::array();
+        auto &items = out.get_ref<Json::array_t &>();
+        items.reserve(a.size());
+        for (simdjson::dom::element x : a) {
+          items.emplace_back();
+          if (!convert(x, items.back(), depth + 1, limit)) return false;
+        }
+        return true;
+      }
+      case Type::OBJECT: {
+        if (depth > limit) return false;
+        ObjectBuilder b;
+        for (simdjson::dom::key_value_pair f : objectOf(e)) {
+          Json v;
+          if (!convert(f.value, v, depth + 1, limit)) return false;
+          b.add(f.key, std::move(v));
+        }
+        out = b.take();
+        return true;
+      }
+    }
+    return false;
+  }
+
+  simdjson::dom::element e_;
+};
+
+template <class In>
+qint64 readId(const In &v, const std::string &what) {
+  if (!v.isInteger()) throw DocReadError(what + " is not an integer");
+  bool inRange = v.isUnsigned() ? v.asUnsigned() <= quint64(kMaxId) : v.asInt() >= -kMaxId && v.asInt() <= kMaxId;
+  if (!inRange) throw DocReadError(what + " is out of range");
+  return v.asInt();
+}
+
+template <class In>
+Json valueOf(const In &v, const std::string &what) {
+  std::optional<Json> j = v.toJson(kMaxValueDepth);
+  if (!j) throw DocReadError(what + " nested too deeply");
+  return std::move(*j);
+}
+
+QString textOf(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// Null entries dropped, maps repaired (`contentMapRepair`).
+template <class In>
+Content readContent(const In &list) {
+  if (!list.isArray()) throw std::runtime_error("content is not an array");
+  Content c;
+  c.reserve(list.size());
+  list.eachElement([&](const In &e) {
+    if (e.isString()) {
+      c.emplace_back(textOf(e.asStr()));
+    } else if (e.isObject()) {
+      std::optional<Json> m = e.toJson(kMaxValueDepth);
+      if (!m) throw std::runtime_error("content map is nested too deeply");
+      c.emplace_back(contentMapRepair(std::move(*m)));
+    } else if (!e.isNull()) {
+      throw std::runtime_error("content entry is neither text nor a map");
+    }
+  });
+  return c;
+}
+
+}  // namespace
+
+Content contentFromJson(const Json &j) {
+  return readContent(TreeIn(j));
+}
+
+template <class In>
+class LineReader {
+ public:
+  explicit LineReader(VxeDoc &doc) : doc_(doc) {}
+
+  /// Fills `top` and everything below it from `map`; the children only with `initChild`.
+  void read(VxeLine *top, const In &map, bool initChild) {
+    initChild_ = initChild;
+    try {
+      if (!map.isObject()) throw DocReadError("line map is not an object");
+      frames_.push_back(Frame{.line = top});
+      start(frames_.back(), map);
+      while (!frames_.empty()) step();
+    } catch (DocReadError &e) {
+      placed(e);
+      throw;
+    } catch (const std::exception &e) {
+      DocReadError err(e.what());
+      placed(err);
+      throw err;
+    }
+  }
+
+ private:
+  enum class Role { top, comment, floating, child, desc };
+  enum class Phase { cmts, widgets, children, desc, finish };
+  struct Field {
+    std::string_view key;
+    In value;
+  };
+  struct Frame {
+    VxeLine *line = nullptr;
+    Role role = Role::top;
+    std::string place;  // its key in the map above: "l[2]", "cmts[0]", "desc"
+    std::array<std::optional<In>, kKeyNames.size()> known;
+    std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
+    Phase phase = Phase::cmts;
+    std::optional<typename In::Cursor> cursor;
+    size_t index = 0;
+    std::vector<VxeLine *> attached;  // comment or floating-object lines read so far
+  };
+
+  // The value of `key`, or of `alias` when `key` is absent or null.
+  static const In *pick(const Frame &f, Key key, Key alias = Key::none) {
+    const auto &v = f.known[size_t(key)];
+    if (v && !v->isNull()) return &*v;
+    if (alias == Key::none) return nullptr;
+    const auto &w = f.known[size_t(alias)];
+    return w && !w->isNull() ? &*w : nullptr;
+  }
+
+  void placed(DocReadError &e) const {
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+      if (!it->place.empty()) e.prependPlace(it->place);
+  }
+
+  // A nested line map: a new frame whose line is filled from its own keys.
+  // `map` is a copy: the frames it may point into move as the stack grows.
+  void open(Role role, std::string place, In map) {
+    frames_.push_back(Frame{.role = role, .place = std::move(place)});
+    Frame &f = frames_.back();
+    // The map holding the top line sits at the depth its document is reading.
+    if (doc_.readDepth_ + int(frames_.size()) - 1 > kMaxLineDepth)
+      throw DocReadError("line maps are nested too deeply");
+    if (!map.isObject()) throw DocReadError("line map is not an object");
+    VxeLine *parent = frames_[frames_.size() - 2].line;
+    if constexpr (std::is_same_v<In, TreeIn>) {
+      // A line a record took out comes back as the same object (records are trees).
+      const Json &m = map.json();
+      auto u = m.find("u");
+      if (u != m.end() && u->is_number_integer())
+        if (VxeLine *kept = parent->subDoc->lineKept(u->template get<qint64>())) {
+          VxeLine *line = doc_.lineReuse(kept, m, true);
+          frames_.pop_back();
+          attach(role, line);
+          return;
+        }
+    }
+    doc_.lines_.push_back(doc_.lineAlloc(parent->subDoc));
+    f.line = doc_.lines_.back().get();
+    start(f, map);
+  }
+
+  // The line's own keys: uid, attributes, content, character ids and study states.
+  void start(Frame &f, const In &map) {
+    map.eachField([&](std::string_view key, const In &value) {
+      Key k = keyOf(key);
+      if (k == Key::none || k == Key::ml || k == Key::enc) f.others.push_back({key, value});
+      if (k != Key::none) f.known[size_t(k)] = value;  // a repeated key: its last value
+    });
+    VxeLine *line = f.line;
+
+    const In *u = pick(f, Key::u, Key::uid);
+    if (!u) throw DocReadError("line map has no uid (\"u\")");
+    line->uid = readId(*u, "uid");
+
+    if (const In *a = pick(f, Key::a, Key::attr)) {
+      if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
+      line->attr_ = valueOf(*a, "attributes (\"a\") are");
+      line->folded_ = isFoldedValue(line->attr_);
+    }
+    {
+      auto p = line->attr_.find("p");
+      line->isPara_ = p != line->attr_.end() && p->is_number_integer() && p->template get<qint64>() == 1;
+    }
+
+    if (line->enciphered()) {
+      if (const In *e = pick(f, Key::enc)) {
+        if (!e->isString()) throw DocReadError("enciphered content (\"enc\") is not text");
+        line->enc = textOf(e->asStr());
+      }
+      std::erase_if(f.others, [](const Field &x) { return x.key == "enc"; });
+    } else {
+      const In *c = pick(f, Key::c, Key::content);
+      if (!c) throw DocReadError("line map has no content (\"c\")");
+      line->content_ = readContent(*c);
+    }
+
+    line->ownLenRefresh();
+    int len = line->length();
+    if (const In *idList = pick(f, Key::ids)) {
+      if (!idList->isArray()) throw DocReadError("character ids (\"ids\") are not a list");
+      qint64 highest = 0;
+      idList->eachElement([&](const In &e) {
+        qint64 id = readId(e, "character id");
+        highest = std::max(highest, id);
+        if (int(line->ids_.size()) < len) line->ids_.push_back(id);
+      });
+      // A fresh id must never repeat one the document already holds.
+      doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+    }
+    line->charIdListAutoFill(len);
+
+    if (const In *ml = pick(f, Key::ml); ml && !ml->isObject()) throw DocReadError("\"ml\" is not a map");
+
+    if (const In *q = pick(f, Key::qna)) line->qna = VxeQnaSt::fromJson(valueOf(*q, "\"qna\" is"));
+    if (const In *cq = pick(f, Key::clubQna)) {
+      if (!cq->isObject()) throw DocReadError("\"clubQna\" is not a map");
+      Json states = valueOf(*cq, "\"clubQna\" is");
+      line->clubQna.emplace();
+      for (auto it = states.begin(); it != states.end(); ++it)
+        line->clubQna->emplace_back(it.key(), VxeQnaSt::fromJson(*it));
+    }
+    if (const In *la = pick(f, Key::qnaListA)) {
+      if (!la->isArray()) throw DocReadError("\"qnaListA\" is not a list");
+      if (!line->qna) line->qna.emplace();
+      line->qna->inputList = QStringList();
+      la->eachElement([&](const In &e) {
+        if (!e.isString()) throw DocReadError("\"qnaListA\" holds an entry that is not text");
+        line->qna->inputList->append(textOf(e.asStr()));
+      });
+    }
+  }
+
+  // Reads on in the frame on top: its next nested line map, or its end.
+  void step() {
+    Frame &f = frames_.back();
+    switch (f.phase) {
+      case Phase::cmts:
+        if (nextAttached(f, Key::cmts, "cmts", Role::comment)) return;
+        if (pick(f, Key::cmts)) {
+          f.line->cmts = std::move(f.attached);
+          f.line->subDoc->commentLineAdd(f.line);
+        }
+        f.attached.clear();
+        f.phase = Phase::widgets;
+        return;
+      case Phase::widgets:
+        if (nextAttached(f, Key::widgets, "widgets", Role::floating)) return;
+        if (pick(f, Key::widgets)) f.line->widgets = std::move(f.attached);
+        f.attached.clear();
+        f.phase = Phase::children;
+        return;
+      case Phase::children:
+        if (initChild_ || frames_.size() > 1) {
+          if (nextAttached(f, Key::l, "l", Role::child)) return;
+        }
+        f.phase = Phase::desc;
+        return;
+      case Phase::desc:
+        f.phase = Phase::finish;
+        if (const In *d = pick(f, Key::desc)) open(Role::desc, "desc", *d);
+        return;
+      case Phase::finish:
+        finish(f);
+        return;
+    }
+  }
+
+  // Opens the next entry of the list under `key`; false when none is left.
+  bool nextAttached(Frame &f, Key key, const char *name, Role role) {
+    const In *list = pick(f, key);
+    if (!list) return false;
+    if (!f.cursor) {
+      if (!list->isArray()) throw DocReadError("\"" + std::string(name) + "\" is not a list");
+      f.cursor.emplace(*list);
+      f.index = 0;
+      if (role == Role::child) f.line->children_.reserve(f.line->children_.size() + list->size());
+    }
+    std::optional<In> entry;
+    if (!f.cursor->next(entry)) {
+      f.cursor.reset();
+      return false;
+    }
+    open(role, std::string(name) + "[" + std::to_string(f.index++) + "]", *entry);
+    return true;
+  }
+
+  // The repairs of older forms and the kept keys; then the line goes to its place above.
+  void finish(Frame &f) {
+    VxeLine *line = f.line;
+    if (line->attrGetStr(LineAttr::t) == "para") {
+      line->attrSetStr(LineAttr::doc, "num");
+      line->attrErase(std::string(LineAttr::t.key));
+    }
+    if (line->attr_.contains("box") || line->attr_.contains("b")) {
+      line->attrSetStr(LineAttr::blk, "box");
+      line->attrErase("box");
+      line->attrErase("b");
+    }
+    if (std::optional<std::string> listType = line->attrGetListType()) {
+      if (*listType == "doc")
+        line->attrSetValue(LineAttr::doc, "num");
+      else
+        line->attrSetStr(LineAttr::t, QString::fromStdString(*listType));
+      line->attrErase("list");
+    }
+    if (!f.others.empty()) {
+      ObjectBuilder kept;
+      for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
+      line->extraKeys = kept.take();
+    }
+    line->readDone();
+
+    Role role = f.role;
+    frames_.pop_back();
+    if (!frames_.empty()) attach(role, line);
+  }
+
+  // A line read whole goes to its place in the line on top.
+  void attach(Role role, VxeLine *line) {
+    Frame &up = frames_.back();
+    VxeLine *host = up.line;
+    switch (role) {
+      case Role::comment:
+      case Role::floating:
+        line->setTextCounted(false);
+        line->parent_ = role == Role::floating ? host : nullptr;
+        line->setIsPara(true);
+        line->isFloating = role == Role::floating;
+        line->subDoc = host->subDoc;
+        up.attached.push_back(line);
+        break;
+      case Role::child:
+        host->childrenAdd(line);
+        break;
+      case Role::desc:
+        host->descSet(line);
+        break;
+      case Role::top:
+        break;
+    }
+  }
+
+  VxeDoc &doc_;
+  bool initChild_ = true;
+  std::vector<Frame> frames_;
+};
+
+void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {
+  if (!map) {
+    uid = lineId ? *lineId : subDoc->genUid();
+    setIsPara(true);
+    readDone();
+    return;
+  }
+  LineReader<TreeIn>(*doc()).read(this, TreeIn(*map), initChild);
+}
+
+void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
+  // nlohmann, which read stored notes before, takes a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  // Each level of lines is a map and a list; values below a line nest up to their own limit.
+  constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
+  if (!parser.allocate(text.size(), kDepth) && !parser.parse(text.data(), text.size()).get(root)) {
+    initRootWith([&](VxeSubDoc *sd) {
+      auto fill = [&](VxeLine *l) { LineReader<DomIn>(*this).read(l, DomIn(root), true); };
+      sd->initRootLine(lineRead(sd, fill), useEndLine);
+    });
+    return;
+  }
+  // What simdjson refuses nlohmann may still read (an integer beyond 64 bits is a real number
+  // to it); otherwise its error names the place.
+  Json tree;
+  try {
+    tree = Json::parse(text);
+  } catch (const Json::exception &e) {
+    throw DocReadError(std::string("the note is not JSON: ") + e.what());
+  }
+  initRoot(tree, useEndLine);
+}

@@ -1,0 +1,227 @@
+// The stored text of a note: read with simdjson, written into one buffer, byte for byte what the
+// tree reader and writer give; nothing a note holds dropped; deep and wide notes.
+#include <gtest/gtest.h>
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <pthread.h>
+
+#include <functional>
+#include <string>
+
+#include "bench/note_gen.h"
+#include "cobase/clock.h"
+#include "vxdoc/doc.h"
+#include "vxdoc/json_depth.h"
+#include "vxdoc/line.h"
+#include "vxdoc/read_error.h"
+#include "vxdoc/sub_doc.h"
+
+namespace {
+
+std::string sha256(const std::string &bytes) {
+  return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256)
+      .toHex()
+      .left(16)
+      .toStdString();
+}
+
+std::string fileBytes(const QString &name) {
+  QFile f(QDir(VXDOC_CORPUS_DIR).filePath(name));
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll().toStdString();
+}
+
+// The saved text through the tree reader and writer, the forms the editor exchanges.
+std::string savedThroughTree(const std::string &bytes, bool withIds) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(bytes));
+  return doc.jsonGetRoot(withIds).dump();
+}
+
+std::string savedThroughText(const std::string &bytes, bool withIds) {
+  VxeDoc doc;
+  doc.loadStored(bytes);
+  return doc.storedText(withIds);
+}
+
+// Hashes of what the tree reader and writer wrote before the text reader and writer existed
+// (the clock stood at 1,700,000,000 s for the repairs that stamp a line). legacy.json is the
+// one note whose text changed since: its "ml" map is kept now.
+TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
+  CoClock::setManual(1'700'000'000'000);
+  struct Case {
+    std::string name, bytes, withIds, plain;
+  } cases[] = {
+      {"captions.json", fileBytes("captions.json"), "2b5caa035cb80a2e", "2e38f0f674bc0e62"},
+      {"ids-and-extras.json", fileBytes("ids-and-extras.json"), "74e65289e39db641", "bedd95fbd33a822e"},
+      {"items.json", fileBytes("items.json"), "71ea30a8896595aa", "8141103d8e7dc534"},
+      {"legacy.json", fileBytes("legacy.json"), "81137eb2ad4fa707", "dd08741ae758ae79"},
+      {"minimal.json", fileBytes("minimal.json"), "94d91127f65532f6", "a93653f7d2285da3"},
+      {"nested.json", fileBytes("nested.json"), "2a247d4ce7429751", "f9d11a1c9ddac6c6"},
+      {"styled.json", fileBytes("styled.json"), "5ff9c78c8f26d6d0", "afc6d95dbf7ed77b"},
+      {"generated rich", NoteGen{.rich = true, .target = 11'000}.root().dump(), "5b9b29c8f3e52139", "d18f27547476f54c"},
+      {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "990e60ae4594c0d2", "85965b4dc5ffccce"},
+  };
+  for (const Case &c : cases) {
+    ASSERT_FALSE(c.bytes.empty()) << c.name;
+    for (bool withIds : {true, false}) {
+      std::string text = savedThroughText(c.bytes, withIds);
+      EXPECT_EQ(text, savedThroughTree(c.bytes, withIds)) << c.name;
+      EXPECT_EQ(sha256(text), withIds ? c.withIds : c.plain) << c.name << (withIds ? " with ids" : "");
+    }
+  }
+  CoClock::setReal();
+}
+
+}  // namespace
+
+namespace {
+
+// `maps` line maps, each the only child of the one before it; the root is the first.
+std::string nestedNote(int maps) {
+  std::string text;
+  for (int i = 1; i < maps; ++i) text += R"({"u": )" + std::to_string(i) + R"(, "a": {"p": 1}, "c": ["x"], "l": [)";
+  text += R"({"u": )" + std::to_string(maps) + R"(, "c": ["end"]})";
+  for (int i = 1; i < maps; ++i) text += "]}";
+  return text;
+}
+
+// Runs `fn` on a thread with a stack of `bytes`, as a worker of the sync layer may have.
+void onSmallStack(size_t bytes, const std::function<void()> &fn) {
+  pthread_attr_t attr;
+  pthread_attr_init(&attr);
+  pthread_attr_setstacksize(&attr, bytes);
+  pthread_t thread;
+  auto run = [](void *arg) -> void * {
+    (*static_cast<const std::function<void()> *>(arg))();
+    return nullptr;
+  };
+  ASSERT_EQ(pthread_create(&thread, &attr, run, const_cast<std::function<void()> *>(&fn)), 0);
+  pthread_join(thread, nullptr);
+  pthread_attr_destroy(&attr);
+}
+
+TEST(StoredText, TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack) {
+  const std::string deepest = nestedNote(kMaxLineDepth), tooDeep = nestedNote(2 * kMaxLineDepth);
+  const Json deepestTree = Json::parse(deepest), tooDeepTree = Json::parse(tooDeep);
+  onSmallStack(512 * 1024, [&] {
+    VxeDoc doc;
+    doc.loadStored(deepest);
+    VxeDoc tree;
+    tree.initRoot(deepestTree);
+    std::string saved = doc.storedText(true);
+    EXPECT_EQ(saved, tree.storedText(true));
+    Json map = doc.jsonGetRoot(true);
+    VxeDoc again;
+    again.initRoot(map);
+    EXPECT_EQ(again.storedText(true), saved);
+
+    int lines = 0;
+    doc.root()->lineVisit([&](VxeLine *) { return ++lines > 0; });
+    EXPECT_GE(lines, kMaxLineDepth - 1);
+    EXPECT_GE(doc.toPlainText().count("x"), kMaxLineDepth - 2);
+    EXPECT_FALSE(doc.toIndentText(true).isEmpty());
+    VxeLine *deepestLine = doc.lineByUid(kMaxLineDepth);
+    ASSERT_NE(deepestLine, nullptr);
+    EXPECT_EQ(deepestLine->levelRaw(), kMaxLineDepth - 2);
+    EXPECT_EQ(doc.lineByPos(deepestLine->docOffset())->line, deepestLine);
+    EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
+
+    EXPECT_THROW(doc.loadStored(tooDeep), DocReadError);
+    EXPECT_THROW(doc.initRoot(tooDeepTree), DocReadError);
+    EXPECT_EQ(doc.storedText(true), saved);
+  });
+}
+
+}  // namespace
+
+namespace {
+
+std::string rootWith(const std::string &line) {
+  return R"({"u":1,"a":{"p":1},"c":[""],"l":[)" + line + "]}";
+}
+
+// Keys that used to vanish on save.
+TEST(StoredText, NothingTheNoteHoldsIsDropped) {
+  struct Case {
+    const char *name, *line, *saved;
+  } cases[] = {
+      {"ml map", R"({"u":2,"ml":{"x":["y"]},"c":["a"]})", R"({"ml":{"x":["y"]},"u":2,"a":{},"c":["a"]})"},
+      {"unknown study keys", R"({"u":2,"c":[],"qna":{"zz":[1],"status":"o"}})",
+       R"({"u":2,"a":{},"qna":{"zz":[1],"showQ":true,"showA":false,"status":"o","inputList":[],"mts":0},"c":[]})"},
+      {"enc on a plain line", R"({"u":2,"a":{"enc":false},"enc":"QUJD","c":["a"]})",
+       R"({"enc":"QUJD","u":2,"a":{"enc":false},"c":["a"]})"},
+      {"enciphered line", R"({"u":2,"a":{"enc":true},"enc":"QUJD","c":["a"]})", R"({"u":2,"a":{"enc":true},"enc":"QUJD"})"},
+  };
+  for (const Case &c : cases) {
+    std::string expected = rootWith(c.saved);
+    EXPECT_EQ(savedThroughText(rootWith(c.line), false), expected) << c.name;
+    EXPECT_EQ(savedThroughTree(rootWith(c.line), false), expected) << c.name;
+  }
+}
+
+// A repeated key keeps its first place and its last value, as nlohmann's parser gives it.
+TEST(StoredText, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
+  std::string many;
+  for (int i = 0; i < 40; ++i) many += "\"k" + std::to_string(i) + "\":" + std::to_string(i) + ",";
+  struct Case {
+    std::string line, saved;
+  } cases[] = {
+      {R"({"zz":1,"u":2,"c":["a"],"zz":2,"c":["b"]})", R"({"zz":2,"u":2,"a":{},"c":["b"]})"},
+      {R"({"u":2,"a":{)" + many + R"("k3":"last"},"c":[]})",
+       R"({"u":2,"a":{)" + many.substr(0, many.find("\"k3\"")) + R"("k3":"last",)" +
+           many.substr(many.find("\"k4\"")).substr(0, many.size() - many.find("\"k4\"") - 1) + R"(},"c":[]})"},
+  };
+  for (const Case &c : cases) EXPECT_EQ(savedThroughText(rootWith(c.line), false), rootWith(c.saved)) << c.line;
+}
+
+// Maps of many keys load in time linear in their size (nlohmann's parser inserts each key of
+// an ordered map by a search through the keys before it).
+TEST(StoredText, MapsOfManyKeysLoad) {
+  std::string keys;
+  for (int i = 0; i < 100'000; ++i) keys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  std::string line = R"({"u":2,"a":{)" + keys + R"(},"c":[{"ty":"fb","v":"b",)" + keys + R"(},"x"],)" + keys + "}";
+  VxeDoc doc;
+  doc.loadStored(rootWith(line));
+  const VxeLine *l = doc.lineByUid(2);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->attr().size(), 100'000u);
+  EXPECT_EQ(l->extraKeys.size(), 100'000u);
+  EXPECT_EQ(l->length(), 1);
+  std::string saved = doc.storedText();
+  EXPECT_NE(saved.find(R"("k99999":99999,"u":2)"), std::string::npos);
+}
+
+TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
+  struct Case {
+    const char *text, *error;
+  } cases[] = {
+      {R"({"u": 1, "c": [)", "not JSON"},
+      {"", "not JSON"},
+      {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "l": [{"u": 3}]}]})", "l[0].l[0]: line map has no content"},
+      {R"({"u": 1, "c": [], "desc": {"u": 2, "c": [], "cmts": [{"c": []}]}})", "desc.cmts[0]: line map has no uid"},
+      {R"({"u": 1, "c": [], "widgets": [{"u": 2, "c": [], "zz": 18446744073709551616}], "ids": "x"})",
+       "character ids (\"ids\") are not a list"},
+      {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"cls": 1}}]})", "attr nodecls is not array"},
+  };
+  for (const Case &c : cases) {
+    VxeDoc doc;
+    doc.loadStored(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["keep"]}]})");
+    std::string before = doc.storedText(true);
+    try {
+      doc.loadStored(c.text);
+      ADD_FAILURE() << "loaded: " << c.text;
+    } catch (const std::runtime_error &e) {
+      EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.text << " -> " << e.what();
+    }
+    EXPECT_EQ(doc.storedText(true), before) << c.text;
+  }
+  // A byte-order mark and an integer beyond 64 bits (a real number to nlohmann) still load.
+  VxeDoc doc;
+  doc.loadStored("\xEF\xBB\xBF" + rootWith(R"({"u":2,"c":[],"zz":18446744073709551616})"));
+  EXPECT_EQ(doc.storedText(), rootWith(R"({"zz":1.8446744073709552e+19,"u":2,"a":{},"c":[]})"));
+}
+
+}  // namespace
