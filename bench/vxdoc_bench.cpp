@@ -1,10 +1,16 @@
-// Document load and save against nlohmann alone, and memory per loaded line.
-//   ParseDump: parse and dump the bytes of a generated stored note of 10,000 lines (styled runs,
-//     inline items, nested groups, character ids) with nlohmann only.
-//   LoadSave: parse, load into a VxeDoc, write the root map with ids and dump it.
-//   Aim: LoadSave within 3x ParseDump.
+// Document load and save, against the parsers alone, and memory per loaded line, on a generated
+// stored note of 11,000 lines (styled runs, inline items, nested groups, character ids).
+//   ParseDump: parse and dump the bytes with nlohmann only.
+//   LoadSave: through nlohmann's tree: parse, load into a VxeDoc, write the root map, dump it.
+//   StoredLoad / StoredSave: the stored text read with simdjson straight into the lines, and
+//     written straight into one buffer.
+//   SimdjsonParse: simdjson's parse of the bytes alone. PlainCopy: one buffered write of them.
+//   LoadSaveAims: all of the above in one run, with the ratios of the aims: StoredLoad +
+//     StoredSave at least 5x faster than the tree load and save of before (120 ms load and
+//     60 ms save of this note, measured on the tree path before the text reader), and within
+//     3x of SimdjsonParse + PlainCopy.
 //   MemoryPerLine: heap and resident bytes per loaded line, for the generated note and for a
-//     note of ordinary text lines (aim: under 1 KB per ordinary line).
+//     note of ordinary text lines (aim: under 300 bytes per ordinary line).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -13,13 +19,16 @@
 #include <memory>
 #include <random>
 
+#include <simdjson.h>
+
+#include "bench/bench_util.h"
 #include "bench/note_gen.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 
 namespace {
 
-constexpr int kLines = 10'000;
+constexpr int kLines = 11'000;
 
 const std::string &noteBytes(bool rich) {
   static std::string bytes[2];
@@ -48,6 +57,91 @@ void LoadSave(benchmark::State &state) {
   }
 }
 
+void StoredLoad(benchmark::State &state) {
+  const std::string &bytes = noteBytes(true);
+  for (auto _ : state) {
+    VxeDoc doc;
+    doc.loadStored(bytes);
+    benchmark::DoNotOptimize(doc.root());
+  }
+}
+
+void StoredSave(benchmark::State &state) {
+  VxeDoc doc;
+  doc.loadStored(noteBytes(true));
+  for (auto _ : state) {
+    std::string out = doc.storedText(true);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+void SimdjsonParse(benchmark::State &state) {
+  const std::string &bytes = noteBytes(true);
+  for (auto _ : state) {
+    simdjson::dom::parser parser;
+    simdjson::dom::element root;
+    if (parser.parse(bytes.data(), bytes.size()).get(root)) state.SkipWithError("not parsed");
+    benchmark::DoNotOptimize(root);
+  }
+}
+
+void PlainCopy(benchmark::State &state) {
+  const std::string &bytes = noteBytes(true);
+  for (auto _ : state) {
+    std::string out;
+    out.reserve(bytes.size());
+    out.append(bytes);
+    benchmark::DoNotOptimize(out);
+  }
+}
+
+// The same steps in one run, so the ratios compare figures measured side by side.
+void LoadSaveAims(benchmark::State &state) {
+  const std::string &bytes = noteBytes(true);
+  double tree = 0, load = 0, save = 0, parse = 0, copy = 0;
+  for (auto _ : state) {
+    auto t = BenchClock::now();
+    {
+      VxeDoc doc;
+      doc.initRoot(Json::parse(bytes));
+      std::string out = doc.jsonGetRoot(true).dump();
+      benchmark::DoNotOptimize(out);
+    }
+    tree += nsSince(t);
+    VxeDoc doc;
+    t = BenchClock::now();
+    doc.loadStored(bytes);
+    load += nsSince(t);
+    t = BenchClock::now();
+    std::string out = doc.storedText(true);
+    save += nsSince(t);
+    benchmark::DoNotOptimize(out);
+    t = BenchClock::now();
+    {
+      simdjson::dom::parser parser;
+      simdjson::dom::element root;
+      if (parser.parse(bytes.data(), bytes.size()).get(root)) state.SkipWithError("not parsed");
+      benchmark::DoNotOptimize(root);
+    }
+    parse += nsSince(t);
+    t = BenchClock::now();
+    std::string copied;
+    copied.reserve(bytes.size());
+    copied.append(bytes);
+    benchmark::DoNotOptimize(copied);
+    copy += nsSince(t);
+  }
+  double n = double(state.iterations()) * 1e6;  // in milliseconds
+  state.counters["tree_ms"] = tree / n;
+  state.counters["load_ms"] = load / n;
+  state.counters["save_ms"] = save / n;
+  state.counters["simdjson_ms"] = parse / n;
+  state.counters["copy_ms"] = copy / n;
+  state.counters["x_faster_than_before"] = 180.0 / ((load + save) / n);  // aim: 5 or more
+  state.counters["x_faster_than_tree"] = tree / (load + save);
+  state.counters["x_of_parse_and_copy"] = (load + save) / (parse + copy);  // aim: 3 or less
+}
+
 size_t heapInUse() {
   return mallinfo2().uordblks;
 }
@@ -67,11 +161,10 @@ void MemoryPerLine(benchmark::State &state) {
   const std::string &bytes = noteBytes(rich);
   double heap = 0, rss = 0;
   for (auto _ : state) {
-    Json map = Json::parse(bytes);
     malloc_trim(0);
     size_t heap0 = heapInUse(), rss0 = residentBytes();
     auto doc = std::make_unique<VxeDoc>();
-    doc->initRoot(map);
+    doc->loadStored(bytes);
     heap = double(heapInUse() - heap0) / kLines;
     rss = double(residentBytes() - rss0) / kLines;
     state.PauseTiming();
@@ -85,6 +178,11 @@ void MemoryPerLine(benchmark::State &state) {
 
 BENCHMARK(ParseDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoredLoad)->Unit(benchmark::kMillisecond);
+BENCHMARK(StoredSave)->Unit(benchmark::kMillisecond);
+BENCHMARK(SimdjsonParse)->Unit(benchmark::kMillisecond);
+BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSaveAims)->Unit(benchmark::kMillisecond);
 BENCHMARK(MemoryPerLine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
