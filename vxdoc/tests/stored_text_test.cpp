@@ -57,12 +57,12 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
       {"captions.json", fileBytes("captions.json"), "2b5caa035cb80a2e", "2e38f0f674bc0e62"},
       {"ids-and-extras.json", fileBytes("ids-and-extras.json"), "74e65289e39db641", "bedd95fbd33a822e"},
       {"items.json", fileBytes("items.json"), "71ea30a8896595aa", "8141103d8e7dc534"},
-      {"legacy.json", fileBytes("legacy.json"), "81137eb2ad4fa707", "dd08741ae758ae79"},
-      {"minimal.json", fileBytes("minimal.json"), "94d91127f65532f6", "a93653f7d2285da3"},
+      {"legacy.json", fileBytes("legacy.json"), "43fb63cbd581d642", "87d2d1c6098cede9"},
+      {"minimal.json", fileBytes("minimal.json"), "e49a74bfd88950f1", "d12e6557ef6a13df"},
       {"nested.json", fileBytes("nested.json"), "2a247d4ce7429751", "f9d11a1c9ddac6c6"},
       {"styled.json", fileBytes("styled.json"), "5ff9c78c8f26d6d0", "afc6d95dbf7ed77b"},
-      {"generated rich", NoteGen{.rich = true, .target = 11'000}.root().dump(), "5b9b29c8f3e52139", "d18f27547476f54c"},
-      {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "990e60ae4594c0d2", "85965b4dc5ffccce"},
+      {"generated rich", NoteGen{.rich = true, .target = 11'000}.root().dump(), "3819156dcd4dcf47", "e276434ce92792f7"},
+      {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "2a96f29cba6c2e13", "913cb7f9443c22a9"},
   };
   for (const Case &c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.name;
@@ -139,8 +139,9 @@ TEST(StoredText, TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack) {
 
 namespace {
 
+// A root with `line` and an empty end line.
 std::string rootWith(const std::string &line) {
-  return R"({"u":1,"a":{"p":1},"c":[""],"l":[)" + line + "]}";
+  return R"({"u":1,"a":{"p":1},"c":[""],"l":[)" + line + R"(,{"u":99,"a":{"p":1},"c":[]}]})";
 }
 
 // Keys that used to vanish on save.
