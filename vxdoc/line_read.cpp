@@ -553,11 +553,22 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
 void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  simdjson::dom::parser parser;
-  simdjson::dom::element root;
+  // One parser per thread keeps its buffers from note to note (fresh ones cost page faults
+  // on every load); a note larger than kKeptBytes gives its buffers back after reading.
+  constexpr size_t kKeptBytes = size_t(8) << 20;
   // Each level of lines is a map and a list; values below a line nest up to their own limit.
   constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
-  if (!parser.allocate(text.size(), kDepth) && !parser.parse(text.data(), text.size()).get(root)) {
+  thread_local simdjson::dom::parser parser;
+  struct Release {
+    size_t size;
+    ~Release() {
+      if (size > kKeptBytes) parser = simdjson::dom::parser();
+    }
+  } release{text.size()};
+  simdjson::dom::element root;
+  bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
+                !parser.allocate(std::max(text.size(), size_t(64 << 10)), kDepth);
+  if (parsed && !parser.parse(text.data(), text.size()).get(root)) {
     initRootWith([&](VxeSubDoc *sd) {
       auto fill = [&](VxeLine *l) { LineReader<DomIn>(*this).read(l, DomIn(root), true); };
       sd->initRootLine(lineRead(sd, fill), useEndLine);
