@@ -196,6 +196,13 @@ class VxeLineUi : public VxeLine {
   /// laid-out width as its weight, through attribute records under `undoUid`.
   void tableUpdateFlexSize(OptInt undoUid);
   int blockCellRealWidth();
+  /// Splits this paper cell in two, one above the other (H) or side by side (V), giving the
+  /// first part half the laid-out height or width of the cell's block box (which must exist).
+  VxeLine *paperDivH(OptInt caret);
+  VxeLine *paperDivV(OptInt caret);
+  /// The top-left corner of the line's block view in the coordinates of its paper's block box
+  /// (both laid out).
+  QPointF cellPtInBlock() const;
 
   // ---- markings (markings.cpp)
   /// Marks the line modified when it changed less than 2 whole minutes ago.

@@ -3,6 +3,7 @@
 #include "render/render_box.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/grid2.h"
+#include "vxdoc/paper.h"
 #include "vxdoc/line_attr.h"
 #include "vxedit/block_states.h"
 #include "vxedit/doc_ui.h"
@@ -173,4 +174,25 @@ int VxeLineUi::blockCellRealWidth() {
   const RenderBox *b = blockBox();
   Q_ASSERT(b);
   return b ? int(b->size().width()) : kMinCellWidth;
+}
+
+VxeLine *VxeLineUi::paperDivH(OptInt caret) {
+  const RenderBox *b = blockBox();
+  Q_ASSERT(b);
+  return ::paperDivH(this, caret, b ? int(b->size().height()) / 2 : 100);
+}
+
+VxeLine *VxeLineUi::paperDivV(OptInt caret) {
+  const RenderBox *b = blockBox();
+  Q_ASSERT(b);
+  return ::paperDivV(this, caret, b ? int(b->size().width()) / 2 : 100);
+}
+
+QPointF VxeLineUi::cellPtInBlock() const {
+  VxeLine *root = paperGetRoot(const_cast<VxeLineUi *>(this));
+  const RenderBox *self = blockBox();
+  const RenderBox *paper = root ? ui(root)->blockBox() : nullptr;
+  Q_ASSERT(self && paper);
+  if (!self || !paper) return {};
+  return paper->hostToLocal(self->localToHost({0, 0}));
 }

@@ -255,4 +255,35 @@ TEST_F(DocUi, WidgetAddMakesAVectorObjectAt50WithOne100Square) {
             R"({"list":[{"type":"rc","x":0.0,"y":0.0,"w":100.0,"h":100.0}],"w":100.0,"h":100.0})");
 }
 
+TEST_F(DocUi, PaperSplitsTakeHalfTheCellOnScreenAndCellsKnowTheirPlaceInThePaper) {
+  struct View : VxeLineViewState {
+    RenderBox *box = nullptr;
+    RenderBox *renderBox() const override { return box; }
+    void uiRefresh() override {}
+  };
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"paper","cellW":300,"cellH":300,"p":1},"c":[""],"l":[)"
+       R"({"u":3,"a":{"paperTy":"c","doc":"num","p":1},"c":["c"],"l":[{"u":4,"c":["x"]}]}]}]})");
+  // The paper's box holds the cell's box 30 right and 12 down.
+  RenderBox paperBox;
+  paperBox.layout(BoxConstraints::tight({300, 300}));
+  RenderBox *cellBox = paperBox.addChild(std::make_unique<RenderBox>());
+  cellBox->layout(BoxConstraints::tight({201, 81}));
+  cellBox->setOffset({30, 12});
+  View paper, cell;
+  paper.box = &paperBox;
+  cell.box = cellBox;
+  line(2)->blockKey->attach(&paper);
+  line(3)->blockKey->attach(&cell);
+  EXPECT_EQ(line(3)->cellPtInBlock(), QPointF(30, 12));
+  ASSERT_NE(line(3)->paperDivH(4), nullptr);
+  EXPECT_EQ(line(3)->children().front()->attrGetInt(LineAttr::paperSize), 40);  // half of 81
+  VxeLineUi *part = static_cast<VxeLineUi *>(line(3)->children().back());  // a new cell
+  part->blockKey->attach(&cell);
+  ASSERT_NE(part->paperDivV(4), nullptr);
+  EXPECT_EQ(part->children().front()->attrGetInt(LineAttr::paperSize), 100);  // half of 201
+  part->blockKey->detach(&cell);
+  line(3)->blockKey->detach(&cell);
+  line(2)->blockKey->detach(&paper);
+}
+
 }  // namespace
