@@ -1,5 +1,8 @@
 #include "vxedit/theme_data.h"
 
+#include <QPalette>
+#include <QWidget>
+
 VxeThemeData VxeThemeData::fallback(bool dark, qreal fontSize) {
   VxeThemeData t;
   t.defaultLineStyle.fontSize = fontSize;
@@ -18,4 +21,19 @@ VxeThemeData VxeThemeData::fallback(bool dark, qreal fontSize) {
   t.grey = QColor::fromRgba(0xFF9E9E9E);
   t.checkColor = c(0xFF9E9E9E, 0xFF616161);
   return t;
+}
+
+VxeThemeData VxeThemeData::merge(const EditorThemeValues &app) const {
+  VxeThemeData t = *this;
+  if (app.fontSize) t.defaultLineStyle.fontSize = *app.fontSize;
+  t.indentWidth = app.indentWidth;
+  return t;
+}
+
+bool isDarkPalette(const QPalette &palette) {
+  return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();
+}
+
+VxeThemeData vxeThemeDataGet(const QWidget &context, const EditorThemeValues &app) {
+  return VxeThemeData::fallback(isDarkPalette(context.palette())).merge(app);
 }

@@ -121,7 +121,7 @@ void Setting::cfgRefresh() {
   }
   AppTheme::g().init(cfgInit_.darkMode);
   themeData = themeGen(cfgInit_.darkMode, cfgInit_.fontName);
-  vxeThemeData = EditorThemeValues{double(fontSize), double(indentWidth)};
+  vxeThemeData = EditorThemeValues{qreal(fontSize), qreal(indentWidth)};
   // The whole screen tree rebuilds once, after the themes are all in place.
   QTimer::singleShot(0, this, [this] {
     if (onAppRefresh) onAppRefresh();

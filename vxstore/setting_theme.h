@@ -8,6 +8,8 @@
 #include <QString>
 #include <optional>
 
+#include "vxedit/theme_values.h"
+
 /// The application theme of one brightness and font.
 struct AppThemeData {
   bool dark = true;
@@ -36,12 +38,6 @@ struct AppTheme {
 
   void init(bool dark);
   static AppTheme &g();
-};
-
-/// The application's own values of the editor theme (the rest is the editor's fallback).
-struct EditorThemeValues {
-  double fontSize = 14;
-  double indentWidth = 14;
 };
 
 /// The window-size service: the screens, and placing and showing the main window.

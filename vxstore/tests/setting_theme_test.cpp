@@ -102,6 +102,7 @@ TEST_F(SettingThemeTest, ThemesAndTopColours) {
   setting->cfgInit().darkMode = false;
   setting->cfgInit().fontName = "Noto";
   setting->fontSize = 18;
+  setting->indentWidth = 22;
   setting->cfgRefresh();
   EXPECT_EQ(refreshed, 0);  // after the next turn of the event loop
   QCoreApplication::processEvents();
@@ -113,6 +114,7 @@ TEST_F(SettingThemeTest, ThemesAndTopColours) {
   EXPECT_EQ(setting->iconInactiveColor, QColor(0xFF9E9E9Eu));
   EXPECT_FALSE(setting->iconActiveColor);
   EXPECT_EQ(setting->vxeThemeData.fontSize, 18);
+  EXPECT_EQ(setting->vxeThemeData.indentWidth, 22);
   EXPECT_EQ(AppTheme::g().primaryColor, QColor(0xFF0D47A1u));
   EXPECT_EQ(AppTheme::g().textColor, QColor(Qt::black));
   EXPECT_EQ(setting->win32TopColor(false), 0x3C3C3C);
