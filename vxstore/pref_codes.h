@@ -7,10 +7,8 @@
 #include <memory>
 
 #include "cobase/code_value.h"
+#include "cobase/layout_mode.h"
 #include "vxedit/edit_mode.h"
-
-/// The layout of the application's screens.
-enum class LayoutMode { desktop, mobile };
 
 /// The top-level lists of the notes screen.
 enum class TreeGroupType { all, trash, sharedList, root, group };

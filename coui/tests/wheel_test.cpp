@@ -5,6 +5,7 @@
 #include <QWheelEvent>
 
 #include "cobase/clock.h"
+#include "coui/scroll_physics.h"
 #include "coui/wheel_accel.h"
 #include "render/render_host.h"
 
@@ -107,6 +108,28 @@ TEST_F(Wheel, UserScrollIsAllowedOnlyWhileAStepRunsOrAPointerIsDown) {
   WheelAccel::pointerDown(true);
   EXPECT_TRUE(WheelAccel::userScrollAllowed());
   WheelAccel::pointerDown(false);
+}
+
+TEST_F(Wheel, DesktopScrollPhysicsAcceptsUserOffsetsExactlyWhenTheAccelerationAllows) {
+  EXPECT_FALSE(scrollPhysics(LayoutMode::mobile));
+  const auto physics = scrollPhysics(LayoutMode::desktop);
+  ASSERT_TRUE(physics);
+  struct Peek : FakeTarget {
+    const MyScrollableScrollPhysics *physics = nullptr;
+    std::optional<bool> acceptedDuring;
+    void jumpTo(qreal) override { acceptedDuring = physics->shouldAcceptUserOffset(); }
+  } peek;
+  peek.physics = &*physics;
+  EXPECT_FALSE(physics->shouldAcceptUserOffset());
+  testing::internal::CaptureStdout();  // the trackpad step prints its delta
+  WheelAccel::trackpad(peek, -10, 0, 5, {});
+  testing::internal::GetCapturedStdout();
+  EXPECT_EQ(peek.acceptedDuring, true);
+  EXPECT_FALSE(physics->shouldAcceptUserOffset());  // the step is over
+  WheelAccel::pointerDown(true);
+  EXPECT_TRUE(physics->shouldAcceptUserOffset());
+  WheelAccel::pointerDown(false);
+  EXPECT_FALSE(physics->shouldAcceptUserOffset());
 }
 
 TEST_F(Wheel, RenderBoxTakesWheelEventsOverItsWholeArea) {
