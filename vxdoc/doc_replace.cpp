@@ -6,6 +6,7 @@
 // A refused edit changes nothing in the document; its result asks the controller to re-send
 // its own text state, which takes the refused keystroke back out of the platform input.
 #include "vxdoc/block_cells.h"
+#include "vxdoc/block_lookup.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
@@ -33,15 +34,13 @@ bool blockIn(const VxeLine *line, std::initializer_list<const BlockType *> kinds
 
 bool isFoldedMark(const VxeLine *line) { return line->attrGetInt(LineAttr::f) != -1; }
 
-// The cell of a content line in the block rooted at `block`.
-VxeLine *cellOf(VxeLine *line, VxeLine *block) {
-  if (blockIs(block, BlockType::grid2)) return grid2CellGet(line);
-  if (blockIs(block, BlockType::paper)) {
-    for (VxeLine *l = line; l && l != block; l = l->parent())
-      if (paperIsCell(l)) return l;
+// The cell holding a content line of a block; none for a line in no cell (a row, a division).
+VxeLine *cellOf(VxeLine *line) {
+  try {
+    return cellGet(line);
+  } catch (const std::runtime_error &) {
     return nullptr;
   }
-  return grid12CellGet(line);
 }
 
 // Joining the line after L into L. Mode A may instead remove an empty L (keeping its
@@ -88,7 +87,7 @@ class Replace {
         if (!after->opDelLine(caret_, step_)) return refused();
         return group(block->parent());
       }
-      VxeLine *cell = cellOf(l_, block);
+      VxeLine *cell = cellOf(l_);
       if (!cell || l_ == cell) return refused();
       if (l_ != cell->lineLast()) return join(JoinMode::a);
       // Content does not flow across cells: only an empty line or a block may follow.
