@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "vxdoc/block_cells.h"
+#include "vxdoc/block_setup.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
 #include "vxdoc/group_indent.h"
@@ -114,12 +115,18 @@ bool VxeLine::opGroupLevelDownSibling(OptInt undoUid, bool undoing) {
 }
 
 bool VxeLine::opGroupLevelUpSibling(OptInt caret, bool undoing) {
-  (void)caret;  // the caret only serves switching a single-line box off, which boxes do
   VxeLine *p = parent_;
   if (!p) return false;
   VxeLine *g = p->parent();
   if (p->docGet() && g && g->docGet() && !tocGet()) return false;
-  if (!tocGet() && p->docGet() && (!blockIs(p, BlockType::box) || p->childrenCount() == 1)) return false;
+  if (!tocGet() && p->docGet()) {
+    if (!blockIs(p, BlockType::box)) return false;
+    // Outdenting a box's only line means leaving the box: the box goes and the line stays.
+    if (p->childrenCount() == 1) {
+      boxSetLegacy(p, caret, false);
+      return false;
+    }
+  }
   if (!isPara() || p->isSubDocRoot() || !g) return false;
   if (!undoing) doc()->redoList.clear();
   if (tableIsCellLine(this) || msIsColLine(this)) return false;

@@ -1,6 +1,7 @@
 // Group and heading operations, group moves, numbering, depth and gaps.
 #include <gtest/gtest.h>
 
+#include "vxdoc/block_setup.h"
 #include "vxdoc/group_type.h"
 #include "vxdoc/tests/step_check.h"
 
@@ -360,6 +361,18 @@ TEST(GroupMoves, OutdentSiblingAndBottom) {
   EXPECT_TRUE(L(*doc, 4)->isPara());
   EXPECT_EQ(kids(doc->root()), (Uids{2, 4, 6}));
   EXPECT_EQ(kids(L(*doc, 4)), (Uids{5}));
+  step.undoRestores();
+}
+
+TEST(GroupMoves, OutdentOfABoxsOnlyLineLeavesTheBox) {
+  auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+    {"u": 2, "c": ["before"]}, {"u": 4, "a": {"p": 1}, "c": ["only"]}, {"u": 5, "c": ["after"]}]})");
+  // Stored boxes load as version-2 grids; a legacy box exists only once made at run time.
+  VxeLine *box = boxSetLegacy(L(*doc, 4), 0, true);
+  ASSERT_EQ(L(*doc, 4)->parent(), box);
+  StepCheck step(*doc);
+  EXPECT_FALSE(L(*doc, 4)->opGroupLevelUpSibling(0)) << "the line itself does not move up a level";
+  EXPECT_EQ(kids(doc->root()), (Uids{2, 4, 5})) << "the box went, its line took its place";
   step.undoRestores();
 }
 
