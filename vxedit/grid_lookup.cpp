@@ -1,13 +1,8 @@
 #include "vxedit/grid_lookup.h"
 
+#include "vxdoc/grid1.h"
+#include "vxdoc/grid1_edit.h"
 #include "vxdoc/line.h"
-
-namespace {
-bool isLegacyGridBlock(const VxeLine *l) {
-  const std::optional<BlockType> b = l ? l->attrGetBlock() : std::nullopt;
-  return b && (*b == BlockType::tbl || *b == BlockType::grid);
-}
-}  // namespace
 
 VxeLine *VxeGridLookup::blockGetRoot(VxeLine *line, bool includeSelf) const {
   return ::blockGetRoot(line, includeSelf);
@@ -17,16 +12,12 @@ VxeLine *VxeGridLookup::grid2CellGet(VxeLine *line) const { return ::grid2CellGe
 
 VxeLine *VxeGridLookup::grid2TableRoot(VxeLine *line) const { return ::grid2TableRoot(line); }
 
-VxeLine *VxeGridLookup::gridCellGet(VxeLine *line) const {
-  for (VxeLine *l = line; l && l->parent(); l = l->parent())
-    if (l->parent()->parent() && isLegacyGridBlock(l->parent()->parent())) return l;
-  return nullptr;
-}
+VxeLine *VxeGridLookup::gridCellGet(VxeLine *line) const { return ::gridCellGet(line); }
 
 std::optional<SelCells> VxeGridLookup::grid2SelCellsCorrect(VxeLine *table, VxeLine *anchor, VxeLine *focus) const {
   return ::grid2SelCellsCorrect(table, anchor, focus);
 }
 
-std::optional<SelCells> VxeGridLookup::gridSelCellsCorrect(VxeLine *, VxeLine *, VxeLine *) const {
-  return std::nullopt;
+std::optional<SelCells> VxeGridLookup::gridSelCellsCorrect(VxeLine *table, VxeLine *anchor, VxeLine *focus) const {
+  return ::gridSelCellsCorrect(table, anchor, focus);
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The block and grid questions the selection model asks of a document, answered by the
-// document's grid lookups. The cell rectangle of a legacy grid or table comes from the legacy
-// grid operations, which the document does not have yet: until then it answers none (no cell
-// selection in a legacy grid). A test or an embedding may answer otherwise.
+// document's grid lookups (version-2 and legacy grids alike). A test or an embedding may answer
+// otherwise.
 #include <optional>
 
 #include "vxdoc/grid2.h"

@@ -303,6 +303,22 @@ TEST_F(ControllerTest, DraggingARangeNearTheTopScrollsUpEvery300ms) {
   Single::runType = saved;
 }
 
+TEST_F(ControllerTest, LegacyGridRangeAcrossCellsSelectsTheirRectangle) {
+  const std::string grid = legacyGrid(0);
+  make(grid.c_str());
+  range(line(13)->docOffset(), line(13)->docOffset() + 1);  // inside one cell: none
+  EXPECT_FALSE(controller->selCells);
+  view.calls.clear();
+  range(line(13)->docOffset(), line(25)->docOffset() + 1);  // cell (0, 0) to cell (2, 1)
+  ASSERT_TRUE(controller->selCells);
+  EXPECT_EQ(controller->selCells->table, line(10));
+  EXPECT_EQ(controller->selCells->firstCell, line(12));
+  EXPECT_EQ(controller->selCells->lastCell, line(24));
+  EXPECT_TRUE(view.calls.contains("block 10"));
+  caret(line(30)->docOffset());
+  EXPECT_FALSE(controller->selCells);
+}
+
 TEST_F(ControllerTest, EnteringAndLeavingALegacyGridRebuildsIt) {
   const std::string grid = legacyGrid(0);
   make(grid.c_str());
