@@ -131,7 +131,9 @@ TEST(BlockLookup, CellTargetAndToolbarByKind) {
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);
-    if (k.line != g->first()) EXPECT_EQ(cellGet(k.line), k.cell);
+    if (k.line != g->first()) {
+      EXPECT_EQ(cellGet(k.line), k.cell);
+    }
     EXPECT_EQ(blockGetCell(k.line), k.target);
     EXPECT_EQ(blockToolbar(k.line), k.toolbar);
   }
