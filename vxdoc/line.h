@@ -506,6 +506,10 @@ class VxeLine {
   // The line and its subtree enter or leave the uid maps of their sub-documents.
   void treeAttach();
   void treeDetach();
+  // Calls `fn` for `top` and every line hanging below it (children, description, comment and
+  // floating-object lines), each before what hangs below it; a false from `fn` skips that.
+  template <class Fn>
+  static void subtreeEach(VxeLine *top, Fn &&fn);
 
   Json attr_ = Json::object();
   Content content_;
@@ -537,18 +541,45 @@ bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
   if (opt.includeSelf && (opt.includeRoot || !isSubDocRoot())) {
     if (!visitor(this)) return opt.visitAll;
   }
-  if (children_.empty() || (opt.foldingSkip && isFolded())) return true;
-  VisitOpt inner{.foldingSkip = opt.foldingSkip, .visitAll = opt.visitAll};
-  // Each child is visited here and entered only when it has children of its own: most lines
-  // have none, and the walk runs over every line after each undo step.
-  VisitOpt below{.foldingSkip = opt.foldingSkip, .includeSelf = false, .visitAll = opt.visitAll};
-  for (size_t i = 0; i < children_.size(); ++i) {
-    VxeLine *c = children_[i];
-    if (!c->isSubDocRoot() && !visitor(c)) {
+  auto entered = [&](const VxeLine *l) { return !l->children_.empty() && !(opt.foldingSkip && l->isFolded()); };
+  if (!entered(this)) return true;
+  // The lines whose children are being walked, each with its next child; a line's description
+  // line comes after its children (and is entered only under a line with children). A stack,
+  // not recursion: a note nests as deep as the reader accepts.
+  struct Level {
+    VxeLine *line;
+    size_t next;
+  };
+  std::vector<Level> levels{{this, 0}};
+  while (!levels.empty()) {
+    Level &top = levels.back();
+    VxeLine *l = top.line, *v;
+    if (top.next < l->children_.size()) {
+      v = l->children_[top.next++];
+    } else {
+      levels.pop_back();
+      if (!(v = l->desc_)) continue;
+    }
+    if (!v->isSubDocRoot() && !visitor(v)) {
       if (!opt.visitAll) return false;
       continue;
     }
-    if (!c->children_.empty() && !c->lineVisitWith(visitor, below)) return false;
+    if (entered(v)) levels.push_back({v, 0});
   }
-  return desc_ ? desc_->lineVisitWith(visitor, inner) : true;
+  return true;
+}
+
+template <class Fn>
+void VxeLine::subtreeEach(VxeLine *top, Fn &&fn) {
+  std::vector<VxeLine *> todo{top};
+  while (!todo.empty()) {
+    VxeLine *l = todo.back();
+    todo.pop_back();
+    if (!fn(l)) continue;
+    // Pushed in reverse, so taken as the recursive walk took them.
+    for (const auto *list : {&l->widgets, &l->cmts})
+      if (*list) todo.insert(todo.end(), (*list)->rbegin(), (*list)->rend());
+    if (l->desc_) todo.push_back(l->desc_);
+    todo.insert(todo.end(), l->children_.rbegin(), l->children_.rend());
+  }
 }

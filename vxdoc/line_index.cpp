@@ -155,30 +155,24 @@ int VxeLine::docOffset() const {
 }
 
 void VxeLine::treeAttach() {
-  if (inTree_) return;
-  inTree_ = true;
-  subDoc->uidMapAdd(this);
-  if (mayBeListed()) doc()->listsTouch(this, true);
-  for (VxeLine *c : children_) c->treeAttach();
-  if (desc_) desc_->treeAttach();
-  if (cmts)
-    for (VxeLine *c : *cmts) c->treeAttach();
-  if (widgets)
-    for (VxeLine *w : *widgets) w->treeAttach();
+  subtreeEach(this, [](VxeLine *l) {
+    if (l->inTree_) return false;
+    l->inTree_ = true;
+    l->subDoc->uidMapAdd(l);
+    if (l->mayBeListed()) l->doc()->listsTouch(l, true);
+    return true;
+  });
 }
 
 void VxeLine::treeDetach() {
   // An extra sub-document's root stays in its own tree when its host lets it go.
-  if (!inTree_ || isSubDocRoot()) return;
-  inTree_ = false;
-  subDoc->uidMapRemove(this);
-  if (mayBeListed()) doc()->listsTouch(this, true);
-  for (VxeLine *c : children_) c->treeDetach();
-  if (desc_) desc_->treeDetach();
-  if (cmts)
-    for (VxeLine *c : *cmts) c->treeDetach();
-  if (widgets)
-    for (VxeLine *w : *widgets) w->treeDetach();
+  subtreeEach(this, [](VxeLine *l) {
+    if (!l->inTree_ || l->isSubDocRoot()) return false;
+    l->inTree_ = false;
+    l->subDoc->uidMapRemove(l);
+    if (l->mayBeListed()) l->doc()->listsTouch(l, true);
+    return true;
+  });
 }
 
 std::string VxeLine::indexCheck() const {

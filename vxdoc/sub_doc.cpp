@@ -21,15 +21,10 @@ void VxeSubDoc::rootTake(VxeLine *r) {
   root->setTextCounted(false);
   root->indexRefresh();  // a root is not a visited line
   // Lines of another tree (a root set from ready-made lines) are counted into this one anew.
-  std::function<void(VxeLine *)> leave = [&](VxeLine *l) {
+  VxeLine::subtreeEach(root, [](VxeLine *l) {
     l->inTree_ = false;
-    for (VxeLine *c : l->children_) leave(c);
-    if (l->desc_) leave(l->desc_);
-    for (const auto *list : {&l->cmts, &l->widgets})
-      if (*list)
-        for (VxeLine *a : **list) leave(a);
-  };
-  leave(root);
+    return true;
+  });
   uidMap_.clear();
   uidDups_ = 0;
   uidStale_ = false;
@@ -100,9 +95,14 @@ VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {
 }
 
 void VxeSubDoc::lineKeep(VxeLine *line) {
-  if (line->subDoc != this) return;
-  kept_[line->uid] = line;
-  for (VxeLine *c : line->children()) lineKeep(c);
+  std::vector<VxeLine *> todo{line};
+  while (!todo.empty()) {
+    VxeLine *l = todo.back();
+    todo.pop_back();
+    if (l->subDoc != this) continue;
+    kept_[l->uid] = l;
+    todo.insert(todo.end(), l->children().rbegin(), l->children().rend());
+  }
 }
 
 VxeLine *VxeSubDoc::lineKept(qint64 uid) {
