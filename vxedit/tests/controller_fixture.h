@@ -112,6 +112,10 @@ class ControllerTest : public ::testing::Test {
 
   /// Loads the root map and makes a controller in an editable scope.
   void make(const char *rootJson, ControllerOpt opt = {}, VxeEditMode mode = VxeEditMode::editable()) {
+    // A second make in one test: the old scope still points at the old controller, and that at
+    // the old document, so they go in that order before anything new is made.
+    scope.reset();
+    controller.reset();
     doc = std::make_unique<RecordingDoc>();
     doc->initRoot(Json::parse(rootJson), false);
     controller = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse, opt);
