@@ -95,8 +95,15 @@ void VxeLine::childrenRemoveAt(int index) {
 }
 
 int VxeLine::childrenCountAll() const {
-  int n = int(children_.size());
-  for (const VxeLine *c : children_) n += c->childrenCountAll();
+  // A list of lines still to count, not recursion: a note nests as deep as the reader accepts.
+  int n = 0;
+  std::vector<const VxeLine *> todo{this};
+  while (!todo.empty()) {
+    const VxeLine *l = todo.back();
+    todo.pop_back();
+    n += int(l->children_.size());
+    todo.insert(todo.end(), l->children_.begin(), l->children_.end());
+  }
   return n;
 }
 

@@ -7,6 +7,7 @@
 // climbs while the totals change. `indexCheck` compares the whole index with a fresh computation.
 #include <bit>
 #include <string>
+#include <vector>
 
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
@@ -144,14 +145,21 @@ int VxeLine::totalLength() const {
 }
 
 int VxeLine::docOffset() const {
-  if (!parent_ || isRemoved) return 0;
-  // The description line and its own children close the owner's positions.
-  if (parent_->desc_ == this) return parent_->docOffset() + parent_->len_ - len_;
-  int i = parentIndex();
-  if (i < 0) return 0;
-  int off = parent_->docOffset();
-  if (parent_->textCounted_) off += parent_->ownLen_ + 1;
-  return off + parent_->childrenBefore(i).first;
+  // The positions before each line on the way up, summed; a removed line starts at nothing.
+  int off = 0;
+  for (const VxeLine *l = this; l->parent_ && !l->isRemoved; l = l->parent_) {
+    const VxeLine *p = l->parent_;
+    // The description line and its own children close the owner's positions.
+    if (p->desc_ == l) {
+      off += p->len_ - l->len_;
+      continue;
+    }
+    int i = l->parentIndex();
+    if (i < 0) break;  // floating: its place starts at nothing
+    if (p->textCounted_) off += p->ownLen_ + 1;
+    off += p->childrenBefore(i).first;
+  }
+  return off;
 }
 
 void VxeLine::treeAttach() {
@@ -176,31 +184,45 @@ void VxeLine::treeDetach() {
 }
 
 std::string VxeLine::indexCheck() const {
-  auto where = [&](const VxeLine *l, const std::string &what) {
+  auto where = [](const VxeLine *l, const std::string &what) {
     return "line[" + std::to_string(l->uid) + "]: " + what;
   };
-  int sumLen = 0, sumCnt = 0;
-  for (int i = 0; i < int(children_.size()); ++i) {
-    const VxeLine *c = children_[i];
-    if (std::string e = c->indexCheck(); !e.empty()) return e;
-    if (c->parentIndex() != i)
-      return where(c, "index in parent " + std::to_string(c->idx_ + idxBase_) + ", is " + std::to_string(i));
-    if (c->parent_ != this) return where(c, "parent is not the line holding it");
-    if (inTree_ && !c->inTree_ && !c->isSubDocRoot()) return where(c, "not in the uid map");
-    auto [len, cnt] = childrenBefore(i);
-    if (len != sumLen || cnt != sumCnt) return where(this, "prefix sums before child " + std::to_string(i));
-    sumLen += c->len_ + 1;
-    sumCnt += c->cnt_;
+  // What one line keeps of its children and its own content.
+  auto own = [&](const VxeLine *l) -> std::string {
+    int sumLen = 0, sumCnt = 0;
+    for (int i = 0; i < int(l->children_.size()); ++i) {
+      const VxeLine *c = l->children_[i];
+      if (c->parentIndex() != i)
+        return where(c, "index in parent " + std::to_string(c->idx_ + l->idxBase_) + ", is " + std::to_string(i));
+      if (c->parent_ != l) return where(c, "parent is not the line holding it");
+      if (l->inTree_ && !c->inTree_ && !c->isSubDocRoot()) return where(c, "not in the uid map");
+      auto [len, cnt] = l->childrenBefore(i);
+      if (len != sumLen || cnt != sumCnt) return where(l, "prefix sums before child " + std::to_string(i));
+      sumLen += c->len_ + 1;
+      sumCnt += c->cnt_;
+    }
+    if (l->desc_ && l->desc_->parent_ != l) return where(l->desc_, "parent is not the line it describes");
+    if (l->desc_ && l->inTree_ && !l->desc_->inTree_) return where(l->desc_, "description line not in the uid map");
+    if (sumLen != l->sumLen_ || sumCnt != l->sumCnt_) return where(l, "children sums");
+    if (l->ownLen_ != cnodeLength(l->content_)) return where(l, "content length");
+    if (l->folded_ != isFoldedValue(l->attr_)) return where(l, "fold flag");
+    if (l->len_ != l->lenCompute()) return where(l, "positions " + std::to_string(l->len_));
+    if (l->cnt_ != l->cntCompute()) return where(l, "visited lines " + std::to_string(l->cnt_));
+    if (l->inTree_ && l->subDoc->lineByUid(l->uid) == nullptr) return where(l, "not found by uid");
+    return {};
+  };
+  // Every line under this one (children and description lines), level by level; then checked
+  // from the deepest level up, as a fault shows first where it began. A list, not recursion: a
+  // note nests as deep as the reader accepts. A child that does not point back at its line is
+  // reported, not entered, so a broken tree cannot hold the walk in a cycle.
+  std::vector<const VxeLine *> lines{this};
+  for (size_t i = 0; i < lines.size(); ++i) {
+    const VxeLine *l = lines[i];
+    for (const VxeLine *c : l->children_)
+      if (c->parent_ == l) lines.push_back(c);
+    if (l->desc_ && l->desc_->parent_ == l) lines.push_back(l->desc_);
   }
-  if (desc_) {
-    if (std::string e = desc_->indexCheck(); !e.empty()) return e;
-    if (inTree_ && !desc_->inTree_) return where(desc_, "description line not in the uid map");
-  }
-  if (sumLen != sumLen_ || sumCnt != sumCnt_) return where(this, "children sums");
-  if (ownLen_ != cnodeLength(content_)) return where(this, "content length");
-  if (folded_ != isFoldedValue(attr_)) return where(this, "fold flag");
-  if (len_ != lenCompute()) return where(this, "positions " + std::to_string(len_));
-  if (cnt_ != cntCompute()) return where(this, "visited lines " + std::to_string(cnt_));
-  if (inTree_ && subDoc->lineByUid(uid) == nullptr) return where(this, "not found by uid");
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it)
+    if (std::string e = own(*it); !e.empty()) return e;
   return {};
 }

@@ -4,6 +4,7 @@
 // the check the replay self-check runs (`listsCheck`), so any line the marks miss is reported.
 #include <algorithm>
 #include <climits>
+#include <vector>
 
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
@@ -48,12 +49,19 @@ bool setMember(std::vector<VxeLine *> &list, VxeLine *l, bool in) {
 
 // The lines the lists are made of: the tree of the sub-document through children and
 // description lines, in visiting order (comment and floating-object lines are outside).
+// A list of lines still to visit, the next on top, not recursion: a note nests as deep as the
+// reader accepts.
 template <class Fn>
-void forEachListed(VxeSubDoc *sd, VxeLine *l, Fn &fn) {
-  if (l->subDoc != sd) return;  // an extra sub-document hanging in the tree keeps its own lists
-  if (l != sd->root) fn(l);
-  for (VxeLine *c : l->children()) forEachListed(sd, c, fn);
-  if (l->desc()) forEachListed(sd, l->desc(), fn);
+void forEachListed(VxeSubDoc *sd, VxeLine *top, Fn &fn) {
+  std::vector<VxeLine *> todo{top};
+  while (!todo.empty()) {
+    VxeLine *l = todo.back();
+    todo.pop_back();
+    if (l->subDoc != sd) continue;  // an extra sub-document hanging in the tree keeps its own lists
+    if (l != sd->root) fn(l);
+    if (l->desc()) todo.push_back(l->desc());
+    todo.insert(todo.end(), l->children().rbegin(), l->children().rend());
+  }
 }
 
 }  // namespace

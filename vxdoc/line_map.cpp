@@ -1,6 +1,7 @@
 #include "vxdoc/line_map.h"
 
 #include <random>
+#include <vector>
 
 namespace {
 
@@ -30,10 +31,17 @@ Json genTitleLineNode(Json content) {
 
 bool nodeIsEmpty(const Json &map, bool checkSelf) {
   if (checkSelf && contentHasText(map)) return false;
-  auto l = map.find("l");
-  if (l == map.end() || !l->is_array()) return true;
-  for (const Json &child : *l)
-    if (!nodeIsEmpty(child)) return false;
+  // The maps below still to look at: a list, not recursion, as line maps nest as deep as the
+  // reader accepts.
+  std::vector<const Json *> todo{&map};
+  while (!todo.empty()) {
+    const Json *m = todo.back();
+    todo.pop_back();
+    if (m != &map && contentHasText(*m)) return false;
+    auto l = m->find("l");
+    if (l == m->end() || !l->is_array()) continue;
+    for (const Json &child : *l) todo.push_back(&child);
+  }
   return true;
 }
 

@@ -11,41 +11,42 @@ bool VxeLine::lineVisit(const std::function<bool(VxeLine *)> &visitor, const Vis
 }
 
 VxeLine *VxeLine::lineNext(bool skipFolding, bool skipPrintLine) const {
-  const VxeLine *candidate = nullptr;
-  if (!children_.empty() && (!skipFolding || !isFolded())) {
-    candidate = children_.front();
-  } else {
-    const VxeLine *l = this;
-    VxeLine *mainRoot = doc()->root();
-    while (!candidate) {
+  VxeLine *mainRoot = doc()->root();
+  // The line after `from` in the walk's order.
+  auto after = [&](const VxeLine *from) -> const VxeLine * {
+    if (!from->children_.empty() && (!skipFolding || !from->isFolded())) return from->children_.front();
+    const VxeLine *l = from;
+    while (true) {
       while (l->parent_ && l->parent_->desc_ == l) l = l->parent_;
-      if (VxeLine *next = l->siblingNext()) {
-        candidate = next;
-        break;
-      }
+      if (VxeLine *next = l->siblingNext()) return next;
       VxeLine *p = l->parent_;
       if (!p || p == mainRoot) return nullptr;
       if (p->desc_ && p->desc_ != l) return p->desc_;
       if (!p->parent_) return nullptr;
       l = p;
     }
-  }
-  if (skipPrintLine && !candidate->textCounted_) {
-    VxeLine *further = candidate->lineNext(skipFolding, skipPrintLine);
-    return further ? further : const_cast<VxeLine *>(candidate);
+  };
+  const VxeLine *candidate = after(this);
+  if (!candidate) return nullptr;
+  // Lines without text of their own are passed; the last of them when nothing follows.
+  while (skipPrintLine && !candidate->textCounted_) {
+    const VxeLine *further = after(candidate);
+    if (!further) break;
+    candidate = further;
   }
   return const_cast<VxeLine *>(candidate);
 }
 
 VxeLine *VxeLine::linePrevious(bool skipFolding, bool skipPrintLine) const {
-  if (VxeLine *prev = siblingPrev()) {
-    while (!prev->children_.empty() && !(skipFolding && prev->isFolded())) prev = prev->children_.back();
-    return prev;
+  for (const VxeLine *l = this;; l = l->parent_) {
+    if (VxeLine *prev = l->siblingPrev()) {
+      while (!prev->children_.empty() && !(skipFolding && prev->isFolded())) prev = prev->children_.back();
+      return prev;
+    }
+    VxeLine *p = l->parent_;
+    if (!p || p == doc()->root()) return nullptr;
+    if (!skipPrintLine || p->textCounted_) return p;
   }
-  VxeLine *p = parent_;
-  if (!p || p == doc()->root()) return nullptr;
-  if (skipPrintLine && !p->textCounted_) return p->linePrevious(skipFolding, skipPrintLine);
-  return p;
 }
 
 VxeLine *VxeLine::lineLast() {
@@ -95,9 +96,7 @@ bool VxeLine::checkDescendant(const VxeLine *other) const {
 }
 
 int VxeLine::lineCount() const {
-  int n = parent_ ? 1 : 0;
-  for (const VxeLine *c : children_) n += c->lineCount();
-  return n;
+  return (parent_ ? 1 : 0) + childrenCountAll();
 }
 
 namespace {
@@ -169,13 +168,15 @@ int VxeLine::trailingCnt() const {
 }
 
 int VxeLine::lineNum() const {
+  // The lines before this one under each line on the way up, and those lines themselves.
   int n = 0;
-  if (parent_) {
-    for (const VxeLine *s : parent_->children_) {
-      if (s == this) break;
+  for (const VxeLine *l = this; l->parent_; l = l->parent_) {
+    for (const VxeLine *s : l->parent_->children_) {
+      if (s == l) break;
       n += 1 + s->childrenCountAll();
     }
-    if (parent_ != subDoc->root) n += parent_->lineNum() + 1;
+    if (l->parent_ == l->subDoc->root) break;
+    ++n;
   }
   return n;
 }

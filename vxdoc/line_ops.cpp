@@ -83,7 +83,9 @@ void VxeLine::opChangeParent(VxeLine *parent, OptInt undoUid, OptInt pos) {
 
 std::optional<DelLineResult> VxeLine::opDelLine(OptInt caret, OptInt undoUid, bool deleteA, bool full,
                                                 LineType lineType) {
-  if (doc()->root()->childrenCountAll() == 1 || isEndLine() || (isFolded() && !full)) return std::nullopt;
+  const VxeLine *root = doc()->root();
+  bool onlyLine = root->childrenCount() == 1 && root->first()->childrenCount() == 0;
+  if (onlyLine || isEndLine() || (isFolded() && !full)) return std::nullopt;
   if (!deleteA && parent_ && parent_->attrGetBool(LineAttr::qna) && parentIndex() == 0) return std::nullopt;
   qint64 step = stepOf(this, undoUid);
   if (parent_ && parent_->childrenCount() == 1 && parent_->first() == this) {

@@ -1,16 +1,25 @@
 // The plain text of a document and its indented debug dump.
+#include <vector>
+
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 
 void VxeLine::vxPlainText(QString &buf, bool skipFolding) const {
-  if (textCounted_) {
-    buf += text();
-    buf += '\n';
+  // The lines still to write, the next on top: a list, not recursion, as a note nests as deep
+  // as the reader accepts.
+  std::vector<const VxeLine *> todo{this};
+  while (!todo.empty()) {
+    const VxeLine *l = todo.back();
+    todo.pop_back();
+    if (l->textCounted_) {
+      buf += l->text();
+      buf += '\n';
+    }
+    if (skipFolding && l->isFolded()) continue;
+    todo.insert(todo.end(), l->children_.rbegin(), l->children_.rend());
   }
-  if (skipFolding && isFolded()) return;
-  for (const VxeLine *c : children_) c->vxPlainText(buf, skipFolding);
 }
 
 QString VxeLine::toPlainText() const {

@@ -130,42 +130,27 @@ void VxeSubDoc::uidMapRemove(VxeLine *line) {
   }
 }
 
-namespace {
-
-// Every line that hangs in the tree under `l`, `l` included, in visiting order with each
-// line's description, comment and floating-object lines after its children.
-template <class Fn>
-void forEachAttached(VxeLine *l, Fn &fn) {
-  fn(l);
-  for (VxeLine *c : l->children()) forEachAttached(c, fn);
-  if (l->desc()) forEachAttached(l->desc(), fn);
-  for (const auto *list : {&l->cmts, &l->widgets})
-    if (*list)
-      for (VxeLine *a : **list) forEachAttached(a, fn);
-}
-
-}  // namespace
-
 void VxeSubDoc::uidMapRebuild() {
   uidMap_.clear();
   uidDups_ = 0;
   uidStale_ = false;
-  auto add = [&](VxeLine *l) {
+  // Every line that hangs in the tree, with its description, comment and floating-object lines.
+  VxeLine::subtreeEach(root, [&](VxeLine *l) {
     if (l->subDoc == this && l->inTree()) uidMapAdd(l);
-  };
-  forEachAttached(root, add);
+    return true;
+  });
 }
 
 std::string VxeSubDoc::uidMapCheck() const {
   std::string error;
   size_t mine = 0;
-  auto check = [&](VxeLine *l) {
-    if (!error.empty() || l->subDoc != this) return;
+  VxeLine::subtreeEach(root, [&](VxeLine *l) {
+    if (!error.empty() || l->subDoc != this) return true;
     ++mine;
     if (!l->inTree()) error = "line[" + std::to_string(l->uid) + "] hangs in the tree but is not in the uid map";
     else if (!lineByUid(l->uid)) error = "line[" + std::to_string(l->uid) + "] is not found by its uid";
-  };
-  forEachAttached(root, check);
+    return true;
+  });
   if (error.empty() && uidMap_.size() + uidDups_ != mine)
     error = "the uid map holds " + std::to_string(uidMap_.size() + uidDups_) + " lines, the tree " +
             std::to_string(mine);
