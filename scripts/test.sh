@@ -20,11 +20,6 @@ ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
 cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON \
   -DVX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$sanitize_dir" -j "$jobs"
-# Left out of the sanitizer run only (the plain run above still runs it):
-# - StoredText.TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack: reading, writing and walking
-#   are iterative, but the index self-check (indexCheck) still recurses per level, deeper than
-#   a 512 KB stack holds with the sanitizers' larger frames.
-sanitize_exclude='^StoredText\.TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack$'
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1 \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$sanitize_dir" --output-on-failure -j "$jobs" -E "$sanitize_exclude" "$@"
+  ctest --test-dir "$sanitize_dir" --output-on-failure -j "$jobs" "$@"

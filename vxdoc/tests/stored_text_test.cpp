@@ -15,6 +15,7 @@
 #include "vxdoc/doc.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_map.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
 
@@ -129,6 +130,16 @@ TEST(StoredText, TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack) {
     EXPECT_EQ(deepestLine->levelRaw(), kMaxLineDepth - 2);
     EXPECT_EQ(doc.lineByPos(deepestLine->docOffset())->line, deepestLine);
     EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
+    const int below = doc.root()->childrenCountAll();
+    EXPECT_GE(below, kMaxLineDepth - 1);
+    EXPECT_EQ(doc.root()->first()->lineCount(), kMaxLineDepth - 1);
+    EXPECT_EQ(deepestLine->lineNum(), kMaxLineDepth - 2);
+    int forward = 0, back = 0;
+    for (VxeLine *l = doc.root()->first(); l; l = l->lineNext(false, true)) ++forward;
+    for (VxeLine *l = deepestLine; l; l = l->linePrevious(false, true)) ++back;
+    EXPECT_EQ(forward, below);
+    EXPECT_EQ(back, kMaxLineDepth - 1);
+    EXPECT_FALSE(nodeIsEmpty(map));
 
     EXPECT_THROW(doc.loadStored(tooDeep), DocReadError);
     EXPECT_THROW(doc.initRoot(tooDeepTree), DocReadError);
