@@ -12,11 +12,11 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "vxdoc/doc.h"
 #include "vxdoc/json_depth.h"
+#include "vxdoc/json_parse.h"
 #include "vxdoc/line.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
@@ -34,31 +34,6 @@ Key keyOf(std::string_view k) {
     if (kKeyNames[i] == k) return Key(i);
   return Key::none;
 }
-
-// Keys of a map built from read fields: a repeated key keeps its first place and its last value,
-// as nlohmann's parser does, found through a hash once the map is large (a stored map may hold
-// any number of keys).
-class ObjectBuilder {
- public:
-  void add(std::string_view key, Json value) {
-    auto &items = obj_.get_ref<Json::object_t &>();
-    if (items.size() < 16 && index_.empty()) {
-      for (auto &item : items)
-        if (item.first == key) return void(item.second = std::move(value));
-    } else {
-      if (index_.empty())
-        for (size_t i = 0; i < items.size(); ++i) index_.emplace((items.begin() + i)->first, i);
-      auto [it, added] = index_.emplace(std::string(key), items.size());
-      if (!added) return void((items.begin() + it->second)->second = std::move(value));
-    }
-    items.emplace_back(std::string(key), std::move(value));
-  }
-  Json take() { return std::move(obj_); }
-
- private:
-  Json obj_ = Json::object();
-  std::unordered_map<std::string, size_t> index_;
-};
 
 // ---- the nlohmann tree
 class TreeIn {
@@ -210,7 +185,7 @@ class DomIn {
       }
       case Type::OBJECT: {
         if (depth > limit) return false;
-        ObjectBuilder b;
+        JsonObjectBuilder b;
         for (simdjson::dom::key_value_pair f : objectOf(e)) {
           Json v;
           if (!convert(f.value, v, depth + 1, limit)) return false;
@@ -499,7 +474,7 @@ class LineReader {
       line->attrErase("list");
     }
     if (!f.others.empty()) {
-      ObjectBuilder kept;
+      JsonObjectBuilder kept;
       for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
       line->extraKeys = kept.take();
     }
@@ -579,7 +554,7 @@ void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   // to it); otherwise its error names the place.
   Json tree;
   try {
-    tree = Json::parse(text);
+    tree = jsonParseLinear(text);
   } catch (const Json::exception &e) {
     throw DocReadError(std::string("the note is not JSON: ") + e.what());
   }

@@ -14,6 +14,7 @@
 #include "cobase/clock.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/json_depth.h"
+#include "vxdoc/json_parse.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_map.h"
 #include "vxdoc/read_error.h"
@@ -191,20 +192,57 @@ TEST(StoredText, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
 }
 
 // Maps of many keys load in time linear in their size (nlohmann's parser inserts each key of
-// an ordered map by a search through the keys before it).
+// an ordered map by a search through the keys before it), also when the note holds a number
+// simdjson refuses and is read through nlohmann's parser.
 TEST(StoredText, MapsOfManyKeysLoad) {
   std::string keys;
   for (int i = 0; i < 100'000; ++i) keys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
-  std::string line = R"({"u":2,"a":{)" + keys + R"(},"c":[{"ty":"fb","v":"b",)" + keys + R"(},"x"],)" + keys + "}";
-  VxeDoc doc;
-  doc.loadStored(rootWith(line));
-  const VxeLine *l = doc.lineByUid(2);
-  ASSERT_NE(l, nullptr);
-  EXPECT_EQ(l->attr().size(), 100'000u);
-  EXPECT_EQ(l->extraKeys.size(), 100'000u);
-  EXPECT_EQ(l->length(), 1);
-  std::string saved = doc.storedText();
-  EXPECT_NE(saved.find(R"("k99999":99999,"u":2)"), std::string::npos);
+  for (const char *beyond64Bits : {"", R"("big":18446744073709551616,)"}) {
+    std::string line = R"({"u":2,)" + std::string(beyond64Bits) + R"("a":{)" + keys +
+                       R"(},"c":[{"ty":"fb","v":"b",)" + keys + R"(},"x"],)" + keys + "}";
+    VxeDoc doc;
+    doc.loadStored(rootWith(line));
+    const VxeLine *l = doc.lineByUid(2);
+    ASSERT_NE(l, nullptr);
+    EXPECT_EQ(l->attr().size(), 100'000u);
+    EXPECT_EQ(l->extraKeys.size(), 100'000u + (*beyond64Bits ? 1 : 0));
+    EXPECT_EQ(l->length(), 1);
+    std::string saved = doc.storedText();
+    EXPECT_NE(saved.find(R"("k99999":99999,"u":2)"), std::string::npos);
+  }
+}
+
+// The parse of what simdjson refuses gives what nlohmann's own parse gives, and fails as it does.
+TEST(StoredText, TheLinearParseIsNlohmannsParse) {
+  std::string deep;
+  for (int i = 0; i < 5000; ++i) deep += R"({"a":[)";
+  for (int i = 0; i < 5000; ++i) deep += "]}";
+  const std::string texts[] = {
+      R"({"b":1,"a":[1,-2,3.5,1e300,18446744073709551616,true,null,"\u00e9\ud83d\ude00"],"c":{}})",
+      R"({"z":1,"y":2,"z":3,"x":{"q":[],"q":{"r":1}}})",
+      R"([[],{},"",0,-0.0,{"":""}])",
+      " \"text\" ",
+      deep,
+  };
+  for (const std::string &t : texts) {
+    Json linear = jsonParseLinear(t), theirs = Json::parse(t);
+    EXPECT_EQ(linear.dump(), theirs.dump()) << t.substr(0, 80);
+  }
+  for (const char *bad : {R"({"a":1,})", R"({"a" 1})", "[1,2", "", R"({"a":"\x"})", "[1e400]"}) {
+    std::string theirs;
+    try {
+      Json::parse(bad);
+    } catch (const Json::exception &e) {
+      theirs = e.what();
+    }
+    EXPECT_FALSE(theirs.empty()) << bad;
+    try {
+      jsonParseLinear(bad);
+      ADD_FAILURE() << "parsed: " << bad;
+    } catch (const Json::exception &e) {
+      EXPECT_EQ(e.what(), theirs) << bad;
+    }
+  }
 }
 
 TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
