@@ -1,22 +1,27 @@
 #include "vxedit/group.h"
 
+#include <QPainter>
 #include <unordered_map>
 
 #include "cobase/ml.h"
+#include "coui/co_colored_box.h"
 #include "coui/my_container.h"
+#include "render/recognizers.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "render/render_proxy.h"
+#include "vxdoc/grid2.h"
 #include "vxedit/click_guard.h"
 #include "vxedit/controller.h"
+#include "vxedit/error_text.h"
 #include "vxedit/gap.h"
 #include "vxedit/group_painters.h"
 #include "vxedit/label_box.h"
 #include "vxedit/list_prefix.h"
 #include "vxedit/paragraph_view.h"
+#include "vxedit/qna_card.h"
 #include "vxedit/scope.h"
 #include "vxedit/tunnel.h"
-#include "render/recognizers.h"
 
 namespace {
 VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
@@ -60,8 +65,10 @@ std::unique_ptr<RenderBox> bordered(std::unique_ptr<RenderBox> child, QRgb color
 }  // namespace
 
 VxeParagraphFactory vxeParagraphViews() {
-  return [](VxeLineUi *line, const VxeGroupEnv &env) -> std::unique_ptr<RenderBox> {
+  return [](VxeLineUi *line, const VxeGroupEnv &env, const VxeParaOpts &opts) -> std::unique_ptr<RenderBox> {
     VxeParagraph::Args a;
+    a.level = opts.level;
+    a.line.style = opts.style;
     a.line.line = line;
     a.line.scope = env.scope;
     a.line.noScroll = env.noScroll;
@@ -121,6 +128,10 @@ std::unique_ptr<RenderBox> VxeGroup::foldingBox() {
 
 QString blockUpdateNotice(const QString &kind) {
   return ml("Please update your app to access this block type[") + kind + "]";
+}
+
+QString blockBrokenText(const QString &kind) {
+  return "BROKEN " + kind.toUpper() + " - you can recover it from history page";
 }
 
 // ---- VxeGroup
@@ -194,9 +205,64 @@ void VxeGroup::build() {
   markNeedsLayout();
 }
 
-std::unique_ptr<RenderBox> VxeGroup::paragraph(VxeLineUi *line) {
+std::unique_ptr<RenderBox> VxeGroup::paragraph(VxeLineUi *line, const VxeParaOpts &opts) {
   Q_ASSERT(env_.paragraph);
-  return env_.paragraph ? env_.paragraph(line, env_) : std::make_unique<RenderBox>();
+  return env_.paragraph ? env_.paragraph(line, env_, opts) : std::make_unique<RenderBox>();
+}
+
+VxeParaOpts VxeGroup::paraOpts() const {
+  VxeLineUi *line = a_.line;
+  VxeParaOpts o;
+  if (line->attrGetInt(LineAttr::toc) == 1) {
+    o.level = line->docLevel();
+    // A heading is as large as its level makes it, except inside a block, whose cells set sizes.
+    if (*o.level > 0 && !blockGetRoot(line)) o.style = VxeTextStyle{.fontSize = line->fontHeight()};
+  }
+  if (line->attrGetBool(LineAttr::qna))
+    if (std::optional<VxeTextStyle> card = qnaQuestionStyle(line->qnaSafe().status)) o.style = card;
+  return o;
+}
+
+std::shared_ptr<VxeTickKey> VxeGroup::prefixKey() {
+  if (!prefixKey_) prefixKey_ = std::make_shared<VxeTickKey>(listTickKeyLabel(*a_.line));
+  return prefixKey_;
+}
+
+std::unique_ptr<RenderBox> VxeGroup::blockView(const QString &kind) {
+  std::unique_ptr<RenderBox> view = env_.blockView ? env_.blockView(a_.line, kind, env_) : nullptr;
+  return view ? std::move(view) : blockNotice(kind);
+}
+
+std::unique_ptr<RenderBox> VxeGroup::blockLine(const QString &kind) {
+  VxeLineUi *line = a_.line;
+  line->gapTop = 0;
+  if (kind == u"mindmap") {
+    auto r = row();
+    r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(500, 500),
+                                                       bordered(blockView(kind), kGroupBlue, 20)));
+    return r;
+  }
+  if (kind != u"grid2" && kind != u"grid" && kind != u"paper") return blockNotice(kind);
+  // A block that fails to build must not take the document with it: its text stays in the
+  // history, and the rest of the document builds.
+  try {
+    auto r = row(RenderFlex::Cross::stretch);
+    if (a_.margin) r->addChild(std::make_unique<RenderVxeGap>(a_.margin->left(), std::nullopt, 5, 0));
+    if (env_.scope && line->parent()) {
+      std::vector<std::unique_ptr<RenderBox>> items;
+      listPreWidget(*env_.scope, items, *line, std::nullopt,
+                    ListPrefixMetrics{line->lineHeight(), line->fontHeight(), line->gapTop}, prefixKey());
+      for (auto &i : items) r->addChild(std::move(i));
+    }
+    r->addChild(blockView(kind), 1);
+    auto col = column();
+    col->addChild(std::make_unique<RenderVxeGap>(std::nullopt, line->lineGapG(), 0, 5));
+    col->addChild(std::move(r));
+    return col;
+  } catch (const std::exception &e) {
+    logger_.ex("broken " + kind, e);
+    return std::make_unique<ErrorTextWidget>(blockBrokenText(kind));
+  }
 }
 
 std::unique_ptr<RenderBox> VxeGroup::blockNotice(const QString &kind) {
@@ -213,14 +279,12 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
   if (a_.margin) main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, a_.margin->top(), 0, 5));
 
   const QString blk = line->attrGetStr(LineAttr::blk);
-  if (a_.block && !blk.isEmpty()) {
-    // No block view is built yet: every block kind shows the notice with its paragraph.
-    main->addChild(blockNotice(blk));
-    line->gapTop = 0;
-    return main;
-  }
+  if (a_.block && !blk.isEmpty()) return blockLine(blk);
 
+  const bool qna = line->attrGetBool(LineAttr::qna);
+  const std::optional<QnaCard> card = qna ? std::optional<QnaCard>(QnaCard(env_.scope, line)) : std::nullopt;
   std::unique_ptr<RenderBox> sideStrip;
+  std::optional<VxeTextStyle> paraStyle;
   const bool ownParagraph = line->parent() && line->textCounted();
   if (ownParagraph) {
     qreal gap = 0;
@@ -229,8 +293,12 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
       if (gap != 0) top->addChild(std::make_unique<RenderVxeGap>(std::nullopt, gap, 0, -5));
     }
     line->gapTop = gap;
-    std::unique_ptr<RenderBox> para = paragraph(line);
-    if (line->isEmpty() && !line->attrGetStr(LineAttr::t).isEmpty() && !line->children().empty())
+    const VxeParaOpts opts = paraOpts();
+    paraStyle = opts.style;
+    std::unique_ptr<RenderBox> para = paragraph(line, opts);
+    if (card)
+      main->addChild(card->questionRow(std::move(para)));
+    else if (line->isEmpty() && !line->attrGetStr(LineAttr::t).isEmpty() && !line->children().empty())
       sideStrip = std::move(para);
     else
       main->addChild(std::move(para));
@@ -242,22 +310,46 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
     if (line->attrGetInt(LineAttr::toc) == 1 && line->children().front()->isPara())
       main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 5, 0, -5));
     const auto &kids = line->children();
+    bool answered = false;  // a card's answer is laid out
+    // A card's further children are indented, or stand as grey boxes while the answer is hidden.
+    const bool furtherHidden = card && !card->furtherShown();
+    auto place = [&](auto made, bool run) {
+      auto *built = made.get();
+      main->addChild(card ? card->further(std::move(made), run) : std::move(made));
+      return built;
+    };
     for (int i = 0; i < int(kids.size());) {
       VxeLineUi *child = ui(kids[i]);
       if (i == 0 && line->isSubDocRoot() && child->subDoc != line->doc()->rootSubDoc())
         main->addChild(subDocTitle(child->subDoc->title()));
+      if (card && !answered && child->isPara()) {
+        answered = true;
+        std::unique_ptr<VxeGroup> answer;
+        if (card->answerOpen(*child)) {
+          answer = std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .prefix = false, .lazy = lazyChildren()});
+          childGroups_.push_back(answer.get());
+        }
+        card->addAnswer(*main, *child, std::move(answer));
+        ++i;
+        continue;
+      }
       if (child->isPara()) {
         int n = 1;
         while (i + n < int(kids.size()) && kids[i + n]->isPara()) ++n;
-        runs_.push_back(main->addChild(std::make_unique<VxeGroupBlock>(env_, line, i, n, lazyChildren())));
+        if (furtherHidden)
+          main->addChild(card->further(nullptr, true));
+        else
+          runs_.push_back(place(std::make_unique<VxeGroupBlock>(env_, line, i, n, lazyChildren()), true));
         i += n;
         continue;
       }
-      if (!child->children().empty())
+      if (furtherHidden)
+        main->addChild(card->further(nullptr, false));
+      else if (!child->children().empty())
         childGroups_.push_back(
-            main->addChild(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazyChildren()})));
+            place(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazyChildren()}), false));
       else
-        main->addChild(paragraph(child));
+        place(paragraph(child), false);
       ++i;
     }
   }
@@ -274,10 +366,11 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
     r->addChild(std::move(result), 1);
     result = std::move(r);
   }
-  return withPrefix(std::move(result));
+  return withPrefix(std::move(result), paraStyle);
 }
 
-std::unique_ptr<RenderBox> VxeGroup::withPrefix(std::unique_ptr<RenderBox> content) {
+std::unique_ptr<RenderBox> VxeGroup::withPrefix(std::unique_ptr<RenderBox> content,
+                                                const std::optional<VxeTextStyle> &style) {
   VxeLineUi *line = a_.line;
   const VxeLine *parent = line->parent();
   const bool mainRoot = !parent && line->subDoc == line->doc()->rootSubDoc();
@@ -285,8 +378,8 @@ std::unique_ptr<RenderBox> VxeGroup::withPrefix(std::unique_ptr<RenderBox> conte
   std::vector<std::unique_ptr<RenderBox>> items;
   if (line->attrGetInt(LineAttr::sp) == -1) {
     if (env_.scope)
-      listPreWidget(*env_.scope, items, *line, std::nullopt,
-                    ListPrefixMetrics{line->lineHeight(), line->fontHeight(), line->gapTop});
+      listPreWidget(*env_.scope, items, *line, style,
+                    ListPrefixMetrics{line->lineHeight(), line->fontHeight(), line->gapTop}, prefixKey());
   } else if (parent->isSubDocRoot()) {
     items.push_back(std::make_unique<RenderVxeGap>(20, std::nullopt, 5, 0));
   } else if (parent->attrGetStr(LineAttr::t).isEmpty() && !isGroupParent(parent)) {
@@ -301,7 +394,8 @@ std::unique_ptr<RenderBox> VxeGroup::withPrefix(std::unique_ptr<RenderBox> conte
 
 std::unique_ptr<RenderBox> VxeGroup::buildRightTree() {
   auto node = [this](VxeLineUi *l, QRgb color) {
-    auto limited = std::make_unique<RenderConstrainedBox>(BoxConstraints{20, 100, 0, kInfinity}, paragraph(l));
+    auto limited =
+        std::make_unique<RenderConstrainedBox>(BoxConstraints{20, 100, 0, kInfinity}, paragraph(l, {.level = 0}));
     return std::make_unique<AllowEditClick>(bordered(std::move(limited), color, 5, 3));
   };
   auto r = row();
@@ -318,7 +412,28 @@ std::unique_ptr<RenderBox> VxeGroup::buildRightTree() {
     kids->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 10, 0, 0));
   }
   r->addChild(std::move(kids));
-  return r;
+  return std::make_unique<CustomDraw>(
+      [this](QPainter &p, QPointF offset, RenderBox &box) { paintTreeLinks(p, offset, box); }, std::move(r));
+}
+
+void VxeGroup::paintTreeLinks(QPainter &p, QPointF offset, RenderBox &box) const {
+  const auto &kids = a_.line->children();
+  if (kids.empty()) return;
+  // The tree's leaves are bare paragraph views without a group: their paragraph keys find them.
+  auto paraOf = [](const VxeLineUi *l) { return l->paraKey.current() ? l->paraKey.current()->renderBox() : nullptr; };
+  RenderBox *own = paraOf(a_.line);
+  if (!own) return;
+  // Taken in the box's own coordinates: the lines meet the boxes wherever the frame starts.
+  auto at = [&box](const RenderBox *b, QPointF local) { return box.hostToLocal(b->localToHost(local)); };
+  const QPointF start = at(own, {own->size().width() + 3, own->size().height() / 2});
+  p.save();
+  p.setPen(QPen(QColor::fromRgba(kGroupBlue), 0));
+  for (VxeLine *c : kids) {
+    RenderBox *para = paraOf(ui(c));
+    if (!para) continue;
+    p.drawLine(QLineF(start, at(para, {-3, para->size().height() / 2})).translated(offset));
+  }
+  p.restore();
 }
 
 void VxeGroup::performLayout() {

@@ -13,7 +13,9 @@
 #include "cobase/cl.h"
 #include "render/render_box.h"
 #include "vxedit/doc_ui.h"
+#include "vxedit/group_painters.h"
 #include "vxedit/lazy_display.h"
+#include "vxedit/span.h"
 
 class VxeRenderContext;
 class VxeScope;
@@ -22,8 +24,19 @@ class VxeScope;
 enum class GroupView { normal, oneline, rightTree };
 
 struct VxeGroupEnv;
+/// What a group asks of a line's paragraph view beyond the line.
+struct VxeParaOpts {
+  std::optional<VxeTextStyle> style;  // merged over the theme's line style
+  std::optional<int> level;           // a heading's level in the document
+};
 /// Makes the paragraph view of a line (keyed by the line's paragraph key).
-using VxeParagraphFactory = std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env)>;
+using VxeParagraphFactory =
+    std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env, const VxeParaOpts &opts)>;
+/// Makes the view of a block line of kind `kind` ("grid2", "grid", "paper", "mindmap"); null for a
+/// kind it does not build, which then shows the update notice. It may throw: the group shows the
+/// block's error text instead.
+using VxeBlockFactory =
+    std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const QString &kind, const VxeGroupEnv &env)>;
 
 /// The editor's own paragraph views (VxeParagraph), what the editor view's groups are built with.
 VxeParagraphFactory vxeParagraphViews();
@@ -34,6 +47,7 @@ struct VxeGroupEnv {
   VxeRenderContext *renderContext = nullptr;
   bool noScroll = false;
   VxeParagraphFactory paragraph;
+  VxeBlockFactory blockView;  // none: every block kind shows the update notice
 };
 
 struct VxeGroupArgs {
@@ -58,6 +72,8 @@ inline constexpr QRgb kGroupGrey = 0xFF9E9E9E;
 
 /// The notice of a block kind this build cannot show.
 QString blockUpdateNotice(const QString &kind);
+/// The text shown in place of a "grid2", "grid" or "paper" block whose view failed to build.
+QString blockBrokenText(const QString &kind);
 
 class VxeGroupBlock;
 
@@ -95,12 +111,22 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   void build();
   std::unique_ptr<RenderBox> buildNormal();
   std::unique_ptr<RenderBox> buildRightTree();
-  std::unique_ptr<RenderBox> paragraph(VxeLineUi *line);
+  std::unique_ptr<RenderBox> paragraph(VxeLineUi *line, const VxeParaOpts &opts = {});
+  /// A block line's view: the whole build of a block line. A grid or paper block that fails
+  /// to build shows its error text.
+  std::unique_ptr<RenderBox> blockLine(const QString &kind);
+  std::unique_ptr<RenderBox> blockView(const QString &kind);
   std::unique_ptr<RenderBox> blockNotice(const QString &kind);
+  /// What the line's paragraph is shown with: a heading's level and size, a card's colour.
+  VxeParaOpts paraOpts() const;
+  /// The lines from the right-tree row's own paragraph to each child's, in `box`'s coordinates.
+  void paintTreeLinks(QPainter &p, QPointF offset, RenderBox &box) const;
   std::unique_ptr<RenderBox> subDocTitle(const QString &title) const;
   std::unique_ptr<RenderBox> foldingBox();
   /// The prefix column of a paragraph line (its list mark, tick or indent) before `content`.
-  std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content);
+  std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content, const std::optional<VxeTextStyle> &style);
+  /// The key of the tick of a line under a general group, kept for the group's life.
+  std::shared_ptr<VxeTickKey> prefixKey();
 
   /// Whether the groups this one builds are decided by lazy display.
   bool lazyChildren() const;
@@ -110,6 +136,7 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   VxeGroupBlock *run_ = nullptr;
   std::vector<VxeGroup *> childGroups_;  // the plain children's groups of the last build
   std::vector<VxeGroupBlock *> runs_;    // the runs of the last build
+  std::shared_ptr<VxeTickKey> prefixKey_;  // the outline tick's, made on first use
   ClLogger logger_{"vxeGroup"};
 };
 

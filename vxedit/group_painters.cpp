@@ -87,6 +87,14 @@ void VxeTreePainter::paint(QPainter &p, QPointF offset) {
   }
 }
 
+VxeGroupPainter::VxeGroupPainter(VxeLineUi *line, std::shared_ptr<VxeTickKey> key)
+    : line_(line), key_(std::move(key)) {
+  Q_ASSERT(key_);
+  key_->attach(this);
+}
+
+VxeGroupPainter::~VxeGroupPainter() { key_->detach(this); }
+
 void VxeGroupPainter::paint(QPainter &p, QPointF offset) {
   try {
     if (line_->isEndLine()) return;
@@ -95,10 +103,14 @@ void VxeGroupPainter::paint(QPainter &p, QPointF offset) {
       logger_.e("broken paraBox");
       return;
     }
-    const qreal y = hostToLocal(para->localToHost({})).y() + para->size().height() / 2;
+    RenderBox *ref = key_->current();
+    if (!ref) return;
+    // The stroke is placed in the reference box and drawn from where this box paints.
+    const QPointF refHere = hostToLocal(ref->localToHost({}));
+    const qreal y = ref->hostToLocal(para->localToHost({})).y() + para->size().height() / 2;
     p.save();
     p.setPen(treePen());
-    p.drawLine(QLineF(0, y, size().width() - 6, y).translated(offset));
+    p.drawLine(QLineF(0, y, size().width() - 6, y).translated(offset + refHere));
     p.restore();
   } catch (const std::exception &e) {
     cuDevE("groupPainter", std::nullopt, e);

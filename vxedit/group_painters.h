@@ -10,11 +10,15 @@
 
 #include "cobase/cl.h"
 #include "render/render_box.h"
+#include "vxedit/view_api.h"
 
 class VxeLineUi;
 class VxeScope;
 
 inline constexpr QRgb kTreeLineColor = 0xFF9E9E9E;
+
+/// The key of a tick's paint area: its painter's reference box.
+using VxeTickKey = VxeViewKey<RenderBox>;
 
 /// The positions of one run in the painter's own coordinates.
 struct TreeRunGeometry {
@@ -52,16 +56,23 @@ class VxeTreePainter : public RenderBox {
 };
 
 /// Paints the tick of one paragraph line in its 14 px tick column: 8 px long at the middle of the
-/// line's paragraph. The document's end line gets none.
+/// line's paragraph. The paint area stands on `key` (the box its coordinates are taken in). The
+/// document's end line gets none.
 class VxeGroupPainter : public RenderBox {
  public:
-  explicit VxeGroupPainter(VxeLineUi *line) : line_(line) {}
+  static constexpr qreal kWidth = 14;
+  VxeGroupPainter(VxeLineUi *line, std::shared_ptr<VxeTickKey> key);
+  ~VxeGroupPainter() override;
+  const std::shared_ptr<VxeTickKey> &key() const { return key_; }
   void paint(QPainter &p, QPointF offset) override;
 
  protected:
-  void performLayout() override { setSize(constraints().constrain({14, constraints().minHeight})); }
+  void performLayout() override { setSize(constraints().constrain({kWidth, constraints().minHeight})); }
+  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain({kWidth, c.minHeight}); }
+  qreal computeIntrinsic(Intrinsic which, qreal) const override { return isWidth(which) ? kWidth : 0; }
 
  private:
   VxeLineUi *line_;
+  std::shared_ptr<VxeTickKey> key_;
   ClLogger logger_{"VxeGroupPainter"};
 };

@@ -6,6 +6,7 @@
 #include "vxdoc/line_attr.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/controller.h"
+#include "vxedit/doc_ui.h"
 #include "vxedit/gap.h"
 #include "vxedit/label_box.h"
 #include "vxedit/numbering.h"
@@ -113,27 +114,6 @@ std::vector<ListPrefixItem> listPrefixPlan(const VxeScope &scope, const VxeLine 
 
 namespace {
 
-/// The short horizontal stroke of an outline, at the middle of the line's first row.
-class TickBox : public RenderBox {
- public:
-  TickBox(qreal y, QColor color) : y_(y), color_(color) {}
-  void paint(QPainter &p, QPointF offset) override {
-    p.save();
-    p.setPen(QPen(color_, 1));
-    p.drawLine(offset + QPointF(3, y_), offset + QPointF(kTickWidth - 3, y_));
-    p.restore();
-  }
-
- protected:
-  void performLayout() override { setSize(constraints().constrain({kTickWidth, 0})); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain({kTickWidth, 0}); }
-  qreal computeIntrinsic(Intrinsic which, qreal) const override { return isWidth(which) ? kTickWidth : 0; }
-
- private:
-  qreal y_;
-  QColor color_;
-};
-
 /// Places its child centred across, and centred down or at the top, in a fixed height.
 class MarkCell : public RenderProxyBox {
  public:
@@ -164,8 +144,13 @@ std::unique_ptr<RenderBox> spaceBox(qreal width) {
 
 }  // namespace
 
+QString listTickKeyLabel(const VxeLine &line) {
+  return "vxeGroup/listPre-" + QString::number(line.uid);
+}
+
 void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>> &out, const VxeLine &line,
-                   const std::optional<VxeTextStyle> &style, const ListPrefixMetrics &metrics) {
+                   const std::optional<VxeTextStyle> &style, const ListPrefixMetrics &metrics,
+                   std::shared_ptr<VxeTickKey> tickKey) {
   using K = ListPrefixItem::Kind;
   const VxeThemeData theme = VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize());
   const QColor ink = theme.defaultLineStyle.color.value_or(Qt::black);
@@ -179,9 +164,16 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
       case K::space:
         box = spaceBox(item.width);
         break;
-      case K::tick:
-        box = std::make_unique<TickBox>(metrics.gapTop + metrics.lineHeight / 2, QColor::fromRgba(0xFF9E9E9E));
+      case K::tick: {
+        // Lines of an editor document are its display lines.
+        auto *ui = static_cast<VxeLineUi *>(const_cast<VxeLine *>(&line));
+        const bool dash = groupType(*line.parent()) == "list";
+        std::shared_ptr<VxeTickKey> key =
+            dash ? std::make_shared<VxeTickKey>("group/listPre/list")
+                 : (tickKey ? tickKey : std::make_shared<VxeTickKey>(listTickKeyLabel(line)));
+        box = std::make_unique<VxeGroupPainter>(ui, std::move(key));
         break;
+      }
       case K::number: {
         VxeTextStyle s = style ? theme.defaultLineStyle.merge(*style) : theme.defaultLineStyle;
         s.fontSize = metrics.fontHeight;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "render/render_box.h"
+#include "vxedit/group_painters.h"
 #include "vxedit/span.h"
 
 class VxeLine;
@@ -36,9 +37,14 @@ struct ListPrefixItem {
 std::vector<ListPrefixItem> listPrefixPlan(const VxeScope &scope, const VxeLine &line);
 
 /// Appends the boxes of `listPrefixPlan` to `out`: `style` is the line's paragraph style (none
-/// for block lines), merged over the theme's line style for numbers.
+/// for block lines), merged over the theme's line style for numbers. The tick of a line under a
+/// general group stands on `tickKey` (the group's, kept for its life; a new key when none is
+/// given), a dash on a key of its own.
 void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>> &out, const VxeLine &line,
-                   const std::optional<VxeTextStyle> &style, const ListPrefixMetrics &metrics);
+                   const std::optional<VxeTextStyle> &style, const ListPrefixMetrics &metrics,
+                   std::shared_ptr<VxeTickKey> tickKey = {});
+/// The label of the tick key of a line under a general group.
+QString listTickKeyLabel(const VxeLine &line);
 
 /// The 0-based number of a numbered line among its numbered paragraph siblings; -1 when the line
 /// takes no number (an empty paragraph without a check box, a line shown without its number).

@@ -14,12 +14,25 @@
 #include "vxedit/tunnel.h"
 #include "coui/my_container.h"
 #include "vxedit/controller.h"
+#include "vxedit/error_text.h"
+#include "vxedit/group_painters.h"
 #include "vxedit/tests/render_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
 
 namespace {
+
+/// The console lines of the loggers while it lives.
+class CapturingCl : public Cl {
+ public:
+  QStringList lines;
+
+ protected:
+  void writeConsole(const QByteArray &bytes) override { lines << QString::fromUtf8(bytes).trimmed(); }
+};
+
+bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 120; }
 
 struct GroupTest : ::testing::Test {
   VxeDocUi doc;
@@ -59,6 +72,134 @@ TEST_F(GroupTest, BlocksThisBuildCannotShowShowTheNoticeAndTheirParagraph) {
   EXPECT_EQ(notices, (QStringList{"Please update your app to access this block type[grid2]",
                                   "Please update your app to access this block type[page]"}));
   EXPECT_EQ(findAll<PlainParaView>(g.get()).size(), 2u);  // the text stays reachable
+}
+
+TEST_F(GroupTest, AGridOrPaperBlockThatFailsToBuildShowsItsErrorTextAndTheRestBuilds) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"a":{"p":1,"blk":"grid2"},"c":["a"]},{"u":3,"a":{"p":1},"c":["b"]},
+      {"a":{"p":1,"blk":"paper"},"c":["c"]},{"u":5,"a":{"p":1},"c":["after"]}]})");
+  line(3)->attrSetStr(LineAttr::blk, "grid");  // loading turns version-1 grids into version-2 ones
+  env.blockView = [](VxeLineUi *, const QString &kind, const VxeGroupEnv &) -> std::unique_ptr<RenderBox> {
+    throw std::runtime_error(("cannot build " + kind).toStdString());
+  };
+  CapturingCl log;
+  auto g = group(root);
+  QStringList shown;
+  for (ErrorTextWidget *e : findAll<ErrorTextWidget>(g.get())) shown << e->shownText();
+  EXPECT_EQ(shown, (QStringList{"<BROKEN GRID2 - you can recover it from history page>",
+                                "<BROKEN GRID - you can recover it from history page>",
+                                "<BROKEN PAPER - you can recover it from history page>"}));
+  for (const char *kind : {"grid2", "grid", "paper"}) {
+    SCOPED_TRACE(kind);
+    const QString logged = "broken " + QString(kind) + " - cannot build " + kind;
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const QString &l) { return l.contains(logged); }));
+  }
+  EXPECT_TRUE(line(5)->paraKey.current());  // the rest of the document
+}
+
+TEST_F(GroupTest, ABlockViewStandsInARowAfterTheLinesGapAndPrefix) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1,"t":"bullet"},"c":["list"],"l":[
+      {"u":3,"a":{"p":1,"blk":"grid2","pshow":true},"c":["cells"]}]},{"u":4,"a":{"p":1,"blk":"mindmap"},"c":["map"]}]})");
+  std::vector<QString> asked;
+  env.blockView = [&asked](VxeLineUi *, const QString &kind, const VxeGroupEnv &) -> std::unique_ptr<RenderBox> {
+    asked.push_back(kind);
+    return kind == u"grid2" ? std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(std::nullopt, 40)) : nullptr;
+  };
+  auto g = group(root);
+  EXPECT_EQ(asked, (std::vector<QString>{"grid2", "mindmap"}));
+  auto *grid = static_cast<RenderBox *>(line(3)->groupKey.current()->renderBox());
+  EXPECT_TRUE(findAll<LabelBox>(grid).empty());  // the block view, not the notice
+  EXPECT_FALSE(findAll<RenderVxeGap>(grid).empty());
+  // A mind map without its view: the 500 px box with the notice inside.
+  auto *map = static_cast<RenderBox *>(line(4)->groupKey.current()->renderBox());
+  ASSERT_TRUE(findBox<CoDecoratedBox>(map));
+  EXPECT_EQ(findBox<CoDecoratedBox>(map)->size(), QSizeF(500, 500));
+  ASSERT_EQ(findAll<LabelBox>(map).size(), 1u);
+  EXPECT_EQ(findAll<LabelBox>(map)[0]->text(), blockUpdateNotice("mindmap"));
+}
+
+TEST_F(GroupTest, AHeadingsParagraphGetsItsLevelAndItsSizeOutsideBlocks) {
+  // The root is a group parent, so its headings have document levels.
+  VxeLineUi *root = load(R"({"a":{"doc":"doc"},"c":[""],"l":[
+      {"u":2,"a":{"p":1,"toc":1,"doc":"g"},"c":["Chapter"],"l":[{"u":3,"a":{"p":1,"toc":1},"c":["Section"]}]},
+      {"u":4,"a":{"p":1},"c":["plain"]},
+      {"u":5,"a":{"p":1,"blk":"grid2","doc":"g"},"c":["cells"],"l":[{"u":6,"a":{"p":1,"toc":1},"c":["in a cell"]}]}]})");
+  struct Row {
+    qint64 uid;
+    std::optional<int> level;
+    bool sized;  // given the line's own font size
+  };
+  const Row rows[] = {{2, 1, true}, {3, 2, true}, {4, {}, false}, {6, 2, false}};
+  auto g = group(root);
+  auto inBlock = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = line(5), .block = false});
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.uid);
+    auto *para = dynamic_cast<PlainParaView *>(line(r.uid)->paraKey.current());
+    ASSERT_TRUE(para);
+    EXPECT_EQ(para->opts.level, r.level);
+    EXPECT_EQ(para->opts.style ? para->opts.style->fontSize : std::nullopt,
+              r.sized ? std::optional<qreal>(line(r.uid)->fontHeight()) : std::nullopt);
+  }
+}
+
+TEST_F(GroupTest, ARightTreeJoinsItsLineToEachChildInBlue) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"c":["centre"],"l":[{"u":3,"c":["leaf"]},
+      {"u":4,"c":["branch"],"l":[{"u":5,"c":["twig"]}]}]},{"u":6,"c":["alone"]}]})");
+  group(root);
+  for (qint64 uid : {qint64(2), qint64(6)}) {
+    SCOPED_TRACE(uid);
+    auto tree = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = line(uid), .view = GroupView::rightTree});
+    tree->layout(BoxConstraints{500, 500, 0, kInfinity});
+    QImage img = paintImage(500, int(tree->size().height()), [&](QPainter &p) { tree->paint(p, {}); });
+    viewShot(img, QString("group-right-tree-%1").arg(uid));
+    RenderBox *own = line(uid)->paraKey.current()->renderBox();
+    const QPointF start = own->localToHost({own->size().width() + 3, own->size().height() / 2});
+    if (uid == 6) {
+      int blue = 0;  // no children: no lines, and the line's own box is red
+      for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) blue += isBlue(img.pixel(x, y));
+      EXPECT_EQ(blue, 0);
+      continue;
+    }
+    for (qint64 child : {3, 4}) {
+      RenderBox *para = line(child)->paraKey.current()->renderBox();
+      const QPointF end = para->localToHost({-3, para->size().height() / 2});
+      const QPoint mid = ((start + end) / 2).toPoint();
+      bool found = false;  // the hairline passes within a pixel of the midpoint
+      for (int dy = -1; dy <= 1; ++dy) found = found || isBlue(img.pixel(mid.x(), mid.y() + dy));
+      EXPECT_TRUE(found) << child;
+    }
+  }
+}
+
+TEST_F(GroupTest, AnOutlineTickStandsOnItsGroupsKeyForTheGroupsLife) {
+  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["outline"],"l":[{"u":3,"a":{"p":1},"c":["child"]}]},
+      {"u":4,"a":{"p":1,"t":"list"},"c":["dashes"],"l":[{"u":5,"a":{"p":1},"c":["dash"]}]}]})");
+  auto g = group(root);
+  auto tickOf = [this](qint64 uid) {
+    return findBox<VxeGroupPainter>(line(uid)->groupKey.current()->renderBox());
+  };
+  VxeGroupPainter *tick = tickOf(3);
+  ASSERT_TRUE(tick);
+  const std::shared_ptr<VxeTickKey> key = tick->key();
+  EXPECT_EQ(key->label, "vxeGroup/listPre-3");
+  EXPECT_EQ(key->current(), tick);
+  line(3)->groupKey.current()->uiRefresh();
+  ASSERT_TRUE(tickOf(3));
+  EXPECT_EQ(tickOf(3)->key(), key);  // kept by the group across builds
+  EXPECT_EQ(key->current(), tickOf(3));
+  // A dash takes a new key at every build.
+  const std::shared_ptr<VxeTickKey> dash = tickOf(5)->key();
+  EXPECT_EQ(dash->label, "group/listPre/list");
+  line(5)->groupKey.current()->uiRefresh();
+  EXPECT_NE(tickOf(5)->key(), dash);
+  // The tick is drawn at the middle of its paragraph, in its column.
+  g->layout(BoxConstraints{500, 500, 0, kInfinity});
+  QImage img = paintImage(500, int(g->size().height()), [&](QPainter &p) { g->paint(p, {}); });
+  viewShot(img, "group-outline-ticks");
+  const QPointF at = tickOf(3)->localToHost({4, 0});
+  RenderBox *para = line(3)->paraBox();
+  const int y = int(para->localToHost({0, para->size().height() / 2}).y());
+  EXPECT_LT(qGray(img.pixel(int(at.x()), y)), 200);
 }
 
 TEST_F(GroupTest, RunsOfParagraphChildrenAroundAPlainChild) {

@@ -61,13 +61,16 @@ inline std::unique_ptr<RenderEditableProxyBox> plainParagraph(VxeLine *line, Vxe
 /// plainParagraph on the line's paragraph key, where group views and geometry queries find it.
 class PlainParaView : public RenderProxyBox, public VxeLineViewState {
  public:
-  PlainParaView(VxeLineUi *line, const VxeGroupEnv &env, const ParaLaidOut &onLaidOut = {}) : line_(line) {
+  PlainParaView(VxeLineUi *line, const VxeGroupEnv &env, const ParaLaidOut &onLaidOut = {}, VxeParaOpts opts = {})
+      : opts(std::move(opts)), line_(line) {
     setChild(plainParagraph(line, env.renderContext, env.scope, onLaidOut));
     line_->paraKey.attach(this);
   }
   ~PlainParaView() override { line_->paraKey.detach(this); }
   RenderBox *renderBox() const override { return const_cast<PlainParaView *>(this); }
   void uiRefresh() override {}
+  /// What the group asked of the paragraph (the plain paragraph does not show it).
+  const VxeParaOpts opts;
 
  private:
   VxeLineUi *line_;
@@ -75,7 +78,9 @@ class PlainParaView : public RenderProxyBox, public VxeLineViewState {
 
 /// A group environment's paragraph factory making PlainParaViews.
 inline VxeParagraphFactory plainParaViews(ParaLaidOut onLaidOut = {}) {
-  return [onLaidOut](VxeLineUi *l, const VxeGroupEnv &env) { return std::make_unique<PlainParaView>(l, env, onLaidOut); };
+  return [onLaidOut](VxeLineUi *l, const VxeGroupEnv &env, const VxeParaOpts &opts) {
+    return std::make_unique<PlainParaView>(l, env, onLaidOut, opts);
+  };
 }
 
 /// The root line's group view over PlainParaViews, as the editor builds the view's column.
