@@ -11,6 +11,7 @@
 #include "coui/cu.h"
 #include "coui/wheel_accel.h"
 #include "vxedit/click_guard.h"
+#include "vxedit/comment_area.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/editable_box.h"
 #include "vxedit/gap.h"
@@ -48,6 +49,13 @@ class VxeEditableText::Body : public RenderBox {
     markNeedsLayout();
   }
   RenderBox *document() const { return child(1); }
+  /// The comment column beside the document (none: no column).
+  void setAside(std::unique_ptr<RenderBox> aside) {
+    if (children().size() > 3) removeChild(child(3));
+    if (aside) insertChild(std::move(aside));
+    markNeedsLayout();
+  }
+  RenderBox *aside() const { return children().size() > 3 ? child(3) : nullptr; }
 
   void handleEvent(const PointerEvent &e) override {
     const QPointF global = view_->host()->mapToGlobal(e.position);
@@ -87,7 +95,14 @@ class VxeEditableText::Body : public RenderBox {
     qreal y = child(0)->size().height();
     document()->layout(BoxConstraints{band.width, band.width, 0, kInfinity});
     document()->setOffset({band.left, y});
-    y += document()->size().height();
+    // The comments are placed against the document's laid-out lines, so they come after it.
+    qreal asideH = 0;
+    if (RenderBox *a = aside()) {
+      a->layout(BoxConstraints{kCommentWidth, kCommentWidth, 0, kInfinity});
+      a->setOffset({w - kCommentWidth, y});
+      asideH = a->size().height();
+    }
+    y += std::max(document()->size().height(), asideH);
     child(2)->layout(BoxConstraints{w, w, 0, kInfinity});
     child(2)->setOffset({0, y});
     y += child(2)->size().height();
@@ -201,6 +216,11 @@ VxeEditableText::~VxeEditableText() {
 void VxeEditableText::rebuild() {
   auto *body = static_cast<Body *>(scroll_->content());
   body->setDocument(builder_ ? builder_(*this) : nullptr);
+  VxeController *c = controller();
+  body->setAside(c->commentShow && c->doc && c->doc->root()
+                     ? preventEditClick(std::make_unique<CommentArea>(c->doc, &ui(c->doc->root())->groupKey, c,
+                                                                      &scope_->commentKey))
+                     : nullptr);
   requestShowUpdate();
 }
 
@@ -226,7 +246,8 @@ bool VxeEditableText::afterLayout() {
 
 DocBand VxeEditableText::band() const {
   const VxeController *c = controller();
-  return docBandLayout(host_->width() - options_.padding.left() - options_.padding.right(), c->docWidth,
+  const qreal comments = c->commentShow ? kCommentWidth : 0;
+  return docBandLayout(host_->width() - options_.padding.left() - options_.padding.right() - comments, c->docWidth,
                        c->docPadding, c->centered, options_.noScroll, c->operMode == VxeOperMode::single);
 }
 
