@@ -16,6 +16,7 @@
 #include "vxedit/view_api.h"
 #include "vxedit/vxv_object.h"
 
+class LayerLink;
 class RenderBox;
 class VxeScope;
 class VxeLineUi;
@@ -134,6 +135,9 @@ class VxeLineUi : public VxeLine {
   /// Made anew each time the line is read, so a line read again gets its block view built anew.
   std::unique_ptr<VxeLineKey> blockKey;
   VxeLineKey richKey{"line/rich"};
+  /// The link of the line's view (render/layer_link.h), made by its first view and kept while the
+  /// line lives, so what follows the line (toolbars, handles) survives rebuilds of its views.
+  std::shared_ptr<LayerLink> layerLink;
   CustomNotifier treeRepaint;
   qreal gapTop = 0;
   qreal paraH = -1;

@@ -49,6 +49,7 @@ void RenderEditableProxyBox::update(const VxeEditableArgs &a) {
   len_ = a.len;
   posLen_ = a.posLen;
   lineBand_ = a.lineBand;
+  layerLink_ = a.layerLink;
   setRenderContext(a.renderContext);
   setShowCursor(a.showCursor);
   setSelectionColor(a.selectionColor);

@@ -7,6 +7,7 @@
 // Only a box whose line holds the focus listens to the caret blink, and it repaints only while
 // it holds the caret: a blink repaints one line.
 #include <QPointer>
+#include <memory>
 #include <optional>
 
 #include "render/render_proxy.h"
@@ -14,6 +15,7 @@
 #include "vxedit/render_context.h"
 #include "vxedit/span.h"
 
+class LayerLink;
 class MyValueNotifier;
 class VxeLine;
 class VxeRenderContext;
@@ -48,6 +50,7 @@ struct VxeEditableArgs {
   MyValueNotifier *showCursor = nullptr;  // the scope's caret blink value
   int start = 0;                          // line offset of the first covered character
   std::optional<VxePosLen::List> posLen;
+  std::shared_ptr<LayerLink> layerLink;  // the line view's: what overlays at this box follow
 };
 
 class RenderEditableProxyBox : public RenderProxyBox, public RenderEditableBox {
@@ -57,6 +60,10 @@ class RenderEditableProxyBox : public RenderProxyBox, public RenderEditableBox {
 
   /// A rebuild: stores scope, line, start, len, records and band flag, then runs the setters.
   void update(const VxeEditableArgs &a);
+
+  /// The link of the line view this box belongs to (null outside a line view); a toolbar or a
+  /// handle placed at this box follows it.
+  const std::shared_ptr<LayerLink> &layerLink() const { return layerLink_; }
 
   /// The render object below that answers the editing questions.
   RenderEditableBox *editable() const;
@@ -120,6 +127,7 @@ class RenderEditableProxyBox : public RenderProxyBox, public RenderEditableBox {
   VxeScope *scope_ = nullptr;
   CursorPainter cursor_;
   bool lineBand_ = false;
+  std::shared_ptr<LayerLink> layerLink_;
   bool needsLayoutFlag_ = true;
   bool isFocus_ = false;
   bool isHover_ = false;

@@ -24,6 +24,8 @@ bool isDefaultHost() {
 }  // namespace
 
 VxeLineW::VxeLineW(VxeLineWArgs args) : a_(std::move(args)) {
+  if (!a_.line->layerLink) a_.line->layerLink = std::make_shared<LayerLink>();
+  link_ = a_.line->layerLink;
   setHitBehavior(Single::runType == RunType::prod ? HitBehavior::deferToChild : HitBehavior::opaque);
   a_.line->lineKey.attach(this);
   uiRefresh();
@@ -93,8 +95,10 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     ea.selectionColor = theme.textSelectionColor;
     ea.showCursor = &scope->cursorTimer.visible;
     ea.posLen = posLen;
+    ea.layerLink = link_;
     body = std::make_unique<RenderEditableProxyBox>(ea, std::move(body));
   }
+  body = std::make_unique<LayerLinkTarget>(link_, std::move(body));
 
   endMark_ = line->isEndLine() && !a_.noScroll;
   // A click in the padding is a click in the line.

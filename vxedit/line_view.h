@@ -5,6 +5,7 @@
 // the line's marking and reports hovering. It is found through the line's "line/line" key.
 #include <optional>
 
+#include "render/layer_link.h"
 #include "render/render_proxy.h"
 #include "vxedit/doc_ui.h"
 #include "vxedit/span.h"
@@ -35,6 +36,11 @@ class VxeLineW : public RenderProxyBox, public VxeLineViewState {
   void uiRefresh() override;
   const VxeLineWArgs &args() const { return a_; }
 
+  /// The link whose target is the line's content (inside the padding): the line's own
+  /// (`VxeLineUi::layerLink`), so what is pinned to the line follows it across rebuilds of its
+  /// views. The line's editable box hands it on.
+  const std::shared_ptr<LayerLink> &layerLink() const { return link_; }
+
   /// Whether the line is shown as the document's end mark ("・・・").
   bool showsEndMark() const { return endMark_; }
   /// The tool tip of the end mark: "The end of the document(<note name>)".
@@ -47,6 +53,7 @@ class VxeLineW : public RenderProxyBox, public VxeLineViewState {
  private:
   std::unique_ptr<RenderBox> build();
   VxeLineWArgs a_;
+  std::shared_ptr<LayerLink> link_;
   bool endMark_ = false;
 };
 
