@@ -16,6 +16,7 @@
 #include <QPainter>
 #include <QPointF>
 #include <QSizeF>
+#include <QString>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -78,6 +79,12 @@ class HitTestResult {
  private:
   QPointF position_;
   std::vector<HitTestEntry> path_;
+};
+
+/// What a box tells assistive technology and tests about itself (render/semantics.h).
+struct Semantics {
+  QString key;    // names the box among its host's boxes
+  QString value;  // what it shows, as plain text
 };
 
 /// What a parent keeps for each of its children: where it put the child, and whatever else its
@@ -178,6 +185,10 @@ class RenderBox {
   virtual bool tracksHover() const { return false; }
   /// The mouse cursor over this box; none defers to the boxes outside it.
   virtual std::optional<Qt::CursorShape> cursor() const { return std::nullopt; }
+
+  // ---- accessibility ----
+  /// What the host's accessible interface shows of this box; none for a box it passes over.
+  virtual std::optional<Semantics> semantics() const { return std::nullopt; }
 
   // ---- coordinates ----
   /// `local` (this box's coordinates) in host coordinates, and back.

@@ -15,6 +15,7 @@
 #include "render/drop_target.h"
 #include "render/press_stamp.h"
 #include "render/recognizers.h"
+#include "render/semantics.h"
 
 /// The parent of the root and the overlays: every child fills the host.
 class RenderHost::View : public RenderBox {
@@ -33,6 +34,7 @@ RenderHost::RenderHost(QWidget *parent) : QWidget(parent), view_(std::make_uniqu
   setMouseTracking(true);
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
+  renderAccessibilityInit();
 }
 
 RenderHost::~RenderHost() {

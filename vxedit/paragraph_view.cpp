@@ -236,6 +236,10 @@ void VxeParagraph::paint(QPainter &p, QPointF offset) {
   if (dropOver_) p.fillRect(QRectF(r.left(), r.bottom() - 5, 200, 5), QColor::fromRgba(kDropBar));
 }
 
+std::optional<Semantics> VxeParagraph::semantics() const {
+  return Semantics{"knowLines/" + QString::number(line()->uid), line()->text()};
+}
+
 // ---------------------------------------------------------------- dropped lines
 
 std::optional<qint64> VxeParagraph::droppedLineUid(const QString &payload) {

@@ -33,6 +33,8 @@ class VxeParagraph : public RenderBox, public VxeLineViewState, public DropTarge
   static std::optional<QColor> lineColor(const QString &code, bool dark);
 
   void paint(QPainter &p, QPointF offset) override;
+  /// "knowLines/<uid>" and the line's text, for assistive technology and tests.
+  std::optional<Semantics> semantics() const override;
 
   // ---- lines dropped here
   /// The uid a line-handle payload names; none when it is not "<kind>/<uid>".

@@ -4,6 +4,7 @@
 
 #include "controller_fixture.h"
 #include "render/render_host.h"
+#include "render/semantics.h"
 #include "render_fixture.h"
 #include "vxedit/check_box.h"
 #include "vxedit/clickable_padding.h"
@@ -106,6 +107,21 @@ TEST_F(LineViews, LineColoursAndTheContentsMark) {
   EXPECT_EQ(fill.alpha(), 0xB0);
   EXPECT_NEAR(fill.red(), 0xF9, 2);
   EXPECT_NEAR(fill.green(), 0xAA, 2);
+}
+
+TEST_F(LineViews, TheParagraphNamesItsLineToAssistiveTechnology) {
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"lc":0},"c":["buy milk"]},{"u":7,"c":["x"]}]})");
+  VxeParagraph *p = showPara(7);
+  EXPECT_EQ(findSemantics(host.root(), "knowLines/7"), p);
+  QAccessibleInterface *hostIf = QAccessible::queryAccessibleInterface(&host);
+  ASSERT_EQ(hostIf->childCount(), 1);
+  EXPECT_EQ(hostIf->child(0)->text(kSemanticsKeyText), "knowLines/7");
+  EXPECT_EQ(hostIf->child(0)->text(QAccessible::Value), "x");
+  // A row with a check box in front names its line and its text alone.
+  showPara(2);
+  ASSERT_EQ(hostIf->childCount(), 1);
+  EXPECT_EQ(hostIf->child(0)->text(kSemanticsKeyText), "knowLines/2");
+  EXPECT_EQ(hostIf->child(0)->text(QAccessible::Name), "buy milk");
 }
 
 TEST_F(LineViews, ObscuredFieldShowsOneBulletPerCharacterAndTheEndLineItsMark) {
