@@ -17,6 +17,7 @@ struct CoCubic {
 
 inline constexpr CoCubic kFastOutSlowIn{0.4, 0.0, 0.2, 1.0};
 inline constexpr CoCubic kEaseInOut{0.42, 0.0, 0.58, 1.0};
+inline constexpr CoCubic kEaseOut{0.0, 0.0, 0.58, 1.0};
 
 /// A value that runs from 0 to 1 (forward) or back to 0 (reverse) over a duration.
 class CoAnimation : public QObject {

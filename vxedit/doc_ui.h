@@ -16,6 +16,7 @@
 #include "vxedit/view_api.h"
 #include "vxedit/vxv_object.h"
 
+struct InlineFileStates;
 class LayerLink;
 class RenderBox;
 class VxeScope;
@@ -138,6 +139,8 @@ class VxeLineUi : public VxeLine {
   /// The link of the line's view (render/layer_link.h), made by its first view and kept while the
   /// line lives, so what follows the line (toolbars, handles) survives rebuilds of its views.
   std::shared_ptr<LayerLink> layerLink;
+  /// What the views of the line's inline files loaded (vxedit/inline_file.h); made by the first.
+  std::shared_ptr<InlineFileStates> inlineFiles;
   CustomNotifier treeRepaint;
   qreal gapTop = 0;
   qreal paraH = -1;

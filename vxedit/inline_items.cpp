@@ -14,6 +14,7 @@
 #include "vxedit/controller.h"
 #include "vxedit/doc_link_name.h"
 #include "vxedit/icon_font.h"
+#include "vxedit/inline_file.h"
 #include "vxedit/item_button.h"
 #include "render/render_flex.h"
 #include "vxedit/tunnel.h"
@@ -30,15 +31,6 @@ QString qs(const Json &map, const char *key) {
 /// A box of fixed width and/or height around `child`.
 std::unique_ptr<RenderBox> sized(std::optional<qreal> w, std::optional<qreal> h, std::unique_ptr<RenderBox> child) {
   return std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(w, h), std::move(child));
-}
-
-/// Replaces the map at content index `index` of `line`, keeping the character ids.
-void itemMapSet(VxeLine *line, int index, Json map) {
-  Content content = line->content();
-  if (index < 0 || size_t(index) >= content.size()) return;
-  content[size_t(index)] = CNode(std::move(map));
-  const std::vector<qint64> ids = line->ids();
-  line->contentReplace(std::move(content), &ids);
 }
 
 int caretOf(const ItemViewContext &ctx) {
@@ -268,26 +260,6 @@ std::unique_ptr<RenderBox> linkItem(const ItemViewContext &ctx, const Json &item
   return preventEditClick(std::move(box));
 }
 
-// ---- file
-
-std::unique_ptr<RenderBox> fileItem(const Json &item) {
-  const std::string itype = item.value("itype", std::string());
-  QString name = qs(item, "name");
-  if (name.isEmpty() && itype == "fileKey") {
-    try {
-      name = QString::fromStdString(FileKey::fromJson(Json::parse(item.value("id", std::string("{}")))).name);
-    } catch (const std::exception &) {
-      name.clear();
-    }
-  }
-  ItemButtonSpec spec;
-  spec.icon = *materialGlyph("insert_drive_file");
-  spec.label = name.isEmpty() ? ml("File") : name;
-  spec.style = outlinedStyle();
-  spec.style.padding = EdgeInsets::ltrb(5, 0, 5, 0);
-  return preventEditClick(std::make_unique<ItemButton>(spec));
-}
-
 // ---- alarm
 
 QCoro::Task<> alarmEdit(ItemViewContext ctx, int index, Json item) {
@@ -332,6 +304,14 @@ std::unique_ptr<RenderBox> unknownItem(const QString &itype) {
 
 }  // namespace
 
+void itemMapSet(VxeLine *line, int index, Json map) {
+  Content content = line->content();
+  if (index < 0 || size_t(index) >= content.size()) return;
+  content[size_t(index)] = CNode(std::move(map));
+  const std::vector<qint64> ids = line->ids();
+  line->contentReplace(std::move(content), &ids);
+}
+
 void webLinkOpen(const QString &url, VxeViewContext context) {
   const WebLinkTarget target = webLinkTarget(url);
   switch (target.kind) {
@@ -369,7 +349,7 @@ std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &i
     if (type == ItemType::doc) return docItem(ctx, item);
     if (type == ItemType::link) return linkItem(ctx, item, itemIndex);
     if (type == ItemType::alarm) return alarmItem(ctx, item, itemIndex);
-    return fileItem(item);
+    return preventEditClick(std::make_unique<InlineFile>(ctx, item, itemIndex));
   } catch (const std::exception &e) {
     // An item whose fields cannot be read shows its kind instead of failing the line.
     Cl::g().ex("vxdocUi", "item2widget", e);

@@ -1,9 +1,9 @@
 #pragma once
-// The views of inline items: check box, icon, link to a note, web link, file, alarm, and a box
-// for an item kind this editor does not know. `item2widget` is the factory line spans use for
-// item placeholders. Each view sits in a click guard, so clicking it leaves the caret alone;
-// whatever needs the application (opening notes, the item dialogs, names) goes through the
-// host interface.
+// The views of inline items: check box, icon, link to a note, web link, file (InlineFile),
+// alarm, and a box for an item kind this editor does not know. `item2widget` is the factory
+// line spans use for item placeholders. Each view sits in a click guard, so clicking it leaves
+// the caret alone; whatever needs the application (opening notes, the item dialogs, names)
+// goes through the host interface.
 #include <memory>
 
 #include "cobase/json.h"
@@ -34,6 +34,10 @@ inline constexpr QRgb linkHover = 0xFF2196F3;   // blue
 inline constexpr QRgb alarmSoon = 0xFFF44336;   // red
 inline constexpr QRgb alarmPassed = 0xFF9E9E9E;  // grey
 }  // namespace ItemColors
+
+/// Replaces the item map at content index `index` of `line` in place, keeping the character ids
+/// (no record, no notice); nothing for an index outside the content.
+void itemMapSet(VxeLine *line, int index, Json map);
 
 /// Opens a web link as a user asked: a published note through the host, a web or mail address
 /// in the browser; any other address is refused and the user told why.
