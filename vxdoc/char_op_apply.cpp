@@ -19,6 +19,7 @@
 #include "vxdoc/doc.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_map.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/replay_check.h"
 #include "vxdoc/sub_doc.h"
@@ -196,27 +197,41 @@ class Applier {
   }
 
   // Levels of line maps below and including a map: children, description, comment and
-  // floating-object lines are each read one level further down.
-  static int mapHeight(const Json &map) {
-    int below = 0;
-    for (const char *key : {"l", "cmts", "widgets"}) {
-      auto it = map.find(key);
-      if (it != map.end() && it->is_array())
-        for (const Json &c : *it)
-          if (c.is_object()) below = std::max(below, mapHeight(c));
+  // floating-object lines are each read one level further down. Measured with a list of maps
+  // still to look at, not recursion, as they nest as deep as the reader accepts.
+  static int mapHeight(const Json &top) {
+    int height = 0;
+    std::vector<std::pair<const Json *, int>> todo{{&top, 1}};
+    while (!todo.empty()) {
+      auto [map, level] = todo.back();
+      todo.pop_back();
+      height = std::max(height, level);
+      for (const char *key : {"l", "cmts", "widgets"}) {
+        auto it = map->find(key);
+        if (it != map->end() && it->is_array())
+          for (const Json &c : *it)
+            if (c.is_object()) todo.emplace_back(&c, level + 1);
+      }
+      if (auto d = map->find("desc"); d != map->end() && d->is_object()) todo.emplace_back(&*d, level + 1);
     }
-    if (auto d = map.find("desc"); d != map.end() && d->is_object()) below = std::max(below, mapHeight(*d));
-    return 1 + below;
+    return height;
   }
 
-  static int lineHeight(const VxeLine *l) {
-    int below = 0;
-    for (const VxeLine *c : l->children()) below = std::max(below, lineHeight(c));
-    if (l->desc()) below = std::max(below, lineHeight(l->desc()));
-    for (const auto *list : {&l->cmts, &l->widgets})
-      if (*list)
-        for (const VxeLine *c : **list) below = std::max(below, lineHeight(c));
-    return 1 + below;
+  // The same over lines.
+  static int lineHeight(const VxeLine *top) {
+    int height = 0;
+    std::vector<std::pair<const VxeLine *, int>> todo{{top, 1}};
+    while (!todo.empty()) {
+      auto [l, level] = todo.back();
+      todo.pop_back();
+      height = std::max(height, level);
+      for (const VxeLine *c : l->children()) todo.emplace_back(c, level + 1);
+      if (l->desc()) todo.emplace_back(l->desc(), level + 1);
+      for (const auto *list : {&l->cmts, &l->widgets})
+        if (*list)
+          for (const VxeLine *c : **list) todo.emplace_back(c, level + 1);
+    }
+    return height;
   }
 
   // A subtree of `height` levels put under `parent` must stay within what the reader reads.
@@ -286,22 +301,29 @@ class Applier {
 
   // Every uid a line map and its children would create; fails on one that repeats, or that
   // exists and is not among the uids of the lines making way (`leaving`).
-  void checkNewUids(const Json &map, std::unordered_set<qint64> &seen,
+  void checkNewUids(const Json &top, std::unordered_set<qint64> &seen,
                     const std::unordered_set<qint64> &leaving = {}) const {
-    auto u = map.find("u");
-    if (u != map.end() && u->is_number_integer()) {
-      qint64 uid = u->get<qint64>();
-      checkUid(uid);
-      if (!seen.insert(uid).second) fail("line[" + std::to_string(uid) + "] repeats in the record");
-      if (!leaving.count(uid)) needFree(uid);
-    }
-    auto l = map.find("l");
-    if (l == map.end() || l->is_null()) return;
-    if (!l->is_array()) fail("\"l\" of the node is not a list");
-    for (const Json &child : *l) {
-      if (!child.is_object()) fail("a child of the node is not a map");
-      if (!child.contains("u")) fail("a child of the node has no uid");
-      checkNewUids(child, seen, leaving);
+    // The maps still to look at, the next on top: a list, not recursion, as line maps nest as
+    // deep as the reader accepts.
+    std::vector<const Json *> todo{&top};
+    while (!todo.empty()) {
+      const Json &map = *todo.back();
+      todo.pop_back();
+      if (&map != &top) {
+        if (!map.is_object()) fail("a child of the node is not a map");
+        if (!map.contains("u")) fail("a child of the node has no uid");
+      }
+      auto u = map.find("u");
+      if (u != map.end() && u->is_number_integer()) {
+        qint64 uid = u->get<qint64>();
+        checkUid(uid);
+        if (!seen.insert(uid).second) fail("line[" + std::to_string(uid) + "] repeats in the record");
+        if (!leaving.count(uid)) needFree(uid);
+      }
+      auto l = map.find("l");
+      if (l == map.end() || l->is_null()) continue;
+      if (!l->is_array()) fail("\"l\" of the node is not a list");
+      for (auto it = l->rbegin(); it != l->rend(); ++it) todo.push_back(&*it);
     }
   }
 
@@ -320,18 +342,39 @@ class Applier {
   // Makes a line from a map with its children (appended, each paragraph by its own "p"), still
   // out of the tree, and writes the uids and character ids back into the maps so that a replay
   // of the same record reuses them. A line a record took out comes back as the same object.
-  VxeLine *lineFromMap(Json &map, qint64 uid, std::vector<VxeLine *> &made) {
-    Json own = map;
-    own.erase("l");
-    own["u"] = uid;
-    VxeLine *line = doc_.lineNew(&sd_, &own, {}, false);
-    made.push_back(line);
-    auto l = map.find("l");
-    if (l != map.end() && l->is_array())
-      for (Json &child : *l) line->childrenAdd(lineFromMap(child, child["u"].get<qint64>(), made));
-    map["u"] = line->uid;
-    map["ids"] = line->ids().toVector();
-    return line;
+  VxeLine *lineFromMap(Json &top, qint64 uid, std::vector<VxeLine *> &made) {
+    auto make = [&](const Json &map, qint64 lineUid) {
+      Json own = lineMapOwn(map);
+      own["u"] = lineUid;
+      VxeLine *line = doc_.lineNew(&sd_, &own, {}, false);
+      made.push_back(line);
+      return line;
+    };
+    // The maps whose children are being made, each with its line and its next child: a stack,
+    // not recursion, as line maps nest as deep as the reader accepts.
+    struct Level {
+      Json *map;
+      VxeLine *line;
+      size_t next = 0;
+    };
+    std::vector<Level> levels{{&top, make(top, uid)}};
+    VxeLine *first = levels.front().line;
+    while (!levels.empty()) {
+      Level &lv = levels.back();
+      auto l = lv.map->find("l");
+      if (l != lv.map->end() && l->is_array() && lv.next < l->size()) {
+        Json &child = (*l)[lv.next++];
+        VxeLine *line = make(child, child["u"].get<qint64>());
+        levels.push_back({&child, line});
+        continue;
+      }
+      (*lv.map)["u"] = lv.line->uid;
+      (*lv.map)["ids"] = lv.line->ids().toVector();
+      VxeLine *line = lv.line;
+      levels.pop_back();
+      if (!levels.empty()) levels.back().line->childrenAdd(line);
+    }
+    return first;
   }
 
   static void attach(VxeLine *parent, VxeLine *line, int pos, LineType type) {

@@ -6,6 +6,7 @@
 #include "cobase/cl.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_map.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
 
@@ -114,9 +115,7 @@ VxeLine *VxeDoc::lineReuse(VxeLine *kept, const Json &map, bool initChild) {
     kept->subDoc->lineKeep(kept);
   };
   try {
-    Json own = map;
-    own.erase("l");
-    kept->snapshotRestore(own);
+    kept->snapshotRestore(lineMapOwn(map));
     kept->childrenSet({});
     kept->isRemoved = false;
     kept->isFloating = false;

@@ -81,18 +81,3 @@ void VxeLine::snapshotRestore(const Json &map) {
   subDoc->changeMark();
 }
 
-void VxeLine::initChildren(const Json &map) {
-  auto l = map.find("l");
-  if (l == map.end() || l->is_null()) return;
-  if (!l->is_array()) throw DocReadError("\"l\" is not a list");
-  children_.reserve(children_.size() + l->size());
-  for (size_t i = 0; i < l->size(); ++i) {
-    try {
-      if (!(*l)[i].is_object()) throw DocReadError("line map is not an object");
-      childrenAdd(doc()->lineNew(subDoc, &(*l)[i]));
-    } catch (DocReadError &e) {
-      e.prependPlace("l[" + std::to_string(i) + "]");
-      throw;
-    }
-  }
-}

@@ -29,6 +29,14 @@ Json genTitleLineNode(Json content) {
   return root;
 }
 
+Json lineMapOwn(const Json &map) {
+  Json own = Json::object();
+  auto &items = own.get_ref<Json::object_t &>();
+  for (auto it = map.begin(); it != map.end(); ++it)
+    if (it.key() != "l") items.emplace_back(it.key(), *it);
+  return own;
+}
+
 bool nodeIsEmpty(const Json &map, bool checkSelf) {
   if (checkSelf && contentHasText(map)) return false;
   // The maps below still to look at: a list, not recursion, as line maps nest as deep as the

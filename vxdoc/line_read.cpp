@@ -254,19 +254,19 @@ class LineReader {
   /// Fills `top` and everything below it from `map`; the children only with `initChild`.
   void read(VxeLine *top, const In &map, bool initChild) {
     initChild_ = initChild;
-    try {
+    run([&] {
       if (!map.isObject()) throw DocReadError("line map is not an object");
       frames_.push_back(Frame{.line = top});
       start(frames_.back(), map);
-      while (!frames_.empty()) step();
-    } catch (DocReadError &e) {
-      placed(e);
-      throw;
-    } catch (const std::exception &e) {
-      DocReadError err(e.what());
-      placed(err);
-      throw err;
-    }
+    });
+  }
+
+  /// Appends to `line`, whose own keys are read already, a line for each entry of the map's "l".
+  void readChildren(VxeLine *line, const Json &map) {
+    run([&] {
+      frames_.push_back(Frame{.line = line, .reused = true, .phase = Phase::children});
+      childrenOf(frames_.back(), map);
+    });
   }
 
  private:
@@ -280,6 +280,7 @@ class LineReader {
     VxeLine *line = nullptr;
     Role role = Role::top;
     std::string place;  // its key in the map above: "l[2]", "cmts[0]", "desc"
+    bool reused = false;  // a line a record took out, its own keys read again: only its children are left
     std::array<std::optional<In>, kKeyNames.size()> known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
     Phase phase = Phase::cmts;
@@ -302,6 +303,38 @@ class LineReader {
       if (!it->place.empty()) e.prependPlace(it->place);
   }
 
+  // `begin` and then the frames until none is left. On a failure, the lines a record took out
+  // that were being read again below the top go back to be kept, without what they took in
+  // (the top's caller does that for it); a failure is a DocReadError with its place.
+  template <class Begin>
+  void run(Begin &&begin) {
+    try {
+      begin();
+      while (!frames_.empty()) step();
+    } catch (DocReadError &e) {
+      failed(e);
+      throw;
+    } catch (const std::exception &e) {
+      DocReadError err(e.what());
+      failed(err);
+      throw err;
+    }
+  }
+
+  void failed(DocReadError &e) {
+    placed(e);
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+      if (it->reused && it->role != Role::top) {
+        it->line->childrenSet({});
+        it->line->subDoc->lineKeep(it->line);
+      }
+  }
+
+  // The map's "l", for a frame whose line is filled already.
+  static void childrenOf(Frame &f, const Json &map) {
+    if (auto l = map.find("l"); l != map.end()) f.known[size_t(Key::l)] = TreeIn(*l);
+  }
+
   // A nested line map: a new frame whose line is filled from its own keys.
   // `map` is a copy: the frames it may point into move as the stack grows.
   void open(Role role, std::string place, In map) {
@@ -318,9 +351,11 @@ class LineReader {
       auto u = m.find("u");
       if (u != m.end() && u->is_number_integer())
         if (VxeLine *kept = parent->subDoc->lineKept(u->template get<qint64>())) {
-          VxeLine *line = doc_.lineReuse(kept, m, true);
-          frames_.pop_back();
-          attach(role, line);
+          // Its own keys now; its children in this walk, as those of any other line.
+          f.line = doc_.lineReuse(kept, m, false);
+          f.reused = true;
+          f.phase = Phase::children;
+          childrenOf(f, m);
           return;
         }
     }
@@ -454,8 +489,17 @@ class LineReader {
     return true;
   }
 
-  // The repairs of older forms and the kept keys; then the line goes to its place above.
+  // The line goes to its place above, with the repairs of older forms and its kept keys (a
+  // reused line has them already).
   void finish(Frame &f) {
+    VxeLine *line = f.line;
+    if (!f.reused) complete(f);
+    Role role = f.role;
+    frames_.pop_back();
+    if (!frames_.empty()) attach(role, line);
+  }
+
+  void complete(Frame &f) {
     VxeLine *line = f.line;
     if (line->attrGetStr(LineAttr::t) == "para") {
       line->attrSetStr(LineAttr::doc, "num");
@@ -479,10 +523,6 @@ class LineReader {
       line->extraKeys = kept.take();
     }
     line->readDone();
-
-    Role role = f.role;
-    frames_.pop_back();
-    if (!frames_.empty()) attach(role, line);
   }
 
   // A line read whole goes to its place in the line on top.
@@ -523,6 +563,10 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
     return;
   }
   LineReader<TreeIn>(*doc()).read(this, TreeIn(*map), initChild);
+}
+
+void VxeLine::initChildren(const Json &map) {
+  LineReader<TreeIn>(*doc()).readChildren(this, map);
 }
 
 void VxeDoc::loadStored(std::string_view text, bool useEndLine) {

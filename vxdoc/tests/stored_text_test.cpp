@@ -71,8 +71,9 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
     for (bool withIds : {true, false}) {
       std::string text = savedThroughText(c.bytes, withIds);
       EXPECT_EQ(text, savedThroughTree(c.bytes, withIds)) << c.name;
-      if (!c.plain.empty())
+      if (!c.plain.empty()) {
         EXPECT_EQ(sha256(text), withIds ? c.withIds : c.plain) << c.name << (withIds ? " with ids" : "");
+      }
     }
   }
   CoClock::setReal();
@@ -142,9 +143,46 @@ TEST(StoredText, TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack) {
     EXPECT_EQ(back, kMaxLineDepth - 1);
     EXPECT_FALSE(nodeIsEmpty(map));
 
+    // A kept line read again by a map that names it brings back every kept line below it.
+    VxeLine *top = doc.lineByUid(2);
+    Json topMap = top->jsonGet({.withCharId = true, .withChildren = true});
+    doc.root()->childrenRemove(top);
+    doc.rootSubDoc()->lineKeep(top);
+    EXPECT_EQ(doc.lineNew(doc.rootSubDoc(), &topMap), top);
+    doc.root()->childrenAdd(top, 0);
+    EXPECT_EQ(doc.lineByUid(kMaxLineDepth), deepestLine);
+    EXPECT_EQ(doc.storedText(true), saved);
+    EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
+
     EXPECT_THROW(doc.loadStored(tooDeep), DocReadError);
     EXPECT_THROW(doc.initRoot(tooDeepTree), DocReadError);
     EXPECT_EQ(doc.storedText(true), saved);
+  });
+}
+
+// Deleted whole and undone, the lines come back as the same objects, kept and read again.
+// Left out under the sanitizers: an edit record holds the deleted lines' map, which nlohmann
+// copies and writes recursively, level by level, deeper than their frames fit in 512 KB.
+TEST(StoredText, TheDeepestSubtreeIsDeletedAndUndoneOnASmallStack) {
+#if defined(__SANITIZE_ADDRESS__)
+  GTEST_SKIP() << "edit records copy line maps recursively";
+#endif
+  const std::string deepest = nestedNote(kMaxLineDepth);
+  onSmallStack(512 * 1024, [&] {
+    VxeDoc doc;
+    doc.loadStored(deepest);
+    std::string saved = doc.storedText(true);
+    VxeLine *deepestLine = doc.lineByUid(kMaxLineDepth);
+    ASSERT_TRUE(doc.lineByUid(2)->opDelLine(0, {}, true, true));
+    EXPECT_EQ(doc.lineByUid(kMaxLineDepth), nullptr);
+    doc.actUndoCont(0);
+    EXPECT_EQ(doc.storedText(true), saved);
+    EXPECT_EQ(doc.lineByUid(kMaxLineDepth), deepestLine);
+    doc.actRedoCont(0);
+    EXPECT_EQ(doc.lineByUid(kMaxLineDepth), nullptr);
+    doc.actUndoCont(0);
+    EXPECT_EQ(doc.lineByUid(kMaxLineDepth), deepestLine);
+    EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
   });
 }
 
@@ -214,9 +252,14 @@ TEST(StoredText, MapsOfManyKeysLoad) {
 
 // The parse of what simdjson refuses gives what nlohmann's own parse gives, and fails as it does.
 TEST(StoredText, TheLinearParseIsNlohmannsParse) {
-  std::string deep;
-  for (int i = 0; i < 5000; ++i) deep += R"({"a":[)";
-  for (int i = 0; i < 5000; ++i) deep += "]}";
+  // Levels of maps and lists: `n` of each, one inside the other.
+  auto nested = [](int n) {
+    std::string t;
+    for (int i = 0; i < n; ++i) t += R"({"a":[)";
+    for (int i = 0; i < n; ++i) t += "]}";
+    return t;
+  };
+  const std::string deep = nested(200);
   const std::string texts[] = {
       R"({"b":1,"a":[1,-2,3.5,1e300,18446744073709551616,true,null,"\u00e9\ud83d\ude00"],"c":{}})",
       R"({"z":1,"y":2,"z":3,"x":{"q":[],"q":{"r":1}}})",
@@ -228,20 +271,21 @@ TEST(StoredText, TheLinearParseIsNlohmannsParse) {
     Json linear = jsonParseLinear(t), theirs = Json::parse(t);
     EXPECT_EQ(linear.dump(), theirs.dump()) << t.substr(0, 80);
   }
+  // Built without recursion, however deep (comparing and writing it would recurse).
+  EXPECT_TRUE(jsonNestedDeeper(jsonParseLinear(nested(100'000)), 199'999));
+  // The message of what `parse` throws; empty when it parses.
+  auto failure = [](const std::function<Json()> &parse) -> std::string {
+    try {
+      parse();
+    } catch (const Json::exception &e) {
+      return e.what();
+    }
+    return {};
+  };
   for (const char *bad : {R"({"a":1,})", R"({"a" 1})", "[1,2", "", R"({"a":"\x"})", "[1e400]"}) {
-    std::string theirs;
-    try {
-      Json::parse(bad);
-    } catch (const Json::exception &e) {
-      theirs = e.what();
-    }
+    std::string theirs = failure([&] { return Json::parse(bad); });
     EXPECT_FALSE(theirs.empty()) << bad;
-    try {
-      jsonParseLinear(bad);
-      ADD_FAILURE() << "parsed: " << bad;
-    } catch (const Json::exception &e) {
-      EXPECT_EQ(e.what(), theirs) << bad;
-    }
+    EXPECT_EQ(failure([&] { return jsonParseLinear(bad); }), theirs) << bad;
   }
 }
 
