@@ -260,11 +260,25 @@ TEST_F(InlineFiles, WhileLoadingTheItemKeepsItsPlaceThenTheImageFadesInAndRebuil
 }
 
 TEST_F(InlineFiles, TheCornerBallResizesInProportionAndWritesOnlyTheScale) {
+  files->image = solid(40, 20, Qt::red);
   open(Json::array({attach("f1")}));
   const size_t undoBefore = doc->undoList.size();
   InlineFile *f = view(0);
   auto *frame = findBox<Resizable1Widget>(f);
   ASSERT_NE(frame->ball(), nullptr);
+  // The ball shows only while the pointer is over it: a half-transparent blue circle on the corner.
+  CoClock::advance(InlineFileState::kFadeMs);
+  const QPoint corner(100, 50);
+  EXPECT_EQ(host.renderToImage().pixel(corner - QPoint(3, 3)), QColor(Qt::red).rgba());
+  host.dispatchPointer({.kind = PointerKind::hover, .position = corner - QPoint(3, 3)});
+  EXPECT_TRUE(frame->ball()->hovered());
+  const QImage hovered = host.renderToImage();
+  keepImage(hovered, "inline-file-ball");
+  const QColor over = hovered.pixelColor(corner - QPoint(3, 3)), beyond = hovered.pixelColor(corner + QPoint(3, 3));
+  EXPECT_GT(over.blue(), 100);
+  EXPECT_GT(over.red(), 100);  // half of the red image shows through
+  EXPECT_NEAR(beyond.alpha(), 128, 3);  // past the image's corner, the ball alone
+  EXPECT_EQ(beyond.blue(), 0xF3);
   struct Step {
     QPointF by;
     QSizeF size;
