@@ -17,6 +17,7 @@
 #include "vxedit/gap.h"
 #include "vxedit/group.h"
 #include "vxedit/lazy_display.h"
+#include "vxedit/line_view.h"
 #include "vxedit/text_hit.h"
 #include "vxedit/tunnel.h"
 
@@ -389,18 +390,37 @@ void VxeEditableText::animateScrollTo(double offset, int ms) {
   anim->forward();
 }
 
+namespace {
+
+/// The document view's scroll window and bar, as bringIntoView asks them.
+class ViewScrollPort : public VxeScrollPort {
+ public:
+  ViewScrollPort(VxeScrollView &scroll, QScrollBar &bar) : scroll_(scroll), bar_(bar) {}
+  double offset() const override { return scroll_.scrollOffset(); }
+  double viewportHeight() const override { return scroll_.size().height(); }
+  double maxExtent() const override { return scroll_.maxScrollExtent(); }
+  double offsetOf(const RenderBox *box) const override {
+    return box->localToHost({}).y() - scroll_.localToHost({}).y() + scroll_.scrollOffset();
+  }
+  void jumpTo(double offset) override { bar_.setValue(qRound(offset)); }
+
+ private:
+  VxeScrollView &scroll_;
+  QScrollBar &bar_;
+};
+
+}  // namespace
+
 void VxeEditableText::bringIntoView(VxeLine *line, int docPos, int margin) {
-  (void)line;
+  // The line's view keeps the caret's top in sight: y is that top inside the line's view.
   RenderEditableProxyBox *box = renderContext_.boxForTextOffset(docPos);
-  if (!box) return;
-  const QPointF top = box->localToHost({});
-  const qreal h = box->size().height();
-  const qreal view = host_->height();
-  const qreal offset = scroll_->scrollOffset();
-  if (top.y() < margin)
-    verticalScrollBar()->setValue(qRound(offset + top.y() - margin));
-  else if (top.y() + h > view - margin)
-    verticalScrollBar()->setValue(qRound(offset + top.y() + h - view + margin));
+  VxeLineViewState *lineView = ui(line)->lineKey.current();
+  if (!box || !lineView || !lineView->renderBox()) return;
+  const qreal h = box->getFullHeightForCaret(TextPosition{docPos - box->line()->docOffset()});
+  const QPointF caret = box->getOffsetForCaret(TextPosition{docPos}, CursorPainter::buildPrototype(h));
+  const qreal y = box->localToHost(caret).y() - lineView->renderBox()->localToHost({}).y();
+  ViewScrollPort port(*scroll_, *verticalScrollBar());
+  ::bringIntoView(*scope(), port, ui(line), y, margin);
 }
 
 // ---- the lines' views

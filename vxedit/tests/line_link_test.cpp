@@ -1,11 +1,13 @@
-// What is pinned to a line in the document view (a toolbar, a handle) follows the line's link:
-// it moves with the line as the view scrolls and survives rebuilds of the line's views.
+// The line views in the document view: what is pinned to a line (a toolbar, a handle) follows
+// the line's link as the view scrolls and the line's views are rebuilt; the view scrolls a caret
+// into sight through the line's view.
 #include <gtest/gtest.h>
 
 #include <QScrollBar>
 
 #include "cobase/clock.h"
 #include "render/layer_link.h"
+#include "vxedit/editable_box.h"
 #include "vxedit/line_view.h"
 #include "vxedit/paragraph_view.h"
 #include "vxedit/tests/render_fixture.h"
@@ -29,16 +31,26 @@ struct LineLinks : ::testing::Test, ViewFixture {
     CoClock::setReal();
   }
   VxeLineUi *lineUi(int i) const { return static_cast<VxeLineUi *>(doc->root()->children()[size_t(i)]); }
+  /// The note of `lines` lines in the editor's own paragraph views.
+  VxeEditableText &openParagraphs(int lines, QSize size) {
+    load(viewLinesRoot(lines));
+    return open(
+        [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
+          VxeGroupEnv env{view.scope(), &view.renderContext(), false, vxeParagraphViews()};
+          return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(view.controller()->doc->root())});
+        },
+        size, false);
+  }
+  /// The top of the caret at the start of line `i`, in the view's host.
+  qreal caretTop(int i) const {
+    RenderEditableProxyBox *box = view->renderContext().boxForTextOffset(lineUi(i)->docOffset());
+    const int at = lineUi(i)->docOffset();
+    return box->localToHost(box->getOffsetForCaret(TextPosition{at}, CursorPainter::buildPrototype(16))).y();
+  }
 };
 
 TEST_F(LineLinks, APinFollowsItsLineThroughScrollsAndRebuilds) {
-  load(viewLinesRoot(80));
-  VxeEditableText &v = open(
-      [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
-        VxeGroupEnv env{view.scope(), &view.renderContext(), false, vxeParagraphViews()};
-        return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(view.controller()->doc->root())});
-      },
-      {400, 300}, false);
+  VxeEditableText &v = openParagraphs(80, {400, 300});
   VxeLineUi *l = lineUi(6);
   auto *lineView = dynamic_cast<VxeLineW *>(l->lineKey.current());
   ASSERT_NE(lineView, nullptr);
@@ -70,6 +82,43 @@ TEST_F(LineLinks, APinFollowsItsLineThroughScrollsAndRebuilds) {
   v.verticalScrollBar()->setValue(900);
   v.host()->pump();
   EXPECT_LT(pin->child()->localToHost({}).y(), 0);
+}
+
+TEST_F(LineLinks, TheCaretIsBroughtIntoViewWithItsMarginThroughTheLinesView) {
+  VxeEditableText &v = openParagraphs(200, {400, 300});
+  const qreal h = v.scrollView()->size().height();
+  struct Step {
+    int line;
+    int margin;
+    std::optional<qreal> caretAt;  // where the caret's top ends in the host; none: no scroll
+  };
+  const Step steps[] = {
+      {100, 60, h - 30 - 60},  // below the view: it comes up to 30 + margin above the bottom
+      {100, 60, {}},           // in sight already: nothing moves
+      {95, 60, {}},
+      {90, 40, 40},            // above the view: it goes down to margin below the top
+  };
+  for (const Step &s : steps) {
+    const qreal before = v.scrollOffset();
+    const qreal top = caretTop(s.line);
+    v.bringIntoView(lineUi(s.line), lineUi(s.line)->docOffset(), s.margin);
+    v.host()->pump();
+    if (s.caretAt) {
+      EXPECT_NEAR(caretTop(s.line), *s.caretAt, 1) << s.line;
+    } else {
+      EXPECT_EQ(v.scrollOffset(), before) << s.line;
+      EXPECT_EQ(caretTop(s.line), top) << s.line;
+    }
+  }
+  v.verticalScrollBar()->setValue(2000);
+  v.host()->pump();
+  v.bringIntoView(lineUi(0), 0, 40);
+  v.host()->pump();
+  EXPECT_EQ(v.scrollOffset(), 0);  // never above the first line
+  EXPECT_EQ(controller->viewHeightMin, h);
+  controller->noScroll = true;  // a view that does not scroll leaves it all
+  v.bringIntoView(lineUi(150), lineUi(150)->docOffset(), 40);
+  EXPECT_EQ(v.scrollOffset(), 0);
 }
 
 }  // namespace
