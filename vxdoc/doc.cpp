@@ -298,3 +298,7 @@ bool VxeDoc::lineExistsByFileId(const std::string &fileId) const {
 void VxeDoc::exceptionReport(const std::exception &e, const QString &) {
   ClLogger("vxdoc").d("err: exception - " + QString::fromUtf8(e.what()));
 }
+
+std::optional<QString> VxeDoc::ovrCodeDetect(const QString &) {
+  return std::nullopt;
+}

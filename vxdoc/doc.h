@@ -213,6 +213,9 @@ class VxeDoc {
   // ---- hooks
   /// Reports an exception caught by the load repair.
   virtual void exceptionReport(const std::exception &e, const QString &stack);
+  /// The programming language of `text` (the text of a code box being pasted), or none. The
+  /// base answers none; the editor's document detects it.
+  virtual std::optional<QString> ovrCodeDetect(const QString &text);
 
  private:
   std::optional<ActionResult> entryReplay(bool undo, OptInt caret);

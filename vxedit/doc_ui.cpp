@@ -5,6 +5,7 @@
 #include "cobase/single.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/line_attr.h"
+#include "vxedit/code_highlight.h"
 #include "vxedit/controller.h"
 #include "vxedit/scope.h"
 
@@ -50,6 +51,10 @@ VxeSubDoc *VxeDocUi::subDocReplace(VxeSubDoc *old, const Json &rootMap) {
   VxeSubDoc *r = VxeDoc::subDocReplace(old, rootMap);
   markingLastUpdate();
   return r;
+}
+
+std::optional<QString> VxeDocUi::ovrCodeDetect(const QString &text) {
+  return codeDetect(text);
 }
 
 void VxeDocUi::commentRefresh() {

@@ -95,6 +95,8 @@ class VxeDocUi : public VxeDoc {
   void notiLineEvent(VxeLine *line, LineEvent event) override;
   /// The base, then the modified and in-progress markings rebuilt.
   VxeSubDoc *subDocReplace(VxeSubDoc *old, const Json &rootMap) override;
+  /// The highlighter's detection (codeDetect).
+  std::optional<QString> ovrCodeDetect(const QString &text) override;
 
   // ---- markings
   /// Appends the pair unless it is listed; no repaint.

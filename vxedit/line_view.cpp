@@ -3,6 +3,7 @@
 #include "cobase/ml.h"
 #include "cobase/single.h"
 #include "vxedit/clickable_padding.h"
+#include "vxedit/code_highlight.h"
 #include "vxedit/controller.h"
 #include "vxedit/editable_box.h"
 #include "vxedit/inline_items.h"
@@ -58,6 +59,10 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     run.style = style;
     span.span.style = style;
     span.span.children.push_back(std::move(run));
+  } else if (const std::optional<QString> lang = codeLanguageOf(*line)) {
+    // A code cell's line shows its text highlighted, inside the line's own text style.
+    span = code2span(*line, *lang);
+    span.span.style = style.merge(span.span.style);
   } else {
     Line2SpanArgs la;
     la.base = style;

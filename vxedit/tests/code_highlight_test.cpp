@@ -1,0 +1,308 @@
+#include <gtest/gtest.h>
+
+#include "controller_fixture.h"
+#include "render/render_host.h"
+#include "render_fixture.h"
+#include "view_test_util.h"
+#include "vxdoc/block_setup.h"
+#include "vxdoc/line_attr.h"
+#include "vxedit/code_highlight.h"
+#include "vxedit/line_view.h"
+#include "vxedit/render_context.h"
+#include "vxedit/tunnel.h"
+
+namespace {
+
+/// The text of a node tree, in order.
+QString textOf(const std::vector<HlNode> &nodes) {
+  QString out;
+  for (const HlNode &n : nodes) out += n.children.empty() ? n.text : textOf(n.children);
+  return out;
+}
+
+HlNode plain(const QString &t) {
+  return {QString(), t, {}};
+}
+HlNode node(const QString &cls, const QString &t) {
+  return {cls, t, {}};
+}
+HlNode tree(const QString &cls, std::vector<HlNode> children) {
+  return {cls, QString(), std::move(children)};
+}
+
+struct DarkHost : VxeTunnel {
+  bool isDark() override { return true; }
+};
+
+TEST(CodeHighlight, RegistersTheSixteenLanguagesOnce) {
+  const QStringList want{"dart", "javascript", "python", "java", "cpp",      "go",   "lua", "json",
+                         "swift", "sql",       "markdown", "bash", "rust", "xml", "yaml", "php"};
+  EXPECT_EQ(myHighlight().languages(), want);
+  EXPECT_EQ(&myHighlight(), &myHighlight());
+  EXPECT_THROW(myHighlight().highlight("x", "cobol"), std::invalid_argument);
+  Highlighter h;
+  h.registerLanguage("a", {});
+  EXPECT_THROW(h.registerLanguage("a", {}), std::invalid_argument);
+  EXPECT_THROW(h.registerLanguage("b", {.modes = {{.cls = "x", .begin = "("}}}), std::invalid_argument);
+}
+
+struct DetectRow {
+  const char *text;
+  std::optional<QString> lang;
+};
+
+const DetectRow kDetect[] = {
+    {"def area(r):\n    return 3.14 * r * r\n", "python"},
+    {"import os\nclass Cache:\n    def get(self, key):\n        return None\n", "python"},
+    {"{\"name\": \"vellumix\", \"version\": 2, \"tags\": [\"a\", \"b\"], \"ok\": true}", "json"},
+    {"SELECT id, name FROM users WHERE age > 30 ORDER BY name;", "sql"},
+    {"<note><to>Tove</to><from>Jani</from></note>", "xml"},
+    {"<?xml version=\"1.0\"?>\n<list/>", "xml"},
+    {"#!/bin/bash\nfor f in *.txt; do\n  echo \"$f\"\ndone\n", "bash"},
+    {"<?php\n$name = 'x';\necho $name;\n", "php"},
+    {"package main\n\nimport \"fmt\"\n\nfunc main() {\n\tx := 1\n\tfmt.Println(x)\n}\n", "go"},
+    {"fn main() {\n    let mut v: Vec<i32> = Vec::new();\n    println!(\"{}\", v.len());\n}\n", "rust"},
+    {"#include <iostream>\nint main() { std::cout << 1; }\n", "cpp"},
+    {"local function add(a, b)\n  return a .. b\nend\n", "lua"},
+    {"# Title\n\nSome **bold** text and a [link](http://example.com).\n", "markdown"},
+    {"---\nname: vellumix\nitems:\n  - one\n  - two\n", "yaml"},
+    {"", std::nullopt},
+    {"hello world", std::nullopt},
+    {"Just a sentence, with nothing of code in it.", std::nullopt},
+};
+
+TEST(CodeHighlight, DetectsLanguagesThatAreEasyToTellApart) {
+  for (const DetectRow &r : kDetect) EXPECT_EQ(codeDetect(r.text), r.lang) << r.text;
+}
+
+TEST(CodeHighlight, EveryLanguageKeepsTheTextWhole) {
+  // Whatever the language, the tree holds the text as it was, in order (unclosed regions too).
+  for (const QString &lang : myHighlight().languages())
+    for (const DetectRow &r : kDetect) {
+      const QString text = QString::fromUtf8(r.text) + "\n\"open string /* open comment";
+      EXPECT_EQ(textOf(myHighlight().highlight(text, lang).nodes), text) << lang.toStdString() << ": " << r.text;
+    }
+}
+
+TEST(CodeHighlight, NodeTreesOfConstructs) {
+  struct Row {
+    const char *lang;
+    const char *text;
+    std::vector<HlNode> nodes;
+  };
+  const Row rows[] = {
+      {"python", "def f(x): # hi", {node("keyword", "def"), plain(" "), node("title", "f"), plain("(x): "), node("comment", "# hi")}},
+      {"javascript", "`a${b}c`", {tree("string", {plain("`a"), node("subst", "${b}"), plain("c`")})}},
+      {"javascript", "s = \"a\\\"b\" + 1", {plain("s = "), node("string", "\"a\\\"b\""), plain(" + "), node("number", "1")}},
+      {"javascript", "x = \"open", {plain("x = "), node("string", "\"open")}},
+      {"xml", "<a href=\"x\">",
+       {tree("tag", {plain("<"), node("name", "a"), plain(" "), node("attr", "href"), plain("="), node("string", "\"x\""), plain(">")})}},
+      {"sql", "Select 1", {node("keyword", "Select"), plain(" "), node("number", "1")}},
+      {"cpp", "#include <vector>", {tree("meta", {plain("#include "), node("string", "<vector>")})}},
+      {"json", "{\"k\": null}", {plain("{"), node("attr", "\"k\""), plain(": "), node("literal", "null"), plain("}")}},
+      {"bash", "echo \"$HOME\"", {node("built_in", "echo"), plain(" "), tree("string", {plain("\""), node("variable", "$HOME"), plain("\"")})}},
+      {"python", "", {}},
+  };
+  for (const Row &r : rows) EXPECT_EQ(myHighlight().highlight(r.text, r.lang).nodes, r.nodes) << r.lang << ": " << r.text;
+}
+
+TEST(CodeHighlight, IllegalTextRulesALanguageOutOfDetectionOnly) {
+  const QString text = "x = 1;\n";
+  const HlResult shown = myHighlight().highlight(text, "python");
+  EXPECT_FALSE(shown.illegal);
+  EXPECT_EQ(textOf(shown.nodes), text);
+  const HlResult detecting = myHighlight().highlight(text, "python", false);
+  EXPECT_TRUE(detecting.illegal);
+  EXPECT_EQ(detecting.relevance, 0);
+}
+
+// ---------------------------------------------------------------- code2span
+
+struct Code2Span : RenderFixture {
+  void TearDown() override { VxeTunnel::install(nullptr); }
+  VxeSpan spanOfText(const char *text, const QString &lang) {
+    Json root = {{"l", {{{"c", {text}}}}}};
+    VxeLine *l = load(root.dump().c_str());
+    return code2span(*l, lang);
+  }
+};
+
+TEST_F(Code2Span, ThemesColourTheClassesAndOnlyStyledRunsAre12px) {
+  struct Row {
+    bool dark;
+    std::optional<QRgb> outer;
+    QRgb keyword;
+    std::optional<int> keywordWeight;
+    QRgb comment;
+  };
+  const Row rows[] = {{false, 0xFF000000, 0xFF000088, std::nullopt, 0xFF880000},
+                      {true, std::nullopt, 0xFF8BE9FD, 700, 0xFF6272A4}};
+  for (const Row &r : rows) {
+    VxeTunnel::install(r.dark ? std::make_unique<DarkHost>() : nullptr);
+    const VxeSpan s = spanOfText("if x: # c", "python");
+    ASSERT_EQ(s.span.children.size(), 3u) << r.dark;
+    EXPECT_EQ(s.span.style.color ? std::optional(s.span.style.color->rgba()) : std::nullopt, r.outer) << r.dark;
+    EXPECT_FALSE(s.span.style.fontSize.has_value());
+    const VxeTextSpan &kw = s.span.children[0], &rest = s.span.children[1], &comment = s.span.children[2];
+    EXPECT_EQ(kw.text, "if");
+    EXPECT_EQ(kw.style.color->rgba(), r.keyword) << r.dark;
+    EXPECT_EQ(kw.style.weight, r.keywordWeight) << r.dark;
+    EXPECT_EQ(kw.style.fontSize, 12);
+    EXPECT_EQ(rest.text, " x: ");
+    EXPECT_EQ(rest.style, VxeTextStyle{});  // unstyled: the enclosing text's size and colour
+    EXPECT_EQ(comment.style.color->rgba(), r.comment) << r.dark;
+    EXPECT_FALSE(s.posLen.has_value());
+    EXPECT_FALSE(s.decos.has_value());
+  }
+}
+
+TEST_F(Code2Span, TabsShowAsFourSpacesAndTheDocumentKeepsThem) {
+  VxeLine *l = load(R"({"l":[{"c":["\tx = \"\ta\""]}]})");
+  const VxeSpan s = code2span(*l, "python");
+  QString shown;
+  for (const VxeTextSpan &run : s.span.children) shown += run.text;
+  EXPECT_EQ(shown, "    x = \"    a\"");
+  EXPECT_EQ(l->text(), "\tx = \"\ta\"");
+}
+
+TEST_F(Code2Span, EmptyLinesUnknownLanguagesAndNestedNodes) {
+  EXPECT_TRUE(spanOfText("", "python").span.children.empty());
+  const VxeSpan unknown = spanOfText("if x", "cobol");  // shown as it is
+  ASSERT_EQ(unknown.span.children.size(), 1u);
+  EXPECT_EQ(unknown.span.children[0].text, "if x");
+  EXPECT_EQ(unknown.span.children[0].style, VxeTextStyle{});
+
+  // A node inside a styled node: its own style over the outer one.
+  const VxeSpan nested = spanOfText("`a${b}`", "javascript");
+  ASSERT_EQ(nested.span.children.size(), 3u);
+  EXPECT_EQ(nested.span.children[0].style.color->rgba(), 0xFF008800u);  // string
+  EXPECT_EQ(nested.span.children[1].text, "${b}");
+  EXPECT_EQ(nested.span.children[1].style.color->rgba(), 0xFF000000u);  // subst
+  EXPECT_EQ(nested.span.children[1].style.fontSize, 12);
+
+  // Background and italic of a class, with a bold child keeping both.
+  const VxeSpan formula = codeNodes2span({plain("a "), tree("formula", {plain("x"), node("strong", "y")})}, false);
+  ASSERT_EQ(formula.span.children.size(), 3u);
+  EXPECT_EQ(formula.span.children[1].style.italic, true);
+  EXPECT_EQ(formula.span.children[2].style.italic, true);
+  EXPECT_EQ(formula.span.children[2].style.weight, 700);
+  ASSERT_TRUE(formula.decos.has_value());
+  EXPECT_EQ(*formula.decos, (std::vector<VxeTextDeco>{{2, 4, VxeDecoType::bg, QColor::fromRgba(0xFFEEEEEE), 0}}));
+  EXPECT_EQ(codeThemeStyle("formula", true), std::nullopt);
+  EXPECT_EQ(codeThemeStyle("root", true), (CodeStyle{.color = 0xFFF8F8F2, .background = 0xFF282A36}));
+}
+
+// ---------------------------------------------------------------- code cells
+
+struct CodeCells : ControllerTest {
+  RenderHost host;
+  VxeRenderContext context;
+  void SetUp() override {
+    ControllerTest::SetUp();
+    host.resize(360, 40);
+  }
+  void TearDown() override {
+    host.setRoot(std::unique_ptr<RenderBox>());
+    VxeTunnel::install(nullptr);
+    ControllerTest::TearDown();
+  }
+  /// A document of `lines`, the line of uid 2 wrapped in a code box of `lang`; its cell line.
+  VxeLineUi *codeBox(const Json &lines, const std::string &lang) {
+    Json root = {{"u", 1}, {"c", {""}}, {"l", Json::array()}};
+    qint64 uid = 2;
+    for (const Json &c : lines) root["l"].push_back({{"u", uid++}, {"c", c}});
+    make(root.dump().c_str());
+    return static_cast<VxeLineUi *>(codeBoxSet(line(2), 0, lang)->parent());
+  }
+};
+
+TEST_F(CodeCells, LangInitResolvesTheCellsLanguageOnce) {
+  struct Row {
+    const char *code;
+    Json lines;
+    std::optional<QString> lang;
+  };
+  const Row rows[] = {
+      {"", {{"def f(x):"}}, std::nullopt},
+      {"rust", {{"def f(x):"}}, "rust"},  // the value as it stands, detection or not
+      {"_auto", {{"def f(x):"}}, "python"},
+      {"_auto", {{"hello world"}}, "javascript"},
+  };
+  for (const Row &r : rows) {
+    VxeLineUi *cell = codeBox(r.lines, r.code);
+    langInit(*cell);
+    EXPECT_TRUE(cell->codeLangInit);
+    EXPECT_EQ(cell->codeLang, r.lang) << r.code;
+  }
+  // Later changes wait for the flag to be cleared.
+  VxeLineUi *cell = codeBox({{"def f(x):"}}, "_auto");
+  langInit(*cell);
+  cell->opAttrSet(LineAttr::code, "sql", doc->genUndoUid());
+  langInit(*cell);
+  EXPECT_EQ(cell->codeLang, "python");
+  cell->codeLangInit = false;
+  langInit(*cell);
+  EXPECT_EQ(cell->codeLang, "sql");
+}
+
+TEST_F(CodeCells, AutoDetectionReadsEveryChildLineOnItsOwnRow) {
+  // The cell holds the wrapped line and the lines moved in after it. Run together, the comment
+  // of the first row would swallow the query of the last.
+  VxeLineUi *cell = codeBox({{"-- the names"}, {""}, {"SELECT name FROM users"}}, "_auto");
+  for (qint64 uid : {3, 4}) line(uid)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
+  ASSERT_EQ(cell->children().size(), 3u);
+  langInit(*cell);
+  EXPECT_EQ(cell->codeLang, "sql");
+}
+
+TEST_F(CodeCells, TheDocumentAnswersTheCodeDetectionHook) {
+  make(kThreeLines);
+  EXPECT_EQ(doc->ovrCodeDetect("SELECT a FROM t WHERE b = 1"), "sql");
+  EXPECT_EQ(doc->ovrCodeDetect("hello"), std::nullopt);
+  VxeDoc plainDoc;
+  EXPECT_EQ(plainDoc.ovrCodeDetect("SELECT a FROM t WHERE b = 1"), std::nullopt);
+}
+
+TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
+  struct Row {
+    bool dark;
+    QRgb keyword;
+  };
+  for (const Row r : {Row{false, 0xFF000088}, Row{true, 0xFF8BE9FD}}) {
+    VxeTunnel::install(r.dark ? std::make_unique<DarkHost>() : nullptr);
+    VxeLineUi *cell = codeBox({{"\treturn None  # done"}}, "python");
+    auto *code = static_cast<VxeLineUi *>(cell->children().front());
+    // Before the cell resolves its language the line is ordinary text.
+    auto *view = host.setRoot(std::make_unique<VxeLineW>(VxeLineWArgs{code, scope.get(), {}, {}, true, false, &context, {}}));
+    host.flushLayout();
+    auto *rich = findBox<RenderVxeParagraph>(view);
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->renderedText(), "    return None  # done");
+    EXPECT_NE(rich->content().span.children.front().style.fontSize, 12);
+
+    langInit(*cell);
+    view->uiRefresh();
+    host.flushLayout();
+    rich = findBox<RenderVxeParagraph>(view);
+    ASSERT_NE(rich, nullptr);
+    EXPECT_EQ(rich->renderedText(), "    return None  # done");
+    const std::vector<VxeTextSpan> &runs = rich->content().span.children;
+    ASSERT_GE(runs.size(), 2u);
+    EXPECT_EQ(runs[1].text, "return");
+    EXPECT_EQ(runs[1].style.color->rgba(), r.keyword);
+
+    const QImage img = host.renderToImage();
+    keepImage(img, r.dark ? "code-line-dark" : "code-line");
+    int keywordPixels = 0;
+    for (int y = 0; y < img.height(); ++y)
+      for (int x = 0; x < img.width(); ++x) {
+        const QColor c = img.pixelColor(x, y);
+        const QColor k = QColor::fromRgba(r.keyword);
+        if (std::abs(c.red() - k.red()) < 40 && std::abs(c.green() - k.green()) < 40 && std::abs(c.blue() - k.blue()) < 40)
+          ++keywordPixels;
+      }
+    EXPECT_GT(keywordPixels, 5) << r.dark;  // the keyword is drawn in its colour
+  }
+}
+
+}  // namespace
