@@ -37,6 +37,21 @@ HlNode settled(HlNode node) {
   return node;
 }
 
+/// `text` with every lone surrogate as U+FFFD (same length, so offsets stay): the matcher then
+/// skips its check of the whole text on every match, which would make a pass quadratic.
+QString validUtf16(const QString &text) {
+  if (text.isValidUtf16()) return text;
+  QString out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    const QChar c = out[i];
+    if (c.isHighSurrogate() && i + 1 < out.size() && out[i + 1].isLowSurrogate())
+      ++i;
+    else if (c.isSurrogate())
+      out[i] = QChar::ReplacementCharacter;
+  }
+  return out;
+}
+
 }  // namespace
 
 struct Highlighter::Language {
@@ -132,7 +147,8 @@ bool Highlighter::hasLanguage(const QString &name) const {
   return false;
 }
 
-HlResult Highlighter::highlight(const QString &text, const QString &language, bool ignoreIllegals) const {
+HlResult Highlighter::highlight(const QString &original, const QString &language, bool ignoreIllegals) const {
+  const QString text = validUtf16(original);
   const Language *lang = nullptr;
   for (const auto &l : languages_)
     if (l->name == language) lang = l.get();
@@ -149,7 +165,8 @@ HlResult Highlighter::highlight(const QString &text, const QString &language, bo
   const QStringView all(text);
   while (pos <= n) {
     const CompiledMode &cm = lang->modes[size_t(stack.back().mode)];
-    const QRegularExpressionMatch m = cm.matcher.match(text, pos);
+    const QRegularExpressionMatch m =
+        cm.matcher.match(text, pos, QRegularExpression::NormalMatch, QRegularExpression::DontCheckSubjectStringMatchOption);
     if (!m.hasMatch()) break;
     const qsizetype at = m.capturedStart(0), to = m.capturedEnd(0);
     appendPlain(stack.back().node, all.mid(pos, at - pos));

@@ -66,6 +66,10 @@ const DetectRow kDetect[] = {
     {"local function add(a, b)\n  return a .. b\nend\n", "lua"},
     {"# Title\n\nSome **bold** text and a [link](http://example.com).\n", "markdown"},
     {"---\nname: vellumix\nitems:\n  - one\n  - two\n", "yaml"},
+    {"void main() {\n  final name = 'Bob';\n  print('Hello $name');\n}\n", "dart"},
+    {"const add = (a, b) => a + b;\nconsole.log(add(1, 2));\n", "javascript"},
+    {"public class Main {\n  public static void main(String[] args) {\n    System.out.println(1);\n  }\n}\n", "java"},
+    {"import UIKit\nlet x: Int = 5\nguard let y = x else { return }\n", "swift"},
     {"", std::nullopt},
     {"hello world", std::nullopt},
     {"Just a sentence, with nothing of code in it.", std::nullopt},
@@ -82,6 +86,17 @@ TEST(CodeHighlight, EveryLanguageKeepsTheTextWhole) {
       const QString text = QString::fromUtf8(r.text) + "\n\"open string /* open comment";
       EXPECT_EQ(textOf(myHighlight().highlight(text, lang).nodes), text) << lang.toStdString() << ": " << r.text;
     }
+}
+
+TEST(CodeHighlight, ALoneSurrogateIsShownAsAReplacementCharacter) {
+  // The matcher is run without its own check of the text, so broken text is mended first, in
+  // place: offsets stay as they were.
+  const QString text = QString("x = \"a") + QChar(0xD800) + "b\" # " + QChar(0xDC00);
+  const QString mended = QString(text).replace(QChar(0xD800), QChar::ReplacementCharacter).replace(QChar(0xDC00), QChar::ReplacementCharacter);
+  for (const QString &lang : myHighlight().languages())
+    EXPECT_EQ(textOf(myHighlight().highlight(text, lang).nodes), mended) << lang.toStdString();
+  const QString pair = QString("s = \"") + QChar(0xD83D) + QChar(0xDE00) + "\"";  // an emoji stays
+  EXPECT_EQ(textOf(myHighlight().highlight(pair, "python").nodes), pair);
 }
 
 TEST(CodeHighlight, NodeTreesOfConstructs) {
