@@ -3,6 +3,7 @@
 #include "cobase/single.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
+#include "vxedit/para_text.h"
 #include "vxedit/scope.h"
 
 namespace {

@@ -21,12 +21,12 @@
 #include "vxedit/key_match.h"
 #include "vxedit/selection.h"
 #include "vxedit/view_api.h"
-#include "vxedit/visual_lines.h"
 #include "vxedit/vx_action.h"
 
 class VxeScope;
 class VxeOverlayView;
 class VxeDocView;
+class ParaText;
 
 /// Options of updateSelection.
 struct UpdateSelOpt {
@@ -146,8 +146,6 @@ class VxeController : public QObject {
   /// Asks the view to push the input value to the platform again.
   ArgNotifier<bool> remoteValueNoti;
 
-  /// Which visual row holds an offset (one row per line until the paragraph view exists).
-  std::unique_ptr<VxeVisualLines> visualLines = std::make_unique<VxeOneRowPerLine>();
   /// The block and grid questions of the selection model.
   std::unique_ptr<VxeGridLookup> grids = std::make_unique<VxeGridLookup>();
 
@@ -173,8 +171,16 @@ class VxeController : public QObject {
   /// Deletes the range selection under `undoUid` (none: a fresh one); with `updateSel` the
   /// caret goes to where the range started and the whole editor is rebuilt.
   void doSelectionDelete(OptInt undoUid = {}, bool updateSel = true);
+  /// The laid-out row of `line` that holds `offset` (line offsets, a tab one character),
+  /// measured from the line's paragraph at the width its view gives it; the whole line while it
+  /// has no view. Null affinity: the selection's.
   TextRange getInline(VxeLine *line, int offset, std::optional<TextAffinity> affinity = {});
   TextRange focusInline(std::optional<TextAffinity> affinity = {});
+  /// The width the line's text is laid out at: its view's, else the previous line's; unbounded
+  /// when neither is shown.
+  qreal getWidth(VxeLine *line) const;
+  /// The maximum width of the editable box below the line's view; none without a view.
+  std::optional<qreal> getWidthFromLine(VxeLine *line) const;
   bool selectionScrollRunning() const { return selectionScrollTimer_ != nullptr; }
   /// Polls until the caret at `offset` in the focus line is in view (its view may be built
   /// on a later tick); gives up after 21 ticks.
@@ -254,6 +260,8 @@ class VxeController : public QObject {
 
   static constexpr int kMaxRedirects = 4;
   TextSelection selection_;
+  /// Refilled with a line's paragraph and laid out anew by each getInline.
+  std::unique_ptr<ParaText> measurePainter_;
   std::optional<LinePos> focusCache_;
   int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
   void bringTick(int offset);

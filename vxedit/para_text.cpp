@@ -175,6 +175,13 @@ QPointF ParaText::caretOffset(int pos, bool upstream) const {
   return {row->cursorToX(pos), row->y()};
 }
 
+std::pair<int, int> ParaText::lineBoundary(int pos) const {
+  if (rows_.empty()) return {-1, -1};
+  for (const QTextLine &r : rows_)
+    if (pos <= r.textStart() + r.textLength()) return {r.textStart(), r.textStart() + r.textLength()};
+  return {rows_.back().textStart(), rows_.back().textStart() + rows_.back().textLength()};
+}
+
 std::optional<qreal> ParaText::caretHeight(int pos) const {
   const QTextLine *row = rowOf(std::clamp(pos, 0, int(text_.size())));
   if (!row) return std::nullopt;

@@ -42,6 +42,9 @@ class ParaText {
   /// Top-left of a caret before `pos`; an upstream caret at a soft line break stays at the end of
   /// the row above. Clamped into the text.
   QPointF caretOffset(int pos, bool upstream = false) const;
+  /// The row [start, end) holding the character before `pos` (position 0: the first row), so that
+  /// the end of a wrapped row belongs to it; -1 .. -1 before a layout.
+  std::pair<int, int> lineBoundary(int pos) const;
   /// The height of the row holding `pos`; none before a layout.
   std::optional<qreal> caretHeight(int pos) const;
   /// The offset under `p` and whether it belongs to the row above (the end of a wrapped row).

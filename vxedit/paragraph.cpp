@@ -180,6 +180,19 @@ std::vector<QSizeF> RenderVxeParagraph::inlineSizes(qreal maxWidth, bool dry) co
 
 void RenderVxeParagraph::ensureText(const std::vector<QSizeF> &sizes) const {
   if (!textDirty_ && sizes == builtSizes_) return;
+  fillText(text_, sizes);
+  textEnd_ = int(text_.text().size()) -
+             int(std::count_if(c_.span.children.begin(), c_.span.children.end(),
+                               [](const VxeTextSpan &s) { return s.kind == VxeSpanKind::control; }));
+  builtSizes_ = sizes;
+  textDirty_ = false;
+}
+
+void RenderVxeParagraph::measureInto(ParaText &painter) const {
+  fillText(painter, builtSizes_.empty() ? inlineSizes(kInfinity, true) : builtSizes_);
+}
+
+void RenderVxeParagraph::fillText(ParaText &t, const std::vector<QSizeF> &sizes) const {
   QString text;
   QList<QTextLayout::FormatRange> formats;
   for (const VxeTextSpan &s : c_.span.children) {
@@ -188,12 +201,7 @@ void RenderVxeParagraph::ensureText(const std::vector<QSizeF> &sizes) const {
     formats.push_back({int(text.size()), int(piece.size()), formatOf(c_.span.style.merge(s.style))});
     text += piece;
   }
-  text_.setContent(text, formats, fontOf(c_.span.style), sizes, c_.align);
-  textEnd_ = int(text.size()) - int(std::count_if(c_.span.children.begin(), c_.span.children.end(), [](const VxeTextSpan &s) {
-               return s.kind == VxeSpanKind::control;
-             }));
-  builtSizes_ = sizes;
-  textDirty_ = false;
+  t.setContent(text, formats, fontOf(c_.span.style), sizes, c_.align);
 }
 
 void RenderVxeParagraph::performLayout() {

@@ -71,6 +71,9 @@ class RenderVxeParagraph : public RenderBox, public RenderEditableBox {
   int tabPlus(int b) const;
   /// A rendered offset to a paragraph offset.
   int para2plainSelf(int rendered) const;
+  /// Gives `painter` the paragraph's text, formats and font with the placeholder sizes of its last
+  /// layout, for measuring its rows at another width without touching its own layout.
+  void measureInto(ParaText &painter) const;
   /// The rendered text (after layout: tabs as spaces, U+FFFC per placeholder).
   const QString &renderedText() const { return text_.text(); }
 
@@ -88,6 +91,7 @@ class RenderVxeParagraph : public RenderBox, public RenderEditableBox {
   int docStart() const;
   /// Rebuilds the laid-out text when the span or the inline boxes' sizes changed.
   void ensureText(const std::vector<QSizeF> &inlineSizes) const;
+  void fillText(ParaText &t, const std::vector<QSizeF> &inlineSizes) const;
   std::vector<QSizeF> inlineSizes(qreal maxWidth, bool dry) const;
   void rebuildInlines();
   bool isDark() const;

@@ -292,10 +292,6 @@ int VxeController::currentInputTextLength() const {
   return v ? v->currentInputTextLength() : -1;
 }
 
-TextRange VxeController::getInline(VxeLine *line, int offset, std::optional<TextAffinity> affinity) {
-  return visualLines->lineAt(line, offset, affinity.value_or(selection_.affinity));
-}
-
 TextRange VxeController::focusInline(std::optional<TextAffinity> affinity) {
   const LinePos &f = focus();
   return getInline(f.line, int(f.offset), affinity);

@@ -1,19 +1,9 @@
 #pragma once
-// Which laid-out row of a line holds an offset. The paragraph view answers it from its text
-// layout; until a line has one, every line is one row.
-#include "vxedit/selection.h"
+// Finding a line's laid-out rows: the editable box below a line view, and the width the line's
+// text is laid out at. The controller measures the rows themselves (getInline).
+class RenderBox;
+class RenderEditableProxyBox;
 
-class VxeLine;
-
-class VxeVisualLines {
- public:
-  virtual ~VxeVisualLines() = default;
-  /// The row of `line` that holds `offset`, in the line's own offsets.
-  virtual TextRange lineAt(VxeLine *line, int offset, TextAffinity affinity) = 0;
-};
-
-/// One row per line: the whole content.
-class VxeOneRowPerLine : public VxeVisualLines {
- public:
-  TextRange lineAt(VxeLine *line, int offset, TextAffinity affinity) override;
-};
+/// The editable line box below `box`: each child in order is taken when it is one, otherwise
+/// searched below; a later child's box wins over an earlier one's. Null when there is none.
+RenderEditableProxyBox *findEditableProxy(const RenderBox *box);
