@@ -18,9 +18,10 @@ VxeController::VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const C
       doc(doc),
       interfaceMode(interfaceMode),
       operMode(opt.operMode),
-      initScrollOffset(opt.initScrollOffset) {
+      scrollController(opt.initScrollOffset, QStringLiteral("vxeCtrl/edit")) {
   updateFocusLine();
   useVx = interfaceMode == InterfaceMode::mouse ? opt.useVx.value_or(true) : false;
+  scrollConn_ = connect(&scrollController, &VxeScrollController::changed, this, [this] { onScroll(); });
   if (opt.caretOffset != 0)
     updateSelectionSilent(TextSelection::collapsed(opt.caretOffset), SilentSelOpt{.firstInit = true});
 }
@@ -119,6 +120,7 @@ void VxeController::highlightSet(std::optional<QString> text) {
 }
 
 void VxeController::cleanup() {
+  disconnect(scrollConn_);
   selectionScrollTimer_.reset();
   bringTimerCancel();
 }

@@ -19,7 +19,9 @@
 #include "vxedit/grid_lookup.h"
 #include "vxedit/key_event.h"
 #include "vxedit/key_match.h"
+#include "vxedit/scroll_controller.h"
 #include "vxedit/selection.h"
+#include "vxedit/theme_data.h"
 #include "vxedit/view_api.h"
 #include "vxedit/vx_action.h"
 
@@ -27,6 +29,8 @@ class VxeScope;
 class VxeOverlayView;
 class VxeDocView;
 class ParaText;
+class RenderBox;
+class VxeWidgetState;
 
 /// Options of updateSelection.
 struct UpdateSelOpt {
@@ -132,7 +136,17 @@ class VxeController : public QObject {
   bool exporting = false;
   VxeLine *hoverBlock = nullptr;
   QString keySeq;
-  int initScrollOffset = 0;  // where the document view starts its scrolling
+  /// The document view's vertical scrolling; onScroll follows it until cleanup.
+  VxeScrollController scrollController;
+  /// The document view's scrolling list: its box is the viewport the caret is brought into and
+  /// that pinned grid headers stay in.
+  VxeViewKey<RenderBox> listKey{"vxeCtrl/list"};
+  /// The floating objects shown now; each lists itself while it exists (VxeWidgetState).
+  std::vector<VxeWidgetState *> floatingStates;
+  /// The editor theme, stored by the document view on every build; none before its first.
+  std::optional<VxeThemeData> theme;
+  /// The stored theme, or the host's until the document view's first build.
+  VxeThemeData themeGet() const { return theme ? *theme : vxeHostTheme(); }
 
   /// Notified after every text edit and by key handling.
   CustomNotifier docChangeNoti;
@@ -226,7 +240,9 @@ class VxeController : public QObject {
   virtual void onTap() { tapped = true; }
   void hoverSet(VxeLine *line);
   void highlightSet(std::optional<QString> text);
-  /// Stops the timers; the controller may still be used.
+  /// The scroll controller moved (a hook; the base does nothing).
+  virtual void onScroll() {}
+  /// Stops following the scroll and the timers; the controller may still be used.
   void cleanup();
   virtual void notiSingleNextFocus() {}
   virtual void notiLineView() {}
@@ -273,4 +289,5 @@ class VxeController : public QObject {
   bool bringBusy_ = false;
   std::unique_ptr<CoTimer> selectionScrollTimer_;
   std::unique_ptr<CoTimer> keySeqTimer_;
+  QMetaObject::Connection scrollConn_;
 };

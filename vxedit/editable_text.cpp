@@ -19,6 +19,7 @@
 #include "vxedit/lazy_display.h"
 #include "vxedit/line_view.h"
 #include "vxedit/text_hit.h"
+#include "vxedit/theme_data.h"
 #include "vxedit/tunnel.h"
 
 namespace {
@@ -128,6 +129,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
 
   input_ = std::make_unique<InputConnectionController>(InputConnectionController::toController(c), c->useVx, c);
   input_->onPreeditChanged = [this] { host_->scheduleFrame(); };
+  scope_->setInputConnection(input_.get());
   drag_ = std::make_unique<DragSelect>(DragSelect::Hooks{
       .docGestures = [this] { return controller()->docGestures; },
       .ignoresStart = [](qint64 s) { return PreventEditClick::ignoresPress(s); },
@@ -146,8 +148,11 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   auto scroll = std::make_unique<VxeScrollView>(std::make_unique<Body>(this));
   scroll_ = scroll.get();
   scroll_->onMetrics = [this](qreal content, qreal view) { syncBar(content, view); };
+  c->scrollController.attach(scroll_);
+  c->listKey.attach(scroll_);
   scroll_->onScroll = [this](qreal offset) {
     if (verticalScrollBar()->value() != qRound(offset)) verticalScrollBar()->setValue(qRound(offset));
+    controller()->scrollController.scrolled();
     // A burst of scroll notifications makes one visibility pass, before the next frame paints.
     requestShowUpdate();
   };
@@ -186,7 +191,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     autofocusDone_ = true;
     host_->setFocus(Qt::OtherFocusReason);
   }
-  verticalScrollBar()->setValue(c->initScrollOffset);
+  initialOffset_ = c->scrollController.initialScrollOffset;
   rebuild();
 }
 
@@ -201,9 +206,14 @@ VxeEditableText::~VxeEditableText() {
   focus_->onInputMethodQuery = nullptr;
   focus_->unfocus();
   host_->setAfterLayout(nullptr);
+  if (VxeController *c = controller()) {
+    c->scrollController.detach(scroll_);
+    c->listKey.detach(scroll_);
+  }
   host_->setRoot(std::unique_ptr<RenderBox>());
   scroll_ = nullptr;
   scope_->textKey.detach(this);
+  if (scope_->inputConnection() == input_.get()) scope_->setInputConnection(nullptr);
   if (VxeController *c = controller()) c->remoteValueNoti.removeListener(remoteConn_);
   if (vxKey_ && Vx::g()) Vx::g()->keyNotiRemove(vxKey_);
   input_->closeConnection();
@@ -215,6 +225,7 @@ VxeEditableText::~VxeEditableText() {
 }
 
 void VxeEditableText::rebuild() {
+  controller()->theme = vxeHostTheme();
   auto *body = static_cast<Body *>(scroll_->content());
   body->setDocument(builder_ ? builder_(*this) : nullptr);
   VxeController *c = controller();
@@ -303,14 +314,9 @@ void VxeEditableText::remoteValueRequest(bool reuse) {
   lastPushed_ = v;
 }
 
-int VxeEditableText::currentInputTextLength() const {
-  const auto &r = input_->remoteValue();
-  return r ? int(r->text.size()) : -1;
-}
-
 QRectF VxeEditableText::caretRect() const {
   const int at = controller()->selection().extent;
-  RenderEditableProxyBox *box = renderContext_.boxForTextOffset(at);
+  RenderEditableProxyBox *box = scope_->renderContext.boxForTextOffset(at);
   if (!box) return {};
   const qreal h = box->getFullHeightForCaret(TextPosition{at - box->line()->docOffset()});
   const QPointF p = box->getOffsetForCaret(TextPosition{at}, CursorPainter::buildPrototype(h));
@@ -374,6 +380,7 @@ void VxeEditableText::syncBar(qreal contentHeight, qreal viewHeight) {
   const int max = int(std::ceil(std::max<qreal>(0, contentHeight - viewHeight)));
   if (b->maximum() != max) b->setRange(0, max);
   if (b->pageStep() != int(viewHeight)) b->setPageStep(std::max(1, int(viewHeight)));
+  if (initialOffset_) b->setValue(qRound(*std::exchange(initialOffset_, std::nullopt)));
 }
 
 double VxeEditableText::scrollOffset() const { return scroll_->scrollOffset(); }
@@ -413,7 +420,7 @@ class ViewScrollPort : public VxeScrollPort {
 
 void VxeEditableText::bringIntoView(VxeLine *line, int docPos, int margin) {
   // The line's view keeps the caret's top in sight: y is that top inside the line's view.
-  RenderEditableProxyBox *box = renderContext_.boxForTextOffset(docPos);
+  RenderEditableProxyBox *box = scope_->renderContext.boxForTextOffset(docPos);
   VxeLineViewState *lineView = ui(line)->lineKey.current();
   if (!box || !lineView || !lineView->renderBox()) return;
   const qreal h = box->getFullHeightForCaret(TextPosition{docPos - box->line()->docOffset()});

@@ -57,7 +57,7 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   FocusNode &focusNode() { return *focus_; }
   InputConnectionController &inputConnection() { return *input_; }
   DragSelect &dragSelect() { return *drag_; }
-  VxeRenderContext &renderContext() { return renderContext_; }
+  VxeRenderContext &renderContext() { return scope_->renderContext; }
   CoScrollbar *scrollbar() const { return bar_; }
   const Options &options() const { return options_; }
 
@@ -87,7 +87,6 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   void treeRepaint(VxeLine *firstChild) override;
   void scrollbarRefresh() override;
   void inputConnectionOpen(bool open) override { scopeDoKeyboardShow(open); }
-  int currentInputTextLength() const override;
   QWidget *viewContext() const override { return const_cast<VxeEditableText *>(this); }
   bool lineViewMounted(VxeLine *line) const override;
   void groupShow(VxeLine *line) override;
@@ -121,7 +120,6 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   VxeScrollView *scroll_ = nullptr;
   CoScrollbar *bar_ = nullptr;
   FocusNode *focus_;
-  VxeRenderContext renderContext_;
   std::unique_ptr<InputConnectionController> input_;
   std::unique_ptr<DragSelect> drag_;
   std::shared_ptr<KeyNoti> vxKey_;
@@ -129,5 +127,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   ArgNotifier<bool>::Handle remoteConn_;
   bool autofocusDone_ = false;
   bool showPending_ = false;  // a lazy display pass waits for the next layout
+  // Where the controller starts the view: taken at the first layout, once the content's height
+  // gives the bar its range.
+  std::optional<double> initialOffset_;
   ClLogger logger_{"vxeEditableText"};
 };

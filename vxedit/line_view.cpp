@@ -46,7 +46,7 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
   VxeScope *scope = a_.scope;
   VxeController *controller = scope ? scope->controller() : nullptr;
   const bool dark = VxeTunnel::g().isDark();
-  const VxeThemeData theme = VxeThemeData::fallback(dark, VxeTunnel::g().fontSize());
+  const VxeThemeData theme = controller ? controller->themeGet() : vxeHostTheme();
   const VxeTextStyle style = a_.style ? theme.defaultLineStyle.merge(*a_.style) : theme.defaultLineStyle;
   const bool selectable = scope && scope->editMode().canSelect && a_.editable;
   const Qt::Alignment align = a_.align.value_or(line->horizontalAlign());

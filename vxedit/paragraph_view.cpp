@@ -86,7 +86,8 @@ void VxeParagraph::build() {
   VxeLineUi *l = line();
   const bool toc = l->attrGetInt(LineAttr::toc) != -1;
   const bool check = l->attrGetInt(LineAttr::lc) != -1;
-  const VxeThemeData theme = VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize());
+  VxeController *controller = a_.line.scope ? a_.line.scope->controller() : nullptr;
+  const VxeThemeData theme = controller ? controller->themeGet() : vxeHostTheme();
   if (toc) {
     const VxeLine *parent = l->parent();
     const QString type = parent ? parent->attrGetStr(LineAttr::t) : QString();

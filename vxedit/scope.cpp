@@ -56,7 +56,10 @@ VxeScope::VxeScope(VxeController *controller, FocusNode *focusNode, FocusNode *f
     : focusScope_(focusScope), imageDelegate_(imageDelegate), editMode_(editMode) {
   setFocusNode(focusNode);
   setController(controller);
+  init();
 }
+
+void VxeScope::init() { toolbarBuilder = std::make_unique<BasicToolbarBuilder>(*this); }
 
 VxeScope::~VxeScope() {
   QObject::disconnect(focusConn_);

@@ -7,9 +7,12 @@
 #include "cobase/clock.h"
 #include "coui/notifier.h"
 #include "vxedit/edit_mode.h"
+#include "vxedit/render_context.h"
+#include "vxedit/toolbar_builder.h"
 #include "vxedit/view_api.h"
 
 class FocusNode;
+class InputConnectionController;
 class QWidget;
 class RenderBox;
 class VxeController;
@@ -90,6 +93,10 @@ class VxeScope : public QObject {
   VxeViewKey<QObject> commentKey{"scope/comment"};
 
   CursorTimer cursorTimer;
+  /// The laid-out line boxes of this editor's views.
+  VxeRenderContext renderContext;
+  /// Made by init.
+  std::unique_ptr<BasicToolbarBuilder> toolbarBuilder;
   /// Focus, edit mode, focus node or a noticed selection changed.
   CustomNotifier notifier;
   /// true asks the editor view to open its search bar.
@@ -108,6 +115,12 @@ class VxeScope : public QObject {
   /// Notifies only when a flag differs.
   void setEditMode(const VxeEditMode &mode);
   FocusOwner focusOwner() const;
+  /// The document view's input connection, handed over by the view while it is subscribed to
+  /// this scope's controller; none otherwise.
+  InputConnectionController *inputConnection() const { return inputConnection_; }
+  void setInputConnection(InputConnectionController *c) { inputConnection_ = c; }
+  /// Makes the toolbar builder.
+  void init();
 
   /// After every selection update of the controller.
   void onUpdateSelection(bool notify);
@@ -120,6 +133,7 @@ class VxeScope : public QObject {
   VxeController *controller_ = nullptr;
   FocusNode *focusNode_ = nullptr;
   FocusNode *focusScope_ = nullptr;
+  InputConnectionController *inputConnection_ = nullptr;
   QObject *imageDelegate_ = nullptr;
   VxeEditMode editMode_;
   QMetaObject::Connection focusConn_;

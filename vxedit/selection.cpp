@@ -6,6 +6,7 @@
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/controller.h"
+#include "vxedit/input_connection.h"
 #include "vxedit/scope.h"
 #include "vxedit/tunnel.h"
 
@@ -288,8 +289,8 @@ EditingValue VxeController::plainTextEditingValueFull() const {
 }
 
 int VxeController::currentInputTextLength() const {
-  VxeDocView *v = docView();
-  return v ? v->currentInputTextLength() : -1;
+  const InputConnectionController *c = scope ? scope->inputConnection() : nullptr;
+  return c && c->remoteValue() ? int(c->remoteValue()->text.size()) : -1;
 }
 
 TextRange VxeController::focusInline(std::optional<TextAffinity> affinity) {

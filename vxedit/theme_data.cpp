@@ -3,6 +3,8 @@
 #include <QPalette>
 #include <QWidget>
 
+#include "vxedit/tunnel.h"
+
 VxeThemeData VxeThemeData::fallback(bool dark, qreal fontSize) {
   VxeThemeData t;
   t.defaultLineStyle.fontSize = fontSize;
@@ -29,6 +31,8 @@ VxeThemeData VxeThemeData::merge(const EditorThemeValues &app) const {
   t.indentWidth = app.indentWidth;
   return t;
 }
+
+VxeThemeData vxeHostTheme() { return VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize()); }
 
 bool isDarkPalette(const QPalette &palette) {
   return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();

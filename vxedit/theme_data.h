@@ -31,6 +31,9 @@ struct VxeThemeData {
   VxeThemeData merge(const EditorThemeValues &app) const;
 };
 
+/// The fallback theme in the host's brightness and text size (VxeTunnel).
+VxeThemeData vxeHostTheme();
+
 /// True when `palette` draws light text on a dark window.
 bool isDarkPalette(const QPalette &palette);
 

@@ -46,8 +46,6 @@ class VxeDocView {
   virtual void scrollbarRefresh() = 0;
   /// Opens or closes the platform text input connection.
   virtual void inputConnectionOpen(bool open) = 0;
-  /// Length of the text of the input connection's current value.
-  virtual int currentInputTextLength() const = 0;
   /// The widget commands started from the view are anchored to.
   virtual QWidget *viewContext() const = 0;
 

@@ -41,7 +41,6 @@ struct FakeOverlay : VxeOverlayView {
 struct FakeDocView : VxeDocView {
   QStringList calls;
   int pushes = 0;
-  int inputLength = -1;
   void paraRefresh(VxeLine *l) override { calls << "para " + QString::number(l->uid); }
   void lineRefresh(VxeLine *l) override { calls << "line " + QString::number(l->uid); }
   void groupRefresh(VxeLine *l) override { calls << "group " + QString::number(l->uid); }
@@ -49,7 +48,6 @@ struct FakeDocView : VxeDocView {
   void treeRepaint(VxeLine *) override {}
   void scrollbarRefresh() override {}
   void inputConnectionOpen(bool) override {}
-  int currentInputTextLength() const override { return inputLength; }
   QWidget *viewContext() const override { return nullptr; }
 
   std::set<VxeLine *> mounted;  // lines whose view is built

@@ -1,4 +1,6 @@
 #include "vxedit/tests/controller_fixture.h"
+#include "vxedit/tunnel.h"
+#include "vxedit/widget_state.h"
 
 TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   make(kThreeLines);
@@ -75,4 +77,44 @@ TEST_F(ControllerTest, HighlightNotifiesAsARemoteChange) {
   EXPECT_EQ(full, 1);
   EXPECT_EQ(controller->highlight, "de");
   EXPECT_EQ(controller->lastSource, ChangeSource::remote);
+}
+
+namespace {
+class PanelHost : public VxeTunnel {
+ public:
+  std::vector<std::pair<bool, VxeLine *>> *panels;
+  void showWidgetPanel(bool show, VxeLine *line) override { panels->push_back({show, line}); }
+};
+struct FloatingObject : VxeWidgetState {
+  using VxeWidgetState::VxeWidgetState;
+  RenderBox *renderBox() const override { return nullptr; }
+};
+}  // namespace
+
+// Floating objects are listed while they exist; a long press opens the host's panel for the
+// object's line in an editable editor only.
+TEST_F(ControllerTest, FloatingObjectsListThemselvesAndOpenThePanelWhenEditable) {
+  std::vector<std::pair<bool, VxeLine *>> panels;
+  auto host = std::make_unique<PanelHost>();
+  host->panels = &panels;
+  VxeTunnel::install(std::move(host));
+  for (const VxeEditMode &mode : {VxeEditMode::editable(), VxeEditMode::readOnly()}) {
+    SCOPED_TRACE(mode.toString().toStdString());
+    panels.clear();
+    make(kThreeLines, {}, mode);
+    {
+      FloatingObject a(controller.get(), line(2));
+      auto b = std::make_unique<FloatingObject>(controller.get(), line(3));
+      EXPECT_EQ(controller->floatingStates, (std::vector<VxeWidgetState *>{&a, b.get()}));
+      b.reset();
+      EXPECT_EQ(controller->floatingStates, (std::vector<VxeWidgetState *>{&a}));
+      a.doSecondaryLongPress();
+    }
+    EXPECT_TRUE(controller->floatingStates.empty());
+    if (mode.canEdit)
+      EXPECT_EQ(panels, (std::vector<std::pair<bool, VxeLine *>>{{true, line(2)}}));
+    else
+      EXPECT_TRUE(panels.empty());
+  }
+  VxeTunnel::install(nullptr);
 }
