@@ -1,6 +1,7 @@
 #include "vxedit/comment_area.h"
 
 #include <functional>
+#include <unordered_map>
 
 #include "coui/my_container.h"
 #include "render/recognizers.h"
@@ -147,19 +148,19 @@ void CommentArea::build() {
   qreal a = 0;
   const Comment *prev = nullptr;
   bool created = false;
+  std::unordered_map<const VxeLine *, Comment *> byHead;
+  for (const auto &c : comments_) byHead.emplace(c->head, c.get());
   for (VxeLine *l : doc_->rootSubDoc()->commentLines) {
     if (!l->cmts || l->cmts->empty()) continue;
     auto *line = static_cast<VxeLineUi *>(l);
     auto *head = static_cast<VxeLineUi *>(l->cmts->front());
     head->setTextCounted(false);  // only the comment's lines are shown, not the head's text
-    auto it = std::find_if(comments_.begin(), comments_.end(), [head](const auto &c) { return c->head == head; });
-    const bool fresh = it == comments_.end();
+    Comment *&c = byHead[head];
+    const bool fresh = c == nullptr;
     if (fresh) {
-      comments_.push_back(std::make_unique<Comment>(line, head));
-      it = comments_.end() - 1;
+      c = comments_.emplace_back(std::make_unique<Comment>(line, head)).get();
       created = true;
     }
-    Comment *c = it->get();
     c->alive = true;
     // A line whose view is not built (hidden by lazy display) gives no height: the comment
     // follows the one above.
