@@ -82,9 +82,15 @@ void RenderBox::layout(const BoxConstraints &c, bool parentUsesSize) {
   relayoutBoundary_ = boundary;
   if (same) return;
   constraints_ = c;
+  const QSizeF before = size_;
   performLayout();
   needsLayout_ = false;
   Q_ASSERT_X(c.isSatisfiedBy(size_), typeid(*this).name(), "performLayout gave a size outside its constraints");
+  // Outside every layer, what this box paints may have changed with its own layout, and a new
+  // size changes what its parent paints around it: the frame repaints whole.
+  if (host_ && ((ownLayout_ && !insideBoundary(true)) || (size_ != before && !insideBoundary(false))))
+    host_->damageAll();
+  ownLayout_ = false;
   markLayersStale();  // inside a frame already: no new one
 }
 
@@ -95,6 +101,11 @@ bool RenderBox::dropSizeCache() const {
 }
 
 void RenderBox::markNeedsLayout() {
+  ownLayout_ = true;
+  markNeedsLayoutUp();
+}
+
+void RenderBox::markNeedsLayoutUp() {
   // A parent's cached intrinsic sizes were made from this box's: they go too, whatever the
   // relayout boundary says about the parent's layout.
   const bool hadCache = dropSizeCache();
@@ -103,21 +114,46 @@ void RenderBox::markNeedsLayout() {
   needsLayout_ = true;
   if (wasClean) onNeedsLayout();
   if (parent_ && (!relayoutBoundary_ || hadCache)) {
-    parent_->markNeedsLayout();
+    parent_->markNeedsLayoutUp();
     return;
   }
-  markNeedsPaint();
+  // What the layout changes is damaged by the layout itself (see layout()).
+  markLayersStale();
   if (host_) host_->scheduleLayout(this);
 }
 
 void RenderBox::markLayersStale() {
-  for (RenderBox *b = this; b; b = b->parent_)
-    if (b->repaintBoundary_) b->layerStale_ = true;
+  for (RenderBox *b = this; b; b = b->parent_) {
+    if (!b->repaintBoundary_) continue;
+    b->layerStale_ = true;
+    if (b->host_ && !b->damageQueued_) {
+      b->damageQueued_ = true;
+      b->host_->damageLayer(b);
+    }
+  }
+}
+
+bool RenderBox::insideBoundary(bool self) const {
+  for (const RenderBox *b = self ? this : parent_; b; b = b->parent_)
+    if (b->repaintBoundary_) return true;
+  return false;
+}
+
+QRectF RenderBox::layerHostRect() const {
+  return QRectF(localToHost({}), size_).marginsAdded(overflow());
+}
+
+void RenderBox::moveTo(QPointF o) {
+  parentData_->offset = o;
+  // Inside a layer the parent's layout marks the layer stale; outside, the pixels move.
+  if (host_ && parent_ && !parent_->insideBoundary(true)) host_->damageAll();
 }
 
 void RenderBox::markNeedsPaint() {
   markLayersStale();
-  if (host_) host_->scheduleFrame();
+  if (!host_) return;
+  if (!insideBoundary(true)) host_->damageAll();
+  host_->scheduleFrame();
 }
 
 void RenderBox::setRepaintBoundary(bool on) {
@@ -183,6 +219,7 @@ void RenderBox::paintLayer(QPainter &p, QPointF offset) {
   const qreal dpr = p.device() ? p.device()->devicePixelRatioF() : 1.0;
   const QSize pixels(int(std::ceil(area.width() * dpr)), int(std::ceil(area.height() * dpr)));
   const bool plain = p.worldTransform().type() <= QTransform::TxTranslate;
+  paintedRect_ = layerHostRect();
   if (!plain || qint64(pixels.width()) * pixels.height() > kMaxLayerPixels || pixels.isEmpty()) {
     layer_ = QImage();
     layerStale_ = false;

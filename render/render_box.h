@@ -12,6 +12,10 @@
 // Intrinsic sizes and dry layouts are cached per box until markNeedsLayout(); a box whose cache
 // held values also dirties its parent, whose own answers were made from them. A repaint boundary
 // paints into a layer of its own that is reused while nothing inside it asked for paint.
+//
+// Damage: a frame repaints only what changed. A boundary whose layer went stale damages where it
+// was drawn last and where it stands now; a change outside every boundary (a box painted or laid
+// out anew for its own sake, a size that changed, a child that moved) damages the whole host.
 #include <QImage>
 #include <QPainter>
 #include <QPointF>
@@ -133,12 +137,13 @@ class RenderBox {
   /// parent during layout. (0, 0) without a parent.
   QPointF offset() const { return parentData_ ? parentData_->offset : QPointF(); }
   void setOffset(QPointF o) {
-    if (parentData_) parentData_->offset = o;
+    if (parentData_ && parentData_->offset != o) moveTo(o);
   }
   /// Asks for a new layout of this box (and of its parents up to the next relayout boundary),
   /// dropping its cached intrinsic sizes.
   void markNeedsLayout();
-  /// Asks for a new paint at the next frame; the enclosing repaint boundary's layer is stale.
+  /// Asks for a new paint at the next frame; the enclosing repaint boundary's layer is stale (or
+  /// the whole host is damaged when no boundary encloses this box).
   void markNeedsPaint();
 
   /// The intrinsic size `which` for `extent` along the other axis (kInfinity: unlimited); cached
@@ -233,8 +238,17 @@ class RenderBox {
   /// Empties the intrinsic and dry-layout caches; answers whether they held anything.
   bool dropSizeCache() const;
   void paintLayer(QPainter &p, QPointF offset);
-  /// Marks the layers of this box's repaint boundaries stale, without asking for a frame.
+  /// Marks the layers of this box's repaint boundaries stale (each damaged once until the host
+  /// collects it), without asking for a frame.
   void markLayersStale();
+  /// Whether a repaint boundary holds this box's pixels: one among its parents, or itself too
+  /// with `self`.
+  bool insideBoundary(bool self) const;
+  /// Where this boundary's layer stands in the host now (its size widened by overflow()).
+  QRectF layerHostRect() const;
+  void moveTo(QPointF o);
+  /// The propagation of markNeedsLayout to the parents (which are not dirty for their own sake).
+  void markNeedsLayoutUp();
 
   /// One cached answer: an intrinsic size (kind, extent) or a dry layout (constraints).
   struct CachedSize {
@@ -255,6 +269,9 @@ class RenderBox {
   bool relayoutBoundary_ = false;
   bool repaintBoundary_ = false;
   bool layerStale_ = true;
+  bool damageQueued_ = false;  // the host holds this boundary in its damage list
+  bool ownLayout_ = false;     // markNeedsLayout was asked of this box itself, not of a child
+  QRectF paintedRect_;         // where this boundary's layer was drawn last, in host coordinates
   mutable std::vector<CachedSize> sizeCache_;
   QImage layer_;
   QRectF layerRect_;  // the layer's area in the boundary's coordinates

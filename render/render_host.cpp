@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QRegion>
 #include <QWheelEvent>
 #include <algorithm>
 #include <utility>
@@ -44,7 +45,7 @@ RenderHost::~RenderHost() {
 RenderBox *RenderHost::setRoot(std::unique_ptr<RenderBox> root) {
   if (root_) view_->removeChild(root_);
   root_ = root ? view_->insertChild(std::move(root), 0) : nullptr;
-  scheduleFrame();
+  repaintAll();
   return root_;
 }
 
@@ -53,14 +54,14 @@ RenderBox *RenderHost::insertOverlay(std::unique_ptr<RenderBox> entry, RenderBox
   auto at = std::find_if(cs.begin(), cs.end(),
                          [&](auto &c) { return below && below != root_ && c.get() == below; });
   RenderBox *e = view_->insertChild(std::move(entry), size_t(at - cs.begin()));
-  scheduleFrame();
+  repaintAll();
   return e;
 }
 
 std::unique_ptr<RenderBox> RenderHost::removeOverlay(RenderBox *entry) {
   if (!entry || entry == root_) return nullptr;
   auto out = view_->removeChild(entry);
-  scheduleFrame();
+  repaintAll();
   return out;
 }
 
@@ -72,7 +73,64 @@ std::vector<RenderBox *> RenderHost::overlays() const {
 }
 
 void RenderHost::scheduleFrame() {
-  update();
+  // A hidden host has no frames; showing it paints it whole.
+  if (framePending_ || !isVisible()) return;
+  framePending_ = true;
+  QMetaObject::invokeMethod(this, &RenderHost::beginFrame, Qt::QueuedConnection);
+}
+
+void RenderHost::repaintAll() {
+  damageAll();
+  scheduleFrame();
+}
+
+void RenderHost::damageLayer(RenderBox *boundary) {
+  // Past a screenful of layers the whole host is as cheap; the list stays short while hidden.
+  constexpr size_t kMaxStaleLayers = 512;
+  if (staleLayers_.size() < kMaxStaleLayers) {
+    staleLayers_.push_back(boundary);
+    return;
+  }
+  damageAll();
+  boundary->damageQueued_ = false;
+}
+
+QRegion RenderHost::collectDamage() {
+  flushLayout();
+  QRegion r;
+  if (fullDamage_) r = rect();
+  for (const BoxPtr<RenderBox> &b : staleLayers_) {
+    if (!b) continue;
+    b->damageQueued_ = false;
+    if (fullDamage_ || b->host() != this || !b->isRepaintBoundary()) continue;
+    if (!b->paintedRect_.isEmpty()) r += b->paintedRect_.toAlignedRect();
+    r += b->layerHostRect().toAlignedRect();
+  }
+  staleLayers_.clear();
+  fullDamage_ = false;
+  r &= rect();
+  // pump()'s image follows once it exists; many small pieces are merged into one.
+  constexpr int kMaxDamageRects = 32;
+  if (!frame_.isNull()) {
+    frameDamage_ += r;
+    if (frameDamage_.rectCount() > kMaxDamageRects) frameDamage_ = frameDamage_.boundingRect();
+  }
+  return r;
+}
+
+void RenderHost::beginFrame() {
+  framePending_ = false;
+  const QRegion r = collectDamage();
+  if (!r.isEmpty())
+    update(r);
+  else if (!postFrame_.empty() && isVisible())
+    queuePostFrame();
+}
+
+void RenderHost::queuePostFrame() {
+  if (postFrame_.empty() || postFrameQueued_) return;
+  postFrameQueued_ = true;
+  QMetaObject::invokeMethod(this, &RenderHost::runPostFrame, Qt::QueuedConnection);
 }
 
 void RenderHost::scheduleLayout(RenderBox *box) {
@@ -113,14 +171,13 @@ void RenderHost::runPostFrame() {
 }
 
 void RenderHost::paintEvent(QPaintEvent *e) {
-  flushLayout();
+  // Damage newer than this paint's region comes as a paint of its own.
+  const QRegion more = collectDamage() - e->region();
+  if (!more.isEmpty()) update(more);
   QPainter p(this);
-  p.setClipRect(e->rect());
+  p.setClipRegion(e->region());
   paintTree(p);
-  if (!postFrame_.empty() && !postFrameQueued_) {
-    postFrameQueued_ = true;
-    QMetaObject::invokeMethod(this, &RenderHost::runPostFrame, Qt::QueuedConnection);
-  }
+  queuePostFrame();
 }
 
 QImage RenderHost::renderToImage() {
@@ -134,13 +191,27 @@ QImage RenderHost::renderToImage() {
 }
 
 void RenderHost::pump() {
-  renderToImage();
+  if (frame_.size() != size().expandedTo({1, 1})) {
+    frame_ = QImage(size().expandedTo({1, 1}), QImage::Format_ARGB32_Premultiplied);
+    fullDamage_ = true;
+  }
+  const QRegion r = collectDamage();
+  if (!r.isEmpty()) update(r);  // the screen's copy too
+  lastDamage_ = std::exchange(frameDamage_, QRegion());
+  if (!lastDamage_.isEmpty()) {
+    QPainter p(&frame_);
+    p.setClipRegion(lastDamage_);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect &d : lastDamage_) p.fillRect(d, Qt::transparent);
+    p.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintTree(p);
+  }
   runPostFrame();
 }
 
 void RenderHost::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
-  scheduleFrame();
+  repaintAll();
 }
 
 HitTestResult RenderHost::hitTest(QPointF position) {

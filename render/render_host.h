@@ -8,7 +8,12 @@
 // press and swept after the release. Boxes that track hovering get enter and exit; the cursor is
 // the innermost box's that has one. A frame lays out what asked for it, paints, and then runs the
 // post-frame callbacks.
+//
+// A frame repaints only its damage (see RenderBox): the stale layers where they were and where
+// they are, or the whole host. On screen the damage goes to Qt as the update region (Qt's backing
+// store keeps the rest); pump() keeps a frame image of its own the same way.
 #include <QImage>
+#include <QRegion>
 #include <QWidget>
 #include <functional>
 #include <map>
@@ -43,8 +48,11 @@ class RenderHost : public QWidget {
   std::vector<RenderBox *> overlays() const;
 
   // ---- frames ----
-  /// Asks for a frame (a widget update).
+  /// Asks for a frame: a layout of what asked for it and a repaint of what changed. The frame
+  /// runs from the event loop while the host is shown (or at the next pump()).
   void scheduleFrame();
+  /// Asks for a frame that repaints the whole host.
+  void repaintAll();
   /// `box` (a relayout boundary) needs a new layout; called by RenderBox::markNeedsLayout.
   void scheduleLayout(RenderBox *box);
   /// Runs `fn` once after the next paint (scheduling a frame).
@@ -54,9 +62,15 @@ class RenderHost : public QWidget {
   /// Runs `fn` after every layout; when it answers that it changed the tree, the tree is laid out
   /// and `fn` runs again (a few rounds at most), so what it builds is in the same frame.
   void setAfterLayout(std::function<bool()> fn) { afterLayout_ = std::move(fn); }
-  /// A whole frame now, without a screen: layout, paint into an image, post-frame callbacks.
+  /// A whole frame now, without a screen: layout, the damage repainted into frame(), post-frame
+  /// callbacks.
   void pump();
-  /// Lays out and paints the tree into an image of the widget's size (transparent background).
+  /// The image pump() keeps (transparent where nothing paints), and the region its last pump
+  /// repainted.
+  const QImage &frame() const { return frame_; }
+  const QRegion &lastDamage() const { return lastDamage_; }
+  /// Lays out and paints the whole tree into a new image of the widget's size (transparent
+  /// background).
   QImage renderToImage();
 
   // ---- events ----
@@ -99,6 +113,17 @@ class RenderHost : public QWidget {
 
  private:
   class View;
+  friend class RenderBox;
+  /// The whole host is damaged (a change outside every layer).
+  void damageAll() { fullDamage_ = true; }
+  /// `boundary`'s layer went stale: where it was and where it is are damaged.
+  void damageLayer(RenderBox *boundary);
+  /// Lays out, then turns what was damaged since the last call into a region (host coordinates),
+  /// which also waits for the next pump().
+  QRegion collectDamage();
+  /// The frame asked by scheduleFrame: layout, and the damage handed to Qt.
+  void beginFrame();
+  void queuePostFrame();
   void paintTree(QPainter &p);
   void runPostFrame();
   void deliver(const std::vector<HitTestEntry> &path, const PointerEvent &e);
@@ -113,6 +138,12 @@ class RenderHost : public QWidget {
   std::unique_ptr<View> view_;  // parent of the root and the overlay entries
   RenderBox *root_ = nullptr;
   std::vector<BoxPtr<RenderBox>> dirty_;
+  std::vector<BoxPtr<RenderBox>> staleLayers_;  // boundaries damaged since the last collect
+  bool fullDamage_ = true;
+  bool framePending_ = false;  // a beginFrame is queued
+  QImage frame_;
+  QRegion frameDamage_;  // collected, not yet repainted into frame_
+  QRegion lastDamage_;
   std::vector<std::function<void()>> postFrame_;
   std::function<bool()> afterLayout_;
   bool postFrameQueued_ = false;

@@ -203,6 +203,7 @@ TEST_F(InHost, MeasurePosReportsOffsetsRelativeToTheRepaintBoundary) {
   host.flushLayout();
   boundary->setOffset({20, 30});
   host.pump();
+  host.repaintAll();
   host.pump();  // every paint reports, changed or not
   EXPECT_EQ(seen, (std::vector<QPointF>{{27, 39}, {27, 39}}));
   boundary->setRepaintBoundary(true);

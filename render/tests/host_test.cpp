@@ -130,6 +130,82 @@ TEST_F(Host, CallbackAddedDuringTheCallbacksWaitsForTheNextFrame) {
   EXPECT_EQ(order, (std::vector<int>{1, 2}));
 }
 
+// Three rows, each a layer holding one coloured leaf; a change, then a pump: what it repainted,
+// and the kept frame against a whole repaint.
+struct DamageCase {
+  const char *what;
+  std::function<void(FixedBox *root, std::vector<FixedBox *> &rows, std::vector<FixedBox *> &leaves)> change;
+  QRegion damage;  // in the 200 x 100 host
+};
+
+class Damage : public ::testing::TestWithParam<DamageCase> {};
+
+TEST_P(Damage, RepaintsWhatChangedAndKeepsTheRestOfTheFrame) {
+  RenderHost host;
+  host.resize(200, 100);
+  auto *root = host.setRoot(std::make_unique<FixedBox>(QSizeF(200, 100), HitBehavior::opaque, Qt::white));
+  std::vector<FixedBox *> rows, leaves;
+  for (int i = 0; i < 3; ++i) {
+    rows.push_back(root->addChild(std::make_unique<FixedBox>(QSizeF(200, 30))));
+    leaves.push_back(rows.back()->addChild(std::make_unique<FixedBox>(QSizeF(20, 20), HitBehavior::opaque, Qt::red)));
+  }
+  host.flushLayout();
+  for (int i = 0; i < 3; ++i) {
+    rows[i]->setOffset({0, 35.0 * i});
+    leaves[i]->setOffset({10.0 * i, 5});
+    rows[i]->setRepaintBoundary(true);
+  }
+  host.pump();
+  EXPECT_EQ(host.lastDamage(), QRegion(0, 0, 200, 100));  // the first frame is whole
+  host.pump();
+  EXPECT_TRUE(host.lastDamage().isEmpty());  // nothing changed, nothing painted
+  GetParam().change(root, rows, leaves);
+  host.pump();
+  EXPECT_EQ(host.lastDamage(), GetParam().damage) << GetParam().what;
+  EXPECT_EQ(host.frame(), host.renderToImage()) << GetParam().what;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Host, Damage,
+    ::testing::Values(
+        DamageCase{"a paint inside a layer",
+                   [](FixedBox *, auto &, auto &leaves) {
+                     leaves[1]->fill = Qt::blue;
+                     leaves[1]->markNeedsPaint();
+                   },
+                   QRegion(0, 35, 200, 30)},
+        DamageCase{"a layout inside a layer that keeps its size",
+                   [](FixedBox *, auto &, auto &leaves) {
+                     leaves[2]->want = {40, 10};
+                     leaves[2]->markNeedsLayout();
+                   },
+                   QRegion(0, 70, 200, 30)},
+        DamageCase{"two layers",
+                   [](FixedBox *, auto &, auto &leaves) {
+                     for (int i : {0, 2}) {
+                       leaves[i]->fill = Qt::green;
+                       leaves[i]->markNeedsPaint();
+                     }
+                   },
+                   QRegion(0, 0, 200, 30) + QRegion(0, 70, 200, 30)},
+        DamageCase{"a paint outside every layer",
+                   [](FixedBox *root, auto &, auto &) {
+                     root->fill = Qt::yellow;
+                     root->markNeedsPaint();
+                   },
+                   QRegion(0, 0, 200, 100)},
+        DamageCase{"a layer that moves",
+                   [](FixedBox *, auto &rows, auto &) { rows[1]->setOffset({0, 40}); }, QRegion(0, 0, 200, 100)},
+        DamageCase{"a layer that grows",
+                   [](FixedBox *, auto &rows, auto &) {
+                     rows[0]->want = {200, 34};
+                     rows[0]->markNeedsLayout();
+                   },
+                   QRegion(0, 0, 200, 100)},
+        DamageCase{"a layer taken out",
+                   [](FixedBox *root, auto &rows, auto &) { root->removeChild(rows[1]); },
+                   QRegion(0, 0, 200, 100)}));
+
 TEST_F(Host, RelayoutBoundaryIsLaidOutAloneAtTheNextFrame) {
   auto *child = root->addChild(std::make_unique<FixedBox>(QSizeF(10, 10)));
   host.flushLayout();
