@@ -46,6 +46,25 @@ bool showWithin(LazyRange &range, const QRectF &view) {
   }
   return changed;
 }
+
+/// Shows everything below a group decided whole: child groups start hidden in their runs, so a
+/// group shown whole shows them (and the next pass their own children, once they are built).
+bool showWhole(LazyGroup &group) {
+  bool changed = false;
+  for (LazyRange *range : group.childRanges()) {
+    for (int i = 0, n = range->count(); i < n; ++i) range->show(i);
+    changed = changed || range->count() > 0;
+  }
+  for (LazyGroup *child : group.childGroups()) {
+    if (child->shown()) {
+      changed = showWhole(*child) || changed;
+    } else {
+      child->setShown(true);
+      changed = true;
+    }
+  }
+  return changed;
+}
 }  // namespace
 
 bool showUpdate(LazyGroup &group, const QRectF &view) {
@@ -58,7 +77,8 @@ bool showUpdate(LazyGroup &group, const QRectF &view) {
     group.setShown(within);
     return true;
   }
-  if (!within || r.height() < kSplitPx || !group.splittable()) return false;
+  if (!within) return false;
+  if (r.height() < kSplitPx || !group.splittable()) return showWhole(group);
   bool changed = false;
   for (LazyRange *range : group.childRanges()) changed = showWithin(*range, view) || changed;
   for (LazyGroup *child : group.childGroups()) changed = showUpdate(*child, view) || changed;

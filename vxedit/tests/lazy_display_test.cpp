@@ -120,6 +120,23 @@ TEST(LazyDisplay, ABlockIsDecidedWhole) {
   EXPECT_EQ(far->refreshes, 0);
 }
 
+TEST(LazyDisplay, AGroupDecidedWholeShowsTheHiddenGroupsBelowIt) {
+  // A short note: its root is under 1000 px, its lines stand hidden in an empty box and one
+  // child group is hidden; all of them are shown, and a second pass finds nothing to switch.
+  FakeGroup root(1000, 900);
+  FakeRange lines(1000, 5);
+  root.ranges = {&lines};
+  FakeGroup *hidden = root.add(1500, 100);
+  hidden->setShown(false);
+  FakeGroup *shown = root.add(1600, 100);
+  EXPECT_TRUE(LazyDisplay::showUpdate(root, kView));
+  EXPECT_EQ(lines.shown, (std::vector<int>{0, 1, 2, 3, 4}));
+  EXPECT_TRUE(hidden->shown());
+  EXPECT_EQ(shown->refreshes, 0);
+  root.ranges.clear();  // the run built them
+  EXPECT_FALSE(LazyDisplay::showUpdate(root, kView));
+}
+
 TEST(LazyDisplay, AHiddenGroupIsNeverDescendedInto) {
   FakeGroup g(5000, 1500);
   FakeGroup *child = g.add(5000, 100);
