@@ -66,16 +66,22 @@ void BM_KeyToRepaint(benchmark::State &state) {
   if (!e.focusNode.hasFocus()) state.SkipWithError("the view did not get the keyboard focus");
   e.view->scopeDoKeyboardShow(true);
   // A typed "x" and its Backspace, each through to the repainted frame: the line stays as it was.
-  const int before = e.doc->root()->children()[0]->length();
-  for (auto _ : state) {
-    QKeyEvent key(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+  VxeLine *line = e.doc->root()->children()[0];
+  const int before = line->length();
+  auto type = [&](Qt::Key k, const QString &text) {
+    QKeyEvent key(QEvent::KeyPress, k, Qt::NoModifier, text);
     QApplication::sendEvent(e.view->host(), &key);
     e.view->host()->pump();
-    QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
-    QApplication::sendEvent(e.view->host(), &back);
-    e.view->host()->pump();
+  };
+  type(Qt::Key_X, "x");
+  if (line->length() != before + 1) state.SkipWithError("the key did not type into the line");
+  type(Qt::Key_Backspace, {});
+  if (line->length() != before) state.SkipWithError("Backspace did not delete from the line");
+  for (auto _ : state) {
+    type(Qt::Key_X, "x");
+    type(Qt::Key_Backspace, {});
   }
-  if (e.doc->root()->children()[0]->length() != before) state.SkipWithError("the keys did not edit the line");
+  if (line->length() != before) state.SkipWithError("the keys did not edit the line");
   state.SetItemsProcessed(2 * state.iterations());
   state.SetLabel(std::to_string(state.range(0)) + " lines, per key pair");
 }

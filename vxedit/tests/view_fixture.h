@@ -58,22 +58,33 @@ inline std::unique_ptr<RenderEditableProxyBox> plainParagraph(VxeLine *line, Vxe
   return std::make_unique<RenderEditableProxyBox>(e, std::move(para));
 }
 
-/// plainParagraph on the line's paragraph key, where group views and geometry queries find it.
+/// plainParagraph on the line's paragraph and line keys, where group views and geometry queries
+/// find it; a refresh of the line (an edit) builds it anew, as the editor's line view does.
 class PlainParaView : public RenderProxyBox, public VxeLineViewState {
  public:
   PlainParaView(VxeLineUi *line, const VxeGroupEnv &env, const ParaLaidOut &onLaidOut = {}, VxeParaOpts opts = {})
-      : opts(std::move(opts)), line_(line) {
-    setChild(plainParagraph(line, env.renderContext, env.scope, onLaidOut));
+      : opts(std::move(opts)), line_(line), renderContext_(env.renderContext), scope_(env.scope), onLaidOut_(onLaidOut) {
+    setChild(plainParagraph(line, renderContext_, scope_, onLaidOut_));
     line_->paraKey.attach(this);
+    line_->lineKey.attach(this);
   }
-  ~PlainParaView() override { line_->paraKey.detach(this); }
+  ~PlainParaView() override {
+    line_->paraKey.detach(this);
+    line_->lineKey.detach(this);
+  }
   RenderBox *renderBox() const override { return const_cast<PlainParaView *>(this); }
-  void uiRefresh() override {}
+  void uiRefresh() override {
+    setChild(plainParagraph(line_, renderContext_, scope_, onLaidOut_));
+    markNeedsLayout();
+  }
   /// What the group asked of the paragraph (the plain paragraph does not show it).
   const VxeParaOpts opts;
 
  private:
   VxeLineUi *line_;
+  VxeRenderContext *renderContext_;
+  VxeScope *scope_;
+  ParaLaidOut onLaidOut_;
 };
 
 /// A group environment's paragraph factory making PlainParaViews.
@@ -99,12 +110,17 @@ struct ViewFixture {
   std::unique_ptr<VxeScope> scope;
   std::unique_ptr<VxeEditableText> view;
 
-  /// A controller without the native path over `root`; `setup` adjusts it before the scope.
-  void load(const Json &root, const std::function<void(VxeController &)> &setup = {}) {
+  /// Makes the controller (a subclass of the test's, say).
+  using ControllerMaker = std::function<std::unique_ptr<VxeController>(VxeDocUi *doc)>;
+  /// A controller without the native path over `root` (`make`'s when given); `setup` adjusts it
+  /// before the scope.
+  void load(const Json &root, const std::function<void(VxeController &)> &setup = {},
+            const ControllerMaker &make = {}) {
     closeView();
     doc = std::make_unique<VxeDocUi>();
     doc->initRoot(root, false);
-    controller = std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
+    controller = make ? make(doc.get())
+                      : std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
     controller->useVx = false;
     if (setup) setup(*controller);
     scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
