@@ -125,6 +125,7 @@ void CoScrollbar::onScrolled(bool valueChanged) {
   acceptMetrics();
   // Qt reports each scroll step as a finished change: the pause before fading starts here.
   if (valueChanged && !dragActive_) startFadeTimer();
+  if (options_.onScrollEvent) options_.onScrollEvent(m);
 }
 
 void CoScrollbar::acceptMetrics() {

@@ -34,6 +34,8 @@ class CoScrollbar : public QWidget, public UiRefresh {
     int timeToFade = 600;
     PaintCallback onPaint;
     ShowCallback onShowChange;
+    /// Each scroll of the area the bar follows (a new offset or a new range), with its metrics.
+    std::function<void(const CoScrollMetrics &)> onScrollEvent;
   };
 
   static constexpr int kFadeMs = 300;

@@ -27,6 +27,7 @@
 
 class VxeScope;
 class VxeOverlayView;
+struct CoScrollMetrics;
 class VxeDocView;
 class ParaText;
 class RenderBox;
@@ -249,6 +250,8 @@ class VxeController : public QObject {
   virtual void onToolbarShowFromEditor(bool shown) { (void)shown; }
   virtual void notiPathUpdate() {}
   virtual void scriptRefresh() {}
+  /// A scroll of the document view, as its scroll bar saw it.
+  virtual void onCoScrollEvent(const CoScrollMetrics &metrics) { (void)metrics; }
 
   VxeEditMode editMode() const;
   VxeOverlayView *selOverlay() const;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QWheelEvent>
 #include <cmath>
 #include <typeinfo>
 
@@ -10,6 +11,7 @@
 #include "coui/co_scrollbar.h"
 #include "coui/cu.h"
 #include "coui/wheel_accel.h"
+#include "render/render_proxy.h"
 #include "vxedit/click_guard.h"
 #include "vxedit/comment_area.h"
 #include "vxedit/doc_ui.h"
@@ -21,6 +23,7 @@
 #include "vxedit/text_hit.h"
 #include "vxedit/theme_data.h"
 #include "vxedit/tunnel.h"
+#include "vxedit/view_api.h"
 
 namespace {
 VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
@@ -117,6 +120,33 @@ class VxeEditableText::Body : public RenderBox {
   bool moved_ = false;
 };
 
+// Around the whole view: the text cursor (a web page's note keeps the cursor of what is under
+// the pointer), whether the pointer is inside, and the hover line cleared when it leaves.
+class VxeEditableText::TextRegion : public RenderProxyBox {
+ public:
+  TextRegion(VxeEditableText *view, std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)), view_(view) {
+    setHitBehavior(HitBehavior::translucent);
+  }
+  bool tracksHover() const override { return true; }
+  std::optional<Qt::CursorShape> cursor() const override {
+    if (view_->controller()->isWebPage) return std::nullopt;
+    return Qt::IBeamCursor;
+  }
+  void handleEvent(const PointerEvent &e) override {
+    if (e.kind == PointerKind::enter) view_->pointerInside_ = true;
+    if (e.kind != PointerKind::exit) return;
+    view_->pointerInside_ = false;
+    VxeController *c = view_->controller();
+    if (VxeOverlayView *overlay = c->selOverlay(); overlay && overlay->controlDrag) return;
+    auto *hovered = static_cast<VxeLineUi *>(c->doc->hoverLine);
+    c->hoverSet(nullptr);
+    if (hovered) refresh(hovered->paraKey);
+  }
+
+ private:
+  VxeEditableText *view_;
+};
+
 VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuilder builder, QWidget *parent)
     : QAbstractScrollArea(parent), scope_(scope), options_(std::move(options)), builder_(std::move(builder)) {
   focus_ = scope->focusNode();
@@ -125,6 +155,11 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   host_ = new RenderHost;
   setViewport(host_);
+  // Qt makes the area the viewport's focus proxy, so keys and the input method would go to the
+  // area; the render host takes them (its focus node is the editor's), and the area hands its
+  // focus on to it.
+  host_->setFocusProxy(nullptr);
+  setFocusProxy(host_);
   VxeController *c = controller();
 
   input_ = std::make_unique<InputConnectionController>(InputConnectionController::toController(c), c->useVx, c);
@@ -156,15 +191,23 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     // A burst of scroll notifications makes one visibility pass, before the next frame paints.
     requestShowUpdate();
   };
-  host_->setRoot(std::move(scroll));
+  host_->setRoot(std::make_unique<TextRegion>(this, std::move(scroll)));
   host_->setAfterLayout([this] { return afterLayout(); });
-  if (!options_.noScroll) {
-    CoScrollbar::Options o;
-    o.thumbVisibility = !c->isWebPage;
-    o.onPaint = [this](QPainter &p, QSizeF size, const CoScrollbar &) {
-      for (const ScrollMark &m : scrollbarMarksFor(size)) p.fillRect(m.rect, m.color);
-    };
-    bar_ = new CoScrollbar(this, Qt::Vertical, o);
+  if (options_.noScroll) {
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  } else {
+    // A one-line field keeps Qt's own bar, shown while there is something to scroll (Qt's bar has
+    // no fading: a web page's note shows it the same way); a document has the overlay bar.
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    if (c->operMode != VxeOperMode::single) {
+      CoScrollbar::Options o;
+      o.thumbVisibility = !c->isWebPage;
+      o.onPaint = [this](QPainter &p, QSizeF size, const CoScrollbar &) {
+        for (const ScrollMark &m : scrollbarMarksFor(size)) p.fillRect(m.rect, m.color);
+      };
+      o.onScrollEvent = [this](const CoScrollMetrics &m) { controller()->onCoScrollEvent(m); };
+      bar_ = new CoScrollbar(this, Qt::Vertical, o);
+    }
     wheelAccel(this, VxeTunnel::g().wheelAccel());
   }
 
@@ -278,7 +321,13 @@ void VxeEditableText::onFocusChange(bool focused) {
   VxeController *c = controller();
   if (c->tapped) input_->openOrCloseConnection(focused, c->plainTextEditingValue(), options_.darkKeyboard);
   scope_->cursorTimer.startOrStop(focus_, c->selection().isCollapsed());
+  if (keepAlive_ != wantKeepAlive()) {
+    keepAlive_ = wantKeepAlive();
+    emit keepAliveChanged(keepAlive_);
+  }
 }
+
+bool VxeEditableText::wantKeepAlive() const { return focus_->hasFocus(); }
 
 bool VxeEditableText::onKey(QKeyEvent *e) {
   if (input_->useVx()) return nativeInputActive;  // the key travels the native path
@@ -369,6 +418,13 @@ bool VxeEditableText::viewportEvent(QEvent *e) {
 }
 
 // ---- scrolling
+
+void VxeEditableText::wheelEvent(QWheelEvent *e) {
+  // The area's own wheel scrolling moves only while the acceleration lets user scrolling in (it
+  // handles the viewport's wheel itself).
+  if (!physics_.shouldAcceptUserOffset()) return e->ignore();
+  QAbstractScrollArea::wheelEvent(e);
+}
 
 void VxeEditableText::scrollContentsBy(int, int) {
   const int v = verticalScrollBar()->value();

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+#include "coui/scroll_physics.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
 #include "vxedit/doc_band.h"
@@ -60,6 +61,11 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   VxeRenderContext &renderContext() { return scope_->renderContext; }
   CoScrollbar *scrollbar() const { return bar_; }
   const Options &options() const { return options_; }
+  /// True while the view has the focus: a list holding it keeps it when it scrolls out of view
+  /// (keepAliveChanged tells when this changes).
+  bool wantKeepAlive() const;
+  /// Whether the mouse pointer is over the view.
+  bool pointerInside() const { return pointerInside_; }
 
   /// Rebuilds the body (the document column within its band and margins).
   void rebuild();
@@ -96,12 +102,17 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   void animateScrollTo(double offset, int ms) override;
   void dragUpdateToPointer() override { drag_->flush(); }
 
+ signals:
+  void keepAliveChanged(bool keep);
+
  protected:
   bool viewportEvent(QEvent *e) override;
+  void wheelEvent(QWheelEvent *e) override;
   void scrollContentsBy(int dx, int dy) override;
 
  private:
   class Body;
+  class TextRegion;
   void onFocusChange(bool focused);
   bool onKey(QKeyEvent *e);
   void onRawKey(const VxRawKeyEvent &e);
@@ -126,6 +137,9 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   std::optional<EditingValue> lastPushed_;
   ArgNotifier<bool>::Handle remoteConn_;
   bool autofocusDone_ = false;
+  bool pointerInside_ = false;
+  bool keepAlive_ = false;
+  MyScrollableScrollPhysics physics_;  // the desktop rule, also in other layouts
   bool showPending_ = false;  // a lazy display pass waits for the next layout
   // Where the controller starts the view: taken at the first layout, once the content's height
   // gives the bar its range.

@@ -157,6 +157,155 @@ TEST_F(EditableTextTest, EscapeAndFocusLossEndACompositionWithoutText) {
   EXPECT_EQ(doc->root()->children()[0]->text(), "line 0");
 }
 
+TEST_F(EditableTextTest, OverTheViewTheCursorIsTextAndLeavingClearsTheHoverLine) {
+  for (bool webPage : {false, true}) {
+    SCOPED_TRACE(webPage ? "a web page" : "a note");
+    VxeEditableText &v = make(3, 0, [webPage](VxeController &c) { c.isWebPage = webPage; });
+    controller->hoverSet(doc->root()->children()[1]);
+    v.host()->dispatchPointer({.kind = PointerKind::hover, .position = {100, 300}});  // below the lines
+    EXPECT_TRUE(v.pointerInside());
+    EXPECT_EQ(v.host()->testAttribute(Qt::WA_SetCursor), !webPage);
+    if (!webPage) EXPECT_EQ(v.host()->cursor().shape(), Qt::IBeamCursor);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(v.host(), &leave);
+    EXPECT_FALSE(v.pointerInside());
+    EXPECT_EQ(doc->hoverLine, nullptr);
+  }
+}
+
+// The wheel acceleration takes the viewport's wheel before the area; a wheel that reached the
+// area's own handling all the same scrolls only while user scrolling is let in.
+TEST_F(EditableTextTest, TheAreasOwnWheelScrollsOnlyWhileTheAccelerationLetsUserScrollingIn) {
+  struct Area : VxeEditableText {
+    using VxeEditableText::VxeEditableText;
+    using VxeEditableText::viewportEvent;
+  };
+  load(viewLinesRoot(200));
+  auto *area = new Area(scope.get(), VxeEditableText::Options{}, plainColumn());
+  view.reset(area);
+  area->resize(600, 400);
+  area->host()->resize(600, 400);
+  area->host()->pump();
+  auto wheel = [&] {
+    QWheelEvent e({10, 10}, area->mapToGlobal(QPointF(10, 10)), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase,
+                  false);
+    area->viewportEvent(&e);
+    return area->scrollOffset();
+  };
+  EXPECT_EQ(wheel(), 0);
+  WheelAccel::pointerDown(true);
+  EXPECT_GT(wheel(), 0);
+  WheelAccel::pointerDown(false);
+}
+
+// The overlay bar of a document, Qt's bar of a one-line field, none without scrolling.
+TEST_F(EditableTextTest, EachKindOfViewHasItsScrollBar) {
+  struct Case {
+    const char *what;
+    VxeOperMode mode;
+    bool noScroll;
+    bool overlayBar;
+    Qt::ScrollBarPolicy policy;
+  };
+  for (const Case &c : {Case{"a document", VxeOperMode::group, false, true, Qt::ScrollBarAlwaysOff},
+                        Case{"a one-line field", VxeOperMode::single, false, false, Qt::ScrollBarAsNeeded},
+                        Case{"no scrolling", VxeOperMode::group, true, false, Qt::ScrollBarAlwaysOff}}) {
+    SCOPED_TRACE(c.what);
+    load(viewLinesRoot(1), [&](VxeController &ctl) { ctl.operMode = c.mode; });
+    view = std::make_unique<VxeEditableText>(scope.get(), VxeEditableText::Options{.noScroll = c.noScroll},
+                                             plainColumn());
+    EXPECT_EQ(view->scrollbar() != nullptr, c.overlayBar);  // the overlay bar hides the area's
+    EXPECT_EQ(view->verticalScrollBarPolicy(), c.policy);
+    closeView();
+  }
+}
+
+TEST_F(EditableTextTest, AFocusedViewAsksToBeKeptAlive) {
+  VxeEditableText &v = make(3);
+  ASSERT_TRUE(takeKeyboardFocus(v));  // the area hands its focus to the render host
+  EXPECT_EQ(QApplication::focusWidget(), v.host());
+  EXPECT_TRUE(v.wantKeepAlive());
+  std::vector<bool> told;
+  QObject::connect(&v, &VxeEditableText::keepAliveChanged, [&](bool keep) { told.push_back(keep); });
+  focusNode.unfocus();
+  EXPECT_FALSE(v.wantKeepAlive());
+  focusNode.requestFocus(v.host());
+  EXPECT_TRUE(v.wantKeepAlive());
+  EXPECT_EQ(told, (std::vector<bool>{false, true}));
+}
+
+TEST_F(EditableTextTest, TheBarsScrollEventsReachTheController) {
+  struct Recorder : VxeController {
+    using VxeController::VxeController;
+    void onCoScrollEvent(const CoScrollMetrics &m) override { seen.push_back(m.pixels); }
+    std::vector<double> seen;
+  };
+  Recorder *recorder = nullptr;
+  load(viewLinesRoot(200), {}, [&](VxeDocUi *d) {
+    auto r = std::make_unique<Recorder>(d, InterfaceMode::mouse, ControllerOpt{.useVx = false});
+    r->useVx = false;
+    recorder = r.get();
+    return r;
+  });
+  VxeEditableText &v = open(plainColumn());
+  recorder->seen.clear();
+  v.verticalScrollBar()->setValue(300);
+  ASSERT_FALSE(recorder->seen.empty());
+  EXPECT_EQ(recorder->seen.back(), 300);
+}
+
+TEST_F(EditableTextTest, AShortNoteInDynamicModeShowsEveryLineFromTheFirstFrame) {
+  load(viewLinesRoot(10, true), [](VxeController &c) { c.dynamicMode = true; });
+  open(plainGroups());
+  for (VxeLine *l : doc->root()->children()) EXPECT_TRUE(static_cast<VxeLineUi *>(l)->paraKey.current()) << l->text().toStdString();
+}
+
+// A key and a commit that wraps the line, in a note of group views (each line's group is a layer):
+// the frame repaints the typed line alone while its height stays, the whole view once it grows,
+// and what it shows equals a view opened anew on the edited note.
+TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
+  const QString wrap = QString("wrapping text ").repeated(12);
+  for (bool grows : {false, true}) {
+    SCOPED_TRACE(grows ? "a commit that wraps" : "one key");
+    load(viewLinesRoot(40, true), [](VxeController &c) { c.dynamicMode = true; });
+    VxeEditableText &v = open(plainGroups());
+    controller->updateSelection(TextSelection::collapsed(3));
+    ASSERT_TRUE(takeKeyboardFocus(*v.host()));
+    v.scopeDoKeyboardShow(true);
+    v.host()->pump();
+    auto *line = static_cast<VxeLineUi *>(doc->root()->children()[0]);
+    auto *group = dynamic_cast<RenderBox *>(line->groupKey.current());
+    ASSERT_TRUE(group);
+    const QRect before = QRectF(group->localToHost({}), group->size()).toAlignedRect();
+    if (grows) {
+      QInputMethodEvent commit;
+      commit.setCommitString(wrap);
+      QApplication::sendEvent(v.host(), &commit);
+    } else {
+      QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+      QApplication::sendEvent(v.host(), &x);
+    }
+    v.host()->pump();
+    ASSERT_EQ(group->size().height() > before.height(), grows);
+    if (grows)
+      EXPECT_EQ(v.host()->lastDamage(), QRegion(v.host()->rect()));
+    else
+      EXPECT_EQ(v.host()->lastDamage(), QRegion(before));
+    const QImage kept = v.host()->frame();
+
+    ViewFixture fresh;
+    Json root = viewLinesRoot(40, true);
+    root["l"][0]["c"] = Json::array({line->text().toStdString()});
+    fresh.load(root, [](VxeController &c) { c.dynamicMode = true; });
+    VxeEditableText &f = fresh.open(plainGroups());
+    fresh.controller->updateSelection(controller->selection());
+    ASSERT_TRUE(takeKeyboardFocus(*f.host()));
+    f.host()->pump();
+    EXPECT_EQ(kept, f.host()->frame());
+    fresh.close();
+  }
+}
+
 TEST(ScrollbarMarks, TheDefaultHostShowsOnlySearchHitsAndTheFocusLine) {
   const std::vector<ScrollMarkInput> marks{{MarkingType::modified, 100}, {MarkingType::find, 500},
                                            {MarkingType::inprogress, 900}};
