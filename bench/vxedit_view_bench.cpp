@@ -28,7 +28,9 @@ void BM_OpenUntilFirstPaint(benchmark::State &state) {
   QuietCl quiet;
   Editor e(int(state.range(0)));
   for (auto _ : state) {
+    state.PauseTiming();  // closing the last one is not opening this one
     e.view.reset();
+    state.ResumeTiming();
     e.open();
   }
   state.SetLabel(std::to_string(state.range(0)) + " lines");
