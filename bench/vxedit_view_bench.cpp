@@ -1,6 +1,8 @@
 // The document view over group views in dynamic mode: opening a note until its first paint
-// against laying out one screenful with bare QTextLayout, a key press from the Qt event to the
-// repainted frame at 10 and 10,000 lines, and how many lines a scroll by one screen lays out.
+// against laying out one screenful with bare QTextLayout (each says how many lines it laid out:
+// the view also builds the 500 px below the screen that lazy display keeps ready), a key press
+// from the Qt event to the repainted frame at 10 and 10,000 lines, and how many lines a scroll by
+// one screen lays out.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -27,12 +29,16 @@ struct Editor : ViewFixture {
 void BM_OpenUntilFirstPaint(benchmark::State &state) {
   QuietCl quiet;
   Editor e(int(state.range(0)));
+  double laidOut = 0;
   for (auto _ : state) {
     state.PauseTiming();  // closing the last one is not opening this one
     e.view.reset();
     state.ResumeTiming();
+    g_layouts = 0;
     e.open();
+    laidOut += g_layouts;
   }
+  state.counters["paragraphs laid out"] = laidOut / double(state.iterations());
   state.SetLabel(std::to_string(state.range(0)) + " lines");
 }
 BENCHMARK(BM_OpenUntilFirstPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
@@ -40,9 +46,10 @@ BENCHMARK(BM_OpenUntilFirstPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kM
 // The reference: bare QTextLayout of the lines one screen holds (800 px of 18 px lines).
 void BM_BareScreenfulLayout(benchmark::State &state) {
   const QFont font = QFont();
+  int lines = 0;
   for (auto _ : state) {
     qreal y = 0;
-    for (int i = 0; y < 800; ++i) {
+    for (int i = 0; y < 800; ++i, lines = i) {
       QTextLayout l(QString("line %1 of a note in the editor view").arg(i), font);
       l.beginLayout();
       QTextLine line = l.createLine();
@@ -52,6 +59,7 @@ void BM_BareScreenfulLayout(benchmark::State &state) {
       benchmark::DoNotOptimize(y);
     }
   }
+  state.counters["lines laid out"] = lines;
 }
 BENCHMARK(BM_BareScreenfulLayout)->Unit(benchmark::kMillisecond);
 
