@@ -3,6 +3,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPaintEvent>
 #include <QTest>
 
 #include "cobase/clock.h"
@@ -205,6 +206,37 @@ INSTANTIATE_TEST_SUITE_P(
         DamageCase{"a layer taken out",
                    [](FixedBox *root, auto &rows, auto &) { root->removeChild(rows[1]); },
                    QRegion(0, 0, 200, 100)}));
+
+// On screen the frame is Qt's paint: a change inside one layer asks Qt to repaint that layer's
+// rectangle only, and nothing changed asks for no paint at all.
+TEST(DamageOnScreen, TheUpdateRegionIsTheDamage) {
+  struct Recording : RenderHost {
+    std::vector<QRegion> painted;
+    void paintEvent(QPaintEvent *e) override {
+      painted.push_back(e->region());
+      RenderHost::paintEvent(e);
+    }
+  } host;
+  host.resize(200, 100);
+  auto *root = host.setRoot(std::make_unique<FixedBox>(QSizeF(200, 100), HitBehavior::opaque, Qt::white));
+  auto *row = root->addChild(std::make_unique<FixedBox>(QSizeF(200, 30)));
+  auto *leaf = row->addChild(std::make_unique<FixedBox>(QSizeF(20, 20), HitBehavior::opaque, Qt::red));
+  host.flushLayout();
+  row->setOffset({0, 40});
+  row->setRepaintBoundary(true);
+  host.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&host));
+  QTRY_VERIFY(!host.painted.empty());
+  QApplication::processEvents();
+  host.painted.clear();
+  leaf->fill = Qt::blue;
+  leaf->markNeedsPaint();
+  QTRY_COMPARE(host.painted.size(), size_t(1));
+  EXPECT_EQ(host.painted[0], QRegion(0, 40, 200, 30));
+  host.scheduleFrame();
+  QApplication::processEvents();
+  EXPECT_EQ(host.painted.size(), size_t(1));
+}
 
 TEST_F(Host, RelayoutBoundaryIsLaidOutAloneAtTheNextFrame) {
   auto *child = root->addChild(std::make_unique<FixedBox>(QSizeF(10, 10)));
