@@ -10,8 +10,8 @@ namespace {
 
 // The stored value, or the attribute's default when there is none.
 Json valueOf(const VxeLine *line, const LineAttr &a) {
-  auto it = line->attr().find(a.key);
-  if (it != line->attr().end() && !it->is_null()) return *it;
+  const Json *it = line->attrFind(a.key);
+  if (it && !it->is_null()) return *it;
   return a.defaultValue.value_or(Json());
 }
 

@@ -666,8 +666,8 @@ class Applier {
     Json val = x.attrVal ? *x.attrVal : dflt;
     checkAttr(a.key, val);
     std::string key(a.key);
-    auto it = line->attr().find(key);
-    Json cur = it != line->attr().end() ? *it : dflt;
+    const Json *it = line->attrFind(key);
+    Json cur = it ? *it : dflt;
     if (cur == val) return {};
     line->attrSetValue(a, val);
     Inverses out;

@@ -73,8 +73,8 @@ void VxeDoc::notiLineEvent(VxeLine *line, LineEvent event) {
     if (drop(sd->clsLines)) notiLineEvent(line, LineEvent::tocChanged);
     if (drop(sd->tocLines)) notiLineEvent(line, LineEvent::tocChanged);
   } else if (event == LineEvent::lineChanged) {
-    auto toc = line->attr().find(std::string(LineAttr::toc.key));
-    if (toc != line->attr().end() && toc->is_number_integer() && toc->get<qint64>() == 1)
+    const Json *toc = line->attrFind(LineAttr::toc.key);
+    if (toc && toc->is_number_integer() && toc->get<qint64>() == 1)
       notiLineEvent(line, LineEvent::tocChanged);
   }
 }

@@ -80,7 +80,7 @@ void tableCorrection(VxeLine *table) {
   for (int i = 0; i <= lastRow; ++i) {
     VxeLine *row = rows[i];
     for (VxeLine *cell : row->children()) {
-      if (auto it = cell->attr().find("tblW"); it != cell->attr().end()) {
+      if (const Json *it = cell->attrFind("tblW")) {
         cell->attrSetValue(LineAttr::cellW, *it);
         cell->attrErase("tblW");
       }

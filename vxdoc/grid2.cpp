@@ -29,8 +29,8 @@ namespace {
 
 // The kind key, without building a value: the walks below ask it of every node.
 std::string_view tyKey(const VxeLine *l) {
-  auto it = l->attr().find("gridTy");
-  return it != l->attr().end() && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
+  const Json *it = l->attrFind("gridTy");
+  return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
                                                   : std::string_view();
 }
 bool isTy(const VxeLine *l, std::string_view k) { return l && tyKey(l) == k; }

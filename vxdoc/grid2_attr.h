@@ -12,8 +12,8 @@ namespace grid2attr {
 
 /// An integer attribute; a real is truncated, any other kind reads as the default.
 inline qint64 num(const VxeLine *line, const LineAttr &a) {
-  auto it = line->attr().find(std::string(a.key));
-  if (it == line->attr().end()) return a.defaultValue && a.defaultValue->is_number_integer() ? a.defaultValue->get<qint64>() : 0;
+  const Json *it = line->attrFind(a.key);
+  if (!it) return a.defaultValue && a.defaultValue->is_number_integer() ? a.defaultValue->get<qint64>() : 0;
   if (it->is_number_integer()) return it->get<qint64>();
   if (it->is_number_float()) {
     double d = it->get<double>();
@@ -23,20 +23,20 @@ inline qint64 num(const VxeLine *line, const LineAttr &a) {
 }
 
 inline bool flag(const VxeLine *line, const LineAttr &a) {
-  auto it = line->attr().find(std::string(a.key));
-  if (it == line->attr().end() || !it->is_boolean()) return a.defaultValue && a.defaultValue->is_boolean() && a.defaultValue->get<bool>();
+  const Json *it = line->attrFind(a.key);
+  if (!it || !it->is_boolean()) return a.defaultValue && a.defaultValue->is_boolean() && a.defaultValue->get<bool>();
   return it->get<bool>();
 }
 
 inline QString str(const VxeLine *line, const LineAttr &a) {
-  auto it = line->attr().find(std::string(a.key));
-  if (it == line->attr().end() || !it->is_string()) return QString();
+  const Json *it = line->attrFind(a.key);
+  if (!it || !it->is_string()) return QString();
   return QString::fromStdString(it->get<std::string>());
 }
 
 inline std::string key(const VxeLine *line, const LineAttr &a) {
-  auto it = line->attr().find(std::string(a.key));
-  return it != line->attr().end() && it->is_string() ? it->get<std::string>() : std::string();
+  const Json *it = line->attrFind(a.key);
+  return it && it->is_string() ? it->get<std::string>() : std::string();
 }
 
 /// The span of a merge: values below 1 read as 1.

@@ -19,19 +19,24 @@ VxeDoc *VxeLine::doc() const {
 void VxeLine::setIsPara(bool v) {
   isPara_ = v;
   if (v)
-    attr_[std::string(LineAttr::p.key)] = 1;
+    attr_.set(LineAttr::p.key, 1);
   else
-    attr_.erase(std::string(LineAttr::p.key));
+    attr_.erase(LineAttr::p.key);
 }
 
 bool VxeLine::enciphered() const {
-  auto it = attr_.find("enc");
-  return it != attr_.end() && it->is_boolean() && it->get<bool>();
+  const Json *v = attr_.find(LineAttr::enc.key);
+  return v && v->is_boolean() && v->get<bool>();
 }
 
-bool isFoldedValue(const Json &attr) {
-  auto it = attr.find(LineAttr::f.key);
-  return it != attr.end() && it->is_number_integer() && it->get<qint64>() == 1;
+bool isFoldedValue(const AttrMap &attr) {
+  const Json *v = attr.find(LineAttr::f.key);
+  return v && v->is_number_integer() && v->get<qint64>() == 1;
+}
+
+bool isParaValue(const AttrMap &attr) {
+  const Json *v = attr.find(LineAttr::p.key);
+  return v && v->is_number_integer() && v->get<qint64>() == 1;
 }
 
 qint64 VxeLine::charIdGen() {
@@ -129,9 +134,9 @@ VxeLine *VxeLine::lineAdd(bool para, std::optional<qint64> lineId, LineType type
 
 namespace {
 
-const Json *attrValue(const Json &attr_, const LineAttr &a) {
-  auto it = attr_.find(a.key);
-  return it == attr_.end() || it->is_null() ? nullptr : &*it;
+const Json *attrValue(const AttrMap &attr_, const LineAttr &a) {
+  const Json *v = attr_.find(a.key);
+  return !v || v->is_null() ? nullptr : v;
 }
 
 [[noreturn]] void wrongKind(const LineAttr &a, const char *kind) {
@@ -140,11 +145,11 @@ const Json *attrValue(const Json &attr_, const LineAttr &a) {
 
 // A null value is no value: "box", which has no default, would otherwise be written as null and
 // read back as a box block.
-void storeOrDrop(Json &attr_, const LineAttr &a, Json v) {
+void storeOrDrop(AttrMap &attr_, const LineAttr &a, Json v) {
   if (v.is_null() || a.isDefault(v))
-    attr_.erase(std::string(a.key));
+    attr_.erase(a.key);
   else
-    attr_[std::string(a.key)] = std::move(v);
+    attr_.set(a.key, std::move(v));
 }
 
 }  // namespace
@@ -203,8 +208,8 @@ std::optional<QStringList> VxeLine::attrGetStrList() const {
 }
 
 std::optional<std::string> VxeLine::attrGetListType() const {
-  auto it = attr_.find("list");
-  if (it == attr_.end() || it->is_null()) return std::nullopt;
+  const Json *it = attr_.find("list");
+  if (!it || it->is_null()) return std::nullopt;
   if (!it->is_object()) throw std::runtime_error("attribute \"list\" is not a map");
   auto ty = it->find("type");
   if (ty == it->end() || ty->is_null()) return std::string();
@@ -240,25 +245,20 @@ bool listedKey(std::string_view key) {
 void VxeLine::attrSetValue(const LineAttr &a, Json v) {
   storeOrDrop(attr_, a, std::move(v));
   if (listedKey(a.key)) doc()->listsTouch(this, false);
-  if (&a == &LineAttr::p) {
-    auto p = attr_.find(LineAttr::p.key);
-    isPara_ = p != attr_.end() && p->is_number_integer() && p->get<qint64>() == 1;
-  }
+  if (&a == &LineAttr::p) isPara_ = isParaValue(attr_);
   if (&a == &LineAttr::f) ownLenRefresh();
 }
 
 void VxeLine::attrErase(const std::string &key) {
-  if (attr_.erase(key) == 0) return;
+  if (!attr_.erase(key)) return;
   if (listedKey(key)) doc()->listsTouch(this, false);
   if (key == LineAttr::p.key) isPara_ = false;
   if (key == LineAttr::f.key) ownLenRefresh();
 }
 
 void VxeLine::attrReplace(Json attr) {
-  auto p = attr.find(LineAttr::p.key);
-  bool para = p != attr.end() && p->is_number_integer() && p->get<qint64>() == 1;
-  attr_ = std::move(attr);
-  setIsPara(para);
+  attr_.assign(std::move(attr));
+  setIsPara(isParaValue(attr_));
   ownLenRefresh();
   doc()->listsTouch(this, false);
 }

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/attr_map.h"
 #include "vxdoc/char_ids.h"
 #include "vxdoc/content.h"
 #include "vxdoc/heap_optional.h"
@@ -99,8 +100,11 @@ class VxeLine {
   std::unique_ptr<std::vector<ExpressionSave>> expressionSaves;
 
   // ---- the fields that hold invariants, read-only; the primitives below change them
-  /// Only values that differ from their attribute's default.
-  const Json &attr() const { return attr_; }
+  /// Only values that differ from their attribute's default: a copy of the map, made on each
+  /// call (the line holds it compactly, see AttrMap); `attrFind` reads one value without one.
+  Json attr() const { return attr_.toJson(); }
+  /// The value of attribute `key`; null when the line has none.
+  const Json *attrFind(std::string_view key) const { return attr_.find(key); }
   const Content &content() const { return content_; }
   /// One character id per character position of `content`.
   const CharIds &ids() const { return ids_; }
@@ -511,7 +515,7 @@ class VxeLine {
   template <class Fn>
   static void subtreeEach(VxeLine *top, Fn &&fn);
 
-  Json attr_ = Json::object();
+  AttrMap attr_;
   Content content_;
   CharIds ids_;
   std::vector<VxeLine *> children_;
@@ -534,7 +538,9 @@ class VxeLine {
 };
 
 /// Attribute "f" is 1, read leniently: the walks ask it of every line.
-bool isFoldedValue(const Json &attr);
+bool isFoldedValue(const AttrMap &attr);
+/// Attribute "p" is 1, read leniently.
+bool isParaValue(const AttrMap &attr);
 
 template <class Visitor>
 bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {

@@ -75,8 +75,8 @@ const Json *VxeLine::fileGet(const std::string &fileId) const {
   if (const Json *n = fileNode(fileId)) return n;
   if (!widgets) return nullptr;
   for (const VxeLine *w : *widgets) {
-    auto img = w->attr_.find("img");
-    if (img != w->attr_.end() && img->is_object() && hasId(*img, fileId)) return &*img;
+    const Json *img = w->attr_.find("img");
+    if (img && img->is_object() && hasId(*img, fileId)) return img;
   }
   return nullptr;
 }

@@ -124,7 +124,7 @@ CNode VxeLine::del(int pos) {
 }
 
 void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
-  if (isEmpty()) attrReplace(other->attr_);
+  if (isEmpty()) attrReplace(other->attr());
   // No style open at the end of this line may run on into the appended text: each is closed
   // unless the appended text starts with its own marker of that kind.
   std::vector<std::string> open;

@@ -25,7 +25,7 @@ void VxeLine::snapshotRestore(const Json &map) {
   };
   keepAttached(true);
   // What the line holds now comes back when the map fails to read.
-  Json attr = std::move(attr_);
+  AttrMap attr = std::move(attr_);
   Content content = std::move(content_);
   CharIds ids = std::move(ids_);
   auto oldCmts = std::move(cmts);
@@ -38,7 +38,7 @@ void VxeLine::snapshotRestore(const Json &map) {
   bool para = isPara_;
   qint64 oldUid = uid;
   auto clear = [this] {
-    attr_ = Json::object();
+    attr_ = AttrMap();
     content_.clear();
     ids_.clear();
     cmts.reset();

@@ -13,8 +13,8 @@
 namespace {
 
 bool hasTags(const VxeLine *l) {
-  auto it = l->attr().find(LineAttr::cls.key);
-  return it != l->attr().end() && it->is_array() && !it->empty();
+  const Json *it = l->attrFind(LineAttr::cls.key);
+  return it && it->is_array() && !it->empty();
 }
 
 // The place of a line in visiting order, as the indices from the root down (a description line

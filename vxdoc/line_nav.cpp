@@ -115,7 +115,7 @@ bool clubQnaSame(const HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>
 // Maps compare by keys and values, not by the order their keys were set in: an attribute
 // removed and set again moves to the end of the map without the line having changed.
 bool VxeLine::lineSame(const VxeLine &o) const {
-  return mapCompare(attr_, o.attr_) && listCompare(contentToJson(content_), contentToJson(o.content_)) &&
+  return mapCompare(attr(), o.attr()) && listCompare(contentToJson(content_), contentToJson(o.content_)) &&
          clubQnaSame(clubQna, o.clubQna);
 }
 
@@ -144,13 +144,12 @@ bool VxeLine::isLastLine() const {
 
 int VxeLine::trailingCnt() const {
   int n = 0;
-  if (auto it = attr_.find("cls"); it != attr_.end() && it->is_array()) n += int(it->size());
-  if (auto it = attr_.find("f");
-      it != attr_.end() && !it->is_null() && !(it->is_number_integer() && it->get<qint64>() == -1))
+  if (const Json *it = attr_.find("cls"); it && it->is_array()) n += int(it->size());
+  if (const Json *it = attr_.find("f"); it && !it->is_null() && !(it->is_number_integer() && it->get<qint64>() == -1))
     ++n;
   auto isQna = [](const VxeLine *l) {
-    auto it = l->attr_.find("qna");
-    return it != l->attr_.end() && it->is_boolean() && it->get<bool>();
+    const Json *it = l->attr_.find("qna");
+    return it && it->is_boolean() && it->get<bool>();
   };
   if (parent_ && isQna(parent_)) {
     // A club document keeps its own state per club; the line's plain state is not its.

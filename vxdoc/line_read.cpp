@@ -220,6 +220,20 @@ QString textOf(std::string_view s) {
   return QString::fromUtf8(s.data(), qsizetype(s.size()));
 }
 
+// A map small enough to be held inside the line is set entry by entry, with no nlohmann map
+// made for it; a larger one is built as one (in linear time) and handed over.
+template <class In>
+void readAttributes(AttrMap &attr, const In &map) {
+  static constexpr const char *kWhat = "attributes (\"a\") are";
+  if (map.size() > size_t(AttrMap::kInline)) return attr.assign(valueOf(map, kWhat));
+  map.eachField([&](std::string_view key, const In &value) {
+    // The values sit one level below the map.
+    std::optional<Json> v = value.toJson(kMaxValueDepth - 1);
+    if (!v) throw DocReadError(std::string(kWhat) + " nested too deeply");
+    attr.set(key, std::move(*v));
+  });
+}
+
 // Null entries dropped, maps repaired (`contentMapRepair`).
 template <class In>
 Content readContent(const In &list) {
@@ -379,13 +393,10 @@ class LineReader {
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
-      line->attr_ = valueOf(*a, "attributes (\"a\") are");
+      readAttributes(line->attr_, *a);
       line->folded_ = isFoldedValue(line->attr_);
     }
-    {
-      auto p = line->attr_.find("p");
-      line->isPara_ = p != line->attr_.end() && p->is_number_integer() && p->template get<qint64>() == 1;
-    }
+    line->isPara_ = isParaValue(line->attr_);
 
     if (line->enciphered()) {
       if (const In *e = pick(f, Key::enc)) {

@@ -303,8 +303,8 @@ class LineWriter {
   // `end` 0: the uid, the paragraph flag alone and no content.
   void shortForm(const VxeLine *line) {
     Json a = Json::object();
-    auto p = line->attr_.find("p");
-    a["p"] = p != line->attr_.end() ? *p : Json();
+    const Json *p = line->attr_.find("p");
+    a["p"] = p ? *p : Json();
     out_.key("a");
     out_.value(a);
     out_.key("c");
@@ -320,7 +320,12 @@ class LineWriter {
     switch (f.phase) {
       case Phase::desc:
         out_.key("a");
-        out_.value(line->attr_);
+        out_.beginMap();
+        line->attr_.forEach([&](std::string_view k, const Json &v) {
+          out_.key(k);
+          out_.value(v);
+        });
+        out_.endMap();
         f.phase = Phase::cmts;
         if (line->desc_) {
           out_.key("desc");

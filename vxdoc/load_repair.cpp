@@ -97,8 +97,8 @@ std::string placeOf(const VxeLine *line) {
 void imageCellsConvert(VxeSubDoc &sd, VxeLine *line) {
   if (!line->widgets) return;
   for (VxeLine *w : *line->widgets) {
-    auto it = w->attr().find("img");
-    if (it == w->attr().end() || !it->is_object()) continue;
+    const Json *it = w->attrFind("img");
+    if (!it || !it->is_object()) continue;
     Json img = *it;
     LineItemFile file;
     try {

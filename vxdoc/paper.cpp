@@ -15,8 +15,8 @@ using namespace grid2attr;
 namespace {
 
 std::string_view paperTy(const VxeLine *l) {
-  auto it = l->attr().find("paperTy");
-  return it != l->attr().end() && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
+  const Json *it = l->attrFind("paperTy");
+  return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
                                                   : std::string_view();
 }
 

@@ -69,7 +69,8 @@ QString VxeDoc::toIndentText(bool withAttr) const {
     out += "]";
     if (withAttr) {
       bool first = true;
-      for (auto it = l->attr().begin(); it != l->attr().end(); ++it) {
+      Json attr = l->attr();
+      for (auto it = attr.begin(); it != attr.end(); ++it) {
         if (it.key() == "i" || it.key() == "m") continue;
         out += first ? " - " : "";
         first = false;

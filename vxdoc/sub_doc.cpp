@@ -177,15 +177,14 @@ namespace {
 
 // With none of the three keys every value is its default and the line stays out; this is asked
 // of every line a tree walk meets, and most lines set none of them.
-bool VxeSubDoc::mayBeInToc(const Json &attr) {
-  const Json::object_t *map = attr.get_ptr<const Json::object_t *>();
-  if (!map) return true;
-  for (const auto &kv : *map) {
-    const std::string &k = kv.first;
-    if (k.size() < 2) continue;  // the common one-letter keys ("p", "m", "f", "i") are none of them
-    if (k == LineAttr::toc.key || k == LineAttr::alarmMark.key || k == LineAttr::lc.key) return true;
-  }
-  return false;
+bool VxeSubDoc::mayBeInToc(const AttrMap &attr) {
+  bool found = false;
+  attr.forEach([&](std::string_view k, const Json &) {
+    // The common one-letter keys ("p", "m", "f", "i") are none of them.
+    if (k.size() >= 2 && (k == LineAttr::toc.key || k == LineAttr::alarmMark.key || k == LineAttr::lc.key))
+      found = true;
+  });
+  return found;
 }
 
 namespace {
@@ -209,7 +208,7 @@ namespace {
 }  // namespace
 
 bool VxeSubDoc::tocCheck(VxeLine *line) {
-  return mayBeInToc(line->attr()) && tocAccepts(line);
+  return mayBeInToc(line->attr_) && tocAccepts(line);
 }
 
 bool VxeSubDoc::changeMark() {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cobase/json.h"
+#include "vxdoc/attr_map.h"
 
 class VxeDoc;
 class VxeLine;
@@ -86,7 +87,7 @@ class VxeSubDoc {
   /// Whether the line belongs in the table of contents (a "toc" of 0 is written back as 1).
   bool tocCheck(VxeLine *line);
   /// Whether an attribute map may put a line in the table of contents at all.
-  static bool mayBeInToc(const Json &attr);
+  static bool mayBeInToc(const AttrMap &attr);
   /// The heading, comment and tag lists made again from the whole tree.
   void listsRebuild();
   /// Rebuilds the lists and compares them with the lists as they were kept: the first

@@ -159,8 +159,8 @@ VxeGridTableState *VxeLineUi::grid2TableState() const {
 void VxeLineUi::tableUpdateFlexSize(OptInt undoUid) {
   if (children().empty()) return;
   for (VxeLine *cell : children().front()->children()) {
-    const auto it = cell->attr().find(std::string(LineAttr::cellW.key));
-    const double raw = it != cell->attr().end() && it->is_number() ? it->get<double>() : 0;
+    const Json *it = cell->attrFind(LineAttr::cellW.key);
+    const double raw = it && it->is_number() ? it->get<double>() : 0;
     if (raw >= 1) continue;  // a fixed width
     const RenderBox *box = ui(cell)->blockBox();
     Q_ASSERT(box);

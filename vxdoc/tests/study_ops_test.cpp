@@ -234,8 +234,8 @@ TEST(Floating, DuplicateOffsetsTheCopy) {
     EXPECT_NE(copy->uid, w->uid);
     EXPECT_EQ(copy->attrGetStr(LineAttr::widgetType), "rect");
     auto read = [&](const LineAttr &a) -> std::optional<int> {
-      auto it = copy->attr().find(std::string(a.key));
-      return it == copy->attr().end() ? std::nullopt : std::optional<int>(it->get<int>());
+      const Json *it = copy->attrFind(a.key);
+      return !it ? std::nullopt : std::optional<int>(it->get<int>());
     };
     EXPECT_EQ(read(LineAttr::ptX), c.cx);
     EXPECT_EQ(read(LineAttr::ptY), c.cy);
