@@ -61,14 +61,18 @@ HlGrammar javascript() {
 }
 
 HlGrammar python() {
-  const HlMode triple{.cls = "string", .begin = R"([rRbBuUfF]{0,2}""")", .end = R"(""")", .relevance = 1};
+  // A string's prefix (raw, bytes, formatted) belongs to it.
+  const auto string = [](const QString &quote, int relevance) {
+    return HlMode{.cls = "string", .begin = R"((?:\b[rRbBuUfF]{1,2})?)" + quote, .end = quote, .relevance = relevance,
+                  .contains = {kEscape}};
+  };
   return {.keywords = {{"keyword", "and|0 as|0 assert async await break class continue def del elif else|0 except "
                                    "finally for|0 from|0 global if|0 import in|0 is|0 lambda nonlocal not|0 or|0 pass "
                                    "raise return|0 try while|0 with|0 yield"},
                        {"literal", "True False None"},
                        {"built_in", "print len range self dict list str int float isinstance super open enumerate zip"}},
           .illegal = R"(</|=>|\?|\$\{|;\s*$)",
-          .modes = {kHashComment, triple, {.cls = "string", .begin = R"([rRbBuUfF]{1,2}(?=['"]))"}, kSqString, kDqString,
+          .modes = {kHashComment, string(R"(""")", 1), string("'''", 1), string("\"", 0), string("'", 0),
                     {.cls = "meta", .begin = R"(^[ \t]*@[A-Za-z_][\w.]*)", .relevance = 1}, definition("def|class", 2), kNumber}};
 }
 

@@ -116,6 +116,8 @@ TEST(CodeHighlight, NodeTreesOfConstructs) {
       {"cpp", "#include <vector>", {tree("meta", {plain("#include "), node("string", "<vector>")})}},
       {"json", "{\"k\": null}", {plain("{"), node("attr", "\"k\""), plain(": "), node("literal", "null"), plain("}")}},
       {"bash", "echo \"$HOME\"", {node("built_in", "echo"), plain(" "), tree("string", {plain("\""), node("variable", "$HOME"), plain("\"")})}},
+      {"python", "x = f\"{y}\" + '''d'''",
+       {plain("x = "), node("string", "f\"{y}\""), plain(" + "), node("string", "'''d'''")}},
       {"python", "", {}},
   };
   for (const Row &r : rows) EXPECT_EQ(myHighlight().highlight(r.text, r.lang).nodes, r.nodes) << r.lang << ": " << r.text;
