@@ -272,6 +272,20 @@ TEST_F(CodeCells, AutoDetectionReadsEveryChildLineOnItsOwnRow) {
   EXPECT_EQ(cell->codeLang, "sql");
 }
 
+TEST_F(CodeCells, OnlyARegisteredLanguageOfTheParentCellShowsALineAsCode) {
+  struct Row {
+    const char *code;
+    std::optional<QString> shown;
+  };
+  for (const Row &r : {Row{"cpp", "cpp"}, Row{"cobol", std::nullopt}, Row{"", std::nullopt}}) {
+    VxeLineUi *cell = codeBox({{"int x;"}}, r.code);
+    langInit(*cell);
+    EXPECT_EQ(codeLanguageOf(*cell->children().front()), r.shown) << r.code;
+    EXPECT_EQ(codeLanguageOf(*cell), std::nullopt) << r.code;  // the cell line itself is no code line
+  }
+  EXPECT_EQ(codeLanguageOf(*doc->root()), std::nullopt);
+}
+
 TEST_F(CodeCells, TheDocumentAnswersTheCodeDetectionHook) {
   make(kThreeLines);
   EXPECT_EQ(doc->ovrCodeDetect("SELECT a FROM t WHERE b = 1"), "sql");
