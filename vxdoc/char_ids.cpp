@@ -26,8 +26,9 @@ std::vector<Run> runsOf(const std::vector<qint64> &ids) {
 }  // namespace
 
 CharIds &CharIds::operator=(CharIds &&other) noexcept {
-  one_ = std::exchange(other.one_, Slot{});
-  many_ = std::exchange(other.many_, {});
+  first_ = std::exchange(other.first_, 0);
+  many_ = std::move(other.many_);
+  other.many_.reset();
   size_ = std::exchange(other.size_, 0);
   return *this;
 }
@@ -46,8 +47,8 @@ CharIds CharIds::sequence(qint64 first, int count) {
 
 qint64 CharIds::operator[](size_t pos) const {
   assert(pos < size());
-  if (many_.empty()) return one_.first + qint64(pos);
-  auto it = std::upper_bound(many_.begin(), many_.end(), int(pos),
+  if (!many_) return first_ + qint64(pos);
+  auto it = std::upper_bound(many_->begin(), many_->end(), int(pos),
                              [](int p, const Slot &s) { return p < s.start; });
   --it;
   return it->first + (qint64(pos) - it->start);
@@ -57,15 +58,16 @@ int CharIds::indexOf(qint64 id) const {
   for (int i = 0, n = runCount(); i < n; ++i) {
     Run r = run(i);
     if (id >= r.first && id - r.first < r.count)
-      return (many_.empty() ? 0 : many_[size_t(i)].start) + int(id - r.first);
+      return (many_ ? (*many_)[size_t(i)].start : 0) + int(id - r.first);
   }
   return -1;
 }
 
 CharIds::Run CharIds::run(int index) const {
-  if (many_.empty()) return {one_.first, size_};
-  const Slot &s = many_[size_t(index)];
-  int end = size_t(index) + 1 < many_.size() ? many_[size_t(index) + 1].start : size_;
+  if (!many_) return {first_, size_};
+  const std::vector<Slot> &runs = *many_;
+  const Slot &s = runs[size_t(index)];
+  int end = size_t(index) + 1 < runs.size() ? runs[size_t(index) + 1].start : size_;
   return {s.first, end - s.start};
 }
 
@@ -79,15 +81,16 @@ std::vector<Run> CharIds::runList() const {
 void CharIds::assignRuns(const std::vector<Run> &runs) {
   size_ = 0;
   if (runs.size() <= 1) {
-    many_ = {};
-    one_ = runs.empty() ? Slot{} : Slot{runs[0].first, 0};
+    many_.reset();
+    first_ = runs.empty() ? 0 : runs[0].first;
     size_ = runs.empty() ? 0 : int(runs[0].count);
     return;
   }
-  many_.clear();
-  many_.reserve(runs.size());
+  if (!many_) many_.emplace();
+  many_->clear();
+  many_->reserve(runs.size());
   for (const Run &r : runs) {
-    many_.push_back({r.first, size_});
+    many_->push_back({r.first, size_});
     size_ += int(r.count);
   }
 }
@@ -96,9 +99,9 @@ void CharIds::splice(int pos, int count, const std::vector<Run> &runs) {
   pos = std::clamp(pos, 0, size_);
   count = std::clamp(count, 0, size_ - pos);
   // Typing at the end of a line typed in order: the fresh ids continue its run.
-  if (many_.empty() && count == 0 && pos == size_ && runs.size() == 1 &&
-      (size_ == 0 || one_.first + size_ == runs[0].first)) {
-    if (size_ == 0) one_.first = runs[0].first;
+  if (!many_ && count == 0 && pos == size_ && runs.size() == 1 &&
+      (size_ == 0 || first_ + size_ == runs[0].first)) {
+    if (size_ == 0) first_ = runs[0].first;
     size_ += int(runs[0].count);
     return;
   }
@@ -128,10 +131,10 @@ void CharIds::push_back(qint64 id) {
     return;
   }
   if (size_ == 0) {
-    one_ = {id, 0};
+    first_ = id;
   } else {
-    if (many_.empty()) many_.push_back(one_);
-    many_.push_back({id, size_});
+    if (!many_) many_.emplace(1, Slot{first_, 0});
+    many_->push_back({id, size_});
   }
   ++size_;
 }

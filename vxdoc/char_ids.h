@@ -1,14 +1,16 @@
 #pragma once
 // The character ids of one line, one per character position, held as runs of consecutive ids.
 // Fresh ids count up, so a line typed in order is one run however long it grows; that run is
-// kept inside the object, and only a line whose ids were interleaved with other lines' (typing
-// in the middle, joins, pasted records) keeps a list of runs on the heap.
+// kept inside the object (24 bytes in all), and only a line whose ids were interleaved with
+// other lines' (typing in the middle, joins, pasted records) keeps a list of runs on the heap.
 #include <QtGlobal>
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
 #include <utility>
 #include <vector>
+
+#include "vxdoc/heap_optional.h"
 
 class CharIds {
  public:
@@ -77,7 +79,7 @@ class CharIds {
   bool contains(qint64 id) const { return indexOf(id) >= 0; }
 
   /// The runs in the order of their positions; no two consecutive runs continue each other.
-  int runCount() const { return many_.empty() ? (size_ > 0 ? 1 : 0) : int(many_.size()); }
+  int runCount() const { return many_ ? int(many_->size()) : (size_ > 0 ? 1 : 0); }
   Run run(int index) const;
 
   // Edits; a position is clamped into [0, size].
@@ -110,7 +112,7 @@ class CharIds {
   std::vector<Run> runList() const;
   void assignRuns(const std::vector<Run> &runs);
 
-  Slot one_;                // the only run, while `many_` is empty
-  std::vector<Slot> many_;  // two runs or more
+  qint64 first_ = 0;                     // the first id of the only run, while `many_` is empty
+  HeapOptional<std::vector<Slot>> many_;  // two runs or more
   int size_ = 0;
 };
