@@ -1,6 +1,7 @@
 // The line-map writer. One walk, without recursion, over a line and the lines below it gives
 // either the stored text, appended to one buffer, or an nlohmann tree (jsonGet); the keys, their
 // order and when each is written are decided here once for both.
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string>
@@ -43,14 +44,16 @@ class TextOut {
   void ids(const CharIds &ids) {
     lead();
     buf_ += '[';
-    bool first = true;
     for (int i = 0, n = ids.runCount(); i < n; ++i) {
       CharIds::Run r = ids.run(i);
-      for (qint64 k = 0; k < r.count; ++k) {
-        if (!first) buf_ += ',';
-        first = false;
-        number(r.first + k);
-      }
+      if (i) buf_ += ',';
+      if (r.first >= 0)
+        idRun(r);
+      else
+        for (qint64 k = 0; k < r.count; ++k) {
+          if (k) buf_ += ',';
+          number(r.first + k);
+        }
     }
     buf_ += ']';
   }
@@ -75,6 +78,32 @@ class TextOut {
   void close(char c) {
     buf_ += c;
     first_.pop_back();
+  }
+
+  // Consecutive ids, by counting up in decimal text: a note holds one id per character.
+  void idRun(CharIds::Run r) {
+    char digits[24];
+    int len = int(std::to_chars(digits, digits + sizeof digits, r.first).ptr - digits);
+    int lastLen = int(std::to_chars(digits, digits + sizeof digits, r.first + r.count - 1).ptr - digits);
+    std::to_chars(digits, digits + sizeof digits, r.first);
+    size_t mark = buf_.size();
+    // No id is longer than the last one; each takes its comma.
+    buf_.resize(mark + size_t(r.count) * size_t(lastLen + 1));
+    char *o = buf_.data() + mark;
+    for (qint64 k = 0; k < r.count; ++k) {
+      if (k) *o++ = ',';
+      o = std::copy(digits, digits + len, o);
+      int d = len - 1;
+      while (d >= 0 && digits[d] == '9') digits[d--] = '0';
+      if (d >= 0) {
+        ++digits[d];
+      } else {
+        std::copy_backward(digits, digits + len, digits + len + 1);
+        digits[0] = '1';
+        ++len;
+      }
+    }
+    buf_.resize(size_t(o - buf_.data()));
   }
 
   template <class T>
@@ -145,21 +174,30 @@ class TextOut {
     }
   }
 
-  void escaped(unsigned char c) {
+  // Writes the escape of `c` at `o` (at most six bytes); returns the end.
+  static char *escapeInto(char *o, unsigned char c) {
     static const char kHex[] = "0123456789abcdef";
+    *o++ = '\\';
     switch (c) {
-      case '"': buf_ += "\\\""; return;
-      case '\\': buf_ += "\\\\"; return;
-      case '\b': buf_ += "\\b"; return;
-      case '\f': buf_ += "\\f"; return;
-      case '\n': buf_ += "\\n"; return;
-      case '\r': buf_ += "\\r"; return;
-      case '\t': buf_ += "\\t"; return;
+      case '"': *o++ = '"'; return o;
+      case '\\': *o++ = '\\'; return o;
+      case '\b': *o++ = 'b'; return o;
+      case '\f': *o++ = 'f'; return o;
+      case '\n': *o++ = 'n'; return o;
+      case '\r': *o++ = 'r'; return o;
+      case '\t': *o++ = 't'; return o;
       default:
-        buf_ += "\\u00";
-        buf_ += kHex[c >> 4];
-        buf_ += kHex[c & 15];
+        *o++ = 'u';
+        *o++ = '0';
+        *o++ = '0';
+        *o++ = kHex[c >> 4];
+        *o++ = kHex[c & 15];
+        return o;
     }
+  }
+  void escaped(unsigned char c) {
+    char tmp[6];
+    buf_.append(tmp, escapeInto(tmp, c));
   }
   static bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
@@ -180,21 +218,25 @@ class TextOut {
   // A text run, encoded straight from UTF-16; a lone half of a surrogate pair goes the way
   // QString's own conversion takes it.
   void utf16(const QString &s) {
-    size_t mark = buf_.size();
-    buf_ += '"';
     const char16_t *p = reinterpret_cast<const char16_t *>(s.utf16());
-    for (qsizetype i = 0, n = s.size(); i < n; ++i) {
+    qsizetype n = s.size();
+    size_t mark = buf_.size();
+    // No code unit takes more than six bytes (an escaped control character).
+    buf_.resize(mark + 2 + size_t(n) * 6);
+    char *o = buf_.data() + mark;
+    *o++ = '"';
+    for (qsizetype i = 0; i < n; ++i) {
       char32_t c = p[i];
       if (c < 0x80) {
         if (needsEscape(static_cast<unsigned char>(c)))
-          escaped(static_cast<unsigned char>(c));
+          o = escapeInto(o, static_cast<unsigned char>(c));
         else
-          buf_ += char(c);
+          *o++ = char(c);
         continue;
       }
       if (c < 0x800) {
-        buf_ += char(0xC0 | (c >> 6));
-        buf_ += char(0x80 | (c & 0x3F));
+        *o++ = char(0xC0 | (c >> 6));
+        *o++ = char(0x80 | (c & 0x3F));
         continue;
       }
       if (c >= 0xD800 && c <= 0xDFFF) {
@@ -204,15 +246,16 @@ class TextOut {
           return;
         }
         c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
-        buf_ += char(0xF0 | (c >> 18));
-        buf_ += char(0x80 | ((c >> 12) & 0x3F));
+        *o++ = char(0xF0 | (c >> 18));
+        *o++ = char(0x80 | ((c >> 12) & 0x3F));
       } else {
-        buf_ += char(0xE0 | (c >> 12));
+        *o++ = char(0xE0 | (c >> 12));
       }
-      buf_ += char(0x80 | ((c >> 6) & 0x3F));
-      buf_ += char(0x80 | (c & 0x3F));
+      *o++ = char(0x80 | ((c >> 6) & 0x3F));
+      *o++ = char(0x80 | (c & 0x3F));
     }
-    buf_ += '"';
+    *o++ = '"';
+    buf_.resize(size_t(o - buf_.data()));
   }
 
   std::string &buf_;
