@@ -45,10 +45,15 @@ class TreeIn {
   bool isArray() const { return v_->is_array(); }
   bool isString() const { return v_->is_string(); }
   bool isInteger() const { return v_->is_number_integer(); }
-  bool isUnsigned() const { return v_->is_number_unsigned(); }
-  qint64 asInt() const { return v_->get<qint64>(); }
-  quint64 asUnsigned() const { return v_->get<quint64>(); }
   std::string_view asStr() const { return v_->get_ref<const std::string &>(); }
+  /// The value when it is an integer within the id range.
+  std::optional<qint64> idValue() const {
+    if (!v_->is_number_integer()) return std::nullopt;
+    if (v_->is_number_unsigned())
+      return v_->get<quint64>() <= quint64(kMaxId) ? std::optional<qint64>(v_->get<qint64>()) : std::nullopt;
+    qint64 v = v_->get<qint64>();
+    return v >= -kMaxId ? std::optional<qint64>(v) : std::nullopt;
+  }
   size_t size() const { return v_->size(); }
   template <class Fn>
   void eachField(Fn &&fn) const {
@@ -104,17 +109,14 @@ class DomIn {
   bool isArray() const { return e_.type() == Type::ARRAY; }
   bool isString() const { return e_.type() == Type::STRING; }
   bool isInteger() const { return e_.type() == Type::INT64 || e_.type() == Type::UINT64; }
-  // nlohmann keeps every integer above -1 unsigned.
-  bool isUnsigned() const {
-    return e_.type() == Type::UINT64 || (e_.type() == Type::INT64 && e_.get_int64().value_unsafe() >= 0);
-  }
-  qint64 asInt() const {
-    return e_.type() == Type::INT64 ? e_.get_int64().value_unsafe() : qint64(e_.get_uint64().value_unsafe());
-  }
-  quint64 asUnsigned() const {
-    return e_.type() == Type::UINT64 ? e_.get_uint64().value_unsafe() : quint64(e_.get_int64().value_unsafe());
-  }
   std::string_view asStr() const { return e_.get_string().value_unsafe(); }
+  /// The value when it is an integer within the id range; one look at the parse, as a note
+  /// holds one id per character.
+  std::optional<qint64> idValue() const {
+    int64_t v;
+    if (e_.get_int64().get(v) != simdjson::SUCCESS || v < -kMaxId || v > kMaxId) return std::nullopt;
+    return v;
+  }
   size_t size() const {
     return isArray() ? arrayOf(e_).size() : isObject() ? objectOf(e_).size() : 0;
   }
@@ -202,11 +204,9 @@ class DomIn {
 };
 
 template <class In>
-qint64 readId(const In &v, const std::string &what) {
-  if (!v.isInteger()) throw DocReadError(what + " is not an integer");
-  bool inRange = v.isUnsigned() ? v.asUnsigned() <= quint64(kMaxId) : v.asInt() >= -kMaxId && v.asInt() <= kMaxId;
-  if (!inRange) throw DocReadError(what + " is out of range");
-  return v.asInt();
+qint64 readId(const In &v, const char *what) {
+  if (std::optional<qint64> id = v.idValue()) return *id;
+  throw DocReadError(std::string(what) + (v.isInteger() ? " is out of range" : " is not an integer"));
 }
 
 template <class In>
@@ -234,9 +234,42 @@ void readAttributes(AttrMap &attr, const In &map) {
   });
 }
 
-// Null entries dropped, maps repaired (`contentMapRepair`).
+// Small content maps of text values (style markers such as {"ty": "fb", "v": "b"}) recur on
+// line after line: one read makes each of them once and shares it, as the copies of a content
+// list share their maps anyway.
+class MapCache {
+ public:
+  /// The key of a map of at most four text fields, each key and value shorter than 256 bytes;
+  /// false for any other map.
+  template <class In>
+  static bool keyOf(const In &map, std::string &key) {
+    if (map.size() == 0 || map.size() > 4) return false;
+    bool ok = true;
+    map.eachField([&](std::string_view k, const In &v) {
+      if (!ok || !v.isString() || k.size() > 255) return void(ok = false);
+      std::string_view s = v.asStr();
+      if (s.size() > 255) return void(ok = false);
+      key += char(k.size());
+      key += k;
+      key += char(s.size());
+      key += s;
+    });
+    return ok;
+  }
+  const CNode *find(const std::string &key) const {
+    auto it = nodes_.find(key);
+    return it == nodes_.end() ? nullptr : &it->second;
+  }
+  void add(std::string key, const CNode &node) { nodes_.emplace(std::move(key), node); }
+
+ private:
+  std::unordered_map<std::string, CNode> nodes_;
+};
+
+// Null entries dropped, maps repaired (`contentMapRepair`); with `cache`, small maps read before
+// are shared.
 template <class In>
-Content readContent(const In &list) {
+Content readContent(const In &list, MapCache *cache = nullptr) {
   if (!list.isArray()) throw std::runtime_error("content is not an array");
   Content c;
   c.reserve(list.size());
@@ -244,9 +277,14 @@ Content readContent(const In &list) {
     if (e.isString()) {
       c.emplace_back(textOf(e.asStr()));
     } else if (e.isObject()) {
+      std::string key;
+      bool shared = cache && MapCache::keyOf(e, key);
+      if (shared)
+        if (const CNode *n = cache->find(key)) return c.push_back(*n);
       std::optional<Json> m = e.toJson(kMaxValueDepth);
       if (!m) throw std::runtime_error("content map is nested too deeply");
       c.emplace_back(contentMapRepair(std::move(*m)));
+      if (shared) cache->add(std::move(key), c.back());
     } else if (!e.isNull()) {
       throw std::runtime_error("content entry is neither text nor a map");
     }
@@ -293,7 +331,10 @@ class LineReader {
   struct Frame {
     VxeLine *line = nullptr;
     Role role = Role::top;
-    std::string place;  // its key in the map above: "l[2]", "cmts[0]", "desc"
+    // Its key in the map above ("l", "cmts", "desc"; none for the top) and its index in that
+    // list (-1 for "desc"), made into a place only for an error.
+    const char *placeKey = nullptr;
+    int placeIndex = -1;
     bool reused = false;  // a line a record took out, its own keys read again: only its children are left
     std::array<std::optional<In>, kKeyNames.size()> known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
@@ -313,8 +354,12 @@ class LineReader {
   }
 
   void placed(DocReadError &e) const {
-    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
-      if (!it->place.empty()) e.prependPlace(it->place);
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
+      if (!it->placeKey) continue;
+      std::string place(it->placeKey);
+      if (it->placeIndex >= 0) place += "[" + std::to_string(it->placeIndex) + "]";
+      e.prependPlace(place);
+    }
   }
 
   // `begin` and then the frames until none is left. On a failure, the lines a record took out
@@ -351,8 +396,8 @@ class LineReader {
 
   // A nested line map: a new frame whose line is filled from its own keys.
   // `map` is a copy: the frames it may point into move as the stack grows.
-  void open(Role role, std::string place, In map) {
-    frames_.push_back(Frame{.role = role, .place = std::move(place)});
+  void open(Role role, const char *placeKey, int placeIndex, In map) {
+    frames_.push_back(Frame{.role = role, .placeKey = placeKey, .placeIndex = placeIndex});
     Frame &f = frames_.back();
     // The map holding the top line sits at the depth its document is reading.
     if (doc_.readDepth_ + int(frames_.size()) - 1 > kMaxLineDepth)
@@ -407,7 +452,7 @@ class LineReader {
     } else {
       const In *c = pick(f, Key::c, Key::content);
       if (!c) throw DocReadError("line map has no content (\"c\")");
-      line->content_ = readContent(*c);
+      line->content_ = readContent(*c, &maps_);
     }
 
     line->ownLenRefresh();
@@ -473,7 +518,7 @@ class LineReader {
         return;
       case Phase::desc:
         f.phase = Phase::finish;
-        if (const In *d = pick(f, Key::desc)) open(Role::desc, "desc", *d);
+        if (const In *d = pick(f, Key::desc)) open(Role::desc, "desc", -1, *d);
         return;
       case Phase::finish:
         finish(f);
@@ -496,7 +541,7 @@ class LineReader {
       f.cursor.reset();
       return false;
     }
-    open(role, std::string(name) + "[" + std::to_string(f.index++) + "]", *entry);
+    open(role, name, int(f.index++), *entry);
     return true;
   }
 
@@ -562,6 +607,7 @@ class LineReader {
   }
 
   VxeDoc &doc_;
+  MapCache maps_;
   bool initChild_ = true;
   std::vector<Frame> frames_;
 };
