@@ -5,10 +5,10 @@
 //   StoredLoad / StoredSave: the stored text read with simdjson straight into the lines, and
 //     written straight into one buffer.
 //   SimdjsonParse: simdjson's parse of the bytes alone. PlainCopy: one buffered write of them.
-//   LoadSaveAims: all of the above in one run, with the ratios of the aims: StoredLoad +
-//     StoredSave at least 5x faster than the tree load and save of before (120 ms load and
-//     60 ms save of this note, measured on the tree path before the text reader), and within
-//     3x of SimdjsonParse + PlainCopy.
+//   LoadSaveAims: all of the above in one run, with the heap per loaded line and the ratios of
+//     the aims: StoredLoad + StoredSave at least 5x faster than the tree load and save of
+//     before (120 ms load and 60 ms save of this note, measured on the tree path before the
+//     text reader), and within 3x of SimdjsonParse + PlainCopy.
 //   MemoryPerLine: heap and resident bytes per loaded line, for the generated note and for a
 //     note of ordinary text lines (aim: under 300 bytes per ordinary line).
 #include <benchmark/benchmark.h>
@@ -95,10 +95,15 @@ void PlainCopy(benchmark::State &state) {
   }
 }
 
-// The same steps in one run, so the ratios compare figures measured side by side.
+size_t heapInUse() {
+  return mallinfo2().uordblks;
+}
+
+// The same steps in one run, so the ratios compare figures measured side by side; with the
+// heap the loaded note holds per line.
 void LoadSaveAims(benchmark::State &state) {
   const std::string &bytes = noteBytes(true);
-  double tree = 0, load = 0, save = 0, parse = 0, copy = 0;
+  double tree = 0, load = 0, save = 0, parse = 0, copy = 0, heap = 0;
   for (auto _ : state) {
     auto t = BenchClock::now();
     {
@@ -109,9 +114,11 @@ void LoadSaveAims(benchmark::State &state) {
     }
     tree += nsSince(t);
     VxeDoc doc;
+    size_t heap0 = heapInUse();
     t = BenchClock::now();
     doc.loadStored(bytes);
     load += nsSince(t);
+    heap = double(heapInUse() - heap0) / kLines;
     t = BenchClock::now();
     std::string out = doc.storedText(true);
     save += nsSince(t);
@@ -137,13 +144,10 @@ void LoadSaveAims(benchmark::State &state) {
   state.counters["save_ms"] = save / n;
   state.counters["simdjson_ms"] = parse / n;
   state.counters["copy_ms"] = copy / n;
+  state.counters["heap_B_per_line"] = heap;
   state.counters["x_faster_than_before"] = 180.0 / ((load + save) / n);  // aim: 5 or more
   state.counters["x_faster_than_tree"] = tree / (load + save);
   state.counters["x_of_parse_and_copy"] = (load + save) / (parse + copy);  // aim: 3 or less
-}
-
-size_t heapInUse() {
-  return mallinfo2().uordblks;
 }
 
 size_t residentBytes() {
