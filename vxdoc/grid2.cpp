@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <stdexcept>
 #include <unordered_map>
+#include <vector>
 
 #include "vxdoc/block_prepare.h"
 #include "vxdoc/block_setup.h"
@@ -101,21 +102,24 @@ VxeLine *grid12CellGet(VxeLine *line) {
 }
 
 VxeLine *grid2LineLast(VxeLine *node) {
-  std::string_view k = tyKey(node);
-  if (k.empty()) return node;
-  if (k == "c") {
-    VxeLine *last = node->lineLast();
-    return last == node ? node : grid2LineLast(last);
+  // Down part by part: a loop, as grids nest as deep as the reader accepts.
+  while (true) {
+    std::string_view k = tyKey(node);
+    if (k.empty()) return node;
+    VxeLine *next = nullptr;
+    if (k == "c") {
+      next = node->lineLast();
+      if (next == node) return node;
+    } else if (k == "t") {
+      next = childAt(node->last(), 0);
+    } else if (k == "h" || k == "v") {
+      next = k == "h" ? node->last() : node->first();
+    } else {
+      throw std::runtime_error("grid2LineLast unknown type[" + std::string(k) + "]");
+    }
+    if (!next) return nullptr;
+    node = next;
   }
-  if (k == "t") {
-    VxeLine *first = childAt(node->last(), 0);
-    return first ? grid2LineLast(first) : nullptr;
-  }
-  if (k == "h" || k == "v") {
-    VxeLine *part = k == "h" ? node->last() : node->first();
-    return part ? grid2LineLast(part) : nullptr;
-  }
-  throw std::runtime_error("grid2LineLast unknown type[" + std::string(k) + "]");
 }
 
 bool grid2cellLineTop(VxeLine *node) {
@@ -135,11 +139,19 @@ bool grid2cellLineTop(VxeLine *node) {
   return false;
 }
 
-bool grid2DivSepShownAll(VxeLine *div) {
-  if (!flag(div, isTy(div, "h") ? LineAttr::gridSepH : LineAttr::gridSepV)) return false;
-  if (!isDiv(div->first())) return true;
-  if (!grid2DivSepShownAll(div->first())) return false;
-  return !isDiv(div->last()) || div->last() == div->first() || grid2DivSepShownAll(div->last());
+bool grid2DivSepShownAll(VxeLine *top) {
+  // The divisions still to look at: a list, not recursion, as they nest as deep as the reader
+  // accepts. Below a division whose first part is no division nothing is looked at.
+  std::vector<VxeLine *> todo{top};
+  while (!todo.empty()) {
+    VxeLine *div = todo.back();
+    todo.pop_back();
+    if (!flag(div, isTy(div, "h") ? LineAttr::gridSepH : LineAttr::gridSepV)) return false;
+    if (!isDiv(div->first())) continue;
+    todo.push_back(div->first());
+    if (isDiv(div->last()) && div->last() != div->first()) todo.push_back(div->last());
+  }
+  return true;
 }
 
 // ---- tables addressed by index
@@ -348,19 +360,36 @@ void prepareHidden(VxeLine *table) {
     }
 }
 
-void prepareNode(VxeLine *n, bool isRoot) {
-  std::string_view k = tyKey(n);
-  if (k.empty()) return;
-  if (!isRoot) n->setTextCounted(false);
-  if (k == "t") {
-    for (VxeLine *row : n->children()) prepareNode(row, false);
-    prepareHidden(n);
-  } else if (k == "r") {
-    for (VxeLine *c : n->children()) prepareNode(c, false);
-  } else if (k == "h" || k == "v") {
-    if (n->childrenCount() > 1) {
-      prepareNode(n->children()[0], false);
-      prepareNode(n->children()[1], false);
+void prepareNode(VxeLine *top, bool isRoot) {
+  // The nodes still to prepare, the next on top, and the tables whose rows are prepared (their
+  // merged cells are hidden then): a list, not recursion, as grids nest as deep as the reader
+  // accepts.
+  struct Step {
+    VxeLine *node;
+    bool rowsDone;
+  };
+  std::vector<Step> todo{{top, false}};
+  auto below = [&](VxeLine *n, size_t count) {
+    const auto &kids = n->children();
+    for (size_t i = std::min(count, kids.size()); i-- > 0;) todo.push_back({kids[i], false});
+  };
+  while (!todo.empty()) {
+    auto [n, rowsDone] = todo.back();
+    todo.pop_back();
+    if (rowsDone) {
+      prepareHidden(n);
+      continue;
+    }
+    std::string_view k = tyKey(n);
+    if (k.empty()) continue;
+    if (n != top || !isRoot) n->setTextCounted(false);
+    if (k == "t") {
+      todo.push_back({n, true});
+      below(n, n->children().size());
+    } else if (k == "r") {
+      below(n, n->children().size());
+    } else if ((k == "h" || k == "v") && n->childrenCount() > 1) {
+      below(n, 2);
     }
   }
 }

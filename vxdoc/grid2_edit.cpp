@@ -3,6 +3,7 @@
 #include "vxdoc/grid2_edit.h"
 
 #include <cstdlib>
+#include <vector>
 
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
@@ -152,14 +153,21 @@ VxeLine *grid2CellDivV(VxeLine *cell, OptInt caret, std::optional<int> size, Opt
   return first->first();
 }
 
-void grid2DivSepSetAll(VxeLine *div, bool value, OptInt undoUid) {
+void grid2DivSepSetAll(VxeLine *top, bool value, OptInt undoUid) {
   auto isDiv = [](VxeLine *l) {
     return l && (grid2Type(l) == GridCellType::h || grid2Type(l) == GridCellType::v);
   };
-  rec::attrSet(div, grid2Type(div) == GridCellType::h ? LineAttr::gridSepH : LineAttr::gridSepV, value, undoUid);
-  if (!isDiv(div->first())) return;
-  grid2DivSepSetAll(div->first(), value, undoUid);
-  if (div->last() != div->first() && isDiv(div->last())) grid2DivSepSetAll(div->last(), value, undoUid);
+  // The divisions still to set, the next on top (a division before its parts, the first part
+  // before the last): a list, not recursion, as they nest as deep as the reader accepts.
+  std::vector<VxeLine *> todo{top};
+  while (!todo.empty()) {
+    VxeLine *div = todo.back();
+    todo.pop_back();
+    rec::attrSet(div, grid2Type(div) == GridCellType::h ? LineAttr::gridSepH : LineAttr::gridSepV, value, undoUid);
+    if (!isDiv(div->first())) continue;
+    if (div->last() != div->first() && isDiv(div->last())) todo.push_back(div->last());
+    todo.push_back(div->first());
+  }
 }
 
 void grid2TableDescSet(VxeLine *line, bool on, OptInt caret) {

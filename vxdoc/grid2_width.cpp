@@ -4,6 +4,7 @@
 #include <QString>
 #include <cstdlib>
 #include <stdexcept>
+#include <vector>
 
 #include "cobase/errormsg.h"
 #include "vxdoc/doc.h"
@@ -67,9 +68,9 @@ int grid2TableCellWidth(VxeLine *cell) {
 }
 
 int grid2CellWidth(VxeLine *cell) {
-  VxeLine *p = cell->parent();
-  if (is(p, GridCellType::row)) return grid2TableCellWidth(cell);
-  if (is(p, GridCellType::h)) return grid2CellWidth(p);
+  // A part of a horizontal division is as wide as the division.
+  while (is(cell->parent(), GridCellType::h)) cell = cell->parent();
+  if (is(cell->parent(), GridCellType::row)) return grid2TableCellWidth(cell);
   return cellW(cell);
 }
 
@@ -152,11 +153,21 @@ void tableSetWidthR(VxeLine *node, int width, OptInt undoUid) {
 }
 
 void grid2WidthSetChildren(VxeLine *node, int width, VxeLine *skip, OptInt undoUid) {
-  if (!is(node, GridCellType::h) && !is(node, GridCellType::row)) return;
-  for (VxeLine *c : node->children()) {
-    if (c == skip) continue;
+  // The lines still to set, the next on top, each before the lines below it: a list, not
+  // recursion, as divisions nest as deep as the reader accepts.
+  std::vector<VxeLine *> todo;
+  auto below = [&](VxeLine *n) {
+    if (!is(n, GridCellType::h) && !is(n, GridCellType::row)) return;
+    for (auto it = n->children().rbegin(); it != n->children().rend(); ++it)
+      if (*it != skip) todo.push_back(*it);
+  };
+  below(node);
+  skip = nullptr;  // only among the node's own children
+  while (!todo.empty()) {
+    VxeLine *c = todo.back();
+    todo.pop_back();
     setW(c, width, undoUid);
-    grid2WidthSetChildren(c, width, nullptr, undoUid);
+    below(c);
   }
 }
 

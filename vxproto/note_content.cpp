@@ -2,6 +2,8 @@
 // "lines" list, walked for previews, link contexts and the local search.
 #include "vxproto/com_note_item.h"
 
+#include <vector>
+
 #include "vxdoc/lines2root.h"
 
 const Json *ComNoteItem::nodeRoot() const {
@@ -35,14 +37,19 @@ void ComNoteItem::docMigration() {
 
 namespace {
 
-// Pre-order over a line map and its "l" children; false once the visitor asked to stop.
-bool visitTree(const Json &line, const std::function<bool(const Json &)> &visit) {
-  if (!visit(line)) return false;
-  auto kids = line.find("l");
-  if (kids == line.end() || !kids->is_array()) return true;
-  for (const Json &kid : *kids)
-    if (kid.is_object() && !visitTree(kid, visit)) return false;
-  return true;
+// Pre-order over a line map and its "l" children until the visitor asks to stop. The maps
+// still to visit are a list, not recursion: line maps nest as deep as the reader accepts.
+void visitTree(const Json &top, const std::function<bool(const Json &)> &visit) {
+  std::vector<const Json *> todo{&top};
+  while (!todo.empty()) {
+    const Json &line = *todo.back();
+    todo.pop_back();
+    if (!visit(line)) return;
+    auto kids = line.find("l");
+    if (kids == line.end() || !kids->is_array()) continue;
+    for (auto it = kids->rbegin(); it != kids->rend(); ++it)
+      if (it->is_object()) todo.push_back(&*it);
+  }
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 #include "bench/note_gen.h"
 #include "cobase/clock.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/grid2.h"
+#include "vxdoc/grid2_edit.h"
+#include "vxdoc/grid2_width.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/json_parse.h"
 #include "vxdoc/line.h"
@@ -157,6 +160,36 @@ TEST(StoredText, TheDeepestNoteLoadsSavesAndIsWalkedOnASmallStack) {
     EXPECT_THROW(doc.loadStored(tooDeep), DocReadError);
     EXPECT_THROW(doc.initRoot(tooDeepTree), DocReadError);
     EXPECT_EQ(doc.storedText(true), saved);
+  });
+}
+
+// A grid whose divisions nest as deep as the reader accepts: each horizontal division holds the
+// next one and a cell. Prepared on load, then walked by the grid operations.
+TEST(StoredText, TheDeepestGridIsPreparedAndWalkedOnASmallStack) {
+  const int divs = kMaxLineDepth - 3;
+  std::string text = R"({"u":1,"a":{"p":1},"c":[""],"l":[)";
+  for (int i = 0; i < divs; ++i)
+    text += R"({"u":)" + std::to_string(2 + i) + R"(,"a":{"p":1,"gridTy":"h")" + (i ? "" : R"(,"blk":"grid2")") +
+            R"(,"cellW":50},"c":["d"],"l":[)";
+  text += R"({"u":5000,"a":{"p":1,"gridTy":"c","cellW":50},"c":["last"]})";
+  for (int i = divs - 1; i >= 0; --i)
+    text += R"(,{"u":)" + std::to_string(3000 + i) + R"(,"a":{"p":1,"gridTy":"c","cellW":50},"c":["c"]}]})";
+  text += "]}";
+  onSmallStack(512 * 1024, [&] {
+    VxeDoc doc;
+    doc.loadStored(text);
+    VxeLine *block = doc.lineByUid(2), *deepest = doc.lineByUid(5000);
+    ASSERT_NE(deepest, nullptr);
+    EXPECT_FALSE(doc.lineByUid(2 + divs / 2)->textCounted());
+    EXPECT_EQ(grid2LineLast(block), doc.lineByUid(3000));
+    EXPECT_EQ(grid2CellWidth(deepest), 50);
+    EXPECT_FALSE(grid2DivSepShownAll(block));
+    grid2DivSepSetAll(block, true, {});
+    EXPECT_TRUE(grid2DivSepShownAll(block));
+    grid2WidthSetChildren(block, 80, nullptr, {});
+    EXPECT_EQ(deepest->attr().value("cellW", 0), 80);
+    EXPECT_EQ(grid2CellWidth(deepest), 50);  // a part of a horizontal division: the block's
+    EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
   });
 }
 
