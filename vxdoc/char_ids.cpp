@@ -1,6 +1,7 @@
 #include "vxdoc/char_ids.h"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 
 namespace {
@@ -17,12 +18,6 @@ void pushRun(std::vector<Run> &out, Run r) {
     out.push_back(r);
 }
 
-std::vector<Run> runsOf(const std::vector<qint64> &ids) {
-  std::vector<Run> out;
-  for (qint64 id : ids) pushRun(out, {id, 1});
-  return out;
-}
-
 }  // namespace
 
 CharIds &CharIds::operator=(CharIds &&other) noexcept {
@@ -36,7 +31,7 @@ CharIds &CharIds::operator=(CharIds &&other) noexcept {
 CharIds::CharIds(std::initializer_list<qint64> ids) : CharIds(std::vector<qint64>(ids)) {}
 
 CharIds::CharIds(const std::vector<qint64> &ids) {
-  assignRuns(runsOf(ids));
+  for (qint64 id : ids) push_back(id);
 }
 
 CharIds CharIds::sequence(qint64 first, int count) {
@@ -95,7 +90,7 @@ void CharIds::assignRuns(const std::vector<Run> &runs) {
   }
 }
 
-void CharIds::splice(int pos, int count, const std::vector<Run> &runs) {
+void CharIds::splice(int pos, int count, std::span<const Run> runs) {
   pos = std::clamp(pos, 0, size_);
   count = std::clamp(count, 0, size_ - pos);
   // Typing at the end of a line typed in order: the fresh ids continue its run.
@@ -105,24 +100,76 @@ void CharIds::splice(int pos, int count, const std::vector<Run> &runs) {
     size_ += int(runs[0].count);
     return;
   }
-  std::vector<Run> out;
-  out.reserve(size_t(runCount()) + runs.size() + 1);
-  int start = 0;
-  std::vector<Run> held = runList();
-  for (const Run &r : held) {  // the part of each run before `pos`
-    int end = start + int(r.count);
-    if (start < pos) pushRun(out, {r.first, std::min(end, pos) - start});
-    start = end;
+  // Only the runs around the edit change: the one holding the position before it (its head
+  // stays), those replaced, and the one holding the position after (its tail stays); those
+  // beyond keep their ids and only move. A keystroke's edit so costs no allocation once the
+  // line holds a few runs.
+  const int n = runCount();
+  auto startOf = [&](int k) { return many_ ? (*many_)[size_t(k)].start : 0; };
+  auto runAt = [&](int p) {  // the run holding position p (below the size)
+    if (!many_) return 0;
+    auto it = std::upper_bound(many_->begin(), many_->end(), p, [](int v, const Slot &s) { return v < s.start; });
+    return int(it - many_->begin()) - 1;
+  };
+  int lo = size_ == 0 ? 0 : runAt(std::max(pos - 1, 0));
+  int hi = size_ == 0 ? 0 : runAt(std::min(pos + count, size_ - 1)) + 1;
+  int from = size_ == 0 ? 0 : startOf(lo);
+
+  std::array<Run, 8> local;
+  std::vector<Run> spill;  // only for an edit that makes more runs than `local` holds
+  int made = 0;
+  auto push = [&](Run r) {
+    if (r.count <= 0) return;
+    Run *last = made == 0 ? nullptr : made <= int(local.size()) ? &local[size_t(made - 1)] : &spill.back();
+    if (last && last->first + last->count == r.first) {
+      last->count += r.count;
+      return;
+    }
+    if (made < int(local.size())) {
+      local[size_t(made)] = r;
+    } else {
+      if (spill.empty()) spill.assign(local.begin(), local.end());
+      spill.push_back(r);
+    }
+    ++made;
+  };
+  if (size_ > 0) {
+    Run head = run(lo);
+    push({head.first, std::min(pos - from, int(head.count))});
   }
-  for (const Run &r : runs) pushRun(out, r);
-  start = 0;
-  for (const Run &r : held) {  // the part after the replaced range
-    int end = start + int(r.count);
-    int from = std::max(start, pos + count);
-    if (from < end) pushRun(out, {r.first + (from - start), end - from});
-    start = end;
+  for (const Run &r : runs) push(r);
+  if (size_ > 0 && pos + count < size_) {
+    Run tail = run(hi - 1);
+    int tailStart = startOf(hi - 1);
+    int skip = pos + count - tailStart;
+    push({tail.first + skip, tail.count - skip});
   }
-  assignRuns(out);
+  const Run *piece = spill.empty() ? local.data() : spill.data();
+
+  int inserted = 0;
+  for (const Run &r : runs) inserted += int(r.count);
+  int newSize = size_ - count + inserted;
+  int total = n - (hi - lo) + made;
+  if (total <= 1) {
+    // Everything left is one run: the piece, or the one run outside the window.
+    Run only = made == 1 ? piece[0] : total == 1 ? run(lo == 0 ? hi : 0) : Run{};
+    many_.reset();
+    first_ = only.first;
+    size_ = newSize;
+    return;
+  }
+  if (!many_) many_.emplace(size_t(n), Slot{first_, 0});  // n is 0 or 1 here
+  std::vector<Slot> &slots = *many_;
+  int grow = made - (hi - lo);
+  if (grow > 0) slots.insert(slots.begin() + hi, size_t(grow), Slot{});
+  if (grow < 0) slots.erase(slots.begin() + hi + grow, slots.begin() + hi);
+  int at = from;
+  for (int k = 0; k < made; ++k) {
+    slots[size_t(lo + k)] = {piece[k].first, at};
+    at += int(piece[k].count);
+  }
+  for (size_t k = size_t(lo + made); k < slots.size(); ++k) slots[k].start += inserted - count;
+  size_ = newSize;
 }
 
 void CharIds::push_back(qint64 id) {
@@ -140,11 +187,16 @@ void CharIds::push_back(qint64 id) {
 }
 
 void CharIds::insert(int pos, const CharIds &ids) {
+  if (!ids.many_) {
+    insertRun(pos, ids.first_, ids.size_);
+    return;
+  }
   splice(pos, 0, ids.runList());
 }
 
 void CharIds::insertRun(int pos, qint64 first, int count) {
-  if (count > 0) splice(pos, 0, {{first, count}});
+  Run r{first, count};
+  if (count > 0) splice(pos, 0, std::span<const Run>(&r, 1));
 }
 
 void CharIds::erase(int pos, int count) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -108,7 +109,7 @@ class CharIds {
     int start = 0;
   };
   // Replaces the ids at [pos, pos + count) by `runs` (merged as they are appended).
-  void splice(int pos, int count, const std::vector<Run> &runs);
+  void splice(int pos, int count, std::span<const Run> runs);
   std::vector<Run> runList() const;
   void assignRuns(const std::vector<Run> &runs);
 
