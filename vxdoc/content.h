@@ -115,6 +115,9 @@ bool cnodeSplitsPair(const Content &c, int pos);
 bool cnodeTextWhole(const Content &c);
 /// Inserts `items` at `pos` (negative or past the end: at the end) as they are, nothing merged.
 void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
+/// cnodeInsert for a caller that normalises next (`cnodeArrange`): the same list comes out of
+/// both, but a single text item placed inside a run joins it at once instead of splitting it.
+void cnodeInsertArranging(Content &c, int pos, const Content &items, bool pre = true);
 
 /// Every map before the content index of `pos` that affects styles (not "uk", "im",
 /// "expression", "lk", "ul" or "at"), closing markers included, in list order.

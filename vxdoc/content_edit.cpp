@@ -1,6 +1,5 @@
 // Inserting into, cutting and normalising content lists.
 #include <algorithm>
-#include <map>
 #include <stdexcept>
 
 #include "vxdoc/content.h"
@@ -62,18 +61,34 @@ bool affectsStyle(const CNode &n) {
            s == TxtStyle::ul || s == TxtStyle::at);
 }
 
-// Pass 1 of normalisation; returns the number of elements that are not style markers.
-int arrangeRuns(Content &c) {
+// Normalising runs after every keystroke: its scratch lists keep their room between calls, so
+// a line that needs no change costs no allocation. A marker's kind and value are read in place
+// (a map node never changes, and moving elements does not move it).
+struct ArrangeScratch {
   struct Pending {
-    std::string kind;
+    const std::string *kind;
     int idx;
   };
   std::vector<Pending> pending;
   std::vector<int> remove;
+  std::vector<std::pair<const std::string *, const std::string *>> inEffect;  // kind, value
+};
+
+ArrangeScratch &arrangeScratch() {
+  thread_local ArrangeScratch s;
+  return s;
+}
+
+// Pass 1 of normalisation; returns the number of elements that are not style markers.
+int arrangeRuns(Content &c) {
+  std::vector<ArrangeScratch::Pending> &pending = arrangeScratch().pending;
+  std::vector<int> &remove = arrangeScratch().remove;
+  pending.clear();
+  remove.clear();
   int counted = 0;
   auto settle = [&] {
     for (size_t j = 1; j < pending.size(); ++j) {
-      if (pending[j].kind == TxtStyle::fc.ty) {
+      if (*pending[j].kind == TxtStyle::fc.ty) {
         std::swap(c[pending[j].idx], c[pending[0].idx]);
         break;
       }
@@ -98,16 +113,16 @@ int arrangeRuns(Content &c) {
       settle();
       ++counted;
     } else {
-      std::string kind = e.ty();
+      const std::string &kind = e.ty();
       for (auto it = pending.begin(); it != pending.end();) {
-        if (it->kind == kind) {
+        if (*it->kind == kind) {
           remove.push_back(it->idx);
           it = pending.erase(it);
         } else {
           ++it;
         }
       }
-      pending.push_back({kind, i});
+      pending.push_back({&kind, i});
     }
     ++i;
   }
@@ -118,14 +133,20 @@ int arrangeRuns(Content &c) {
 
 // Pass 3: drops markers that repeat the value in effect; true when any was dropped.
 bool removeRedundantMarkers(Content &c) {
-  std::map<std::string, std::string> inEffect;
+  static const std::string kNone;
+  auto &inEffect = arrangeScratch().inEffect;
+  inEffect.clear();
   size_t before = c.size();
   std::erase_if(c, [&](const CNode &e) {
     if (!e.isStyle()) return false;
-    std::string &cur = inEffect[e.ty()];
-    std::string v = e.value();
-    if (v == cur) return true;
-    cur = std::move(v);
+    // Only kept markers are pointed at: a dropped one is gone once the list closes up.
+    auto cur = std::find_if(inEffect.begin(), inEffect.end(), [&](const auto &kv) { return *kv.first == e.ty(); });
+    const std::string &value = cur == inEffect.end() ? kNone : *cur->second;
+    if (e.value() == value) return true;
+    if (cur == inEffect.end())
+      inEffect.emplace_back(&e.ty(), &e.value());
+    else
+      cur->second = &e.value();
     return false;
   });
   return c.size() != before;
@@ -154,7 +175,11 @@ int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::st
   return at;
 }
 
-void cnodeInsert(Content &c, int pos, const Content &items, bool pre) {
+namespace {
+
+// cnodeInsert, or with `joinText` a single text item typed into a run goes into the run itself
+// where the list would otherwise take it between the run's two halves.
+void insertItems(Content &c, int pos, const Content &items, bool pre, bool joinText) {
   int n = cnodeLength(c);
   if (pos < 0 || pos > n) pos = n;
   Found f = elementAt(c, pos, pre);
@@ -166,7 +191,7 @@ void cnodeInsert(Content &c, int pos, const Content &items, bool pre) {
     c.insert(c.begin() + f.idx, items.begin(), items.end());
     return;
   }
-  const QString run = c[f.idx].text();
+  const QString &run = c[f.idx].text();
   bool atRunEnd = f.offset == run.size();
   if (atRunEnd && !cnodeStyleGet(c, pos - 1, std::string(TxtStyle::expression.ty)).empty() &&
       insertAtExpressionEnd(c, f.idx, pos, items))
@@ -174,9 +199,24 @@ void cnodeInsert(Content &c, int pos, const Content &items, bool pre) {
   if (atRunEnd && !run.isEmpty() && run.back() == ' ' && f.idx + 1 < int(c.size()) && c[f.idx + 1].isMap() &&
       insertBeforeHolder(c, pos, items))
     return;
-  c[f.idx].text() = run.left(f.offset);
-  c.insert(c.begin() + f.idx + 1, CNode(run.mid(f.offset)));
+  if (joinText && items.size() == 1 && items[0].isText()) {
+    c[f.idx].text().insert(f.offset, items[0].text());
+    return;
+  }
+  QString whole = c[f.idx].text();
+  c[f.idx].text() = whole.left(f.offset);
+  c.insert(c.begin() + f.idx + 1, CNode(whole.mid(f.offset)));
   c.insert(c.begin() + f.idx + 1, items.begin(), items.end());
+}
+
+}  // namespace
+
+void cnodeInsert(Content &c, int pos, const Content &items, bool pre) {
+  insertItems(c, pos, items, pre, false);
+}
+
+void cnodeInsertArranging(Content &c, int pos, const Content &items, bool pre) {
+  insertItems(c, pos, items, pre, true);
 }
 
 Content cnodeStyleGetAll(const Content &c, int pos) {

@@ -79,7 +79,7 @@ void VxeLine::addObjs(int pos, const Content &items, bool pre, const std::vector
   int len = length();
   if (pos < 0 || pos > len) pos = len;
   bool arranged = insertIntoOnlyRun(content_, pos, items);
-  if (!arranged) cnodeInsert(content_, pos, items, pre);
+  if (!arranged) cnodeInsertArranging(content_, pos, items, pre);
   if (charIds)
     ids_.insert(pos, CharIds(*charIds));
   else
