@@ -222,7 +222,7 @@ void VxeSubDoc::postRoot() {
   }
   // Comment, floating-object and description lines are addressed by uid too: a fresh uid must
   // not repeat one of theirs.
-  for (const auto &entry : uidMap_) uidCnt = std::max(uidCnt, entry.first);
+  uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
   listsRebuild();
   doc->listsSettled(this);
   endLineEnsure(false);

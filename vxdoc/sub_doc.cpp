@@ -90,8 +90,7 @@ VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {
     });
     if (found) return found;
   }
-  auto it = uidMap_.find(uid);
-  return it == uidMap_.end() ? nullptr : it->second;
+  return uidMap_.find(uid);
 }
 
 void VxeSubDoc::lineKeep(VxeLine *line) {
@@ -115,14 +114,13 @@ VxeLine *VxeSubDoc::lineKept(qint64 uid) {
 }
 
 void VxeSubDoc::uidMapAdd(VxeLine *line) {
-  auto [it, added] = uidMap_.emplace(line->uid, line);
-  if (!added && it->second != line) ++uidDups_;
+  auto [held, added] = uidMap_.emplace(line->uid, line);
+  if (!added && held != line) ++uidDups_;
 }
 
 void VxeSubDoc::uidMapRemove(VxeLine *line) {
-  auto it = uidMap_.find(line->uid);
-  if (it != uidMap_.end() && it->second == line) {
-    uidMap_.erase(it);
+  if (uidMap_.find(line->uid) == line) {
+    uidMap_.erase(line->uid);
     // Another line may hold the uid too; which one is left is found by counting again.
     if (uidDups_ > 0) uidStale_ = true;
   } else if (uidDups_ > 0) {

@@ -9,6 +9,7 @@
 
 #include "cobase/json.h"
 #include "vxdoc/attr_map.h"
+#include "vxdoc/uid_table.h"
 
 class VxeDoc;
 class VxeLine;
@@ -130,7 +131,7 @@ class VxeSubDoc {
   // endLineCorrect; at load the line is added directly (the sub-document is not yet the one
   // records address, and nothing is recorded at load anyway).
   VxeLine *endLineEnsure(bool byRecord);
-  std::unordered_map<qint64, VxeLine *> uidMap_;
+  UidTable uidMap_;
   std::unordered_map<qint64, VxeLine *> kept_;
   int uidDups_ = 0;             // lines in the tree whose uid another line holds
   mutable bool uidStale_ = false;  // a line holding a repeated uid left: count again
