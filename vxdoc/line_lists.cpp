@@ -90,6 +90,14 @@ void VxeDoc::listsUpdate() {
   if (listTouched_.empty()) return;
   std::vector<VxeLine *> touched;
   touched.swap(listTouched_);
+  // The list goes back with its room once settled, so that a keystroke's mark allocates nothing.
+  struct GiveBack {
+    std::vector<VxeLine *> &list, &to;
+    ~GiveBack() {
+      list.clear();
+      if (to.empty()) to.swap(list);
+    }
+  } giveBack{touched, listTouched_};
   std::sort(touched.begin(), touched.end());
   touched.erase(std::unique(touched.begin(), touched.end()), touched.end());
   std::vector<VxeSubDoc *> changed;
