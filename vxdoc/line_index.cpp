@@ -59,8 +59,11 @@ void VxeLine::indexRefresh() {
     VxeLine *p = l->parent_;
     if (!p) return;
     if (p->desc_ != l) {
-      int i = l->parentIndex();
-      if (i < 0) return;  // floating, removed
+      // The children primitives keep the index, so it is not looked up in the parent's list
+      // (on a long note that list is one more cache miss per level).
+      if (l->idx_ == kNoIndex) return;  // floating, removed
+      int i = l->idx_ + p->idxBase_;
+      Q_ASSERT(i == l->parentIndex());
       p->sumLen_ += dLen;
       p->sumCnt_ += dCnt;
       if (p->fenValid_) {
