@@ -28,17 +28,6 @@ int sizeStep(const VxeLine &l) {
   return ok ? step : -1;
 }
 
-/// The number of ancestors below the root while each is a group parent ("doc" set); 0 as soon
-/// as one is not.
-int docLevel(const VxeLine &l) {
-  int level = 0;
-  for (const VxeLine *a = l.parent(); a && a->parent(); a = a->parent()) {
-    if (a->attrGetStr(LineAttr::doc).isEmpty()) return 0;
-    ++level;
-  }
-  return level;
-}
-
 }  // namespace
 
 RenderBox *VxeLineUi::blockBox() const {
@@ -101,13 +90,13 @@ qreal VxeLineUi::lineHeight() const {
   if (fs.empty()) return 22;
   const int step = sizeStep(*this);
   if (step >= 10 && step <= 17) return heights[step - 10];
-  return ::docLevel(*this) > 0 ? fontHeight() + 10 : 22;
+  return docLevel() > 0 ? fontHeight() + 10 : 22;
 }
 
 qreal VxeLineUi::fontHeight() const {
   if (const std::optional<qreal> size = sizeOfStep(sizeStep(*this))) return *size;
   const qreal fallback = VxeTunnel::g().fontSize();
-  const int level = ::docLevel(*this);
+  const int level = docLevel();
   if (attrGetInt(LineAttr::toc) != -1 && level > 0) return std::max<qreal>(30 - 3 * level, fallback);
   return fallback;
 }

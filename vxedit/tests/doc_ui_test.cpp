@@ -151,17 +151,20 @@ TEST_F(DocUi, GetYAddsGapsHeightsAndFixedAmountsWithoutAnyLayout) {
 }
 
 TEST_F(DocUi, LineAndFontHeightsByFontSizeStep) {
-  load(R"({"u":1,"c":[""],"l":[)"
+  // The root is a group parent, as in a note: its children are at document level 1.
+  load(R"({"u":1,"a":{"doc":"num"},"c":[""],"l":[)"
        R"({"u":2,"c":["plain"]},)"
        R"({"u":3,"c":[{"ty":"fs","v":"14"},"big"]},)"
-       R"({"u":4,"a":{"doc":"g"},"c":["group"],"l":[{"u":5,"a":{"doc":"g"},"c":["g2"],"l":[{"u":6,"c":[{"ty":"fs","v":"9"},"x"]}]}]},)"
-       R"({"u":7,"a":{"doc":"g"},"c":["t"],"l":[{"u":8,"a":{"toc":1},"c":["heading"]}]}]})");
+       R"({"u":4,"a":{"doc":"g"},"c":["group"],"l":[{"u":6,"c":[{"ty":"fs","v":"9"},"x"]}]},)"
+       R"({"u":7,"c":["t"],"l":[{"u":9,"a":{"toc":1},"c":["not in a group"]}]},)"
+       R"({"u":8,"a":{"toc":1},"c":["heading"]}]})");
   EXPECT_EQ(line(2)->lineHeight(), 22);
   EXPECT_EQ(line(3)->lineHeight(), 60);
   EXPECT_EQ(line(3)->fontHeight(), 40);
   EXPECT_EQ(line(2)->fontHeight(), 14);  // the default host's size
   EXPECT_EQ(line(6)->lineHeight(), 14 + 10);  // "fs" 9 at document level 2
   EXPECT_EQ(line(8)->fontHeight(), 27);       // a heading of level 1: 30 - 3
+  EXPECT_EQ(line(9)->fontHeight(), 14);       // its parent is no group parent: level 0
   EXPECT_EQ(line(2)->horizontalAlign(), Qt::AlignLeft);
 }
 
