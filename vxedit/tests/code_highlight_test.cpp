@@ -300,6 +300,7 @@ TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
     QRgb keyword;
   };
   for (const Row r : {Row{false, 0xFF000088}, Row{true, 0xFF8BE9FD}}) {
+    host.setRoot(std::unique_ptr<RenderBox>());  // the last row's view goes before its document
     VxeTunnel::install(r.dark ? std::make_unique<DarkHost>() : nullptr);
     VxeLineUi *cell = codeBox({{"\treturn None  # done"}}, "python");
     auto *code = static_cast<VxeLineUi *>(cell->children().front());
