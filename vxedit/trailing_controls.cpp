@@ -117,8 +117,7 @@ std::unique_ptr<RenderBox> hideAnswerButton(VxeLine *question, VxeController *co
   s.style.text = QColor::fromRgba(kGrey);
   auto b = std::make_unique<ItemButton>(s);
   b->onPressed = [question, controller](Qt::KeyboardModifiers) {
-    if (!question->qna) question->qna.emplace();
-    question->qna->showA = false;
+    question->qnaSafe().showA = false;
     if (controller) controller->notiGroupRefresh(question);
   };
   return wrapButton(std::move(b), ml("Hide answer"), 60);
@@ -185,7 +184,7 @@ std::vector<VxeTextSpan> lineTrailingControls(VxeLine *line, VxeScope *scope, Vx
       out.push_back(control("study", [line, controller] { return studyButtons(line, controller); }));
     VxeLine *parent = line->parent();
     if (parent && parent->attrGetBool(LineAttr::qna) && firstParaChild(parent) == line && host.isDev() &&
-        ((parent->qna && parent->qna->showA) || line->isEmpty())) {
+        (parent->qnaSafe().showA || line->isEmpty())) {
       out.push_back(control("hideAnswer", [parent, controller] { return hideAnswerButton(parent, controller); }));
       if (canEdit && host.hasTransKey())
         out.push_back(control("trans", [parent, controller, context] { return transButton(parent, controller, context); }));
