@@ -116,7 +116,7 @@ struct ViewFixture {
   /// before the scope.
   void load(const Json &root, const std::function<void(VxeController &)> &setup = {},
             const ControllerMaker &make = {}) {
-    closeView();
+    close();  // a second load in one test: the old scope lets go of its controller first
     doc = std::make_unique<VxeDocUi>();
     doc->initRoot(root, false);
     controller = make ? make(doc.get())
