@@ -6,7 +6,7 @@
 #include "vxedit/scope.h"
 
 void VxeController::bringTimerCancel() {
-  bringTimer_.reset();
+  if (bringTimer_) bringTimer_->stop();
   bringTarget_ = nullptr;
 }
 
@@ -14,8 +14,12 @@ void VxeController::focusBringIntoView(int offset) {
   if (operMode == VxeOperMode::single || !bringIntoViewUse) return;
   bringTimerCancel();
   bringCount_ = 0;
-  bringTimer_ = std::make_unique<CoTimer>();
-  connect(bringTimer_.get(), &CoTimer::timeout, this, [this, offset] { bringTick(offset); });
+  bringOffset_ = offset;
+  // One timer for the controller's life, restarted by every caret move: a move costs no timer.
+  if (!bringTimer_) {
+    bringTimer_ = std::make_unique<CoTimer>();
+    connect(bringTimer_.get(), &CoTimer::timeout, this, [this] { bringTick(); });
+  }
   bringTimer_->start(interfaceMode == InterfaceMode::touch ? kBringTouchMs : kBringMouseMs);
 }
 
@@ -31,7 +35,7 @@ void VxeController::bringFinish(VxeLine *target) {
   bringTimerCancel();
 }
 
-void VxeController::bringTick(int offset) {
+void VxeController::bringTick() {
   if (bringBusy_) return;
   bringBusy_ = true;
   struct Release {
@@ -53,12 +57,11 @@ void VxeController::bringTick(int offset) {
     view->groupShow(target);
     return;
   }
-  bringOffset_ = offset;
   if (touch && Single::runType != RunType::unittest) {
     // Waits for the soft keyboard to settle; no tick runs meanwhile.
     bringTimer_->stop();
     CoTimer::singleShot(70, this, [this, target] {
-      if (bringTimer_ && bringTarget_ == target) bringFinish(target);
+      if (bringTarget_ == target) bringFinish(target);
     });
     return;
   }

@@ -201,7 +201,7 @@ class VxeController : public QObject {
   /// on a later tick); gives up after 21 ticks.
   void focusBringIntoView(int offset);
   void bringTimerCancel();
-  bool bringRunning() const { return bringTimer_ != nullptr; }
+  bool bringRunning() const { return bringTimer_ && bringTimer_->isActive(); }
   /// One auto-scroll step while a range is dragged near the view's top or bottom edge.
   void selectionScrollDo();
 
@@ -283,7 +283,7 @@ class VxeController : public QObject {
   std::unique_ptr<ParaText> measurePainter_;
   std::optional<LinePos> focusCache_;
   int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
-  void bringTick(int offset);
+  void bringTick();
   void bringFinish(VxeLine *target);
   std::unique_ptr<CoTimer> bringTimer_;
   VxeLine *bringTarget_ = nullptr;

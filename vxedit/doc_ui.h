@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <unordered_set>
 
 #include "cobase/cl.h"
 #include "coui/notifier.h"
@@ -115,6 +116,9 @@ class VxeDocUi : public VxeDoc {
   int markingRepaints = 0;
 
  private:
+  /// The entries of `markings`, so that the check every edit makes costs no walk of the list.
+  static quintptr markingKey(const VxeLine *line, MarkingType type) { return quintptr(line) << 2 | quintptr(type); }
+  std::unordered_set<quintptr> markingIndex_;
   /// Rebuilds the comment area after the frame, when the document has a view that shows one.
   void commentRefresh();
 };

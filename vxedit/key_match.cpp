@@ -50,15 +50,22 @@ QString HotKeySet::getKey() const {
   return words.isEmpty() ? QString() : words.first();
 }
 
-bool HotKeySet::matchGlobal(const KeyStatus &status, VxeLogicalKey key) const {
+HotKeySet::Combination HotKeySet::parse(const QString &globalKey) {
   QStringList words = globalKey.split('+');
-  if (takeWord(words, "alt") != status.alt) return false;
-  if (takeWord(words, "ctrl") != status.ctrl) return false;
-  if (takeWord(words, "shift") != status.shift) return false;
-  const bool meta = takeWord(words, "meta") || takeWord(words, "cmd");
-  if (meta != status.meta) return false;
+  Combination c;
+  c.alt = takeWord(words, "alt");
+  c.ctrl = takeWord(words, "ctrl");
+  c.shift = takeWord(words, "shift");
+  c.meta = takeWord(words, "meta") || takeWord(words, "cmd");
+  if (!words.isEmpty()) c.main = words.first();
+  return c;
+}
+
+bool HotKeySet::matchGlobal(const KeyStatus &status, VxeLogicalKey key) const {
+  const Combination &c = combination_;
+  if (c.alt != status.alt || c.ctrl != status.ctrl || c.shift != status.shift || c.meta != status.meta) return false;
   const std::optional<QString> name = logicalKey2str(key);
-  return name && !words.isEmpty() && *name == words.first();
+  return name && c.main && *name == *c.main;
 }
 
 bool HotKeySet::isSame(const HotKeySet &other) const {

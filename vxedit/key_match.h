@@ -27,7 +27,8 @@ class HotKeySet {
         action(action),
         globalKey(std::move(globalKey)),
         macKey(std::move(macKey)),
-        toolKey(std::move(toolKey)) {}
+        toolKey(std::move(toolKey)),
+        combination_(parse(this->globalKey)) {}
 
   const QString group;      // display only
   const VxeAction action;   // the command the row runs
@@ -44,6 +45,15 @@ class HotKeySet {
   /// Throws std::runtime_error "no shortcut key[..]" or "unknown the key[..] in the shortcut
   /// definition[..]" for a `globalKey` that does not name exactly one key besides modifiers.
   void checkValid() const;
+
+ private:
+  /// `globalKey` split once: every key that reaches the shortcut table compares these.
+  struct Combination {
+    bool alt = false, ctrl = false, shift = false, meta = false;
+    std::optional<QString> main;  // the first word after the modifiers
+  };
+  static Combination parse(const QString &globalKey);
+  const Combination combination_;
 };
 
 /// The 72 rows, built once; rows are shared, never copied.

@@ -24,16 +24,20 @@ qint64 wholeUnitsSince(const VxeLine &line, qint64 now, qint64 unitSec) {
 }  // namespace
 
 void VxeDocUi::markingAdd(VxeLineUi *line, MarkingType type) {
-  const MarkingLine m{line, type};
-  if (std::find(markings.begin(), markings.end(), m) == markings.end()) markings.push_back(m);
+  if (markingIndex_.insert(markingKey(line, type)).second) markings.push_back(MarkingLine{line, type});
 }
 
 void VxeDocUi::markingRemove(VxeLine *line) {
+  size_t erased = 0;
+  for (MarkingType t : {MarkingType::modified, MarkingType::find, MarkingType::inprogress})
+    erased += markingIndex_.erase(markingKey(line, t));
+  if (erased == 0) return;
   std::erase_if(markings, [line](const MarkingLine &m) { return m.line == line; });
 }
 
 void VxeDocUi::markingClear(MarkingType type) {
   std::erase_if(markings, [type](const MarkingLine &m) { return m.type == type; });
+  std::erase_if(markingIndex_, [type](quintptr key) { return (key & 3) == quintptr(type); });
   markingRepaint();
 }
 

@@ -407,12 +407,14 @@ void VxeController::replaceText(int index, int count, const QString &text, const
     // The first character typed into an empty line of a typed group, or the last one deleted
     // from it, changes the group's look (its marker), not only the line's.
     VxeLine *parent = now->parent();
-    const QString groupType = parent ? parent->attrGetStr(LineAttr::t) : QString();
     const bool firstTyped = !text.isEmpty() && count == 0 && now->length() == 1;
     const bool lastDeleted = text.isEmpty() && count == 1 && now->length() == 0 && !r.refreshGroup;
-    if ((firstTyped || lastDeleted) && !groupType.isEmpty() && groupType != QStringLiteral("para")) {
-      r.refreshGroup = parent;
-      r.refreshLine = nullptr;
+    if ((firstTyped || lastDeleted) && parent) {
+      const QString groupType = parent->attrGetStr(LineAttr::t);
+      if (!groupType.isEmpty() && groupType != QStringLiteral("para")) {
+        r.refreshGroup = parent;
+        r.refreshLine = nullptr;
+      }
     }
   }
   if (VxeLine *block = now ? grids->blockGetRoot(now, true) : nullptr; isBlock(block, BlockType::grid))
