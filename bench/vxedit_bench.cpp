@@ -2,17 +2,21 @@
 // place (as a click or a caret key makes it) against the bare lookup and caret record it
 // needs, a key press through the shortcut table, and a key press to the changed document.
 //   KeyToDocument/N: at random places inside text lines, each kind of key in turn:
-//     typing  a character as the platform input hands it over (replaceText) vs doReplace;
+//     typing  the key through handleKey, which leaves it to the platform input, then the
+//             character as that input hands it over (replaceText) vs doReplace;
 //     bs      Backspace through handleKey vs doReplace deleting the character before;
-//     enter   Enter as the platform input hands it over (replaceText "\n") vs doReplace "\n";
+//     enter   Enter the same way as typing (replaceText "\n") vs doReplace "\n";
 //     arrow   Right through handleKey moving the caret one place vs the bare lookup and caret
 //             record (an arrow changes no text; the caret moves of a later controller override
 //             keyArrowRight the same way).
 //   Each key is timed alone, on two copies of the note that take the same edits; the caret is
-//   placed (untimed) before each key. Counters: ns per key on both paths and their ratio.
+//   placed (untimed) before each key, and the bare copy looks the place up (untimed) likewise;
+//   what a key leaves for after the frame runs (untimed) before the next.
+//   Counters: ns per key on both paths and their ratio.
 //   Aim: the controller adds under 1.5x.
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <random>
 
 #include "bench/bench_util.h"
@@ -130,6 +134,8 @@ Paths run(Key key, const Json &note) {
   const QString a = QStringLiteral("a"), enter = QStringLiteral("\n");
   const VxeKeyEvent backspace{VxeKeys::backspace, false, false, false, false, true};
   const VxeKeyEvent right{VxeKeys::arrowRight, false, false, false, false, true};
+  const VxeKeyEvent keyA{VxeKeys::letter('a'), false, false, false, false, true};
+  const VxeKeyEvent keyEnter{VxeKeys::enter, false, false, false, false, true};
   Paths p;
   for (int pos : at) {
     c.updateSelection(TextSelection::collapsed(pos));
@@ -137,13 +143,20 @@ Paths run(Key key, const Json &note) {
     c.plainTextEditingValue();
     auto start = BenchClock::now();
     switch (key) {
-      case Key::typing: c.replaceText(v, 0, a, {.inSelection = TextSelection::collapsed(v + 1)}); break;
+      case Key::typing:
+        if (!c.handleKey(keyA)) c.replaceText(v, 0, a, {.inSelection = TextSelection::collapsed(v + 1)});
+        break;
       case Key::bs: c.handleKey(backspace); break;
-      case Key::enter: c.replaceText(v, 0, enter, {.inSelection = TextSelection::collapsed(v + 1)}); break;
+      case Key::enter:
+        if (!c.handleKey(keyEnter)) c.replaceText(v, 0, enter, {.inSelection = TextSelection::collapsed(v + 1)});
+        break;
       case Key::arrow: c.handleKey(right); break;
     }
     p.controllerNs += nsSince(start);
+    // What the key left for after the frame runs before the next key, as in the editor.
+    QCoreApplication::processEvents();
 
+    bare.lineByPos(pos);  // as warm as the controller's document after its caret placement
     start = BenchClock::now();
     switch (key) {
       case Key::typing: bare.doReplace(pos, 0, a, pos, bare.genUndoUid()); break;
