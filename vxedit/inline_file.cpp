@@ -139,9 +139,9 @@ class ImageGestures : public RenderProxyBox {
 };
 
 /// A box of a fixed size with a text centred in it (a load that failed).
-class CentredText : public RenderBox {
+class CentredText : public FixedSizeBox {
  public:
-  CentredText(QSizeF size, QString text) : size_(size), text_(std::move(text)) {}
+  CentredText(QSizeF size, QString text) : FixedSizeBox(size), text_(std::move(text)) {}
   void paint(QPainter &p, QPointF offset) override {
     p.save();
     p.setPen(Qt::black);
@@ -150,13 +150,7 @@ class CentredText : public RenderBox {
     p.restore();
   }
 
- protected:
-  void performLayout() override { setSize(constraints().constrain(size_)); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain(size_); }
-  qreal computeIntrinsic(Intrinsic which, qreal) const override { return isWidth(which) ? size_.width() : size_.height(); }
-
  private:
-  QSizeF size_;
   QString text_;
 };
 

@@ -39,6 +39,22 @@ class LabelBox : public RenderBox {
 /// A font of `pixelSize` logical pixels (the editor sizes text in pixels) and `weight`.
 QFont pixelFont(qreal pixelSize, int weight = QFont::Normal);
 
+/// A leaf box of one size (kept inside its constraints), whatever it paints.
+class FixedSizeBox : public RenderBox {
+ public:
+  explicit FixedSizeBox(QSizeF size) : fixed_(size) {}
+
+ protected:
+  void performLayout() override { setSize(constraints().constrain(fixed_)); }
+  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain(fixed_); }
+  qreal computeIntrinsic(Intrinsic which, qreal) const override {
+    return isWidth(which) ? fixed_.width() : fixed_.height();
+  }
+
+ private:
+  QSizeF fixed_;
+};
+
 /// Paints its child at a fixed opacity.
 class OpacityBox : public RenderProxyBox {
  public:

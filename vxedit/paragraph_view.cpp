@@ -20,18 +20,12 @@
 namespace {
 
 /// A box of a fixed size that paints one colour (the contents mark).
-class MarkBox : public RenderBox {
+class MarkBox : public FixedSizeBox {
  public:
-  MarkBox(QSizeF s, QColor c) : s_(s), c_(c) {}
+  MarkBox(QSizeF s, QColor c) : FixedSizeBox(s), c_(c) {}
   void paint(QPainter &p, QPointF offset) override { p.fillRect(QRectF(offset, size()), c_); }
 
- protected:
-  void performLayout() override { setSize(constraints().constrain(s_)); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain(s_); }
-  qreal computeIntrinsic(Intrinsic w, qreal) const override { return isWidth(w) ? s_.width() : s_.height(); }
-
  private:
-  QSizeF s_;
   QColor c_;
 };
 

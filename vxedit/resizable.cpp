@@ -6,7 +6,7 @@
 #include "render/render_host.h"
 
 ManipulatingBall::ManipulatingBall(Report report, bool keepVisible)
-    : report_(std::move(report)), keepVisible_(keepVisible) {
+    : FixedSizeBox({kSize, kSize}), report_(std::move(report)), keepVisible_(keepVisible) {
   setHitBehavior(HitBehavior::opaque);
   drag_.onStart = [this](const GestureDetails &d) {
     markNeedsPaint();

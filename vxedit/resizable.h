@@ -6,6 +6,7 @@
 
 #include "render/recognizers.h"
 #include "render/render_box.h"
+#include "vxedit/label_box.h"
 
 /// What a frame reports.
 enum class MoveEvent {
@@ -15,7 +16,7 @@ enum class MoveEvent {
 
 /// A 30 by 30 handle under the diagonal resize cursor; drawn as a half-transparent blue circle
 /// while hovered (or always, with `keepVisible`), invisible otherwise but always taking the pointer.
-class ManipulatingBall : public RenderBox {
+class ManipulatingBall : public FixedSizeBox {
  public:
   static constexpr qreal kSize = 30;
   static constexpr QRgb kColor = 0xFF2196F3;
@@ -27,11 +28,6 @@ class ManipulatingBall : public RenderBox {
   void handleEvent(const PointerEvent &e) override;
   bool tracksHover() const override { return true; }
   std::optional<Qt::CursorShape> cursor() const override { return Qt::SizeFDiagCursor; }
-
- protected:
-  void performLayout() override { setSize(constraints().constrain({kSize, kSize})); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain({kSize, kSize}); }
-  qreal computeIntrinsic(Intrinsic, qreal) const override { return kSize; }
 
  private:
   Report report_;
