@@ -77,19 +77,25 @@ class HostAccessible : public QAccessibleWidget {
     for (auto &[box, id] : ids_) QAccessible::deleteAccessibleInterface(id);
   }
 
-  int childCount() const override { return int(boxes().size()); }
+  // The host's child widgets (a scroll bar over it) come first, as for any widget, then its boxes.
+  int childCount() const override { return QAccessibleWidget::childCount() + int(boxes().size()); }
   QAccessibleInterface *child(int index) const override {
+    const int widgets = QAccessibleWidget::childCount();
+    if (index < widgets) return QAccessibleWidget::child(index);
     const std::vector<RenderBox *> all = boxes();
-    return index >= 0 && size_t(index) < all.size() ? interfaceOf(all[size_t(index)]) : nullptr;
+    const size_t i = size_t(index - widgets);
+    return i < all.size() ? interfaceOf(all[i]) : nullptr;
   }
   int indexOfChild(const QAccessibleInterface *child) const override {
     const auto *b = dynamic_cast<const BoxAccessible *>(child);
-    if (!b || !b->box()) return -1;
+    if (!b) return QAccessibleWidget::indexOfChild(child);
+    if (!b->box()) return -1;
     const std::vector<RenderBox *> all = boxes();
     const auto it = std::find(all.begin(), all.end(), b->box());
-    return it == all.end() ? -1 : int(it - all.begin());
+    return it == all.end() ? -1 : QAccessibleWidget::childCount() + int(it - all.begin());
   }
   QAccessibleInterface *childAt(int x, int y) const override {
+    if (QAccessibleInterface *w = QAccessibleWidget::childAt(x, y)) return w;
     for (RenderBox *b : boxes()) {
       QAccessibleInterface *i = interfaceOf(b);
       if (i->rect().contains(x, y)) return i;

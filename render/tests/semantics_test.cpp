@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QWidget>
 
 #include "render/render_host.h"
 #include "render/semantics.h"
@@ -56,6 +57,15 @@ TEST(Semantics, TheHostsInterfaceHasOneChildPerNamedBoxWithItsKeyTextAndPlace) {
   EXPECT_EQ(hostIf->childCount(), 1);
   EXPECT_EQ(hostIf->child(0)->text(kSemanticsKeyText), "knowLines/4");
   EXPECT_EQ(hostIf->child(1), nullptr);
+
+  // A widget over the host (a scroll bar) stays a child, before the boxes.
+  QWidget bar(&host);
+  bar.setAccessibleName("bar");
+  ASSERT_EQ(hostIf->childCount(), 2);
+  EXPECT_EQ(hostIf->child(0)->text(QAccessible::Name), "bar");
+  EXPECT_EQ(hostIf->child(1)->text(kSemanticsKeyText), "knowLines/4");
+  EXPECT_EQ(hostIf->indexOfChild(hostIf->child(1)), 1);
+  EXPECT_EQ(hostIf->indexOfChild(hostIf->child(0)), 0);
 }
 
 }  // namespace
