@@ -10,7 +10,8 @@
 namespace {
 
 VxeLine *fake(qint64 uid) {
-  return reinterpret_cast<VxeLine *>(static_cast<quintptr>(uid * 16 + 8));
+  // Unsigned arithmetic: uids at the reader's ends would overflow a signed product.
+  return reinterpret_cast<VxeLine *>(static_cast<quintptr>(uid) * 16 + 8);
 }
 
 TEST(UidTable, FollowsANodeMapUnderAddsAndErases) {
