@@ -51,7 +51,9 @@ TEST(LineOps, DelLineRefusalsAndWhatTheyAllow) {
       continue;
     }
     EXPECT_EQ(doc.lineByUid(c.uid), nullptr);
-    if (c.full) EXPECT_EQ(doc.lineByUid(4), nullptr) << "the children go with a full delete";
+    if (c.full) {
+      EXPECT_EQ(doc.lineByUid(4), nullptr) << "the children go with a full delete";
+    }
     step.undoRestores();
   }
 }

@@ -211,17 +211,11 @@ TEST_F(Code2Span, EmptyLinesUnknownLanguagesAndNestedNodes) {
 
 // ---------------------------------------------------------------- code cells
 
-struct CodeCells : ControllerTest {
-  RenderHost host;
-  VxeRenderContext context;
-  void SetUp() override {
-    ControllerTest::SetUp();
-    host.resize(360, 40);
-  }
+struct CodeCells : RenderedControllerTest {
   void TearDown() override {
-    host.setRoot(std::unique_ptr<RenderBox>());
+    host.setRoot(std::unique_ptr<RenderBox>());  // the views go while the tunnel they use is there
     VxeTunnel::install(nullptr);
-    ControllerTest::TearDown();
+    RenderedControllerTest::TearDown();
   }
   /// A document of `lines`, the line of uid 2 wrapped in a code box of `lang`; its cell line.
   VxeLineUi *codeBox(const Json &lines, const std::string &lang) {

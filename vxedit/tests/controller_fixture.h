@@ -11,7 +11,9 @@
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 #include "vxedit/controller.h"
+#include "vxedit/render_context.h"
 #include "render/focus_node.h"
+#include "render/render_host.h"
 #include "vxedit/scope.h"
 
 /// Records the caret records the controller reports.
@@ -133,6 +135,23 @@ class ControllerTest : public ::testing::Test {
   FocusNode focusNode;
   FakeOverlay overlay;
   FakeDocView view;
+};
+
+/// A controller test whose views are built on a render host of a 360 x 40 window.
+class RenderedControllerTest : public ControllerTest {
+ protected:
+  void SetUp() override {
+    ControllerTest::SetUp();
+    host.resize(360, 40);
+  }
+  void TearDown() override {
+    // The views point into the document the base fixture frees.
+    host.setRoot(std::unique_ptr<RenderBox>());
+    ControllerTest::TearDown();
+  }
+
+  RenderHost host;
+  VxeRenderContext context;
 };
 
 // Three lines "abc", "de", "" (uids 2, 3, 4): positions 0-3, 4-6, 7.

@@ -17,17 +17,7 @@
 
 namespace {
 
-struct LineViews : ControllerTest {
-  RenderHost host;
-  VxeRenderContext context;
-  void SetUp() override {
-    ControllerTest::SetUp();
-    host.resize(360, 40);
-  }
-  void TearDown() override {
-    host.setRoot(std::unique_ptr<RenderBox>());
-    ControllerTest::TearDown();
-  }
+struct LineViews : RenderedControllerTest {
   VxeLineUi *lineUi(qint64 uid) { return static_cast<VxeLineUi *>(line(uid)); }
   VxeParagraph *showPara(qint64 uid, std::optional<int> level = std::nullopt) {
     VxeParagraph::Args a{{lineUi(uid), scope.get(), std::nullopt, std::nullopt, true, false, &context}, level};
