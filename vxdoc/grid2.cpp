@@ -2,8 +2,9 @@
 #include "vxdoc/grid2.h"
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
-#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "vxdoc/block_prepare.h"
@@ -332,100 +333,151 @@ void hide(VxeLine *node) {
   });
 }
 
-void prepareNode(VxeLine *n, bool isRoot);
+// The counted flags of the structure below blocks, set by one loop over a list of tasks, the
+// next on top. Preparing a table gives back the cells that its merges no longer hide, giving a
+// cell back prepares the blocks inside it, and those give back cells in turn, as deep as
+// tables nest inside cells: a list, not recursion, in the order the calls would take.
+class CountedPass {
+ public:
+  enum class Kind : quint8 {
+    block,    // a block line, by its kind
+    node,     // a node of a version-2 structure, and the nodes below it
+    hidden,   // a table's merged cells: hidden, or given back
+    restore,  // a line and its subtree count again, but for the structure below it
+  };
 
-// Which positions of the table the vertical merges hide; those hidden are taken out, those no
-// longer hidden are given back.
-void prepareHidden(VxeLine *table) {
-  int rows = table->childrenCount();
-  std::unordered_map<VxeLine *, bool> hidden;
-  for (int i = 0; i < rows; ++i) {
-    VxeLine *row = table->children()[i];
-    for (int j = 0; j < row->childrenCount(); ++j) {
-      VxeLine *c = row->children()[j];
-      if (!isTy(c, "c")) continue;
-      qint64 v = num(c, LineAttr::mergeV);
-      if (v <= 1 || rows < i + v) continue;
-      for (int k = 1; k < v; ++k)
-        if (VxeLine *x = grid2TableCellAt(table, i + k, j)) hidden[x] = true;
-    }
-  }
-  for (VxeLine *row : table->children())
-    for (VxeLine *x : row->children()) {
-      if (hidden.count(x)) {
-        hide(x);
-      } else if (VxeLine *fc = firstContent(x); fc && !fc->textCounted()) {
-        blockCountedRestore(x);
+  void run(Kind kind, VxeLine *line) {
+    push(kind, line, true);
+    while (!todo_.empty()) {
+      Task t = std::move(todo_.back());
+      todo_.pop_back();
+      switch (t.kind) {
+        case Kind::block:
+          block(t.line);
+          break;
+        case Kind::node:
+          node(t.line, t.top);
+          break;
+        case Kind::hidden:
+          hidden(std::move(t));
+          break;
+        case Kind::restore:
+          restore(t.line);
+          break;
       }
     }
-}
+  }
 
-void prepareNode(VxeLine *top, bool isRoot) {
-  // The nodes still to prepare, the next on top, and the tables whose rows are prepared (their
-  // merged cells are hidden then): a list, not recursion, as grids nest as deep as the reader
-  // accepts.
-  struct Step {
-    VxeLine *node;
-    bool rowsDone;
+ private:
+  struct Task {
+    Kind kind;
+    VxeLine *line;
+    bool top = false;  // node: the node a preparation starts at keeps its own flag
+    // hidden: the cells the merges hide, once worked out, and the next cell to look at
+    std::optional<std::unordered_set<VxeLine *>> covered;
+    size_t row = 0, cell = 0;
   };
-  std::vector<Step> todo{{top, false}};
-  auto below = [&](VxeLine *n, size_t count) {
+
+  void push(Kind kind, VxeLine *line, bool top = false) { todo_.push_back(Task{.kind = kind, .line = line, .top = top}); }
+
+  // The children of `n` (the first `count` of them), the first on top.
+  void pushChildren(VxeLine *n, size_t count) {
     const auto &kids = n->children();
-    for (size_t i = std::min(count, kids.size()); i-- > 0;) todo.push_back({kids[i], false});
-  };
-  while (!todo.empty()) {
-    auto [n, rowsDone] = todo.back();
-    todo.pop_back();
-    if (rowsDone) {
-      prepareHidden(n);
-      continue;
-    }
+    for (size_t i = std::min(count, kids.size()); i-- > 0;) push(Kind::node, kids[i]);
+  }
+
+  void block(VxeLine *b) {
+    std::string kind = key(b, LineAttr::blk);
+    if (kind == "grid2")
+      push(Kind::node, b, true);
+    else if (kind == "grid")
+      gridPrepare(b);
+    else if (kind == "paper")
+      paperPrepare(b);
+    else if (kind == "ms")
+      msPrepare(b);
+  }
+
+  // A table's merged cells are looked at after its rows are prepared.
+  void node(VxeLine *n, bool top) {
     std::string_view k = tyKey(n);
-    if (k.empty()) continue;
-    if (n != top || !isRoot) n->setTextCounted(false);
+    if (k.empty()) return;
+    if (!top) n->setTextCounted(false);
     if (k == "t") {
-      todo.push_back({n, true});
-      below(n, n->children().size());
+      push(Kind::hidden, n);
+      pushChildren(n, n->children().size());
     } else if (k == "r") {
-      below(n, n->children().size());
+      pushChildren(n, n->children().size());
     } else if ((k == "h" || k == "v") && n->childrenCount() > 1) {
-      below(n, 2);
+      pushChildren(n, 2);
     }
   }
-}
+
+  // Which positions of the table the vertical merges hide; those hidden are taken out, those no
+  // longer hidden are given back, each before the next cell is looked at. A table inside a
+  // covered cell of an outer table gives nothing back: its lines stay hidden with that cell.
+  void hidden(Task t) {
+    VxeLine *table = t.line;
+    VxeLine *root = blockGetRoot(table);
+    bool shown = root && root->textCounted();
+    if (!t.covered) {
+      t.covered.emplace();
+      int rows = table->childrenCount();
+      for (int i = 0; i < rows; ++i) {
+        VxeLine *row = table->children()[i];
+        for (int j = 0; j < row->childrenCount(); ++j) {
+          VxeLine *c = row->children()[j];
+          if (!isTy(c, "c")) continue;
+          qint64 v = num(c, LineAttr::mergeV);
+          if (v <= 1 || rows < i + v) continue;
+          for (int k = 1; k < v; ++k)
+            if (VxeLine *x = grid2TableCellAt(table, i + k, j)) t.covered->insert(x);
+        }
+      }
+    }
+    for (; t.row < table->children().size(); ++t.row, t.cell = 0) {
+      const auto &cells = table->children()[t.row]->children();
+      while (t.cell < cells.size()) {
+        VxeLine *x = cells[t.cell++];
+        if (t.covered->count(x)) {
+          hide(x);
+        } else if (VxeLine *fc = shown ? firstContent(x) : nullptr; fc && !fc->textCounted()) {
+          todo_.push_back(std::move(t));
+          push(Kind::restore, x);
+          return;
+        }
+      }
+    }
+  }
+
+  // The tables inside the line hide their merged cells again, then the blocks below it, outer
+  // ones first.
+  void restore(VxeLine *line) {
+    std::vector<VxeLine *> blocks;
+    line->lineVisit([&](VxeLine *l) {
+      l->setTextCounted(!isStructure(l));
+      if (l != line && hasBlock(l)) blocks.push_back(l);
+      return true;
+    });
+    for (auto it = blocks.rbegin(); it != blocks.rend(); ++it) push(Kind::block, *it);
+    if (hasBlock(line))
+      push(Kind::block, line);
+    else if (!tyKey(line).empty())
+      push(Kind::node, line, true);
+  }
+
+  std::vector<Task> todo_;
+};
 
 }  // namespace
 
-void grid2Prepare(VxeLine *node) { prepareNode(node, true); }
+void grid2Prepare(VxeLine *node) { CountedPass().run(CountedPass::Kind::node, node); }
 
 void blockPrepare(VxeLine *block) {
-  if (!block) return;
-  std::string kind = key(block, LineAttr::blk);
-  if (kind == "grid2")
-    grid2Prepare(block);
-  else if (kind == "grid")
-    gridPrepare(block);
-  else if (kind == "paper")
-    paperPrepare(block);
-  else if (kind == "ms")
-    msPrepare(block);
+  if (block) CountedPass().run(CountedPass::Kind::block, block);
 }
 
-void blockCountedRestore(VxeLine *line) {
-  std::vector<VxeLine *> blocks;
-  line->lineVisit([&](VxeLine *l) {
-    l->setTextCounted(!isStructure(l));
-    if (l != line && hasBlock(l)) blocks.push_back(l);
-    return true;
-  });
-  // The tables inside the line hide their merged cells again, then the blocks below it, outer
-  // ones first.
-  if (hasBlock(line))
-    blockPrepare(line);
-  else if (!tyKey(line).empty())
-    prepareNode(line, true);
-  for (VxeLine *b : blocks) blockPrepare(b);
-}
+void blockCountedRestore(VxeLine *line) { CountedPass().run(CountedPass::Kind::restore, line); }
 
 void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res) {
   auto around = [](VxeLine *l) {

@@ -262,4 +262,29 @@ TEST(Grid2Prepare, LinesAddedInAHiddenCellTakeNoPositions) {
   EXPECT_FALSE(hiddenCell->last()->textCounted());
 }
 
+// Tables inside covered cells: their lines take no positions on load, nor when their own merge
+// is undone while the cell around them stays covered; undoing the outer merge counts them
+// again but for what their own merges cover.
+TEST(Grid2Prepare, LinesInsideCoveredCellsTakeNoPositions) {
+  for (int depth : {1, 2, 3, 6}) {
+    SCOPED_TRACE(depth);
+    GridMaker m;
+    auto doc = docOf(m.root({coveredChain(m, depth)}));
+    EXPECT_EQ(countedAgainstRule(*doc), std::vector<qint64>{});
+    VxeLine *t = block(*doc);
+    auto unmerge = [&](VxeLine *table) {
+      CharOp op = CharOp::attrSet(0, cellAt(table, 0, 0)->uid, -1, LineAttr::mergeV, 0);
+      doc->charOpDo(OpFrom::local(), op, {}, {});
+      EXPECT_EQ(countedAgainstRule(*doc), std::vector<qint64>{});
+    };
+    if (depth > 1) {
+      VxeLine *inCovered = cellAt(t, 1, 0)->first();
+      expectOneStep(*doc, [&] { unmerge(inCovered); });
+      EXPECT_FALSE(cellAt(inCovered, 0, 0)->first()->textCounted());
+    }
+    expectOneStep(*doc, [&] { unmerge(t); });
+    EXPECT_EQ(countedAgainstRule(*doc), std::vector<qint64>{});
+  }
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_attr.h"
 #include "vxdoc/sub_doc.h"
 #include "vxdoc/tests/op_test_util.h"
 
@@ -77,6 +78,57 @@ inline std::vector<std::pair<qint64, bool>> countedFlags(const VxeDoc &doc) {
     return true;
   });
   return out;
+}
+
+/// A table nested `depth` deep, each table of two rows and one column whose top cell covers
+/// the one below it (a vertical merge of 2); the next table sits in the covered cell at the
+/// odd levels and in the top cell at the even ones, so that tables lie in covered cells of
+/// tables that lie in shown cells, down the whole chain.
+inline Json coveredChain(GridMaker &m, int depth) {
+  Json inner = m.line("end");
+  for (int level = depth; level >= 1; --level) {
+    bool inCovered = level % 2 == 1;
+    Json rows = Json::array();
+    for (int r = 0; r < 2; ++r) {
+      Json cellAttr{{"gridTy", "c"}, {"doc", "num"}};
+      if (r == 0) cellAttr["mergeV"] = 2;
+      Json content = (r == 1) == inCovered ? std::move(inner) : m.line(std::to_string(level) + "." + std::to_string(r));
+      rows.push_back(m.line("r", {{"gridTy", "r"}}, Json::array({m.line("c", cellAttr, Json::array({content}))})));
+    }
+    inner = m.line("", {{"gridTy", "t"}, {"blk", "grid2"}, {"cellW", 300}}, rows);
+  }
+  return inner;
+}
+
+/// The lines whose counted flag differs from the rule, worked out apart from the preparation:
+/// no node of a structure below a block takes positions, nor anything inside a cell that a
+/// vertical merge of a cell above it covers. Empty when none.
+inline std::vector<qint64> countedAgainstRule(const VxeDoc &doc) {
+  auto ty = [](const VxeLine *l) {
+    const Json *t = l ? l->attrFind("gridTy") : nullptr;
+    return t && t->is_string() ? t->get<std::string>() : std::string();
+  };
+  auto covered = [&](const VxeLine *cell) {
+    const VxeLine *row = cell->parent(), *table = row ? row->parent() : nullptr;
+    if (ty(cell) != "c" || ty(row) != "r" || ty(table) != "t") return false;
+    int r = row->parentIndex(), c = cell->parentIndex();
+    for (int i = 0; i < r; ++i) {
+      const VxeLine *above = table->children()[i];
+      if (c >= above->childrenCount()) continue;
+      qint64 v = above->children()[c]->attrGetInt(LineAttr::mergeV);
+      if (v > 1 && i + v > r && i + v <= table->childrenCount()) return true;
+    }
+    return false;
+  };
+  std::vector<qint64> wrong;
+  doc.root()->lineVisit([&](VxeLine *l) {
+    bool structure = !ty(l).empty() && !l->attrFind("blk") && !ty(l->parent()).empty();
+    bool inCovered = false;
+    for (const VxeLine *x = l; x && !inCovered; x = x->parent()) inCovered = covered(x);
+    if (l != doc.root() && l->textCounted() != (!structure && !inCovered)) wrong.push_back(l->uid);
+    return true;
+  });
+  return wrong;
 }
 
 /// The peer (the replay twin) and a fresh load of the saved note agree with the document, and

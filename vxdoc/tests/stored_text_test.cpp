@@ -22,6 +22,7 @@
 #include "vxdoc/line_map.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
+#include "vxdoc/tests/grid2_test_util.h"
 
 namespace {
 
@@ -189,6 +190,25 @@ TEST(StoredText, TheDeepestGridIsPreparedAndWalkedOnASmallStack) {
     grid2WidthSetChildren(block, 80, nullptr, {});
     EXPECT_EQ(deepest->attr().value("cellW", 0), 80);
     EXPECT_EQ(grid2CellWidth(deepest), 50);  // a part of a horizontal division: the block's
+    EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
+  });
+}
+
+// Tables in covered cells of tables in shown cells, as deep as the reader accepts: prepared on
+// load, then the outermost merge undone (every covered cell below given back) and done again.
+TEST(StoredText, TheDeepestTablesInCoveredCellsArePreparedOnASmallStack) {
+  GridMaker m;
+  const Json note = m.root({coveredChain(m, (kMaxLineDepth - 3) / 3)});
+  onSmallStack(512 * 1024, [&] {
+    VxeDoc doc;
+    doc.initRoot(note, false);
+    EXPECT_EQ(countedAgainstRule(doc), std::vector<qint64>{});
+    VxeLine *top = cellAt(block(doc), 0, 0);
+    for (int v : {0, 2}) {
+      CharOp op = CharOp::attrSet(0, top->uid, -1, LineAttr::mergeV, v);
+      doc.charOpDo(OpFrom::local(), op, {}, {});
+      EXPECT_EQ(countedAgainstRule(doc), std::vector<qint64>{}) << "mergeV " << v;
+    }
     EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
   });
 }
