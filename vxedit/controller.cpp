@@ -3,6 +3,7 @@
 #include "cobase/single.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
+#include "vxedit/clip_reader.h"
 #include "vxedit/para_text.h"
 #include "vxedit/scope.h"
 
@@ -124,5 +125,12 @@ void VxeController::cleanup() {
   selectionScrollTimer_.reset();
   bringTimerCancel();
 }
+
+VxeClipReader &VxeController::clipReaderGet() {
+  if (!clipReader) clipReader = std::make_unique<VxeClipReader>();
+  return *clipReader;
+}
+
+void VxeController::clipReaderDrop() { clipReader.reset(); }
 
 bool VxeController::handleAction(VxeAction, VxeViewContext) { return false; }

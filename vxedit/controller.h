@@ -32,6 +32,7 @@ class VxeDocView;
 class ParaText;
 class RenderBox;
 class VxeWidgetState;
+class VxeClipReader;
 
 /// Options of updateSelection.
 struct UpdateSelOpt {
@@ -148,6 +149,11 @@ class VxeController : public QObject {
   std::optional<VxeThemeData> theme;
   /// The stored theme, or the host's until the document view's first build.
   VxeThemeData themeGet() const { return theme ? *theme : vxeHostTheme(); }
+  /// The clipboard reader of the paste that is running; none between pastes.
+  std::unique_ptr<VxeClipReader> clipReader;
+  /// The held clipboard reader, or a new one that is held until clipReaderDrop.
+  VxeClipReader &clipReaderGet();
+  void clipReaderDrop();
 
   /// Notified after every text edit and by key handling.
   CustomNotifier docChangeNoti;
