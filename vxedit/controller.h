@@ -256,6 +256,8 @@ class VxeController : public QObject {
   virtual void onToolbarShowFromEditor(bool shown) { (void)shown; }
   virtual void notiPathUpdate() {}
   virtual void scriptRefresh() {}
+  /// A style every run of the document takes over its own; none in the base.
+  virtual std::optional<VxeTextStyle> overrideTextStyle() const { return std::nullopt; }
   /// A scroll of the document view, as its scroll bar saw it.
   virtual void onCoScrollEvent(const CoScrollMetrics &metrics) { (void)metrics; }
 

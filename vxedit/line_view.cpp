@@ -71,6 +71,7 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     la.scope = scope;
     la.selectable = selectable;
     la.context = controller ? controller->textContext() : nullptr;
+    if (controller) la.overrideStyle = controller->overrideTextStyle();
     span = line2span(*line, la);
   }
 

@@ -32,8 +32,8 @@ struct LineLinks : ::testing::Test, ViewFixture {
   }
   VxeLineUi *lineUi(int i) const { return static_cast<VxeLineUi *>(doc->root()->children()[size_t(i)]); }
   /// The note of `lines` lines in the editor's own paragraph views.
-  VxeEditableText &openParagraphs(int lines, QSize size) {
-    load(viewLinesRoot(lines));
+  VxeEditableText &openParagraphs(int lines, QSize size, const ControllerMaker &make = {}) {
+    load(viewLinesRoot(lines), {}, make);
     return open(
         [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
           VxeGroupEnv env{view.scope(), &view.renderContext(), false, vxeParagraphViews()};
@@ -82,6 +82,21 @@ TEST_F(LineLinks, APinFollowsItsLineThroughScrollsAndRebuilds) {
   v.verticalScrollBar()->setValue(900);
   v.host()->pump();
   EXPECT_LT(pin->child()->localToHost({}).y(), 0);
+}
+
+TEST_F(LineLinks, TheControllersOverrideStyleReachesEveryLine) {
+  // A note window's title editor shows its text at its own size through this hook.
+  struct TitleController : VxeController {
+    using VxeController::VxeController;
+    std::optional<VxeTextStyle> overrideTextStyle() const override { return VxeTextStyle{.fontSize = 40}; }
+  };
+  openParagraphs(3, {400, 300});
+  const qreal plainPitch = caretTop(2) - caretTop(1);
+  openParagraphs(3, {400, 300}, [](VxeDocUi *d) {
+    return std::make_unique<TitleController>(d, InterfaceMode::mouse, ControllerOpt{.useVx = false});
+  });
+  EXPECT_GT(caretTop(2) - caretTop(1), 2 * plainPitch);
+  EXPECT_GT(caretTop(1) - caretTop(0), 2 * plainPitch);
 }
 
 TEST_F(LineLinks, TheCaretIsBroughtIntoViewWithItsMarginThroughTheLinesView) {
