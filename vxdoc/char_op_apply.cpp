@@ -227,7 +227,7 @@ class Applier {
       height = std::max(height, level);
       for (const VxeLine *c : l->children()) todo.emplace_back(c, level + 1);
       if (l->desc()) todo.emplace_back(l->desc(), level + 1);
-      for (const auto *list : {&l->cmts, &l->widgets})
+      for (const auto *list : {&l->side().cmts, &l->side().widgets})
         if (*list)
           for (const VxeLine *c : **list) todo.emplace_back(c, level + 1);
     }

@@ -12,6 +12,13 @@ VxeLine::VxeLine(VxeSubDoc *subDoc) : subDoc(subDoc) {}
 
 VxeLine::~VxeLine() = default;
 
+const LineSide VxeLine::kNoSide;
+
+LineSide &VxeLine::sideEdit() {
+  if (!side_) side_ = std::make_unique<LineSide>();
+  return *side_;
+}
+
 VxeDoc *VxeLine::doc() const {
   return subDoc->doc;
 }

@@ -42,6 +42,18 @@ struct ExpressionSave {
 
 class VxeLine;
 
+/// The members of a line that few lines use, held apart behind one pointer so that an ordinary
+/// line does not carry their empty forms.
+struct LineSide {
+  HeapOptional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
+  HeapOptional<VxeQnaSt> qna;
+  HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
+  HeapOptional<std::vector<VxeLine *>> widgets;                         // floating-object lines
+  HeapOptional<QString> enc;  // enciphered content when attribute "enc" is true
+  Json extraKeys;             // keys of the read map the reader does not know (null: none)
+  std::unique_ptr<std::vector<ExpressionSave>> expressionSaves;
+};
+
 /// A line and a list of lines (its children at some moment), as line operations record them.
 struct LineChildren {
   VxeLine *line = nullptr;
@@ -89,15 +101,12 @@ class VxeLine {
 
   VxeSubDoc *subDoc;
   qint64 uid = 0;
-  HeapOptional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
-  HeapOptional<VxeQnaSt> qna;
-  HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
-  HeapOptional<std::vector<VxeLine *>> widgets;                         // floating-object lines
-  bool isFloating = false;
-  bool isRemoved = false;
-  HeapOptional<QString> enc;  // enciphered content when attribute "enc" is true
-  Json extraKeys;             // keys of the read map the reader does not know (null: none)
-  std::unique_ptr<std::vector<ExpressionSave>> expressionSaves;
+
+  /// What few lines carry (see LineSide); all empty when the line has none of it.
+  const LineSide &side() const { return side_ ? *side_ : kNoSide; }
+  /// The same to change; makes the record on first use, so reads go through `side`.
+  LineSide &sideEdit();
+  // isFloating and isRemoved are declared last, beside the other flags, where they fill padding.
 
   // ---- the fields that hold invariants, read-only; the primitives below change them
   /// Only values that differ from their attribute's default: a copy of the map, made on each
@@ -515,6 +524,9 @@ class VxeLine {
   template <class Fn>
   static void subtreeEach(VxeLine *top, Fn &&fn);
 
+  static const LineSide kNoSide;
+
+  std::unique_ptr<LineSide> side_;
   AttrMap attr_;
   Content content_;
   CharIds ids_;
@@ -535,6 +547,10 @@ class VxeLine {
   bool isPara_ = true;
   bool folded_ = false;
   bool inTree_ = false;
+
+ public:
+  bool isFloating = false;  // a floating-object line (in its host's `widgets`)
+  bool isRemoved = false;
 };
 
 /// Attribute "f" is 1, read leniently: the walks ask it of every line.
@@ -583,8 +599,9 @@ void VxeLine::subtreeEach(VxeLine *top, Fn &&fn) {
     todo.pop_back();
     if (!fn(l)) continue;
     // Pushed in reverse, so taken as the recursive walk took them.
-    for (const auto *list : {&l->widgets, &l->cmts})
-      if (*list) todo.insert(todo.end(), (*list)->rbegin(), (*list)->rend());
+    if (l->side_)
+      for (const auto *list : {&l->side_->widgets, &l->side_->cmts})
+        if (*list) todo.insert(todo.end(), (*list)->rbegin(), (*list)->rend());
     if (l->desc_) todo.push_back(l->desc_);
     todo.insert(todo.end(), l->children_.rbegin(), l->children_.rend());
   }

@@ -73,8 +73,8 @@ const Json *VxeLine::fileNode(const std::string &fileId) const {
 
 const Json *VxeLine::fileGet(const std::string &fileId) const {
   if (const Json *n = fileNode(fileId)) return n;
-  if (!widgets) return nullptr;
-  for (const VxeLine *w : *widgets) {
+  if (!side().widgets) return nullptr;
+  for (const VxeLine *w : *side().widgets) {
     const Json *img = w->attr_.find("img");
     if (img && img->is_object() && hasId(*img, fileId)) return img;
   }

@@ -220,6 +220,7 @@ void VxeLine::nodeRemoveAt(int index) {
 }
 
 void VxeLine::widgetAppend(VxeLine *floating) {
+  auto &widgets = sideEdit().widgets;
   if (!widgets) widgets.emplace();
   widgets->push_back(floating);
   floating->parent_ = this;
@@ -227,7 +228,8 @@ void VxeLine::widgetAppend(VxeLine *floating) {
 }
 
 bool VxeLine::widgetTake(VxeLine *floating) {
-  if (!widgets) return false;
+  if (!side().widgets) return false;
+  auto &widgets = sideEdit().widgets;
   auto it = std::find(widgets->begin(), widgets->end(), floating);
   if (it == widgets->end()) return false;
   widgets->erase(it);

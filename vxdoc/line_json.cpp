@@ -9,7 +9,7 @@
 void VxeLine::snapshotRestore(const Json &map) {
   auto attached = [this](bool enter) {
     if (!inTree_) return;
-    for (auto *list : {&cmts, &widgets})
+    for (auto *list : {&side().cmts, &side().widgets})
       if (*list)
         for (VxeLine *l : **list) enter ? l->treeAttach() : l->treeDetach();
     if (desc_) enter ? desc_->treeAttach() : desc_->treeDetach();
@@ -18,7 +18,7 @@ void VxeLine::snapshotRestore(const Json &map) {
   // The comment, floating-object and description lines the map names again are re-read into
   // the same objects (VxeDoc::lineNew), so restoring makes no new lines.
   auto keepAttached = [this](bool keep) {
-    for (auto *list : {&cmts, &widgets})
+    for (auto *list : {&side().cmts, &side().widgets})
       if (*list)
         for (VxeLine *l : **list) keep ? subDoc->lineKeep(l) : void(subDoc->lineKept(l->uid));
     if (desc_) keep ? subDoc->lineKeep(desc_) : void(subDoc->lineKept(desc_->uid));
@@ -28,12 +28,7 @@ void VxeLine::snapshotRestore(const Json &map) {
   AttrMap attr = std::move(attr_);
   Content content = std::move(content_);
   CharIds ids = std::move(ids_);
-  auto oldCmts = std::move(cmts);
-  auto oldWidgets = std::move(widgets);
-  auto oldQna = std::move(qna);
-  auto oldClubQna = std::move(clubQna);
-  auto oldEnc = std::move(enc);
-  Json extra = std::move(extraKeys);
+  std::unique_ptr<LineSide> oldSide = std::move(side_);
   VxeLine *oldDesc = desc_;
   bool para = isPara_;
   qint64 oldUid = uid;
@@ -41,12 +36,7 @@ void VxeLine::snapshotRestore(const Json &map) {
     attr_ = AttrMap();
     content_.clear();
     ids_.clear();
-    cmts.reset();
-    widgets.reset();
-    qna.reset();
-    clubQna.reset();
-    enc.reset();
-    extraKeys = Json();
+    side_.reset();
     desc_ = nullptr;
   };
   clear();
@@ -58,12 +48,7 @@ void VxeLine::snapshotRestore(const Json &map) {
     attr_ = std::move(attr);
     content_ = std::move(content);
     ids_ = std::move(ids);
-    cmts = std::move(oldCmts);
-    widgets = std::move(oldWidgets);
-    qna = std::move(oldQna);
-    clubQna = std::move(oldClubQna);
-    enc = std::move(oldEnc);
-    extraKeys = std::move(extra);
+    side_ = std::move(oldSide);
     desc_ = oldDesc;
     isPara_ = para;
     uid = oldUid;
@@ -72,8 +57,10 @@ void VxeLine::snapshotRestore(const Json &map) {
     ownLenRefresh();
     throw;
   }
+  // The evaluated expressions are the note layer's and stay with the line whatever the map says.
+  if (oldSide && oldSide->expressionSaves) sideEdit().expressionSaves = std::move(oldSide->expressionSaves);
   if (inTree_)
-    for (auto *list : {&cmts, &widgets})
+    for (auto *list : {&side().cmts, &side().widgets})
       if (*list)
         for (VxeLine *l : **list) l->treeAttach();
   ownLenRefresh();

@@ -74,7 +74,7 @@ bool VxeLine::inListedTree() const {
 }
 
 bool VxeLine::mayBeListed() const {
-  return cmts || hasTags(this) || VxeSubDoc::mayBeInToc(attr_);
+  return side().cmts || hasTags(this) || VxeSubDoc::mayBeInToc(attr_);
 }
 
 void VxeDoc::listsTouch(VxeLine *line, bool moved) {
@@ -105,7 +105,7 @@ void VxeDoc::listsUpdate() {
     VxeSubDoc *sd = l->subDoc;
     bool listed = l->inListedTree();
     bool any = setMember(sd->tocLines, l, listed && sd->tocCheck(l));
-    any |= setMember(sd->commentLines, l, listed && l->cmts);
+    any |= setMember(sd->commentLines, l, listed && l->side().cmts);
     any |= setMember(sd->clsLines, l, listed && hasTags(l));
     if ((any || listOrderDirty_) && std::find(changed.begin(), changed.end(), sd) == changed.end())
       changed.push_back(sd);
@@ -121,7 +121,7 @@ void VxeSubDoc::listsRebuild() {
   clsLines.clear();
   auto add = [&](VxeLine *l) {
     if (tocCheck(l)) tocLines.push_back(l);
-    if (l->cmts) commentLines.push_back(l);
+    if (l->side().cmts) commentLines.push_back(l);
     if (hasTags(l)) clsLines.push_back(l);
   };
   forEachListed(this, root, add);

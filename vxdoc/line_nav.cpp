@@ -116,7 +116,7 @@ bool clubQnaSame(const HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>
 // removed and set again moves to the end of the map without the line having changed.
 bool VxeLine::lineSame(const VxeLine &o) const {
   return mapCompare(attr(), o.attr()) && listCompare(contentToJson(content_), contentToJson(o.content_)) &&
-         clubQnaSame(clubQna, o.clubQna);
+         clubQnaSame(side().clubQna, o.side().clubQna);
 }
 
 bool VxeLine::linePosSameSp(const VxeLine &o, const std::vector<VxeLine *> &except) const {
@@ -155,9 +155,9 @@ int VxeLine::trailingCnt() const {
     // A club document keeps its own state per club; the line's plain state is not its.
     const VxeQnaSt *st = nullptr;
     if (!doc()->clubUid) {
-      if (parent_->qna) st = &*parent_->qna;
-    } else if (parent_->clubQna) {
-      for (const auto &[club, s] : *parent_->clubQna)
+      if (parent_->side().qna) st = &*parent_->side().qna;
+    } else if (parent_->side().clubQna) {
+      for (const auto &[club, s] : *parent_->side().clubQna)
         if (QString::fromStdString(club) == *doc()->clubUid) st = &s;
     }
     if (st && st->showA) ++n;

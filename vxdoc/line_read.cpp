@@ -446,7 +446,7 @@ class LineReader {
     if (line->enciphered()) {
       if (const In *e = pick(f, Key::enc)) {
         if (!e->isString()) throw DocReadError("enciphered content (\"enc\") is not text");
-        line->enc = textOf(e->asStr());
+        line->sideEdit().enc = textOf(e->asStr());
       }
       std::erase_if(f.others, [](const Field &x) { return x.key == "enc"; });
     } else {
@@ -472,21 +472,22 @@ class LineReader {
 
     if (const In *ml = pick(f, Key::ml); ml && !ml->isObject()) throw DocReadError("\"ml\" is not a map");
 
-    if (const In *q = pick(f, Key::qna)) line->qna = VxeQnaSt::fromJson(valueOf(*q, "\"qna\" is"));
+    if (const In *q = pick(f, Key::qna)) line->sideEdit().qna = VxeQnaSt::fromJson(valueOf(*q, "\"qna\" is"));
     if (const In *cq = pick(f, Key::clubQna)) {
       if (!cq->isObject()) throw DocReadError("\"clubQna\" is not a map");
       Json states = valueOf(*cq, "\"clubQna\" is");
-      line->clubQna.emplace();
+      auto &clubQna = line->sideEdit().clubQna.emplace();
       for (auto it = states.begin(); it != states.end(); ++it)
-        line->clubQna->emplace_back(it.key(), VxeQnaSt::fromJson(*it));
+        clubQna.emplace_back(it.key(), VxeQnaSt::fromJson(*it));
     }
     if (const In *la = pick(f, Key::qnaListA)) {
       if (!la->isArray()) throw DocReadError("\"qnaListA\" is not a list");
-      if (!line->qna) line->qna.emplace();
-      line->qna->inputList = QStringList();
+      auto &qna = line->sideEdit().qna;
+      if (!qna) qna.emplace();
+      qna->inputList = QStringList();
       la->eachElement([&](const In &e) {
         if (!e.isString()) throw DocReadError("\"qnaListA\" holds an entry that is not text");
-        line->qna->inputList->append(textOf(e.asStr()));
+        qna->inputList->append(textOf(e.asStr()));
       });
     }
   }
@@ -498,7 +499,7 @@ class LineReader {
       case Phase::cmts:
         if (nextAttached(f, Key::cmts, "cmts", Role::comment)) return;
         if (pick(f, Key::cmts)) {
-          f.line->cmts = std::move(f.attached);
+          f.line->sideEdit().cmts = std::move(f.attached);
           f.line->subDoc->commentLineAdd(f.line);
         }
         f.attached.clear();
@@ -506,7 +507,7 @@ class LineReader {
         return;
       case Phase::widgets:
         if (nextAttached(f, Key::widgets, "widgets", Role::floating)) return;
-        if (pick(f, Key::widgets)) f.line->widgets = std::move(f.attached);
+        if (pick(f, Key::widgets)) f.line->sideEdit().widgets = std::move(f.attached);
         f.attached.clear();
         f.phase = Phase::children;
         return;
@@ -576,7 +577,7 @@ class LineReader {
     if (!f.others.empty()) {
       JsonObjectBuilder kept;
       for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
-      line->extraKeys = kept.take();
+      line->sideEdit().extraKeys = kept.take();
     }
     line->readDone();
   }

@@ -7,9 +7,11 @@
 VxeQnaSt &VxeLine::qnaSafe() {
   const std::optional<QString> &club = doc()->clubUid;
   if (!club) {
+    auto &qna = sideEdit().qna;
     if (!qna) qna.emplace();
     return *qna;
   }
+  auto &clubQna = sideEdit().clubQna;
   if (!clubQna) clubQna.emplace();
   std::string key = club->toStdString();
   for (auto &[uid, st] : *clubQna)
@@ -69,6 +71,7 @@ VxeLine *VxeLine::commentAdd() {
   c->setTextCounted(false);
   c->setIsPara(true);
   textLine(c->lineAdd(true));
+  auto &cmts = sideEdit().cmts;
   if (!cmts) cmts.emplace();
   cmts->push_back(c);
   subDoc->commentLineAdd(this);
@@ -78,7 +81,7 @@ VxeLine *VxeLine::commentAdd() {
 void VxeSubDoc::commentLinesRefresh() {
   commentLines.clear();
   root->lineVisit([&](VxeLine *l) {
-    if (l->cmts) commentLines.push_back(l);
+    if (l->side().cmts) commentLines.push_back(l);
     return true;
   });
 }

@@ -330,9 +330,9 @@ class LineWriter {
   // A line's map up to its attributes: the keys kept from the map it was read from, its uid.
   void open(const VxeLine *line, bool withCharId, bool withChildren) {
     out_.beginMap();
-    if (line->extraKeys.is_object()) {
+    if (line->side().extraKeys.is_object()) {
       bool enc = line->enciphered();
-      for (auto it = line->extraKeys.begin(); it != line->extraKeys.end(); ++it) {
+      for (auto it = line->side().extraKeys.begin(); it != line->side().extraKeys.end(); ++it) {
         if (enc && it.key() == "enc") continue;  // written in its own place below
         out_.key(it.key());
         out_.value(*it);
@@ -376,25 +376,25 @@ class LineWriter {
         }
         return;
       case Phase::cmts:
-        if (nextIn(f, line->cmts.operator->(), "cmts")) return;
+        if (nextIn(f, line->side().cmts.operator->(), "cmts")) return;
         f.phase = Phase::qna;
         return;
       case Phase::qna:
-        if (line->qna) {
+        if (const auto &qna = line->side().qna) {
           out_.key("qna");
-          out_.value(line->qna->toJson());
+          out_.value(qna->toJson());
         }
-        if (line->clubQna) {
+        if (const auto &clubQna = line->side().clubQna) {
           Json states = Json::object();
           auto &items = states.get_ref<Json::object_t &>();
-          for (const auto &[club, st] : *line->clubQna) items.emplace_back(club, st.toJson());
+          for (const auto &[club, st] : *clubQna) items.emplace_back(club, st.toJson());
           out_.key("clubQna");
           out_.value(states);
         }
         f.phase = Phase::widgets;
         return;
       case Phase::widgets:
-        if (nextIn(f, line->widgets.operator->(), "widgets")) return;
+        if (nextIn(f, line->side().widgets.operator->(), "widgets")) return;
         f.phase = Phase::content;
         return;
       case Phase::content:
@@ -443,8 +443,8 @@ class LineWriter {
     const VxeLine *line = f.line;
     if (line->enciphered()) {
       out_.key("enc");
-      if (line->enc)
-        out_.text(*line->enc);
+      if (const auto &enc = line->side().enc)
+        out_.text(*enc);
       else
         out_.value(Json());
       return;

@@ -95,8 +95,8 @@ std::string placeOf(const VxeLine *line) {
 // A floating image of a grid or paper cell becomes the cell's picture, sized by its scale.
 // An image that cannot be read is reported and left as it is.
 void imageCellsConvert(VxeSubDoc &sd, VxeLine *line) {
-  if (!line->widgets) return;
-  for (VxeLine *w : *line->widgets) {
+  if (!line->side().widgets) return;
+  for (VxeLine *w : *line->side().widgets) {
     const Json *it = w->attrFind("img");
     if (!it || !it->is_object()) continue;
     Json img = *it;

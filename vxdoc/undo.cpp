@@ -38,7 +38,7 @@ void restoreThroughRecords(VxeLine *line, const Json &snap, OptInt caret) {
   auto c = snap.find("c");
   auto a = snap.find("a");
   auto ids = snap.find("ids");
-  if (c != snap.end() && ids != snap.end() && ids->is_array() && !line->enc) {
+  if (c != snap.end() && ids != snap.end() && ids->is_array() && !line->side().enc) {
     try {
       Content content = contentFromJson(*c);
       std::vector<qint64> charIds = ids->get<std::vector<qint64>>();
@@ -118,8 +118,8 @@ void floatingThroughRecord(UndoSnapshot &s, bool put, OptInt caret) {
   VxeLine *host = s.line;
   qint64 uid = s.otherLine->uid, sid = host->subDoc->id;
   VxeLine *there = nullptr;
-  if (host->widgets)
-    for (VxeLine *w : *host->widgets)
+  if (host->side().widgets)
+    for (VxeLine *w : *host->side().widgets)
       if (w->uid == uid) there = w;
   if (put && !there) {
     CharOp op = CharOp::addLine(sid, uid, -1, host->uid, -1, true, fullMap(s.otherLine), LineType::widget);

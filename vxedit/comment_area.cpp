@@ -151,9 +151,10 @@ void CommentArea::build() {
   std::unordered_map<const VxeLine *, Comment *> byHead;
   for (const auto &c : comments_) byHead.emplace(c->head, c.get());
   for (VxeLine *l : doc_->rootSubDoc()->commentLines) {
-    if (!l->cmts || l->cmts->empty()) continue;
+    const auto &cmts = l->side().cmts;
+    if (!cmts || cmts->empty()) continue;
     auto *line = static_cast<VxeLineUi *>(l);
-    auto *head = static_cast<VxeLineUi *>(l->cmts->front());
+    auto *head = static_cast<VxeLineUi *>(cmts->front());
     head->setTextCounted(false);  // only the comment's lines are shown, not the head's text
     Comment *&c = byHead[head];
     const bool fresh = c == nullptr;

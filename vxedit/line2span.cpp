@@ -208,8 +208,8 @@ class SpanBuilder {
     sub.start = subStart_;
     sub.end = source_;
     sub.style = runStyle_;
-    if (prevKind_ == LineBlockType::expression && line_.expressionSaves) {
-      for (const ExpressionSave &e : *line_.expressionSaves)
+    if (prevKind_ == LineBlockType::expression && line_.side().expressionSaves) {
+      for (const ExpressionSave &e : *line_.side().expressionSaves)
         if (e.senPt == subStart_) {
           sub.decos = std::vector<VxeTextDeco>{
               {e.start + 1, e.start + e.size, VxeDecoType::roundBox, QColor::fromRgba(kExprBox), 3}};

@@ -113,7 +113,7 @@ void VxeParagraph::build() {
   if (!lineArgs.padding) lineArgs.padding = VxeThemeData::fallback(VxeTunnel::g().isDark()).linePadding;
   auto body = std::make_unique<VxeLineW>(lineArgs);
   insertChild(std::move(body));
-  if (l->cmts && !l->cmts->empty()) {
+  if (l->side().cmts && !l->side().cmts->empty()) {
     ItemButtonSpec spec;
     spec.icon = *materialGlyph("comment");
     spec.iconBox = 15;

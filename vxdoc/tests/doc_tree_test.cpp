@@ -120,19 +120,19 @@ TEST(DocTree, LoadedTreeShape) {
   VxeLine *a = doc.root()->children()[0];
   EXPECT_NE(dynamic_cast<NoteLine *>(doc.root()), nullptr);
   EXPECT_NE(dynamic_cast<NoteSubDoc *>(doc.rootSubDoc()), nullptr);
-  for (VxeLine *l : {a, a->cmts->front(), a->widgets->front(), a->widgets->front()->children()[0],
+  for (VxeLine *l : {a, a->side().cmts->front(), a->side().widgets->front(), a->side().widgets->front()->children()[0],
                      doc.root()->children()[1]->desc()})
     EXPECT_NE(dynamic_cast<NoteLine *>(l), nullptr) << l->uid;
-  EXPECT_EQ(a->widgets->front()->parent(), a);
-  EXPECT_TRUE(a->widgets->front()->isFloating);
-  EXPECT_FALSE(a->widgets->front()->textCounted());
+  EXPECT_EQ(a->side().widgets->front()->parent(), a);
+  EXPECT_TRUE(a->side().widgets->front()->isFloating);
+  EXPECT_FALSE(a->side().widgets->front()->textCounted());
   EXPECT_EQ(doc.rootSubDoc()->uidCnt, 40);
   EXPECT_EQ(doc.rootSubDoc()->genUid(), 41);
   EXPECT_EQ(doc.charIdCnt, 6);
   EXPECT_FALSE(doc.root()->textCounted());
   // The root and the lines walked get the hook; comment and floating lines are not walked.
   EXPECT_EQ(static_cast<NoteLine *>(a)->inits, 1);
-  EXPECT_EQ(static_cast<NoteLine *>(a->cmts->front())->inits, 0);
+  EXPECT_EQ(static_cast<NoteLine *>(a->side().cmts->front())->inits, 0);
 }
 
 TEST(DocTree, RoundTripWithIds) {
@@ -209,7 +209,7 @@ TEST(DocTree, FailedSubDocAddChangesNothing) {
 TEST(DocTree, SetRootKeepsTheLinesOwnSubDocument) {
   VxeDoc note;
   note.initRoot(Json::parse(kTree));
-  VxeLine *comment = note.root()->children()[0]->cmts->front();
+  VxeLine *comment = note.root()->children()[0]->side().cmts->front();
   VxeDoc view;
   view.setRoot(comment);
   EXPECT_EQ(view.root(), comment);

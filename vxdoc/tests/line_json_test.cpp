@@ -128,15 +128,15 @@ TEST(LineJson, AttachedLinesAndStates) {
       "c": ["q"],
       "l": [{"u": 5, "a": {"p": 1}, "c": ["ans"]}]})";
   VxeLine *line = read(doc, text);
-  ASSERT_TRUE(line->cmts && line->cmts->size() == 1);
-  VxeLine *cmt = line->cmts->front();
+  ASSERT_TRUE(line->side().cmts && line->side().cmts->size() == 1);
+  VxeLine *cmt = line->side().cmts->front();
   EXPECT_FALSE(cmt->textCounted());
   EXPECT_EQ(cmt->parent(), nullptr);
   EXPECT_TRUE(cmt->isPara());
   EXPECT_EQ(doc.rootSubDoc()->commentLines, std::vector<VxeLine *>{line});
   ASSERT_NE(line->desc(), nullptr);
   EXPECT_EQ(line->desc()->parent(), line);
-  EXPECT_TRUE(line->widgets && line->widgets->empty());
+  EXPECT_TRUE(line->side().widgets && line->side().widgets->empty());
 
   Json once = line->jsonGet({.withChildren = true});
   VxeLine *again = doc.lineNew(doc.rootSubDoc(), &once);
@@ -155,11 +155,35 @@ TEST(LineJson, AttachedLinesAndStates) {
   EXPECT_FALSE(line->jsonGet().contains("desc"));
 }
 
+// A restore replaces the members few lines carry with what the map holds; the note layer's
+// evaluated expressions stay, and a map that fails to read leaves all of them as they were.
+TEST(LineJson, RestoreReplacesTheRareMembersAndKeepsExpressions) {
+  VxeDoc doc;
+  VxeLine *line = read(doc, R"({"u": 2, "c": ["q"], "qna": {"status": "o"}, "zz": 1, "widgets": []})");
+  line->sideEdit().expressionSaves = std::make_unique<std::vector<ExpressionSave>>(1, ExpressionSave{1, 2, 3});
+  EXPECT_THROW(line->snapshotRestore(Json::parse(R"({"u": 2, "c": 5})")), std::runtime_error);
+  ASSERT_TRUE(line->side().qna);
+  EXPECT_EQ(line->side().extraKeys, Json::parse(R"({"zz": 1})"));
+  EXPECT_TRUE(line->side().widgets);
+
+  line->snapshotRestore(Json::parse(R"({"u": 2, "c": ["q"], "clubQna": {"u7": {"status": "x"}}})"));
+  EXPECT_FALSE(line->side().qna);
+  EXPECT_FALSE(line->side().widgets);
+  EXPECT_TRUE(line->side().extraKeys.is_null());
+  ASSERT_TRUE(line->side().clubQna);
+  EXPECT_EQ(line->side().clubQna->front().first, "u7");
+  ASSERT_TRUE(line->side().expressionSaves);
+  EXPECT_EQ(line->side().expressionSaves->front().size, 3);
+  Json written = line->jsonGet();
+  for (const char *key : {"qna", "zz", "widgets"}) EXPECT_FALSE(written.contains(key)) << key;
+  EXPECT_TRUE(written.contains("clubQna"));
+}
+
 TEST(LineJson, OlderAnswerListBecomesTheInputList) {
   VxeDoc doc;
   VxeLine *line = read(doc, R"({"u": 2, "c": [], "qnaListA": ["one", "two"]})");
-  ASSERT_TRUE(line->qna);
-  EXPECT_EQ(*line->qna->inputList, (QStringList{"one", "two"}));
+  ASSERT_TRUE(line->side().qna);
+  EXPECT_EQ(*line->side().qna->inputList, (QStringList{"one", "two"}));
   EXPECT_EQ(line->jsonGet()["qna"]["inputList"], Json::parse(R"(["one", "two"])"));
 }
 

@@ -78,8 +78,8 @@ void randomStep(VxeDoc &doc, Rng &rng) {
     case 6:
       // A floating object comes or goes (records of their own, and a snapshot entry).
       if (l->parentIndex() < 0) return;
-      if (l->widgets && !l->widgets->empty() && rng.below(2))
-        l->widgetRemove(at->offset, l->widgets->front());
+      if (l->side().widgets && !l->side().widgets->empty() && rng.below(2))
+        l->widgetRemove(at->offset, l->side().widgets->front());
       else
         l->widgetGen(at->offset, step);
       doc.redoList.clear();

@@ -284,7 +284,7 @@ TEST(Walk, TrailingPositions) {
   EXPECT_EQ(q->trailingCnt(), 4);
   VxeLine *answer = add(q, "a");
   EXPECT_EQ(answer->trailingCnt(), 0);
-  q->qna.emplace().showA = true;
+  q->sideEdit().qna.emplace().showA = true;
   EXPECT_EQ(answer->trailingCnt(), 1);
   // A null fold state reads as its default: no fold control.
   answer->attrSetValue(LineAttr::f, nullptr);
@@ -297,12 +297,12 @@ TEST(Walk, TrailingPositionsOfAClubDocumentUseTheClubState) {
   VxeLine *q = add(doc.root(), "q");
   q->attrSetBool(LineAttr::qna, true);
   VxeLine *answer = add(q, "a");
-  q->qna.emplace().showA = true;
+  q->sideEdit().qna.emplace().showA = true;
   EXPECT_EQ(answer->trailingCnt(), 0);
-  q->clubQna.emplace();
-  q->clubQna->emplace_back("u8", VxeQnaSt{.showA = true});
+  q->sideEdit().clubQna.emplace();
+  q->sideEdit().clubQna->emplace_back("u8", VxeQnaSt{.showA = true});
   EXPECT_EQ(answer->trailingCnt(), 0);
-  q->clubQna->emplace_back("u7", VxeQnaSt{.showA = true});
+  q->sideEdit().clubQna->emplace_back("u7", VxeQnaSt{.showA = true});
   EXPECT_EQ(answer->trailingCnt(), 1);
 }
 

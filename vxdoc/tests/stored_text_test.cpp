@@ -296,7 +296,7 @@ TEST(StoredText, MapsOfManyKeysLoad) {
     const VxeLine *l = doc.lineByUid(2);
     ASSERT_NE(l, nullptr);
     EXPECT_EQ(l->attr().size(), 100'000u);
-    EXPECT_EQ(l->extraKeys.size(), 100'000u + (*beyond64Bits ? 1 : 0));
+    EXPECT_EQ(l->side().extraKeys.size(), 100'000u + (*beyond64Bits ? 1 : 0));
     EXPECT_EQ(l->length(), 1);
     std::string saved = doc.storedText();
     EXPECT_NE(saved.find(R"("k99999":99999,"u":2)"), std::string::npos);

@@ -27,15 +27,15 @@ TEST(Qna, SafeStateLivesPerClubInAClubDocument) {
   club.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "c": ["q"]}]})"), false);
   VxeLine *q = club.lineByUid(2);
   q->qnaUpdated(QnaStatus::knownIt);
-  EXPECT_FALSE(q->qna);
-  ASSERT_TRUE(q->clubQna);
-  EXPECT_EQ(q->clubQna->front().first, "u7");
-  EXPECT_EQ(q->clubQna->front().second.status, QnaStatus::knownIt);
-  EXPECT_TRUE(q->clubQna->front().second.showA);
+  EXPECT_FALSE(q->side().qna);
+  ASSERT_TRUE(q->side().clubQna);
+  EXPECT_EQ(q->side().clubQna->front().first, "u7");
+  EXPECT_EQ(q->side().clubQna->front().second.status, QnaStatus::knownIt);
+  EXPECT_TRUE(q->side().clubQna->front().second.showA);
 
   auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "c": ["q"]}]})");
   doc->lineByUid(2)->qnaSafe();
-  EXPECT_TRUE(doc->lineByUid(2)->qna);
+  EXPECT_TRUE(doc->lineByUid(2)->side().qna);
 }
 
 TEST(Qna, SwapExchangesQuestionAndAnswerInOneStep) {
@@ -59,7 +59,7 @@ TEST(Comments, ASecondCommentKeepsOneEntryForTheLine) {
   EXPECT_EQ(c->first()->text(), "comment");
   EXPECT_FALSE(c->textCounted());
   line->commentAdd();
-  EXPECT_EQ(line->cmts->size(), 2u);
+  EXPECT_EQ(line->side().cmts->size(), 2u);
   EXPECT_EQ(doc->rootSubDoc()->commentLines, (std::vector<VxeLine *>{line}));
   doc->rootSubDoc()->commentLinesRefresh();
   EXPECT_EQ(doc->rootSubDoc()->commentLines, (std::vector<VxeLine *>{line}));
@@ -185,8 +185,8 @@ TEST(Floating, GenAddsOutsideThePositionsAndUndoesAlone) {
   VxeLine *host = L(*doc, 2);
   int total = doc->totalLength();
   VxeLine *w = host->widgetGen(1, {});
-  ASSERT_TRUE(host->widgets);
-  EXPECT_EQ(host->widgets->back(), w);
+  ASSERT_TRUE(host->side().widgets);
+  EXPECT_EQ(host->side().widgets->back(), w);
   EXPECT_EQ(w->uid, 3);
   EXPECT_TRUE(w->isFloating);
   EXPECT_EQ(w->parent(), host);
@@ -194,7 +194,7 @@ TEST(Floating, GenAddsOutsideThePositionsAndUndoesAlone) {
   ASSERT_EQ(doc->undoList.size(), 1u);
   EXPECT_EQ(doc->undoList.back().kind, UndoType::widgetAdd);
   doc->actUndoCont(0);
-  EXPECT_TRUE(host->widgets->empty());
+  EXPECT_TRUE(host->side().widgets->empty());
 }
 
 TEST(Floating, RemoveThenUndoPutsItLast) {
@@ -204,9 +204,9 @@ TEST(Floating, RemoveThenUndoPutsItLast) {
   doc->undoList.clear();
   doc->rootSubDoc()->changeClear();
   host->widgetRemove(0, a);
-  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{b}));
+  EXPECT_EQ(*host->side().widgets, (std::vector<VxeLine *>{b}));
   doc->actUndoCont(0);
-  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{b, a}));
+  EXPECT_EQ(*host->side().widgets, (std::vector<VxeLine *>{b, a}));
   EXPECT_TRUE(doc->rootSubDoc()->changeTime);
 }
 
@@ -243,7 +243,7 @@ TEST(Floating, DuplicateOffsetsTheCopy) {
     EXPECT_EQ(doc->undoList.back().kind, UndoType::widgetAdd);
     EXPECT_FALSE(doc->undoList.back().uid);
     doc->actUndoCont(0);
-    EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{w}));
+    EXPECT_EQ(*host->side().widgets, (std::vector<VxeLine *>{w}));
   }
 }
 
@@ -259,13 +259,13 @@ TEST(Floating, APeerGetsEveryChangeAndItsUndo) {
   floatingSet(w, {{"widgetType", "rect"}, {"ptX", 40}});
   VxeLine *copy = w->widgetDuplicate(0);
   host->widgetRemove(0, w);
-  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{copy}));
+  EXPECT_EQ(*host->side().widgets, (std::vector<VxeLine *>{copy}));
   doc.actUndoCont(0);  // the removal
   doc.actUndoCont(0);  // the copy
-  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{w}));
+  EXPECT_EQ(*host->side().widgets, (std::vector<VxeLine *>{w}));
   doc.actRedoCont(0);
   doc.actRedoCont(0);
-  EXPECT_EQ(*host->widgets, (std::vector<VxeLine *>{copy}));
+  EXPECT_EQ(*host->side().widgets, (std::vector<VxeLine *>{copy}));
   EXPECT_EQ(doc.lineArenaSize(), arena + 2) << "undo and redo bring back the same objects";
   for (VxeLine *f : {w, copy}) {
     EXPECT_TRUE(f->isFloating);

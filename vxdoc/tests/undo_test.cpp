@@ -64,7 +64,7 @@ TEST(Undo, TwoStepsNeedTwoCalls) {
 TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
   auto doc = docFrom(kDoc);
   VxeLine *host = doc->lineByUid(3);
-  host->widgetRemove(1, host->widgets->front());
+  host->widgetRemove(1, host->side().widgets->front());
   VxeLine *line = doc->lineByUid(2);
   doc->undoNewLine(line, 2);
   doc->undoNewLine(line, 3);
@@ -73,22 +73,22 @@ TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
     doc->actUndoCont(0);
     EXPECT_EQ(doc->undoList.size(), left);
   }
-  EXPECT_EQ(host->widgets->size(), 1u);
+  EXPECT_EQ(host->side().widgets->size(), 1u);
 }
 
 TEST(Undo, FloatingObjectsMarkTheDocumentChangedBothWays) {
   auto doc = docFrom(kDoc);
   VxeLine *host = doc->lineByUid(3);
-  VxeLine *shape = host->widgets->front();
+  VxeLine *shape = host->side().widgets->front();
   doc->undoWidgetAdd(host, 1, shape, doc->genUndoUid());
   VxeSubDoc *sd = doc->rootSubDoc();
   sd->changeClear();
   doc->actUndoCont(0);
-  EXPECT_TRUE(host->widgets->empty());
+  EXPECT_TRUE(host->side().widgets->empty());
   EXPECT_TRUE(sd->changeTime);
   sd->changeClear();
   doc->actRedoCont(0);
-  EXPECT_EQ(host->widgets->size(), 1u);
+  EXPECT_EQ(host->side().widgets->size(), 1u);
   EXPECT_TRUE(sd->changeTime) << "redo changes the document as undo does";
 }
 
@@ -98,27 +98,27 @@ TEST(Undo, AFloatingObjectComesOutAfterItsHostWasRestored) {
   ReplayDiffCatcher rawChangesAhead;
   auto doc = docFrom(kDoc);
   VxeLine *host = doc->lineByUid(3);
-  VxeLine *shape = host->widgets->front();
+  VxeLine *shape = host->side().widgets->front();
   size_t arena = doc->lineArenaSize();
   doc->undoWidgetAdd(host, 1, shape, doc->genUndoUid());
   doc->undoLine(host, 2, doc->genUndoUid());
   rawSetText(host, "typed");
   doc->actUndoCont(0);
   EXPECT_EQ(host->text(), "x");
-  ASSERT_EQ(host->widgets->size(), 1u);
-  EXPECT_EQ(host->widgets->front(), shape);
+  ASSERT_EQ(host->side().widgets->size(), 1u);
+  EXPECT_EQ(host->side().widgets->front(), shape);
   EXPECT_EQ(doc->lineArenaSize(), arena);
   doc->actUndoCont(0);
-  EXPECT_TRUE(host->widgets->empty());
+  EXPECT_TRUE(host->side().widgets->empty());
   doc->actRedoCont(0);
-  ASSERT_EQ(host->widgets->size(), 1u);
-  EXPECT_EQ(host->widgets->front()->uid, 9);
+  ASSERT_EQ(host->side().widgets->size(), 1u);
+  EXPECT_EQ(host->side().widgets->front()->uid, 9);
   doc->actRedoCont(0);
   EXPECT_EQ(host->text(), "typed");
-  ASSERT_EQ(host->widgets->size(), 1u);
+  ASSERT_EQ(host->side().widgets->size(), 1u);
   doc->actUndoCont(0);
   doc->actUndoCont(0);
-  EXPECT_TRUE(host->widgets->empty()) << "again after a redo of both";
+  EXPECT_TRUE(host->side().widgets->empty()) << "again after a redo of both";
 }
 
 TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
@@ -219,7 +219,7 @@ TEST(Undo, AStepSettlesTheHeadingAndCommentListsOfTheLinesItTouched) {
   VxeSubDoc *sd = doc->rootSubDoc();
   doc->lineByUid(5)->attrSetValue(LineAttr::toc, 3);
   doc->lineByUid(6)->attrErase("toc");
-  doc->lineByUid(2)->cmts.emplace();
+  doc->lineByUid(2)->sideEdit().cmts.emplace();
   apply(*doc, typing(2, "x"), 1, doc->genUndoUid());
   doc->actUndoCont(2);
   std::vector<qint64> toc;
@@ -291,7 +291,7 @@ TEST(Undo, WhatNoOtherRecordCarriesGoesAsALineSetRecord) {
   auto doc = docFrom(kDoc);  // line 3 holds a floating object
   VxeLine *host = doc->lineByUid(3);
   doc->undoLine(host, 1, doc->genUndoUid());
-  host->widgetTake(host->widgets->front());  // a change made on the tree directly
+  host->widgetTake(host->side().widgets->front());  // a change made on the tree directly
   struct Seen : DocObserver {
     std::vector<CharOp> ops;
     void recordApplied(const CharOp &op, bool) override { ops.push_back(op); }
@@ -300,7 +300,7 @@ TEST(Undo, WhatNoOtherRecordCarriesGoesAsALineSetRecord) {
   Seen *seen = owned.get();
   doc->observerAdd(std::move(owned));
   doc->actUndoCont(0);
-  ASSERT_EQ(host->widgets->size(), 1u);
+  ASSERT_EQ(host->side().widgets->size(), 1u);
   ASSERT_FALSE(seen->ops.empty());
   CharOp sent = CharOp::fromJson(seen->ops.back().toJson());
   EXPECT_EQ(sent.type, CharOpType::lineSet);
@@ -309,9 +309,9 @@ TEST(Undo, WhatNoOtherRecordCarriesGoesAsALineSetRecord) {
 
   VxeDoc peer;
   peer.initRoot(Json::parse(kDoc), false);
-  peer.lineByUid(3)->widgetTake(peer.lineByUid(3)->widgets->front());
+  peer.lineByUid(3)->widgetTake(peer.lineByUid(3)->side().widgets->front());
   peer.charOpDo(OpFrom::peer(2), sent, 0, {});
-  EXPECT_EQ(peer.lineByUid(3)->widgets->size(), 1u);
+  EXPECT_EQ(peer.lineByUid(3)->side().widgets->size(), 1u);
   EXPECT_EQ(peer.derivedCheck(), QString());
 }
 

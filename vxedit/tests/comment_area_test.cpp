@@ -98,8 +98,8 @@ TEST_F(CommentAreaTest, ALineWithTwoCommentsShowsTheFirst) {
   QStringList texts;
   for (LabelBox *l : findAll<LabelBox>(box(4))) texts << l->text();
   EXPECT_EQ(texts, QStringList{"remark 0"});
-  EXPECT_FALSE(line(4)->cmts->front()->textCounted());  // its head's own text is not shown
-  EXPECT_EQ(line(4)->cmts->size(), 2u);                  // the second stays with the line
+  EXPECT_FALSE(line(4)->side().cmts->front()->textCounted());  // its head's own text is not shown
+  EXPECT_EQ(line(4)->side().cmts->size(), 2u);                  // the second stays with the line
 }
 
 TEST_F(CommentAreaTest, ACommentThatGoesLetsTheOnesBelowMoveUp) {
@@ -107,7 +107,7 @@ TEST_F(CommentAreaTest, ACommentThatGoesLetsTheOnesBelowMoveUp) {
   f.view->host()->pump();
   const qreal pushed = boxTop(3);
   ASSERT_GT(pushed, lineTop(3));
-  line(2)->cmts->clear();
+  line(2)->sideEdit().cmts->clear();
   f.doc->rootSubDoc()->commentLinesRefresh();
   refresh();
   EXPECT_FALSE(box(2));

@@ -121,9 +121,9 @@ TEST_F(Trailing, StudyButtonsStoreTheResultAndAnswerButtonsNeedADeveloperHost) {
   auto buttons = findAll<ItemButton>(show(q, scope.get()));
   ASSERT_EQ(buttons.size(), 3u);
   click(buttons[1]->localToHost({5, 5}));  // "O"
-  ASSERT_TRUE(q->qna);
-  EXPECT_EQ(q->qna->status, QnaStatus::knownIt);
-  EXPECT_TRUE(q->qna->showA);
+  ASSERT_TRUE(q->side().qna);
+  EXPECT_EQ(q->side().qna->status, QnaStatus::knownIt);
+  EXPECT_TRUE(q->side().qna->showA);
   EXPECT_TRUE(view.calls.contains("group 2"));
 
   // The answer line: nothing with an ordinary host; "Hide answer" and "Swap" with a developer
@@ -145,7 +145,7 @@ TEST_F(Trailing, StudyButtonsStoreTheResultAndAnswerButtonsNeedADeveloperHost) {
   buttons = findAll<ItemButton>(show(line(3), nullptr));
   ASSERT_EQ(buttons.size(), 1u);
   click(buttons[0]->localToHost({5, 5}));
-  EXPECT_FALSE(q->qna->showA);
+  EXPECT_FALSE(q->side().qna->showA);
 }
 
 }  // namespace
