@@ -1,6 +1,6 @@
 // The document view over group views in dynamic mode: opening a note until its first paint
-// against laying out one screenful with bare QTextLayout (each says how many lines it laid out:
-// the view also builds the 500 px below the screen that lazy display keeps ready), a key press
+// against laying out one screenful with bare QTextLayout (each says how many lines it laid out;
+// the 500 px below the screen that lazy display keeps ready follow in the next frame), a key press
 // from the Qt event to the repainted frame at 10 and 10,000 lines, and how many lines a scroll by
 // one screen lays out.
 #include <benchmark/benchmark.h>
@@ -26,9 +26,12 @@ struct Editor : ViewFixture {
   void open() { ViewFixture::open(plainGroups([](qreal) { ++g_layouts; }), {600, 800}, /*show*/ false); }
 };
 
+// Opening until the first paint (frames 1), which shows the lines in the view, and until the
+// frame after it (frames 2), which builds the 500 px below the view that lazy display keeps ready.
 void BM_OpenUntilFirstPaint(benchmark::State &state) {
   QuietCl quiet;
   Editor e(int(state.range(0)));
+  const bool reach = state.range(1) == 2;
   double laidOut = 0;
   for (auto _ : state) {
     state.PauseTiming();  // closing the last one is not opening this one
@@ -36,12 +39,16 @@ void BM_OpenUntilFirstPaint(benchmark::State &state) {
     state.ResumeTiming();
     g_layouts = 0;
     e.open();
+    if (reach) e.view->host()->pump();
     laidOut += g_layouts;
   }
   state.counters["paragraphs laid out"] = laidOut / double(state.iterations());
-  state.SetLabel(std::to_string(state.range(0)) + " lines");
+  state.SetLabel(std::to_string(state.range(0)) + " lines, " + (reach ? "until the reach is built" : "first paint"));
 }
-BENCHMARK(BM_OpenUntilFirstPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenUntilFirstPaint)
+    ->ArgsProduct({{10'000, 100'000}, {1, 2}})
+    ->ArgNames({"lines", "frames"})
+    ->Unit(benchmark::kMillisecond);
 
 // The reference: bare QTextLayout of the lines one screen holds (800 px of 18 px lines).
 void BM_BareScreenfulLayout(benchmark::State &state) {

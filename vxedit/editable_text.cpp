@@ -276,6 +276,8 @@ void VxeEditableText::rebuild() {
                      ? preventEditClick(std::make_unique<CommentArea>(c->doc, &ui(c->doc->root())->groupKey, c,
                                                                       &scope_->commentKey))
                      : nullptr);
+  // Opening a note paints what fits the view first; what lies below waits for the next frame.
+  reachLater_ = true;
   requestShowUpdate();
 }
 
@@ -292,7 +294,14 @@ void VxeEditableText::requestShowUpdate() {
 bool VxeEditableText::afterLayout() {
   if (!showPending_) return false;
   showPending_ = false;
-  if (!lazyDisplay() || !doShowUpdate()) return false;
+  if (!lazyDisplay()) return false;
+  if (!doShowUpdate()) {
+    if (reachLater_) {
+      reachLater_ = false;
+      host_->addPostFrameCallback([this] { requestShowUpdate(); });
+    }
+    return false;
+  }
   // What it switched is laid out, and the pass runs again on the new sizes, until nothing moves.
   showPending_ = true;
   host_->scheduleFrame();
@@ -310,7 +319,8 @@ bool VxeEditableText::doShowUpdate() {
   VxeLine *root = controller()->doc->root();
   auto *group = root ? dynamic_cast<LazyGroup *>(ui(root)->groupKey.current()) : nullptr;
   if (!group) return false;
-  return LazyDisplay::showUpdate(*group, QRectF(host_->mapToGlobal(QPointF()), QSizeF(host_->size())));
+  return LazyDisplay::showUpdate(*group, QRectF(host_->mapToGlobal(QPointF()), QSizeF(host_->size())),
+                                 reachLater_ ? 0 : LazyDisplay::kReachPx);
 }
 
 // ---- focus, keys and input

@@ -80,7 +80,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   std::vector<ScrollMark> scrollbarMarksFor(QSizeF barSize) const;
   /// Lazy display: shows the groups near the view and hides the others (dynamic mode); answers
   /// whether it switched any. It runs by itself after the layout that follows a build, a scroll
-  /// or a resize, before that frame paints.
+  /// or a resize, before that frame paints. After a build the first frame shows only what lies
+  /// in the view; the rest of the reach is built in the frame after its paint.
   bool doShowUpdate();
   /// The caret's rectangle in the host, for the input method.
   QRectF caretRect() const;
@@ -141,6 +142,7 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   bool keepAlive_ = false;
   MyScrollableScrollPhysics physics_;  // the desktop rule, also in other layouts
   bool showPending_ = false;  // a lazy display pass waits for the next layout
+  bool reachLater_ = false;   // the passes of a build's first frame show only the view
   // Where the controller starts the view: taken at the first layout, once the content's height
   // gives the bar its range.
   std::optional<double> initialOffset_;

@@ -274,25 +274,28 @@ std::unique_ptr<RenderBox> VxeGroup::blockNotice(const QString &kind) {
 
 std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
   VxeLineUi *line = a_.line;
-  auto top = column();
-  auto main = column();
-  if (a_.margin) main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, a_.margin->top(), 0, 5));
-
   const QString blk = line->attrGetStr(LineAttr::blk);
   if (a_.block && !blk.isEmpty()) return blockLine(blk);
 
-  const bool qna = line->attrGetBool(LineAttr::qna);
-  const std::optional<QnaCard> card = qna ? std::optional<QnaCard>(QnaCard(env_.scope, line)) : std::nullopt;
-  std::unique_ptr<RenderBox> sideStrip;
-  std::optional<VxeTextStyle> paraStyle;
+  // One column: the gap above the line's paragraph first, then the margin's top, the paragraph
+  // and the children.
+  auto main = column();
   const bool ownParagraph = line->parent() && line->textCounted();
   if (ownParagraph) {
     qreal gap = 0;
     if (a_.block && !firstInCell(line)) {
       gap = line->lineGapG();
-      if (gap != 0) top->addChild(std::make_unique<RenderVxeGap>(std::nullopt, gap, 0, -5));
+      if (gap != 0) main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, gap, 0, -5));
     }
     line->gapTop = gap;
+  }
+  if (a_.margin) main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, a_.margin->top(), 0, 5));
+
+  const bool qna = line->attrGetBool(LineAttr::qna);
+  const std::optional<QnaCard> card = qna ? std::optional<QnaCard>(QnaCard(env_.scope, line)) : std::nullopt;
+  std::unique_ptr<RenderBox> sideStrip;
+  std::optional<VxeTextStyle> paraStyle;
+  if (ownParagraph) {
     const VxeParaOpts opts = paraOpts();
     paraStyle = opts.style;
     std::unique_ptr<RenderBox> para = paragraph(line, opts);
@@ -356,10 +359,7 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
   if (a_.margin && a_.margin->bottom() > 0)
     main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, a_.margin->bottom(), 0, -5));
 
-  auto col = column();
-  while (!top->children().empty()) col->addChild(top->removeChild(top->child(0)));
-  while (!main->children().empty()) col->addChild(main->removeChild(main->child(0)));
-  std::unique_ptr<RenderBox> result = std::move(col);
+  std::unique_ptr<RenderBox> result = std::move(main);
   if (sideStrip) {
     auto r = row();
     r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(2, std::nullopt), std::move(sideStrip)));

@@ -24,21 +24,21 @@ qreal LazyHeights::correction(int from, int to) const { return fen_.empty() ? 0 
 
 namespace LazyDisplay {
 
-bool showIs(qreal top, qreal height, const QRectF &view) {
-  return top <= view.bottom() + kReachPx && top + height >= view.top() - kReachPx;
+bool showIs(qreal top, qreal height, const QRectF &view, qreal reach) {
+  return top <= view.bottom() + reach && top + height >= view.top() - reach;
 }
 
 namespace {
-/// Shows the groups of `range` within reach; only a range that reaches the view is walked, and
+/// Shows the groups of `range` within `reach`; only a range that reaches the view is walked, and
 /// only down to the end of the reach.
-bool showWithin(LazyRange &range, const QRectF &view) {
+bool showWithin(LazyRange &range, const QRectF &view, qreal reach) {
   const QRectF r = range.globalRect();
-  if (!showIs(r.top(), r.height(), view)) return false;
+  if (!showIs(r.top(), r.height(), view, reach)) return false;
   bool changed = false;
   qreal y = r.top();
-  for (int i = 0, n = range.count(); i < n && y <= view.bottom() + kReachPx; ++i) {
+  for (int i = 0, n = range.count(); i < n && y <= view.bottom() + reach; ++i) {
     const qreal h = range.heightOf(i);
-    if (showIs(y, h, view)) {
+    if (showIs(y, h, view, reach)) {
       range.show(i);
       changed = true;
     }
@@ -67,21 +67,22 @@ bool showWhole(LazyGroup &group) {
 }
 }  // namespace
 
-bool showUpdate(LazyGroup &group, const QRectF &view) {
+bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach) {
   const QRectF r = group.globalRect();
   group.storeHeight(r.height());
   const bool within = showIs(r.top(), r.height(), view);
-  if (group.shown() != within) {
+  if (!within || !group.shown()) {
     // Hidden: nothing below is looked at. Shown just now: its children are built by its rebuild
     // and reached by the pass after the next layout.
-    group.setShown(within);
+    const bool show = within && showIs(r.top(), r.height(), view, showReach);
+    if (group.shown() == show) return false;
+    group.setShown(show);
     return true;
   }
-  if (!within) return false;
   if (r.height() < kSplitPx || !group.splittable()) return showWhole(group);
   bool changed = false;
-  for (LazyRange *range : group.childRanges()) changed = showWithin(*range, view) || changed;
-  for (LazyGroup *child : group.childGroups()) changed = showUpdate(*child, view) || changed;
+  for (LazyRange *range : group.childRanges()) changed = showWithin(*range, view, showReach) || changed;
+  for (LazyGroup *child : group.childGroups()) changed = showUpdate(*child, view, showReach) || changed;
   return changed;
 }
 

@@ -65,9 +65,11 @@ namespace LazyDisplay {
 inline constexpr qreal kReachPx = 500;
 inline constexpr qreal kSplitPx = 1000;
 
-/// Whether a group at `top` `height` high lies within reach of the view rectangle `view`.
-bool showIs(qreal top, qreal height, const QRectF &view);
+/// Whether a group at `top` `height` high lies within `reach` of the view rectangle `view`.
+bool showIs(qreal top, qreal height, const QRectF &view, qreal reach = kReachPx);
 /// The pass for `group` and, when it is tall, its child groups; answers whether it switched any
-/// group (which then needs a layout, and the pass once more after it).
-bool showUpdate(LazyGroup &group, const QRectF &view);
+/// group (which then needs a layout, and the pass once more after it). A group is hidden when it
+/// lies beyond the reach; a hidden one is shown only within `showReach` (at most the reach), so
+/// a view opening can build what its first frame shows and the rest of the reach a frame later.
+bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach = kReachPx);
 }  // namespace LazyDisplay

@@ -321,8 +321,18 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
       if (auto *g = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(l)->groupKey.current()); g && g->shown()) ++n;
     return n;
   };
-  // Only the lines within reach of the 400 px view are built, from the first frame on.
-  EXPECT_GT(shownCount(), 20);
+  // The first frame builds the lines in the 400 px view, all of them and no more.
+  const int inView = shownCount();
+  EXPECT_GT(inView, 10);
+  EXPECT_LE(inView, 20);
+  auto groupAt = [&](int i) {
+    return dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(doc.root()->children()[size_t(i)])->groupKey.current());
+  };
+  for (int i = 0; i < inView; ++i) ASSERT_TRUE(groupAt(i) && groupAt(i)->shown()) << i;
+  EXPECT_GE(groupAt(inView - 1)->localToHost({0, groupAt(inView - 1)->size().height()}).y(), 400);
+  // The frame after its paint builds the rest of the reach, 500 px below the view.
+  view.host()->pump();
+  EXPECT_GT(shownCount(), inView + 10);
   EXPECT_LT(shownCount(), 70);  // 1400 px of lines at most
   auto *first = static_cast<VxeLineUi *>(doc.root()->children()[0]);
   ASSERT_TRUE(first->groupShown);

@@ -163,4 +163,25 @@ TEST(LazyDisplay, AnEmptyBoxOfHiddenGroupsShowsThoseWithinReachOnly) {
   EXPECT_FALSE(LazyDisplay::showUpdate(quiet, kView));  // nothing switched
 }
 
+// A pass that shows only within the view (a build's first frame) builds what the view shows,
+// keeps what is shown within the reach and still hides what lies beyond it.
+TEST(LazyDisplay, AShorterShowReachShowsLessAndHidesNoMore) {
+  FakeGroup list(0, 5000);
+  FakeRange lines(1000, 10);  // 100 px each, the view from y 1000 to 1500
+  list.ranges = {&lines};
+  FakeGroup *shownNear = list.add(1700, 100);  // below the view, within reach
+  FakeGroup *hiddenNear = list.add(1800, 100);
+  hiddenNear->setShown(false);
+  FakeGroup *shownFar = list.add(2100, 100);  // beyond the reach
+  EXPECT_TRUE(LazyDisplay::showUpdate(list, kView, /*showReach*/ 0));
+  EXPECT_EQ(lines.shown, (std::vector<int>{0, 1, 2, 3, 4, 5}));  // tops up to 1500
+  EXPECT_TRUE(shownNear->shown());
+  EXPECT_EQ(shownNear->refreshes, 0);
+  EXPECT_FALSE(hiddenNear->shown());
+  EXPECT_FALSE(shownFar->shown());
+  // The whole reach in the next pass.
+  EXPECT_TRUE(LazyDisplay::showUpdate(list, kView));
+  EXPECT_TRUE(hiddenNear->shown());
+}
+
 }  // namespace
