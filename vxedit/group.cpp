@@ -194,6 +194,8 @@ std::vector<LazyRange *> VxeGroup::childRanges() const {
 void VxeGroup::build() {
   childGroups_.clear();
   runs_.clear();
+  childColumn_ = nullptr;
+  bottomGap_ = nullptr;
   clearChildren();
   // A line's own group keeps its picture: a keystroke repaints its line, the others are copied.
   setRepaintBoundary(a_.line->parent() && a_.line->children().empty());
@@ -309,55 +311,15 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
 
   const bool folded = line->isFolded();
   if (folded && VxeTunnel::g().foldingBox()) main->addChild(foldingBox());
+  childColumn_ = main.get();
+  bottomGap_ = nullptr;
   if (!folded && !line->children().empty() && a_.view != GroupView::oneline) {
     if (line->attrGetInt(LineAttr::toc) == 1 && line->children().front()->isPara())
       main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 5, 0, -5));
-    const auto &kids = line->children();
-    bool answered = false;  // a card's answer is laid out
-    // A card's further children are indented, or stand as grey boxes while the answer is hidden.
-    const bool furtherHidden = card && !card->furtherShown();
-    auto place = [&](auto made, bool run) {
-      auto *built = made.get();
-      main->addChild(card ? card->further(std::move(made), run) : std::move(made));
-      return built;
-    };
-    for (int i = 0; i < int(kids.size());) {
-      VxeLineUi *child = ui(kids[i]);
-      if (i == 0 && line->isSubDocRoot() && child->subDoc != line->doc()->rootSubDoc())
-        main->addChild(subDocTitle(child->subDoc->title()));
-      if (card && !answered && child->isPara()) {
-        answered = true;
-        std::unique_ptr<VxeGroup> answer;
-        if (card->answerOpen(*child)) {
-          answer = std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .prefix = false, .lazy = lazyChildren()});
-          childGroups_.push_back(answer.get());
-        }
-        card->addAnswer(*main, *child, std::move(answer));
-        ++i;
-        continue;
-      }
-      if (child->isPara()) {
-        int n = 1;
-        while (i + n < int(kids.size()) && kids[i + n]->isPara()) ++n;
-        if (furtherHidden)
-          main->addChild(card->further(nullptr, true));
-        else
-          runs_.push_back(place(std::make_unique<VxeGroupBlock>(env_, line, i, n, lazyChildren()), true));
-        i += n;
-        continue;
-      }
-      if (furtherHidden)
-        main->addChild(card->further(nullptr, false));
-      else if (!child->children().empty())
-        childGroups_.push_back(
-            place(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazyChildren()}), false));
-      else
-        place(paragraph(child), false);
-      ++i;
-    }
+    buildChildren(0, card ? &*card : nullptr);
   }
   if (a_.margin && a_.margin->bottom() > 0)
-    main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, a_.margin->bottom(), 0, -5));
+    bottomGap_ = main->addChild(std::make_unique<RenderVxeGap>(std::nullopt, a_.margin->bottom(), 0, -5));
 
   std::unique_ptr<RenderBox> result = std::move(main);
   if (sideStrip) {
@@ -367,6 +329,69 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
     result = std::move(r);
   }
   return withPrefix(std::move(result), paraStyle);
+}
+
+void VxeGroup::buildChildren(int from, const QnaCard *card) {
+  VxeLineUi *line = a_.line;
+  RenderFlex *main = childColumn_;
+  const auto &kids = line->children();
+  bool answered = false;  // a card's answer is laid out (a card's children are built at once)
+  // A card's further children are indented, or stand as grey boxes while the answer is hidden.
+  const bool furtherHidden = card && !card->furtherShown();
+  const bool lazy = lazyChildren();
+  auto place = [&](auto made, bool run) {
+    auto *built = made.get();
+    main->addChild(card ? card->further(std::move(made), run) : std::move(made));
+    return built;
+  };
+  for (int i = from; i < int(kids.size());) {
+    VxeLineUi *child = ui(kids[i]);
+    if (i == 0 && line->isSubDocRoot() && child->subDoc != line->doc()->rootSubDoc())
+      main->addChild(subDocTitle(child->subDoc->title()));
+    if (card && !answered && child->isPara()) {
+      answered = true;
+      std::unique_ptr<VxeGroup> answer;
+      if (card->answerOpen(*child)) {
+        answer = std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .prefix = false, .lazy = lazy});
+        childGroups_.push_back(answer.get());
+      }
+      card->addAnswer(*main, *child, std::move(answer));
+      ++i;
+      continue;
+    }
+    if (child->isPara()) {
+      // Under lazy display a long run is left open: where it ends is found as lazy display
+      // reaches into it.
+      const int limit = lazy && !card ? kOpenRunAfter : int(kids.size());
+      int n = 1;
+      while (i + n < int(kids.size()) && n < limit && kids[i + n]->isPara()) ++n;
+      if (n == limit && i + n < int(kids.size())) {
+        runs_.push_back(place(std::make_unique<VxeGroupBlock>(env_, line, i, n, true, this), true));
+        return;
+      }
+      if (furtherHidden)
+        main->addChild(card->further(nullptr, true));
+      else
+        runs_.push_back(place(std::make_unique<VxeGroupBlock>(env_, line, i, n, lazy), true));
+      i += n;
+      continue;
+    }
+    if (furtherHidden)
+      main->addChild(card->further(nullptr, false));
+    else if (!child->children().empty())
+      childGroups_.push_back(place(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazy}), false));
+    else
+      place(paragraph(child), false);
+    ++i;
+  }
+}
+
+void VxeGroup::resumeChildren(int from) {
+  if (!childColumn_) return;
+  // The bottom margin stays last.
+  std::unique_ptr<RenderBox> bottom = bottomGap_ ? childColumn_->removeChild(bottomGap_) : nullptr;
+  buildChildren(from, nullptr);
+  if (bottom) bottomGap_ = childColumn_->addChild(std::move(bottom));
 }
 
 std::unique_ptr<RenderBox> VxeGroup::withPrefix(std::unique_ptr<RenderBox> content,
@@ -458,9 +483,11 @@ qreal VxeGroup::computeIntrinsic(Intrinsic which, qreal extent) const {
 
 // ---- VxeGroupBlock
 
-VxeGroupBlock::VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy)
-    : env_(env), parent_(parent), first_(first), count_(count), lazy_(lazy),
-      heights_(count, estimatedLineHeight(parent->docUi())) {
+VxeGroupBlock::VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy,
+                             VxeGroup *owner)
+    : env_(env), parent_(parent), owner_(owner), first_(first), count_(count), open_(owner), lazy_(lazy),
+      heights_(length(), estimatedLineHeight(parent->docUi())) {
+  Q_ASSERT(!open_ || lazy_);
   ui(parent_->children()[first_])->blockRowKey.attach(this);
   build();
 }
@@ -484,7 +511,7 @@ void VxeGroupBlock::build() {
   painter_ = nullptr;
   auto r = row();
   if (!parent_->isPara()) r->addChild(std::make_unique<RenderVxeGap>(10, std::nullopt, 5, 0));
-  if (count_ > 0 && parent_->attrGetStr(LineAttr::t).isEmpty() && !isGroupParent(parent_))
+  if (length() > 0 && parent_->attrGetStr(LineAttr::t).isEmpty() && !isGroupParent(parent_))
     painter_ = r->addChild(std::make_unique<VxeTreePainter>(env_.scope, parent_, std::vector<VxeLineUi *>{}));
   column_ = r->addChild(column(), 1);
   refill_ = false;
@@ -498,9 +525,26 @@ void VxeGroupBlock::markNeedsRefill() {
   markNeedsLayout();
 }
 
+int VxeGroupBlock::length() const { return open_ ? int(parent_->children().size()) - first_ : count_; }
+
+bool VxeGroupBlock::reach(int i) {
+  if (i < count_) return true;
+  if (!open_) return false;
+  const auto &kids = parent_->children();
+  const int size = int(kids.size());
+  while (count_ <= i && first_ + count_ < size && kids[size_t(first_ + count_)]->isPara()) ++count_;
+  if (count_ > i) return true;
+  // The run ends here: its last box shrinks to it, and the group builds the children after it.
+  open_ = false;
+  markNeedsRefill();
+  if (first_ + count_ < size) owner_->resumeChildren(first_ + count_);
+  return false;
+}
+
 void VxeGroupBlock::showAt(int i, bool shown) {
+  if (!lazy_ || !reach(i)) return;
   VxeLineUi *l = lineAt(i);
-  if (!l || !lazy_) return;
+  if (!l) return;
   l->groupShown = shown;
   auto at = std::lower_bound(shown_.begin(), shown_.end(), i);
   const bool listed = at != shown_.end() && *at == i;
@@ -528,7 +572,7 @@ qreal VxeGroupBlock::hiddenHeight(int from, int to) const {
 }
 
 void VxeGroupBlock::refill() {
-  const int n = std::min(count_, int(parent_->children().size()) - first_);
+  const int n = std::min(length(), int(parent_->children().size()) - first_);
   if (!lazy_) {
     std::vector<VxeLineUi *> lines;
     for (int i = 0; i < n; ++i) {
@@ -587,15 +631,17 @@ qreal VxeGroupBlock::computeIntrinsic(Intrinsic which, qreal extent) const { ret
 
 QRectF VxeHiddenRun::globalRect() const { return globalRectOf(*this); }
 
-qreal VxeHiddenRun::heightOf(int i) const { return run_->hiddenHeightAt(first_ + i); }
+int VxeHiddenRun::count() const { return std::max(0, std::min(count_, run_->length() - first_)); }
+
+qreal VxeHiddenRun::heightOf(int i) const { return run_->reach(first_ + i) ? run_->hiddenHeightAt(first_ + i) : 0; }
 
 void VxeHiddenRun::show(int i) { run_->showAt(first_ + i, true); }
 
 void VxeHiddenRun::performLayout() {
-  setSize(constraints().constrain({constraints().maxWidth, run_->hiddenHeight(first_, first_ + count_)}));
+  setSize(constraints().constrain({constraints().maxWidth, run_->hiddenHeight(first_, first_ + count())}));
 }
 
 qreal VxeHiddenRun::computeIntrinsic(Intrinsic which, qreal extent) const {
   (void)extent;
-  return isWidth(which) ? 0 : run_->hiddenHeight(first_, first_ + count_);
+  return isWidth(which) ? 0 : run_->hiddenHeight(first_, first_ + count());
 }

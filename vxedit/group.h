@@ -66,6 +66,9 @@ qreal estimatedLineHeight(const VxeDocUi *doc);
 /// The height a group that was never laid out is given while hidden: that for every line it shows.
 qreal estimatedGroupHeight(const VxeLineUi &line);
 
+/// Under lazy display a run longer than this many children is left open (VxeGroupBlock).
+inline constexpr int kOpenRunAfter = 64;
+
 inline constexpr QRgb kGroupBlue = 0xFF2196F3;
 inline constexpr QRgb kGroupRed = 0xFFF44336;
 inline constexpr QRgb kGroupGrey = 0xFF9E9E9E;
@@ -76,6 +79,8 @@ QString blockUpdateNotice(const QString &kind);
 QString blockBrokenText(const QString &kind);
 
 class VxeGroupBlock;
+class QnaCard;
+class RenderFlex;
 
 class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
  public:
@@ -101,6 +106,9 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
 
   /// The run that holds this group, which builds or drops it as it is shown or hidden.
   void setRun(VxeGroupBlock *run) { run_ = run; }
+  /// An open run of this group's children ended before child `from`: the children from there on
+  /// are built after it.
+  void resumeChildren(int from);
 
  protected:
   void performLayout() override;
@@ -123,6 +131,10 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   void paintTreeLinks(QPainter &p, QPointF offset, RenderBox &box) const;
   std::unique_ptr<RenderBox> subDocTitle(const QString &title) const;
   std::unique_ptr<RenderBox> foldingBox();
+  /// Builds the children from `from` on into the group's column. Under lazy display (without a
+  /// card) a run of paragraph children is left open: its end is found as lazy display reaches
+  /// into it, and the walk stops there until the run calls resumeChildren.
+  void buildChildren(int from, const QnaCard *card);
   /// The prefix column of a paragraph line (its list mark, tick or indent) before `content`.
   std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content, const std::optional<VxeTextStyle> &style);
   /// The key of the tick of a line under a general group, kept for the group's life.
@@ -136,20 +148,27 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   VxeGroupBlock *run_ = nullptr;
   std::vector<VxeGroup *> childGroups_;  // the plain children's groups of the last build
   std::vector<VxeGroupBlock *> runs_;    // the runs of the last build
+  RenderFlex *childColumn_ = nullptr;    // the column the children are built into
+  RenderBox *bottomGap_ = nullptr;       // the bottom margin's gap, last in that column
   std::shared_ptr<VxeTickKey> prefixKey_;  // the outline tick's, made on first use
   ClLogger logger_{"vxeGroup"};
 };
 
 class VxeHiddenRun;
 class VxeTreePainter;
-class RenderFlex;
 
 /// A run of consecutive paragraph children of one line: the outline line, then the children's
 /// groups in a column. Keyed by the first child's block-row key. Under lazy display only the
-/// children shown are built; each stretch of hidden ones stands as one empty box.
+/// children shown are built; each stretch of hidden ones stands as one empty box. An open run
+/// (lazy display only) does not know where it ends: its last box stands for
+/// every child of the parent after the ones it knows, and it walks on only as far as lazy display
+/// reaches into it; at the first child that is no paragraph line it ends and `owner` builds the
+/// rest, so opening a long note does not walk all its lines. A run is open when it is given an
+/// owner; `count` is then the children known to be in it.
 class VxeGroupBlock : public RenderBox, public VxeLineViewState {
  public:
-  VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy);
+  VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy,
+                VxeGroup *owner = nullptr);
   ~VxeGroupBlock() override;
   RenderBox *renderBox() const override { return const_cast<VxeGroupBlock *>(this); }
   void uiRefresh() override { build(); }
@@ -159,6 +178,10 @@ class VxeGroupBlock : public RenderBox, public VxeLineViewState {
   VxeLineUi *lineAt(int i) const;
   /// The index of the run's first child among its parent's children.
   int firstIndex() const { return first_; }
+  /// The children the run may hold: all it knows, and for an open run every child after them.
+  int length() const;
+  /// Whether child `i` belongs to the run; an open run walks on to it first.
+  bool reach(int i);
   /// Lazy display switches child `i`: the column is made again at the next layout, keeping the
   /// groups of the children still shown.
   void showAt(int i, bool shown);
@@ -180,7 +203,9 @@ class VxeGroupBlock : public RenderBox, public VxeLineViewState {
   int visits(int from, int to) const;
   VxeGroupEnv env_;
   VxeLineUi *parent_;
-  int first_, count_;
+  VxeGroup *owner_;
+  int first_, count_;  // count_: the children known to be in the run
+  bool open_;          // children after the known ones may be in it too
   bool lazy_;
   bool refill_ = false;
   std::vector<int> shown_;  // the children shown, in order (lazy display)
@@ -197,7 +222,7 @@ class VxeHiddenRun : public RenderBox, public LazyRange {
   VxeHiddenRun(VxeGroupBlock *run, int first, int count) : run_(run), first_(first), count_(count) {}
   int first() const { return first_; }
   QRectF globalRect() const override;
-  int count() const override { return count_; }
+  int count() const override;
   qreal heightOf(int i) const override;
   void show(int i) override;
 

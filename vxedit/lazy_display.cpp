@@ -36,7 +36,8 @@ bool showWithin(LazyRange &range, const QRectF &view, qreal reach) {
   if (!showIs(r.top(), r.height(), view, reach)) return false;
   bool changed = false;
   qreal y = r.top();
-  for (int i = 0, n = range.count(); i < n && y <= view.bottom() + reach; ++i) {
+  // The count is asked each time: a range may learn on the way that it ends sooner.
+  for (int i = 0; i < range.count() && y <= view.bottom() + reach; ++i) {
     const qreal h = range.heightOf(i);
     if (showIs(y, h, view, reach)) {
       range.show(i);

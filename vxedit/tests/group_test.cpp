@@ -354,6 +354,60 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
   CoClock::setReal();
 }
 
+// A long run is left open under lazy display: opening the note walks only the lines it shows.
+// Scrolled down to where it ends, the run finds its end; the plain line after it, its child and
+// the run after that are built as a view without lazy display builds them, and at the end of the
+// note the bottom margin stays last.
+TEST(GroupInView, ALongRunFindsItsEndOnlyWhenLazyDisplayReachesIt) {
+  CoClock::setManual(1'000'000);
+  Json root = viewLinesRoot(300, /*paragraphs*/ true);
+  root["l"][150]["a"] = Json{{"p", 0}};  // a plain line (uid 152) with a child in the middle
+  root["l"][150]["l"] = Json::array({Json{{"u", 1000}, {"c", Json::array({"child"})}}});
+  auto topOf = [](ViewFixture &f, qint64 uid) {
+    RenderBox *b = static_cast<VxeLineUi *>(f.doc->lineByUid(uid))->paraBox();
+    return b ? b->localToHost({}).y() + f.view->scrollOffset() : -1;
+  };
+  auto built = [](ViewFixture &f, qint64 uid) { return bool(static_cast<VxeLineUi *>(f.doc->lineByUid(uid))->paraKey.current()); };
+  auto runsOf = [](ViewFixture &f) {
+    return findAll<VxeGroupBlock>(dynamic_cast<RenderBox *>(static_cast<VxeLineUi *>(f.doc->root())->groupKey.current()));
+  };
+  ViewFixture lazy;
+  lazy.load(root, [](VxeController &c) { c.dynamicMode = true; });
+  VxeEditableText &view = lazy.open(plainGroups(), {600, 400});
+  view.host()->pump();
+  ASSERT_EQ(runsOf(lazy).size(), 1u);  // the first run, open: it stands for every line for now
+  VxeGroupBlock *first = runsOf(lazy)[0];
+  EXPECT_EQ(first->length(), 300);
+  EXPECT_FALSE(built(lazy, 152));
+
+  auto scrollUntil = [&](const std::function<bool()> &done) {
+    for (int screen = 0; screen < 40 && !done(); ++screen) {
+      view.verticalScrollBar()->setValue(view.verticalScrollBar()->value() + 400);
+      view.host()->pump();
+      view.host()->pump();
+    }
+    return done();
+  };
+  ASSERT_TRUE(scrollUntil([&] { return built(lazy, 1000); }));
+  EXPECT_EQ(first->length(), 150);
+  EXPECT_TRUE(built(lazy, 152));
+  EXPECT_EQ(runsOf(lazy).size(), 2u);
+  ViewFixture full;  // every group built
+  full.load(root);
+  full.open(plainGroups(), {600, 400});
+  EXPECT_NEAR(topOf(lazy, 1000) - topOf(lazy, 152), topOf(full, 1000) - topOf(full, 152), 0.5);
+
+  ASSERT_TRUE(scrollUntil([&] { return view.scrollOffset() >= view.scrollView()->maxScrollExtent() - 1; }));
+  view.host()->pump();
+  VxeLine *last = lazy.doc->root()->children().back();
+  ASSERT_TRUE(built(lazy, last->uid));
+  const qreal content = view.scrollView()->maxScrollExtent() + view.host()->height();
+  EXPECT_NEAR(content - (topOf(lazy, last->uid) + static_cast<VxeLineUi *>(last)->paraBox()->size().height()), 200, 1);
+  lazy.close();
+  full.close();
+  CoClock::setReal();
+}
+
 }  // namespace
 
 namespace {
