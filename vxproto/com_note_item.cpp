@@ -2,6 +2,8 @@
 
 #include <stdexcept>
 
+#include "vxdoc/json_parse.h"
+
 std::function<QCoro::Task<ComNoteItem::Children>(qint64, qint64, ComNoteItem *)> ComNoteItem::ifChildLoad;
 std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString)> ComNoteItem::ifLoadSafeByStrId;
 
@@ -9,10 +11,13 @@ namespace {
 
 // Decodes a record text that must hold a JSON object.
 Json objectOf(const QString &text, const char *what) {
-  Json j = Json::parse(text.toStdString(), nullptr, false);
-  if (j.is_discarded() || !j.is_object())
-    throw WireError(std::string("RecordNote: \"") + what + "\" is not a JSON object");
-  return j;
+  try {
+    Json j = jsonParseLinear(text.toStdString());
+    if (j.is_object()) return j;
+  } catch (const Json::exception &) {
+    // Malformed text is refused as any other text that is not a map.
+  }
+  throw WireError(std::string("RecordNote: \"") + what + "\" is not a JSON object");
 }
 
 }  // namespace

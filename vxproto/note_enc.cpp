@@ -1,6 +1,7 @@
 // Encryption states of a note item: the stored form it writes and the reading of it.
 #include "vxproto/aes.h"
 #include "vxproto/com_note_item.h"
+#include "vxdoc/json_parse.h"
 
 #include <stdexcept>
 
@@ -11,7 +12,7 @@ Json ComNoteItem::contentNodeEnc() const {
   if (!password) {
     // Locked: the stored form goes back exactly as it was read.
     if (!rec.content || rec.content->isEmpty()) return Json::object();
-    return Json::parse(rec.content->toStdString());
+    return jsonParseLinear(rec.content->toStdString());
   }
   if (!data) throw std::logic_error("an unlocked note has no content");
   const QString title = getName();
@@ -41,7 +42,7 @@ void ComNoteItem::encChangeEncrypted() {
 void ComNoteItem::encDecrypt() {
   if (!password) throw std::logic_error("no password to open the note with");
   try {
-    Json stored = Json::parse(rec.content.value_or(QString()).toStdString());
+    Json stored = jsonParseLinear(rec.content.value_or(QString()).toStdString());
     if (!stored.is_object()) throw std::runtime_error("the stored content is not a JSON object");
     auto enc = stored.find("enc");
     if (enc == stored.end()) {
@@ -55,7 +56,7 @@ void ComNoteItem::encDecrypt() {
       return;
     }
     if (!enc->is_string()) throw std::runtime_error("the cipher text is not a text");
-    Json plain = Json::parse(aesDec(QString::fromStdString(enc->get<std::string>()), *password).toStdString());
+    Json plain = jsonParseLinear(aesDec(QString::fromStdString(enc->get<std::string>()), *password).toStdString());
     if (!plain.is_object()) throw std::runtime_error("the decrypted content is not a JSON object");
     data = std::move(plain);
     docMigration();

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vxdoc/json_parse.h"
 #include "vxproto/tests/throws_text.h"
 
 #include <QTemporaryDir>
@@ -182,6 +183,46 @@ TEST(ComNoteItem, RecLoadRefusesTextsThatAreNotObjects) {
   EXPECT_EQ(throwsText([] { loaded("[1]", "{}"); }), "RecordNote: \"attr\" is not a JSON object");
   EXPECT_EQ(throwsText([] { loaded("{}", "{bad"); }), "RecordNote: \"content\" is not a JSON object");
   EXPECT_EQ(*loaded("", "null")->data, Json::object());
+}
+
+// A map of 100,000 keys (and one repeated key), in its text form: an ordered map that finds
+// each key by a search through the keys before it takes seconds to read one.
+std::string manyKeys(const char *first) {
+  std::string s = std::string("{") + first + "\"dup\":1";
+  for (int i = 0; i < 100'000; ++i) s += ",\"k" + std::to_string(i) + "\":" + std::to_string(i);
+  return s + ",\"dup\":2}";
+}
+
+void expectManyKeys(const Json &m, size_t before) {
+  ASSERT_EQ(m.size(), before + 100'001);
+  const auto &items = m.get_ref<const Json::object_t &>();
+  auto at = [&](size_t i) { return *(items.begin() + std::ptrdiff_t(i)); };
+  EXPECT_EQ(at(before).first, "dup");  // its first place, its last value
+  EXPECT_EQ(at(before).second, 2);
+  EXPECT_EQ(at(before + 1).first, "k0");
+  EXPECT_EQ(items.back(), Json::object_t::value_type("k99999", 99999));
+}
+
+TEST(ComNoteItem, MapsOfManyKeysLoadFromTheRecordAndThroughEncryption) {
+  const std::string attr = manyKeys(R"("name":"n","ver":3,)");
+  const std::string content = manyKeys(R"("root":{"u":1,"c":["x"]},)");
+  auto item = std::make_shared<TestItem>(noteRecord(attr.c_str(), content.c_str()));
+  item->rec.extra = QString::fromStdString(manyKeys(""));
+  item->recLoad();
+  expectManyKeys(item->attr, 2);
+  expectManyKeys(*item->data, 1);
+  expectManyKeys(*item->extra, 0);
+
+  // Locked, the stored form is written back as it was read; unlocked, the decrypted map is read.
+  const QString cipher = aesEnc(QString::fromStdString(content), "pw");
+  const std::string stored = manyKeys(("\"enc\":\"" + cipher.toStdString() + "\",").c_str());
+  auto locked = loaded(R"({"name":"n","ver":3,"enc":true})", stored.c_str());
+  EXPECT_TRUE(locked->isLocked());
+  locked->recSave();
+  expectManyKeys(jsonParseLinear(locked->rec.content->toStdString()), 1);
+  locked->password = "pw";
+  locked->encDecrypt();
+  expectManyKeys(*locked->data, 1);
 }
 
 TEST(ComNoteItem, JsonGetClearsTheTextsAfterwards) {
