@@ -4,17 +4,21 @@
 //   LoadSave: through nlohmann's tree: parse, load into a VxeDoc, write the root map, dump it.
 //   StoredLoad / StoredSave: the stored text read with simdjson straight into the lines, and
 //     written straight into one buffer.
-//   SimdjsonParse: simdjson's parse of the bytes alone. PlainCopy: one buffered write of them.
+//   SimdjsonParse: simdjson's parse of the bytes alone, with one parser kept as the reader keeps
+//     it. PlainCopy: one buffered write of them.
 //   LoadSaveAims: all of the above in one run, with the heap per loaded line and the ratios of
 //     the aims: StoredLoad + StoredSave at least 5x faster than the tree load and save of
 //     before (120 ms load and 60 ms save of this note, measured on the tree path before the
 //     text reader), and within 3x of SimdjsonParse + PlainCopy.
+//   LoadSaveGrowth: load and save of generated notes of 10,000 and 100,000 lines, per line, to
+//     show the cost grows with the note and no faster.
 //   MemoryPerLine: heap and resident bytes per loaded line, for the generated note and for a
 //     note of ordinary text lines (aim: under 300 bytes per ordinary line).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
 #include <unistd.h>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
@@ -75,14 +79,24 @@ void StoredSave(benchmark::State &state) {
   }
 }
 
+// As the reader parses: one parser kept from note to note, the bytes copied into its padded
+// buffer. A parser made anew for each parse pays the page faults of its fresh buffers (about
+// twice the parse itself), which the reader does not.
+bool simdjsonParse(simdjson::dom::parser &parser, const std::string &bytes) {
+  simdjson::dom::element root;
+  bool ok = !parser.parse(bytes.data(), bytes.size()).get(root);
+  benchmark::DoNotOptimize(root);
+  return ok;
+}
+
 void SimdjsonParse(benchmark::State &state) {
   const std::string &bytes = noteBytes(true);
-  for (auto _ : state) {
-    simdjson::dom::parser parser;
-    simdjson::dom::element root;
-    if (parser.parse(bytes.data(), bytes.size()).get(root)) state.SkipWithError("not parsed");
-    benchmark::DoNotOptimize(root);
-  }
+  simdjson::dom::parser parser;
+  for (auto _ : state)
+    if (!simdjsonParse(parser, bytes)) state.SkipWithError("not parsed");
+  state.counters["MB_per_s"] = benchmark::Counter(double(bytes.size()) * 1e-6 * double(state.iterations()),
+                                                  benchmark::Counter::kIsRate);
+  state.SetLabel(simdjson::get_active_implementation()->name());
 }
 
 void PlainCopy(benchmark::State &state) {
@@ -99,55 +113,73 @@ size_t heapInUse() {
   return mallinfo2().uordblks;
 }
 
-// The same steps in one run, so the ratios compare figures measured side by side; with the
-// heap the loaded note holds per line.
+// The same steps in one run, so the ratios compare figures measured side by side, with the
+// heap the loaded note holds per line. Each step's figure is its fastest of the runs: on a
+// machine busy with other work that is the steadiest one, and it is taken alike for all steps.
 void LoadSaveAims(benchmark::State &state) {
   const std::string &bytes = noteBytes(true);
-  double tree = 0, load = 0, save = 0, parse = 0, copy = 0, heap = 0;
+  simdjson::dom::parser parser;
+  constexpr double kNone = 1e300;
+  double tree = kNone, load = kNone, save = kNone, parse = kNone, copy = kNone, heap = 0;
+  auto fastest = [](double &best, BenchClock::time_point t) { best = std::min(best, nsSince(t)); };
   for (auto _ : state) {
-    auto t = BenchClock::now();
     {
       VxeDoc doc;
+      auto t = BenchClock::now();
       doc.initRoot(Json::parse(bytes));
       std::string out = doc.jsonGetRoot(true).dump();
+      fastest(tree, t);
       benchmark::DoNotOptimize(out);
     }
-    tree += nsSince(t);
     VxeDoc doc;
     size_t heap0 = heapInUse();
-    t = BenchClock::now();
+    auto t = BenchClock::now();
     doc.loadStored(bytes);
-    load += nsSince(t);
+    fastest(load, t);
     heap = double(heapInUse() - heap0) / kLines;
     t = BenchClock::now();
     std::string out = doc.storedText(true);
-    save += nsSince(t);
+    fastest(save, t);
     benchmark::DoNotOptimize(out);
     t = BenchClock::now();
-    {
-      simdjson::dom::parser parser;
-      simdjson::dom::element root;
-      if (parser.parse(bytes.data(), bytes.size()).get(root)) state.SkipWithError("not parsed");
-      benchmark::DoNotOptimize(root);
-    }
-    parse += nsSince(t);
+    if (!simdjsonParse(parser, bytes)) state.SkipWithError("not parsed");
+    fastest(parse, t);
     t = BenchClock::now();
     std::string copied;
     copied.reserve(bytes.size());
     copied.append(bytes);
     benchmark::DoNotOptimize(copied);
-    copy += nsSince(t);
+    fastest(copy, t);
   }
-  double n = double(state.iterations()) * 1e6;  // in milliseconds
-  state.counters["tree_ms"] = tree / n;
-  state.counters["load_ms"] = load / n;
-  state.counters["save_ms"] = save / n;
-  state.counters["simdjson_ms"] = parse / n;
-  state.counters["copy_ms"] = copy / n;
+  auto ms = [](double ns) { return ns * 1e-6; };
+  state.counters["tree_ms"] = ms(tree);
+  state.counters["load_ms"] = ms(load);
+  state.counters["save_ms"] = ms(save);
+  state.counters["simdjson_ms"] = ms(parse);
+  state.counters["copy_ms"] = ms(copy);
   state.counters["heap_B_per_line"] = heap;
-  state.counters["x_faster_than_before"] = 180.0 / ((load + save) / n);  // aim: 5 or more
-  state.counters["x_faster_than_tree"] = tree / (load + save);
+  state.counters["x_faster_than_before"] = 180.0 / ms(load + save);  // aim: 5 or more
+  state.counters["x_faster_than_tree"] = tree / (load + save);       // aim: 5 or more
   state.counters["x_of_parse_and_copy"] = (load + save) / (parse + copy);  // aim: 3 or less
+}
+
+void LoadSaveGrowth(benchmark::State &state) {
+  const int lines = int(state.range(0));
+  const std::string bytes = NoteGen{.rich = true, .target = lines}.root().dump();
+  double load = 1e300, save = 1e300;
+  for (auto _ : state) {
+    VxeDoc doc;
+    auto t = BenchClock::now();
+    doc.loadStored(bytes);
+    load = std::min(load, nsSince(t));
+    t = BenchClock::now();
+    std::string out = doc.storedText(true);
+    save = std::min(save, nsSince(t));
+    benchmark::DoNotOptimize(out);
+  }
+  state.counters["load_ns_per_line"] = load / lines;
+  state.counters["save_ns_per_line"] = save / lines;
+  state.counters["MB"] = double(bytes.size()) * 1e-6;
 }
 
 size_t residentBytes() {
@@ -186,7 +218,8 @@ BENCHMARK(StoredLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoredSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(SimdjsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
-BENCHMARK(LoadSaveAims)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadSaveAims)->Unit(benchmark::kMillisecond)->Iterations(12);
+BENCHMARK(LoadSaveGrowth)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(MemoryPerLine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
