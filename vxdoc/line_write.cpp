@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,23 @@
 
 namespace {
 
-// ---- stored text, byte for byte what nlohmann's dump() of the same tree gives
+int decimalLength(qint64 v) {
+  char digits[24];
+  return int(std::to_chars(digits, digits + sizeof digits, v).ptr - digits);
+}
+
+// ---- stored text, byte for byte what nlohmann's dump() of the same tree gives. It is written
+// through a cursor into a buffer sized once from an estimate (and grown when that falls short),
+// not appended piece by piece: a note holds one id and a few bytes of text per character.
 class TextOut {
  public:
-  explicit TextOut(std::string &buf) : buf_(buf) {}
+  /// Writes into `buf`, sized to `expected` bytes to begin with; `done` cuts it to the text.
+  TextOut(std::string &buf, size_t expected) : buf_(buf) {
+    buf_.resize(std::max<size_t>(expected, 64));
+    o_ = buf_.data();
+    end_ = o_ + buf_.size();
+  }
+  void done() { buf_.resize(size_t(o_ - buf_.data())); }
 
   void beginMap() { open('{'); }
   void endMap() { close('}'); }
@@ -26,7 +40,7 @@ class TextOut {
   void key(std::string_view k) {
     comma();
     string(k);
-    buf_ += ':';
+    put(':');
     afterKey_ = true;
   }
   void value(const Json &v) {
@@ -43,24 +57,44 @@ class TextOut {
   }
   void ids(const CharIds &ids) {
     lead();
-    buf_ += '[';
+    put('[');
     for (int i = 0, n = ids.runCount(); i < n; ++i) {
       CharIds::Run r = ids.run(i);
-      if (i) buf_ += ',';
+      if (i) put(',');
       if (r.first >= 0)
         idRun(r);
       else
         for (qint64 k = 0; k < r.count; ++k) {
-          if (k) buf_ += ',';
+          if (k) put(',');
           number(r.first + k);
         }
     }
-    buf_ += ']';
+    put(']');
   }
 
  private:
+  // Room for `n` more bytes at the cursor.
+  void room(size_t n) {
+    if (size_t(end_ - o_) < n) grow(n);
+  }
+  void grow(size_t n) {
+    size_t used = size_t(o_ - buf_.data());
+    buf_.resize(std::max(buf_.size() * 2, used + n));
+    o_ = buf_.data() + used;
+    end_ = buf_.data() + buf_.size();
+  }
+  void put(char c) {
+    room(1);
+    *o_++ = c;
+  }
+  void put(std::string_view s) {
+    room(s.size());
+    std::memcpy(o_, s.data(), s.size());
+    o_ += s.size();
+  }
+
   void comma() {
-    if (!first_.back()) buf_ += ',';
+    if (!first_.back()) put(',');
     first_.back() = false;
   }
   // A value: right after its key, or the next entry of a list (or the whole text).
@@ -72,28 +106,38 @@ class TextOut {
   }
   void open(char c) {
     lead();
-    buf_ += c;
+    put(c);
     first_.push_back(true);
   }
   void close(char c) {
-    buf_ += c;
+    put(c);
     first_.pop_back();
   }
 
-  // Consecutive ids, by counting up in decimal text: a note holds one id per character.
+  // Consecutive ids, by counting up in decimal text: a note holds one id per character. Ten
+  // ids in a row differ in their last digit only, so the rest is carried once per ten.
   void idRun(CharIds::Run r) {
+    if (r.count <= 0) return;
     char digits[24];
     int len = int(std::to_chars(digits, digits + sizeof digits, r.first).ptr - digits);
-    int lastLen = int(std::to_chars(digits, digits + sizeof digits, r.first + r.count - 1).ptr - digits);
-    std::to_chars(digits, digits + sizeof digits, r.first);
-    size_t mark = buf_.size();
-    // No id is longer than the last one; each takes its comma.
-    buf_.resize(mark + size_t(r.count) * size_t(lastLen + 1));
-    char *o = buf_.data() + mark;
-    for (qint64 k = 0; k < r.count; ++k) {
-      if (k) *o++ = ',';
-      o = std::copy(digits, digits + len, o);
-      int d = len - 1;
+    // No id is longer than the last one; each takes a comma after it, and the last one the
+    // whole of `digits`, which is copied at a fixed size.
+    room(size_t(r.count) * size_t(decimalLength(r.first + r.count - 1) + 1) + sizeof digits);
+    char *o = o_;
+    for (qint64 left = r.count;;) {
+      int last = digits[len - 1] - '0';
+      int n = int(std::min<qint64>(left, 10 - last));
+      for (int j = 0; j < n; ++j) {
+        std::memcpy(o, digits, sizeof digits);
+        o[len - 1] = char('0' + last + j);
+        o[len] = ',';
+        o += len + 1;
+      }
+      left -= n;
+      if (left == 0) break;
+      // The next id after one ending in 9.
+      digits[len - 1] = '0';
+      int d = len - 2;
       while (d >= 0 && digits[d] == '9') digits[d--] = '0';
       if (d >= 0) {
         ++digits[d];
@@ -103,14 +147,13 @@ class TextOut {
         ++len;
       }
     }
-    buf_.resize(size_t(o - buf_.data()));
+    o_ = o - 1;  // the last comma
   }
 
   template <class T>
   void number(T v) {
-    char tmp[24];
-    auto res = std::to_chars(tmp, tmp + sizeof tmp, v);
-    buf_.append(tmp, res.ptr);
+    room(24);
+    o_ = std::to_chars(o_, o_ + 24, v).ptr;
   }
 
   // Values below a line are at most kMaxValueDepth deep (the reader and the records refuse
@@ -118,27 +161,27 @@ class TextOut {
   void json(const Json &v) {
     switch (v.type()) {
       case Json::value_t::object: {
-        buf_ += '{';
+        put('{');
         bool first = true;
-        for (auto it = v.begin(); it != v.end(); ++it) {
-          if (!first) buf_ += ',';
+        for (const auto &[k, x] : v.get_ref<const Json::object_t &>()) {
+          if (!first) put(',');
           first = false;
-          string(it.key());
-          buf_ += ':';
-          json(*it);
+          string(k);
+          put(':');
+          json(x);
         }
-        buf_ += '}';
+        put('}');
         return;
       }
       case Json::value_t::array: {
-        buf_ += '[';
+        put('[');
         bool first = true;
-        for (const Json &e : v) {
-          if (!first) buf_ += ',';
+        for (const Json &e : v.get_ref<const Json::array_t &>()) {
+          if (!first) put(',');
           first = false;
           json(e);
         }
-        buf_ += ']';
+        put(']');
         return;
       }
       case Json::value_t::string:
@@ -152,25 +195,18 @@ class TextOut {
         return;
       case Json::value_t::number_float: {
         double d = v.get<double>();
-        if (!std::isfinite(d)) {
-          buf_ += "null";
-          return;
-        }
+        if (!std::isfinite(d)) return put("null");
         // nlohmann's own shortest form ("1.0", "1e+20"), so that real numbers keep their bytes.
-        char tmp[64];
-        char *end = nlohmann::detail::to_chars(tmp, tmp + sizeof tmp, d);
-        buf_.append(tmp, end);
+        room(64);
+        o_ = nlohmann::detail::to_chars(o_, o_ + 64, d);
         return;
       }
       case Json::value_t::boolean:
-        buf_ += v.get<bool>() ? "true" : "false";
-        return;
+        return put(v.get<bool>() ? "true" : "false");
       case Json::value_t::null:
-        buf_ += "null";
-        return;
+        return put("null");
       default:
-        buf_ += v.dump();
-        return;
+        return put(v.dump());
     }
   }
 
@@ -195,24 +231,22 @@ class TextOut {
         return o;
     }
   }
-  void escaped(unsigned char c) {
-    char tmp[6];
-    buf_.append(tmp, escapeInto(tmp, c));
-  }
   static bool needsEscape(unsigned char c) { return c < 0x20 || c == '"' || c == '\\'; }
 
   void string(std::string_view s) {
-    buf_ += '"';
-    size_t from = 0;
-    for (size_t i = 0; i < s.size(); ++i) {
-      auto c = static_cast<unsigned char>(s[i]);
-      if (!needsEscape(c)) continue;
-      buf_.append(s.data() + from, i - from);
-      escaped(c);
-      from = i + 1;
+    // No byte takes more than six (an escaped control character).
+    room(2 + s.size() * 6);
+    char *o = o_;
+    *o++ = '"';
+    for (char ch : s) {
+      auto c = static_cast<unsigned char>(ch);
+      if (needsEscape(c))
+        o = escapeInto(o, c);
+      else
+        *o++ = ch;
     }
-    buf_.append(s.data() + from, s.size() - from);
-    buf_ += '"';
+    *o++ = '"';
+    o_ = o;
   }
 
   // A text run, encoded straight from UTF-16; a lone half of a surrogate pair goes the way
@@ -220,10 +254,9 @@ class TextOut {
   void utf16(const QString &s) {
     const char16_t *p = reinterpret_cast<const char16_t *>(s.utf16());
     qsizetype n = s.size();
-    size_t mark = buf_.size();
     // No code unit takes more than six bytes (an escaped control character).
-    buf_.resize(mark + 2 + size_t(n) * 6);
-    char *o = buf_.data() + mark;
+    room(2 + size_t(n) * 6);
+    char *o = o_;
     *o++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
       char32_t c = p[i];
@@ -240,11 +273,7 @@ class TextOut {
         continue;
       }
       if (c >= 0xD800 && c <= 0xDFFF) {
-        if (c >= 0xDC00 || i + 1 >= n || p[i + 1] < 0xDC00 || p[i + 1] > 0xDFFF) {
-          buf_.resize(mark);
-          string(s.toStdString());
-          return;
-        }
+        if (c >= 0xDC00 || i + 1 >= n || p[i + 1] < 0xDC00 || p[i + 1] > 0xDFFF) return string(s.toStdString());
         c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
         *o++ = char(0xF0 | (c >> 18));
         *o++ = char(0x80 | ((c >> 12) & 0x3F));
@@ -255,10 +284,12 @@ class TextOut {
       *o++ = char(0x80 | (c & 0x3F));
     }
     *o++ = '"';
-    buf_.resize(size_t(o - buf_.data()));
+    o_ = o;
   }
 
   std::string &buf_;
+  char *o_ = nullptr;    // the cursor
+  char *end_ = nullptr;  // of the buffer
   std::vector<bool> first_;  // per open map or list: nothing written in it yet
   bool afterKey_ = false;
 };
@@ -481,9 +512,13 @@ Json VxeLine::jsonGet(const JsonGetOpt &opt) const {
 
 std::string VxeDoc::storedText(bool withCharId) {
   rootSubDoc()->correctUnique();
+  // Room for the whole text at once, as growing the buffer copies it over: a line's keys and
+  // attributes, up to three bytes per character of text and, with ids, an id of the longest
+  // length and its comma per character.
+  size_t idBytes = withCharId ? size_t(decimalLength(charIdCnt)) + 1 : 0;
   std::string buf;
-  buf.reserve(size_t(root()->totalLength()) * 2 + size_t(root()->visitCount()) * 64 + 64);
-  TextOut out(buf);
+  TextOut out(buf, size_t(root()->totalLength()) * (3 + idBytes) + size_t(root()->visitCount()) * 128);
   LineWriter<TextOut>(out).write(root(), {.withCharId = withCharId, .withChildren = true});
+  out.done();
   return buf;
 }

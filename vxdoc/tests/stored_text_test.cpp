@@ -83,6 +83,26 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
   CoClock::setReal();
 }
 
+// Runs of consecutive ids are written by counting up in decimal text: runs that cross a power
+// of ten, carry through several nines, start below zero or near the top of the range give the
+// numbers nlohmann writes for them.
+TEST(StoredText, IdRunsAreWrittenAsTheirNumbers) {
+  struct Case {
+    qint64 first;
+    int count;
+  } cases[] = {{1, 1},          {0, 12},         {5, 10},   {8, 3},   {95, 11},
+               {999, 3},        {9'999'990, 25}, {-12, 30}, {-3, 1},  {1'234'567'890'123, 40},
+               {kMaxId - 25, 26}};
+  for (const Case &c : cases) {
+    Json ids = Json::array();
+    for (int i = 0; i < c.count; ++i) ids.push_back(c.first + i);
+    Json note = {{"u", 1}, {"c", {""}}, {"l", {{{"u", 2}, {"c", {std::string(size_t(c.count), 'x')}}, {"ids", ids}}}}};
+    std::string bytes = note.dump();
+    EXPECT_EQ(savedThroughText(bytes, true), savedThroughTree(bytes, true)) << c.first << " +" << c.count;
+    EXPECT_NE(savedThroughText(bytes, true).find(ids.dump()), std::string::npos) << c.first << " +" << c.count;
+  }
+}
+
 }  // namespace
 
 namespace {
