@@ -77,8 +77,7 @@ void VxeLine::childrenAdd(VxeLine *child, int pos) {
   if (!child->isSubDocRoot()) child->subDoc = subDoc;
   sumLen_ += child->len_ + 1;
   sumCnt_ += child->cnt_;
-  childrenShift(pos, 1);
-  child->idx_ = pos - idxBase_;
+  kids_.insert(pos, child, child->len_ + 1, child->cnt_);
   if (inTree_) child->treeAttach();
   indexRefresh();
 }
@@ -100,8 +99,7 @@ void VxeLine::childrenRemoveAt(int index) {
   children_.erase(children_.begin() + index);
   sumLen_ -= child->len_ + 1;
   sumCnt_ -= child->cnt_;
-  child->idx_ = kNoIndex;
-  childrenShift(index, -1);
+  kids_.erase(child);
   if (inTree_) child->treeDetach();
   indexRefresh();
 }

@@ -19,6 +19,7 @@
 #include "cobase/json.h"
 #include "vxdoc/attr_map.h"
 #include "vxdoc/char_ids.h"
+#include "vxdoc/child_index.h"
 #include "vxdoc/content.h"
 #include "vxdoc/heap_optional.h"
 #include "vxdoc/line_attr.h"
@@ -501,21 +502,13 @@ class VxeLine {
   friend class LineReader;
   template <class Out>
   friend class LineWriter;
-  struct IndexSlot {
-    int len = 0;
-    int cnt = 0;
-  };
-  static constexpr int kNoIndex = std::numeric_limits<int>::min();  // idx_ of a line that is no child
+  friend class ChildIndex;
   // After a field the index depends on changed: recomputes this line and its ancestors.
   void indexRefresh();
   // After the content or the attributes changed.
   void ownLenRefresh();
   int lenCompute() const;
   int cntCompute() const;
-  // The children from `pos` on move one place (`delta` +1 after an insert at `pos`, -1 after a
-  // removal there); the indices of whichever side is shorter are rewritten.
-  void childrenShift(int pos, int delta);
-  void fenBuild() const;
   // The line and its subtree enter or leave the uid maps of their sub-documents.
   void treeAttach();
   void treeDetach();
@@ -537,12 +530,10 @@ class VxeLine {
   int ownLen_ = 0;  // positions of the content
   int len_ = 0;     // positions of the subtree, as totalLength
   int cnt_ = 1;     // lines of the subtree lineByPos visits
-  int idx_ = kNoIndex;  // index in the parent's children, less the parent's idxBase_
-  int idxBase_ = 0;     // added to every child's idx_
   int sumLen_ = 0;  // the children's len_ + 1, summed
   int sumCnt_ = 0;  // the children's cnt_, summed
-  mutable std::vector<IndexSlot> fen_;  // prefix sums over the children (a Fenwick tree)
-  mutable bool fenValid_ = false;
+  ChildIndex kids_;                    // prefix sums over the children
+  ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
   bool textCounted_ = true;
   bool isPara_ = true;
   bool folded_ = false;

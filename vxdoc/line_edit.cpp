@@ -172,22 +172,18 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
 }
 
 void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
-  for (VxeLine *c : children_) {
-    c->idx_ = kNoIndex;
-    if (inTree_) c->treeDetach();
-  }
+  if (inTree_)
+    for (VxeLine *c : children_) c->treeDetach();
+  kids_.clear();
   children_ = list;
   sumLen_ = sumCnt_ = 0;
-  idxBase_ = 0;
-  fenValid_ = false;
-  for (int i = 0; i < int(children_.size()); ++i) {
-    VxeLine *c = children_[i];
+  for (VxeLine *c : children_) {
     c->parent_ = this;
-    c->idx_ = i;
     sumLen_ += c->len_ + 1;
     sumCnt_ += c->cnt_;
     if (inTree_) c->treeAttach();
   }
+  kids_.assign(children_);
   indexRefresh();
 }
 

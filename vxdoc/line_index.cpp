@@ -1,11 +1,12 @@
-// The position index: each line keeps the positions and the visited lines of its subtree, its
-// index in its parent's children, and prefix sums over its own children, so that positions cost
-// the depth of a line times the logarithm of its sibling count, whatever the size of the note.
+// The position index: each line keeps the positions and the visited lines of its subtree, the
+// leaf of its parent's child index that holds it, and that index over its own children (a
+// counted B-tree, child_index.h), so that positions cost the depth of a line times the logarithm
+// of its sibling count, whatever the size of the note, and a child inserted or removed among
+// many siblings costs the same logarithm.
 //
 // Only the primitives change the fields the index depends on (content, fold attribute, counted
 // flag, children, description line); each calls `indexRefresh`, which recomputes the line and
 // climbs while the totals change. `indexCheck` compares the whole index with a fresh computation.
-#include <bit>
 #include <string>
 #include <vector>
 
@@ -59,88 +60,31 @@ void VxeLine::indexRefresh() {
     VxeLine *p = l->parent_;
     if (!p) return;
     if (p->desc_ != l) {
-      // The children primitives keep the index, so it is not looked up in the parent's list
-      // (on a long note that list is one more cache miss per level).
-      if (l->idx_ == kNoIndex) return;  // floating, removed
-      int i = l->idx_ + p->idxBase_;
-      Q_ASSERT(i == l->parentIndex());
+      if (!l->place_) return;  // floating, removed
       p->sumLen_ += dLen;
       p->sumCnt_ += dCnt;
-      if (p->fenValid_) {
-        int n = int(p->fen_.size());
-        for (int k = i + 1; k <= n; k += k & -k) {
-          p->fen_[k - 1].len += dLen;
-          p->fen_[k - 1].cnt += dCnt;
-        }
-      }
+      p->kids_.add(l, dLen, dCnt);
     }
     l = p;
   }
 }
 
-// A long child list (the root of a long note) pays for the shorter side only: the children
-// after `pos` take the move into their own index, or those before it take the opposite one and
-// the base moves.
-void VxeLine::childrenShift(int pos, int delta) {
-  int n = int(children_.size());
-  int after = delta > 0 ? pos + 1 : pos;  // the first child whose place moved
-  if (n - after <= pos) {
-    for (int i = after; i < n; ++i) children_[i]->idx_ += delta;
-  } else {
-    idxBase_ += delta;
-    for (int i = 0; i < pos; ++i) children_[i]->idx_ -= delta;
-  }
-  fenValid_ = false;
-}
-
-void VxeLine::fenBuild() const {
-  int n = int(children_.size());
-  fen_.assign(n, {});
-  for (int i = 0; i < n; ++i) {
-    fen_[i].len += children_[i]->len_ + 1;
-    fen_[i].cnt += children_[i]->cnt_;
-    int j = (i + 1) + ((i + 1) & -(i + 1));
-    if (j <= n) {
-      fen_[j - 1].len += fen_[i].len;
-      fen_[j - 1].cnt += fen_[i].cnt;
-    }
-  }
-  fenValid_ = true;
-}
-
 std::pair<int, int> VxeLine::childrenBefore(int index) const {
-  if (!fenValid_) fenBuild();
-  int len = 0, cnt = 0;
-  for (int k = std::min(index, int(fen_.size())); k > 0; k -= k & -k) {
-    len += fen_[k - 1].len;
-    cnt += fen_[k - 1].cnt;
-  }
-  return {len, cnt};
+  ChildIndex::Sums s = kids_.prefix(index);
+  return {s.len, s.cnt};
 }
 
 VxeLine::ChildAt VxeLine::childAt(int rel) const {
-  if (rel >= sumLen_ || children_.empty()) return {};
-  if (!fenValid_) fenBuild();
-  // The first child whose slots reach past `rel`; children that take no positions are passed.
-  int target = std::max(rel, 0) + 1;
-  int n = int(fen_.size()), at = 0, len = 0, cnt = 0;
-  for (int step = int(std::bit_floor(unsigned(n))); step > 0; step >>= 1) {
-    int next = at + step;
-    if (next <= n && len + fen_[next - 1].len < target) {
-      at = next;
-      len += fen_[next - 1].len;
-      cnt += fen_[next - 1].cnt;
-    }
-  }
-  if (at >= n) return {};
-  return {children_[at], len, cnt};
+  if (rel >= sumLen_) return {};
+  ChildIndex::Found f = kids_.findPos(rel);
+  return {f.child, f.before.len, f.before.cnt};
 }
 
 int VxeLine::parentIndex() const {
-  if (!parent_ || idx_ == kNoIndex) return -1;
+  if (!parent_ || !place_) return -1;
   const auto &kids = parent_->children_;
-  int i = idx_ + parent_->idxBase_;
-  return i >= 0 && i < int(kids.size()) && kids[i] == this ? i : -1;
+  int i = parent_->kids_.before(this).size;
+  return i < int(kids.size()) && kids[i] == this ? i : -1;
 }
 
 int VxeLine::totalLength() const {
@@ -157,10 +101,9 @@ int VxeLine::docOffset() const {
       off += p->len_ - l->len_;
       continue;
     }
-    int i = l->parentIndex();
-    if (i < 0) break;  // floating: its place starts at nothing
+    if (!l->place_) break;  // floating: its place starts at nothing
     if (p->textCounted_) off += p->ownLen_ + 1;
-    off += p->childrenBefore(i).first;
+    off += p->kids_.before(l).len;
   }
   return off;
 }
@@ -195,8 +138,7 @@ std::string VxeLine::indexCheck() const {
     int sumLen = 0, sumCnt = 0;
     for (int i = 0; i < int(l->children_.size()); ++i) {
       const VxeLine *c = l->children_[i];
-      if (c->parentIndex() != i)
-        return where(c, "index in parent " + std::to_string(c->idx_ + l->idxBase_) + ", is " + std::to_string(i));
+      if (c->parentIndex() != i) return where(c, "index in parent " + std::to_string(c->parentIndex()) + ", is " + std::to_string(i));
       if (c->parent_ != l) return where(c, "parent is not the line holding it");
       if (l->inTree_ && !c->inTree_ && !c->isSubDocRoot()) return where(c, "not in the uid map");
       auto [len, cnt] = l->childrenBefore(i);
@@ -207,6 +149,7 @@ std::string VxeLine::indexCheck() const {
     if (l->desc_ && l->desc_->parent_ != l) return where(l->desc_, "parent is not the line it describes");
     if (l->desc_ && l->inTree_ && !l->desc_->inTree_) return where(l->desc_, "description line not in the uid map");
     if (sumLen != l->sumLen_ || sumCnt != l->sumCnt_) return where(l, "children sums");
+    if (std::string e = l->kids_.check(l->children_); !e.empty()) return where(l, e);
     if (l->ownLen_ != cnodeLength(l->content_)) return where(l, "content length");
     if (l->folded_ != isFoldedValue(l->attr_)) return where(l, "fold flag");
     if (l->len_ != l->lenCompute()) return where(l, "positions " + std::to_string(l->len_));

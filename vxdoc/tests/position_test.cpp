@@ -1,6 +1,7 @@
 // Walk order, neighbours, levels and document positions.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 
 #include "vxdoc/doc.h"
@@ -353,6 +354,95 @@ TEST(Positions, RandomTreesResolveEveryLine) {
     EXPECT_TRUE(doc.lineByPos(positions)) << "seed " << seed;
     EXPECT_FALSE(doc.lineByPos(positions + 1)) << "seed " << seed;
   }
+}
+
+// A line with thousands of children under random inserts, removals (single and in runs, so
+// that the child index splits and merges its nodes), moves, whole-list replacements and
+// changes of the children's own positions: the child index, parent indices, prefix sums,
+// position lookups and offsets equal a plain recomputation over the children list.
+TEST(Positions, ManyChildrenFollowAPlainRecomputation) {
+  VxeDoc doc;
+  VxeLine *root = doc.root();
+  std::mt19937 rng(5);
+  auto chance = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  auto text = [&](VxeLine *l) { l->contentReplace(Content{CNode(QString(chance(4) * 3, QChar('x')))}); };
+  for (int i = 0; i < 3'000; ++i) text(root->lineAdd(true));
+  // The plain sums: each child's length plus its break, its visited lines.
+  auto plain = [&](int index) {
+    std::pair<int, int> s{0, 0};
+    for (int k = 0; k < index; ++k) {
+      s.first += root->children()[k]->totalLength() + 1;
+      s.second += root->children()[k]->visitCount();
+    }
+    return s;
+  };
+  auto compare = [&](int round) {
+    const std::vector<VxeLine *> &kids = root->children();
+    const int n = int(kids.size());
+    for (int probe = 0; probe < 8 && n > 0; ++probe) {
+      const int i = chance(n);
+      const std::pair<int, int> before = plain(i);
+      ASSERT_EQ(kids[i]->parentIndex(), i) << "round " << round;
+      ASSERT_EQ(root->childrenBefore(i), before) << "round " << round;
+      ASSERT_EQ(kids[i]->docOffset(), before.first) << "round " << round;  // the root takes no positions
+      // A position inside child i's slots finds child i, unless it takes none.
+      if (kids[i]->totalLength() + 1 > 0) {
+        const int rel = before.first + chance(kids[i]->totalLength() + 1);
+        VxeLine::ChildAt at = root->childAt(rel);
+        ASSERT_EQ(at.child, kids[i]) << "round " << round << " rel " << rel;
+        ASSERT_EQ(at.before, before.first) << "round " << round;
+        ASSERT_EQ(at.linesBefore, before.second) << "round " << round;
+      }
+    }
+    ASSERT_EQ(root->childrenBefore(n), plain(n)) << "round " << round;
+    ASSERT_FALSE(root->childAt(root->childrenLength()).child) << "round " << round;
+  };
+  for (int round = 0; round < 4'000; ++round) {
+    const int n = root->childrenCount();
+    switch (chance(8)) {
+      case 0:
+      case 1: text(root->lineAdd(true, {}, LineType::normal, chance(n + 1))); break;
+      case 2:
+        if (n > 0) root->childrenRemoveAt(chance(n));
+        break;
+      case 3:  // a run of neighbours goes, as a deleted range takes them
+        for (int at = n > 0 ? chance(n) : 0, k = chance(80); k > 0 && at < root->childrenCount(); --k)
+          root->childrenRemoveAt(at);
+        break;
+      case 4:
+        if (n > 0) {
+          VxeLine *l = root->children()[size_t(chance(n))];
+          root->childrenRemove(l);
+          root->childrenAdd(l, chance(n));
+        }
+        break;
+      case 5:
+        if (n > 0) text(root->children()[size_t(chance(n))]);
+        break;
+      case 6:
+        if (n > 0) {  // a grandchild changes the child's positions and visited lines
+          VxeLine *l = root->children()[size_t(chance(n))];
+          if (chance(3) == 0 && l->childrenCount() > 0)
+            l->attrSetInt(LineAttr::f, l->isFolded() ? 0 : 1);
+          else
+            text(l->lineAdd(true));
+        }
+        break;
+      case 7:
+        if (chance(20) == 0) {
+          std::vector<VxeLine *> list = root->children();
+          std::shuffle(list.begin(), list.end(), rng);
+          list.resize(list.size() / 2 + size_t(chance(int(list.size()) / 2 + 1)));
+          root->childrenSet(list);
+        }
+        break;
+    }
+    compare(round);
+    if (round % 250 == 0) {
+      ASSERT_EQ(root->indexCheck(), "") << "round " << round;
+    }
+  }
+  ASSERT_EQ(root->indexCheck(), "");
 }
 
 }  // namespace
