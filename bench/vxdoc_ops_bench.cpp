@@ -8,7 +8,10 @@
 //     a click would), one undo step each; then every step undone; then the typed records
 //     replayed on a second copy of the note as a peer's. Per keystroke (finding the place,
 //     applying, recording), per undo step and per replayed record, next to a bare QString
-//     insert of one character at a random place of a line. Aim: the 100,000-line figures within
+//     insert of one character at a random place of a line; then 2,000 line breaks (Enter) typed
+//     at random places with doReplace, each followed by the position lookup of the caret after
+//     it (the first lookup after a line insert, as the editor makes it), per line insert.
+//     Aim: the 100,000-line figures within
 //     1.5x of the 1,000-line ones, a keystroke under 5 us and a replayed record under 3 us at
 //     10,000 lines, and a record within 20x of the bare insert. The larger notes print their
 //     growth against the 1,000-line one.
@@ -98,8 +101,10 @@ constexpr int kRandomRecords = 10'000;
 
 // Costs per keystroke, undo step, replayed record and bare QString insert, in ns.
 struct Figures {
-  double keystroke = 0, undo = 0, replay = 0, bare = 0;
+  double keystroke = 0, undo = 0, replay = 0, bare = 0, enter = 0;
 };
+
+constexpr int kEnters = 2'000;
 
 // One round on a fresh copy of the note.
 Figures typingRound(const Json &note) {
@@ -142,6 +147,15 @@ Figures typingRound(const Json &note) {
   }
   f.bare = nsSince(start) / kRandomRecords;
   benchmark::DoNotOptimize(bare);
+
+  const QString enter = QStringLiteral("\n");
+  start = Clock::now();
+  for (int i = 0; i < kEnters; ++i) {
+    int pos = std::uniform_int_distribution<int>(0, doc.totalLength() - 1)(rng);
+    doc.doReplace(pos, 0, enter, pos, doc.genUndoUid());
+    benchmark::DoNotOptimize(doc.lineByPos(pos + 1));
+  }
+  f.enter = nsSince(start) / kEnters;
   return f;
 }
 
@@ -152,13 +166,13 @@ void RandomTyping(benchmark::State &state) {
   QuietCl cl;
   int lines = int(state.range(0));
   Json note = NoteGen{.target = lines}.root();
-  Figures f{1e18, 1e18, 1e18, 1e18};
+  Figures f{1e18, 1e18, 1e18, 1e18, 1e18};
   for (auto _ : state) {
     for (int round = 0; round < kTypingRounds; ++round) {
       Figures r = typingRound(note);
       if (r.undo < 0) state.SkipWithError("not every keystroke was one undo step");
       f = {std::min(f.keystroke, r.keystroke), std::min(f.undo, r.undo), std::min(f.replay, r.replay),
-           std::min(f.bare, r.bare)};
+           std::min(f.bare, r.bare), std::min(f.enter, r.enter)};
     }
   }
   state.counters["lines"] = lines;
@@ -167,6 +181,7 @@ void RandomTyping(benchmark::State &state) {
   state.counters["replay_ns"] = f.replay;
   state.counters["bare_ns"] = f.bare;
   state.counters["replay_per_bare"] = f.replay / f.bare;
+  state.counters["enter_ns"] = f.enter;
   // The smallest note runs first; the larger ones print how each cost grew against it.
   static Figures smallest;
   if (lines == 1'000) smallest = f;
@@ -174,9 +189,11 @@ void RandomTyping(benchmark::State &state) {
     state.counters["keystroke_growth"] = f.keystroke / smallest.keystroke;
     state.counters["undo_growth"] = f.undo / smallest.undo;
     state.counters["replay_growth"] = f.replay / smallest.replay;
-    std::printf("%d lines against 1,000: keystroke %.2fx, undo step %.2fx, replayed record %.2fx (bare insert %.2fx)\n",
+    state.counters["enter_growth"] = f.enter / smallest.enter;
+    std::printf("%d lines against 1,000: keystroke %.2fx, undo step %.2fx, replayed record %.2fx, line insert %.2fx "
+                "(bare insert %.2fx)\n",
                 lines, f.keystroke / smallest.keystroke, f.undo / smallest.undo, f.replay / smallest.replay,
-                f.bare / smallest.bare);
+                f.enter / smallest.enter, f.bare / smallest.bare);
   }
 }
 BENCHMARK(RandomTyping)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
