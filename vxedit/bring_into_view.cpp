@@ -8,17 +8,24 @@
 void VxeController::bringTimerCancel() {
   if (bringTimer_) bringTimer_->stop();
   bringTarget_ = nullptr;
+  bringRestart_ = false;
 }
 
 void VxeController::focusBringIntoView(int offset) {
   if (operMode == VxeOperMode::single || !bringIntoViewUse) return;
-  bringTimerCancel();
+  bringTarget_ = nullptr;
   bringCount_ = 0;
   bringOffset_ = offset;
-  // One timer for the controller's life, restarted by every caret move: a move costs no timer.
   if (!bringTimer_) {
     bringTimer_ = std::make_unique<CoTimer>();
     connect(bringTimer_.get(), &CoTimer::timeout, this, [this] { bringTick(); });
+  }
+  // Rearming a running timer on every caret move costs more than the move itself: the running
+  // one goes on, and its next tick only marks the restart, so the polling still begins a whole
+  // period after the latest move.
+  if (bringTimer_->isActive()) {
+    bringRestart_ = true;
+    return;
   }
   bringTimer_->start(interfaceMode == InterfaceMode::touch ? kBringTouchMs : kBringMouseMs);
 }
@@ -36,6 +43,10 @@ void VxeController::bringFinish(VxeLine *target) {
 }
 
 void VxeController::bringTick() {
+  if (bringRestart_) {
+    bringRestart_ = false;
+    return;
+  }
   if (bringBusy_) return;
   bringBusy_ = true;
   struct Release {

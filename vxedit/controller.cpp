@@ -47,8 +47,11 @@ void VxeController::notiLineRefresh(VxeLine *line) {
 
 void VxeController::notiGroupRefresh(VxeLine *line) {
   if (VxeDocView *v = docView()) v->groupRefresh(line);
-  if (Single::runType == RunType::unittest) return;
+  if (Single::runType == RunType::unittest || lineBtnRefreshPending_) return;
+  // The rebuild reads the overlay's state when it runs: one per frame serves every refresh.
+  lineBtnRefreshPending_ = true;
   afterFrame(this, [this] {
+    lineBtnRefreshPending_ = false;
     if (VxeOverlayView *o = selOverlay()) o->lineBtnRefresh();
   });
 }

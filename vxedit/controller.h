@@ -278,7 +278,8 @@ class VxeController : public QObject {
   bool ensureSelectionBeforeLastBreak();
 
  private:
-  std::vector<VxeLine *> linesCovered(const TextSelection &sel, std::vector<VxeLine *> lines) const;
+  /// Appends the lines `sel` covers that `lines` does not hold yet.
+  void linesCovered(const TextSelection &sel, std::vector<VxeLine *> &lines) const;
   void selectionScrollSync();
   std::optional<bool> toolKeys(VxeLogicalKey key, VxeViewContext context);
   std::optional<bool> globalShortcuts(VxeLogicalKey key, VxeViewContext context);
@@ -290,6 +291,7 @@ class VxeController : public QObject {
   /// Refilled with a line's paragraph and laid out anew by each getInline.
   std::unique_ptr<ParaText> measurePainter_;
   std::optional<LinePos> focusCache_;
+  std::vector<VxeLine *> coveredLines_;  // updateSelection's list of lines, kept for its capacity
   int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
   void bringTick();
   void bringFinish(VxeLine *target);
@@ -298,6 +300,8 @@ class VxeController : public QObject {
   int bringCount_ = 0;
   int bringOffset_ = 0;
   bool bringBusy_ = false;
+  bool bringRestart_ = false;  // a move came while the timer ran: its next tick starts over
+  bool lineBtnRefreshPending_ = false;  // the line button's rebuild waits for the next frame
   std::unique_ptr<CoTimer> selectionScrollTimer_;
   std::unique_ptr<CoTimer> keySeqTimer_;
   QMetaObject::Connection scrollConn_;

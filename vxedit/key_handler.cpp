@@ -134,8 +134,8 @@ std::optional<bool> VxeController::globalShortcuts(VxeLogicalKey key, VxeViewCon
   if (it == g_globalMapKey().constEnd()) return std::nullopt;
   const VxeEditMode mode = editMode();
   const bool readOnly = !mode.canEdit && mode.canSelect;
-  for (const HotKeySet *row : *it) {
-    if (!row->matchGlobal(keyStatus, key)) continue;
+  for (const HotKeySet *row : *it) {  // rows listed under the key's name: only modifiers differ
+    if (!row->matchModifiers(keyStatus)) continue;
     if (readOnly && !readOnlyAllowed(row->action)) continue;
     if (!handleAction(row->action, context)) return false;
     if (useVx)
@@ -151,8 +151,9 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
     return true;
   }
   const VxeLogicalKey key = event.alt ? macOptionLetter(event.key) : event.key;
-  keyFirstDown = !keysDown.value(key.id, false);
-  keysDown.insert(key.id, event.isDown);
+  bool &down = keysDown[key.id];
+  keyFirstDown = !down;
+  down = event.isDown;
   keyStatus = KeyStatus{event.alt, event.ctrl, event.shift, event.meta};
   const VxeViewContext context = textContext();
 

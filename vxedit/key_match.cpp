@@ -61,11 +61,15 @@ HotKeySet::Combination HotKeySet::parse(const QString &globalKey) {
   return c;
 }
 
-bool HotKeySet::matchGlobal(const KeyStatus &status, VxeLogicalKey key) const {
+bool HotKeySet::matchModifiers(const KeyStatus &status) const {
   const Combination &c = combination_;
-  if (c.alt != status.alt || c.ctrl != status.ctrl || c.shift != status.shift || c.meta != status.meta) return false;
+  return c.alt == status.alt && c.ctrl == status.ctrl && c.shift == status.shift && c.meta == status.meta;
+}
+
+bool HotKeySet::matchGlobal(const KeyStatus &status, VxeLogicalKey key) const {
+  if (!matchModifiers(status)) return false;
   const std::optional<QString> name = logicalKey2str(key);
-  return name && c.main && *name == *c.main;
+  return name && combination_.main && *name == *combination_.main;
 }
 
 bool HotKeySet::isSame(const HotKeySet &other) const {

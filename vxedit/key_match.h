@@ -40,6 +40,8 @@ class HotKeySet {
   QString getKey() const;
   /// The event described by `status` and `key` is this row's combination.
   bool matchGlobal(const KeyStatus &status, VxeLogicalKey key) const;
+  /// The modifiers of `status` are those of this row's combination.
+  bool matchModifiers(const KeyStatus &status) const;
   /// Both combinations hold the same modifiers and the same main key, in any order.
   bool isSame(const HotKeySet &other) const;
   /// Throws std::runtime_error "no shortcut key[..]" or "unknown the key[..] in the shortcut

@@ -116,24 +116,34 @@ bool VxeController::ensureSelectionBeforeLastBreak() {
   return true;
 }
 
-std::vector<VxeLine *> VxeController::linesCovered(const TextSelection &sel, std::vector<VxeLine *> lines) const {
+void VxeController::linesCovered(const TextSelection &sel, std::vector<VxeLine *> &lines) const {
   // A caret covers its focus line, which the cache holds: no lookup for the common case.
   if (sel.isCollapsed() && focusCache_ && sel.extent == selection_.extent && focusCache_->line) {
     if (std::find(lines.begin(), lines.end(), focusCache_->line) == lines.end()) lines.push_back(focusCache_->line);
-    return lines;
+    return;
   }
   std::optional<LinePos> start = doc->lineByPos(sel.start());
-  if (!start) return lines;
+  if (!start) return;
   int pos = start->line->docOffset();
   for (VxeLine *l = start->line; l && pos <= sel.end(); l = l->lineNext(true, true)) {
     if (std::find(lines.begin(), lines.end(), l) == lines.end()) lines.push_back(l);
     pos += l->length() + 1;
   }
-  return lines;
 }
 
 void VxeController::updateSelection(TextSelection sel, const UpdateSelOpt &opt) {
-  std::vector<VxeLine *> lines = linesCovered(selection_, {});
+  // The covered lines go into a list kept across calls, so a caret move allocates nothing; a
+  // call made from inside a refresh below finds it taken and makes its own.
+  struct Borrowed {
+    std::vector<VxeLine *> &home;
+    std::vector<VxeLine *> lines = std::move(home);
+    ~Borrowed() {
+      lines.clear();
+      home = std::move(lines);
+    }
+  } covered{coveredLines_};
+  std::vector<VxeLine *> &lines = covered.lines;
+  linesCovered(selection_, lines);
   updateSelectionSilent(sel, SilentSelOpt{.openKeyboard = opt.openKeyboard,
                                           .shouldUpdateRemote = opt.shouldUpdateRemote,
                                           .source = opt.source});
@@ -143,7 +153,7 @@ void VxeController::updateSelection(TextSelection sel, const UpdateSelOpt &opt) 
     noti();
     return;
   }
-  lines = linesCovered(selection_, std::move(lines));
+  linesCovered(selection_, lines);
   for (VxeLine *l : lines) {
     if (l->isPara())
       notiGroupRefresh(l);

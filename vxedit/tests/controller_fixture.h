@@ -37,7 +37,8 @@ struct FakeOverlay : VxeOverlayView {
   QRectF rect{0, 0, 400, 600};
   std::optional<QPointF> movePos() const override { return pointer; }
   QRectF globalRect() const override { return rect; }
-  void lineBtnRefresh() override {}
+  int lineBtnRefreshes = 0;
+  void lineBtnRefresh() override { ++lineBtnRefreshes; }
 };
 
 struct FakeDocView : VxeDocView {

@@ -1,4 +1,5 @@
 #include "vxedit/tests/controller_fixture.h"
+#include "cobase/single.h"
 #include "vxedit/tunnel.h"
 #include "vxedit/widget_state.h"
 
@@ -67,6 +68,23 @@ TEST_F(ControllerTest, HoverRefreshesBlocksOnlyWhenTheBlockChanges) {
   QCoreApplication::processEvents();
   EXPECT_EQ(view.calls, (QStringList{"group 2", "group 2"}));
   EXPECT_EQ(doc->hoverLine, nullptr);
+}
+
+TEST_F(ControllerTest, GroupRefreshesOfOneFrameRebuildTheLineButtonOnce) {
+  const RunType saved = Single::runType;
+  Single::runType = RunType::autotest;  // unit-test runs leave the line button alone
+  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1},"c":["abc"]},{"u":3,"a":{"p":1},"c":["de"]}]})");
+  caret(1);
+  caret(5);  // a caret move refreshes the groups of the paragraph lines it leaves and enters
+  controller->notiGroupRefresh(line(3));
+  EXPECT_EQ(overlay.lineBtnRefreshes, 0);  // after the frame
+  QCoreApplication::processEvents();
+  EXPECT_EQ(overlay.lineBtnRefreshes, 1);
+  controller->notiGroupRefresh(line(2));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(overlay.lineBtnRefreshes, 2);
+  EXPECT_EQ(view.calls.filter("group").size(), 5);  // the groups themselves are all rebuilt
+  Single::runType = saved;
 }
 
 TEST_F(ControllerTest, HighlightNotifiesAsARemoteChange) {

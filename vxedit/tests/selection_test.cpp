@@ -280,6 +280,27 @@ TEST_F(ControllerTest, BringIntoViewGivesUpAfterItsTicks) {
   EXPECT_FALSE(controller->bringRunning());
 }
 
+TEST_F(ControllerTest, ACaretMoveWhileBringingIntoViewStartsTheTicksOver) {
+  CaptureCl log;
+  make(kThreeLines);
+  view.buildOnShow = false;
+  controller->focusBringIntoView(0);
+  CoClock::advance(15 * 10);
+  ASSERT_EQ(view.calls.filter("show").size(), 15);
+  controller->focusBringIntoView(2);
+  // No tick acts within a period of the move, and the move gets its 21 ticks of its own.
+  CoClock::advance(9);
+  EXPECT_EQ(view.calls.filter("show").size(), 15);
+  int ticks = 0;
+  while (controller->bringRunning() && ticks < 40) {
+    CoClock::advance(10);
+    ++ticks;
+  }
+  EXPECT_EQ(view.calls.filter("show").size(), 15 + 21);
+  EXPECT_GE(ticks, 22);
+  EXPECT_TRUE(log.console.contains("over cnt"));
+}
+
 TEST_F(ControllerTest, DraggingARangeNearTheTopScrollsUpEvery300ms) {
   const RunType saved = Single::runType;
   Single::runType = RunType::autotest;
