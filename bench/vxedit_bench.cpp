@@ -14,6 +14,8 @@
 //   what a key leaves for after the frame runs (untimed) before the next.
 //   Counters: ns per key on both paths and their ratio.
 //   Aim: the controller adds under 1.5x.
+// Everything runs as the application does (not as a unit test), so the work a selection change
+// leaves for later (bringing the caret into view, the line button's refresh) is counted.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
+#include "cobase/single.h"
 #include "vxdoc/char_op.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
@@ -30,6 +33,13 @@
 namespace {
 constexpr int kMoves = 20'000;
 
+/// The run mode of the application while it lives.
+struct AsTheApplication {
+  const RunType saved = Single::runType;
+  AsTheApplication() { Single::runType = RunType::prod; }
+  ~AsTheApplication() { Single::runType = saved; }
+};
+
 class CopyController : public VxeController {
  public:
   using VxeController::VxeController;
@@ -38,6 +48,7 @@ class CopyController : public VxeController {
 
 void SelectionMove(benchmark::State &state) {
   QuietCl cl;
+  AsTheApplication app;
   const int lines = int(state.range(0));
   VxeDocUi doc;
   doc.initRoot(NoteGen{.target = lines}.root());
@@ -181,6 +192,7 @@ Paths run(Key key, const Json &note) {
 
 void KeyToDocument(benchmark::State &state) {
   QuietCl cl;
+  AsTheApplication app;
   keySetInit();
   const int lines = int(state.range(0));
   const Json note = NoteGen{.target = lines}.root();
