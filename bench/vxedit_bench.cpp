@@ -9,10 +9,12 @@
 //     arrow   Right through handleKey moving the caret one place vs the bare lookup and caret
 //             record (an arrow changes no text; the caret moves of a later controller override
 //             keyArrowRight the same way).
-//   Each key is timed alone, on two copies of the note that take the same edits; the caret is
-//   placed (untimed) before each key, and the bare copy looks the place up (untimed) likewise;
+//   Each key is timed alone, on copies of the note that take the same edits; the caret is
+//   placed (untimed) before each key, and the bare copies look the place up (untimed) likewise;
 //   what a key leaves for after the frame runs (untimed) before the next.
-//   Counters: ns per key on both paths and their ratio.
+//   Counters: ns per key through the controller and bare on the editor's document (its own
+//   hooks: line display state, markings), and their ratio; "_model_ns" is the bare edit on the
+//   model's document without those hooks.
 //   Aim: the controller adds under 1.5x.
 // Everything runs as the application does (not as a unit test), so the work a selection change
 // leaves for later (bringing the caret into view, the line button's refresh) is counted.
@@ -129,16 +131,36 @@ std::vector<int> places(VxeDoc &doc, int count) {
 }
 
 struct Paths {
-  double controllerNs = 0, bareNs = 0;
+  double controllerNs = 0, bareNs = 0, modelNs = 0;
 };
+
+// The bare edit of `key` at `pos`, timed; the document is looked up there first (untimed), as
+// warm as the controller's after its caret placement.
+double bareKey(VxeDoc &d, Key key, int pos) {
+  static const QString a = QStringLiteral("a"), enter = QStringLiteral("\n");
+  d.lineByPos(pos);
+  const auto start = BenchClock::now();
+  switch (key) {
+    case Key::typing: d.doReplace(pos, 0, a, pos, d.genUndoUid()); break;
+    case Key::bs: d.doReplace(pos - 1, 1, QString(), pos, d.genUndoUid(), {.bs = true}); break;
+    case Key::enter: d.doReplace(pos, 0, enter, pos, d.genUndoUid()); break;
+    case Key::arrow: {
+      std::optional<LinePos> l = d.lineByPos(pos + 1);
+      d.notiCharOp(CharOp::caret(0, l->line->uid, l->line->charIdAt(int(l->offset))));
+      break;
+    }
+  }
+  return nsSince(start);
+}
 
 Paths run(Key key, const Json &note) {
   VxeDocUi doc;
-  VxeDoc bare;
-  doc.initRoot(note);
-  bare.initRoot(note);
-  doc.rootSubDoc()->endLineCorrect();
-  bare.rootSubDoc()->endLineCorrect();
+  VxeDocUi bare;  // the editor's document: its own hooks cost the same on both paths
+  VxeDoc model;   // the model's document without the editor's hooks
+  for (VxeDoc *d : std::initializer_list<VxeDoc *>{&doc, &bare, &model}) {
+    d->initRoot(note);
+    d->rootSubDoc()->endLineCorrect();
+  }
   ArrowController c(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
   VxeScope scope(&c, nullptr, nullptr, nullptr, VxeEditMode::editable());
   const std::vector<int> at = places(doc, kKeys);
@@ -166,27 +188,18 @@ Paths run(Key key, const Json &note) {
     p.controllerNs += nsSince(start);
     // What the key left for after the frame runs before the next key, as in the editor.
     QCoreApplication::processEvents();
-
-    bare.lineByPos(pos);  // as warm as the controller's document after its caret placement
-    start = BenchClock::now();
-    switch (key) {
-      case Key::typing: bare.doReplace(pos, 0, a, pos, bare.genUndoUid()); break;
-      case Key::bs: bare.doReplace(pos - 1, 1, QString(), pos, bare.genUndoUid(), {.bs = true}); break;
-      case Key::enter: bare.doReplace(pos, 0, enter, pos, bare.genUndoUid()); break;
-      case Key::arrow: {
-        std::optional<LinePos> l = bare.lineByPos(pos + 1);
-        bare.notiCharOp(CharOp::caret(0, l->line->uid, l->line->charIdAt(int(l->offset))));
-        break;
-      }
+    p.bareNs += bareKey(bare, key, pos);
+    p.modelNs += bareKey(model, key, pos);
+    QCoreApplication::processEvents();
+  }
+  for (VxeDoc *d : std::initializer_list<VxeDoc *>{&bare, &model})
+    if (doc.totalLength() != d->totalLength() || doc.undoList.size() != d->undoList.size()) {
+      std::printf("the paths made different edits\n");
+      p.controllerNs = p.bareNs = p.modelNs = -1;
     }
-    p.bareNs += nsSince(start);
-  }
-  if (doc.totalLength() != bare.totalLength() || doc.undoList.size() != bare.undoList.size()) {
-    std::printf("the two paths made different edits\n");
-    p.controllerNs = p.bareNs = -1;
-  }
   p.controllerNs /= kKeys;
   p.bareNs /= kKeys;
+  p.modelNs /= kKeys;
   return p;
 }
 
@@ -204,6 +217,7 @@ void KeyToDocument(benchmark::State &state) {
       state.counters[std::string(name) + "_ns"] = p.controllerNs;
       state.counters[std::string(name) + "_bare_ns"] = p.bareNs;
       state.counters[std::string(name) + "_ratio"] = p.controllerNs / p.bareNs;
+      state.counters[std::string(name) + "_model_ns"] = p.modelNs;
     }
   }
   state.counters["lines"] = lines;
