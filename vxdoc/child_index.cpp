@@ -1,41 +1,102 @@
 // The counted B-tree over a line's children. Nodes are found by a scan of their parent's
-// entries (a node holds at most kMax, one or two cache lines of pointers and sums), so a node
-// keeps no slot number that inserts before it would have to rewrite.
+// entries (a node holds at most kMax), so a node keeps no slot number that inserts before it
+// would have to rewrite.
+//
+// A node is one allocation: its header, then one array per field (pointers, then sizes,
+// positions and visited lines), so that a lookup by position reads the header and one or two
+// cache lines of positions, not a header, a separate entry list and the pointers it skips. A
+// root leaf starts small and grows (a line with a few children pays for a few entries); a node
+// made by a split has room for every entry a node can hold.
 #include "vxdoc/child_index.h"
 
 #include <QtGlobal>
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <new>
 
 #include "vxdoc/line.h"
 
 namespace {
 // Entries per node. A split halves a node (or, for an append at the very end, leaves it full
 // so that a list read in order fills its leaves); a removal merges a node that fell below a
-// quarter into a neighbour with room.
+// quarter into a neighbour with room. A node holds one entry more than kMax until it splits.
 constexpr size_t kMax = 32;
+constexpr size_t kCap = kMax + 1;
+constexpr size_t kFirstCap = 4;
 }  // namespace
 
 struct ChildIndex::Node {
-  struct Entry {
-    void *p;  // a child line in a leaf, a node below otherwise
-    Sums s;
-  };
-  Node *up = nullptr;
-  bool leaf = true;
-  std::vector<Entry> e;
+  Node *up;
+  uint16_t n;    // entries held
+  uint16_t cap;  // entries it has room for
+  bool leaf;
 
-  VxeLine *line(size_t k) const { return static_cast<VxeLine *>(e[k].p); }
-  Node *node(size_t k) const { return static_cast<Node *>(e[k].p); }
+  static Node *make(size_t cap, bool leaf) {
+    void *mem = ::operator new(sizeof(Node) + cap * (sizeof(void *) + 3 * sizeof(int)));
+    return new (mem) Node{nullptr, 0, uint16_t(cap), leaf};
+  }
+  static void release(Node *n) { ::operator delete(n); }
+
+  // A child line in a leaf, a node below otherwise.
+  void **ptrs() { return reinterpret_cast<void **>(this + 1); }
+  void *const *ptrs() const { return reinterpret_cast<void *const *>(this + 1); }
+  int *field(int f) { return reinterpret_cast<int *>(ptrs() + cap) + f * cap; }
+  const int *field(int f) const { return reinterpret_cast<const int *>(ptrs() + cap) + f * cap; }
+  int *sizes() { return field(0); }
+  const int *sizes() const { return field(0); }
+  int *lens() { return field(1); }
+  const int *lens() const { return field(1); }
+  int *cnts() { return field(2); }
+  const int *cnts() const { return field(2); }
+
+  VxeLine *line(size_t k) const { return static_cast<VxeLine *>(ptrs()[k]); }
+  Node *node(size_t k) const { return static_cast<Node *>(ptrs()[k]); }
+  Sums at(size_t k) const { return {sizes()[k], lens()[k], cnts()[k]}; }
+  void add(size_t k, const Sums &d) {
+    sizes()[k] += d.size;
+    lens()[k] += d.len;
+    cnts()[k] += d.cnt;
+  }
   size_t slotOf(const void *p) const {
     size_t k = 0;
-    while (e[k].p != p) ++k;
-    Q_ASSERT(k < e.size());
+    while (ptrs()[k] != p) ++k;
+    Q_ASSERT(k < n);
     return k;
   }
   Sums total() const {
     Sums s;
-    for (const Entry &x : e) s += x.s;
+    for (size_t k = 0; k < n; ++k) s += at(k);
     return s;
+  }
+
+  // Makes room for `count` entries at `k` (the node has the room).
+  void open(size_t k, size_t count) {
+    Q_ASSERT(n + count <= cap);
+    std::memmove(ptrs() + k + count, ptrs() + k, (n - k) * sizeof(void *));
+    for (int f = 0; f < 3; ++f) std::memmove(field(f) + k + count, field(f) + k, (n - k) * sizeof(int));
+    n = uint16_t(n + count);
+  }
+  // Takes out `count` entries at `k`.
+  void close(size_t k, size_t count) {
+    std::memmove(ptrs() + k, ptrs() + k + count, (n - k - count) * sizeof(void *));
+    for (int f = 0; f < 3; ++f) std::memmove(field(f) + k, field(f) + k + count, (n - k - count) * sizeof(int));
+    n = uint16_t(n - count);
+  }
+  void set(size_t k, void *p, const Sums &s) {
+    ptrs()[k] = p;
+    sizes()[k] = s.size;
+    lens()[k] = s.len;
+    cnts()[k] = s.cnt;
+  }
+  // Moves the entries from `from` on to `dst` at `at`; they now sit there.
+  void moveTo(size_t from, Node *dst, size_t at) {
+    const size_t count = n - from;
+    dst->open(at, count);
+    std::memcpy(dst->ptrs() + at, ptrs() + from, count * sizeof(void *));
+    for (int f = 0; f < 3; ++f) std::memcpy(dst->field(f) + at, field(f) + from, count * sizeof(int));
+    n = uint16_t(from);
+    dst->adopt(at, at + count);
   }
   // The entries from `from` up to `to` now sit in this node.
   void adopt(size_t from, size_t to) {
@@ -48,7 +109,7 @@ struct ChildIndex::Node {
   }
   // The entries above this node change by `d`.
   void climbAdd(const Sums &d) {
-    for (Node *n = this; n->up; n = n->up) n->up->e[n->up->slotOf(n)].s += d;
+    for (Node *m = this; m->up; m = m->up) m->up->add(m->up->slotOf(m), d);
   }
 };
 
@@ -61,8 +122,8 @@ void freeNodes(ChildIndex::Node *root) {
     ChildIndex::Node *n = todo.back();
     todo.pop_back();
     if (!n->leaf)
-      for (size_t k = 0; k < n->e.size(); ++k) todo.push_back(n->node(k));
-    delete n;
+      for (size_t k = 0; k < n->n; ++k) todo.push_back(n->node(k));
+    ChildIndex::Node::release(n);
   }
 }
 }  // namespace
@@ -77,7 +138,7 @@ void ChildIndex::clear() {
   while (!todo.empty()) {
     Node *n = todo.back();
     todo.pop_back();
-    for (size_t k = 0; k < n->e.size(); ++k) {
+    for (size_t k = 0; k < n->n; ++k) {
       if (n->leaf)
         n->line(k)->place_ = nullptr;
       else
@@ -90,90 +151,87 @@ void ChildIndex::clear() {
 
 void ChildIndex::insert(int pos, VxeLine *child, int len, int cnt) {
   Q_ASSERT(!child->place_);
-  if (!root_) root_ = new Node;
+  if (!root_) root_ = Node::make(kFirstCap, true);
+  if (root_->n == root_->cap && root_->cap < kCap) {  // a small root leaf grows
+    Node *grown = Node::make(std::min<size_t>(root_->cap * 2, kCap), true);
+    root_->moveTo(0, grown, 0);
+    Node::release(root_);
+    root_ = grown;
+  }
   const Sums d{1, len, cnt};
   Node *n = root_;
-  int p = pos;
+  size_t p = size_t(pos);
   bool last = true;  // on the rightmost path so far
   while (!n->leaf) {
     size_t k = 0;
-    while (k + 1 < n->e.size() && p > n->e[k].s.size) p -= n->e[k++].s.size;
-    last = last && k + 1 == n->e.size();
-    n->e[k].s += d;
+    while (k + 1 < n->n && p > size_t(n->sizes()[k])) p -= size_t(n->sizes()[k++]);
+    last = last && k + 1 == n->n;
+    n->add(k, d);
     n = n->node(k);
   }
-  Q_ASSERT(p >= 0 && p <= int(n->e.size()));
-  last = last && p == int(n->e.size());
-  n->e.insert(n->e.begin() + p, Node::Entry{child, d});
+  Q_ASSERT(p <= n->n);
+  last = last && p == n->n;
+  n->open(p, 1);
+  n->set(p, child, d);
   child->place_ = n;
-  if (n->e.size() > kMax) split(n, last);
+  if (n->n > kMax) split(n, last);
 }
 
 void ChildIndex::split(Node *n, bool appended) {
-  const size_t keep = appended ? kMax : n->e.size() / 2;
-  Node *m = new Node;
-  m->leaf = n->leaf;
+  const size_t keep = appended ? kMax : n->n / 2;
+  Node *m = Node::make(kCap, n->leaf);
   m->up = n->up;
-  m->e.reserve(kMax + 1);
-  m->e.assign(n->e.begin() + ptrdiff_t(keep), n->e.end());
-  n->e.resize(keep);
-  m->adopt(0, m->e.size());
+  n->moveTo(keep, m, 0);
   const Sums moved = m->total();
   Node *u = n->up;
   if (!u) {
-    u = new Node;
-    u->leaf = false;
-    u->e.reserve(kMax + 1);
-    u->e = {{n, n->total()}, {m, moved}};
+    u = Node::make(kCap, false);
+    u->open(0, 2);
+    u->set(0, n, n->total());
+    u->set(1, m, moved);
     n->up = m->up = u;
     root_ = u;
     return;
   }
   const size_t k = u->slotOf(n);
-  u->e[k].s -= moved;
-  u->e.insert(u->e.begin() + ptrdiff_t(k) + 1, Node::Entry{m, moved});
-  if (u->e.size() > kMax) split(u, appended && k + 2 == u->e.size());
+  u->add(k, {-moved.size, -moved.len, -moved.cnt});
+  u->open(k + 1, 1);
+  u->set(k + 1, m, moved);
+  if (u->n > kMax) split(u, appended && k + 2 == u->n);
 }
 
 void ChildIndex::erase(VxeLine *child) {
   Node *n = child->place_;
   Q_ASSERT(n);
   const size_t k = n->slotOf(child);
-  const Sums d = n->e[k].s;
-  n->e.erase(n->e.begin() + ptrdiff_t(k));
+  const Sums d = n->at(k);
+  n->close(k, 1);
   child->place_ = nullptr;
   n->climbAdd({-d.size, -d.len, -d.cnt});
   mergeSparse(n);
 }
 
 void ChildIndex::mergeSparse(Node *n) {
-  while (n->up && n->e.size() < kMax / 4) {
+  while (n->up && n->n < kMax / 4) {
     Node *u = n->up;
     const size_t k = u->slotOf(n);
-    if (n->e.empty()) {
-      u->e.erase(u->e.begin() + ptrdiff_t(k));
-      delete n;
+    if (n->n == 0) {
+      u->close(k, 1);
+      Node::release(n);
       n = u;
       continue;
     }
-    if (u->e.size() == 1) {  // no neighbour here: the level above may have one
+    if (u->n == 1) {  // no neighbour here: the level above may have one
       n = u;
       continue;
     }
-    const size_t j = k + 1 < u->e.size() ? k + 1 : k - 1;
+    const size_t j = k + 1 < u->n ? k + 1 : k - 1;
     Node *s = u->node(j);
-    if (s->e.size() + n->e.size() > kMax * 3 / 4) break;
-    const size_t moved = n->e.size();
-    if (j > k) {
-      s->e.insert(s->e.begin(), n->e.begin(), n->e.end());
-      s->adopt(0, moved);
-    } else {
-      s->e.insert(s->e.end(), n->e.begin(), n->e.end());
-      s->adopt(s->e.size() - moved, s->e.size());
-    }
-    u->e[j].s += u->e[k].s;
-    u->e.erase(u->e.begin() + ptrdiff_t(k));
-    delete n;
+    if (s->n + n->n > kMax * 3 / 4) break;
+    n->moveTo(0, s, j > k ? 0 : s->n);
+    u->add(j, u->at(k));
+    u->close(k, 1);
+    Node::release(n);
     n = u;
   }
   rootShrink();
@@ -181,12 +239,12 @@ void ChildIndex::mergeSparse(Node *n) {
 
 void ChildIndex::rootShrink() {
   while (root_) {
-    if (root_->e.empty()) {
-      delete root_;
+    if (root_->n == 0) {
+      Node::release(root_);
       root_ = nullptr;
-    } else if (!root_->leaf && root_->e.size() == 1) {
+    } else if (!root_->leaf && root_->n == 1) {
       Node *c = root_->node(0);
-      delete root_;
+      Node::release(root_);
       root_ = c;
       c->up = nullptr;
     } else {
@@ -199,7 +257,7 @@ void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
   Node *n = child->place_;
   Q_ASSERT(n);
   const Sums d{0, dLen, dCnt};
-  n->e[n->slotOf(child)].s += d;
+  n->add(n->slotOf(child), d);
   n->climbAdd(d);
 }
 
@@ -212,10 +270,7 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
   Sums acc;
   const void *p = child;
   for (const Node *n = child->place_; n; p = n, n = n->up)
-    for (const Node::Entry &x : n->e) {
-      if (x.p == p) break;
-      acc += x.s;
-    }
+    for (size_t k = 0; n->ptrs()[k] != p; ++k) acc += n->at(k);
   return acc;
 }
 
@@ -223,11 +278,11 @@ ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
   for (const Node *n = root_; n && index > 0;) {
     size_t k = 0;
-    for (; k < n->e.size() && index >= n->e[k].s.size; ++k) {
-      acc += n->e[k].s;
-      index -= n->e[k].s.size;
+    for (; k < n->n && index >= n->sizes()[k]; ++k) {
+      acc += n->at(k);
+      index -= n->sizes()[k];
     }
-    if (n->leaf || k == n->e.size()) break;
+    if (n->leaf || k == n->n) break;
     n = n->node(k);
   }
   return acc;
@@ -237,9 +292,14 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
   rel = std::max(rel, 0);
   Found f;
   for (const Node *n = root_; n;) {
+    const int *lens = n->lens();
     size_t k = 0;
-    while (k < n->e.size() && f.before.len + n->e[k].s.len <= rel) f.before += n->e[k++].s;
-    if (k == n->e.size()) return {};
+    while (k < n->n && f.before.len + lens[k] <= rel) f.before.len += lens[k++];
+    if (k == n->n) return {};
+    for (size_t i = 0; i < k; ++i) {
+      f.before.size += n->sizes()[i];
+      f.before.cnt += n->cnts()[i];
+    }
     if (n->leaf) {
       f.child = n->line(k);
       return f;
@@ -257,21 +317,21 @@ std::string ChildIndex::check(const std::vector<VxeLine *> &children) const {
   while (!todo.empty()) {
     const Node *n = todo.back();
     todo.pop_back();
-    if (n->e.empty() || n->e.size() > kMax) return "a child index node holds " + std::to_string(n->e.size()) + " entries";
+    if (n->n == 0 || n->n > kMax || n->n > n->cap) return "a child index node holds " + std::to_string(n->n) + " entries";
     if (n->leaf) {
-      for (size_t k = 0; k < n->e.size(); ++k, ++next) {
+      for (size_t k = 0; k < n->n; ++k, ++next) {
         const VxeLine *c = n->line(k);
         if (next >= children.size() || children[next] != c) return "child index order at " + std::to_string(next);
         if (c->place_ != n) return "child " + std::to_string(next) + " keeps another leaf";
-        const Sums &s = n->e[k].s;
+        const Sums s = n->at(k);
         if (s.size != 1 || s.len != c->len_ + 1 || s.cnt != c->cnt_) return "child index sums of child " + std::to_string(next);
       }
       continue;
     }
-    for (size_t k = n->e.size(); k-- > 0;) {  // pushed in reverse: the walk takes them in order
+    for (size_t k = n->n; k-- > 0;) {  // pushed in reverse: the walk takes them in order
       const Node *c = n->node(k);
       if (c->up != n) return "a child index node keeps another parent";
-      const Sums t = c->total(), &s = n->e[k].s;
+      const Sums t = c->total(), s = n->at(k);
       if (t.size != s.size || t.len != s.len || t.cnt != s.cnt) return "child index inner sums";
       todo.push_back(c);
     }
