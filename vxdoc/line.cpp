@@ -269,6 +269,8 @@ void VxeLine::attrReplace(Json attr) {
 }
 
 void VxeLine::updateMts() {
-  attrSetInt(LineAttr::m, CoClock::nowSec());
-  subDoc->changeMark();
+  // One clock reading stamps both the line and its sub-document.
+  const qint64 nowMs = CoClock::nowMs();
+  attrSetInt(LineAttr::m, nowMs / 1000);
+  subDoc->changeMark(nowMs);
 }

@@ -210,7 +210,11 @@ bool VxeSubDoc::tocCheck(VxeLine *line) {
 }
 
 bool VxeSubDoc::changeMark() {
+  return changeMark(CoClock::nowMs());
+}
+
+bool VxeSubDoc::changeMark(qint64 nowMs) {
   bool wasClean = !changeTime.has_value();
-  changeTime = CoClock::now();
+  changeTime = QDateTime::fromMSecsSinceEpoch(nowMs, Qt::UTC);
   return wasClean;
 }

@@ -120,8 +120,11 @@ class VxeSubDoc {
   /// Puts the line in or out of the heading list after its to-do state changed; whether it is in.
   bool tocPlaceSelf(VxeLine *line);
 
-  /// Stamps the change time; true when no change was pending before.
-  virtual bool changeMark();
+  /// Stamps the change time with `nowMs` (a CoClock reading the caller made for the same
+  /// change); true when no change was pending before.
+  virtual bool changeMark(qint64 nowMs);
+  /// As above, reading the clock.
+  bool changeMark();
   /// The name of the note a secondary sub-document shows; the application's sub-documents
   /// answer theirs ("null ---" without a note), the editor's own kinds "unknown".
   virtual QString title() const { return QStringLiteral("unknown"); }

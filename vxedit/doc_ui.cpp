@@ -109,9 +109,9 @@ void VxeDocUi::notiLineEvent(VxeLine *line, LineEvent event) {
 
 // ---------------------------------------------------------------- VxeSubDocUi
 
-bool VxeSubDocUi::changeMark() {
+bool VxeSubDocUi::changeMark(qint64 nowMs) {
   static_cast<VxeDocUi *>(doc)->eventNoti.setValue(QStringLiteral("changed"));
-  return VxeSubDoc::changeMark();
+  return VxeSubDoc::changeMark(nowMs);
 }
 
 // ---------------------------------------------------------------- VxeLineUi

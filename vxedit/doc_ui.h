@@ -127,7 +127,8 @@ class VxeSubDocUi : public VxeSubDoc {
  public:
   using VxeSubDoc::VxeSubDoc;
   /// Sets the document's eventNoti to "changed", then the base's stamp.
-  bool changeMark() override;
+  using VxeSubDoc::changeMark;
+  bool changeMark(qint64 nowMs) override;
 };
 
 class VxeLineUi : public VxeLine {

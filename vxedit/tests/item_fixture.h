@@ -18,9 +18,10 @@ class CountingSubDoc : public VxeSubDocUi {
  public:
   using VxeSubDocUi::VxeSubDocUi;
   int marks = 0;
-  bool changeMark() override {
+  using VxeSubDocUi::changeMark;
+  bool changeMark(qint64 nowMs) override {
     ++marks;
-    return VxeSubDocUi::changeMark();
+    return VxeSubDocUi::changeMark(nowMs);
   }
 };
 
