@@ -128,18 +128,16 @@ std::optional<bool> VxeController::toolKeys(VxeLogicalKey key, VxeViewContext co
 }
 
 std::optional<bool> VxeController::globalShortcuts(VxeLogicalKey key, VxeViewContext context) {
-  const std::optional<QString> name = logicalKey2str(key);
-  if (!name) return std::nullopt;
-  const auto it = g_globalMapKey().constFind(*name);
-  if (it == g_globalMapKey().constEnd()) return std::nullopt;
+  const std::vector<const HotKeySet *> *rows = globalRowsOf(key);
+  if (!rows) return std::nullopt;
   const VxeEditMode mode = editMode();
   const bool readOnly = !mode.canEdit && mode.canSelect;
-  for (const HotKeySet *row : *it) {  // rows listed under the key's name: only modifiers differ
+  for (const HotKeySet *row : *rows) {  // rows listed under the key's name: only modifiers differ
     if (!row->matchModifiers(keyStatus)) continue;
     if (readOnly && !readOnlyAllowed(row->action)) continue;
     if (!handleAction(row->action, context)) return false;
     if (useVx)
-      if (std::optional<QString> reason = nativeEchoReason(*name)) inputIgnoreOnce(*reason);
+      if (std::optional<QString> reason = nativeEchoReason(*logicalKey2str(key))) inputIgnoreOnce(*reason);
     return true;
   }
   return std::nullopt;

@@ -42,6 +42,12 @@ QHash<QString, std::vector<const HotKeySet *>> &globalMap() {
   static QHash<QString, std::vector<const HotKeySet *>> map;
   return map;
 }
+
+// g_globalMapKey's rows by logical key id, so that a key press finds them without its name.
+QHash<quint64, const std::vector<const HotKeySet *> *> &globalMapById() {
+  static QHash<quint64, const std::vector<const HotKeySet *> *> map;
+  return map;
+}
 }  // namespace
 
 QString HotKeySet::getKey() const {
@@ -181,11 +187,21 @@ std::optional<QString> logicalKey2str(VxeLogicalKey key) {
 
 const QHash<QString, std::vector<const HotKeySet *>> &g_globalMapKey() { return globalMap(); }
 
+const std::vector<const HotKeySet *> *globalRowsOf(VxeLogicalKey key) {
+  return globalMapById().value(key.id, nullptr);
+}
+
 void keySetInit() {
   for (const HotKeySet &row : g_shortcutKey()) {
     const QString key = row.getKey();
     if (key.isEmpty() || !isKeyName(key)) continue;
     globalMap()[key].push_back(&row);
+  }
+  // Built after the name map is complete: its values do not move any more.
+  globalMapById().clear();
+  for (auto it = keyNames().constBegin(); it != keyNames().constEnd(); ++it) {
+    const auto rows = globalMap().constFind(it.value());
+    if (rows != globalMap().constEnd()) globalMapById().insert(it.key(), &rows.value());
   }
 }
 

@@ -64,6 +64,8 @@ const std::vector<HotKeySet> &g_shortcutKey();
 std::optional<QString> logicalKey2str(VxeLogicalKey key);
 /// Key name -> rows whose main key it is, in table order; empty until keySetInit.
 const QHash<QString, std::vector<const HotKeySet *>> &g_globalMapKey();
+/// The rows of g_globalMapKey under the key's name; null when none (or before keySetInit).
+const std::vector<const HotKeySet *> *globalRowsOf(VxeLogicalKey key);
 /// Appends every row with a main key to g_globalMapKey (a second call appends them again,
 /// which changes no match: the first matching row decides).
 void keySetInit();
