@@ -6,6 +6,7 @@
 #include <limits>
 #include <stdexcept>
 
+#include "vxdoc/json_deep.h"
 #include "vxdoc/line_attr.h"
 #include "vxdoc/txt_style.h"
 
@@ -113,6 +114,39 @@ std::string_view scriptActionKey(ScriptAction action) {
 }
 
 // ---- the record
+
+namespace {
+
+std::optional<Json> copyOf(const std::optional<Json> &v) {
+  return v ? std::optional<Json>(jsonCopy(*v)) : std::nullopt;
+}
+
+}  // namespace
+
+CharOpExt::CharOpExt(const CharOpExt &o)
+    : targetLineId(o.targetLineId),
+      sepParentId(o.sepParentId),
+      sepPos(o.sepPos),
+      parentLineId(o.parentLineId),
+      childrenPos(o.childrenPos),
+      delLineId(o.delLineId),
+      addPos(o.addPos),
+      fullDel(o.fullDel),
+      addPara(o.addPara),
+      styleReplace(o.styleReplace),
+      childrenIds(o.childrenIds),
+      attrSet(o.attrSet),
+      attrVal(copyOf(o.attrVal)),
+      style(o.style),
+      styleVal(o.styleVal),
+      scriptAct(o.scriptAct),
+      node(copyOf(o.node)),
+      unknownKey(o.unknownKey) {}
+
+CharOpExt &CharOpExt::operator=(const CharOpExt &o) {
+  if (this != &o) *this = CharOpExt(o);
+  return *this;
+}
 
 CharOp::CharOp(const CharOp &o)
     : type(o.type),
@@ -252,7 +286,10 @@ CharOp CharOp::lineSet(qint64 sid, qint64 lid, Json lineMap) {
 
 CharOp CharOp::childrenSet(qint64 sid, qint64 lid, Json childMaps) {
   CharOp op = addressed(CharOpType::childrenSet, sid, lid, -1);
-  op.extMut().node = Json{{"l", std::move(childMaps)}};
+  // Not Json{{"l", childMaps}}: a list of values is copied, subtrees and all.
+  Json node = Json::object();
+  jsonAppend(node.get_ref<Json::object_t &>(), "l", std::move(childMaps));
+  op.extMut().node = std::move(node);
   return op;
 }
 
@@ -312,7 +349,7 @@ void visitFields(const CharOp &op, Sink &out) {
   if (x.sepParentId) out.num("sepParentId", x.sepParentId);
   if (x.sepPos) out.num("sepPos", x.sepPos);
   if (x.style) out.str("style", *x.style);
-  if (x.styleVal) out.str("styleVal", *x.styleVal);
+  if (x.styleVal) out.text("styleVal", *x.styleVal);
   if (x.styleReplace) out.boolean("styleReplace", *x.styleReplace);
   if (x.fullDel) out.boolean("fullDel", *x.fullDel);
   if (x.parentLineId) out.num("parentLineId", x.parentLineId);
@@ -331,15 +368,18 @@ void visitFields(const CharOp &op, Sink &out) {
 struct JsonSink {
   Json j = Json::object();
   void str(const char *k, const std::string &v) { j[k] = v; }
+  void text(const char *k, const std::string &v) { j[k] = v; }
   void num(const char *k, OptInt v) { j[k] = v ? Json(*v) : Json(); }
   void boolean(const char *k, bool v) { j[k] = v; }
   void ints(const char *k, const std::vector<qint64> &v) { j[k] = v; }
   void content(const char *k, const Content &v) { j[k] = contentToJson(v); }
-  void json(const char *k, const Json &v) { j[k] = v; }
+  void json(const char *k, const Json &v) { j[k] = jsonCopy(v); }
 };
 
-// The compact text `Json::dump` gives, written straight: records are logged as they are
-// recorded, once per keystroke while typing.
+// The log text: the compact form `Json::dump` gives, written straight (records are logged as
+// they are recorded, once per keystroke while typing), but for what the note holds: text
+// inserted, style values and maps appear as their sizes, so that no note's text reaches a log.
+// A deleted subtree's map is therefore never written out, however deep it nests.
 struct TextSink {
   std::string t = "{";
   void key(const char *k) {
@@ -406,21 +446,24 @@ struct TextSink {
     }
     t += ']';
   }
-  void content(const char *k, const Content &v) {
+  void size(const char *k, const char *unit, size_t n) {
     key(k);
-    t += '[';
-    for (size_t i = 0; i < v.size(); ++i) {
-      if (i) t += ',';
-      if (v[i].isText())
-        quoted(v[i].text().toStdString());
-      else
-        t += v[i].map().dump();
-    }
-    t += ']';
+    t += "{\"";
+    t += unit;
+    t += "\":" + std::to_string(n) + '}';
   }
+  void text(const char *k, const std::string &v) { size(k, "bytes", v.size()); }
+  void content(const char *k, const Content &v) { size(k, "positions", size_t(cnodeLength(v))); }
+  // A number, a boolean or null tells nothing of the note.
   void json(const char *k, const Json &v) {
-    key(k);
-    t += v.dump();
+    if (v.is_string()) {
+      text(k, v.get_ref<const std::string &>());
+    } else if (v.is_structured()) {
+      size(k, "values", jsonValueCount(v));
+    } else {
+      key(k);
+      t += v.dump();
+    }
   }
 };
 
@@ -476,10 +519,10 @@ CharOp CharOp::fromJson(const Json &j) {
   x.style = readStr(j, "style");
   x.styleVal = readStr(j, "styleVal");
   x.scriptAct = readStr(j, "scriptAct");
-  if (const Json *v = field(j, "attrVal")) x.attrVal = *v;
+  if (const Json *v = field(j, "attrVal")) x.attrVal = jsonCopy(*v);
   if (const Json *n = field(j, "node")) {
     if (!n->is_object()) badValue("node", "a map");
-    x.node = *n;
+    x.node = jsonCopy(*n);
   }
   x.unknownKey = op.ext().unknownKey;
   bool anySet = x.targetLineId || x.sepParentId || x.sepPos || x.parentLineId || x.childrenPos ||

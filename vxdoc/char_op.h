@@ -60,6 +60,14 @@ std::string_view scriptActionKey(ScriptAction action);
 
 /// The fields of the line-level, attribute, style and script kinds.
 struct CharOpExt {
+  CharOpExt() = default;
+  /// Copies the maps without recursion: the line map of a deleted subtree nests as deep as
+  /// the lines did.
+  CharOpExt(const CharOpExt &o);
+  CharOpExt &operator=(const CharOpExt &o);
+  CharOpExt(CharOpExt &&) noexcept = default;
+  CharOpExt &operator=(CharOpExt &&) noexcept = default;
+
   OptInt targetLineId;               // parent for addLine, line for delLine and sepLine, receiver for upLine
   OptInt sepParentId;                // sepLine: parent to move the new line under
   OptInt sepPos;                     // sepLine: child position under sepParentId
@@ -142,7 +150,9 @@ class CharOp {
   /// Reads the exchange form. Throws std::runtime_error naming the key when a required key is
   /// missing or a value has the wrong type. A record without "lineType" concerns a child line.
   static CharOp fromJson(const Json &j);
-  /// The exchange form as compact text, for logs.
+  /// The text logs get: the exchange form as compact text, but with the inserted content, the
+  /// style value and every text or map value given as its size ({"positions": n},
+  /// {"bytes": n}, {"values": n}), so that no note's text reaches a log.
   QString toString() const;
 
  private:

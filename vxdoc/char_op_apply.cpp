@@ -17,6 +17,7 @@
 #include "vxdoc/char_op_apply.h"
 #include "vxdoc/block_prepare.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/json_deep.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/line.h"
 #include "vxdoc/line_map.h"
@@ -300,9 +301,10 @@ class Applier {
   // ---- addLine
 
   // Every uid a line map and its children would create; fails on one that repeats, or that
-  // exists and is not among the uids of the lines making way (`leaving`).
+  // exists and is not among the uids of the lines making way (`leaving`). The top map's own
+  // uid only with `topUid`.
   void checkNewUids(const Json &top, std::unordered_set<qint64> &seen,
-                    const std::unordered_set<qint64> &leaving = {}) const {
+                    const std::unordered_set<qint64> &leaving = {}, bool topUid = true) const {
     // The maps still to look at, the next on top: a list, not recursion, as line maps nest as
     // deep as the reader accepts.
     std::vector<const Json *> todo{&top};
@@ -314,7 +316,7 @@ class Applier {
         if (!map.contains("u")) fail("a child of the node has no uid");
       }
       auto u = map.find("u");
-      if (u != map.end() && u->is_number_integer()) {
+      if (u != map.end() && u->is_number_integer() && (topUid || &map != &top)) {
         qint64 uid = u->get<qint64>();
         checkUid(uid);
         if (!seen.insert(uid).second) fail("line[" + std::to_string(uid) + "] repeats in the record");
@@ -368,8 +370,8 @@ class Applier {
         levels.push_back({&child, line});
         continue;
       }
-      (*lv.map)["u"] = lv.line->uid;
-      (*lv.map)["ids"] = lv.line->ids().toVector();
+      jsonPut(*lv.map, "u", lv.line->uid);
+      jsonPut(*lv.map, "ids", lv.line->ids().toVector());
       VxeLine *line = lv.line;
       levels.pop_back();
       if (!levels.empty()) levels.back().line->childrenAdd(line);
@@ -414,9 +416,7 @@ class Applier {
         seen.insert(*uid);
         needFree(*uid);
       }
-      Json probe = *x.node;
-      probe.erase("u");
-      checkNewUids(probe, seen);
+      checkNewUids(*x.node, seen, {}, false);
       checkReadable(*x.node);
     } else if (uid) {
       needFree(*uid);
@@ -695,8 +695,8 @@ class Applier {
     const std::optional<Json> &node = op_.ext().node;
     if (!node || !node->is_object()) fail("node is not a line map");
     if (node->contains("l")) fail("node holds children");
-    Json map = *node;
-    map["u"] = line->uid;
+    Json map = jsonCopy(*node);
+    jsonPut(map, "u", line->uid);
     checkReadable(map);
     Json old = line->jsonGet({.withCharId = true});
     try {

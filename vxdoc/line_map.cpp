@@ -3,6 +3,8 @@
 #include <random>
 #include <vector>
 
+#include "vxdoc/json_deep.h"
+
 namespace {
 
 bool contentHasText(const Json &map) {
@@ -29,12 +31,24 @@ Json genTitleLineNode(Json content) {
   return root;
 }
 
-Json lineMapOwn(const Json &map) {
-  Json own = Json::object();
-  auto &items = own.get_ref<Json::object_t &>();
+namespace {
+
+// A copy of the map without the keys `dropped` names; the values copied without recursion, as
+// comment and description lines nest in them.
+template <class Dropped>
+Json mapWithout(const Json &map, Dropped &&dropped) {
+  Json out = Json::object();
+  auto &items = out.get_ref<Json::object_t &>();
+  items.reserve(map.size());  // growing would copy the values taken so far (json_deep.h)
   for (auto it = map.begin(); it != map.end(); ++it)
-    if (it.key() != "l") items.emplace_back(it.key(), *it);
-  return own;
+    if (!dropped(it.key())) items.emplace_back(it.key(), jsonCopy(*it));
+  return out;
+}
+
+}  // namespace
+
+Json lineMapOwn(const Json &map) {
+  return mapWithout(map, [](const std::string &k) { return k == "l"; });
 }
 
 bool nodeIsEmpty(const Json &map, bool checkSelf) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "vxdoc/doc.h"
+#include "vxdoc/json_deep.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 
@@ -318,10 +319,9 @@ class TreeOut {
       items.push_back(std::move(v));
       return items.back();
     }
-    // Each key is written once per map, so no search for an earlier one is needed.
-    auto &items = top.get_ref<Json::object_t &>();
-    items.emplace_back(std::string(key_), std::move(v));
-    return items.back().second;
+    // Each key is written once per map, so no search for an earlier one is needed; the map
+    // grows without copying the description and comment lines written into it already.
+    return jsonAppend(top.get_ref<Json::object_t &>(), std::string(key_), std::move(v));
   }
 
   Json root_;

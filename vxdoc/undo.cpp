@@ -5,6 +5,7 @@
 
 #include "cobase/cl.h"
 #include "vxdoc/doc.h"
+#include "vxdoc/json_deep.h"
 #include "vxdoc/line.h"
 #include "vxdoc/sub_doc.h"
 
@@ -181,7 +182,8 @@ size_t UndoItem::heapBytes() const {
 QString UndoItem::toString() const {
   QString s = QString(kUndoTypeNames[int(kind)]) + " - ";
   if (uid) s += "uid:" + QString::number(*uid) + ",";
-  if (!snap().json.is_null()) s += "json:" + QString::fromStdString(snap().json.dump()) + ",";
+  // The snapshot is a line of the note: its size only (CharOp::toString).
+  if (!snap().json.is_null()) s += "json:{\"values\":" + QString::number(jsonValueCount(snap().json)) + "},";
   if (op) s += "op:" + op->toString() + ",";
   s.chop(1);
   return s;

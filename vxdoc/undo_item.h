@@ -67,7 +67,8 @@ class UndoItem {
   size_t heapBytes() const;
 
   /// The kind's name and " - ", then "uid:", "json:" and "op:" parts for what is set, each
-  /// ending in ","; the last character of the whole text is dropped.
+  /// ending in ","; the last character of the whole text is dropped. The snapshot and the
+  /// record appear by their sizes where they hold the note's text ({"values": n}).
   QString toString() const;
 
  private:

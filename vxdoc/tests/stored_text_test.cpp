@@ -16,6 +16,7 @@
 #include "vxdoc/grid2.h"
 #include "vxdoc/grid2_edit.h"
 #include "vxdoc/grid2_width.h"
+#include "vxdoc/json_deep.h"
 #include "vxdoc/json_depth.h"
 #include "vxdoc/json_parse.h"
 #include "vxdoc/line.h"
@@ -233,13 +234,10 @@ TEST(StoredText, TheDeepestTablesInCoveredCellsArePreparedOnASmallStack) {
   });
 }
 
-// Deleted whole and undone, the lines come back as the same objects, kept and read again.
-// Left out under the sanitizers: an edit record holds the deleted lines' map, which nlohmann
-// copies and writes recursively, level by level, deeper than their frames fit in 512 KB.
+// Deleted whole and undone, the lines come back as the same objects, kept and read again. The
+// edit records hold the deleted lines' map, nested two levels a line: they copy it, log it and
+// hand it to the replay twin without recursion.
 TEST(StoredText, TheDeepestSubtreeIsDeletedAndUndoneOnASmallStack) {
-#if defined(__SANITIZE_ADDRESS__)
-  GTEST_SKIP() << "edit records copy line maps recursively";
-#endif
   const std::string deepest = nestedNote(kMaxLineDepth);
   onSmallStack(512 * 1024, [&] {
     VxeDoc doc;
@@ -360,6 +358,54 @@ TEST(StoredText, TheLinearParseIsNlohmannsParse) {
     EXPECT_FALSE(theirs.empty()) << bad;
     EXPECT_EQ(failure([&] { return jsonParseLinear(bad); }), theirs) << bad;
   }
+}
+
+// Copies and comparisons without recursion agree with nlohmann's own, and work at a depth where
+// nlohmann's would not.
+TEST(StoredText, DeepCopiesAndComparisonsAreNlohmanns) {
+  const char *texts[] = {
+      R"({"b":1,"a":[1,-2,3.5,18446744073709551615,true,null,"\u00e9"],"c":{},"d":[[],[{}]]})",
+      R"([[],{},"",0,-0.0,{"":""}])",
+      R"("text")",
+      R"(1)",
+  };
+  for (const char *t : texts) {
+    const Json v = Json::parse(t);
+    Json copy = jsonCopy(v);
+    EXPECT_EQ(copy.dump(), v.dump()) << t;
+    EXPECT_TRUE(jsonEqual(copy, v)) << t;
+  }
+  struct Case {
+    const char *a, *b;
+  } pairs[] = {
+      {R"({"a":1,"b":2})", R"({"b":2,"a":1})"},  // an ordered map's order counts, as for `==`
+      {R"({"a":[1,2]})", R"({"a":[1,2,3]})"},
+      {R"({"a":[1,{"x":2}]})", R"({"a":[1,{"x":2.0}]})"},  // numbers equal by value
+      {R"({"a":[1,{"x":2}]})", R"({"a":[1,{"y":2}]})"},
+      {R"([{}])", R"([[]])"},
+      {R"({"a":null})", R"({"a":false})"},
+  };
+  for (const Case &c : pairs) {
+    Json a = Json::parse(c.a), b = Json::parse(c.b);
+    EXPECT_EQ(jsonEqual(a, b), a == b) << c.a << " " << c.b;
+  }
+  // A map of 100,000 levels, on a small stack, to the end and back.
+  Json deep = jsonParseLinear([] {
+    std::string t;
+    for (int i = 0; i < 50'000; ++i) t += R"({"a":[1,)";
+    t += "0";
+    for (int i = 0; i < 50'000; ++i) t += "]}";
+    return t;
+  }());
+  onSmallStack(512 * 1024, [&] {
+    Json copy = jsonCopy(deep);
+    EXPECT_TRUE(jsonEqual(copy, deep));
+    EXPECT_EQ(jsonValueCount(copy), 150'001u);
+    Json *last = &copy;
+    while (last->is_object()) last = &(*last)["a"].back();
+    *last = 2;
+    EXPECT_FALSE(jsonEqual(copy, deep));
+  });
 }
 
 TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {

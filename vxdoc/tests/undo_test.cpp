@@ -236,10 +236,15 @@ TEST(Undo, EntryTexts) {
   UndoItem rec = UndoItem::charOp(4, 1, CharOp::del(0, 2, 12, 1));
   EXPECT_EQ(rec.toString(),
             R"(charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"pre":true,"delCnt":1})");
+  UndoItem snap(UndoType::line);
+  snap.uid = 5;
+  snap.snapMut().json = Json::parse(R"({"u":2,"c":["secret"]})");
+  EXPECT_EQ(snap.toString(), R"(line - uid:5,json:{"values":4})") << "a line's text stays out of the log";
   EXPECT_EQ(toString(UndoType::newLine), "UndoType.newLine");
 }
 
-// The list logs are built only when shown; when shown they read as always.
+// The list logs are built only when shown; when shown they read as always, but for the deleted
+// text, which they give by its size.
 TEST(Undo, ListLogLines) {
   class ConsoleCl : public Cl {
    public:
@@ -252,7 +257,7 @@ TEST(Undo, ListLogLines) {
   apply(*doc, CharOp::del(0, 2, 12, 1), 1, 4);
   doc->actUndoCont(2);
   EXPECT_TRUE(cl.console.contains(
-      R"(undo:     undoAdd[0] - charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"insert":["b"],"charIds":[11],"pre":true}
+      R"(undo:     undoAdd[0] - charOp - uid:4,op:{"type":"del","sid":0,"lid":2,"cid":12,"insert":{"positions":1},"charIds":[11],"pre":true}
 )")) << cl.console.toStdString();
   EXPECT_TRUE(cl.console.contains("undo: actUndoCont - 1\n"));
   EXPECT_TRUE(cl.console.contains(
