@@ -51,6 +51,10 @@ Json lineMapOwn(const Json &map) {
   return mapWithout(map, [](const std::string &k) { return k == "l"; });
 }
 
+Json lineMapBare(const Json &map) {
+  return mapWithout(map, [](const std::string &k) { return k == "l" || k == "cmts" || k == "widgets" || k == "desc"; });
+}
+
 bool nodeIsEmpty(const Json &map, bool checkSelf) {
   if (checkSelf && contentHasText(map)) return false;
   // The maps below still to look at: a list, not recursion, as line maps nest as deep as the

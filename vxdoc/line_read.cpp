@@ -18,6 +18,7 @@
 #include "vxdoc/json_depth.h"
 #include "vxdoc/json_parse.h"
 #include "vxdoc/line.h"
+#include "vxdoc/line_map.h"
 #include "vxdoc/read_error.h"
 #include "vxdoc/sub_doc.h"
 
@@ -335,7 +336,9 @@ class LineReader {
     // list (-1 for "desc"), made into a place only for an error.
     const char *placeKey = nullptr;
     int placeIndex = -1;
-    bool reused = false;  // a line a record took out, its own keys read again: only its children are left
+    // A line a record took out, its own keys read again: the lines hanging on it are left, its
+    // description before its children (the order of the line's own reader).
+    bool reused = false;
     std::array<std::optional<In>, kKeyNames.size()> known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
     Phase phase = Phase::cmts;
@@ -410,11 +413,13 @@ class LineReader {
       auto u = m.find("u");
       if (u != m.end() && u->is_number_integer())
         if (VxeLine *kept = parent->subDoc->lineKept(u->template get<qint64>())) {
-          // Its own keys now; its children in this walk, as those of any other line.
-          f.line = doc_.lineReuse(kept, m, false);
+          // Its own keys now; the lines hanging on it in this walk, as those of any other line
+          // (a chain of them, description in description, would read a level per reader).
+          f.line = doc_.lineReuse(kept, lineMapBare(m), false);
           f.reused = true;
-          f.phase = Phase::children;
-          childrenOf(f, m);
+          for (auto it = m.begin(); it != m.end(); ++it)
+            if (Key k = keyOf(it.key()); k == Key::cmts || k == Key::widgets || k == Key::l || k == Key::desc)
+              f.known[size_t(k)] = TreeIn(*it);
           return;
         }
     }
@@ -509,16 +514,16 @@ class LineReader {
         if (nextAttached(f, Key::widgets, "widgets", Role::floating)) return;
         if (pick(f, Key::widgets)) f.line->sideEdit().widgets = std::move(f.attached);
         f.attached.clear();
-        f.phase = Phase::children;
+        f.phase = f.reused ? Phase::desc : Phase::children;
         return;
       case Phase::children:
         if (initChild_ || frames_.size() > 1) {
           if (nextAttached(f, Key::l, "l", Role::child)) return;
         }
-        f.phase = Phase::desc;
+        f.phase = f.reused ? Phase::finish : Phase::desc;
         return;
       case Phase::desc:
-        f.phase = Phase::finish;
+        f.phase = f.reused ? Phase::children : Phase::finish;
         if (const In *d = pick(f, Key::desc)) open(Role::desc, "desc", -1, *d);
         return;
       case Phase::finish:

@@ -257,6 +257,46 @@ TEST(StoredText, TheDeepestSubtreeIsDeletedAndUndoneOnASmallStack) {
   });
 }
 
+// A line whose description line has its own, and so on, and a line whose comment line has its
+// own comment line, and so on, each chain as deep as the reader accepts: restored from their
+// maps (as a snapshot is) and deleted and undone, every line of the chains comes back as the
+// same object, read again in place.
+TEST(StoredText, TheDeepestDescriptionAndCommentChainsAreRestoredOnASmallStack) {
+  const int chain = kMaxLineDepth - 3;
+  auto chained = [&](qint64 first, const char *key, bool inList) {
+    std::string open, close;
+    for (int i = 0; i < chain; ++i) {
+      open += R"(,")" + std::string(key) + R"(":)" + (inList ? "[" : "") + R"({"u":)" + std::to_string(first + i) +
+              R"(,"c":["x"])";
+      close += inList ? "}]" : "}";
+    }
+    return open + close;
+  };
+  const std::string note = R"({"u":1,"a":{"p":1},"c":[""],"l":[{"u":2,"c":["descs"])" + chained(1000, "desc", false) +
+                           R"(},{"u":3,"c":["comments"])" + chained(3000, "cmts", true) + R"(},{"u":4,"c":[]}]})";
+  onSmallStack(512 * 1024, [&] {
+    VxeDoc doc;
+    doc.loadStored(note);
+    const std::string saved = doc.storedText(true);
+    for (qint64 uid : {2, 3}) {
+      SCOPED_TRACE(uid);
+      VxeLine *line = doc.lineByUid(uid), *deepest = doc.lineByUid(uid == 2 ? 1000 + chain - 1 : 3000 + chain - 1);
+      ASSERT_NE(deepest, nullptr);
+      CharOp restore = CharOp::lineSet(0, uid, line->jsonGet({.withCharId = true}));
+      doc.charOpDo(OpFrom::local(), restore, {}, {});
+      EXPECT_EQ(doc.lineByUid(uid == 2 ? 1000 + chain - 1 : 3000 + chain - 1), deepest);
+      EXPECT_EQ(doc.storedText(true), saved);
+      ASSERT_TRUE(line->opDelLine(0, {}, true, true));
+      EXPECT_EQ(doc.lineByUid(deepest->uid), nullptr);
+      doc.actUndoCont(0);
+      EXPECT_EQ(doc.lineByUid(deepest->uid), deepest);
+      EXPECT_EQ(doc.lineByUid(uid), line);
+      EXPECT_EQ(doc.storedText(true), saved);
+    }
+    EXPECT_TRUE(doc.derivedCheck().isEmpty()) << doc.derivedCheck().toStdString();
+  });
+}
+
 }  // namespace
 
 namespace {
