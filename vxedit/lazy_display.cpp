@@ -5,22 +5,35 @@
 
 void LazyHeights::measured(int i, qreal height, qreal estimate) {
   Q_ASSERT(i >= 0 && i < count_);
-  if (delta_.empty()) {
-    fen_.assign(size_t(count_), 0);
-    delta_.assign(size_t(count_), 0);
+  const int nb = (count_ + kBucket - 1) / kBucket;
+  if (buckets_.empty()) {
+    bucketSums_.assign(size_t(nb), 0);
+    buckets_.resize(size_t(nb));
   }
-  const qreal change = height - estimate - delta_[size_t(i)];
-  delta_[size_t(i)] += change;
-  for (int k = i + 1; k <= count_; k += k & -k) fen_[size_t(k - 1)] += change;
+  std::unique_ptr<Bucket> &bucket = buckets_[size_t(i / kBucket)];
+  if (!bucket) bucket = std::make_unique<Bucket>(Bucket{});
+  qreal &delta = (*bucket)[size_t(i % kBucket)];
+  const qreal change = height - estimate - delta;
+  delta += change;
+  for (int k = i / kBucket + 1; k <= nb; k += k & -k) bucketSums_[size_t(k - 1)] += change;
+}
+
+qreal LazyHeights::correctionAt(int i) const {
+  if (buckets_.empty()) return 0;
+  const Bucket *bucket = buckets_[size_t(i / kBucket)].get();
+  return bucket ? (*bucket)[size_t(i % kBucket)] : 0;
 }
 
 qreal LazyHeights::prefix(int n) const {
+  if (buckets_.empty()) return 0;
+  n = std::clamp(n, 0, count_);
   qreal sum = 0;
-  for (int k = std::min(n, int(fen_.size())); k > 0; k -= k & -k) sum += fen_[size_t(k - 1)];
+  for (int k = n / kBucket; k > 0; k -= k & -k) sum += bucketSums_[size_t(k - 1)];
+  if (n % kBucket)
+    if (const Bucket *bucket = buckets_[size_t(n / kBucket)].get())
+      for (int j = 0; j < n % kBucket; ++j) sum += (*bucket)[size_t(j)];
   return sum;
 }
-
-qreal LazyHeights::correction(int from, int to) const { return fen_.empty() ? 0 : prefix(to) - prefix(from); }
 
 namespace LazyDisplay {
 

@@ -7,6 +7,8 @@
 // one run stand as one empty box (a LazyRange), so a note of 10,000 lines builds only the
 // groups near the view, never a box for every line.
 #include <QRectF>
+#include <array>
+#include <memory>
 #include <vector>
 
 /// Several consecutive hidden groups standing as one empty box, their heights stacked.
@@ -42,8 +44,10 @@ class LazyGroup {
 };
 
 /// The heights of a run of `count` groups while lazy display hides some: each is estimated (a
-/// height per visited line) until measured; the corrections of the measured ones are kept in a
-/// Fenwick tree, so the height of any stretch costs O(log count) however long the run.
+/// height per visited line) until measured. The corrections of the measured ones are kept per
+/// bucket of 64 groups, a bucket made when one of its groups is first measured, with the buckets'
+/// sums in a Fenwick tree: the height of any stretch costs O(log count + 64), and a run of
+/// 100,000 groups of which a screenful was measured keeps a few buckets, not 100,000 entries.
 class LazyHeights {
  public:
   LazyHeights(int count, qreal perVisit) : count_(count), perVisit_(perVisit) {}
@@ -51,14 +55,18 @@ class LazyHeights {
   /// Group `i`, estimated at `estimate`, was measured `height` high.
   void measured(int i, qreal height, qreal estimate);
   /// Measured minus estimated, summed over the groups [from, to).
-  qreal correction(int from, int to) const;
-  qreal correctionAt(int i) const { return delta_.empty() ? 0 : delta_[size_t(i)]; }
+  qreal correction(int from, int to) const { return prefix(to) - prefix(from); }
+  qreal correctionAt(int i) const;
 
  private:
+  static constexpr int kBucket = 64;
+  using Bucket = std::array<qreal, kBucket>;
+  /// The corrections of the groups [0, n).
   qreal prefix(int n) const;
   int count_;
   qreal perVisit_;
-  std::vector<qreal> fen_, delta_;  // made at the first measurement
+  std::vector<qreal> bucketSums_;              // Fenwick tree over the buckets, made at the first measurement
+  std::vector<std::unique_ptr<Bucket>> buckets_;  // null: none of its groups measured
 };
 
 namespace LazyDisplay {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "vxedit/lazy_display.h"
 
@@ -182,6 +183,32 @@ TEST(LazyDisplay, AShorterShowReachShowsLessAndHidesNoMore) {
   // The whole reach in the next pass.
   EXPECT_TRUE(LazyDisplay::showUpdate(list, kView));
   EXPECT_TRUE(hiddenNear->shown());
+}
+
+// The heights of a run: measured corrections of any stretch equal those summed one by one, over
+// runs that end inside a bucket, at one, and long ones; a group measured again replaces its own.
+TEST(LazyHeights, AStretchsCorrectionIsTheSumOfItsGroups) {
+  std::mt19937 rng(18);
+  for (int count : {1, 63, 64, 65, 1000, 100'000}) {
+    SCOPED_TRACE(count);
+    LazyHeights h(count, 27);
+    std::vector<qreal> delta(size_t(count), 0);
+    EXPECT_EQ(h.correction(0, count), 0);  // nothing measured
+    for (int m = 0; m < 300; ++m) {
+      const int i = int(rng() % unsigned(count));
+      const qreal height = 10 + rng() % 50, estimate = 27 * (1 + rng() % 3);
+      h.measured(i, height, estimate);
+      delta[size_t(i)] = height - estimate;
+    }
+    for (int q = 0; q < 200; ++q) {
+      int from = int(rng() % unsigned(count + 1)), to = int(rng() % unsigned(count + 1));
+      if (from > to) std::swap(from, to);
+      qreal expected = 0;
+      for (int j = from; j < to; ++j) expected += delta[size_t(j)];
+      ASSERT_NEAR(h.correction(from, to), expected, 1e-6) << from << ".." << to;
+      if (from < count) ASSERT_EQ(h.correctionAt(from), delta[size_t(from)]);
+    }
+  }
 }
 
 }  // namespace
