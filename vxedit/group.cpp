@@ -635,6 +635,8 @@ int VxeHiddenRun::count() const { return std::max(0, std::min(count_, run_->leng
 
 qreal VxeHiddenRun::heightOf(int i) const { return run_->reach(first_ + i) ? run_->hiddenHeightAt(first_ + i) : 0; }
 
+qreal VxeHiddenRun::heightBefore(int i) const { return run_->hiddenHeight(first_, first_ + std::min(i, count())); }
+
 void VxeHiddenRun::show(int i) { run_->showAt(first_ + i, true); }
 
 void VxeHiddenRun::performLayout() {

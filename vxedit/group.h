@@ -224,6 +224,7 @@ class VxeHiddenRun : public RenderBox, public LazyRange {
   QRectF globalRect() const override;
   int count() const override;
   qreal heightOf(int i) const override;
+  qreal heightBefore(int i) const override;
   void show(int i) override;
 
  protected:

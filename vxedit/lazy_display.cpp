@@ -35,6 +35,12 @@ qreal LazyHeights::prefix(int n) const {
   return sum;
 }
 
+qreal LazyRange::heightBefore(int i) const {
+  qreal sum = 0;
+  for (int j = 0; j < i; ++j) sum += heightOf(j);
+  return sum;
+}
+
 namespace LazyDisplay {
 
 bool showIs(qreal top, qreal height, const QRectF &view, qreal reach) {
@@ -48,9 +54,23 @@ bool showWithin(LazyRange &range, const QRectF &view, qreal reach) {
   const QRectF r = range.globalRect();
   if (!showIs(r.top(), r.height(), view, reach)) return false;
   bool changed = false;
-  qreal y = r.top();
+  // The groups that end above the reach are passed by a search over the stacked heights, so a
+  // view far down a long range does not walk every group above it.
+  int i = 0;
+  if (r.top() < view.top() - reach) {
+    int lo = 0, hi = range.count();  // the first group whose bottom reaches the reach's top
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (r.top() + range.heightBefore(mid + 1) < view.top() - reach)
+        lo = mid + 1;
+      else
+        hi = mid;
+    }
+    i = lo;
+  }
+  qreal y = r.top() + (i > 0 ? range.heightBefore(i) : 0);
   // The count is asked each time: a range may learn on the way that it ends sooner.
-  for (int i = 0; i < range.count() && y <= view.bottom() + reach; ++i) {
+  for (; i < range.count() && y <= view.bottom() + reach; ++i) {
     const qreal h = range.heightOf(i);
     if (showIs(y, h, view, reach)) {
       range.show(i);

@@ -20,6 +20,8 @@ class LazyRange {
   virtual int count() const = 0;
   /// The height the box gives its `i`th group.
   virtual qreal heightOf(int i) const = 0;
+  /// The height of its first `i` groups stacked (a range that knows it faster says so).
+  virtual qreal heightBefore(int i) const;
   /// Switches its `i`th group to shown; the box is rebuilt at the next layout.
   virtual void show(int i) = 0;
 };

@@ -164,6 +164,29 @@ TEST(LazyDisplay, AnEmptyBoxOfHiddenGroupsShowsThoseWithinReachOnly) {
   EXPECT_FALSE(LazyDisplay::showUpdate(quiet, kView));  // nothing switched
 }
 
+// A view far down a range of a million groups finds its groups by a search over the stacked
+// heights: only the groups near the view are measured one by one.
+TEST(LazyDisplay, AViewFarDownALongRangeIsFoundWithoutWalkingTheGroupsAbove) {
+  struct Stacked : FakeRange {
+    using FakeRange::FakeRange;
+    qreal heightBefore(int i) const override {
+      ++searched;
+      return 100.0 * i;
+    }
+    mutable int searched = 0;
+  };
+  Stacked lines(0, 1'000'000);  // 100 px each
+  FakeGroup list(0, 1e8);
+  list.ranges = {&lines};
+  const QRectF view(0, 50'000'050, 600, 500);  // from group 500,000 (half way in) to 500,005
+  EXPECT_TRUE(LazyDisplay::showUpdate(list, view));
+  std::vector<int> expected;
+  for (int i = 499'995; i <= 500'010; ++i) expected.push_back(i);  // bottoms from 49,999,550 on, tops up to 50,001,050
+  EXPECT_EQ(lines.shown, expected);
+  EXPECT_LE(lines.measured, 17);
+  EXPECT_LE(lines.searched, 25);
+}
+
 // A pass that shows only within the view (a build's first frame) builds what the view shows,
 // keeps what is shown within the reach and still hides what lies beyond it.
 TEST(LazyDisplay, AShorterShowReachShowsLessAndHidesNoMore) {
