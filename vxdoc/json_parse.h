@@ -12,6 +12,8 @@
 /// as nlohmann's parser gives it; past a few keys they are found through a hash.
 class JsonObjectBuilder {
  public:
+  /// Room for `keys` keys, when their number is known beforehand.
+  void reserve(size_t keys) { obj_.get_ref<Json::object_t &>().reserve(keys); }
   void add(std::string_view key, Json value);
   /// The map built; the builder is empty afterwards.
   Json take();

@@ -6,8 +6,8 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <cassert>
 #include <array>
+#include <cstring>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -87,121 +87,173 @@ class TreeIn {
   const Json *v_;
 };
 
-// ---- simdjson's document
-simdjson::dom::array arrayOf(simdjson::dom::element e) {
-  simdjson::dom::array a;
-  [[maybe_unused]] simdjson::error_code err = e.get_array().get(a);
-  assert(!err);
-  return a;
-}
-simdjson::dom::object objectOf(simdjson::dom::element e) {
-  simdjson::dom::object o;
-  [[maybe_unused]] simdjson::error_code err = e.get_object().get(o);
-  assert(!err);
-  return o;
-}
-
-class DomIn {
+// ---- simdjson's parse, read from its tape: a word of 64 bits per value (a second one holds a
+// number), the type in its top byte. A map or list word holds the index just after its end and,
+// above that, its count of entries (saturated at 2^24 - 1); a string word holds the place of its
+// length and bytes in the string buffer. Read straight, as the document's own element walk costs
+// a call and a type switch per step, and a note holds one number per character.
+class TapeIn {
  public:
-  using Type = simdjson::dom::element_type;
-  explicit DomIn(simdjson::dom::element e) : e_(e) {}
-  bool isNull() const { return e_.type() == Type::NULL_VALUE; }
-  bool isObject() const { return e_.type() == Type::OBJECT; }
-  bool isArray() const { return e_.type() == Type::ARRAY; }
-  bool isString() const { return e_.type() == Type::STRING; }
-  bool isInteger() const { return e_.type() == Type::INT64 || e_.type() == Type::UINT64; }
-  std::string_view asStr() const { return e_.get_string().value_unsafe(); }
-  /// The value when it is an integer within the id range; one look at the parse, as a note
-  /// holds one id per character.
+  /// The value at `at` on the tape of `doc`.
+  TapeIn(const simdjson::dom::document &doc, size_t at) : doc_(&doc), at_(at) {}
+  /// The root of a parsed document.
+  static TapeIn root(const simdjson::dom::document &doc) { return TapeIn(doc, 1); }
+
+  bool isNull() const { return type() == 'n'; }
+  bool isObject() const { return type() == '{'; }
+  bool isArray() const { return type() == '['; }
+  bool isString() const { return type() == '"'; }
+  bool isInteger() const { return type() == 'l' || type() == 'u'; }
+  std::string_view asStr() const {
+    const uint8_t *s = doc_->string_buf.get() + payload();
+    uint32_t len;
+    std::memcpy(&len, s, sizeof len);
+    return std::string_view(reinterpret_cast<const char *>(s + sizeof len), len);
+  }
+  /// The value when it is an integer within the id range (one above the signed range is never).
   std::optional<qint64> idValue() const {
-    int64_t v;
-    if (e_.get_int64().get(v) != simdjson::SUCCESS || v < -kMaxId || v > kMaxId) return std::nullopt;
-    return v;
+    if (type() != 'l') return std::nullopt;
+    qint64 v = int64At(at_ + 1);
+    return v >= -kMaxId && v <= kMaxId ? std::optional<qint64>(v) : std::nullopt;
   }
-  size_t size() const {
-    return isArray() ? arrayOf(e_).size() : isObject() ? objectOf(e_).size() : 0;
-  }
+  size_t size() const { return isArray() || isObject() ? size_t((word() >> 32) & 0xFFFFFF) : 0; }
   template <class Fn>
   void eachField(Fn &&fn) const {
-    for (simdjson::dom::key_value_pair f : objectOf(e_)) fn(f.key, DomIn(f.value));
+    for (size_t i = at_ + 1, end = closing(); i < end;) {
+      TapeIn value(*this, i + 1);
+      fn(TapeIn(*this, i).asStr(), value);
+      i = value.after();
+    }
   }
   template <class Fn>
   void eachElement(Fn &&fn) const {
-    for (simdjson::dom::element x : arrayOf(e_)) fn(DomIn(x));
+    for (size_t i = at_ + 1, end = closing(); i < end;) {
+      TapeIn e(*this, i);
+      fn(e);
+      i = e.after();
+    }
+  }
+  /// The entries of a list that are all integers within the id range, each handed to `fn`;
+  /// false, with none handed over, when one is not.
+  template <class Fn>
+  bool eachId(Fn &&fn) const {
+    size_t end = closing();
+    for (size_t i = at_ + 1; i < end; i += 2)
+      if (char(doc_->tape[i] >> 56) != 'l' || int64At(i + 1) < -kMaxId || int64At(i + 1) > kMaxId) return false;
+    for (size_t i = at_ + 1; i < end; i += 2) fn(int64At(i + 1));
+    return true;
   }
   std::optional<Json> toJson(int limit) const {
     Json out;
-    if (!convert(e_, out, 1, limit)) return std::nullopt;
+    if (!convert(out, 1, limit)) return std::nullopt;
     return out;
   }
 
   class Cursor {
    public:
-    explicit Cursor(const DomIn &list)
-        : it_(arrayOf(list.e_).begin()), end_(arrayOf(list.e_).end()) {}
-    bool next(std::optional<DomIn> &out) {
-      if (!(it_ != end_)) return false;
-      out.emplace(*it_);
-      ++it_;
+    explicit Cursor(const TapeIn &list) : doc_(list.doc_), at_(list.at_ + 1), end_(list.closing()) {}
+    bool next(std::optional<TapeIn> &out) {
+      if (at_ >= end_) return false;
+      out.emplace(*doc_, at_);
+      at_ = out->after();
       return true;
     }
 
    private:
-    simdjson::dom::array::iterator it_, end_;
+    const simdjson::dom::document *doc_;
+    size_t at_, end_;
   };
 
  private:
+  TapeIn(const TapeIn &in, size_t at) : doc_(in.doc_), at_(at) {}
+  uint64_t word() const { return doc_->tape[at_]; }
+  char type() const { return char(word() >> 56); }
+  uint64_t payload() const { return word() & 0x00FFFFFFFFFFFFFF; }
+  qint64 int64At(size_t i) const {
+    qint64 v;
+    std::memcpy(&v, &doc_->tape[i], sizeof v);
+    return v;
+  }
+  // The index of a map's or list's closing word.
+  size_t closing() const { return size_t(uint32_t(word())) - 1; }
+  // The index of the value after this one.
+  size_t after() const {
+    switch (type()) {
+      case '[':
+      case '{':
+        return size_t(uint32_t(word()));
+      case 'l':
+      case 'u':
+      case 'd':
+        return at_ + 2;
+      default:
+        return at_ + 1;
+    }
+  }
+
   // Recursion stops at `limit`, so it is as deep as the values a line may hold.
-  static bool convert(simdjson::dom::element e, Json &out, int depth, int limit) {
-    switch (e.type()) {
-      case Type::NULL_VALUE:
+  bool convert(Json &out, int depth, int limit) const {
+    switch (type()) {
+      case 'n':
         out = nullptr;
         return true;
-      case Type::BOOL:
-        out = e.get_bool().value_unsafe();
+      case 't':
+      case 'f':
+        out = type() == 't';
         return true;
-      case Type::INT64: {
-        qint64 v = e.get_int64().value_unsafe();
+      case 'l': {
+        qint64 v = int64At(at_ + 1);
         out = v >= 0 ? Json(quint64(v)) : Json(v);
         return true;
       }
-      case Type::UINT64:
-        out = e.get_uint64().value_unsafe();
-        return true;
-      case Type::DOUBLE:
-        out = e.get_double().value_unsafe();
-        return true;
-      case Type::STRING:
-        out = std::string(e.get_string().value_unsafe());
-        return true;
-      case Type::ARRAY: {
-        if (depth > limit) return false;
-        simdjson::dom::array a = arrayOf(e);
-        out = Json::array();
-        auto &items = out.get_ref<Json::array_t &>();
-        items.reserve(a.size());
-        for (simdjson::dom::element x : a) {
-          items.emplace_back();
-          if (!convert(x, items.back(), depth + 1, limit)) return false;
-        }
+      case 'u': {
+        quint64 v;
+        std::memcpy(&v, &doc_->tape[at_ + 1], sizeof v);
+        out = v;
         return true;
       }
-      case Type::OBJECT: {
+      case 'd': {
+        double v;
+        std::memcpy(&v, &doc_->tape[at_ + 1], sizeof v);
+        out = v;
+        return true;
+      }
+      case '"':
+        out = std::string(asStr());
+        return true;
+      case '[': {
+        if (depth > limit) return false;
+        out = Json::array();
+        auto &items = out.get_ref<Json::array_t &>();
+        items.reserve(size());
+        bool ok = true;
+        eachElement([&](const TapeIn &e) {
+          if (!ok) return;
+          items.emplace_back();
+          ok = e.convert(items.back(), depth + 1, limit);
+        });
+        return ok;
+      }
+      case '{': {
         if (depth > limit) return false;
         JsonObjectBuilder b;
-        for (simdjson::dom::key_value_pair f : objectOf(e)) {
+        b.reserve(std::min<size_t>(size(), 64));  // the count saturates: no more on a guess
+        bool ok = true;
+        eachField([&](std::string_view key, const TapeIn &value) {
+          if (!ok) return;
           Json v;
-          if (!convert(f.value, v, depth + 1, limit)) return false;
-          b.add(f.key, std::move(v));
-        }
+          ok = value.convert(v, depth + 1, limit);
+          b.add(key, std::move(v));
+        });
         out = b.take();
-        return true;
+        return ok;
       }
     }
     return false;
   }
 
-  simdjson::dom::element e_;
+  const simdjson::dom::document *doc_;
+  size_t at_;
 };
 
 template <class In>
@@ -223,16 +275,23 @@ QString textOf(std::string_view s) {
 
 // A map small enough to be held inside the line is set entry by entry, with no nlohmann map
 // made for it; a larger one is built as one (in linear time) and handed over.
+// Whether the map holds a key the repairs of older forms look at; true for a large map.
 template <class In>
-void readAttributes(AttrMap &attr, const In &map) {
+bool readAttributes(AttrMap &attr, const In &map) {
   static constexpr const char *kWhat = "attributes (\"a\") are";
-  if (map.size() > size_t(AttrMap::kInline)) return attr.assign(valueOf(map, kWhat));
+  if (map.size() > size_t(AttrMap::kInline)) {
+    attr.assign(valueOf(map, kWhat));
+    return true;
+  }
+  bool repaired = false;
   map.eachField([&](std::string_view key, const In &value) {
     // The values sit one level below the map.
     std::optional<Json> v = value.toJson(kMaxValueDepth - 1);
     if (!v) throw DocReadError(std::string(kWhat) + " nested too deeply");
     attr.set(key, std::move(*v));
+    repaired = repaired || key == "t" || key == "box" || key == "b" || key == "list";
   });
+  return repaired;
 }
 
 // Small content maps of text values (style markers such as {"ty": "fb", "v": "b"}) recur on
@@ -339,6 +398,7 @@ class LineReader {
     // A line a record took out, its own keys read again: the lines hanging on it are left, its
     // description before its children (the order of the line's own reader).
     bool reused = false;
+    bool repairs = false;  // its attributes hold a key of an older form
     std::array<std::optional<In>, kKeyNames.size()> known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
     Phase phase = Phase::cmts;
@@ -443,7 +503,7 @@ class LineReader {
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
-      readAttributes(line->attr_, *a);
+      f.repairs = readAttributes(line->attr_, *a);
       line->folded_ = isFoldedValue(line->attr_);
     }
     line->isPara_ = isParaValue(line->attr_);
@@ -464,14 +524,7 @@ class LineReader {
     int len = line->length();
     if (const In *idList = pick(f, Key::ids)) {
       if (!idList->isArray()) throw DocReadError("character ids (\"ids\") are not a list");
-      qint64 highest = 0;
-      idList->eachElement([&](const In &e) {
-        qint64 id = readId(e, "character id");
-        highest = std::max(highest, id);
-        if (int(line->ids_.size()) < len) line->ids_.push_back(id);
-      });
-      // A fresh id must never repeat one the document already holds.
-      doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+      readIds(line, *idList, len);
     }
     line->charIdListAutoFill(len);
 
@@ -495,6 +548,28 @@ class LineReader {
         qna->inputList->append(textOf(e.asStr()));
       });
     }
+  }
+
+  // The line's character ids, up to `len` of them, taken in runs of consecutive ids (a line
+  // typed in order is one run).
+  void readIds(VxeLine *line, const In &list, int len) {
+    qint64 highest = 0, first = 0;
+    int run = 0, taken = int(line->ids_.size());
+    auto take = [&](qint64 id) {
+      highest = std::max(highest, id);
+      if (taken == len) return;
+      ++taken;
+      if (run > 0 && first + run == id) return void(++run);
+      if (run > 0) line->ids_.insertRun(int(line->ids_.size()), first, run);
+      first = id;
+      run = 1;
+    };
+    bool read = false;
+    if constexpr (std::is_same_v<In, TapeIn>) read = list.eachId(take);
+    if (!read) list.eachElement([&](const In &e) { take(readId(e, "character id")); });
+    if (run > 0) line->ids_.insertRun(int(line->ids_.size()), first, run);
+    // A fresh id must never repeat one the document already holds.
+    doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
   }
 
   // Reads on in the frame on top: its next nested line map, or its end.
@@ -563,6 +638,17 @@ class LineReader {
 
   void complete(Frame &f) {
     VxeLine *line = f.line;
+    if (f.repairs) repair(line);
+    if (!f.others.empty()) {
+      JsonObjectBuilder kept;
+      for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
+      line->sideEdit().extraKeys = kept.take();
+    }
+    line->readDone();
+  }
+
+  // Attributes of older forms in today's.
+  static void repair(VxeLine *line) {
     if (line->attrGetStr(LineAttr::t) == "para") {
       line->attrSetStr(LineAttr::doc, "num");
       line->attrErase(std::string(LineAttr::t.key));
@@ -579,12 +665,6 @@ class LineReader {
         line->attrSetStr(LineAttr::t, QString::fromStdString(*listType));
       line->attrErase("list");
     }
-    if (!f.others.empty()) {
-      JsonObjectBuilder kept;
-      for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
-      line->sideEdit().extraKeys = kept.take();
-    }
-    line->readDone();
   }
 
   // A line read whole goes to its place in the line on top.
@@ -647,12 +727,11 @@ void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
       if (size > kKeptBytes) parser = simdjson::dom::parser();
     }
   } release{text.size()};
-  simdjson::dom::element root;
   bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
                 !parser.allocate(std::max(text.size(), size_t(64 << 10)), kDepth);
-  if (parsed && !parser.parse(text.data(), text.size()).get(root)) {
+  if (parsed && parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
     initRootWith([&](VxeSubDoc *sd) {
-      auto fill = [&](VxeLine *l) { LineReader<DomIn>(*this).read(l, DomIn(root), true); };
+      auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this).read(l, TapeIn::root(parser.doc), true); };
       sd->initRootLine(lineRead(sd, fill), useEndLine);
     });
     return;

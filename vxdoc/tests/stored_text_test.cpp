@@ -448,6 +448,42 @@ TEST(StoredText, DeepCopiesAndComparisonsAreNlohmanns) {
   });
 }
 
+// The text reader takes every kind of value as the tree reader does, in attributes, content
+// maps and kept keys, and refuses what it refuses with the same message.
+TEST(StoredText, EveryKindOfValueReadsAsTheTreeReaderReadsIt) {
+  const char *values[] = {"null", "true", "false", "0", "-1", "9223372036854775807", "-9223372036854775808",
+                          "18446744073709551615", "1.5", "-0.0", "1e300", R"("")",
+                          R"("q\"b\\n\n\u0000\u001f é 😀")", "[]", "{}", R"([1,[2,[3,{"x":[]}]]])",
+                          R"({"a":{"b":[null,true]},"c":""})"};
+  for (const char *v : values) {
+    std::string value(v);
+    std::string line = R"({"zz":)" + value + R"(,"u":2,"a":{"p":1,"x":)" + value + R"(},"c":["a",{"ty":"im","v":)" +
+                       value + R"(},"b"],"ids":[7,8,9]})";
+    std::string note = rootWith(line);
+    EXPECT_EQ(savedThroughText(note, true), savedThroughTree(note, true)) << value;
+  }
+  const char *refused[] = {
+      R"({"u":"2","c":[]})", R"({"u":2.0,"c":[]})", R"({"u":18446744073709551615,"c":[]})",
+      R"({"u":2,"c":["ab"],"ids":[1,2.5]})", R"({"u":2,"c":["ab"],"ids":[1,"2"]})",
+      R"({"u":2,"c":["ab"],"ids":[1,9223372036854775807]})", R"({"u":2,"c":["ab"],"ids":[18446744073709551615]})",
+      R"({"u":2,"c":[1]})", R"({"u":2,"c":"ab"})", R"({"u":2,"a":[],"c":[]})", R"({"u":2,"c":[],"l":{}})",
+  };
+  auto error = [](const std::function<void()> &load) {
+    try {
+      load();
+    } catch (const std::runtime_error &e) {
+      return std::string(e.what());
+    }
+    return std::string("loaded");
+  };
+  for (const char *line : refused) {
+    std::string note = rootWith(line);
+    std::string text = error([&] { VxeDoc().loadStored(note); });
+    EXPECT_NE(text, "loaded") << line;
+    EXPECT_EQ(text, error([&] { VxeDoc().initRoot(Json::parse(note)); })) << line;
+  }
+}
+
 TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
   struct Case {
     const char *text, *error;
