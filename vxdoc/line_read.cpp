@@ -31,8 +31,10 @@ constexpr std::array<std::string_view, 16> kKeyNames{"u",    "uid",     "a",  "a
                                                      "cmts", "widgets", "l",  "desc"};
 
 Key keyOf(std::string_view k) {
+  if (k.empty()) return Key::none;
+  // The first byte and the length tell all but a few keys apart, without a call to compare.
   for (size_t i = 0; i < kKeyNames.size(); ++i)
-    if (kKeyNames[i] == k) return Key(i);
+    if (kKeyNames[i][0] == k[0] && kKeyNames[i].size() == k.size() && kKeyNames[i] == k) return Key(i);
   return Key::none;
 }
 
