@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/inline_vector.h"
 
 /// One element of a content list: a text run or a map.
 ///
@@ -65,7 +66,8 @@ class CNode {
   std::variant<QString, std::shared_ptr<const MapNode>> v_;
 };
 
-using Content = std::vector<CNode>;
+/// Most lines hold one text run: that one is kept inside the list, without a heap block.
+using Content = InlineVector<CNode>;
 
 /// Reads a stored content list as the reader keeps it: null entries dropped, maps repaired
 /// (`contentMapRepair`). Throws std::runtime_error when `j` is not an array or holds an entry

@@ -137,7 +137,7 @@ bool removeRedundantMarkers(Content &c) {
   auto &inEffect = arrangeScratch().inEffect;
   inEffect.clear();
   size_t before = c.size();
-  std::erase_if(c, [&](const CNode &e) {
+  c.eraseIf([&](const CNode &e) {
     if (!e.isStyle()) return false;
     // Only kept markers are pointed at: a dropped one is gone once the list closes up.
     auto cur = std::find_if(inEffect.begin(), inEffect.end(), [&](const auto &kv) { return *kv.first == e.ty(); });
@@ -258,7 +258,7 @@ Content cnodeCut(const Content &c, int start, int end) {
 
 void cnodeArrange(Content &c, bool isRemoveDupStyle) {
   if (arrangeRuns(c) == 0) {
-    std::erase_if(c, [](const CNode &e) { return e.isStyle(); });
+    c.eraseIf([](const CNode &e) { return e.isStyle(); });
     return;
   }
   if (isRemoveDupStyle && removeRedundantMarkers(c)) cnodeArrange(c, false);
