@@ -107,7 +107,7 @@ class VxeLine {
   const LineSide &side() const { return side_ ? *side_ : kNoSide; }
   /// The same to change; makes the record on first use, so reads go through `side`.
   LineSide &sideEdit();
-  // isFloating and isRemoved are declared last, beside the other flags, where they fill padding.
+  // isFloating and isRemoved are declared at the end of the class, beside the private members.
 
   // ---- the fields that hold invariants, read-only; the primitives below change them
   /// Only values that differ from their attribute's default: a copy of the map, made on each
@@ -519,25 +519,27 @@ class VxeLine {
 
   static const LineSide kNoSide;
 
+  // The order packs the flags and ints into padding: [[no_unique_address]] lets the member
+  // after a map or id list sit in its unused tail (4 bytes each).
   std::unique_ptr<LineSide> side_;
-  AttrMap attr_;
+  [[no_unique_address]] AttrMap attr_;
+  int ownLen_ = 0;  // positions of the content
   Content content_;
-  CharIds ids_;
+  [[no_unique_address]] CharIds ids_;
+  bool textCounted_ = true;
+  bool isPara_ = true;
+  bool folded_ = false;
+  bool inTree_ = false;
   std::vector<VxeLine *> children_;
   VxeLine *parent_ = nullptr;
   VxeLine *desc_ = nullptr;
 
-  int ownLen_ = 0;  // positions of the content
   int len_ = 0;     // positions of the subtree, as totalLength
   int cnt_ = 1;     // lines of the subtree lineByPos visits
   int sumLen_ = 0;  // the children's len_ + 1, summed
   int sumCnt_ = 0;  // the children's cnt_, summed
   ChildIndex kids_;                    // prefix sums over the children
   ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
-  bool textCounted_ = true;
-  bool isPara_ = true;
-  bool folded_ = false;
-  bool inTree_ = false;
 
  public:
   bool isFloating = false;  // a floating-object line (in its host's `widgets`)
