@@ -25,7 +25,7 @@ class VxeDoc::Rollback {
 
   void restore() {
     if (subDoc_ && subDoc_->commentLines.size() > commentLines_) subDoc_->commentLines.resize(commentLines_);
-    doc_->lines_.resize(lines_);
+    doc_->lines_.truncate(lines_);
     doc_->subDocArena_.resize(subDocs_);
     doc_->charIdCnt = charIdCnt_;
     doc_->rootSubDoc_ = rootSubDoc_;
@@ -59,8 +59,8 @@ VxeLine *VxeDoc::root() const {
   return rootSubDoc()->root;
 }
 
-std::unique_ptr<VxeLine> VxeDoc::lineAlloc(VxeSubDoc *subDoc) {
-  return std::make_unique<VxeLine>(subDoc);
+VxeLine *VxeDoc::lineAlloc(VxeSubDoc *subDoc) {
+  return lines_.make<VxeLine>(subDoc);
 }
 
 std::unique_ptr<VxeSubDoc> VxeDoc::subDocGen(qint64 id) {
@@ -92,8 +92,7 @@ VxeLine *VxeDoc::lineRead(VxeSubDoc *subDoc, const std::function<void(VxeLine *)
   } depth(readDepth_);
   try {
     if (readDepth_ > kMaxLineDepth) throw DocReadError("line maps are nested too deeply");
-    lines_.push_back(lineAlloc(subDoc));
-    VxeLine *line = lines_.back().get();
+    VxeLine *line = lineAlloc(subDoc);
     fill(line);
     return line;
   } catch (const DocReadError &) {
@@ -198,7 +197,7 @@ void VxeDoc::initRootWith(const std::function<void(VxeSubDoc *)> &load) {
 void VxeDoc::subDocFree(VxeSubDoc *old) {
   if (!undoList.empty() || !redoList.empty() || !subDocs.empty()) return;
   std::erase_if(listTouched_, [&](const VxeLine *l) { return l->subDoc == old; });
-  std::erase_if(lines_, [&](const std::unique_ptr<VxeLine> &l) { return l->subDoc == old; });
+  lines_.freeIf([&](const VxeLine *l) { return l->subDoc == old; });
   std::erase_if(subDocArena_, [&](const std::unique_ptr<VxeSubDoc> &sd) { return sd.get() == old; });
 }
 

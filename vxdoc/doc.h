@@ -18,6 +18,7 @@
 #include "cobase/json.h"
 #include "vxdoc/doc_replace.h"
 #include "vxdoc/group_type.h"
+#include "vxdoc/line_arena.h"
 #include "vxdoc/line_event.h"
 #include "vxdoc/line_pos.h"
 #include "vxdoc/replay_check.h"
@@ -51,8 +52,9 @@ class VxeDoc {
   VxeLine *root() const;
 
   // ---- factories
-  /// A new, empty line object of the document's kind (no uid, no content yet).
-  virtual std::unique_ptr<VxeLine> lineAlloc(VxeSubDoc *subDoc);
+  /// A new, empty line object of the document's kind (no uid, no content yet), made in
+  /// `lineArena()`, which owns it: an override returns `lineArena().make<ItsLine>(subDoc)`.
+  virtual VxeLine *lineAlloc(VxeSubDoc *subDoc);
   /// A new sub-document of the document's kind.
   virtual std::unique_ptr<VxeSubDoc> subDocGen(qint64 id);
   /// Makes a line of the document's kind and reads it from `map` (null: a new empty line with
@@ -217,6 +219,10 @@ class VxeDoc {
   /// base answers none; the editor's document detects it.
   virtual std::optional<QString> ovrCodeDetect(const QString &text);
 
+ protected:
+  /// Where `lineAlloc` makes the lines.
+  LineArena &lineArena() { return lines_; }
+
  private:
   std::optional<ActionResult> entryReplay(bool undo, OptInt caret);
   std::optional<ActionResult> stepReplay(bool undo, OptInt caret);
@@ -238,7 +244,7 @@ class VxeDoc {
 
   mutable VxeSubDoc *rootSubDoc_ = nullptr;
   VxeLine *lineReuse(VxeLine *kept, const Json &map, bool initChild);  // lineNew of a kept line
-  std::vector<std::unique_ptr<VxeLine>> lines_;          // every line made, in creation order
+  LineArena lines_;                                      // every line made, in creation order
   std::vector<std::unique_ptr<VxeSubDoc>> subDocArena_;  // every sub-document made
   int readDepth_ = 0;
 };

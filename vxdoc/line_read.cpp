@@ -485,8 +485,7 @@ class LineReader {
           return;
         }
     }
-    doc_.lines_.push_back(doc_.lineAlloc(parent->subDoc));
-    f.line = doc_.lines_.back().get();
+    f.line = doc_.lineAlloc(parent->subDoc);
     start(f, map);
   }
 

@@ -30,8 +30,8 @@ void TextValueNotifier::setValue(const QString &v) {
 VxeDocUi::VxeDocUi() = default;
 VxeDocUi::~VxeDocUi() = default;
 
-std::unique_ptr<VxeLine> VxeDocUi::lineAlloc(VxeSubDoc *subDoc) {
-  return std::make_unique<VxeLineUi>(subDoc);
+VxeLine *VxeDocUi::lineAlloc(VxeSubDoc *subDoc) {
+  return lineArena().make<VxeLineUi>(subDoc);
 }
 
 std::unique_ptr<VxeSubDoc> VxeDocUi::subDocGen(qint64 id) {

@@ -88,7 +88,7 @@ class VxeDocUi : public VxeDoc {
   qreal measuredLinesH = 0;
   int measuredLines = 0;
 
-  std::unique_ptr<VxeLine> lineAlloc(VxeSubDoc *subDoc) override;
+  VxeLine *lineAlloc(VxeSubDoc *subDoc) override;
   std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override;
   /// The base, then for the affected line (local and peer records alike): its group view
   /// rebuilt when it exists, and lineChanged.

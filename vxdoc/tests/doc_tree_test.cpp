@@ -22,7 +22,7 @@ class NoteSubDoc : public VxeSubDoc {
 
 class NoteDoc : public VxeDoc {
  public:
-  std::unique_ptr<VxeLine> lineAlloc(VxeSubDoc *sd) override { return std::make_unique<NoteLine>(sd); }
+  VxeLine *lineAlloc(VxeSubDoc *sd) override { return lineArena().make<NoteLine>(sd); }
   std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override { return std::make_unique<NoteSubDoc>(id, this); }
 };
 
