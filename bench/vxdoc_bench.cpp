@@ -13,7 +13,8 @@
 //   LoadSaveGrowth: load and save of generated notes of 10,000 and 100,000 lines, per line, to
 //     show the cost grows with the note and no faster.
 //   MemoryPerLine: heap and resident bytes per loaded line, for the generated note and for a
-//     note of ordinary text lines (aim: under 300 bytes per ordinary line).
+//     note of ordinary text lines (aim: under 300 bytes per ordinary line), and what the text
+//     alone takes (an exact-size QString of each line's text).
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -22,6 +23,7 @@
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include <simdjson.h>
 
@@ -195,7 +197,7 @@ size_t residentBytes() {
 void MemoryPerLine(benchmark::State &state) {
   bool rich = state.range(0) == 1;
   const std::string &bytes = noteBytes(rich);
-  double heap = 0, rss = 0;
+  double heap = 0, rss = 0, text = 0;
   for (auto _ : state) {
     malloc_trim(0);
     size_t heap0 = heapInUse(), rss0 = residentBytes();
@@ -204,11 +206,23 @@ void MemoryPerLine(benchmark::State &state) {
     heap = double(heapInUse() - heap0) / kLines;
     rss = double(residentBytes() - rss0) / kLines;
     state.PauseTiming();
+    // The floor the text itself sets: an exact-size copy of each line's text.
+    std::vector<QString> texts;
+    texts.reserve(kLines + 2);
+    size_t heap1 = heapInUse();
+    doc->root()->lineVisit([&](VxeLine *l) {
+      QString t = l->text();
+      texts.emplace_back(t.constData(), t.size());
+      return true;
+    });
+    text = double(heapInUse() - heap1) / kLines;
+    texts.clear();
     doc.reset();
     state.ResumeTiming();
   }
   state.counters["heap_B_per_line"] = heap;
   state.counters["rss_B_per_line"] = rss;
+  state.counters["text_B_per_line"] = text;
   state.SetLabel(rich ? "generated note" : "ordinary text");
 }
 
