@@ -115,39 +115,6 @@ std::string_view scriptActionKey(ScriptAction action) {
 
 // ---- the record
 
-namespace {
-
-std::optional<Json> copyOf(const std::optional<Json> &v) {
-  return v ? std::optional<Json>(jsonCopy(*v)) : std::nullopt;
-}
-
-}  // namespace
-
-CharOpExt::CharOpExt(const CharOpExt &o)
-    : targetLineId(o.targetLineId),
-      sepParentId(o.sepParentId),
-      sepPos(o.sepPos),
-      parentLineId(o.parentLineId),
-      childrenPos(o.childrenPos),
-      delLineId(o.delLineId),
-      addPos(o.addPos),
-      fullDel(o.fullDel),
-      addPara(o.addPara),
-      styleReplace(o.styleReplace),
-      childrenIds(o.childrenIds),
-      attrSet(o.attrSet),
-      attrVal(copyOf(o.attrVal)),
-      style(o.style),
-      styleVal(o.styleVal),
-      scriptAct(o.scriptAct),
-      node(copyOf(o.node)),
-      unknownKey(o.unknownKey) {}
-
-CharOpExt &CharOpExt::operator=(const CharOpExt &o) {
-  if (this != &o) *this = CharOpExt(o);
-  return *this;
-}
-
 CharOp::CharOp(const CharOp &o)
     : type(o.type),
       lineType(o.lineType),

@@ -18,6 +18,7 @@
 
 #include "cobase/json.h"
 #include "vxdoc/content.h"
+#include "vxdoc/json_deep.h"
 #include "vxdoc/line.h"
 #include "vxdoc/opt_int.h"
 
@@ -60,14 +61,6 @@ std::string_view scriptActionKey(ScriptAction action);
 
 /// The fields of the line-level, attribute, style and script kinds.
 struct CharOpExt {
-  CharOpExt() = default;
-  /// Copies the maps without recursion: the line map of a deleted subtree nests as deep as
-  /// the lines did.
-  CharOpExt(const CharOpExt &o);
-  CharOpExt &operator=(const CharOpExt &o);
-  CharOpExt(CharOpExt &&) noexcept = default;
-  CharOpExt &operator=(CharOpExt &&) noexcept = default;
-
   OptInt targetLineId;               // parent for addLine, line for delLine and sepLine, receiver for upLine
   OptInt sepParentId;                // sepLine: parent to move the new line under
   OptInt sepPos;                     // sepLine: child position under sepParentId
@@ -80,12 +73,13 @@ struct CharOpExt {
   std::optional<bool> styleReplace;  // styleApply: markers of the style inside are replaced
   std::optional<std::vector<qint64>> childrenIds;  // giveChildren: the lines moved, in order
   std::optional<std::string> attrSet;              // attrSet: attribute key
-  std::optional<Json> attrVal;                     // attrSet: new value
+  DeepOptionalJson attrVal;                        // attrSet: new value
   std::optional<std::string> style;                // styleApply: style key
   std::optional<std::string> styleVal;             // styleApply: value ("" closes)
   std::optional<std::string> scriptAct;            // script: "add", "modify" or "del"
-  std::optional<Json> node;                        // addLine: line map; sepLine, attrSetFull: attribute map;
-                                                   // nodeInsert, nodeRemove: content map; script: script map
+  // addLine: line map (the map of a deleted subtree nests as deep as its lines did); sepLine,
+  // attrSetFull: attribute map; nodeInsert, nodeRemove: content map; script: script map
+  DeepOptionalJson node;
   std::string unknownKey;                          // the "type" of a record of an unknown kind
 };
 

@@ -8,6 +8,8 @@
 // value, a pair that has no move that cannot throw, so the vector holding them copies every
 // value, subtree and all, each time it grows. Maps that may hold deep values grow through
 // `jsonReserve`.
+#include <optional>
+
 #include "cobase/json.h"
 
 /// A copy of `v`, equal to `Json(v)`, built without recursion.
@@ -25,3 +27,24 @@ void jsonReserve(Json::object_t &items, size_t n);
 Json &jsonAppend(Json::object_t &items, std::string key, Json value);
 /// Sets `key` of the map `obj` to `value`; appended through `jsonAppend` when it is new.
 void jsonPut(Json &obj, const std::string &key, Json value);
+
+/// An optional value that copies through `jsonCopy`: a member holding a map of any depth keeps
+/// its owner's copy constructor the default one.
+class DeepOptionalJson : public std::optional<Json> {
+ public:
+  using std::optional<Json>::optional;
+  using std::optional<Json>::operator=;
+  DeepOptionalJson() = default;
+  DeepOptionalJson(const DeepOptionalJson &o) : std::optional<Json>(copied(o)) {}
+  DeepOptionalJson(DeepOptionalJson &&) noexcept = default;
+  DeepOptionalJson &operator=(const DeepOptionalJson &o) {
+    if (this != &o) std::optional<Json>::operator=(copied(o));
+    return *this;
+  }
+  DeepOptionalJson &operator=(DeepOptionalJson &&) noexcept = default;
+
+ private:
+  static std::optional<Json> copied(const std::optional<Json> &v) {
+    return v ? std::optional<Json>(jsonCopy(*v)) : std::nullopt;
+  }
+};
