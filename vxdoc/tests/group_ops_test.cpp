@@ -274,7 +274,7 @@ TEST(GroupMoves, TogglingTheParentsKinds) {
     size_t entries = doc->undoList.size();
     kid->docTypeToggleParent(c.type);
     EXPECT_EQ(head->docType(), c.after);
-    if (c.after == GroupType::general) EXPECT_EQ(head->attr()["doc"], "doc");
+    if (c.after == GroupType::general) { EXPECT_EQ(head->attr()["doc"], "doc"); }
     EXPECT_EQ(doc->undoList.size(), entries) << "no undo entry";
   }
 }

@@ -41,7 +41,7 @@ TEST(ClipReader, AnswersWhatTheClipboardOffers) {
     VxeClipReader reader;
     EXPECT_EQ(reader.html(), c.html) << c.offered.join(",").toStdString();
     EXPECT_EQ(reader.imageFormat(), c.image) << c.offered.join(",").toStdString();
-    if (c.image) EXPECT_EQ(reader.read(*c.image), c.image->toUtf8());
+    if (c.image) { EXPECT_EQ(reader.read(*c.image), c.image->toUtf8()); }
     EXPECT_EQ(reader.read("image/gif"), c.offered.contains("image/gif") ? QByteArray("image/gif") : QByteArray());
   }
 }

@@ -165,7 +165,7 @@ TEST_F(EditableTextTest, OverTheViewTheCursorIsTextAndLeavingClearsTheHoverLine)
     v.host()->dispatchPointer({.kind = PointerKind::hover, .position = {100, 300}});  // below the lines
     EXPECT_TRUE(v.pointerInside());
     EXPECT_EQ(v.host()->testAttribute(Qt::WA_SetCursor), !webPage);
-    if (!webPage) EXPECT_EQ(v.host()->cursor().shape(), Qt::IBeamCursor);
+    if (!webPage) { EXPECT_EQ(v.host()->cursor().shape(), Qt::IBeamCursor); }
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(v.host(), &leave);
     EXPECT_FALSE(v.pointerInside());

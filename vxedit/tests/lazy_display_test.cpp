@@ -229,7 +229,7 @@ TEST(LazyHeights, AStretchsCorrectionIsTheSumOfItsGroups) {
       qreal expected = 0;
       for (int j = from; j < to; ++j) expected += delta[size_t(j)];
       ASSERT_NEAR(h.correction(from, to), expected, 1e-6) << from << ".." << to;
-      if (from < count) ASSERT_EQ(h.correctionAt(from), delta[size_t(from)]);
+      if (from < count) { ASSERT_EQ(h.correctionAt(from), delta[size_t(from)]); }
     }
   }
 }

@@ -114,7 +114,7 @@ TEST(QnaCard, TheQuestionTakesTheColourOfItsStatus) {
     SCOPED_TRACE(r.status);
     const std::optional<VxeTextStyle> s = qnaQuestionStyle(QnaStatus::fromStr(r.status));
     ASSERT_EQ(s.has_value(), r.colour.has_value());
-    if (s) EXPECT_EQ(*s, VxeTextStyle{.color = QColor::fromRgba(*r.colour)});  // a colour only
+    if (s) { EXPECT_EQ(*s, VxeTextStyle{.color = QColor::fromRgba(*r.colour)}); }  // a colour only
   }
 }
 

@@ -68,9 +68,9 @@ TEST_F(VisualLinesTest, RowsAgreeWithThePaintedCaret) {
       const TextRange r = controller->getInline(l, o, TextAffinity::downstream);
       ASSERT_LE(r.start, o);
       ASSERT_LE(o, r.end);
-      if (o < l->length()) ASSERT_LT(o, r.end);  // downstream: the row that starts here
+      if (o < l->length()) { ASSERT_LT(o, r.end); }  // downstream: the row that starts here
       for (int k = r.start; k < r.end; ++k) ASSERT_EQ(caretY(l, k), caretY(l, o)) << k;
-      if (r.end < l->length()) EXPECT_GT(caretY(l, r.end), caretY(l, o));
+      if (r.end < l->length()) { EXPECT_GT(caretY(l, r.end), caretY(l, o)); }
       rows.insert({r.start, r.end});
     }
     EXPECT_GE(rows.size(), 3u);  // it did wrap
