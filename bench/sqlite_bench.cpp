@@ -9,28 +9,15 @@
 #include <QTemporaryDir>
 #include <chrono>
 
-#include "codb/co_sqlite.h"
+#include "testing/folder_db.h"
 
 namespace {
+
+const char *const kSchema = "CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)";
 
 using Clock = std::chrono::steady_clock;
 constexpr int kTransactions = 1000;
 const char *const kInsert = "INSERT INTO item (name) VALUES (?)";
-
-class BenchDb : public CoSqlite {
- public:
-  explicit BenchDb(QString folder) : folder_(std::move(folder)) {}
-
- protected:
-  QString exAppDataPath() override { return folder_; }
-  QCoro::Task<> dbCreate(Txn txn, bool) override {
-    txn.execute("CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)");
-    co_return;
-  }
-
- private:
-  QString folder_;
-};
 
 void check(int rc, int expected) {
   if (rc != expected) throw std::runtime_error("sqlite call failed");
@@ -50,7 +37,7 @@ double rawInserts(sqlite3 *db) {
   return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-double transInserts(BenchDb &db) {
+double transInserts(FolderDb &db) {
   const auto start = Clock::now();
   for (int i = 0; i < kTransactions; ++i) {
     auto done = db.trans([&](Txn txn) -> QCoro::Task<> {
@@ -65,7 +52,7 @@ double transInserts(BenchDb &db) {
 
 void TransVsRaw(benchmark::State &state) {
   QTemporaryDir dir;
-  BenchDb db(dir.path());
+  FolderDb db(dir.path(), kSchema);
   auto opened = db.initSqlite(QStringLiteral("bench"), false);
   sqlite3 *raw = nullptr;
   check(sqlite3_open(dir.filePath("bench.db").toUtf8().constData(), &raw), SQLITE_OK);

@@ -12,25 +12,12 @@
 #include <future>
 #include <thread>
 
-#include "codb/co_sqlite.h"
+#include "testing/folder_db.h"
 #include "testing/run_task.h"
 
 namespace {
 
-class FolderDb : public CoSqlite {
- public:
-  explicit FolderDb(QString folder) : folder_(std::move(folder)) {}
-
- protected:
-  QString exAppDataPath() override { return folder_; }
-  QCoro::Task<> dbCreate(Txn txn, bool) override {
-    txn.execute("CREATE TABLE IF NOT EXISTS item (id INTEGER PRIMARY KEY, name TEXT)");
-    co_return;
-  }
-
- private:
-  QString folder_;
-};
+const char *const kSchema = "CREATE TABLE IF NOT EXISTS item (id INTEGER PRIMARY KEY, name TEXT)";
 
 // A sound file of schema version 9 with enough rows to span several pages.
 void writeSoundFile(const QString &path) {
@@ -91,7 +78,7 @@ TEST(OpenCheck, DamagedOrForeignFilesFailClearlyAndStayAsTheyWere) {
     const QString path = dir.filePath("auto.db");
     c.make(path);
     const QByteArray before = digest(path);
-    FolderDb db(dir.path());
+    FolderDb db(dir.path(), kSchema);
     try {
       runTask(db.initSqlite("auto", false));
       ADD_FAILURE() << c.what << ": opened";
@@ -118,7 +105,7 @@ TEST(OpenCheck, SoundAndEmptyFilesOpen) {
     } else {
       writeSoundFile(path);
     }
-    FolderDb db(dir.path());
+    FolderDb db(dir.path(), kSchema);
     runTask(db.initSqlite("auto", false));
     EXPECT_EQ(runTask(db.trans([](Txn txn) -> QCoro::Task<qint64> {
                 co_return *txn.queryInt("SELECT COUNT(*) FROM item");
@@ -144,7 +131,7 @@ TEST(OpenCheck, ABriefLockOfAnotherConnectionIsWaitedFor) {
     sqlite3_close(other);
   });
   locked.get_future().wait();
-  FolderDb db(dir.path());
+  FolderDb db(dir.path(), kSchema);
   EXPECT_EQ(errorOf(db.initSqlite("auto", false)), "no error");
   holder.join();
   EXPECT_EQ(runTask(db.trans([](Txn txn) -> QCoro::Task<qint64> {

@@ -4,24 +4,12 @@
 
 #include <QTemporaryDir>
 
+#include "testing/folder_db.h"
 #include "testing/run_task.h"
 
 namespace {
 
-class ItemDb : public CoSqlite {
- public:
-  explicit ItemDb(QString folder) : folder_(std::move(folder)) {}
-
- protected:
-  QString exAppDataPath() override { return folder_; }
-  QCoro::Task<> dbCreate(Txn txn, bool) override {
-    txn.execute("CREATE TABLE knowItem (groupUid INTEGER, id INTEGER, cts INTEGER)");
-    co_return;
-  }
-
- private:
-  QString folder_;
-};
+const char *const kSchema = "CREATE TABLE knowItem (groupUid INTEGER, id INTEGER, cts INTEGER)";
 
 // Only the table name and the id replacement matter here.
 class NoteMng : public DataMng {
@@ -48,7 +36,7 @@ class DataMngTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    db = std::make_unique<ItemDb>(dir.path());
+    db = std::make_unique<FolderDb>(dir.path(), kSchema);
     runTask(db->initSqlite("srv", false));
     runTask(db->trans([](Txn txn) -> QCoro::Task<> {
       txn.execute("INSERT INTO knowItem VALUES (0, 12, 100), (3, 12, 100)");
@@ -65,7 +53,7 @@ class DataMngTest : public ::testing::Test {
   }
 
   QTemporaryDir dir;
-  std::unique_ptr<ItemDb> db;
+  std::unique_ptr<FolderDb> db;
   NoteMng mng;
 };
 
