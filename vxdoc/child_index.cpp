@@ -128,13 +128,70 @@ void freeNodes(ChildIndex::Node *root) {
 }
 }  // namespace
 
+const std::vector<VxeLine *> ChildIndex::kNone;
+
 ChildIndex::~ChildIndex() {
-  freeNodes(root_);
+  if (!rec_) return;
+  freeNodes(rec_->root);
+  delete rec_;
 }
 
-void ChildIndex::clear() {
+ChildIndex::Rec &ChildIndex::rec() {
+  if (!rec_) rec_ = new Rec;
+  return *rec_;
+}
+
+void ChildIndex::reserve(size_t more) {
+  if (more) rec().list.reserve(rec_->list.size() + more);
+}
+
+void ChildIndex::insert(int pos, VxeLine *child) {
+  Rec &r = rec();
+  Q_ASSERT(pos >= 0 && size_t(pos) <= r.list.size());
+  const Sums d{1, child->len_ + 1, child->cnt_};
+  r.list.insert(r.list.begin() + pos, child);
+  r.len += d.len;
+  r.cnt += d.cnt;
+  treeInsert(pos, child, d);
+}
+
+VxeLine *ChildIndex::eraseAt(int index) {
+  Q_ASSERT(rec_ && index >= 0 && size_t(index) < rec_->list.size());
+  VxeLine *child = rec_->list[size_t(index)];
+  rec_->list.erase(rec_->list.begin() + index);
+  rec_->len -= child->len_ + 1;
+  rec_->cnt -= child->cnt_;
+  treeErase(child);
+  return child;
+}
+
+void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
+  rec_->len += dLen;
+  rec_->cnt += dCnt;
+  Node *n = child->place_;
+  Q_ASSERT(n);
+  const Sums d{0, dLen, dCnt};
+  n->add(n->slotOf(child), d);
+  n->climbAdd(d);
+}
+
+void ChildIndex::assign(const std::vector<VxeLine *> &list) {
+  if (!rec_ && list.empty()) return;
+  Rec &r = rec();
+  treeClear();
+  r.list = list;
+  r.len = r.cnt = 0;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const Sums d{1, list[i]->len_ + 1, list[i]->cnt_};
+    r.len += d.len;
+    r.cnt += d.cnt;
+    treeInsert(int(i), list[i], d);
+  }
+}
+
+void ChildIndex::treeClear() {
   std::vector<Node *> todo;
-  if (root_) todo.push_back(root_);
+  if (rec_->root) todo.push_back(rec_->root);
   while (!todo.empty()) {
     Node *n = todo.back();
     todo.pop_back();
@@ -145,21 +202,21 @@ void ChildIndex::clear() {
         todo.push_back(n->node(k));
     }
   }
-  freeNodes(root_);
-  root_ = nullptr;
+  freeNodes(rec_->root);
+  rec_->root = nullptr;
 }
 
-void ChildIndex::insert(int pos, VxeLine *child, int len, int cnt) {
+void ChildIndex::treeInsert(int pos, VxeLine *child, const Sums &d) {
   Q_ASSERT(!child->place_);
-  if (!root_) root_ = Node::make(kFirstCap, true);
-  if (root_->n == root_->cap && root_->cap < kCap) {  // a small root leaf grows
-    Node *grown = Node::make(std::min<size_t>(root_->cap * 2, kCap), true);
-    root_->moveTo(0, grown, 0);
-    Node::release(root_);
-    root_ = grown;
+  Node *&root = rec_->root;
+  if (!root) root = Node::make(kFirstCap, true);
+  if (root->n == root->cap && root->cap < kCap) {  // a small root leaf grows
+    Node *grown = Node::make(std::min<size_t>(root->cap * 2, kCap), true);
+    root->moveTo(0, grown, 0);
+    Node::release(root);
+    root = grown;
   }
-  const Sums d{1, len, cnt};
-  Node *n = root_;
+  Node *n = root;
   size_t p = size_t(pos);
   bool last = true;  // on the rightmost path so far
   while (!n->leaf) {
@@ -190,7 +247,7 @@ void ChildIndex::split(Node *n, bool appended) {
     u->set(0, n, n->total());
     u->set(1, m, moved);
     n->up = m->up = u;
-    root_ = u;
+    rec_->root = u;
     return;
   }
   const size_t k = u->slotOf(n);
@@ -200,7 +257,7 @@ void ChildIndex::split(Node *n, bool appended) {
   if (u->n > kMax) split(u, appended && k + 2 == u->n);
 }
 
-void ChildIndex::erase(VxeLine *child) {
+void ChildIndex::treeErase(VxeLine *child) {
   Node *n = child->place_;
   Q_ASSERT(n);
   const size_t k = n->slotOf(child);
@@ -238,32 +295,20 @@ void ChildIndex::mergeSparse(Node *n) {
 }
 
 void ChildIndex::rootShrink() {
-  while (root_) {
-    if (root_->n == 0) {
-      Node::release(root_);
-      root_ = nullptr;
-    } else if (!root_->leaf && root_->n == 1) {
-      Node *c = root_->node(0);
-      Node::release(root_);
-      root_ = c;
+  Node *&root = rec_->root;
+  while (root) {
+    if (root->n == 0) {
+      Node::release(root);
+      root = nullptr;
+    } else if (!root->leaf && root->n == 1) {
+      Node *c = root->node(0);
+      Node::release(root);
+      root = c;
       c->up = nullptr;
     } else {
       return;
     }
   }
-}
-
-void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
-  Node *n = child->place_;
-  Q_ASSERT(n);
-  const Sums d{0, dLen, dCnt};
-  n->add(n->slotOf(child), d);
-  n->climbAdd(d);
-}
-
-void ChildIndex::assign(const std::vector<VxeLine *> &list) {
-  clear();
-  for (size_t i = 0; i < list.size(); ++i) insert(int(i), list[i], list[i]->len_ + 1, list[i]->cnt_);
 }
 
 ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
@@ -276,7 +321,7 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
 
 ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
-  for (const Node *n = root_; n && index > 0;) {
+  for (const Node *n = rec_ ? rec_->root : nullptr; n && index > 0;) {
     size_t k = 0;
     for (; k < n->n && index >= n->sizes()[k]; ++k) {
       acc += n->at(k);
@@ -291,7 +336,7 @@ ChildIndex::Sums ChildIndex::prefix(int index) const {
 ChildIndex::Found ChildIndex::findPos(int rel) const {
   rel = std::max(rel, 0);
   Found f;
-  for (const Node *n = root_; n;) {
+  for (const Node *n = rec_ ? rec_->root : nullptr; n;) {
     const int *lens = n->lens();
     size_t k = 0;
     while (k < n->n && f.before.len + lens[k] <= rel) f.before.len += lens[k++];
@@ -309,11 +354,16 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
   return {};
 }
 
-std::string ChildIndex::check(const std::vector<VxeLine *> &children) const {
-  if (!root_) return children.empty() ? std::string() : "no child index over " + std::to_string(children.size()) + " children";
-  if (root_->up) return "the child index's root has a parent";
+std::string ChildIndex::check() const {
+  const std::vector<VxeLine *> &children = list();
+  Sums all;
+  for (const VxeLine *c : children) all += {1, c->len_ + 1, c->cnt_};
+  if (all.len != len() || all.cnt != cnt()) return "children sums";
+  const Node *root = rec_ ? rec_->root : nullptr;
+  if (!root) return children.empty() ? std::string() : "no child index over " + std::to_string(children.size()) + " children";
+  if (root->up) return "the child index's root has a parent";
   size_t next = 0;  // the child the next leaf entry must hold
-  std::vector<const Node *> todo{root_};
+  std::vector<const Node *> todo{root};
   while (!todo.empty()) {
     const Node *n = todo.back();
     todo.pop_back();

@@ -1,11 +1,15 @@
 #pragma once
-// The prefix sums over a line's children: a counted B-tree whose leaves hold the children in
-// order with the positions and visited lines each takes, and whose inner entries hold the
-// totals below them. Each child keeps the leaf it sits in, so a child's index and the sums
-// before it are found by climbing from that leaf, and inserting or removing a child rewrites
-// one leaf and the entries above it: the cost is the tree's height (a logarithm of the sibling
-// count) times the size of a node, not the sibling count. The children list itself stays a
-// plain vector in the line (`VxeLine::children`); this only indexes it.
+// A line's children with their prefix sums: the list in order (`VxeLine::children`), the
+// positions and visited lines of all of them, and a counted B-tree whose leaves hold the
+// children in order with the positions and visited lines each takes, and whose inner entries
+// hold the totals below them. Each child keeps the leaf it sits in, so a child's index and the
+// sums before it are found by climbing from that leaf, and inserting or removing a child
+// rewrites one leaf and the entries above it: the cost is the tree's height (a logarithm of the
+// sibling count) times the size of a node, not the sibling count.
+//
+// Most lines have no children: the line then holds a null pointer only, and the list, sums and
+// tree live in one record made when the first child arrives. The record stays until the line
+// goes, so a reference to `list()` taken from a line with children stays valid.
 #include <string>
 #include <vector>
 
@@ -44,17 +48,25 @@ class ChildIndex {
   ChildIndex(const ChildIndex &) = delete;
   ChildIndex &operator=(const ChildIndex &) = delete;
 
-  /// Puts `child` at index `pos` (0 up to the count) taking `len` positions and `cnt` visited
-  /// lines; the child (held by no index) keeps the leaf it went to.
-  void insert(int pos, VxeLine *child, int len, int cnt);
-  /// Takes `child` out (it must be held here); its kept leaf is cleared.
-  void erase(VxeLine *child);
+  /// The children in order; a shared empty list for a line that never had any.
+  const std::vector<VxeLine *> &list() const { return rec_ ? rec_->list : kNone; }
+  /// Positions of all children (each one's length plus one for its break).
+  int len() const { return rec_ ? rec_->len : 0; }
+  /// Visited lines of all children.
+  int cnt() const { return rec_ ? rec_->cnt : 0; }
+
+  /// Puts `child` (held by no index) at index `pos` (0 up to the count), taking its current
+  /// length plus one and its visited lines; the child keeps the leaf it went to.
+  void insert(int pos, VxeLine *child);
+  /// Takes out the child at `index` (below the count) and returns it; its kept leaf is cleared.
+  VxeLine *eraseAt(int index);
   /// The positions and visited lines of `child` (held here) changed by these amounts.
   void add(const VxeLine *child, int dLen, int dCnt);
-  /// Holds `list` in this order, each child taking its current length plus one and its visited
-  /// lines.
+  /// Holds `list` in this order instead, each child (held by no other index) taking its current
+  /// length plus one and its visited lines; the children held before keep no leaf.
   void assign(const std::vector<VxeLine *> &list);
-  void clear();
+  /// Room for `more` children beyond the count.
+  void reserve(size_t more);
 
   /// The sums of the children before `child` (held here); `size` is its index.
   Sums before(const VxeLine *child) const;
@@ -64,14 +76,27 @@ class ChildIndex {
   /// the sums before it; no child when `rel` lies past them all.
   Found findPos(int rel) const;
 
-  /// Where the tree disagrees with `children` (order, kept leaves, inner totals, node sizes);
-  /// empty when nowhere. The sums of each child are checked by the caller through `prefix`.
-  std::string check(const std::vector<VxeLine *> &children) const;
+  /// Where the tree disagrees with the list (order, kept leaves, inner totals, node sizes, the
+  /// sums of all children); empty when nowhere. The sums before each child are checked by the
+  /// caller through `prefix`.
+  std::string check() const;
 
  private:
+  struct Rec {
+    std::vector<VxeLine *> list;
+    int len = 0;
+    int cnt = 0;
+    Node *root = nullptr;
+  };
+  static const std::vector<VxeLine *> kNone;
+
+  Rec &rec();
+  void treeInsert(int pos, VxeLine *child, const Sums &d);
+  void treeErase(VxeLine *child);
+  void treeClear();
   void split(Node *n, bool appended);
   void mergeSparse(Node *n);
   void rootShrink();
 
-  Node *root_ = nullptr;
+  Rec *rec_ = nullptr;
 };

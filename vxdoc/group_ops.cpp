@@ -80,7 +80,7 @@ bool VxeLine::opGroupClear(OptInt undoUid, bool undoing) {
     target = parent_;
   }
   int plain = 0;
-  while (plain < childrenCount() && !children_[plain]->isPara()) ++plain;
+  while (plain < childrenCount() && !children()[plain]->isPara()) ++plain;
   opGiveChildren(target, step, 0, plain, parentIndex() + 1);
   opSetPara(false, step);
   subDoc->changeMark();
@@ -147,7 +147,7 @@ void VxeLine::opTocSet(bool on, OptInt undoUid) {
       VxeLine *from = first->isPara() ? first : first->siblingNextGroup();
       if (from) {
         int k = from->parentIndex();
-        for (int at = parentIndex() + 1; childrenCount() > k; ++at) children_[k]->opChangeParent(parent_, step, at);
+        for (int at = parentIndex() + 1; childrenCount() > k; ++at) children()[k]->opChangeParent(parent_, step, at);
       }
     }
   }

@@ -68,16 +68,13 @@ void VxeLine::charIdListAutoFill(int length) {
 }
 
 void VxeLine::childrenAdd(VxeLine *child, int pos) {
-  int n = int(children_.size());
+  int n = childrenCount();
   if (pos > n + 1 || pos < -1) throw std::out_of_range("childrenAdd: position " + std::to_string(pos));
   if (pos == -1 || pos >= n) pos = n;
-  children_.insert(children_.begin() + pos, child);
+  kids_.insert(pos, child);
   child->parent_ = this;
   // An extra sub-document's root hangs under a line of the main tree and stays its own.
   if (!child->isSubDocRoot()) child->subDoc = subDoc;
-  sumLen_ += child->len_ + 1;
-  sumCnt_ += child->cnt_;
-  kids_.insert(pos, child, child->len_ + 1, child->cnt_);
   if (inTree_) child->treeAttach();
   indexRefresh();
 }
@@ -85,21 +82,18 @@ void VxeLine::childrenAdd(VxeLine *child, int pos) {
 void VxeLine::childrenRemove(VxeLine *child) {
   int i = child->parent_ == this ? child->parentIndex() : -1;
   if (i < 0) {
-    auto it = std::find(children_.begin(), children_.end(), child);
-    if (it == children_.end()) return;
-    i = int(it - children_.begin());
+    const auto &kids = children();
+    auto it = std::find(kids.begin(), kids.end(), child);
+    if (it == kids.end()) return;
+    i = int(it - kids.begin());
   }
   childrenRemoveAt(i);
 }
 
 void VxeLine::childrenRemoveAt(int index) {
-  if (index < 0 || index >= int(children_.size()))
+  if (index < 0 || index >= childrenCount())
     throw std::out_of_range("childrenRemoveAt: index " + std::to_string(index));
-  VxeLine *child = children_[index];
-  children_.erase(children_.begin() + index);
-  sumLen_ -= child->len_ + 1;
-  sumCnt_ -= child->cnt_;
-  kids_.erase(child);
+  VxeLine *child = kids_.eraseAt(index);
   if (inTree_) child->treeDetach();
   indexRefresh();
 }
@@ -111,16 +105,16 @@ int VxeLine::childrenCountAll() const {
   while (!todo.empty()) {
     const VxeLine *l = todo.back();
     todo.pop_back();
-    n += int(l->children_.size());
-    todo.insert(todo.end(), l->children_.begin(), l->children_.end());
+    n += l->childrenCount();
+    todo.insert(todo.end(), l->children().begin(), l->children().end());
   }
   return n;
 }
 
 std::optional<std::vector<qint64>> VxeLine::childrenIds() const {
-  if (children_.empty()) return std::nullopt;
+  if (children().empty()) return std::nullopt;
   std::vector<qint64> out;
-  for (const VxeLine *c : children_) out.push_back(c->uid);
+  for (const VxeLine *c : children()) out.push_back(c->uid);
   return out;
 }
 

@@ -119,7 +119,7 @@ class VxeLine {
   /// One character id per character position of `content`.
   const CharIds &ids() const { return ids_; }
   /// Empty stands for "no children".
-  const std::vector<VxeLine *> &children() const { return children_; }
+  const std::vector<VxeLine *> &children() const { return kids_.list(); }
   VxeLine *parent() const { return parent_; }
   /// The description line (caption); its parent is this line.
   VxeLine *desc() const { return desc_; }
@@ -149,13 +149,13 @@ class VxeLine {
   void childrenRemove(VxeLine *child);
   /// Throws std::out_of_range for an index outside the children.
   void childrenRemoveAt(int index);
-  int childrenCount() const { return int(children_.size()); }
+  int childrenCount() const { return int(kids_.list().size()); }
   /// All descendants through children.
   int childrenCountAll() const;
   /// The children's uids; nullopt without children.
   std::optional<std::vector<qint64>> childrenIds() const;
-  VxeLine *first() const { return children_.empty() ? nullptr : children_.front(); }
-  VxeLine *last() const { return children_.empty() ? nullptr : children_.back(); }
+  VxeLine *first() const { return children().empty() ? nullptr : children().front(); }
+  VxeLine *last() const { return children().empty() ? nullptr : children().back(); }
   /// Creates an empty line of the document's kind (uid `lineId` or fresh) as a child at `pos`,
   /// or as this line's description line; no undo is recorded.
   VxeLine *lineAdd(bool isPara, std::optional<qint64> lineId = {}, LineType type = LineType::normal,
@@ -326,8 +326,8 @@ class VxeLine {
   /// Positions and visited lines the children before `index` take.
   std::pair<int, int> childrenBefore(int index) const;
   /// Positions and visited lines of all children.
-  int childrenLength() const { return sumLen_; }
-  int childrenVisitCount() const { return sumCnt_; }
+  int childrenLength() const { return kids_.len(); }
+  int childrenVisitCount() const { return kids_.cnt(); }
   /// Lines `lineByPos` visits in the subtree (folded lines not entered).
   int visitCount() const { return cnt_; }
   /// Whether the line hangs in its sub-document's tree (and so in its uid map).
@@ -530,15 +530,12 @@ class VxeLine {
   bool isPara_ = true;
   bool folded_ = false;
   bool inTree_ = false;
-  std::vector<VxeLine *> children_;
   VxeLine *parent_ = nullptr;
   VxeLine *desc_ = nullptr;
 
-  int len_ = 0;     // positions of the subtree, as totalLength
-  int cnt_ = 1;     // lines of the subtree lineByPos visits
-  int sumLen_ = 0;  // the children's len_ + 1, summed
-  int sumCnt_ = 0;  // the children's cnt_, summed
-  ChildIndex kids_;                    // prefix sums over the children
+  int len_ = 0;  // positions of the subtree, as totalLength
+  int cnt_ = 1;  // lines of the subtree lineByPos visits
+  ChildIndex kids_;                    // the children with their prefix sums
   ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
 
  public:
@@ -556,7 +553,7 @@ bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
   if (opt.includeSelf && (opt.includeRoot || !isSubDocRoot())) {
     if (!visitor(this)) return opt.visitAll;
   }
-  auto entered = [&](const VxeLine *l) { return !l->children_.empty() && !(opt.foldingSkip && l->isFolded()); };
+  auto entered = [&](const VxeLine *l) { return !l->children().empty() && !(opt.foldingSkip && l->isFolded()); };
   if (!entered(this)) return true;
   // The lines whose children are being walked, each with its next child; a line's description
   // line comes after its children (and is entered only under a line with children). A stack,
@@ -569,8 +566,8 @@ bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
   while (!levels.empty()) {
     Level &top = levels.back();
     VxeLine *l = top.line, *v;
-    if (top.next < l->children_.size()) {
-      v = l->children_[top.next++];
+    if (top.next < l->children().size()) {
+      v = l->children()[top.next++];
     } else {
       levels.pop_back();
       if (!(v = l->desc_)) continue;
@@ -596,6 +593,6 @@ void VxeLine::subtreeEach(VxeLine *top, Fn &&fn) {
       for (const auto *list : {&l->side_->widgets, &l->side_->cmts})
         if (*list) todo.insert(todo.end(), (*list)->rbegin(), (*list)->rend());
     if (l->desc_) todo.push_back(l->desc_);
-    todo.insert(todo.end(), l->children_.rbegin(), l->children_.rend());
+    todo.insert(todo.end(), l->children().rbegin(), l->children().rend());
   }
 }

@@ -173,17 +173,12 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
 
 void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
   if (inTree_)
-    for (VxeLine *c : children_) c->treeDetach();
-  kids_.clear();
-  children_ = list;
-  sumLen_ = sumCnt_ = 0;
-  for (VxeLine *c : children_) {
+    for (VxeLine *c : children()) c->treeDetach();
+  kids_.assign(list);
+  for (VxeLine *c : list) {
     c->parent_ = this;
-    sumLen_ += c->len_ + 1;
-    sumCnt_ += c->cnt_;
     if (inTree_) c->treeAttach();
   }
-  kids_.assign(children_);
   indexRefresh();
 }
 

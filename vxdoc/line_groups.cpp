@@ -95,7 +95,7 @@ VxeLine *VxeLine::siblingPrevGroup() const {
 }
 
 VxeLine *VxeLine::childGroupFirst() const {
-  for (VxeLine *c : children_)
+  for (VxeLine *c : children())
     if (c->isPara()) return c;
   return nullptr;
 }

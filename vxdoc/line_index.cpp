@@ -29,9 +29,9 @@ bool VxeLine::isSubDocRoot() const {
 int VxeLine::lenCompute() const {
   int sum = textCounted_ ? ownLen_ : 0;
   if (!folded_) {
-    sum += sumLen_;
+    sum += kids_.len();
     // The walk reaches a description line only through its owner's children.
-    if (desc_ && !children_.empty()) sum += desc_->len_ + 1;
+    if (desc_ && !children().empty()) sum += desc_->len_ + 1;
   }
   if (!textCounted_) sum -= 1;
   return sum;
@@ -39,7 +39,7 @@ int VxeLine::lenCompute() const {
 
 int VxeLine::cntCompute() const {
   int n = isSubDocRoot() ? 0 : 1;
-  if (!folded_ && !children_.empty()) n += sumCnt_ + (desc_ ? desc_->cnt_ : 0);
+  if (!folded_ && !children().empty()) n += kids_.cnt() + (desc_ ? desc_->cnt_ : 0);
   return n;
 }
 
@@ -61,8 +61,6 @@ void VxeLine::indexRefresh() {
     if (!p) return;
     if (p->desc_ != l) {
       if (!l->place_) return;  // floating, removed
-      p->sumLen_ += dLen;
-      p->sumCnt_ += dCnt;
       p->kids_.add(l, dLen, dCnt);
     }
     l = p;
@@ -75,14 +73,14 @@ std::pair<int, int> VxeLine::childrenBefore(int index) const {
 }
 
 VxeLine::ChildAt VxeLine::childAt(int rel) const {
-  if (rel >= sumLen_) return {};
+  if (rel >= kids_.len()) return {};
   ChildIndex::Found f = kids_.findPos(rel);
   return {f.child, f.before.len, f.before.cnt};
 }
 
 int VxeLine::parentIndex() const {
   if (!parent_ || !place_) return -1;
-  const auto &kids = parent_->children_;
+  const auto &kids = parent_->children();
   int i = parent_->kids_.before(this).size;
   return i < int(kids.size()) && kids[i] == this ? i : -1;
 }
@@ -136,8 +134,8 @@ std::string VxeLine::indexCheck() const {
   // What one line keeps of its children and its own content.
   auto own = [&](const VxeLine *l) -> std::string {
     int sumLen = 0, sumCnt = 0;
-    for (int i = 0; i < int(l->children_.size()); ++i) {
-      const VxeLine *c = l->children_[i];
+    for (int i = 0; i < l->childrenCount(); ++i) {
+      const VxeLine *c = l->children()[i];
       if (c->parentIndex() != i) return where(c, "index in parent " + std::to_string(c->parentIndex()) + ", is " + std::to_string(i));
       if (c->parent_ != l) return where(c, "parent is not the line holding it");
       if (l->inTree_ && !c->inTree_ && !c->isSubDocRoot()) return where(c, "not in the uid map");
@@ -148,8 +146,8 @@ std::string VxeLine::indexCheck() const {
     }
     if (l->desc_ && l->desc_->parent_ != l) return where(l->desc_, "parent is not the line it describes");
     if (l->desc_ && l->inTree_ && !l->desc_->inTree_) return where(l->desc_, "description line not in the uid map");
-    if (sumLen != l->sumLen_ || sumCnt != l->sumCnt_) return where(l, "children sums");
-    if (std::string e = l->kids_.check(l->children_); !e.empty()) return where(l, e);
+    if (sumLen != l->kids_.len() || sumCnt != l->kids_.cnt()) return where(l, "children sums");
+    if (std::string e = l->kids_.check(); !e.empty()) return where(l, e);
     if (l->ownLen_ != cnodeLength(l->content_)) return where(l, "content length");
     if (l->folded_ != isFoldedValue(l->attr_)) return where(l, "fold flag");
     if (l->len_ != l->lenCompute()) return where(l, "positions " + std::to_string(l->len_));
@@ -164,7 +162,7 @@ std::string VxeLine::indexCheck() const {
   std::vector<const VxeLine *> lines{this};
   for (size_t i = 0; i < lines.size(); ++i) {
     const VxeLine *l = lines[i];
-    for (const VxeLine *c : l->children_)
+    for (const VxeLine *c : l->children())
       if (c->parent_ == l) lines.push_back(c);
     if (l->desc_ && l->desc_->parent_ == l) lines.push_back(l->desc_);
   }

@@ -14,7 +14,7 @@ VxeLine *VxeLine::lineNext(bool skipFolding, bool skipPrintLine) const {
   VxeLine *mainRoot = doc()->root();
   // The line after `from` in the walk's order.
   auto after = [&](const VxeLine *from) -> const VxeLine * {
-    if (!from->children_.empty() && (!skipFolding || !from->isFolded())) return from->children_.front();
+    if (!from->children().empty() && (!skipFolding || !from->isFolded())) return from->children().front();
     const VxeLine *l = from;
     while (true) {
       while (l->parent_ && l->parent_->desc_ == l) l = l->parent_;
@@ -40,7 +40,7 @@ VxeLine *VxeLine::lineNext(bool skipFolding, bool skipPrintLine) const {
 VxeLine *VxeLine::linePrevious(bool skipFolding, bool skipPrintLine) const {
   for (const VxeLine *l = this;; l = l->parent_) {
     if (VxeLine *prev = l->siblingPrev()) {
-      while (!prev->children_.empty() && !(skipFolding && prev->isFolded())) prev = prev->children_.back();
+      while (!prev->children().empty() && !(skipFolding && prev->isFolded())) prev = prev->children().back();
       return prev;
     }
     VxeLine *p = l->parent_;
@@ -51,18 +51,18 @@ VxeLine *VxeLine::linePrevious(bool skipFolding, bool skipPrintLine) const {
 
 VxeLine *VxeLine::lineLast() {
   VxeLine *l = this;
-  while (!l->children_.empty()) l = l->children_.back();
+  while (!l->children().empty()) l = l->children().back();
   return l;
 }
 
 VxeLine *VxeLine::siblingPrev() const {
   int i = parentIndex();
-  return i > 0 ? parent_->children_[i - 1] : nullptr;
+  return i > 0 ? parent_->children()[i - 1] : nullptr;
 }
 
 VxeLine *VxeLine::siblingNext() const {
   int i = parentIndex();
-  return i >= 0 && i + 1 < int(parent_->children_.size()) ? parent_->children_[i + 1] : nullptr;
+  return i >= 0 && i + 1 < int(parent_->children().size()) ? parent_->children()[i + 1] : nullptr;
 }
 
 VxeLine *VxeLine::siblingPrevSpList(const std::vector<VxeLine *> &except) const {
@@ -136,7 +136,7 @@ bool VxeLine::isLastLine() const {
     if (end == this) return false;
     return lineNext() == end;
   }
-  if (!children_.empty()) return false;
+  if (!children().empty()) return false;
   for (const VxeLine *l = this; l && l != subDoc->root; l = l->parent_)
     if (l->siblingNext()) return false;
   return true;
@@ -170,7 +170,7 @@ int VxeLine::lineNum() const {
   // The lines before this one under each line on the way up, and those lines themselves.
   int n = 0;
   for (const VxeLine *l = this; l->parent_; l = l->parent_) {
-    for (const VxeLine *s : l->parent_->children_) {
+    for (const VxeLine *s : l->parent_->children()) {
       if (s == l) break;
       n += 1 + s->childrenCountAll();
     }

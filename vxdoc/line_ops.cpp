@@ -71,7 +71,7 @@ int VxeLine::opGiveChildren(VxeLine *target, OptInt undoUid, int start, std::opt
   int end = len ? std::min(count, start + *len) : count;
   if (start >= end) return 0;
   std::vector<qint64> uids;
-  for (int i = start; i < end; ++i) uids.push_back(children_[i]->uid);
+  for (int i = start; i < end; ++i) uids.push_back(children()[i]->uid);
   run(this, CharOp::giveChildren(subDoc->id, uid, firstCharId(), target->uid, pos, std::move(uids)), OptInt(),
       undoUid);
   return end - start;
@@ -93,7 +93,7 @@ std::optional<DelLineResult> VxeLine::opDelLine(OptInt caret, OptInt undoUid, bo
       if (attrGetBlock()) {
         opAttrSet(LineAttr::blk, "", step);
         opAttrSet(LineAttr::gridTy, "", step);
-        while (!children_.empty()) children_.back()->opDelLine(caret, step, true, true);
+        while (!children().empty()) children().back()->opDelLine(caret, step, true, true);
       }
       return opDoClearLine(caret, step);
     }
@@ -147,8 +147,8 @@ void VxeLine::changeParent(VxeLine *parent, int pos) {
 }
 
 int VxeLine::giveChildren(VxeLine *target, int pos) {
-  if (children_.empty()) return 0;
-  std::vector<VxeLine *> moved = children_;
+  if (children().empty()) return 0;
+  std::vector<VxeLine *> moved = children();
   for (VxeLine *c : moved) childrenRemove(c);
   for (VxeLine *c : moved) {
     target->childrenAdd(c, pos < 0 ? -1 : pos++);

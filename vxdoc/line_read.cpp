@@ -616,7 +616,7 @@ class LineReader {
       if (!list->isArray()) throw DocReadError("\"" + std::string(name) + "\" is not a list");
       f.cursor.emplace(*list);
       f.index = 0;
-      if (role == Role::child) f.line->children_.reserve(f.line->children_.size() + list->size());
+      if (role == Role::child) f.line->kids_.reserve(list->size());
     }
     std::optional<In> entry;
     if (!f.cursor->next(entry)) {

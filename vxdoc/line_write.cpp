@@ -433,14 +433,14 @@ class LineWriter {
         f.phase = Phase::children;
         return;
       case Phase::children:
-        if (f.withChildren && !line->children_.empty()) {
+        if (f.withChildren && !line->children().empty()) {
           if (f.index == 0) {
             out_.key("l");
             out_.beginList();
           }
-          if (f.index < line->children_.size()) {
+          if (f.index < line->children().size()) {
             bool withCharId = f.withCharId;
-            open(line->children_[f.index++], withCharId, true);
+            open(line->children()[f.index++], withCharId, true);
             return;
           }
           out_.endList();

@@ -18,7 +18,7 @@ void VxeLine::vxPlainText(QString &buf, bool skipFolding) const {
       buf += '\n';
     }
     if (skipFolding && l->isFolded()) continue;
-    todo.insert(todo.end(), l->children_.rbegin(), l->children_.rend());
+    todo.insert(todo.end(), l->children().rbegin(), l->children().rend());
   }
 }
 
