@@ -7,6 +7,11 @@
 // cache lines of positions, not a header, a separate entry list and the pointers it skips. A
 // root leaf starts small and grows (a line with a few children pays for a few entries); a node
 // made by a split has room for every entry a node can hold.
+//
+// A short list has no tree: its sums are read from the children themselves by a scan, which
+// touches as many lines as a leaf holds entries, and its children keep a shared marker leaf
+// that says only "held here". The tree is built when the list grows past kShort and dropped
+// when it shrinks to half of that, so a list at the boundary does not build it at every step.
 #include "vxdoc/child_index.h"
 
 #include <QtGlobal>
@@ -24,6 +29,7 @@ namespace {
 constexpr size_t kMax = 32;
 constexpr size_t kCap = kMax + 1;
 constexpr size_t kFirstCap = 4;
+constexpr size_t kShort = 8;
 }  // namespace
 
 struct ChildIndex::Node {
@@ -113,6 +119,9 @@ struct ChildIndex::Node {
   }
 };
 
+// The leaf every child of a list without a tree keeps.
+ChildIndex::Node ChildIndex::kShortLeaf{nullptr, 0, 0, true};
+
 namespace {
 void freeNodes(ChildIndex::Node *root) {
   // A list, not recursion, and no child line is read: lines may be gone already.
@@ -152,7 +161,12 @@ void ChildIndex::insert(int pos, VxeLine *child) {
   r.list.insert(r.list.begin() + pos, child);
   r.len += d.len;
   r.cnt += d.cnt;
-  treeInsert(pos, child, d);
+  if (r.root)
+    treeInsert(pos, child, d);
+  else if (r.list.size() > kShort)
+    treeBuild();
+  else
+    child->place_ = &kShortLeaf;
 }
 
 VxeLine *ChildIndex::eraseAt(int index) {
@@ -161,13 +175,19 @@ VxeLine *ChildIndex::eraseAt(int index) {
   rec_->list.erase(rec_->list.begin() + index);
   rec_->len -= child->len_ + 1;
   rec_->cnt -= child->cnt_;
-  treeErase(child);
+  if (!rec_->root) {
+    child->place_ = nullptr;
+  } else {
+    treeErase(child);
+    if (rec_->list.size() <= kShort / 2) treeClear();
+  }
   return child;
 }
 
 void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
   rec_->len += dLen;
   rec_->cnt += dCnt;
+  if (!rec_->root) return;
   Node *n = child->place_;
   Q_ASSERT(n);
   const Sums d{0, dLen, dCnt};
@@ -179,31 +199,31 @@ void ChildIndex::assign(const std::vector<VxeLine *> &list) {
   if (!rec_ && list.empty()) return;
   Rec &r = rec();
   treeClear();
+  for (VxeLine *c : r.list) c->place_ = nullptr;
   r.list = list;
   r.len = r.cnt = 0;
-  for (size_t i = 0; i < list.size(); ++i) {
-    const Sums d{1, list[i]->len_ + 1, list[i]->cnt_};
-    r.len += d.len;
-    r.cnt += d.cnt;
-    treeInsert(int(i), list[i], d);
+  for (VxeLine *c : list) {
+    Q_ASSERT(!c->place_);
+    r.len += c->len_ + 1;
+    r.cnt += c->cnt_;
+    c->place_ = &kShortLeaf;
+  }
+  if (list.size() > kShort) treeBuild();
+}
+
+void ChildIndex::treeBuild() {
+  for (size_t i = 0; i < rec_->list.size(); ++i) {
+    VxeLine *c = rec_->list[i];
+    c->place_ = nullptr;
+    treeInsert(int(i), c, {1, c->len_ + 1, c->cnt_});
   }
 }
 
 void ChildIndex::treeClear() {
-  std::vector<Node *> todo;
-  if (rec_->root) todo.push_back(rec_->root);
-  while (!todo.empty()) {
-    Node *n = todo.back();
-    todo.pop_back();
-    for (size_t k = 0; k < n->n; ++k) {
-      if (n->leaf)
-        n->line(k)->place_ = nullptr;
-      else
-        todo.push_back(n->node(k));
-    }
-  }
+  if (!rec_->root) return;
   freeNodes(rec_->root);
   rec_->root = nullptr;
+  for (VxeLine *c : rec_->list) c->place_ = &kShortLeaf;
 }
 
 void ChildIndex::treeInsert(int pos, VxeLine *child, const Sums &d) {
@@ -313,6 +333,13 @@ void ChildIndex::rootShrink() {
 
 ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
   Sums acc;
+  if (child->place_ == &kShortLeaf) {
+    for (const VxeLine *c : rec_->list) {
+      if (c == child) break;
+      acc += {1, c->len_ + 1, c->cnt_};
+    }
+    return acc;
+  }
   const void *p = child;
   for (const Node *n = child->place_; n; p = n, n = n->up)
     for (size_t k = 0; n->ptrs()[k] != p; ++k) acc += n->at(k);
@@ -321,6 +348,11 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
 
 ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
+  if (rec_ && !rec_->root) {
+    for (size_t k = 0; k < rec_->list.size() && int(k) < index; ++k)
+      acc += {1, rec_->list[k]->len_ + 1, rec_->list[k]->cnt_};
+    return acc;
+  }
   for (const Node *n = rec_ ? rec_->root : nullptr; n && index > 0;) {
     size_t k = 0;
     for (; k < n->n && index >= n->sizes()[k]; ++k) {
@@ -336,6 +368,16 @@ ChildIndex::Sums ChildIndex::prefix(int index) const {
 ChildIndex::Found ChildIndex::findPos(int rel) const {
   rel = std::max(rel, 0);
   Found f;
+  if (rec_ && !rec_->root) {
+    for (VxeLine *c : rec_->list) {
+      if (f.before.len + c->len_ + 1 > rel) {
+        f.child = c;
+        return f;
+      }
+      f.before += {1, c->len_ + 1, c->cnt_};
+    }
+    return {};
+  }
   for (const Node *n = rec_ ? rec_->root : nullptr; n;) {
     const int *lens = n->lens();
     size_t k = 0;
@@ -360,7 +402,13 @@ std::string ChildIndex::check() const {
   for (const VxeLine *c : children) all += {1, c->len_ + 1, c->cnt_};
   if (all.len != len() || all.cnt != cnt()) return "children sums";
   const Node *root = rec_ ? rec_->root : nullptr;
-  if (!root) return children.empty() ? std::string() : "no child index over " + std::to_string(children.size()) + " children";
+  if (!root) {
+    if (children.size() > kShort) return "no child index over " + std::to_string(children.size()) + " children";
+    for (size_t k = 0; k < children.size(); ++k)
+      if (children[k]->place_ != &kShortLeaf) return "child " + std::to_string(k) + " of a short list keeps a leaf";
+    return {};
+  }
+  if (children.size() <= kShort / 2) return "a child index over " + std::to_string(children.size()) + " children";
   if (root->up) return "the child index's root has a parent";
   size_t next = 0;  // the child the next leaf entry must hold
   std::vector<const Node *> todo{root};

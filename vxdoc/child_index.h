@@ -89,8 +89,11 @@ class ChildIndex {
     Node *root = nullptr;
   };
   static const std::vector<VxeLine *> kNone;
+  static Node kShortLeaf;
 
   Rec &rec();
+  // The tree over the whole list is made, or dropped (the children then keep kShortLeaf).
+  void treeBuild();
   void treeInsert(int pos, VxeLine *child, const Sums &d);
   void treeErase(VxeLine *child);
   void treeClear();

@@ -356,17 +356,33 @@ TEST(Positions, RandomTreesResolveEveryLine) {
   }
 }
 
-// A line with thousands of children under random inserts, removals (single and in runs, so
-// that the child index splits and merges its nodes), moves, whole-list replacements and
-// changes of the children's own positions: the child index, parent indices, prefix sums,
-// position lookups and offsets equal a plain recomputation over the children list.
-TEST(Positions, ManyChildrenFollowAPlainRecomputation) {
+// A line's children under random inserts, removals (single and in runs, so that the child
+// index splits and merges its nodes), moves, whole-list replacements and changes of the
+// children's own positions: the child index, parent indices, prefix sums, position lookups and
+// offsets equal a plain recomputation over the children list. Thousands of children exercise
+// the tree; a handful, growing and shrinking across the length at which a list gets its tree
+// (more than 8) and loses it (4 or fewer), exercises the short list and both changes of form.
+struct ChildrenCase {
+  const char *name;
+  int start;      // children made first
+  int maxRun;     // a run removal takes up to this many neighbours
+  int checkEvery; // rounds between whole-index checks
+};
+
+void PrintTo(const ChildrenCase &c, std::ostream *os) { *os << c.name; }
+
+class ManyChildren : public ::testing::TestWithParam<ChildrenCase> {};
+
+TEST_P(ManyChildren, FollowAPlainRecomputation) {
+  const ChildrenCase &tc = GetParam();
   VxeDoc doc;
   VxeLine *root = doc.root();
   std::mt19937 rng(5);
   auto chance = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   auto text = [&](VxeLine *l) { l->contentReplace(Content{CNode(QString(chance(4) * 3, QChar('x')))}); };
-  for (int i = 0; i < 3'000; ++i) text(root->lineAdd(true));
+  for (int i = 0; i < tc.start; ++i) text(root->lineAdd(true));
+  int grownPast = 0, shrunkTo = 0;  // times the count went above 8 and back to 4 or fewer
+  bool above = tc.start > 8;
   // The plain sums: each child's length plus its break, its visited lines.
   auto plain = [&](int index) {
     std::pair<int, int> s{0, 0};
@@ -406,7 +422,7 @@ TEST(Positions, ManyChildrenFollowAPlainRecomputation) {
         if (n > 0) root->childrenRemoveAt(chance(n));
         break;
       case 3:  // a run of neighbours goes, as a deleted range takes them
-        for (int at = n > 0 ? chance(n) : 0, k = chance(80); k > 0 && at < root->childrenCount(); --k)
+        for (int at = n > 0 ? chance(n) : 0, k = chance(tc.maxRun); k > 0 && at < root->childrenCount(); --k)
           root->childrenRemoveAt(at);
         break;
       case 4:
@@ -438,11 +454,22 @@ TEST(Positions, ManyChildrenFollowAPlainRecomputation) {
         break;
     }
     compare(round);
-    if (round % 250 == 0) {
+    if (round % tc.checkEvery == 0) {
       ASSERT_EQ(root->indexCheck(), "") << "round " << round;
     }
+    if (!above && root->childrenCount() > 8) above = true, ++grownPast;
+    if (above && root->childrenCount() <= 4) above = false, ++shrunkTo;
   }
   ASSERT_EQ(root->indexCheck(), "");
+  if (tc.start <= 8) {
+    EXPECT_GT(grownPast, 10);
+    EXPECT_GT(shrunkTo, 10);
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(Positions, ManyChildren,
+                         ::testing::Values(ChildrenCase{"thousands", 3'000, 80, 250},
+                                           ChildrenCase{"aroundTheTreeLength", 6, 4, 1}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 }  // namespace
