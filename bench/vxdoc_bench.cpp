@@ -15,6 +15,8 @@
 //   MemoryPerLine: heap and resident bytes per loaded line, for the generated note and for a
 //     note of ordinary text lines (aim: under 300 bytes per ordinary line), and what the text
 //     alone takes (an exact-size QString of each line's text).
+//   UidLookup: a line found by its uid at random lines of notes of 10,000 and 100,000 lines, as
+//     every keystroke and replayed record finds its line, and the uid table's heap per line.
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
@@ -31,6 +33,7 @@
 #include "bench/note_gen.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/line.h"
+#include "vxdoc/uid_table.h"
 
 namespace {
 
@@ -226,6 +229,36 @@ void MemoryPerLine(benchmark::State &state) {
   state.SetLabel(rich ? "generated note" : "ordinary text");
 }
 
+void UidLookup(benchmark::State &state) {
+  const int lines = int(state.range(0));
+  VxeDoc doc;
+  doc.loadStored(NoteGen{.rich = false, .target = lines}.root().dump());
+  std::vector<VxeLine *> all;
+  doc.root()->lineVisit([&](VxeLine *l) {
+    all.push_back(l);
+    return true;
+  });
+  // The table's own heap, filled as a load fills it.
+  malloc_trim(0);
+  size_t heap0 = heapInUse();
+  auto table = std::make_unique<UidTable>();
+  for (VxeLine *l : all) table->emplace(l->uid, l);
+  double tableBytes = double(heapInUse() - heap0);
+  table.reset();
+  std::mt19937 rng(11);
+  std::vector<qint64> at(1 << 16);
+  for (qint64 &u : at) u = all[std::uniform_int_distribution<size_t>(0, all.size() - 1)(rng)]->uid;
+  qint64 sum = 0;
+  for (auto _ : state)
+    for (qint64 u : at) sum += doc.lineByUid(u)->uid;  // the caller reads the line next
+  benchmark::DoNotOptimize(sum);
+  state.counters["ns_per_lookup"] =
+      benchmark::Counter(double(state.iterations()) * double(at.size()),
+                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["table_B_per_line"] = tableBytes / double(all.size());
+  state.counters["lines"] = double(all.size());
+}
+
 BENCHMARK(ParseDump)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(StoredLoad)->Unit(benchmark::kMillisecond);
@@ -235,5 +268,6 @@ BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSaveAims)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(LoadSaveGrowth)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(4);
 BENCHMARK(MemoryPerLine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(UidLookup)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -57,6 +57,8 @@ void VxeLine::snapshotRestore(const Json &map) {
     ownLenRefresh();
     throw;
   }
+  // The uid table finds a line through the uid it holds: a new one is looked up anew.
+  if (inTree_ && uid != oldUid) subDoc->uidMapRebuild();
   // The evaluated expressions are the note layer's and stay with the line whatever the map says.
   if (oldSide && oldSide->expressionSaves) sideEdit().expressionSaves = std::move(oldSide->expressionSaves);
   if (inTree_)

@@ -21,11 +21,14 @@ void VxeSubDoc::rootTake(VxeLine *r) {
   root->setTextCounted(false);
   root->indexRefresh();  // a root is not a visited line
   // Lines of another tree (a root set from ready-made lines) are counted into this one anew.
-  VxeLine::subtreeEach(root, [](VxeLine *l) {
+  size_t mine = 0;
+  VxeLine::subtreeEach(root, [&](VxeLine *l) {
     l->inTree_ = false;
+    mine += l->subDoc == this;
     return true;
   });
   uidMap_.clear();
+  uidMap_.reserve(mine);
   uidDups_ = 0;
   uidStale_ = false;
   root->treeAttach();
@@ -119,8 +122,7 @@ void VxeSubDoc::uidMapAdd(VxeLine *line) {
 }
 
 void VxeSubDoc::uidMapRemove(VxeLine *line) {
-  if (uidMap_.find(line->uid) == line) {
-    uidMap_.erase(line->uid);
+  if (uidMap_.erase(line->uid, line)) {
     // Another line may hold the uid too; which one is left is found by counting again.
     if (uidDups_ > 0) uidStale_ = true;
   } else if (uidDups_ > 0) {
