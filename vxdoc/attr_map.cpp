@@ -27,6 +27,7 @@ const std::array<std::string_view, 36> &inlineKeys() {
 
 uint8_t AttrMap::keyIndex(std::string_view key) {
   const auto &keys = inlineKeys();
+  static_assert(std::tuple_size_v<std::decay_t<decltype(keys)>> < 64, "a key index takes six bits");
   for (size_t i = 0; i < keys.size(); ++i)
     if (keys[i] == key) return uint8_t(i);
   return kNoKey;
@@ -36,10 +37,35 @@ std::string_view AttrMap::keyName(uint8_t index) {
   return inlineKeys()[index];
 }
 
+
 int AttrMap::indexOf(std::string_view key) const {
   for (int i = 0; i < n_; ++i)
-    if (keyName(keys_[i]) == key) return i;
+    if (keyName(keyAt(i)) == key) return i;
   return -1;
+}
+
+const Json &AttrMap::value(int i) const {
+  static const Json intOne = 1, unsignedOne = 1u;
+  switch (whereAt(i)) {
+    case kIntOne: return intOne;
+    case kUnsignedOne: return unsignedOne;
+    default: return vals_[whereAt(i)];
+  }
+}
+
+AttrMap::Where AttrMap::constantOf(const Json &v) {
+  if (v.is_number_unsigned()) return v.get<uint64_t>() == 1 ? kUnsignedOne : kSlot0;
+  if (v.is_number_integer()) return v.get<int64_t>() == 1 ? kIntOne : kSlot0;
+  return kSlot0;
+}
+
+int AttrMap::freeSlot() const {
+  bool used[kSlots] = {};
+  for (int i = 0; i < n_; ++i)
+    if (whereAt(i) < kSlots) used[whereAt(i)] = true;
+  int k = 0;
+  while (k < kSlots && used[k]) ++k;
+  return k;
 }
 
 const Json *AttrMap::find(std::string_view key) const {
@@ -48,7 +74,7 @@ const Json *AttrMap::find(std::string_view key) const {
     return it == vals_[0].end() ? nullptr : &*it;
   }
   int i = indexOf(key);
-  return i < 0 ? nullptr : &vals_[i];
+  return i < 0 ? nullptr : &value(i);
 }
 
 void AttrMap::toBig() {
@@ -56,21 +82,42 @@ void AttrMap::toBig() {
   auto &items = map.get_ref<Json::object_t &>();
   items.reserve(size_t(n_) + 1);
   for (int i = 0; i < n_; ++i) {
-    items.emplace_back(std::string(keyName(keys_[i])), std::move(vals_[i]));
-    vals_[i] = Json();
+    if (whereAt(i) < kSlots)
+      items.emplace_back(std::string(keyName(keyAt(i))), std::move(vals_[whereAt(i)]));
+    else
+      items.emplace_back(std::string(keyName(keyAt(i))), value(i));
   }
+  for (Json &v : vals_) v = Json();
   vals_[0] = std::move(map);
   n_ = kBig;
 }
 
+bool AttrMap::place(int i, uint8_t key, Json &v) {
+  // The entry's own slot (if it has one) is free for its new value.
+  const Where old = i < n_ ? whereAt(i) : kIntOne;
+  Where w = constantOf(v);
+  if (w == kSlot0) {
+    if (old < kSlots) {
+      w = old;
+    } else {
+      int k = freeSlot();
+      if (k == kSlots) return false;
+      w = Where(k);
+    }
+    vals_[w] = std::move(v);
+  } else if (old < kSlots) {
+    vals_[old] = Json();
+  }
+  entSet(i, key, w);
+  return true;
+}
+
 void AttrMap::set(std::string_view key, Json value) {
   if (!big()) {
-    if (int i = indexOf(key); i >= 0) return void(vals_[i] = std::move(value));
-    uint8_t k = n_ < kInline ? keyIndex(key) : kNoKey;
-    if (k != kNoKey) {
-      keys_[n_] = k;
-      vals_[n_++] = std::move(value);
-      return;
+    if (int i = indexOf(key); i >= 0) {
+      if (place(i, keyAt(i), value)) return;
+    } else if (n_ < kInline) {
+      if (uint8_t k = keyIndex(key); k != kNoKey && place(n_, k, value)) return void(++n_);
     }
     toBig();
   }
@@ -81,11 +128,9 @@ bool AttrMap::erase(std::string_view key) {
   if (big()) return vals_[0].erase(std::string(key)) > 0;
   int i = indexOf(key);
   if (i < 0) return false;
-  for (int j = i; j + 1 < n_; ++j) {
-    keys_[j] = keys_[j + 1];
-    vals_[j] = std::move(vals_[j + 1]);
-  }
-  vals_[--n_] = Json();
+  if (whereAt(i) < kSlots) vals_[whereAt(i)] = Json();
+  for (int j = i; j + 1 < n_; ++j) ents_[j] = ents_[j + 1];
+  --n_;
   return true;
 }
 
@@ -96,17 +141,17 @@ void AttrMap::assign(Json map) {
   n_ = 0;
   if (map.size() <= size_t(kInline)) {
     uint8_t k[kInline];
+    int n = 0, slots = 0;
     bool inlined = true;
-    int n = 0;
-    for (auto it = map.begin(); it != map.end() && inlined; ++it)
+    for (auto it = map.begin(); it != map.end() && inlined; ++it) {
       inlined = (k[n++] = keyIndex(it.key())) != kNoKey;
+      if (constantOf(*it) == kSlot0) inlined = inlined && ++slots <= kSlots;
+    }
     if (inlined) {
-      n = 0;
       for (auto &item : map.get_ref<Json::object_t &>()) {
-        keys_[n] = k[n];
-        vals_[n++] = std::move(item.second);
+        place(n_, k[n_], item.second);
+        ++n_;
       }
-      n_ = uint8_t(n);
       return;
     }
   }
@@ -119,7 +164,7 @@ Json AttrMap::toJson() const {
   Json map = Json::object();
   auto &items = map.get_ref<Json::object_t &>();
   items.reserve(n_);
-  for (int i = 0; i < n_; ++i) items.emplace_back(std::string(keyName(keys_[i])), vals_[i]);
+  for (int i = 0; i < n_; ++i) items.emplace_back(std::string(keyName(keyAt(i))), value(i));
   return map;
 }
 
@@ -128,6 +173,6 @@ bool operator==(const AttrMap &a, const AttrMap &b) {
   if (a.size() != b.size()) return false;
   if (a.big() || b.big()) return a.toJson() == b.toJson();
   for (int i = 0; i < a.n_; ++i)
-    if (a.keys_[i] != b.keys_[i] || a.vals_[i] != b.vals_[i]) return false;
+    if (a.keyAt(i) != b.keyAt(i) || a.value(i) != b.value(i)) return false;
   return true;
 }

@@ -6,6 +6,8 @@
 // "i"); an nlohmann map of them costs about 150 bytes of heap. Up to kInline entries under
 // keys of the named attributes (LineAttr) are therefore held inside the object, with the key as
 // a one-byte index; a larger map, or one with any other key, is an nlohmann map as before.
+// The value 1 (as most lines carry under "p") takes no value slot: the entry names one shared
+// constant of the same number kind instead, so three entries fit in two slots.
 // Which form holds a map is invisible to callers: every operation gives what the nlohmann map
 // would give.
 #include <cstdint>
@@ -40,7 +42,7 @@ class AttrMap {
       for (auto it = vals_[0].begin(); it != vals_[0].end(); ++it) fn(std::string_view(it.key()), *it);
       return;
     }
-    for (int i = 0; i < n_; ++i) fn(keyName(keys_[i]), vals_[i]);
+    for (int i = 0; i < n_; ++i) fn(keyName(keyAt(i)), value(i));
   }
   /// The map as nlohmann's, in order.
   Json toJson() const;
@@ -52,18 +54,33 @@ class AttrMap {
   static constexpr int kInline = 3;
 
  private:
+  static constexpr int kSlots = 2;
   static constexpr uint8_t kBig = 0xFF;  // n_ of a map held as nlohmann's in vals_[0]
   static constexpr uint8_t kNoKey = 0xFF;
+  // Where an entry's value is: a slot of vals_, or one of the shared constants.
+  enum Where : uint8_t { kSlot0 = 0, kSlot1 = 1, kIntOne = 2, kUnsignedOne = 3 };
 
   bool big() const { return n_ == kBig; }
+  // An entry is one byte: the key's index above the two bits of its value's place.
+  uint8_t keyAt(int i) const { return uint8_t(ents_[i] >> 2); }
+  Where whereAt(int i) const { return Where(ents_[i] & 3); }
+  void entSet(int i, uint8_t key, Where where) { ents_[i] = uint8_t(key << 2 | where); }
   int indexOf(std::string_view key) const;
+  const Json &value(int i) const;
   // The one-byte index of a named attribute's key; kNoKey for any other key.
   static uint8_t keyIndex(std::string_view key);
   static std::string_view keyName(uint8_t index);
+  // The shared constant equal to `v` in value and number kind; a slot (kSlot0) when none is.
+  static Where constantOf(const Json &v);
+  // A slot no entry uses; kSlots when both are taken.
+  int freeSlot() const;
+  // Entry `i` (present, or the next one) becomes `key` with `v`; false, with nothing changed,
+  // when `v` needs a slot and none is free.
+  bool place(int i, uint8_t key, Json &v);
   // The entries move into an nlohmann map in vals_[0].
   void toBig();
 
-  Json vals_[kInline];
-  uint8_t keys_[kInline] = {};
+  Json vals_[kSlots];
+  uint8_t ents_[kInline] = {};
   uint8_t n_ = 0;
 };
