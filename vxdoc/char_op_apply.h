@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "vxdoc/char_op.h"
+#include "vxdoc/inline_vector.h"
 
 class VxeDoc;
 
@@ -14,8 +15,9 @@ struct CharOpApplied {
   /// they were applied; they are reported and recorded with it.
   std::vector<CharOp> issued;
   /// The inverse records, in the order they go on the undo list: those of the issued records
-  /// first (`issuedInverses` of them), the record's own last. Empty: nothing changed.
-  std::vector<CharOp> inverses;
+  /// first (`issuedInverses` of them), the record's own last. Empty: nothing changed. Most
+  /// records have one, which stays inside the result: a keystroke allocates no list for it.
+  InlineVector<CharOp> inverses;
   size_t issuedInverses = 0;
 };
 

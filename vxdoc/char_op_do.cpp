@@ -57,7 +57,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
   for (const auto &o : observers_) o->recordApplied(op, false);
   if (*undoUid == 0) return applied.result;
   // The issued records' inverses carry no caret: undoing the step restores the record's own.
-  history.record(*undoUid, caret, std::move(applied.inverses), applied.issuedInverses, leaveRedo);
+  history.record(*undoUid, caret, applied.inverses, applied.issuedInverses, leaveRedo);
   return applied.result;
 }
 

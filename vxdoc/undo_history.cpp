@@ -18,7 +18,7 @@ UndoItem &UndoHistory::add(UndoItem item, bool toRedo) {
   return list.back();
 }
 
-void UndoHistory::record(qint64 uid, OptInt caret, std::vector<CharOp> inverses, size_t withoutCaret,
+void UndoHistory::record(qint64 uid, OptInt caret, std::span<CharOp> inverses, size_t withoutCaret,
                          bool toRedo) {
   for (size_t i = 0; i < inverses.size(); ++i)
     add(UndoItem::charOp(uid, i < withoutCaret ? OptInt() : caret, std::move(inverses[i])), toRedo);

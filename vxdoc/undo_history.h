@@ -3,6 +3,7 @@
 // steps. The history only holds entries; applying them is the document's (undo.cpp).
 #include <cstddef>
 #include <deque>
+#include <span>
 #include <vector>
 
 #include "vxdoc/undo_item.h"
@@ -19,7 +20,8 @@ class UndoHistory {
   UndoItem &add(UndoItem item, bool toRedo);
   /// The inverses of one applied record as entries of step `uid`, in their order; the first
   /// `withoutCaret` of them (those of the records it issued) get no caret.
-  void record(qint64 uid, OptInt caret, std::vector<CharOp> inverses, size_t withoutCaret, bool toRedo);
+  /// The records are moved out of `inverses`.
+  void record(qint64 uid, OptInt caret, std::span<CharOp> inverses, size_t withoutCaret, bool toRedo);
   /// Whether the newest entry of `list` continues the step `stepUid` (an entry without an undo
   /// id, or with -1, is a step alone).
   static bool continues(const std::deque<UndoItem> &list, OptInt stepUid);
