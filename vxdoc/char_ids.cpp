@@ -50,10 +50,12 @@ qint64 CharIds::operator[](size_t pos) const {
 }
 
 int CharIds::indexOf(qint64 id) const {
-  for (int i = 0, n = runCount(); i < n; ++i) {
-    Run r = run(i);
-    if (id >= r.first && id - r.first < r.count)
-      return (many_ ? (*many_)[size_t(i)].start : 0) + int(id - r.first);
+  if (!many_) return id >= first_ && id - first_ < size_ ? int(id - first_) : -1;
+  // One pass over the slots: a run ends where the next one starts.
+  const std::vector<Slot> &runs = *many_;
+  for (size_t i = 0, n = runs.size(); i < n; ++i) {
+    int end = i + 1 < n ? runs[i + 1].start : size_;
+    if (id >= runs[i].first && id - runs[i].first < end - runs[i].start) return runs[i].start + int(id - runs[i].first);
   }
   return -1;
 }

@@ -281,7 +281,8 @@ class Applier {
       res_.delCharIds = inv.charIds;
     }
     if (op_.insert) {
-      int pos = line->charPosById(cid);
+      // The addressed character moved back by the positions deleted before it.
+      int pos = end - delCnt;
       if (!op_.charIds) {
         // Fresh ids go into the record, so that a peer or the replay twin uses the same ones.
         op_.charIds.emplace(insLen);
