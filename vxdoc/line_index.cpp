@@ -7,6 +7,7 @@
 // Only the primitives change the fields the index depends on (content, fold attribute, counted
 // flag, children, description line); each calls `indexRefresh`, which recomputes the line and
 // climbs while the totals change. `indexCheck` compares the whole index with a fresh computation.
+#include <cassert>
 #include <string>
 #include <vector>
 
@@ -50,18 +51,24 @@ void VxeLine::ownLenRefresh() {
 }
 
 void VxeLine::indexRefresh() {
-  VxeLine *l = this;
-  while (true) {
-    int len = l->lenCompute(), cnt = l->cntCompute();
-    int dLen = len - l->len_, dCnt = cnt - l->cnt_;
-    if (dLen == 0 && dCnt == 0) return;
-    l->len_ = len;
-    l->cnt_ = cnt;
+  // This line is recomputed from its fields; above it only the change travels, so the climb
+  // reads no more of an ancestor than its totals, its fold flag and its place in its parent.
+  int dLen = lenCompute() - len_, dCnt = cntCompute() - cnt_;
+  for (VxeLine *l = this; dLen != 0 || dCnt != 0;) {
+    l->len_ += dLen;
+    l->cnt_ += dCnt;
+    assert(l->len_ == l->lenCompute() && l->cnt_ == l->cntCompute());
     VxeLine *p = l->parent_;
     if (!p) return;
-    if (p->desc_ != l) {
+    if (p->desc_ == l) {
+      // A description line counts only under an unfolded owner with children.
+      dLen = p->lenCompute() - p->len_;
+      dCnt = p->cntCompute() - p->cnt_;
+    } else {
       if (!l->place_) return;  // floating, removed
       p->kids_.add(l, dLen, dCnt);
+      // The children's sums reach the parent's totals as they are, unless it is folded.
+      if (p->folded_) return;
     }
     l = p;
   }
