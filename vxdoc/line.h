@@ -46,6 +46,7 @@ class VxeLine;
 /// The members of a line that few lines use, held apart behind one pointer so that an ordinary
 /// line does not carry their empty forms.
 struct LineSide {
+  VxeLine *desc = nullptr;  // the description line (caption) of a table
   HeapOptional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
   HeapOptional<VxeQnaSt> qna;
   HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
@@ -122,7 +123,7 @@ class VxeLine {
   const std::vector<VxeLine *> &children() const { return kids_.list(); }
   VxeLine *parent() const { return parent_; }
   /// The description line (caption); its parent is this line.
-  VxeLine *desc() const { return desc_; }
+  VxeLine *desc() const { return side_ ? side_->desc : nullptr; }
   /// The line's own content takes document positions.
   bool textCounted() const { return textCounted_; }
   void setTextCounted(bool v);
@@ -531,7 +532,6 @@ class VxeLine {
   bool folded_ = false;
   bool inTree_ = false;
   VxeLine *parent_ = nullptr;
-  VxeLine *desc_ = nullptr;
 
   int len_ = 0;  // positions of the subtree, as totalLength
   int cnt_ = 1;  // lines of the subtree lineByPos visits
@@ -570,7 +570,7 @@ bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
       v = l->children()[top.next++];
     } else {
       levels.pop_back();
-      if (!(v = l->desc_)) continue;
+      if (!(v = l->desc())) continue;
     }
     if (!v->isSubDocRoot() && !visitor(v)) {
       if (!opt.visitAll) return false;
@@ -592,7 +592,7 @@ void VxeLine::subtreeEach(VxeLine *top, Fn &&fn) {
     if (l->side_)
       for (const auto *list : {&l->side_->widgets, &l->side_->cmts})
         if (*list) todo.insert(todo.end(), (*list)->rbegin(), (*list)->rend());
-    if (l->desc_) todo.push_back(l->desc_);
+    if (l->desc()) todo.push_back(l->desc());
     todo.insert(todo.end(), l->children().rbegin(), l->children().rend());
   }
 }

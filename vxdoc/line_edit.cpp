@@ -187,9 +187,9 @@ void VxeLine::childrenSetSafe(const std::optional<std::vector<VxeLine *>> &list)
 }
 
 void VxeLine::descSet(VxeLine *line) {
-  if (desc_ == line) return;
-  if (desc_ && inTree_) desc_->treeDetach();
-  desc_ = line;
+  if (desc() == line) return;
+  if (desc() && inTree_) desc()->treeDetach();
+  if (line || side_) sideEdit().desc = line;
   if (line) {
     line->parent_ = this;
     line->subDoc = subDoc;

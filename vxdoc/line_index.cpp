@@ -32,7 +32,7 @@ int VxeLine::lenCompute() const {
   if (!folded_) {
     sum += kids_.len();
     // The walk reaches a description line only through its owner's children.
-    if (desc_ && !children().empty()) sum += desc_->len_ + 1;
+    if (desc() && !children().empty()) sum += desc()->len_ + 1;
   }
   if (!textCounted_) sum -= 1;
   return sum;
@@ -40,7 +40,7 @@ int VxeLine::lenCompute() const {
 
 int VxeLine::cntCompute() const {
   int n = isSubDocRoot() ? 0 : 1;
-  if (!folded_ && !children().empty()) n += kids_.cnt() + (desc_ ? desc_->cnt_ : 0);
+  if (!folded_ && !children().empty()) n += kids_.cnt() + (desc() ? desc()->cnt_ : 0);
   return n;
 }
 
@@ -60,7 +60,7 @@ void VxeLine::indexRefresh() {
     assert(l->len_ == l->lenCompute() && l->cnt_ == l->cntCompute());
     VxeLine *p = l->parent_;
     if (!p) return;
-    if (p->desc_ == l) {
+    if (p->desc() == l) {
       // A description line counts only under an unfolded owner with children.
       dLen = p->lenCompute() - p->len_;
       dCnt = p->cntCompute() - p->cnt_;
@@ -102,7 +102,7 @@ int VxeLine::docOffset() const {
   for (const VxeLine *l = this; l->parent_ && !l->isRemoved; l = l->parent_) {
     const VxeLine *p = l->parent_;
     // The description line and its own children close the owner's positions.
-    if (p->desc_ == l) {
+    if (p->desc() == l) {
       off += p->len_ - l->len_;
       continue;
     }
@@ -151,8 +151,8 @@ std::string VxeLine::indexCheck() const {
       sumLen += c->len_ + 1;
       sumCnt += c->cnt_;
     }
-    if (l->desc_ && l->desc_->parent_ != l) return where(l->desc_, "parent is not the line it describes");
-    if (l->desc_ && l->inTree_ && !l->desc_->inTree_) return where(l->desc_, "description line not in the uid map");
+    if (l->desc() && l->desc()->parent_ != l) return where(l->desc(), "parent is not the line it describes");
+    if (l->desc() && l->inTree_ && !l->desc()->inTree_) return where(l->desc(), "description line not in the uid map");
     if (sumLen != l->kids_.len() || sumCnt != l->kids_.cnt()) return where(l, "children sums");
     if (std::string e = l->kids_.check(); !e.empty()) return where(l, e);
     if (l->ownLen_ != cnodeLength(l->content_)) return where(l, "content length");
@@ -171,7 +171,7 @@ std::string VxeLine::indexCheck() const {
     const VxeLine *l = lines[i];
     for (const VxeLine *c : l->children())
       if (c->parent_ == l) lines.push_back(c);
-    if (l->desc_ && l->desc_->parent_ == l) lines.push_back(l->desc_);
+    if (l->desc() && l->desc()->parent_ == l) lines.push_back(l->desc());
   }
   for (auto it = lines.rbegin(); it != lines.rend(); ++it)
     if (std::string e = own(*it); !e.empty()) return e;

@@ -12,7 +12,7 @@ void VxeLine::snapshotRestore(const Json &map) {
     for (auto *list : {&side().cmts, &side().widgets})
       if (*list)
         for (VxeLine *l : **list) enter ? l->treeAttach() : l->treeDetach();
-    if (desc_) enter ? desc_->treeAttach() : desc_->treeDetach();
+    if (VxeLine *d = desc()) enter ? d->treeAttach() : d->treeDetach();
   };
   attached(false);
   // The comment, floating-object and description lines the map names again are re-read into
@@ -21,15 +21,14 @@ void VxeLine::snapshotRestore(const Json &map) {
     for (auto *list : {&side().cmts, &side().widgets})
       if (*list)
         for (VxeLine *l : **list) keep ? subDoc->lineKeep(l) : void(subDoc->lineKept(l->uid));
-    if (desc_) keep ? subDoc->lineKeep(desc_) : void(subDoc->lineKept(desc_->uid));
+    if (VxeLine *d = desc()) keep ? subDoc->lineKeep(d) : void(subDoc->lineKept(d->uid));
   };
   keepAttached(true);
   // What the line holds now comes back when the map fails to read.
   AttrMap attr = std::move(attr_);
   Content content = std::move(content_);
   CharIds ids = std::move(ids_);
-  std::unique_ptr<LineSide> oldSide = std::move(side_);
-  VxeLine *oldDesc = desc_;
+  std::unique_ptr<LineSide> oldSide = std::move(side_);  // with the description line
   bool para = isPara_;
   qint64 oldUid = uid;
   auto clear = [this] {
@@ -37,19 +36,17 @@ void VxeLine::snapshotRestore(const Json &map) {
     content_.clear();
     ids_.clear();
     side_.reset();
-    desc_ = nullptr;
   };
   clear();
   try {
     initJson(&map, {}, false);
   } catch (...) {
-    if (desc_) desc_->treeDetach();
+    if (desc()) desc()->treeDetach();
     clear();
     attr_ = std::move(attr);
     content_ = std::move(content);
     ids_ = std::move(ids);
     side_ = std::move(oldSide);
-    desc_ = oldDesc;
     isPara_ = para;
     uid = oldUid;
     keepAttached(false);

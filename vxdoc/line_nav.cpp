@@ -17,11 +17,11 @@ VxeLine *VxeLine::lineNext(bool skipFolding, bool skipPrintLine) const {
     if (!from->children().empty() && (!skipFolding || !from->isFolded())) return from->children().front();
     const VxeLine *l = from;
     while (true) {
-      while (l->parent_ && l->parent_->desc_ == l) l = l->parent_;
+      while (l->parent_ && l->parent_->desc() == l) l = l->parent_;
       if (VxeLine *next = l->siblingNext()) return next;
       VxeLine *p = l->parent_;
       if (!p || p == mainRoot) return nullptr;
-      if (p->desc_ && p->desc_ != l) return p->desc_;
+      if (p->desc() && p->desc() != l) return p->desc();
       if (!p->parent_) return nullptr;
       l = p;
     }

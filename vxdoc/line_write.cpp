@@ -401,9 +401,9 @@ class LineWriter {
         });
         out_.endMap();
         f.phase = Phase::cmts;
-        if (line->desc_) {
+        if (line->desc()) {
           out_.key("desc");
-          open(line->desc_, f.withCharId, true);
+          open(line->desc(), f.withCharId, true);
         }
         return;
       case Phase::cmts:
