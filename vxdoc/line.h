@@ -108,7 +108,7 @@ class VxeLine {
   const LineSide &side() const { return side_ ? *side_ : kNoSide; }
   /// The same to change; makes the record on first use, so reads go through `side`.
   LineSide &sideEdit();
-  // isFloating and isRemoved are declared at the end of the class, beside the private members.
+  // isFloating and isRemoved are declared beside the private flags, in the padding they share.
 
   // ---- the fields that hold invariants, read-only; the primitives below change them
   /// Only values that differ from their attribute's default: a copy of the map, made on each
@@ -527,20 +527,22 @@ class VxeLine {
   int ownLen_ = 0;  // positions of the content
   Content content_;
   [[no_unique_address]] CharIds ids_;
-  bool textCounted_ = true;
-  bool isPara_ = true;
-  bool folded_ = false;
-  bool inTree_ = false;
+  bool textCounted_ : 1 = true;
+  bool isPara_ : 1 = true;
+  bool folded_ : 1 = false;
+  bool inTree_ : 1 = false;
+
+ public:
+  bool isFloating = false;  // a floating-object line (in its host's `widgets`)
+  bool isRemoved = false;
+
+ private:
   VxeLine *parent_ = nullptr;
 
   int len_ = 0;  // positions of the subtree, as totalLength
   int cnt_ = 1;  // lines of the subtree lineByPos visits
   ChildIndex kids_;                    // the children with their prefix sums
   ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
-
- public:
-  bool isFloating = false;  // a floating-object line (in its host's `widgets`)
-  bool isRemoved = false;
 };
 
 /// Attribute "f" is 1, read leniently: the walks ask it of every line.
