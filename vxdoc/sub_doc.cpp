@@ -64,6 +64,10 @@ Json VxeSubDoc::jsonGetRoot() {
 }
 
 void VxeSubDoc::correctUnique() {
+  // The uid map holds every line of the tree but those whose uid another line holds: with none
+  // of those, the uids are unique already. Sound as long as no uid changes in place unseen by
+  // the map (a restore that changes one rebuilds it; see uid_table.h).
+  if (uidDups_ == 0) return;
   std::unordered_set<qint64> met;
   bool changed = false;
   root->lineVisit(

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <pthread.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -515,3 +516,87 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+
+// Every uid of the saved main tree's lines (children, descriptions) in the order they stand.
+std::vector<qint64> savedUids(const std::string &text) {
+  std::vector<qint64> out;
+  std::vector<Json> todo{Json::parse(text)};
+  while (!todo.empty()) {
+    Json m = std::move(todo.back());
+    todo.pop_back();
+    out.push_back(m["u"].get<qint64>());
+    if (m.contains("desc")) todo.push_back(m["desc"]);
+    if (m.contains("l"))
+      for (auto it = m["l"].rbegin(); it != m["l"].rend(); ++it) todo.push_back(*it);
+  }
+  return out;
+}
+
+}  // namespace
+
+// A save gives repeated uids fresh ones, however the repeat came about; a note without any
+// keeps every uid and hands out none.
+TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
+  const char *kUnique = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["a"]}, {"u": 3, "a": {"p": 1}, "c": ["b"], "l": [
+        {"u": 4, "a": {"p": 1}, "c": ["c"]}]}, {"u": 9, "a": {"p": 1}, "c": [""]}]})";
+  struct Case {
+    const char *name;
+    const char *note;
+    std::function<void(VxeDoc &)> change;
+    bool repeats;  // whether the note holds a repeated uid when saved
+  };
+  const std::vector<Case> cases = {
+      {"nothing repeated", kUnique, [](VxeDoc &) {}, false},
+      {"a stored note repeats a uid",
+       R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]},
+           {"u": 2, "a": {"p": 1}, "c": ["b"]}, {"u": 9, "a": {"p": 1}, "c": [""]}]})",
+       [](VxeDoc &) {}, true},
+      {"a line repeats the root's uid",
+       R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 1, "a": {"p": 1}, "c": ["a"]},
+           {"u": 9, "a": {"p": 1}, "c": [""]}]})",
+       [](VxeDoc &) {}, true},
+      {"a restore gives a line another's uid", kUnique,
+       [](VxeDoc &doc) { doc.lineByUid(4)->snapshotRestore(Json::parse(R"({"u": 2, "c": ["x"]})")); }, true},
+      {"a line comes in under a uid the note holds", kUnique,
+       [](VxeDoc &doc) {
+         Json map = Json::parse(R"({"u": 3, "a": {"p": 1}, "c": ["new"]})");
+         doc.root()->childrenAdd(doc.lineNew(doc.rootSubDoc(), &map), 0);
+       },
+       true},
+      {"the repeating line leaves again",
+       R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]},
+           {"u": 2, "a": {"p": 1}, "c": ["b"]}, {"u": 9, "a": {"p": 1}, "c": [""]}]})",
+       [](VxeDoc &doc) { doc.root()->childrenRemoveAt(1); }, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VxeDoc doc;
+    doc.loadStored(c.note);
+    c.change(doc);
+    std::vector<qint64> before;
+    doc.root()->lineVisit(
+        [&](VxeLine *l) {
+          before.push_back(l->uid);
+          return true;
+        },
+        {.includeRoot = true});
+    qint64 counter = doc.rootSubDoc()->uidCnt;
+    std::vector<qint64> saved = savedUids(doc.storedText());
+    std::vector<qint64> sorted = saved;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    if (c.repeats) {
+      EXPECT_GT(doc.rootSubDoc()->uidCnt, counter);
+    } else {
+      EXPECT_EQ(saved, before);
+      EXPECT_EQ(doc.rootSubDoc()->uidCnt, counter);
+    }
+    // Every saved uid finds its line, and a second save changes nothing.
+    for (qint64 u : saved) EXPECT_NE(doc.lineByUid(u), nullptr) << u;
+    EXPECT_EQ(savedUids(doc.storedText()), saved);
+    EXPECT_EQ(doc.derivedCheck(), QString());
+  }
+}
