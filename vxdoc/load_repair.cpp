@@ -138,7 +138,7 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   formulaRename(l);
   if (l->attrGetBool(LineAttr::qna))
     if (VxeLine *answer = l->first(); answer && !answer->isPara()) answer->setIsPara(true);
-  if (l->attr().contains("tbl")) {
+  if (l->attrFind("tbl")) {
     l->attrErase("tbl");
     l->attrSetStr(LineAttr::blk, QStringLiteral("tbl"));
     kind = BlockType::tbl;
