@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 #include "vxdoc/doc.h"
@@ -135,14 +136,15 @@ class TapeIn {
       i = e.after();
     }
   }
-  /// The entries of a list that are all integers within the id range, each handed to `fn`;
-  /// false, with none handed over, when one is not.
+  /// The entries of a list, each handed to `fn` while they are integers within the id range;
+  /// false at the first that is not (the ones before it were handed over).
   template <class Fn>
   bool eachId(Fn &&fn) const {
-    size_t end = closing();
-    for (size_t i = at_ + 1; i < end; i += 2)
-      if (char(doc_->tape[i] >> 56) != 'l' || int64At(i + 1) < -kMaxId || int64At(i + 1) > kMaxId) return false;
-    for (size_t i = at_ + 1; i < end; i += 2) fn(int64At(i + 1));
+    for (size_t i = at_ + 1, end = closing(); i < end; i += 2) {
+      std::optional<qint64> v = TapeIn(*this, i).idValue();
+      if (!v) return false;
+      fn(*v);
+    }
     return true;
   }
   std::optional<Json> toJson(int limit) const {
@@ -301,31 +303,44 @@ bool readAttributes(AttrMap &attr, const In &map) {
 // list share their maps anyway.
 class MapCache {
  public:
-  /// The key of a map of at most four text fields, each key and value shorter than 256 bytes;
-  /// false for any other map.
+  /// Whether `map` is one of at most four text fields, each key and value shorter than 256
+  /// bytes; its key then is `key()` until the next call. The key is built in a kept buffer and
+  /// looked up as a view: no allocation for a map met before.
   template <class In>
-  static bool keyOf(const In &map, std::string &key) {
+  bool keyOf(const In &map) {
+    key_.clear();
     if (map.size() == 0 || map.size() > 4) return false;
     bool ok = true;
     map.eachField([&](std::string_view k, const In &v) {
       if (!ok || !v.isString() || k.size() > 255) return void(ok = false);
       std::string_view s = v.asStr();
       if (s.size() > 255) return void(ok = false);
-      key += char(k.size());
-      key += k;
-      key += char(s.size());
-      key += s;
+      size_t at = key_.size();
+      key_.resize(at + 2 + k.size() + s.size());
+      char *o = key_.data() + at;
+      *o++ = char(k.size());
+      std::memcpy(o, k.data(), k.size());
+      o += k.size();
+      *o++ = char(s.size());
+      std::memcpy(o, s.data(), s.size());
     });
     return ok;
   }
-  const CNode *find(const std::string &key) const {
-    auto it = nodes_.find(key);
+  /// The map of the last `keyOf` when read before.
+  const CNode *find() const {
+    auto it = nodes_.find(std::string_view(key_));
     return it == nodes_.end() ? nullptr : &it->second;
   }
-  void add(std::string key, const CNode &node) { nodes_.emplace(std::move(key), node); }
+  /// Keeps `node` under the last `keyOf`.
+  void add(const CNode &node) { nodes_.emplace(key_, node); }
 
  private:
-  std::unordered_map<std::string, CNode> nodes_;
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::string key_;
+  std::unordered_map<std::string, CNode, Hash, std::equal_to<>> nodes_;
 };
 
 // Null entries dropped, maps repaired (`contentMapRepair`); with `cache`, small maps read before
@@ -339,14 +354,13 @@ Content readContent(const In &list, MapCache *cache = nullptr) {
     if (e.isString()) {
       c.emplace_back(textOf(e.asStr()));
     } else if (e.isObject()) {
-      std::string key;
-      bool shared = cache && MapCache::keyOf(e, key);
+      bool shared = cache && cache->keyOf(e);
       if (shared)
-        if (const CNode *n = cache->find(key)) return c.push_back(*n);
+        if (const CNode *n = cache->find()) return c.push_back(*n);
       std::optional<Json> m = e.toJson(kMaxValueDepth);
       if (!m) throw std::runtime_error("content map is nested too deeply");
       c.emplace_back(contentMapRepair(std::move(*m)));
-      if (shared) cache->add(std::move(key), c.back());
+      if (shared) cache->add(c.back());
     } else if (!e.isNull()) {
       throw std::runtime_error("content entry is neither text nor a map");
     }
@@ -565,9 +579,13 @@ class LineReader {
       first = id;
       run = 1;
     };
-    bool read = false;
-    if constexpr (std::is_same_v<In, TapeIn>) read = list.eachId(take);
-    if (!read) list.eachElement([&](const In &e) { take(readId(e, "character id")); });
+    if constexpr (std::is_same_v<In, TapeIn>) {
+      // The walk stops at the first entry that is not an id (`idValue`, as `readId` tests it),
+      // and the read fails there: the element walk names the failure.
+      if (!list.eachId(take)) list.eachElement([](const In &e) { readId(e, "character id"); });
+    } else {
+      list.eachElement([&](const In &e) { take(readId(e, "character id")); });
+    }
     if (run > 0) line->ids_.insertRun(int(line->ids_.size()), first, run);
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
