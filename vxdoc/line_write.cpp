@@ -26,11 +26,10 @@ int decimalLength(qint64 v) {
 // not appended piece by piece: a note holds one id and a few bytes of text per character.
 class TextOut {
  public:
-  /// Writes into `buf`, sized to `expected` bytes to begin with; `done` cuts it to the text.
+  /// Writes into `buf`, with room for `expected` bytes to begin with; `done` cuts it to the text.
   TextOut(std::string &buf, size_t expected) : buf_(buf) {
-    buf_.resize(std::max<size_t>(expected, 64));
-    o_ = buf_.data();
-    end_ = o_ + buf_.size();
+    buf_.reserve(std::max<size_t>(expected, 64));
+    o_ = end_ = buf_.data();
   }
   void done() { buf_.resize(size_t(o_ - buf_.data())); }
 
@@ -78,9 +77,14 @@ class TextOut {
   void room(size_t n) {
     if (size_t(end_ - o_) < n) grow(n);
   }
+  // The string is lengthened a step at a time within its room (its new bytes are cleared
+  // first), so that clearing and writing meet in the cache and the unused room is never
+  // touched; past the room, the room doubles.
   void grow(size_t n) {
+    constexpr size_t kStep = size_t(128) << 10;
     size_t used = size_t(o_ - buf_.data());
-    buf_.resize(std::max(buf_.size() * 2, used + n));
+    if (used + n > buf_.capacity()) buf_.reserve(std::max(buf_.capacity() * 2, used + n));
+    buf_.resize(std::min(buf_.capacity(), used + std::max(n, kStep)));
     o_ = buf_.data() + used;
     end_ = buf_.data() + buf_.size();
   }
