@@ -96,6 +96,8 @@ class CharIds {
   void clear() { *this = CharIds(); }
 
   std::vector<qint64> toVector() const;
+  /// Heap bytes held beyond the object (for memory accounting).
+  size_t heapBytes() const { return many_ ? sizeof(std::vector<Slot>) + many_->capacity() * sizeof(Slot) : 0; }
   /// Callers that need the ids one by one in a list of their own.
   operator std::vector<qint64>() const { return toVector(); }
 

@@ -144,7 +144,7 @@ CharOpExt &CharOp::extMut() {
 size_t CharOp::heapBytes() const {
   size_t n = ext_ ? sizeof(CharOpExt) : 0;
   if (insert) n += insert->capacity() * sizeof(CNode);
-  if (charIds) n += charIds->capacity() * sizeof(qint64);
+  if (charIds) n += charIds->heapBytes();
   return n;
 }
 
@@ -171,7 +171,7 @@ CharOp CharOp::add(qint64 sid, OptInt lid, OptInt cid, Content insert,
                    std::optional<std::vector<qint64>> charIds, bool pre) {
   CharOp op = addressed(CharOpType::add, sid, lid, cid);
   op.insert = std::move(insert);
-  op.charIds = std::move(charIds);
+  if (charIds) op.charIds.emplace(*charIds);
   op.pre = pre;
   return op;
 }
@@ -459,7 +459,7 @@ CharOp CharOp::fromJson(const Json &j) {
     if (!ins->is_array()) badValue("insert", "a list");
     op.insert = contentFromJson(*ins);
   }
-  op.charIds = readIntList(j, "charIds");
+  if (std::optional<std::vector<qint64>> ids = readIntList(j, "charIds")) op.charIds.emplace(*ids);
   op.pre = readBool(j, "pre");
   if (std::optional<std::string> lt = readStr(j, "lineType")) {
     if (*lt == lineTypeKey(LineType::desc))

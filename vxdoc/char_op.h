@@ -93,7 +93,9 @@ class CharOp {
   OptInt cid;                                  // character addressed; -1 the end of the line
   OptInt delCnt;                               // positions deleted before the addressed character
   std::optional<Content> insert;               // content items inserted at the character
-  std::optional<std::vector<qint64>> charIds;  // their character ids, one per position
+  // Their character ids, one per position, as runs: the fresh ids of typing and pasting count up,
+  // so such a record holds them without a heap block.
+  std::optional<CharIds> charIds;
 
   CharOp() = default;
   CharOp(const CharOp &o);
@@ -173,6 +175,6 @@ struct CharOpResult {
   VxeLine *changedLine = nullptr;                 // the line whose block view is rebuilt
   VxeLine *addedLine = nullptr;                   // addLine, sepLine: the new line
   std::optional<Content> delObjs;                 // add, del: the removed items, led by the markers in force
-  std::optional<std::vector<qint64>> delCharIds;  // their character ids
+  std::optional<CharIds> delCharIds;  // their character ids
   std::optional<int> continueOffset;              // delLine: where the caret goes on
 };

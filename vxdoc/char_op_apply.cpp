@@ -185,15 +185,22 @@ class Applier {
       fail(std::string(what) + " " + std::to_string(pos) + " splits a surrogate pair");
   }
 
-  void checkNewCharIds(const VxeLine *line, const std::vector<qint64> &ids) const {
-    // A typing record holds one id and a line a few dozen: scans cost less than sets here.
+  void checkNewCharIds(const VxeLine *line, const CharIds &ids) const {
+    // A typing record holds one run of ids and a line a few dozen runs: scans of the runs cost
+    // less than sets here. The ids are checked in order, each against the runs before its own
+    // (ids count up inside a run).
     const CharIds &held = line->ids();
-    for (auto it = ids.begin(); it != ids.end(); ++it) {
-      qint64 id = *it;
-      if (!idReadable(id)) fail("character id " + std::to_string(id) + " is out of range");
-      if (std::find(ids.begin(), it, id) != it) fail("character id " + std::to_string(id) + " repeats in the record");
-      if (held.contains(id))
-        fail("character id " + std::to_string(id) + " is in the line already");
+    for (int r = 0, runs = ids.runCount(); r < runs; ++r) {
+      CharIds::Run run = ids.run(r);
+      for (qint64 id = run.first; id < run.first + run.count; ++id) {
+        if (!idReadable(id)) fail("character id " + std::to_string(id) + " is out of range");
+        for (int e = 0; e < r; ++e) {
+          CharIds::Run earlier = ids.run(e);
+          if (id >= earlier.first && id - earlier.first < earlier.count)
+            fail("character id " + std::to_string(id) + " repeats in the record");
+        }
+        if (held.contains(id)) fail("character id " + std::to_string(id) + " is in the line already");
+      }
     }
   }
 
@@ -275,7 +282,7 @@ class Applier {
     inv.pre = op_.pre;
     if (op_.delCnt) {
       int start = end - delCnt;
-      inv.charIds.emplace(line->ids().slice(start, end).toVector());
+      inv.charIds.emplace(line->ids().slice(start, end));
       inv.insert = line->delMany(start, delCnt);
       res_.delObjs = inv.insert;
       res_.delCharIds = inv.charIds;
@@ -285,12 +292,15 @@ class Applier {
       int pos = end - delCnt;
       if (!op_.charIds) {
         // Fresh ids go into the record, so that a peer or the replay twin uses the same ones.
-        op_.charIds.emplace(insLen);
-        for (qint64 &id : *op_.charIds) id = line->charIdGen();
+        op_.charIds.emplace();
+        for (int i = 0; i < insLen; ++i) op_.charIds->push_back(line->charIdGen());
       }
       line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds);
       // Ids that came with the record are the document's from now on, as ids read are.
-      for (qint64 id : *op_.charIds) doc_.charIdCnt = std::max(doc_.charIdCnt, id);
+      for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {
+        CharIds::Run run = op_.charIds->run(r);
+        doc_.charIdCnt = std::max(doc_.charIdCnt, run.first + run.count - 1);
+      }
       inv.delCnt = insLen;
     }
     event(line, LineEvent::lineChanged);

@@ -280,7 +280,7 @@ class VxeLine {
   // recorded and no notice sent
   /// Inserts `items` at `pos` (-1 or past the end: the end), joining the run before it with
   /// `pre`, with `charIds` (one per position) or fresh ids; then normalises and stamps.
-  void addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds = nullptr);
+  void addObjs(int pos, const Content &items, bool pre, const CharIds *charIds = nullptr);
   /// The content becomes `items` as they are, with `charIds` (one per position) or fresh ids.
   void contentReplace(Content items, const std::vector<qint64> *charIds = nullptr);
   /// Removes `count` positions from `pos`; returns the style markers in force at `pos`

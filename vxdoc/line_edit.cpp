@@ -75,13 +75,13 @@ bool insertIntoOnlyRun(Content &c, int pos, const Content &items) {
 
 }  // namespace
 
-void VxeLine::addObjs(int pos, const Content &items, bool pre, const std::vector<qint64> *charIds) {
+void VxeLine::addObjs(int pos, const Content &items, bool pre, const CharIds *charIds) {
   int len = length();
   if (pos < 0 || pos > len) pos = len;
   bool arranged = insertIntoOnlyRun(content_, pos, items);
   if (!arranged) cnodeInsertArranging(content_, pos, items, pre);
   if (charIds)
-    ids_.insert(pos, CharIds(*charIds));
+    ids_.insert(pos, *charIds);
   else
     charIdListFill(pos, cnodeLength(items));
   if (!arranged) contentArrange();

@@ -112,7 +112,7 @@ TEST(CharOpJson, KeysFollowTheFixedOrderWhateverTheSettingOrder) {
   op.extMut().targetLineId = 3;
   op.delCnt = 1;
   op.pre = true;
-  op.charIds = std::vector<qint64>{};
+  op.charIds = CharIds();
   op.insert = Content{};
   op.cid = 4;
   op.lid = 2;

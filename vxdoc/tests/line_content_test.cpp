@@ -92,7 +92,8 @@ TEST(LineContent, InsertingGivesTheNormalisedContent) {
     cnodeArrange(expected);
     std::vector<qint64> ids = l->ids(), fresh(cnodeLength(items), 77);
     ids.insert(ids.begin() + at, fresh.begin(), fresh.end());
-    l->addObjs(c.pos, items, c.pre, &fresh);
+    CharIds freshIds(fresh);
+    l->addObjs(c.pos, items, c.pre, &freshIds);
     EXPECT_EQ(contentToJson(l->content()), contentToJson(expected));
     EXPECT_EQ(l->ids(), ids);
   }

@@ -42,7 +42,9 @@ inline void apply(VxeDoc &doc, CharOp op, OptInt caret, OptInt uid) {
 /// character ids unless given).
 inline void rawSetText(VxeLine *line, const char *text, const std::vector<qint64> *ids = nullptr) {
   line->delMany(0, line->length());
-  line->addObjs(0, Content{CNode(text)}, true, ids);
+  std::optional<CharIds> given;
+  if (ids) given.emplace(*ids);
+  line->addObjs(0, Content{CNode(text)}, true, given ? &*given : nullptr);
 }
 
 /// Keeps every local record it hands on, as a peer would receive them.
