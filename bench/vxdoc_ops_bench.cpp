@@ -10,7 +10,8 @@
 //     applying, recording), per undo step and per replayed record, next to a bare QString
 //     insert of one character at a random place of a line; then 2,000 line breaks (Enter) typed
 //     at random places with doReplace, each followed by the position lookup of the caret after
-//     it (the first lookup after a line insert, as the editor makes it), per line insert.
+//     it (the first lookup after a line insert, as the editor makes it), per line insert. Each
+//     figure is the median of seven rounds, printed with the fastest and slowest round.
 //     Aim: the 100,000-line figures within
 //     1.5x of the 1,000-line ones, a keystroke under 5 us and a replayed record under 3 us at
 //     10,000 lines, and a record within 20x of the bare insert. The larger notes print their
@@ -159,22 +160,37 @@ Figures typingRound(const Json &note) {
   return f;
 }
 
-// The machine runs other work too: each figure is the fastest of a few rounds.
-constexpr int kTypingRounds = 3;
+// The machine runs other work too: each figure is the median of several rounds on fresh copies
+// (the same places each round), printed with the spread of the rounds so that the noise shows.
+constexpr int kTypingRounds = 7;
+
+// The median and the range of one figure over the rounds.
+struct Spread {
+  double median = 0, low = 0, high = 0;
+};
+
+Spread spreadOf(const std::vector<Figures> &rounds, double Figures::*field) {
+  std::vector<double> v;
+  for (const Figures &r : rounds) v.push_back(r.*field);
+  std::sort(v.begin(), v.end());
+  return {v[v.size() / 2], v.front(), v.back()};
+}
 
 void RandomTyping(benchmark::State &state) {
   QuietCl cl;
   int lines = int(state.range(0));
   Json note = NoteGen{.target = lines}.root();
-  Figures f{1e18, 1e18, 1e18, 1e18, 1e18};
+  std::vector<Figures> rounds;
   for (auto _ : state) {
     for (int round = 0; round < kTypingRounds; ++round) {
-      Figures r = typingRound(note);
-      if (r.undo < 0) state.SkipWithError("not every keystroke was one undo step");
-      f = {std::min(f.keystroke, r.keystroke), std::min(f.undo, r.undo), std::min(f.replay, r.replay),
-           std::min(f.bare, r.bare), std::min(f.enter, r.enter)};
+      rounds.push_back(typingRound(note));
+      if (rounds.back().undo < 0) state.SkipWithError("not every keystroke was one undo step");
     }
   }
+  Spread key = spreadOf(rounds, &Figures::keystroke), undo = spreadOf(rounds, &Figures::undo),
+         replay = spreadOf(rounds, &Figures::replay), bare = spreadOf(rounds, &Figures::bare),
+         enter = spreadOf(rounds, &Figures::enter);
+  Figures f{key.median, undo.median, replay.median, bare.median, enter.median};
   state.counters["lines"] = lines;
   state.counters["keystroke_ns"] = f.keystroke;
   state.counters["undo_step_ns"] = f.undo;
@@ -182,6 +198,16 @@ void RandomTyping(benchmark::State &state) {
   state.counters["bare_ns"] = f.bare;
   state.counters["replay_per_bare"] = f.replay / f.bare;
   state.counters["enter_ns"] = f.enter;
+  auto show = [](const char *name, const Spread &s) {
+    std::printf(" %s %.0f ns (%.0f-%.0f),", name, s.median, s.low, s.high);
+  };
+  std::printf("%d lines, median of %d rounds (fastest-slowest):", lines, kTypingRounds);
+  show("keystroke", key);
+  show("undo step", undo);
+  show("replayed record", replay);
+  show("bare insert", bare);
+  show("line insert", enter);
+  std::printf(" replayed record / bare insert %.1fx\n", f.replay / f.bare);
   // The smallest note runs first; the larger ones print how each cost grew against it.
   static Figures smallest;
   if (lines == 1'000) smallest = f;
@@ -190,8 +216,8 @@ void RandomTyping(benchmark::State &state) {
     state.counters["undo_growth"] = f.undo / smallest.undo;
     state.counters["replay_growth"] = f.replay / smallest.replay;
     state.counters["enter_growth"] = f.enter / smallest.enter;
-    std::printf("%d lines against 1,000: keystroke %.2fx, undo step %.2fx, replayed record %.2fx, line insert %.2fx "
-                "(bare insert %.2fx)\n",
+    std::printf("%d lines against 1,000 (medians): keystroke %.2fx, undo step %.2fx, replayed record %.2fx, "
+                "line insert %.2fx (bare insert %.2fx)\n",
                 lines, f.keystroke / smallest.keystroke, f.undo / smallest.undo, f.replay / smallest.replay,
                 f.enter / smallest.enter, f.bare / smallest.bare);
   }
