@@ -60,15 +60,18 @@ void VxeLine::indexRefresh() {
     assert(l->len_ == l->lenCompute() && l->cnt_ == l->cntCompute());
     VxeLine *p = l->parent_;
     if (!p) return;
-    if (p->desc() == l) {
+    // A child is told by its leaf, so the parent's side record is read only for a line that
+    // is not one.
+    if (l->place_) {
+      p->kids_.add(l, dLen, dCnt);
+      // The children's sums reach the parent's totals as they are, unless it is folded.
+      if (p->folded_) return;
+    } else if (p->desc() == l) {
       // A description line counts only under an unfolded owner with children.
       dLen = p->lenCompute() - p->len_;
       dCnt = p->cntCompute() - p->cnt_;
     } else {
-      if (!l->place_) return;  // floating, removed
-      p->kids_.add(l, dLen, dCnt);
-      // The children's sums reach the parent's totals as they are, unless it is folded.
-      if (p->folded_) return;
+      return;  // floating, removed
     }
     l = p;
   }
