@@ -508,6 +508,8 @@ class VxeLine {
   void indexRefresh();
   // After the content or the attributes changed.
   void ownLenRefresh();
+  // After the content alone changed (the typing primitives): the fold flag is not read again.
+  void contentLenRefresh();
   int lenCompute() const;
   int cntCompute() const;
   // The line and its subtree enter or leave the uid maps of their sub-documents.

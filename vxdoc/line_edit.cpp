@@ -85,13 +85,13 @@ void VxeLine::addObjs(int pos, const Content &items, bool pre, const CharIds *ch
   else
     charIdListFill(pos, cnodeLength(items));
   if (!arranged) contentArrange();
-  ownLenRefresh();
+  contentLenRefresh();
   updateMts();
 }
 
 void VxeLine::contentReplace(Content items, const std::vector<qint64> *charIds) {
   content_ = std::move(items);
-  ownLenRefresh();
+  contentLenRefresh();
   if (charIds) {
     ids_ = CharIds(*charIds);
   } else {
@@ -108,7 +108,7 @@ Content VxeLine::delMany(int pos, int count) {
   int n = std::clamp(count, 0, std::max(0, int(ids_.size()) - pos));
   ids_.erase(pos, n);
   contentArrange();
-  ownLenRefresh();
+  contentLenRefresh();
   updateMts();
   return removed;
 }
@@ -118,7 +118,7 @@ CNode VxeLine::del(int pos) {
   CNode removed = cut.empty() ? CNode(QString()) : std::move(cut.front());
   if (pos < int(ids_.size()) && removed.width() > 0) ids_.erase(pos, 1);
   contentArrange();
-  ownLenRefresh();
+  contentLenRefresh();
   updateMts();
   return removed;
 }

@@ -45,8 +45,12 @@ int VxeLine::cntCompute() const {
 }
 
 void VxeLine::ownLenRefresh() {
-  ownLen_ = cnodeLength(content_);
   folded_ = isFoldedValue(attr_);
+  contentLenRefresh();
+}
+
+void VxeLine::contentLenRefresh() {
+  ownLen_ = cnodeLength(content_);
   indexRefresh();
 }
 
