@@ -113,8 +113,9 @@ Figures typingRound(const Json &note) {
   doc.initRoot(note);
   peer.initRoot(note);
   std::mt19937 rng(11);
-  std::vector<CharOp> typed;
-  typed.reserve(kRandomRecords);
+  // The records kept for the peer go into slots made before the clock starts, so the keystroke
+  // does not pay the first touch of the list's pages.
+  std::vector<CharOp> typed(kRandomRecords);
   Figures f;
 
   auto start = Clock::now();
@@ -125,7 +126,7 @@ Figures typingRound(const Json &note) {
     qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
     CharOp op = CharOp::add(0, at->line->uid, cid, Content{CNode(QStringLiteral("a"))}, std::nullopt, true);
     doc.charOpDo(OpFrom::local(), op, pos, doc.genUndoUid());
-    typed.push_back(std::move(op));
+    typed[size_t(i)] = std::move(op);
   }
   f.keystroke = nsSince(start) / kRandomRecords;
 
