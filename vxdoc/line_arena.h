@@ -8,6 +8,7 @@
 // replaced sub-document nothing refers to, the document's end), so a slot taken again never
 // holds a line that an undo entry or a record still names.
 #include <cstddef>
+#include <deque>
 #include <memory>
 #include <new>
 #include <typeindex>
@@ -30,17 +31,16 @@ class LineArena {
   T *make(A &&...args) {
     Pool &pool = poolOf(typeid(T), sizeof(T), alignof(T));
     // The entry first, so that nothing fails once the line is made.
-    size_t at = lines_.size();
     lines_.push_back(nullptr);
     void *slot = nullptr;
     try {
       slot = pool.take();
       T *line = ::new (slot) T(std::forward<A>(args)...);
-      lines_[at] = line;
+      lines_.back() = line;
       return line;
     } catch (...) {
       if (slot) pool.give(slot);
-      lines_.erase(lines_.begin() + std::ptrdiff_t(at));
+      lines_.pop_back();
       throw;
     }
   }
@@ -85,6 +85,8 @@ class LineArena {
   // Destroys the line and gives its slot back.
   void destroy(VxeLine *line);
 
-  std::vector<VxeLine *> lines_;
+  // A deque, not a vector: it grows by fixed blocks, so the list costs a pointer a line, not up
+  // to twice that after the vector's last doubling.
+  std::deque<VxeLine *> lines_;
   std::unordered_map<std::type_index, Pool> pools_;
 };
