@@ -3,8 +3,11 @@
 // content is one text run) costs no heap block. The interface is the part of std::vector the
 // model uses, with the same meaning, so callers read it as a vector.
 //
-// Invariants: `cap_` is 1 while the elements live in `store_` (at most one of them), else it is
-// the element count of the heap block whose address `store_` holds; `size_` <= `cap_`.
+// Invariants: while `onHeap_` is clear the elements live in `store_` (at most one of them);
+// else `store_` holds the address of the first element of a heap block, whose element count
+// sits in a header just before it (malloc rounds a block of 32-byte elements up past those 8
+// bytes anyway, and the object keeps 4 bytes of its own free for its owner's use); `size_` <=
+// `capacity()`.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -61,7 +64,7 @@ class InlineVector {
 
   size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
-  size_t capacity() const { return cap_; }
+  size_t capacity() const { return onHeap_ ? head()->cap : 1; }
   T *data() { return onHeap() ? heap() : local(); }
   const T *data() const { return const_cast<InlineVector *>(this)->data(); }
 
@@ -89,7 +92,7 @@ class InlineVector {
   const T &back() const { return data()[size_ - 1]; }
 
   void reserve(size_t n) {
-    if (n > cap_) regrow(n);
+    if (n > capacity()) regrow(n);
   }
   void clear() {
     std::destroy(begin(), end());
@@ -98,7 +101,7 @@ class InlineVector {
 
   template <class... A>
   T &emplace_back(A &&...args) {
-    if (size_ == cap_) {
+    if (size_ == capacity()) {
       // Made before the elements move, so an argument that refers to one of them stays valid.
       T item(std::forward<A>(args)...);
       regrow(grown(size_ + 1));
@@ -144,7 +147,7 @@ class InlineVector {
     }
     size_t n = size_t(std::distance(first, last));
     if (n == 0) return begin() + at;
-    if (size_ + n > cap_) {
+    if (size_ + n > capacity()) {
       InlineVector out;
       out.regrow(grown(size_ + n));
       for (size_t i = 0; i < at; ++i) out.emplace_back(std::move((*this)[i]));
@@ -199,55 +202,67 @@ class InlineVector {
   }
 
  private:
-  bool onHeap() const { return cap_ > 1; }
+  // The header of a heap block, padded so that the elements after it keep their alignment.
+  struct Head {
+    size_t cap;
+  };
+  static constexpr size_t kHead = std::max(sizeof(Head), alignof(T));
+  static constexpr std::align_val_t kAlign{std::max(alignof(T), alignof(Head))};
+
+  bool onHeap() const { return onHeap_; }
   T *local() { return std::launder(reinterpret_cast<T *>(store_)); }
   T *&heap() { return *std::launder(reinterpret_cast<T **>(store_)); }
-  size_t grown(size_t need) const { return std::max<size_t>(need, size_t(cap_) * 2); }
+  T *heap() const { return *std::launder(reinterpret_cast<T *const *>(store_)); }
+  Head *head() const { return reinterpret_cast<Head *>(reinterpret_cast<std::byte *>(heap()) - kHead); }
+  size_t grown(size_t need) const { return std::max<size_t>(need, capacity() * 2); }
 
   template <class It>
   void append(It first, It last) {
     if constexpr (std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<It>::iterator_category>) {
       size_t n = size_t(std::distance(first, last));
-      if (size_ + n > cap_) regrow(grown(size_ + n));
+      if (size_ + n > capacity()) regrow(grown(size_ + n));
     }
     for (; first != last; ++first) emplace_back(*first);
   }
 
   // Moves the elements into a heap block of `n` (> 1) elements.
   void regrow(size_t n) {
-    if (n > UINT32_MAX) throw std::length_error("InlineVector too long");
-    T *block = static_cast<T *>(::operator new(n * sizeof(T), std::align_val_t(alignof(T))));
+    if (n > kMaxSize) throw std::length_error("InlineVector too long");
+    auto *base = static_cast<std::byte *>(::operator new(kHead + n * sizeof(T), kAlign));
+    ::new (static_cast<void *>(base)) Head{n};
+    T *block = reinterpret_cast<T *>(base + kHead);
     T *from = data();
     std::uninitialized_move(from, from + size_, block);
     std::destroy(from, from + size_);
     freeBlock();
     ::new (static_cast<void *>(store_)) T *(block);
-    cap_ = uint32_t(n);
+    onHeap_ = true;
   }
   void freeBlock() {
-    if (onHeap()) ::operator delete(heap(), std::align_val_t(alignof(T)));
+    if (onHeap()) ::operator delete(head(), kAlign);
   }
   void release() {
     clear();
     freeBlock();
-    cap_ = 1;
+    onHeap_ = false;
   }
   // Takes the elements of `o` (this one empty, inline), leaving `o` empty and inline.
   void take(InlineVector &o) noexcept {
     if (o.onHeap()) {
       ::new (static_cast<void *>(store_)) T *(o.heap());
-      cap_ = o.cap_;
+      onHeap_ = true;
     } else if (o.size_) {
       ::new (static_cast<void *>(store_)) T(std::move(*o.local()));
       std::destroy_at(o.local());
     }
     size_ = o.size_;
     o.size_ = 0;
-    o.cap_ = 1;
+    o.onHeap_ = false;
   }
 
   static_assert(sizeof(T) >= sizeof(T *), "the inline slot also holds the heap block's address");
+  static constexpr size_t kMaxSize = INT32_MAX;
   alignas(T) alignas(T *) unsigned char store_[sizeof(T)];
-  uint32_t size_ = 0;
-  uint32_t cap_ = 1;
+  uint32_t size_ : 31 = 0;
+  uint32_t onHeap_ : 1 = 0;
 };
