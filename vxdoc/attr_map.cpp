@@ -1,6 +1,8 @@
 #include "vxdoc/attr_map.h"
 
+#include <algorithm>
 #include <array>
+#include <iterator>
 #include <stdexcept>
 #include <utility>
 
@@ -39,7 +41,7 @@ std::string_view AttrMap::keyName(uint8_t index) {
 
 
 int AttrMap::indexOf(std::string_view key) const {
-  for (int i = 0; i < n_; ++i)
+  for (int i = 0, n = count(); i < n; ++i)
     if (keyName(keyAt(i)) == key) return i;
   return -1;
 }
@@ -61,7 +63,7 @@ AttrMap::Where AttrMap::constantOf(const Json &v) {
 
 int AttrMap::freeSlot() const {
   bool used[kSlots] = {};
-  for (int i = 0; i < n_; ++i)
+  for (int i = 0, n = count(); i < n; ++i)
     if (whereAt(i) < kSlots) used[whereAt(i)] = true;
   int k = 0;
   while (k < kSlots && used[k]) ++k;
@@ -80,8 +82,9 @@ const Json *AttrMap::find(std::string_view key) const {
 void AttrMap::toBig() {
   Json map = Json::object();
   auto &items = map.get_ref<Json::object_t &>();
-  items.reserve(size_t(n_) + 1);
-  for (int i = 0; i < n_; ++i) {
+  const int n = count();
+  items.reserve(size_t(n) + 1);
+  for (int i = 0; i < n; ++i) {
     if (whereAt(i) < kSlots)
       items.emplace_back(std::string(keyName(keyAt(i))), std::move(vals_[whereAt(i)]));
     else
@@ -89,12 +92,13 @@ void AttrMap::toBig() {
   }
   for (Json &v : vals_) v = Json();
   vals_[0] = std::move(map);
-  n_ = kBig;
+  std::fill(std::begin(ents_), std::end(ents_), kEmpty);
+  ents_[0] = kBig;
 }
 
 bool AttrMap::place(int i, uint8_t key, Json &v) {
   // The entry's own slot (if it has one) is free for its new value.
-  const Where old = i < n_ ? whereAt(i) : kIntOne;
+  const Where old = ents_[i] != kEmpty ? whereAt(i) : kIntOne;
   Where w = constantOf(v);
   if (w == kSlot0) {
     if (old < kSlots) {
@@ -116,8 +120,8 @@ void AttrMap::set(std::string_view key, Json value) {
   if (!big()) {
     if (int i = indexOf(key); i >= 0) {
       if (place(i, keyAt(i), value)) return;
-    } else if (n_ < kInline) {
-      if (uint8_t k = keyIndex(key); k != kNoKey && place(n_, k, value)) return void(++n_);
+    } else if (int n = count(); n < kInline) {
+      if (uint8_t k = keyIndex(key); k != kNoKey && place(n, k, value)) return;
     }
     toBig();
   }
@@ -129,8 +133,8 @@ bool AttrMap::erase(std::string_view key) {
   int i = indexOf(key);
   if (i < 0) return false;
   if (whereAt(i) < kSlots) vals_[whereAt(i)] = Json();
-  for (int j = i; j + 1 < n_; ++j) ents_[j] = ents_[j + 1];
-  --n_;
+  for (int j = i; j + 1 < kInline; ++j) ents_[j] = ents_[j + 1];
+  ents_[kInline - 1] = kEmpty;
   return true;
 }
 
@@ -138,7 +142,7 @@ void AttrMap::assign(Json map) {
   if (map.is_null()) map = Json::object();
   if (!map.is_object()) throw std::runtime_error("attributes are not a map");
   for (Json &v : vals_) v = Json();
-  n_ = 0;
+  std::fill(std::begin(ents_), std::end(ents_), kEmpty);
   if (map.size() <= size_t(kInline)) {
     uint8_t k[kInline];
     int n = 0, slots = 0;
@@ -148,23 +152,25 @@ void AttrMap::assign(Json map) {
       if (constantOf(*it) == kSlot0) inlined = inlined && ++slots <= kSlots;
     }
     if (inlined) {
+      n = 0;
       for (auto &item : map.get_ref<Json::object_t &>()) {
-        place(n_, k[n_], item.second);
-        ++n_;
+        place(n, k[n], item.second);
+        ++n;
       }
       return;
     }
   }
   vals_[0] = std::move(map);
-  n_ = kBig;
+  ents_[0] = kBig;
 }
 
 Json AttrMap::toJson() const {
   if (big()) return vals_[0];
   Json map = Json::object();
   auto &items = map.get_ref<Json::object_t &>();
-  items.reserve(n_);
-  for (int i = 0; i < n_; ++i) items.emplace_back(std::string(keyName(keyAt(i))), value(i));
+  const int n = count();
+  items.reserve(size_t(n));
+  for (int i = 0; i < n; ++i) items.emplace_back(std::string(keyName(keyAt(i))), value(i));
   return map;
 }
 
@@ -172,7 +178,7 @@ bool operator==(const AttrMap &a, const AttrMap &b) {
   if (a.big() && b.big()) return a.vals_[0] == b.vals_[0];
   if (a.size() != b.size()) return false;
   if (a.big() || b.big()) return a.toJson() == b.toJson();
-  for (int i = 0; i < a.n_; ++i)
+  for (int i = 0, n = a.count(); i < n; ++i)
     if (a.keyAt(i) != b.keyAt(i) || a.value(i) != b.value(i)) return false;
   return true;
 }

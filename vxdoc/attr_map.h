@@ -24,7 +24,7 @@ class AttrMap {
   /// The value under `key`; null when absent.
   const Json *find(std::string_view key) const;
   bool contains(std::string_view key) const { return find(key) != nullptr; }
-  size_t size() const { return big() ? vals_[0].size() : n_; }
+  size_t size() const { return big() ? vals_[0].size() : size_t(count()); }
   bool empty() const { return size() == 0; }
 
   /// In place when the key is there, appended otherwise.
@@ -42,7 +42,7 @@ class AttrMap {
       for (auto it = vals_[0].begin(); it != vals_[0].end(); ++it) fn(std::string_view(it.key()), *it);
       return;
     }
-    for (int i = 0; i < n_; ++i) fn(keyName(keyAt(i)), value(i));
+    for (int i = 0, n = count(); i < n; ++i) fn(keyName(keyAt(i)), value(i));
   }
   /// The map as nlohmann's, in order.
   Json toJson() const;
@@ -55,12 +55,21 @@ class AttrMap {
 
  private:
   static constexpr int kSlots = 2;
-  static constexpr uint8_t kBig = 0xFF;  // n_ of a map held as nlohmann's in vals_[0]
+  // Entries not in use hold kEmpty, after those in use; the first holds kBig when the map is
+  // nlohmann's in vals_[0]. Neither is a real entry: key indexes stay below 36.
+  static constexpr uint8_t kEmpty = 0xFF;
+  static constexpr uint8_t kBig = 0xFE;
   static constexpr uint8_t kNoKey = 0xFF;
   // Where an entry's value is: a slot of vals_, or one of the shared constants.
   enum Where : uint8_t { kSlot0 = 0, kSlot1 = 1, kIntOne = 2, kUnsignedOne = 3 };
 
-  bool big() const { return n_ == kBig; }
+  bool big() const { return ents_[0] == kBig; }
+  // Entries in use, while not big.
+  int count() const {
+    int n = 0;
+    while (n < kInline && ents_[n] != kEmpty) ++n;
+    return n;
+  }
   // An entry is one byte: the key's index above the two bits of its value's place.
   uint8_t keyAt(int i) const { return uint8_t(ents_[i] >> 2); }
   Where whereAt(int i) const { return Where(ents_[i] & 3); }
@@ -81,6 +90,5 @@ class AttrMap {
   void toBig();
 
   Json vals_[kSlots];
-  uint8_t ents_[kInline] = {};
-  uint8_t n_ = 0;
+  uint8_t ents_[kInline] = {kEmpty, kEmpty, kEmpty};
 };
