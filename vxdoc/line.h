@@ -108,7 +108,7 @@ class VxeLine {
   const LineSide &side() const { return side_ ? *side_ : kNoSide; }
   /// The same to change; makes the record on first use, so reads go through `side`.
   LineSide &sideEdit();
-  // isFloating and isRemoved are declared beside the private flags, in the padding they share.
+  // isFloating and isRemoved are declared beside the private flags, in the byte they share.
 
   // ---- the fields that hold invariants, read-only; the primitives below change them
   /// Only values that differ from their attribute's default: a copy of the map, made on each
@@ -523,28 +523,30 @@ class VxeLine {
   static const LineSide kNoSide;
 
   // The order packs the flags and ints into padding: [[no_unique_address]] lets the member
-  // after a map or id list sit in its unused tail (4 bytes each).
-  std::unique_ptr<LineSide> side_;
+  // after the content list, the attribute map or the id list sit in its unused tail (4 bytes
+  // each; the map's holds the flags and the content length). What a keystroke's climb through
+  // the index reads of each ancestor (len_, the flags, ownLen_, parent_, place_, kids_, side_,
+  // cnt_) lies within about 100 bytes, from len_ to cnt_.
+  [[no_unique_address]] Content content_;
+  int len_ = 0;  // positions of the subtree, as totalLength
   [[no_unique_address]] AttrMap attr_;
-  int ownLen_ = 0;  // positions of the content
-  Content content_;
-  [[no_unique_address]] CharIds ids_;
   bool textCounted_ : 1 = true;
   bool isPara_ : 1 = true;
   bool folded_ : 1 = false;
   bool inTree_ : 1 = false;
 
  public:
-  bool isFloating = false;  // a floating-object line (in its host's `widgets`)
-  bool isRemoved = false;
+  bool isFloating : 1 = false;  // a floating-object line (in its host's `widgets`)
+  bool isRemoved : 1 = false;
 
  private:
+  int ownLen_ = 0;  // positions of the content
   VxeLine *parent_ = nullptr;
-
-  int len_ = 0;  // positions of the subtree, as totalLength
-  int cnt_ = 1;  // lines of the subtree lineByPos visits
-  ChildIndex kids_;                    // the children with their prefix sums
   ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
+  ChildIndex kids_;                    // the children with their prefix sums
+  std::unique_ptr<LineSide> side_;
+  [[no_unique_address]] CharIds ids_;
+  int cnt_ = 1;  // lines of the subtree lineByPos visits
 };
 
 /// Attribute "f" is 1, read leniently: the walks ask it of every line.
