@@ -33,7 +33,7 @@ void expectSame(const AttrMap &m, const Json &plain, const std::vector<std::stri
     const Json *v = m.find(k);
     auto it = plain.find(k);
     ASSERT_EQ(v != nullptr, it != plain.end()) << k;
-    if (v) EXPECT_TRUE(sameKinds(*v, *it)) << k << ": " << v->dump();
+    if (v) { EXPECT_TRUE(sameKinds(*v, *it)) << k << ": " << v->dump(); }
   }
   Json walked = Json::object();
   m.forEach([&](std::string_view k, const Json &v) { walked[std::string(k)] = v; });
