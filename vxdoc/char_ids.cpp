@@ -20,12 +20,47 @@ void pushRun(std::vector<Run> &out, Run r) {
 
 }  // namespace
 
-CharIds &CharIds::operator=(CharIds &&other) noexcept {
-  first_ = std::exchange(other.first_, 0);
-  many_ = std::move(other.many_);
-  other.many_.reset();
-  size_ = std::exchange(other.size_, 0);
+CharIds &CharIds::operator=(const CharIds &other) {
+  if (this == &other) return *this;
+  if (other.many_) {
+    listMake() = *other.list_;
+  } else {
+    listDrop();
+    first_ = other.first_;
+  }
+  size_ = other.size_;
   return *this;
+}
+
+CharIds &CharIds::operator=(CharIds &&other) noexcept {
+  if (this == &other) return *this;
+  listDrop();
+  if (other.many_)
+    list_ = std::exchange(other.list_, nullptr);
+  else
+    first_ = other.first_;
+  many_ = other.many_;
+  size_ = other.size_;
+  other.first_ = 0;
+  other.many_ = false;
+  other.size_ = 0;
+  return *this;
+}
+
+std::vector<CharIds::Slot> &CharIds::listMake() {
+  if (!many_) {
+    int n = size_ > 0 ? 1 : 0;
+    list_ = new std::vector<Slot>(size_t(n), Slot{first_, 0});
+    many_ = true;
+  }
+  return *list_;
+}
+
+void CharIds::listDrop() {
+  if (!many_) return;
+  delete list_;
+  first_ = 0;
+  many_ = false;
 }
 
 CharIds::CharIds(std::initializer_list<qint64> ids) : CharIds(std::vector<qint64>(ids)) {}
@@ -43,7 +78,7 @@ CharIds CharIds::sequence(qint64 first, int count) {
 qint64 CharIds::operator[](size_t pos) const {
   assert(pos < size());
   if (!many_) return first_ + qint64(pos);
-  auto it = std::upper_bound(many_->begin(), many_->end(), int(pos),
+  auto it = std::upper_bound(list_->begin(), list_->end(), int(pos),
                              [](int p, const Slot &s) { return p < s.start; });
   --it;
   return it->first + (qint64(pos) - it->start);
@@ -52,7 +87,7 @@ qint64 CharIds::operator[](size_t pos) const {
 int CharIds::indexOf(qint64 id) const {
   if (!many_) return id >= first_ && id - first_ < size_ ? int(id - first_) : -1;
   // One pass over the slots: a run ends where the next one starts.
-  const std::vector<Slot> &runs = *many_;
+  const std::vector<Slot> &runs = *list_;
   for (size_t i = 0, n = runs.size(); i < n; ++i) {
     int end = i + 1 < n ? runs[i + 1].start : size_;
     if (id >= runs[i].first && id - runs[i].first < end - runs[i].start) return runs[i].start + int(id - runs[i].first);
@@ -62,7 +97,7 @@ int CharIds::indexOf(qint64 id) const {
 
 CharIds::Run CharIds::run(int index) const {
   if (!many_) return {first_, size_};
-  const std::vector<Slot> &runs = *many_;
+  const std::vector<Slot> &runs = *list_;
   const Slot &s = runs[size_t(index)];
   int end = size_t(index) + 1 < runs.size() ? runs[size_t(index) + 1].start : size_;
   return {s.first, end - s.start};
@@ -78,23 +113,23 @@ std::vector<Run> CharIds::runList() const {
 void CharIds::assignRuns(const std::vector<Run> &runs) {
   size_ = 0;
   if (runs.size() <= 1) {
-    many_.reset();
+    listDrop();
     first_ = runs.empty() ? 0 : runs[0].first;
     size_ = runs.empty() ? 0 : int(runs[0].count);
     return;
   }
-  if (!many_) many_.emplace();
-  many_->clear();
-  many_->reserve(runs.size());
+  std::vector<Slot> &slots = listMake();
+  slots.clear();
+  slots.reserve(runs.size());
   for (const Run &r : runs) {
-    many_->push_back({r.first, size_});
+    slots.push_back({r.first, int(size_)});
     size_ += int(r.count);
   }
 }
 
 void CharIds::splice(int pos, int count, std::span<const Run> runs) {
-  pos = std::clamp(pos, 0, size_);
-  count = std::clamp(count, 0, size_ - pos);
+  pos = std::clamp(pos, 0, int(size_));
+  count = std::clamp(count, 0, int(size_) - pos);
   // Typing at the end of a line typed in order: the fresh ids continue its run.
   if (!many_ && count == 0 && pos == size_ && runs.size() == 1 &&
       (size_ == 0 || first_ + size_ == runs[0].first)) {
@@ -107,14 +142,14 @@ void CharIds::splice(int pos, int count, std::span<const Run> runs) {
   // beyond keep their ids and only move. A keystroke's edit so costs no allocation once the
   // line holds a few runs.
   const int n = runCount();
-  auto startOf = [&](int k) { return many_ ? (*many_)[size_t(k)].start : 0; };
+  auto startOf = [&](int k) { return many_ ? (*list_)[size_t(k)].start : 0; };
   auto runAt = [&](int p) {  // the run holding position p (below the size)
     if (!many_) return 0;
-    auto it = std::upper_bound(many_->begin(), many_->end(), p, [](int v, const Slot &s) { return v < s.start; });
-    return int(it - many_->begin()) - 1;
+    auto it = std::upper_bound(list_->begin(), list_->end(), p, [](int v, const Slot &s) { return v < s.start; });
+    return int(it - list_->begin()) - 1;
   };
   int lo = size_ == 0 ? 0 : runAt(std::max(pos - 1, 0));
-  int hi = size_ == 0 ? 0 : runAt(std::min(pos + count, size_ - 1)) + 1;
+  int hi = size_ == 0 ? 0 : runAt(std::min(pos + count, int(size_) - 1)) + 1;
   int from = size_ == 0 ? 0 : startOf(lo);
 
   std::array<Run, 8> local;
@@ -155,13 +190,12 @@ void CharIds::splice(int pos, int count, std::span<const Run> runs) {
   if (total <= 1) {
     // Everything left is one run: the piece, or the one run outside the window.
     Run only = made == 1 ? piece[0] : total == 1 ? run(lo == 0 ? hi : 0) : Run{};
-    many_.reset();
+    listDrop();
     first_ = only.first;
-    size_ = newSize;
+    size_ = unsigned(newSize);
     return;
   }
-  if (!many_) many_.emplace(size_t(n), Slot{first_, 0});  // n is 0 or 1 here
-  std::vector<Slot> &slots = *many_;
+  std::vector<Slot> &slots = listMake();  // n is 0 or 1 when it is made here
   int grow = made - (hi - lo);
   if (grow > 0) slots.insert(slots.begin() + hi, size_t(grow), Slot{});
   if (grow < 0) slots.erase(slots.begin() + hi + grow, slots.begin() + hi);
@@ -171,7 +205,7 @@ void CharIds::splice(int pos, int count, std::span<const Run> runs) {
     at += int(piece[k].count);
   }
   for (size_t k = size_t(lo + made); k < slots.size(); ++k) slots[k].start += inserted - count;
-  size_ = newSize;
+  size_ = unsigned(newSize);
 }
 
 void CharIds::push_back(qint64 id) {
@@ -182,8 +216,7 @@ void CharIds::push_back(qint64 id) {
   if (size_ == 0) {
     first_ = id;
   } else {
-    if (!many_) many_.emplace(1, Slot{first_, 0});
-    many_->push_back({id, size_});
+    listMake().push_back({id, int(size_)});
   }
   ++size_;
 }
@@ -206,8 +239,8 @@ void CharIds::erase(int pos, int count) {
 }
 
 CharIds CharIds::slice(int from, int to) const {
-  from = std::clamp(from, 0, size_);
-  to = std::clamp(to, from, size_);
+  from = std::clamp(from, 0, int(size_));
+  to = std::clamp(to, from, int(size_));
   std::vector<Run> out;
   int start = 0;
   for (int i = 0, n = runCount(); i < n; ++i) {

@@ -1,7 +1,7 @@
 #pragma once
 // The character ids of one line, one per character position, held as runs of consecutive ids.
 // Fresh ids count up, so a line typed in order is one run however long it grows; that run is
-// kept inside the object (24 bytes in all), and only a line whose ids were interleaved with
+// kept inside the object (16 bytes in all, its last four free for the owner's members), and only a line whose ids were interleaved with
 // other lines' (typing in the middle, joins, pasted records) keeps a list of runs on the heap.
 #include <QtGlobal>
 #include <cstddef>
@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "vxdoc/heap_optional.h"
 
 class CharIds {
  public:
@@ -56,8 +55,9 @@ class CharIds {
   using size_type = size_t;
 
   CharIds() = default;
-  CharIds(const CharIds &) = default;
-  CharIds &operator=(const CharIds &) = default;
+  ~CharIds() { listDrop(); }
+  CharIds(const CharIds &other) { *this = other; }
+  CharIds &operator=(const CharIds &other);
   /// The source is left empty.
   CharIds(CharIds &&other) noexcept { *this = std::move(other); }
   CharIds &operator=(CharIds &&other) noexcept;
@@ -66,7 +66,7 @@ class CharIds {
   /// `count` consecutive ids from `first`.
   static CharIds sequence(qint64 first, int count);
 
-  size_t size() const { return size_t(size_); }
+  size_t size() const { return size_; }
   bool empty() const { return size_ == 0; }
   /// The id at `pos` (below the size).
   qint64 operator[](size_t pos) const;
@@ -80,7 +80,7 @@ class CharIds {
   bool contains(qint64 id) const { return indexOf(id) >= 0; }
 
   /// The runs in the order of their positions; no two consecutive runs continue each other.
-  int runCount() const { return many_ ? int(many_->size()) : (size_ > 0 ? 1 : 0); }
+  int runCount() const { return many_ ? int(list_->size()) : (size_ > 0 ? 1 : 0); }
   Run run(int index) const;
 
   // Edits; a position is clamped into [0, size].
@@ -97,7 +97,7 @@ class CharIds {
 
   std::vector<qint64> toVector() const;
   /// Heap bytes held beyond the object (for memory accounting).
-  size_t heapBytes() const { return many_ ? sizeof(std::vector<Slot>) + many_->capacity() * sizeof(Slot) : 0; }
+  size_t heapBytes() const { return many_ ? sizeof(std::vector<Slot>) + list_->capacity() * sizeof(Slot) : 0; }
   /// Callers that need the ids one by one in a list of their own.
   operator std::vector<qint64>() const { return toVector(); }
 
@@ -115,7 +115,16 @@ class CharIds {
   std::vector<Run> runList() const;
   void assignRuns(const std::vector<Run> &runs);
 
-  qint64 first_ = 0;                     // the first id of the only run, while `many_` is empty
-  HeapOptional<std::vector<Slot>> many_;  // two runs or more
-  int size_ = 0;
+  // The list of runs, made from the one run the object holds (none or one); `many_` is then set.
+  std::vector<Slot> &listMake();
+  // Frees the list, if any; the caller sets the one run that is left.
+  void listDrop();
+
+  union {
+    qint64 first_ = 0;         // the first id of the only run, while `many_` is clear
+    std::vector<Slot> *list_;  // two runs or more, while `many_` is set
+  };
+  // A bit-field of unsigned whose values all fit an int: it reads as an int in arithmetic.
+  unsigned size_ : 31 = 0;
+  bool many_ : 1 = false;
 };

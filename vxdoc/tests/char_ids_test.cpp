@@ -114,4 +114,31 @@ TEST(CharIds, MovedFromIsEmpty) {
   EXPECT_EQ(b, (std::vector<qint64>{7, 8, 9}));
 }
 
+// The object holds either its one run or a list of runs; every copy and move between the two
+// forms (and onto itself) must leave both sides holding what they should, and free what they
+// drop (the sanitizer build checks the frees).
+TEST(CharIds, CopiesAndMovesBetweenOneRunAndManyRuns) {
+  const std::vector<std::vector<qint64>> forms = {{}, {7, 8, 9}, {7, 8, 20, 21, 40}};
+  for (const auto &from : forms) {
+    for (const auto &onto : forms) {
+      SCOPED_TRACE(testing::PrintToString(from) + " onto " + testing::PrintToString(onto));
+      CharIds source(from), copied(onto), moved(onto);
+      copied = source;
+      expectSame(copied, from);
+      expectSame(source, from);
+      moved = std::move(source);
+      expectSame(moved, from);
+      EXPECT_TRUE(source.empty());  // NOLINT(bugprone-use-after-move)
+      CharIds constructed(copied), taken(std::move(copied));
+      expectSame(constructed, from);
+      expectSame(taken, from);
+      CharIds &self = taken;
+      taken = self;
+      expectSame(taken, from);
+      taken = std::move(self);
+      expectSame(taken, from);
+    }
+  }
+}
+
 }  // namespace
