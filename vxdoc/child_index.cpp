@@ -145,6 +145,8 @@ ChildIndex::~ChildIndex() {
   delete rec_;
 }
 
+ChildIndex::Sums ChildIndex::taken(const VxeLine *child) { return {1, child->len_ + 1, child->cnt_}; }
+
 ChildIndex::Rec &ChildIndex::rec() {
   if (!rec_) rec_ = new Rec;
   return *rec_;
@@ -157,7 +159,7 @@ void ChildIndex::reserve(size_t more) {
 void ChildIndex::insert(int pos, VxeLine *child) {
   Rec &r = rec();
   Q_ASSERT(pos >= 0 && size_t(pos) <= r.list.size());
-  const Sums d{1, child->len_ + 1, child->cnt_};
+  const Sums d = taken(child);
   r.list.insert(r.list.begin() + pos, child);
   r.len += d.len;
   r.cnt += d.cnt;
@@ -173,8 +175,9 @@ VxeLine *ChildIndex::eraseAt(int index) {
   Q_ASSERT(rec_ && index >= 0 && size_t(index) < rec_->list.size());
   VxeLine *child = rec_->list[size_t(index)];
   rec_->list.erase(rec_->list.begin() + index);
-  rec_->len -= child->len_ + 1;
-  rec_->cnt -= child->cnt_;
+  const Sums d = taken(child);
+  rec_->len -= d.len;
+  rec_->cnt -= d.cnt;
   if (!rec_->root) {
     child->place_ = nullptr;
   } else {
@@ -204,8 +207,9 @@ void ChildIndex::assign(const std::vector<VxeLine *> &list) {
   r.len = r.cnt = 0;
   for (VxeLine *c : list) {
     Q_ASSERT(!c->place_);
-    r.len += c->len_ + 1;
-    r.cnt += c->cnt_;
+    const Sums t = taken(c);
+    r.len += t.len;
+    r.cnt += t.cnt;
     c->place_ = &kShortLeaf;
   }
   if (list.size() > kShort) treeBuild();
@@ -215,7 +219,7 @@ void ChildIndex::treeBuild() {
   for (size_t i = 0; i < rec_->list.size(); ++i) {
     VxeLine *c = rec_->list[i];
     c->place_ = nullptr;
-    treeInsert(int(i), c, {1, c->len_ + 1, c->cnt_});
+    treeInsert(int(i), c, taken(c));
   }
 }
 
@@ -336,7 +340,7 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
   if (child->place_ == &kShortLeaf) {
     for (const VxeLine *c : rec_->list) {
       if (c == child) break;
-      acc += {1, c->len_ + 1, c->cnt_};
+      acc += taken(c);
     }
     return acc;
   }
@@ -350,7 +354,7 @@ ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
   if (rec_ && !rec_->root) {
     for (size_t k = 0; k < rec_->list.size() && int(k) < index; ++k)
-      acc += {1, rec_->list[k]->len_ + 1, rec_->list[k]->cnt_};
+      acc += taken(rec_->list[k]);
     return acc;
   }
   for (const Node *n = rec_ ? rec_->root : nullptr; n && index > 0;) {
@@ -370,11 +374,11 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
   Found f;
   if (rec_ && !rec_->root) {
     for (VxeLine *c : rec_->list) {
-      if (f.before.len + c->len_ + 1 > rel) {
+      if (f.before.len + taken(c).len > rel) {
         f.child = c;
         return f;
       }
-      f.before += {1, c->len_ + 1, c->cnt_};
+      f.before += taken(c);
     }
     return {};
   }
@@ -399,7 +403,7 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
 std::string ChildIndex::check() const {
   const std::vector<VxeLine *> &children = list();
   Sums all;
-  for (const VxeLine *c : children) all += {1, c->len_ + 1, c->cnt_};
+  for (const VxeLine *c : children) all += taken(c);
   if (all.len != len() || all.cnt != cnt()) return "children sums";
   const Node *root = rec_ ? rec_->root : nullptr;
   if (!root) {
@@ -422,7 +426,7 @@ std::string ChildIndex::check() const {
         if (next >= children.size() || children[next] != c) return "child index order at " + std::to_string(next);
         if (c->place_ != n) return "child " + std::to_string(next) + " keeps another leaf";
         const Sums s = n->at(k);
-        if (s.size != 1 || s.len != c->len_ + 1 || s.cnt != c->cnt_) return "child index sums of child " + std::to_string(next);
+        if (const Sums t = taken(c); s.size != t.size || s.len != t.len || s.cnt != t.cnt) return "child index sums of child " + std::to_string(next);
       }
       continue;
     }

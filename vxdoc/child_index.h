@@ -91,6 +91,8 @@ class ChildIndex {
   static const std::vector<VxeLine *> kNone;
   static Node kShortLeaf;
 
+  // What one child takes: one entry, its positions with its break, its visited lines.
+  static Sums taken(const VxeLine *child);
   Rec &rec();
   // The tree over the whole list is made, or dropped (the children then keep kShortLeaf).
   void treeBuild();
