@@ -39,7 +39,7 @@ void Code2Span(benchmark::State &state) {
   QuietCl cl;
   const int n = int(state.range(0));
   const auto doc = codeDoc(n);
-  const std::vector<VxeLine *> &lines = doc->root()->children();
+  const ChildList &lines = doc->root()->children();
   std::mt19937 rnd(7);
   myHighlight();  // made once, outside the measure
   size_t runs = 0;

@@ -31,7 +31,7 @@ VxeLine *wrapper(VxeLine *parent, const char *text, std::vector<VxeLine *> lines
 
 // A box or code box: one row holding one cell that takes the block's lines.
 VxeLine *oneCell(VxeLine *block) {
-  std::vector<VxeLine *> lines = block->children();
+  std::vector<VxeLine *> lines = block->children().toVector();
   VxeLine *row = wrapper(block, "r", {});
   VxeLine *cell = row->lineAdd(true);
   cell->contentReplace(Content{CNode(QStringLiteral("c"))});
@@ -69,7 +69,7 @@ void legacyToGrid(VxeLine *b) {
     b->attrSetStr(LineAttr::blk, QStringLiteral("grid"));
     b->attrSetBool(LineAttr::fillH, false);
     b->attrSetBool(LineAttr::gridSepV, true);
-    wrapper(b, "r", b->children());  // each column becomes a cell of the one row
+    wrapper(b, "r", b->children().toVector());  // each column becomes a cell of the one row
   } else if (*kind == BlockType::code) {
     b->attrSetStr(LineAttr::blk, QStringLiteral("grid"));
     borderFromBox(b);

@@ -151,7 +151,7 @@ void msSetLegacy(VxeLine *block, OptInt caret, OptInt undoUid) {
     throw std::runtime_error("msSetLegacy: no multi-stage block with columns");
   qint64 uid = stepUid(block, undoUid);
   VxeLine *parent = block->parent();
-  std::vector<VxeLine *> columns = block->children();
+  std::vector<VxeLine *> columns = block->children().toVector();
   int at = block->parentIndex();
   for (size_t i = 0; i < columns.size(); ++i) {
     columns[i]->opChangeParent(parent, uid, at + 1 + qint64(i));

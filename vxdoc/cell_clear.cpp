@@ -18,7 +18,7 @@ void opCellClear(VxeLine *cell, OptInt caret, qint64 undoUid) {
   const auto deleteAll = [&](std::vector<VxeLine *> lines) {
     for (auto it = lines.rbegin(); it != lines.rend(); ++it) (*it)->opDelLine(caret, undoUid, false, true);
   };
-  deleteAll(first->children());
+  deleteAll(first->children().toVector());
   deleteAll(std::vector<VxeLine *>(cell->children().begin() + 1, cell->children().end()));
 }
 

@@ -746,7 +746,7 @@ class Applier {
 
     Json old = Json::array();
     for (VxeLine *c : line->children()) old.push_back(c->jsonGet({.withCharId = true, .withChildren = true}));
-    std::vector<VxeLine *> gone = line->children();
+    std::vector<VxeLine *> gone = line->children().toVector();
     for (VxeLine *c : gone) c->lineVisit([&](VxeLine *l) { return event(l, LineEvent::lineDel), true; });
     line->childrenSet({});
     for (VxeLine *c : gone) {

@@ -17,6 +17,7 @@
 #include <QtGlobal>
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -32,7 +33,8 @@ constexpr size_t kFirstCap = 4;
 constexpr size_t kShort = 8;
 }  // namespace
 
-struct ChildIndex::Node {
+struct ChildList::Node {
+  using Sums = ChildIndex::Sums;
   Node *up;
   uint16_t n;    // entries held
   uint16_t cap;  // entries it has room for
@@ -137,44 +139,68 @@ void freeNodes(ChildIndex::Node *root) {
 }
 }  // namespace
 
-const std::vector<VxeLine *> ChildIndex::kNone;
+int ChildList::indexOf(const VxeLine *child) const {
+  for (const_iterator i = begin(), e = end(); i != e; ++i)
+    if (*i == child) return int(i - begin());
+  return -1;
+}
+
+const ChildList &ChildList::none() {
+  static const ChildIndex empty;
+  return empty;
+}
 
 ChildIndex::~ChildIndex() {
   if (!rec_) return;
   freeNodes(rec_->root);
-  delete rec_;
+  std::free(rec_);
 }
 
 ChildIndex::Sums ChildIndex::taken(const VxeLine *child) { return {1, child->len_ + 1, child->cnt_}; }
 
-ChildIndex::Rec &ChildIndex::rec() {
-  if (!rec_) rec_ = new Rec;
-  return *rec_;
+ChildIndex::Rec &ChildIndex::room(size_t count, bool exact) {
+  if (rec_ && rec_->cap >= count) return *rec_;
+  // An even count of pointers fills the record's malloc chunk (24 bytes of header and 8 of
+  // malloc's own make a multiple of 16).
+  const size_t even = (count + 1) & ~size_t(1);
+  const size_t cap = exact || !rec_ ? even : std::max(size_t(rec_->cap) * 2, even);
+  void *mem = std::realloc(rec_, sizeof(Rec) + cap * sizeof(VxeLine *));
+  if (!mem) throw std::bad_alloc();
+  auto *r = static_cast<Rec *>(mem);
+  if (!rec_) *r = Rec{0, 0, 0, 0, nullptr};
+  r->cap = uint32_t(cap);
+  rec_ = r;
+  return *r;
 }
 
 void ChildIndex::reserve(size_t more) {
-  if (more) rec().list.reserve(rec_->list.size() + more);
+  if (more) room(size() + more, true);
 }
 
 void ChildIndex::insert(int pos, VxeLine *child) {
-  Rec &r = rec();
-  Q_ASSERT(pos >= 0 && size_t(pos) <= r.list.size());
+  Q_ASSERT(pos >= 0 && size_t(pos) <= size());
+  Rec &r = room(size() + 1, false);
   const Sums d = taken(child);
-  r.list.insert(r.list.begin() + pos, child);
+  VxeLine **items = r.items();
+  std::memmove(items + pos + 1, items + pos, (r.size - size_t(pos)) * sizeof(VxeLine *));
+  items[pos] = child;
+  ++r.size;
   r.len += d.len;
   r.cnt += d.cnt;
   if (r.root)
     treeInsert(pos, child, d);
-  else if (r.list.size() > kShort)
+  else if (r.size > kShort)
     treeBuild();
   else
     child->place_ = &kShortLeaf;
 }
 
 VxeLine *ChildIndex::eraseAt(int index) {
-  Q_ASSERT(rec_ && index >= 0 && size_t(index) < rec_->list.size());
-  VxeLine *child = rec_->list[size_t(index)];
-  rec_->list.erase(rec_->list.begin() + index);
+  Q_ASSERT(index >= 0 && size_t(index) < size());
+  VxeLine **items = rec_->items();
+  VxeLine *child = items[index];
+  std::memmove(items + index, items + index + 1, (rec_->size - size_t(index) - 1) * sizeof(VxeLine *));
+  --rec_->size;
   const Sums d = taken(child);
   rec_->len -= d.len;
   rec_->cnt -= d.cnt;
@@ -182,7 +208,7 @@ VxeLine *ChildIndex::eraseAt(int index) {
     child->place_ = nullptr;
   } else {
     treeErase(child);
-    if (rec_->list.size() <= kShort / 2) treeClear();
+    if (rec_->size <= kShort / 2) treeClear();
   }
   return child;
 }
@@ -200,10 +226,11 @@ void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
 
 void ChildIndex::assign(const std::vector<VxeLine *> &list) {
   if (!rec_ && list.empty()) return;
-  Rec &r = rec();
+  Rec &r = room(list.size(), true);  // first: a failure changes nothing
   treeClear();
-  for (VxeLine *c : r.list) c->place_ = nullptr;
-  r.list = list;
+  for (VxeLine *c : *this) c->place_ = nullptr;
+  std::copy(list.begin(), list.end(), r.items());
+  r.size = uint32_t(list.size());
   r.len = r.cnt = 0;
   for (VxeLine *c : list) {
     Q_ASSERT(!c->place_);
@@ -216,8 +243,8 @@ void ChildIndex::assign(const std::vector<VxeLine *> &list) {
 }
 
 void ChildIndex::treeBuild() {
-  for (size_t i = 0; i < rec_->list.size(); ++i) {
-    VxeLine *c = rec_->list[i];
+  for (size_t i = 0; i < rec_->size; ++i) {
+    VxeLine *c = rec_->items()[i];
     c->place_ = nullptr;
     treeInsert(int(i), c, taken(c));
   }
@@ -227,7 +254,7 @@ void ChildIndex::treeClear() {
   if (!rec_->root) return;
   freeNodes(rec_->root);
   rec_->root = nullptr;
-  for (VxeLine *c : rec_->list) c->place_ = &kShortLeaf;
+  for (VxeLine *c : *this) c->place_ = &kShortLeaf;
 }
 
 void ChildIndex::treeInsert(int pos, VxeLine *child, const Sums &d) {
@@ -338,7 +365,7 @@ void ChildIndex::rootShrink() {
 ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
   Sums acc;
   if (child->place_ == &kShortLeaf) {
-    for (const VxeLine *c : rec_->list) {
+    for (const VxeLine *c : *this) {
       if (c == child) break;
       acc += taken(c);
     }
@@ -353,8 +380,8 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
 ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
   if (rec_ && !rec_->root) {
-    for (size_t k = 0; k < rec_->list.size() && int(k) < index; ++k)
-      acc += taken(rec_->list[k]);
+    for (size_t k = 0; k < rec_->size && int(k) < index; ++k)
+      acc += taken(rec_->items()[k]);
     return acc;
   }
   for (const Node *n = rec_ ? rec_->root : nullptr; n && index > 0;) {
@@ -373,7 +400,7 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
   rel = std::max(rel, 0);
   Found f;
   if (rec_ && !rec_->root) {
-    for (VxeLine *c : rec_->list) {
+    for (VxeLine *c : *this) {
       if (f.before.len + taken(c).len > rel) {
         f.child = c;
         return f;
@@ -401,7 +428,7 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
 }
 
 std::string ChildIndex::check() const {
-  const std::vector<VxeLine *> &children = list();
+  const ChildList &children = list();
   Sums all;
   for (const VxeLine *c : children) all += taken(c);
   if (all.len != len() || all.cnt != cnt()) return "children sums";

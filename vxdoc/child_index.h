@@ -7,17 +7,73 @@
 // rewrites one leaf and the entries above it: the cost is the tree's height (a logarithm of the
 // sibling count) times the size of a node, not the sibling count.
 //
-// Most lines have no children: the line then holds a null pointer only, and the list, sums and
-// tree live in one record made when the first child arrives. The record stays until the line
-// goes, so a reference to `list()` taken from a line with children stays valid.
+// Most lines have no children: the line then holds a null pointer only, and the sums, the tree
+// root and the list itself live in one record made when the first child arrives; the list is
+// the record's tail, so a parent costs one allocation. The record grows by doubling and moves
+// when it does, so iterators into the list go stale on an insert as a vector's do; a reference
+// to the list (`const ChildList &`) is a reference to the line's own member and stays valid
+// while the line lives.
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include <QtGlobal>
+
 class VxeLine;
 
-class ChildIndex {
+/// The children of a line, read-only. It cannot be copied: a caller that changes the tree while
+/// it walks the list takes a copy with `toVector`, and one that only reads holds a reference.
+class ChildList {
  public:
   struct Node;
+  using value_type = VxeLine *;
+  using const_iterator = VxeLine *const *;
+  using iterator = const_iterator;
+  using const_reverse_iterator = std::reverse_iterator<const_iterator>;
+  using reverse_iterator = const_reverse_iterator;
+
+  ChildList(const ChildList &) = delete;
+  ChildList &operator=(const ChildList &) = delete;
+
+  const_iterator begin() const { return rec_ ? rec_->items() : nullptr; }
+  const_iterator end() const { return rec_ ? rec_->items() + rec_->size : nullptr; }
+  const_reverse_iterator rbegin() const { return const_reverse_iterator(end()); }
+  const_reverse_iterator rend() const { return const_reverse_iterator(begin()); }
+  size_t size() const { return rec_ ? rec_->size : 0; }
+  bool empty() const { return size() == 0; }
+  VxeLine *operator[](size_t i) const {
+    Q_ASSERT(i < size());
+    return begin()[i];
+  }
+  VxeLine *front() const { return (*this)[0]; }
+  VxeLine *back() const { return (*this)[size() - 1]; }
+  /// The index of `child`; -1 when it is not in the list.
+  int indexOf(const VxeLine *child) const;
+  /// A copy of the list, for a caller that changes the tree while it walks it.
+  std::vector<VxeLine *> toVector() const { return {begin(), end()}; }
+  /// The list of a line without children.
+  static const ChildList &none();
+
+ protected:
+  ChildList() = default;
+  ~ChildList() = default;
+
+  // The record: sums, tree root, then `cap` child pointers of which the first `size` are used.
+  struct Rec {
+    uint32_t size;
+    uint32_t cap;
+    int len;
+    int cnt;
+    Node *root;
+    VxeLine **items() { return reinterpret_cast<VxeLine **>(this + 1); }
+    VxeLine *const *items() const { return reinterpret_cast<VxeLine *const *>(this + 1); }
+  };
+  Rec *rec_ = nullptr;
+};
+
+class ChildIndex : public ChildList {
+ public:
   /// Sums over a run of children: how many, their positions (each child's length plus one for
   /// its break) and their visited lines.
   struct Sums {
@@ -48,8 +104,8 @@ class ChildIndex {
   ChildIndex(const ChildIndex &) = delete;
   ChildIndex &operator=(const ChildIndex &) = delete;
 
-  /// The children in order; a shared empty list for a line that never had any.
-  const std::vector<VxeLine *> &list() const { return rec_ ? rec_->list : kNone; }
+  /// The children in order.
+  const ChildList &list() const { return *this; }
   /// Positions of all children (each one's length plus one for its break).
   int len() const { return rec_ ? rec_->len : 0; }
   /// Visited lines of all children.
@@ -82,18 +138,13 @@ class ChildIndex {
   std::string check() const;
 
  private:
-  struct Rec {
-    std::vector<VxeLine *> list;
-    int len = 0;
-    int cnt = 0;
-    Node *root = nullptr;
-  };
-  static const std::vector<VxeLine *> kNone;
   static Node kShortLeaf;
 
   // What one child takes: one entry, its positions with its break, its visited lines.
   static Sums taken(const VxeLine *child);
-  Rec &rec();
+  // The record with room for `count` children, made or grown (it may move); `exact` grows it to
+  // just that, otherwise it at least doubles, so that inserts cost amortised constant time.
+  Rec &room(size_t count, bool exact);
   // The tree over the whole list is made, or dropped (the children then keep kShortLeaf).
   void treeBuild();
   void treeInsert(int pos, VxeLine *child, const Sums &d);
@@ -102,6 +153,4 @@ class ChildIndex {
   void split(Node *n, bool appended);
   void mergeSparse(Node *n);
   void rootShrink();
-
-  Rec *rec_ = nullptr;
 };

@@ -69,7 +69,7 @@ void tableCorrection(VxeLine *table) {
     table->attrSetValue(LineAttr::blk, "");
     return;
   }
-  const std::vector<VxeLine *> &rows = table->children();
+  const ChildList &rows = table->children();
   int n = int(rows.size());
   bool captionMissing = rows.back()->childrenCount() > 0;
   int lastRow = captionMissing ? n - 1 : n - 2;

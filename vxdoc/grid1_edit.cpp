@@ -34,7 +34,7 @@ Place placeOf(VxeLine *line) {
 
 // The rows of the block: every child but a last one without cells (the caption).
 std::vector<VxeLine *> rowsOf(VxeLine *block) {
-  std::vector<VxeLine *> rows = block->children();
+  std::vector<VxeLine *> rows = block->children().toVector();
   if (!rows.empty() && rows.back()->childrenCount() == 0) rows.pop_back();
   return rows;
 }
@@ -72,7 +72,7 @@ VxeLine *gridSet(VxeLine *line, OptInt caret, bool on, OptInt undoUid) {
   int pos = line->parentIndex() + 1;
   VxeLine *first = nullptr;
   for (VxeLine *row : rowsOf(line))
-    for (VxeLine *cell : std::vector<VxeLine *>(row->children())) {
+    for (VxeLine *cell : row->children().toVector()) {
       if (!first) first = cell->first();
       pos += cell->opGiveChildren(parent, uid, 0, std::nullopt, pos);
     }

@@ -24,9 +24,8 @@ bool is(const VxeLine *l, const GridCellType &t) { return l && grid2Type(l) == t
 void setW(VxeLine *l, int w, OptInt uid) { grid2rec::attrSet(l, LineAttr::cellW, w, uid); }
 
 // The header row of a table; empty when the table has no rows.
-const std::vector<VxeLine *> &headerCells(VxeLine *table) {
-  static const std::vector<VxeLine *> kNone;
-  return table && table->first() ? table->first()->children() : kNone;
+const ChildList &headerCells(VxeLine *table) {
+  return table && table->first() ? table->first()->children() : ChildList::none();
 }
 
 int minOfTable(VxeLine *x) {
@@ -50,7 +49,7 @@ void fixedTableAdjust(VxeLine *x, int width, OptInt uid) {
 int grid2TableCellWidth(VxeLine *cell) {
   VxeLine *row = cell->parent();
   VxeLine *table = row ? row->parent() : nullptr;
-  const std::vector<VxeLine *> &header = headerCells(table);
+  const ChildList &header = headerCells(table);
   if (header.empty()) throw std::runtime_error("broken header column");
   int c = cell->parentIndex();
   int spanEnd = std::min<int>(int(header.size()), c + span(cell, LineAttr::mergeH));

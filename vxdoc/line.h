@@ -119,8 +119,9 @@ class VxeLine {
   const Content &content() const { return content_; }
   /// One character id per character position of `content`.
   const CharIds &ids() const { return ids_; }
-  /// Empty stands for "no children".
-  const std::vector<VxeLine *> &children() const { return kids_.list(); }
+  /// Empty stands for "no children". A reference stays valid while the line lives; iterators
+  /// go stale when the children change. `toVector()` copies it for a walk that changes them.
+  const ChildList &children() const { return kids_.list(); }
   VxeLine *parent() const { return parent_; }
   /// The description line (caption); its parent is this line.
   VxeLine *desc() const { return side_ ? side_->desc : nullptr; }
@@ -503,6 +504,7 @@ class VxeLine {
   friend class LineReader;
   template <class Out>
   friend class LineWriter;
+  friend class ChildList;  // its tree nodes set a child's place_
   friend class ChildIndex;
   // After a field the index depends on changed: recomputes this line and its ancestors.
   void indexRefresh();

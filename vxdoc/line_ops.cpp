@@ -148,7 +148,7 @@ void VxeLine::changeParent(VxeLine *parent, int pos) {
 
 int VxeLine::giveChildren(VxeLine *target, int pos) {
   if (children().empty()) return 0;
-  std::vector<VxeLine *> moved = children();
+  std::vector<VxeLine *> moved = children().toVector();
   for (VxeLine *c : moved) childrenRemove(c);
   for (VxeLine *c : moved) {
     target->childrenAdd(c, pos < 0 ? -1 : pos++);

@@ -180,7 +180,7 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
 void migrateKeeping(VxeSubDoc &sd, VxeLine *block) {
   VxeLine *parent = block->parent();
   if (!parent || !block->inTree()) return;
-  std::vector<VxeLine *> siblings = parent->children();
+  std::vector<VxeLine *> siblings = parent->children().toVector();
   Json stored = block->jsonGet({.withCharId = true, .withChildren = true});
   try {
     migrateBlock(block);

@@ -115,7 +115,7 @@ void VxeDoc::rangeDelete(int start, int end, OptInt caret, OptInt undoUid, bool 
     int at = e->opGiveChildren(target, step, 0, std::nullopt, 0);
     for (VxeLine *l : plan.rescued) l->opChangeParent(target, step, at++);
   } else {
-    const std::vector<VxeLine *> own = s->children();
+    const std::vector<VxeLine *> own = s->children().toVector();
     for (auto it = own.rbegin(); it != own.rend(); ++it) (*it)->opDelLine(caret, step, true, true);
     e->opGiveChildren(s, step, 0, std::nullopt, 0);
     // They stand where K stood; behind S's parent's last child when K hangs higher up.

@@ -20,7 +20,7 @@ const UndoSnapshot kNoSnap;
 
 std::optional<std::vector<VxeLine *>> childrenCopy(const VxeLine *line) {
   if (!line || line->children().empty()) return std::nullopt;
-  return line->children();
+  return line->children().toVector();
 }
 
 // A line's map as a snapshot keeps it: without children, with its character ids, so that the
@@ -79,7 +79,7 @@ Json listMaps(const std::optional<std::vector<VxeLine *>> &list, const VxeLine *
 }
 
 bool sameList(const VxeLine *line, const std::optional<std::vector<VxeLine *>> &list) {
-  return list ? line->children() == *list : line->children().empty();
+  return list ? std::ranges::equal(line->children(), *list) : line->children().empty();
 }
 
 void childrenThroughRecord(VxeLine *line, Json maps, OptInt caret) {

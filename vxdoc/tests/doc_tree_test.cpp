@@ -96,7 +96,7 @@ TEST(DocTree, RemovingAtAnIndexOutsideTheChildrenFails) {
   VxeDoc doc;
   VxeLine *a = doc.root()->lineAdd(true);
   for (int index : {1, 5, -1}) EXPECT_THROW(doc.root()->childrenRemoveAt(index), std::out_of_range) << index;
-  EXPECT_EQ(doc.root()->children(), std::vector<VxeLine *>{a});
+  EXPECT_EQ(doc.root()->children().toVector(), std::vector<VxeLine *>{a});
   doc.root()->childrenRemoveAt(0);
   EXPECT_TRUE(doc.root()->children().empty());
 }

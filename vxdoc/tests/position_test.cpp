@@ -380,7 +380,14 @@ TEST_P(ManyChildren, FollowAPlainRecomputation) {
   std::mt19937 rng(5);
   auto chance = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
   auto text = [&](VxeLine *l) { l->contentReplace(Content{CNode(QString(chance(4) * 3, QChar('x')))}); };
-  for (int i = 0; i < tc.start; ++i) text(root->lineAdd(true));
+  // The children as a plain list, against a reference taken once: the list moves when it grows
+  // past its room, the reference must not go stale.
+  std::vector<VxeLine *> model;
+  const ChildList &held = root->children();
+  for (int i = 0; i < tc.start; ++i) {
+    model.push_back(root->lineAdd(true));
+    text(model.back());
+  }
   int grownPast = 0, shrunkTo = 0;  // times the count went above 8 and back to 4 or fewer
   bool above = tc.start > 8;
   // The plain sums: each child's length plus its break, its visited lines.
@@ -393,7 +400,8 @@ TEST_P(ManyChildren, FollowAPlainRecomputation) {
     return s;
   };
   auto compare = [&](int round) {
-    const std::vector<VxeLine *> &kids = root->children();
+    ASSERT_TRUE(std::ranges::equal(held, model)) << "round " << round;
+    const ChildList &kids = root->children();
     const int n = int(kids.size());
     for (int probe = 0; probe < 8 && n > 0; ++probe) {
       const int i = chance(n);
@@ -417,19 +425,33 @@ TEST_P(ManyChildren, FollowAPlainRecomputation) {
     const int n = root->childrenCount();
     switch (chance(8)) {
       case 0:
-      case 1: text(root->lineAdd(true, {}, LineType::normal, chance(n + 1))); break;
+      case 1: {
+        const int at = chance(n + 1);
+        model.insert(model.begin() + at, root->lineAdd(true, {}, LineType::normal, at));
+        text(model[size_t(at)]);
+        break;
+      }
       case 2:
-        if (n > 0) root->childrenRemoveAt(chance(n));
+        if (n > 0) {
+          const int at = chance(n);
+          root->childrenRemoveAt(at);
+          model.erase(model.begin() + at);
+        }
         break;
       case 3:  // a run of neighbours goes, as a deleted range takes them
-        for (int at = n > 0 ? chance(n) : 0, k = chance(tc.maxRun); k > 0 && at < root->childrenCount(); --k)
+        for (int at = n > 0 ? chance(n) : 0, k = chance(tc.maxRun); k > 0 && at < root->childrenCount(); --k) {
           root->childrenRemoveAt(at);
+          model.erase(model.begin() + at);
+        }
         break;
       case 4:
         if (n > 0) {
           VxeLine *l = root->children()[size_t(chance(n))];
+          const int to = chance(n);
           root->childrenRemove(l);
-          root->childrenAdd(l, chance(n));
+          root->childrenAdd(l, to);
+          std::erase(model, l);
+          model.insert(model.begin() + to, l);
         }
         break;
       case 5:
@@ -446,10 +468,11 @@ TEST_P(ManyChildren, FollowAPlainRecomputation) {
         break;
       case 7:
         if (chance(20) == 0) {
-          std::vector<VxeLine *> list = root->children();
+          std::vector<VxeLine *> list = root->children().toVector();
           std::shuffle(list.begin(), list.end(), rng);
           list.resize(list.size() / 2 + size_t(chance(int(list.size()) / 2 + 1)));
           root->childrenSet(list);
+          model = list;
         }
         break;
     }
