@@ -1,27 +1,83 @@
 #include "vxdoc/content.h"
 
+#include <cstddef>
 #include <stdexcept>
+#include <type_traits>
 
 #include "vxdoc/json_depth.h"
 
+// A text element's QString must put its size, never negative, where a map element keeps its
+// tag: QString holds nothing but its data pointer, whose members are public and laid out
+// (header, data, size) as the static_asserts pin down.
+static_assert(std::is_standard_layout_v<QString> && std::is_standard_layout_v<QString::DataPointer>);
+static_assert(sizeof(QString) == sizeof(QString::DataPointer) && sizeof(QString) == 3 * sizeof(void *));
+static_assert(offsetof(QString::DataPointer, size) == 2 * sizeof(void *));
+static_assert(std::is_same_v<decltype(QString::DataPointer::size), qint64>);
+static_assert(alignof(QString) <= alignof(void *));
+static_assert(std::is_standard_layout_v<CNode> && sizeof(CNode) == sizeof(QString));
+
 CNode::CNode(Json map) {
-  auto n = std::make_shared<MapNode>();
+  auto *n = new MapNode;
   auto ty = map.find("ty");
   n->ty = ty == map.end() || !ty->is_string() ? std::string("st") : ty->get<std::string>();
   auto v = map.find("v");
   if (v != map.end() && v->is_string()) n->value = v->get<std::string>();
-  if (n->ty == "im")
-    n->kind = Kind::item;
-  else if (n->ty == "at")
-    n->kind = Kind::attach;
-  else if (n->ty == "lk")
-    n->kind = Kind::link;
-  else if (n->ty == "ul")
-    n->kind = Kind::underline;
-  else
-    n->kind = Kind::style;
+  Kind kind = n->ty == "im"   ? Kind::item
+              : n->ty == "at" ? Kind::attach
+              : n->ty == "lk" ? Kind::link
+              : n->ty == "ul" ? Kind::underline
+                              : Kind::style;
   n->map = std::move(map);
-  v_ = std::shared_ptr<const MapNode>(std::move(n));
+  ::new (static_cast<void *>(raw_)) MapRef{n, 0, kMapTag | quint64(kind)};
+}
+
+void CNode::copyFrom(const CNode &o) noexcept {
+  if (o.isText()) {
+    ::new (static_cast<void *>(raw_)) QString(o.text());
+  } else {
+    o.ref().node->refs.fetch_add(1, std::memory_order_relaxed);
+    ::new (static_cast<void *>(raw_)) MapRef(o.ref());
+  }
+}
+
+void CNode::moveFrom(CNode &o) noexcept {
+  if (o.isText()) {
+    ::new (static_cast<void *>(raw_)) QString(std::move(o.text()));
+  } else {
+    ::new (static_cast<void *>(raw_)) MapRef(o.ref());
+    ::new (static_cast<void *>(o.raw_)) QString();
+  }
+}
+
+void CNode::destroy() noexcept {
+  if (isText()) {
+    std::destroy_at(&text());
+  } else {
+    const MapNode *n = ref().node;
+    if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n;
+  }
+}
+
+CNode &CNode::operator=(const CNode &o) noexcept {
+  if (this == &o) return *this;
+  if (isText() && o.isText()) {
+    text() = o.text();
+  } else {
+    destroy();
+    copyFrom(o);
+  }
+  return *this;
+}
+
+CNode &CNode::operator=(CNode &&o) noexcept {
+  if (this == &o) return *this;
+  if (isText() && o.isText()) {
+    text() = std::move(o.text());
+  } else {
+    destroy();
+    moveFrom(o);
+  }
+  return *this;
 }
 
 const std::string &CNode::ty() const {

@@ -7,10 +7,12 @@
 // map, in edit records, the clipboard and joint editing, so `contentToJson(contentFromJson(x))`
 // gives x back for every loaded list.
 #include <QString>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
 #include <functional>
-#include <memory>
+#include <new>
 #include <string>
-#include <variant>
 #include <vector>
 
 #include "cobase/json.h"
@@ -21,22 +23,46 @@
 /// A map is immutable once made and shared between copies (content is copied into undo entries,
 /// cuts and records); its kind, "ty" and "v" are read once when it is made, so the measuring and
 /// style queries that run on every keystroke never look into the JSON map.
+///
+/// Layout (24 bytes, the size of a QString, so a one-run content list costs 32): the element
+/// holds either a QString or a map reference {node, spare word, tag}. Both put a signed 64-bit
+/// word at byte 16: the QString's size, never negative, or the tag, the sign bit set with the
+/// kind in its low byte. So telling a run from a map, the kind and the width read that one word
+/// and never the map's heap node nor the run's text. The static_asserts in content.cpp check
+/// that QString's layout puts its size there.
 class CNode {
  public:
   /// What a map stands for; decides its width without a lookup.
   enum class Kind : quint8 { text, style, item, attach, link, underline };
 
-  CNode(QString text) : v_(std::move(text)) {}
-  CNode(const char *text) : v_(QString::fromUtf8(text)) {}
+  CNode(QString text) noexcept { ::new (static_cast<void *>(raw_)) QString(std::move(text)); }
+  CNode(const char *text) : CNode(QString::fromUtf8(text)) {}
   /// `map` must be a JSON object.
   CNode(Json map);
+  CNode(const CNode &o) noexcept { copyFrom(o); }
+  /// The source is left an empty text run.
+  CNode(CNode &&o) noexcept { moveFrom(o); }
+  CNode &operator=(const CNode &o) noexcept;
+  CNode &operator=(CNode &&o) noexcept;
+  ~CNode() { destroy(); }
 
-  bool isText() const { return v_.index() == 0; }
-  bool isMap() const { return v_.index() == 1; }
-  const QString &text() const { return std::get<QString>(v_); }
-  QString &text() { return std::get<QString>(v_); }
+  bool isText() const { return tag() >= 0; }
+  bool isMap() const { return tag() < 0; }
+  /// The run; only for a text run.
+  const QString &text() const {
+    Q_ASSERT(isText());
+    return *std::launder(reinterpret_cast<const QString *>(raw_));
+  }
+  QString &text() {
+    Q_ASSERT(isText());
+    return *std::launder(reinterpret_cast<QString *>(raw_));
+  }
+  /// The map; only for a map.
   const Json &map() const { return node().map; }
-  Kind kind() const { return isText() ? Kind::text : node().kind; }
+  Kind kind() const {
+    qint64 t = tag();
+    return t >= 0 ? Kind::text : Kind(quint8(t));
+  }
 
   /// The kind of a map: its "ty", "st" when it has none; "" for a text run.
   const std::string &ty() const;
@@ -51,19 +77,48 @@ class CNode {
   /// A style marker: a map whose kind is not "ul", "lk", "at" or "im".
   bool isStyle() const { return kind() == Kind::style; }
   /// Character positions taken: code units of a run, 1 for an inline item or attachment.
-  int width() const { return isText() ? int(text().size()) : isObject() ? 1 : 0; }
+  int width() const {
+    qint64 t = tag();
+    if (t >= 0) return int(t);
+    Kind k = Kind(quint8(t));
+    return k == Kind::item || k == Kind::attach ? 1 : 0;
+  }
 
   bool operator==(const CNode &o) const;
 
  private:
+  // The shared, immutable part of a map, counted by the elements that refer to it.
   struct MapNode {
+    mutable std::atomic<quint32> refs{1};
     Json map;
     std::string ty;
     std::string value;
-    Kind kind;
   };
-  const MapNode &node() const { return *std::get<std::shared_ptr<const MapNode>>(v_); }
-  std::variant<QString, std::shared_ptr<const MapNode>> v_;
+  // What a map element holds in place of a QString.
+  struct MapRef {
+    const MapNode *node;
+    quint64 spare;
+    quint64 tag;  // kMapTag | kind
+  };
+  static constexpr quint64 kMapTag = quint64(1) << 63;
+  static constexpr size_t kTagAt = 2 * sizeof(void *);
+
+  // The word at byte 16, read as bytes: it belongs to whichever of the two the element holds.
+  qint64 tag() const {
+    qint64 t;
+    std::memcpy(&t, raw_ + kTagAt, sizeof t);
+    return t;
+  }
+  const MapRef &ref() const { return *std::launder(reinterpret_cast<const MapRef *>(raw_)); }
+  const MapNode &node() const {
+    Q_ASSERT(isMap());
+    return *ref().node;
+  }
+  void copyFrom(const CNode &o) noexcept;
+  void moveFrom(CNode &o) noexcept;
+  void destroy() noexcept;
+
+  alignas(void *) std::byte raw_[3 * sizeof(void *)];
 };
 
 /// Most lines hold one text run: that one is kept inside the list, without a heap block.

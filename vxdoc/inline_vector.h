@@ -4,10 +4,10 @@
 // model uses, with the same meaning, so callers read it as a vector.
 //
 // Invariants: while `onHeap_` is clear the elements live in `store_` (at most one of them);
-// else `store_` holds the address of the first element of a heap block, whose element count
-// sits in a header just before it (malloc rounds a block of 32-byte elements up past those 8
-// bytes anyway, and the object keeps 4 bytes of its own free for its owner's use); `size_` <=
-// `capacity()`.
+// else `store_` holds the address of the first element of a heap block, whose capacity sits in
+// a header just before it; `size_` <= `capacity()`. The object is one element and 8 bytes: the
+// count and 4 bytes left free for its owner's use (a [[no_unique_address]] member, as a line's
+// content list is, lets the next member sit in them).
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>

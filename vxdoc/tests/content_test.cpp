@@ -1,6 +1,8 @@
 // Content lists: measuring, mapping positions, inserting, cutting and normalising.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vxdoc/content.h"
 #include "vxdoc/txt_style.h"
 
@@ -73,6 +75,80 @@ std::string list(std::initializer_list<std::string> parts) {
   std::string out = "[";
   for (const std::string &p : parts) out += (out.size() > 1 ? ", " : "") + p;
   return out + "]";
+}
+
+// An element holds a run or a map in one 24-byte slot: a copy shares the map, a moved map leaves
+// the source an empty run, assignment between the two kinds frees what was there (the sanitizer
+// build's leak check and use-after-free check watch this), and the kind and width come out
+// right after each.
+TEST(Content, ElementCopyMoveAndAssignAcrossKinds) {
+  EXPECT_EQ(sizeof(CNode), 24u);
+  EXPECT_EQ(sizeof(Content), 32u);
+  struct Made {
+    const char *name;
+    std::function<CNode()> make;
+    CNode::Kind kind;
+    int width;
+  } made[] = {
+      {"empty run", [] { return CNode(QString()); }, CNode::Kind::text, 0},
+      {"literal", [] { return CNode(QStringLiteral("static text")); }, CNode::Kind::text, 11},
+      {"run", [] { return CNode(QString("a run long enough to live on the heap")); }, CNode::Kind::text, 37},
+      {"marker", [] { return CNode(Json::parse(B)); }, CNode::Kind::style, 0},
+      {"no ty", [] { return CNode(Json{{"x", 1}}); }, CNode::Kind::style, 0},
+      {"item", [] { return CNode(Json::parse(kImg)); }, CNode::Kind::item, 1},
+      {"attachment", [] { return CNode(Json{{"ty", "at"}, {"id", "k"}}); }, CNode::Kind::attach, 1},
+      {"link", [] { return CNode(Json{{"ty", "lk"}, {"v", "u"}}); }, CNode::Kind::link, 0},
+      {"underline", [] { return CNode(Json{{"ty", "ul"}}); }, CNode::Kind::underline, 0},
+  };
+  auto check = [](const CNode &n, const Made &m, const std::string &what) {
+    SCOPED_TRACE(what);
+    EXPECT_EQ(n.kind(), m.kind);
+    EXPECT_EQ(n.isText(), m.kind == CNode::Kind::text);
+    EXPECT_EQ(n.isMap(), m.kind != CNode::Kind::text);
+    EXPECT_EQ(n.width(), m.width);
+    EXPECT_EQ(n, m.make());
+    if (n.isText()) {
+      EXPECT_EQ(n.text(), m.make().text());
+      EXPECT_EQ(n.ty(), "");
+    } else {
+      EXPECT_EQ(n.map(), m.make().map());
+    }
+  };
+  for (const Made &a : made) {
+    check(a.make(), a, a.name);
+    CNode copy = a.make();
+    CNode copied(copy);
+    if (copy.isMap()) {
+      EXPECT_EQ(&copy.map(), &copied.map()) << a.name << ": a copy shares the map";
+    }
+    CNode moved(std::move(copy));
+    EXPECT_TRUE(copy.isText()) << a.name;
+    EXPECT_TRUE(copy.text().isEmpty()) << a.name;
+    check(moved, a, std::string(a.name) + " moved");
+    check(copied, a, std::string(a.name) + " copied");
+    copied = copied;
+    check(copied, a, std::string(a.name) + " assigned to itself");
+    for (const Made &b : made) {
+      std::string what = std::string(a.name) + " <- " + b.name;
+      CNode x = a.make(), y = b.make();
+      x = y;
+      check(x, b, what + " (copy)");
+      check(y, b, what + " (copy source)");
+      CNode z = a.make();
+      z = std::move(y);
+      check(z, b, what + " (move)");
+      // As with QString, a run moved onto a run may leave the old text in the source.
+      EXPECT_TRUE(y.isText()) << what;
+      if (b.kind != CNode::Kind::text) {
+        EXPECT_TRUE(y.text().isEmpty()) << what;
+      }
+      // A run changed through its reference keeps the element a run of the new width.
+      if (z.isText()) {
+        z.text() += "xy";
+        EXPECT_EQ(z.width(), b.width + 2) << what;
+      }
+    }
+  }
 }
 
 TEST(Content, Insert) {

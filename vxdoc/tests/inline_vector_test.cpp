@@ -11,45 +11,78 @@
 
 namespace {
 
-using Strings = InlineVector<std::string>;
+// The element types the random edits run on; each element is described by a string, and the
+// std::vector of descriptions is what the vector must follow.
+struct StringElems {
+  using Elem = std::string;
+  // Long enough that no text sits in the string object itself.
+  static Elem make(int n) { return "element number " + std::to_string(n) + " of this edit"; }
+  static std::string describe(const Elem &e) { return e; }
+};
 
-void expectSame(const Strings &v, const std::vector<std::string> &plain) {
+// Content elements of all three shapes: a run, a marker and an inline item. The description
+// carries the kind and the width, so an element whose slot was mixed up by a move shows.
+struct CNodeElems {
+  using Elem = CNode;
+  static Elem make(int n) {
+    QString text = QString("element number %1 of this edit").arg(n);
+    switch (n % 3) {
+      case 0:
+        return CNode(text);
+      case 1:
+        return CNode(Json{{"ty", "fb"}, {"v", text.toStdString()}});
+      default:
+        return CNode(Json{{"ty", "im"}, {"id", text.toStdString()}});
+    }
+  }
+  static std::string describe(const Elem &e) {
+    std::string head = std::to_string(int(e.kind())) + "/" + std::to_string(e.width()) + " ";
+    return head + (e.isText() ? e.text().toStdString() : e.map().dump());
+  }
+};
+
+template <class Traits>
+void expectSame(const InlineVector<typename Traits::Elem> &v, const std::vector<std::string> &plain) {
   ASSERT_EQ(v.size(), plain.size());
   EXPECT_EQ(v.empty(), plain.empty());
-  EXPECT_EQ(std::vector<std::string>(v.begin(), v.end()), plain);
+  std::vector<std::string> described;
+  for (const auto &e : v) described.push_back(Traits::describe(e));
+  EXPECT_EQ(described, plain);
   EXPECT_GE(v.capacity(), v.size());
 }
 
-TEST(InlineVector, FollowsStdVectorUnderRandomEdits) {
+template <class Traits>
+void followsStdVectorUnderRandomEdits() {
+  using Elem = typename Traits::Elem;
+  using Vec = InlineVector<Elem>;
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);
     auto below = [&](size_t n) { return size_t(std::uniform_int_distribution<size_t>(0, n - 1)(rng)); };
-    Strings v;
+    Vec v;
     std::vector<std::string> plain;
     int made = 0;
-    // Long enough that no text sits in the string object itself.
-    auto fresh = [&] { return "element number " + std::to_string(made++) + " of this edit"; };
+    auto fresh = [&] { return Traits::make(made++); };
     for (int step = 0; step < 600; ++step) {
       size_t at = below(plain.size() + 1);
       switch (below(11)) {
         case 0: {
-          std::string s = fresh();
+          Elem s = fresh();
           v.push_back(s);
-          plain.push_back(s);
+          plain.push_back(Traits::describe(s));
           break;
         }
         case 1: {
-          std::string s = fresh();
+          Elem s = fresh();
           v.insert(v.begin() + at, s);
-          plain.insert(plain.begin() + at, s);
+          plain.insert(plain.begin() + at, Traits::describe(s));
           break;
         }
         case 2: {
-          std::vector<std::string> items(below(4));
-          for (auto &s : items) s = fresh();
+          std::vector<Elem> items;
+          for (size_t n = below(4); n > 0; --n) items.push_back(fresh());
           v.insert(v.begin() + at, items.begin(), items.end());
-          plain.insert(plain.begin() + at, items.begin(), items.end());
+          for (const Elem &s : items) plain.insert(plain.begin() + at++, Traits::describe(s));
           break;
         }
         case 3:
@@ -85,16 +118,16 @@ TEST(InlineVector, FollowsStdVectorUnderRandomEdits) {
         case 7: {
           char c = char('0' + below(10));
           auto holds = [c](const std::string &s) { return s.back() == c || s.find(c) == 15; };
-          size_t gone = v.eraseIf(holds);
+          size_t gone = v.eraseIf([&](const Elem &e) { return holds(Traits::describe(e)); });
           EXPECT_EQ(gone, std::erase_if(plain, holds));
           break;
         }
         case 8: {
-          Strings copy(v);
-          Strings moved(std::move(copy));
+          Vec copy(v);
+          Vec moved(std::move(copy));
           EXPECT_TRUE(copy.empty());
           v = moved;
-          expectSame(moved, plain);
+          expectSame<Traits>(moved, plain);
           break;
         }
         case 9:
@@ -107,18 +140,26 @@ TEST(InlineVector, FollowsStdVectorUnderRandomEdits) {
           }
           break;
         case 10: {
-          Strings other{fresh()};
-          std::vector<std::string> otherPlain{other.front()};
+          Vec other{fresh()};
+          std::vector<std::string> otherPlain{Traits::describe(other.front())};
           v.swap(other);
           plain.swap(otherPlain);
-          expectSame(other, otherPlain);
+          expectSame<Traits>(other, otherPlain);
           break;
         }
       }
-      expectSame(v, plain);
-      if (HasFatalFailure()) return;
+      expectSame<Traits>(v, plain);
+      if (::testing::Test::HasFatalFailure()) return;
     }
   }
+}
+
+TEST(InlineVector, FollowsStdVectorUnderRandomEdits) {
+  followsStdVectorUnderRandomEdits<StringElems>();
+}
+
+TEST(InlineVector, FollowsStdVectorUnderRandomEditsOfContentElements) {
+  followsStdVectorUnderRandomEdits<CNodeElems>();
 }
 
 // A list of one text run holds it inline: copies share the text, moves leave the source empty.
