@@ -136,14 +136,17 @@ class TapeIn {
       i = e.after();
     }
   }
-  /// The entries of a list, each handed to `fn` while they are integers within the id range;
-  /// false at the first that is not (the ones before it were handed over).
+  /// The entries of a list, read straight off the tape, each handed to `fn` while they are
+  /// integers within the id range; false at the first that is not (the ones before it were
+  /// handed over). A note holds one id per character.
   template <class Fn>
   bool eachId(Fn &&fn) const {
-    for (size_t i = at_ + 1, end = closing(); i < end; i += 2) {
-      std::optional<qint64> v = TapeIn(*this, i).idValue();
-      if (!v) return false;
-      fn(*v);
+    for (const uint64_t *t = &doc_->tape[at_ + 1], *end = &doc_->tape[closing()]; t < end; t += 2) {
+      if (char(t[0] >> 56) != 'l') return false;
+      qint64 v;
+      std::memcpy(&v, t + 1, sizeof v);
+      if (v < -kMaxId || v > kMaxId) return false;
+      fn(v);
     }
     return true;
   }
@@ -568,25 +571,26 @@ class LineReader {
   // The line's character ids, up to `len` of them, taken in runs of consecutive ids (a line
   // typed in order is one run).
   void readIds(VxeLine *line, const In &list, int len) {
-    qint64 highest = 0, first = 0;
-    int run = 0, taken = int(line->ids_.size());
+    CharIds &ids = line->ids_;
+    qint64 highest = 0, first = 0, run = 0;
+    int taken = int(ids.size());
     auto take = [&](qint64 id) {
       highest = std::max(highest, id);
       if (taken == len) return;
       ++taken;
       if (run > 0 && first + run == id) return void(++run);
-      if (run > 0) line->ids_.insertRun(int(line->ids_.size()), first, run);
+      if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
       first = id;
       run = 1;
     };
     if constexpr (std::is_same_v<In, TapeIn>) {
-      // The walk stops at the first entry that is not an id (`idValue`, as `readId` tests it),
-      // and the read fails there: the element walk names the failure.
+      // The walk stops at the first entry that is not an id (the test `readId` makes), and the
+      // read fails there: the element walk names the failure.
       if (!list.eachId(take)) list.eachElement([](const In &e) { readId(e, "character id"); });
     } else {
       list.eachElement([&](const In &e) { take(readId(e, "character id")); });
     }
-    if (run > 0) line->ids_.insertRun(int(line->ids_.size()), first, run);
+    if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
   }
