@@ -2,6 +2,7 @@
 // either the stored text, appended to one buffer, or an nlohmann tree (jsonGet); the keys, their
 // order and when each is written are decided here once for both.
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -41,22 +42,21 @@ class TextOut {
     comma();
     string(k);
     put(':');
-    afterKey_ = true;
   }
   void value(const Json &v) {
-    lead();
+    comma();
     json(v);
   }
   void value(qint64 v) {
-    lead();
+    comma();
     number(v);
   }
   void text(const QString &s) {
-    lead();
+    comma();
     utf16(s);
   }
   void ids(const CharIds &ids) {
-    lead();
+    comma();
     put('[');
     for (int i = 0, n = ids.runCount(); i < n; ++i) {
       CharIds::Run r = ids.run(i);
@@ -73,14 +73,14 @@ class TextOut {
   }
 
  private:
-  // Room for `n` more bytes at the cursor.
+  // Room for `n` more bytes at the cursor: one test in line on every write.
   void room(size_t n) {
     if (size_t(end_ - o_) < n) grow(n);
   }
   // The string is lengthened a step at a time within its room (its new bytes are cleared
   // first), so that clearing and writing meet in the cache and the unused room is never
-  // touched; past the room, the room doubles.
-  void grow(size_t n) {
+  // touched; past the room, the room doubles. Kept out of line, so that `room` stays small.
+  [[gnu::noinline]] void grow(size_t n) {
     constexpr size_t kStep = size_t(128) << 10;
     size_t used = size_t(o_ - buf_.data());
     if (used + n > buf_.capacity()) buf_.reserve(std::max(buf_.capacity() * 2, used + n));
@@ -98,26 +98,18 @@ class TextOut {
     o_ += s.size();
   }
 
+  // Before a key, or a value that is not the first of its list nor right after its key (nor
+  // the whole text): the byte before tells, as no value ends in '{', '[' or ':'.
   void comma() {
-    if (!first_.back()) put(',');
-    first_.back() = false;
-  }
-  // A value: right after its key, or the next entry of a list (or the whole text).
-  void lead() {
-    if (afterKey_)
-      afterKey_ = false;
-    else if (!first_.empty())
-      comma();
+    if (o_ == buf_.data()) return;
+    char before = o_[-1];
+    if (before != '{' && before != '[' && before != ':') put(',');
   }
   void open(char c) {
-    lead();
+    comma();
     put(c);
-    first_.push_back(true);
   }
-  void close(char c) {
-    put(c);
-    first_.pop_back();
-  }
+  void close(char c) { put(c); }
 
   // Consecutive ids, by counting up in decimal text: a note holds one id per character. Ten
   // ids in a row differ in their last digit only, so the rest is carried once per ten.
@@ -254,6 +246,24 @@ class TextOut {
     o_ = o;
   }
 
+  // Four code units at `p` written at `o` as four bytes when each is ASCII that needs no
+  // escape, the most of most text; false, with nothing written, otherwise. Each unit is tested
+  // in its 16-bit lane of one word: a borrow out of a lane can only mark the lane above it too,
+  // so a false answer may be wrong but a true one never is.
+  static bool plainAscii4(const char16_t *p, char *o) {
+    if constexpr (std::endian::native != std::endian::little) return false;
+    constexpr uint64_t kLanes = 0x0001000100010001, kHigh = kLanes * 0x8000;
+    uint64_t w;
+    std::memcpy(&w, p, sizeof w);
+    if (w & (kLanes * 0xFF80)) return false;  // 0x80 or above
+    // Lanes where x is below k (all lanes are below 0x80 by now).
+    auto below = [](uint64_t x, uint64_t k) { return (x - kLanes * k) & ~x & kHigh; };
+    if (below(w, 0x20) | below(w ^ (kLanes * '"'), 1) | below(w ^ (kLanes * '\\'), 1)) return false;
+    uint32_t bytes = uint32_t((w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
+    std::memcpy(o, &bytes, sizeof bytes);
+    return true;
+  }
+
   // A text run, encoded straight from UTF-16; a lone half of a surrogate pair goes the way
   // QString's own conversion takes it.
   void utf16(const QString &s) {
@@ -264,6 +274,8 @@ class TextOut {
     char *o = o_;
     *o++ = '"';
     for (qsizetype i = 0; i < n; ++i) {
+      for (; i + 4 <= n && plainAscii4(p + i, o); i += 4) o += 4;
+      if (i == n) break;
       char32_t c = p[i];
       if (c < 0x80) {
         if (needsEscape(static_cast<unsigned char>(c)))
@@ -295,8 +307,6 @@ class TextOut {
   std::string &buf_;
   char *o_ = nullptr;    // the cursor
   char *end_ = nullptr;  // of the buffer
-  std::vector<bool> first_;  // per open map or list: nothing written in it yet
-  bool afterKey_ = false;
 };
 
 // ---- an nlohmann tree; entries are only ever added to the innermost open map or list, so the

@@ -485,6 +485,22 @@ TEST(StoredText, EveryKindOfValueReadsAsTheTreeReaderReadsIt) {
   }
 }
 
+// Text runs are written several code units at a time while they are plain ASCII: each
+// character that is not (escaped, at the ends of the plain range, beyond ASCII, a pair) is
+// written as the tree writer writes it at every place in such a group of units, and after runs
+// of every length.
+TEST(StoredText, TextRunsAreWrittenAsTheTreeWriterWritesThem) {
+  const char *odd[] = {"\"", "\\", "\n", "\x01", "\x1f", " ", "!", "#", "[", "]", "\x7f",
+                       "\xc2\x80", "\xc3\xa9", "\xdf\xbf", "\xe0\xa0\x80", "\xe2\x82\xac",
+                       "\xef\xbf\xbf", "\xf0\x9f\x98\x80"};
+  for (const char *c : odd)
+    for (int before = 0; before < 9; ++before) {
+      std::string text = std::string("abcdefghi").substr(0, size_t(before)) + c + "jklmnopq" + c + c;
+      std::string note = rootWith(Json{{"u", 2}, {"c", {text, {{"ty", "fb"}, {"v", c}}, text}}}.dump());
+      EXPECT_EQ(savedThroughText(note, false), savedThroughTree(note, false)) << Json(text).dump();
+    }
+}
+
 TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
   struct Case {
     const char *text, *error;
