@@ -17,7 +17,7 @@ class VxeDoc::Rollback {
   Rollback(VxeDoc *doc, VxeSubDoc *subDoc)
       : doc_(doc),
         subDoc_(subDoc),
-        lines_(doc->lines_.size()),
+        lines_(doc->lines_),
         subDocs_(doc->subDocArena_.size()),
         charIdCnt_(doc->charIdCnt),
         rootSubDoc_(doc->rootSubDoc_),
@@ -25,7 +25,7 @@ class VxeDoc::Rollback {
 
   void restore() {
     if (subDoc_ && subDoc_->commentLines.size() > commentLines_) subDoc_->commentLines.resize(commentLines_);
-    doc_->lines_.truncate(lines_);
+    lines_.rollback();
     doc_->subDocArena_.resize(subDocs_);
     doc_->charIdCnt = charIdCnt_;
     doc_->rootSubDoc_ = rootSubDoc_;
@@ -34,7 +34,8 @@ class VxeDoc::Rollback {
  private:
   VxeDoc *doc_;
   VxeSubDoc *subDoc_;
-  size_t lines_, subDocs_;
+  LineArena::Mark lines_;
+  size_t subDocs_;
   qint64 charIdCnt_;
   VxeSubDoc *rootSubDoc_;
   size_t commentLines_;

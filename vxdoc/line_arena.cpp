@@ -21,8 +21,8 @@ constexpr size_t kMostSlots = 256;  // a block of a long note stays a few tens o
 
 }  // namespace
 
-LineArena::Pool::Pool(size_t size, size_t align)
-    : size_((std::max(size, sizeof(void *)) + align - 1) / align * align), align_(align) {}
+LineArena::Pool::Pool(size_t size, size_t align, VxeLine *(*line)(void *))
+    : size_((std::max(size, sizeof(void *)) + align - 1) / align * align), align_(align), line_(line) {}
 
 LineArena::Pool::~Pool() {
   for (const Block &b : blocks_) {
@@ -61,19 +61,48 @@ void LineArena::Pool::give(void *slot) {
   VX_POISON(slot, size_);
 }
 
-LineArena::Pool &LineArena::poolOf(std::type_index type, size_t size, size_t align) {
+std::vector<const void *> LineArena::Pool::freeSorted() const {
+  std::vector<const void *> out;
+  for (void *slot = free_; slot;) {
+    out.push_back(slot);
+    VX_UNPOISON(slot, sizeof(void *));
+    void *next = *static_cast<void **>(slot);
+    VX_POISON(slot, sizeof(void *));
+    slot = next;
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+LineArena::~LineArena() {
+  eachLine([&](VxeLine *l) { destroy(l); });
+}
+
+LineArena::Pool &LineArena::poolOf(std::type_index type, size_t size, size_t align, VxeLine *(*line)(void *)) {
   auto it = pools_.find(type);
-  if (it == pools_.end()) it = pools_.emplace(type, Pool(size, align)).first;
+  if (it == pools_.end()) it = pools_.emplace(type, Pool(size, align, line)).first;
   return it->second;
 }
 
 void LineArena::destroy(VxeLine *line) {
   Pool &pool = pools_.at(typeid(*line));
+  void *slot = dynamic_cast<void *>(line);  // the whole object, whatever its class
   line->~VxeLine();
-  pool.give(line);
+  pool.give(slot);
+  --count_;
 }
 
 void LineArena::truncate(size_t count) {
-  for (size_t i = count; i < lines_.size(); ++i) destroy(lines_[i]);
-  lines_.resize(std::min(count, lines_.size()));
+  for (size_t i = count; i < made_.size(); ++i)
+    if (made_[i]) destroy(made_[i]);
+  made_.resize(std::min(count, made_.size()));
+}
+
+void LineArena::unmark() {
+  if (--marks_ > 0) return;
+  // A load lists every line it made: that room goes with the list. A record's few stay.
+  if (made_.capacity() > 64)
+    std::vector<VxeLine *>().swap(made_);
+  else
+    made_.clear();
 }

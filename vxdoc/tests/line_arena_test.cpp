@@ -1,5 +1,6 @@
-// The line store: lines of each class share blocks, every freed line is destroyed once, and a
-// slot is handed out again only after its line was freed.
+// The line store: lines of each class share blocks, every freed line is destroyed once, a slot
+// is handed out again only after its line was freed, and a mark's rollback frees just the lines
+// made since.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -60,14 +61,33 @@ TEST(LineArena, FreesEachLineOnceAndReusesOnlyFreedSlots) {
     EXPECT_EQ(reused, 20) << "the 7 wide and 13 plain freed slots are all taken again";
     EXPECT_EQ(live, 50);
 
-    // A failed construction leaves nothing behind; truncating frees the newest lines.
+    // A failed construction leaves nothing behind.
     EXPECT_THROW(arena.make<Throwing>(), std::runtime_error);
     EXPECT_EQ(arena.size(), 50u);
-    arena.truncate(20);
-    EXPECT_EQ(live, 20);
-    EXPECT_EQ(arena.size(), 20u);
+
+    // The lines made under a mark go together on its rollback, under nested marks too, also when
+    // one of them went already and a new line took its slot; the lines made before stay.
+    {
+      LineArena::Mark outer(arena);
+      for (int i = 0; i < 10; ++i) arena.make<CountedLine>(200 + i);
+      {
+        LineArena::Mark inner(arena);
+        for (int i = 0; i < 10; ++i) arena.make<WideLine>(300 + i);
+        EXPECT_THROW(arena.make<Throwing>(), std::runtime_error);
+        inner.rollback();
+      }
+      EXPECT_EQ(live, 60);
+      arena.make<WideLine>(400);
+      arena.freeIf([](const VxeLine *l) { return static_cast<const CountedLine *>(l)->tag == 205; });
+      EXPECT_EQ(live, 60);
+      arena.make<CountedLine>(401);
+      outer.rollback();
+    }
+    EXPECT_EQ(live, 50);
+    EXPECT_EQ(arena.size(), 50u);
+    for (int i = 1; i < 40; i += 2) EXPECT_EQ(made[size_t(i)]->tag, i) << "made before the mark";
     arena.make<CountedLine>(7);
-    EXPECT_EQ(live, 21);
+    EXPECT_EQ(live, 51);
   }
   EXPECT_EQ(live, 0) << "the arena frees the rest when it goes";
 }
