@@ -28,7 +28,8 @@ CNode::CNode(Json map) {
               : n->ty == "ul" ? Kind::underline
                               : Kind::style;
   n->map = std::move(map);
-  ::new (static_cast<void *>(raw_)) MapRef{n, 0, kMapTag | quint64(kind)};
+  quint64 tag = kMapTag | code(n->value, kValueBytes) << 8 | quint64(kind);
+  ::new (static_cast<void *>(raw_)) MapRef{n, code(n->ty, kTyBytes), tag};
 }
 
 void CNode::copyFrom(const CNode &o) noexcept {
@@ -198,7 +199,7 @@ QString cnode2str(const Content &c) {
     if (e.isText())
       out += e.text();
     else if (e.isObject())
-      out += e.ty() == "im" ? kObjectChar : QChar('A');
+      out += e.isItem() ? kObjectChar : QChar('A');
   }
   return out;
 }
@@ -227,7 +228,7 @@ const CNode *cnodeStyleNode(const Content &c, int pos, const std::string &kind) 
   int i = cnodeIndex(c, pos);
   if (i < 0) i = int(c.size()) - 1;
   for (int k = i - 1; k >= 0; --k)
-    if (c[k].isMap() && c[k].ty() == kind) return &c[k];
+    if (c[k].tyIs(kind)) return &c[k];
   return nullptr;
 }
 
@@ -238,6 +239,6 @@ std::string cnodeStyleGet(const Content &c, int pos, const std::string &kind) {
 
 int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind) {
   for (int i = std::max(idx, 0); i < int(c.size()); ++i)
-    if (c[i].isMap() && c[i].ty() == kind) return i;
+    if (c[i].tyIs(kind)) return i;
   return -1;
 }

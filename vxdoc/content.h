@@ -13,6 +13,7 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cobase/json.h"
@@ -25,11 +26,12 @@
 /// style queries that run on every keystroke never look into the JSON map.
 ///
 /// Layout (24 bytes, the size of a QString, so a one-run content list costs 32): the element
-/// holds either a QString or a map reference {node, spare word, tag}. Both put a signed 64-bit
-/// word at byte 16: the QString's size, never negative, or the tag, the sign bit set with the
-/// kind in its low byte. So telling a run from a map, the kind and the width read that one word
-/// and never the map's heap node nor the run's text. The static_asserts in content.cpp check
-/// that QString's layout puts its size there.
+/// holds either a QString or a map reference {node, "ty" code, tag}. Both put a signed 64-bit
+/// word at byte 16: the QString's size, never negative, or the tag: the sign bit set, the "v"
+/// code above the kind in its low byte. So telling a run from a map, the kind and the width read
+/// that one word and never the map's heap node nor the run's text; comparing short "ty" and "v"
+/// (at most 7 and 6 bytes, as every style kind but "expression" is) reads the codes alone. The
+/// static_asserts in content.cpp check that QString's layout puts its size there.
 class CNode {
  public:
   /// What a map stands for; decides its width without a lookup.
@@ -84,6 +86,27 @@ class CNode {
     return k == Kind::item || k == Kind::attach ? 1 : 0;
   }
 
+  /// A map whose "ty" is `ty`; never a text run.
+  bool tyIs(std::string_view ty) const {
+    if (!isMap()) return false;
+    quint64 c = code(ty, kTyBytes);
+    return c == ref().tyCode && (exact(c, kTyBytes) || node().ty == ty);
+  }
+  /// Both maps, with the same "ty".
+  bool sameTy(const CNode &o) const {
+    if (!isMap() || !o.isMap()) return false;
+    quint64 c = ref().tyCode;
+    return c == o.ref().tyCode && (exact(c, kTyBytes) || node().ty == o.node().ty);
+  }
+  /// The same `value()`.
+  bool sameValue(const CNode &o) const {
+    if (isText() || o.isText()) return value() == o.value();
+    quint64 c = valueCode();
+    return c == o.valueCode() && (exact(c, kValueBytes) || node().value == o.node().value);
+  }
+  /// `value()` is "".
+  bool valueEmpty() const { return isText() || valueCode() == 0; }
+
   bool operator==(const CNode &o) const;
 
  private:
@@ -97,11 +120,27 @@ class CNode {
   // What a map element holds in place of a QString.
   struct MapRef {
     const MapNode *node;
-    quint64 spare;
-    quint64 tag;  // kMapTag | kind
+    quint64 tyCode;  // code(ty, kTyBytes)
+    quint64 tag;     // kMapTag | code(value, kValueBytes) << 8 | kind
   };
   static constexpr quint64 kMapTag = quint64(1) << 63;
   static constexpr size_t kTagAt = 2 * sizeof(void *);
+  static constexpr int kTyBytes = 7, kValueBytes = 6;
+
+  // A string's stand-in: up to `bytes` long, the bytes themselves with the length above them
+  // (equal codes, equal strings); longer, a hash under the length field `bytes` + 1 (equal codes
+  // say nothing). The length field takes 4 bits, so a code fits in 8 * `bytes` + 4 bits.
+  static quint64 code(std::string_view s, int bytes) {
+    int at = 8 * bytes;
+    if (s.size() > size_t(bytes))
+      return quint64(bytes + 1) << at | (std::hash<std::string_view>{}(s) & ((quint64(1) << at) - 1));
+    quint64 c = quint64(s.size()) << at;
+    for (size_t i = 0; i < s.size(); ++i) c |= quint64(quint8(s[i])) << (8 * i);
+    return c;
+  }
+  // Equal exact codes are equal strings; equal hashes say nothing.
+  static bool exact(quint64 code, int bytes) { return code >> (8 * bytes) <= quint64(bytes); }
+  quint64 valueCode() const { return (quint64(tag()) & ~kMapTag) >> 8; }
 
   // The word at byte 16, read as bytes: it belongs to whichever of the two the element holds.
   qint64 tag() const {

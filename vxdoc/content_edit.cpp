@@ -62,16 +62,13 @@ bool affectsStyle(const CNode &n) {
 }
 
 // Normalising runs after every keystroke: its scratch lists keep their room between calls, so
-// a line that needs no change costs no allocation. A marker's kind and value are read in place
-// (a map node never changes, and moving elements does not move it).
+// a line that needs no change costs no allocation. Markers are held by content index (nothing
+// before the current element moves while a pass scans) and compared by kind and value through
+// the element's own codes, so a pass reads no marker's map.
 struct ArrangeScratch {
-  struct Pending {
-    const std::string *kind;
-    int idx;
-  };
-  std::vector<Pending> pending;
-  std::vector<int> remove;
-  std::vector<std::pair<const std::string *, const std::string *>> inEffect;  // kind, value
+  std::vector<int> pending;   // the markers since the last run or item
+  std::vector<int> remove;    // content indices to drop
+  std::vector<int> inEffect;  // the marker in effect for each kind seen so far
 };
 
 ArrangeScratch &arrangeScratch() {
@@ -79,17 +76,32 @@ ArrangeScratch &arrangeScratch() {
   return s;
 }
 
+// Drops the elements at the content indices `idx` (distinct; sorted here) in one pass.
+void eraseIndices(Content &c, std::vector<int> &idx) {
+  if (idx.empty()) return;
+  std::sort(idx.begin(), idx.end());
+  size_t to = size_t(idx[0]), next = 0;
+  for (size_t from = to; from < c.size(); ++from) {
+    if (next < idx.size() && size_t(idx[next]) == from) {
+      ++next;
+      continue;
+    }
+    c[to++] = std::move(c[from]);
+  }
+  c.erase(c.begin() + to, c.end());
+}
+
 // Pass 1 of normalisation; returns the number of elements that are not style markers.
 int arrangeRuns(Content &c) {
-  std::vector<ArrangeScratch::Pending> &pending = arrangeScratch().pending;
+  std::vector<int> &pending = arrangeScratch().pending;
   std::vector<int> &remove = arrangeScratch().remove;
   pending.clear();
   remove.clear();
   int counted = 0;
   auto settle = [&] {
     for (size_t j = 1; j < pending.size(); ++j) {
-      if (*pending[j].kind == TxtStyle::fc.ty) {
-        std::swap(c[pending[j].idx], c[pending[0].idx]);
+      if (c[pending[j]].tyIs(TxtStyle::fc.ty)) {
+        std::swap(c[pending[j]], c[pending[0]]);
         break;
       }
     }
@@ -113,43 +125,42 @@ int arrangeRuns(Content &c) {
       settle();
       ++counted;
     } else {
-      const std::string &kind = e.ty();
       for (auto it = pending.begin(); it != pending.end();) {
-        if (*it->kind == kind) {
-          remove.push_back(it->idx);
+        if (c[*it].sameTy(e)) {
+          remove.push_back(*it);
           it = pending.erase(it);
         } else {
           ++it;
         }
       }
-      pending.push_back({&kind, i});
+      pending.push_back(i);
     }
     ++i;
   }
-  std::sort(remove.rbegin(), remove.rend());
-  for (int idx : remove) c.erase(c.begin() + idx);
+  eraseIndices(c, remove);
   return counted;
 }
 
 // Pass 3: drops markers that repeat the value in effect; true when any was dropped.
 bool removeRedundantMarkers(Content &c) {
-  static const std::string kNone;
-  auto &inEffect = arrangeScratch().inEffect;
+  std::vector<int> &inEffect = arrangeScratch().inEffect;
+  std::vector<int> &remove = arrangeScratch().remove;
   inEffect.clear();
-  size_t before = c.size();
-  c.eraseIf([&](const CNode &e) {
-    if (!e.isStyle()) return false;
-    // Only kept markers are pointed at: a dropped one is gone once the list closes up.
-    auto cur = std::find_if(inEffect.begin(), inEffect.end(), [&](const auto &kv) { return *kv.first == e.ty(); });
-    const std::string &value = cur == inEffect.end() ? kNone : *cur->second;
-    if (e.value() == value) return true;
-    if (cur == inEffect.end())
-      inEffect.emplace_back(&e.ty(), &e.value());
+  remove.clear();
+  for (int i = 0; i < int(c.size()); ++i) {
+    const CNode &e = c[i];
+    if (!e.isStyle()) continue;
+    auto cur = std::find_if(inEffect.begin(), inEffect.end(), [&](int k) { return c[k].sameTy(e); });
+    if (cur == inEffect.end() ? e.valueEmpty() : e.sameValue(c[*cur]))
+      remove.push_back(i);
+    else if (cur == inEffect.end())
+      inEffect.push_back(i);
     else
-      cur->second = &e.value();
-    return false;
-  });
-  return c.size() != before;
+      *cur = i;
+  }
+  bool any = !remove.empty();
+  eraseIndices(c, remove);
+  return any;
 }
 
 }  // namespace
@@ -169,7 +180,7 @@ int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::st
   }
   if (!replace) {
     for (int k = at - 1; k >= 0 && c[k].isStyle(); --k)
-      if (c[k].ty() == kind) return at;
+      if (c[k].tyIs(kind)) return at;
   }
   c.insert(c.begin() + at, CNode(marker(kind, value)));
   return at;

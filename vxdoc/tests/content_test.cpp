@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "vxdoc/content.h"
 #include "vxdoc/txt_style.h"
@@ -252,12 +254,58 @@ TEST(Content, Arrange) {
       {list({E, R"("x")"}), list({R"("x")"})},
       {list({B, U}), list({})},
       {list({kImg, B}), list({kImg, B})},
+      // Values and kinds longer than an element keeps in place are compared as strings.
+      {list({R"({"ty": "fc", "v": "#ff0000"})", R"("a")", R"({"ty": "fc", "v": "#ff0000"})", R"("b")"}),
+       list({R"({"ty": "fc", "v": "#ff0000"})", R"("ab")"})},
+      {list({R"({"ty": "fc", "v": "#ff0000"})", R"("a")", R"({"ty": "fc", "v": "#ff0001"})", R"("b")"}),
+       list({R"({"ty": "fc", "v": "#ff0000"})", R"("a")", R"({"ty": "fc", "v": "#ff0001"})", R"("b")"})},
+      {list({R"({"ty": "fc", "v": "abcdef"})", R"("a")", R"({"ty": "fc", "v": "abcdeg"})", R"("b")",
+             R"({"ty": "fc", "v": "abcdeg"})", R"("c")"}),
+       list({R"({"ty": "fc", "v": "abcdef"})", R"("a")", R"({"ty": "fc", "v": "abcdeg"})", R"("bc")"})},
+      {list({R"({"ty": "long kind A", "v": "1"})", R"("a")", R"({"ty": "long kind B", "v": "1"})", R"("b")",
+             R"({"ty": "long kind A", "v": "1"})", R"("c")"}),
+       list({R"({"ty": "long kind A", "v": "1"})", R"("a")", R"({"ty": "long kind B", "v": "1"})", R"("bc")"})},
+      {list({R"({"ty": "long kind A", "v": "1"})", R"({"ty": "long kind A", "v": "2"})", R"("x")"}),
+       list({R"({"ty": "long kind A", "v": "2"})", R"("x")"})},
   };
   for (const Case &c : cases) {
     Content content = C(c.before.c_str());
     cnodeArrange(content);
     EXPECT_EQ(J(content), Json::parse(c.after).dump()) << c.before;
   }
+}
+
+// Markers are compared by kind and value through codes kept in the element; whatever the
+// length of the strings (around the 6 and 7 bytes kept in place, equal prefixes, bytes above
+// 127, a NUL), the comparisons say what comparing the strings says.
+TEST(Content, MarkerKindAndValueComparisons) {
+  const std::string strings[] = {"",         "b",        "fb",       "fc",        "abcdef",    "abcdeg",
+                                 "abcdefg",  "abcdefh",  "abcdefgh", "#ff0000",   "#ff0001",   "expression",
+                                 "expressioN", "\u00e9t\u00e9", std::string("a\0b", 3), std::string("a\0c", 3)};
+  std::vector<CNode> maps;
+  for (const std::string &s : strings) maps.emplace_back(Json{{"ty", s}, {"v", s}});
+  const CNode run(QString("fb"));
+  for (size_t i = 0; i < maps.size(); ++i) {
+    const CNode &a = maps[i];
+    EXPECT_EQ(a.ty(), strings[i]);
+    EXPECT_EQ(a.value(), strings[i]);
+    EXPECT_EQ(a.valueEmpty(), strings[i].empty()) << i;
+    EXPECT_FALSE(a.sameTy(run)) << i;
+    EXPECT_FALSE(run.sameTy(a)) << i;
+    EXPECT_EQ(a.sameValue(run), strings[i].empty()) << i;
+    for (size_t k = 0; k < maps.size(); ++k) {
+      bool same = strings[i] == strings[k];
+      EXPECT_EQ(a.tyIs(strings[k]), same) << i << " " << k;
+      EXPECT_EQ(a.sameTy(maps[k]), same) << i << " " << k;
+      EXPECT_EQ(a.sameValue(maps[k]), same) << i << " " << k;
+    }
+  }
+  EXPECT_FALSE(run.tyIs("fb"));
+  EXPECT_FALSE(run.tyIs(""));
+  EXPECT_TRUE(run.valueEmpty());
+  // "v" missing or not text reads as "".
+  EXPECT_TRUE(CNode(Json{{"ty", "fb"}}).valueEmpty());
+  EXPECT_TRUE(CNode(Json{{"ty", "fb"}, {"v", 1}}).sameValue(CNode(Json{{"ty", "fb"}, {"v", ""}})));
 }
 
 TEST(Content, StyleKinds) {
