@@ -30,7 +30,6 @@ namespace {
 constexpr size_t kMax = 32;
 constexpr size_t kCap = kMax + 1;
 constexpr size_t kFirstCap = 4;
-constexpr size_t kShort = 8;
 }  // namespace
 
 struct ChildList::Node {
@@ -152,7 +151,7 @@ const ChildList &ChildList::none() {
 
 ChildIndex::~ChildIndex() {
   if (!rec_) return;
-  freeNodes(rec_->root);
+  freeNodes(root());
   std::free(rec_);
 }
 
@@ -160,15 +159,18 @@ ChildIndex::Sums ChildIndex::taken(const VxeLine *child) { return {1, child->len
 
 ChildIndex::Rec &ChildIndex::room(size_t count, bool exact) {
   if (rec_ && rec_->cap >= count) return *rec_;
-  // An even count of pointers fills the record's malloc chunk (24 bytes of header and 8 of
-  // malloc's own make a multiple of 16).
-  const size_t even = (count + 1) & ~size_t(1);
-  const size_t cap = exact || !rec_ ? even : std::max(size_t(rec_->cap) * 2, even);
-  void *mem = std::realloc(rec_, sizeof(Rec) + cap * sizeof(VxeLine *));
+  auto slotCount = [](size_t cap) { return cap + (cap > kShort); };  // the root's slot included
+  size_t cap = exact || !rec_ ? count : std::max(size_t(rec_->cap) * 2, count);
+  // An odd count of slots fills the record's malloc chunk (16 bytes of header and 8 of malloc's
+  // own make a multiple of 16).
+  while (slotCount(cap) % 2 == 0) ++cap;
+  Node *const kept = root();
+  void *mem = std::realloc(rec_, sizeof(Rec) + slotCount(cap) * sizeof(void *));
   if (!mem) throw std::bad_alloc();
   auto *r = static_cast<Rec *>(mem);
-  if (!rec_) *r = Rec{0, 0, 0, 0, nullptr};
+  if (!rec_) *r = Rec{0, 0, 0, 0};
   r->cap = uint32_t(cap);
+  if (cap > kShort) r->treeSlot() = kept;
   rec_ = r;
   return *r;
 }
@@ -187,7 +189,7 @@ void ChildIndex::insert(int pos, VxeLine *child) {
   ++r.size;
   r.len += d.len;
   r.cnt += d.cnt;
-  if (r.root)
+  if (root())
     treeInsert(pos, child, d);
   else if (r.size > kShort)
     treeBuild();
@@ -204,7 +206,7 @@ VxeLine *ChildIndex::eraseAt(int index) {
   const Sums d = taken(child);
   rec_->len -= d.len;
   rec_->cnt -= d.cnt;
-  if (!rec_->root) {
+  if (!root()) {
     child->place_ = nullptr;
   } else {
     treeErase(child);
@@ -216,7 +218,7 @@ VxeLine *ChildIndex::eraseAt(int index) {
 void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
   rec_->len += dLen;
   rec_->cnt += dCnt;
-  if (!rec_->root) return;
+  if (!root()) return;
   Node *n = child->place_;
   Q_ASSERT(n);
   const Sums d{0, dLen, dCnt};
@@ -251,15 +253,15 @@ void ChildIndex::treeBuild() {
 }
 
 void ChildIndex::treeClear() {
-  if (!rec_->root) return;
-  freeNodes(rec_->root);
-  rec_->root = nullptr;
+  if (!root()) return;
+  freeNodes(root());
+  rec_->treeSlot() = nullptr;
   for (VxeLine *c : *this) c->place_ = &kShortLeaf;
 }
 
 void ChildIndex::treeInsert(int pos, VxeLine *child, const Sums &d) {
   Q_ASSERT(!child->place_);
-  Node *&root = rec_->root;
+  Node *&root = rec_->treeSlot();
   if (!root) root = Node::make(kFirstCap, true);
   if (root->n == root->cap && root->cap < kCap) {  // a small root leaf grows
     Node *grown = Node::make(std::min<size_t>(root->cap * 2, kCap), true);
@@ -298,7 +300,7 @@ void ChildIndex::split(Node *n, bool appended) {
     u->set(0, n, n->total());
     u->set(1, m, moved);
     n->up = m->up = u;
-    rec_->root = u;
+    rec_->treeSlot() = u;
     return;
   }
   const size_t k = u->slotOf(n);
@@ -346,7 +348,7 @@ void ChildIndex::mergeSparse(Node *n) {
 }
 
 void ChildIndex::rootShrink() {
-  Node *&root = rec_->root;
+  Node *&root = rec_->treeSlot();
   while (root) {
     if (root->n == 0) {
       Node::release(root);
@@ -379,12 +381,12 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
 
 ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
-  if (rec_ && !rec_->root) {
+  if (rec_ && !root()) {
     for (size_t k = 0; k < rec_->size && int(k) < index; ++k)
       acc += taken(rec_->items()[k]);
     return acc;
   }
-  for (const Node *n = rec_ ? rec_->root : nullptr; n && index > 0;) {
+  for (const Node *n = root(); n && index > 0;) {
     size_t k = 0;
     for (; k < n->n && index >= n->sizes()[k]; ++k) {
       acc += n->at(k);
@@ -399,7 +401,7 @@ ChildIndex::Sums ChildIndex::prefix(int index) const {
 ChildIndex::Found ChildIndex::findPos(int rel) const {
   rel = std::max(rel, 0);
   Found f;
-  if (rec_ && !rec_->root) {
+  if (rec_ && !root()) {
     for (VxeLine *c : *this) {
       if (f.before.len + taken(c).len > rel) {
         f.child = c;
@@ -409,7 +411,7 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
     }
     return {};
   }
-  for (const Node *n = rec_ ? rec_->root : nullptr; n;) {
+  for (const Node *n = root(); n;) {
     const int *lens = n->lens();
     size_t k = 0;
     while (k < n->n && f.before.len + lens[k] <= rel) f.before.len += lens[k++];
@@ -432,17 +434,17 @@ std::string ChildIndex::check() const {
   Sums all;
   for (const VxeLine *c : children) all += taken(c);
   if (all.len != len() || all.cnt != cnt()) return "children sums";
-  const Node *root = rec_ ? rec_->root : nullptr;
-  if (!root) {
+  const Node *const top = root();
+  if (!top) {
     if (children.size() > kShort) return "no child index over " + std::to_string(children.size()) + " children";
     for (size_t k = 0; k < children.size(); ++k)
       if (children[k]->place_ != &kShortLeaf) return "child " + std::to_string(k) + " of a short list keeps a leaf";
     return {};
   }
   if (children.size() <= kShort / 2) return "a child index over " + std::to_string(children.size()) + " children";
-  if (root->up) return "the child index's root has a parent";
+  if (top->up) return "the child index's root has a parent";
   size_t next = 0;  // the child the next leaf entry must hold
-  std::vector<const Node *> todo{root};
+  std::vector<const Node *> todo{top};
   while (!todo.empty()) {
     const Node *n = todo.back();
     todo.pop_back();

@@ -59,15 +59,22 @@ class ChildList {
   ChildList() = default;
   ~ChildList() = default;
 
-  // The record: sums, tree root, then `cap` child pointers of which the first `size` are used.
+  // Lists up to this long keep no tree.
+  static constexpr size_t kShort = 8;
+  // The record: the sums, then `cap` child pointers of which the first `size` are used, then,
+  // in a record with room for more than kShort, the tree's root.
   struct Rec {
     uint32_t size;
     uint32_t cap;
     int len;
     int cnt;
-    Node *root;
     VxeLine **items() { return reinterpret_cast<VxeLine **>(this + 1); }
     VxeLine *const *items() const { return reinterpret_cast<VxeLine *const *>(this + 1); }
+    Node *tree() const { return cap > kShort ? *reinterpret_cast<Node *const *>(items() + cap) : nullptr; }
+    Node *&treeSlot() {
+      Q_ASSERT(cap > kShort);
+      return *reinterpret_cast<Node **>(items() + cap);
+    }
   };
   Rec *rec_ = nullptr;
 };
@@ -142,6 +149,8 @@ class ChildIndex : public ChildList {
 
   // What one child takes: one entry, its positions with its break, its visited lines.
   static Sums taken(const VxeLine *child);
+  // The tree's root; none for a short list.
+  Node *root() const { return rec_ ? rec_->tree() : nullptr; }
   // The record with room for `count` children, made or grown (it may move); `exact` grows it to
   // just that, otherwise it at least doubles, so that inserts cost amortised constant time.
   Rec &room(size_t count, bool exact);
