@@ -8,6 +8,7 @@
 // its own: that block is reported and stays in its stored form, the rest of the note loads.
 #include <algorithm>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cobase/cl.h"
@@ -63,14 +64,19 @@ void renameBelow(VxeLine *line, const Renames &keys) {
   });
 }
 
-// Expression markers were once called "formula".
+// Expression markers were once called "formula". Every line of every load is looked at: the
+// element's own kind rules out all but style markers before a map's "ty" is read.
+bool isFormula(const CNode &n) {
+  return n.isStyle() && std::string_view(n.ty()) == "formula";
+}
+
 void formulaRename(VxeLine *line) {
   const Content &c = line->content();
-  if (std::none_of(c.begin(), c.end(), [](const CNode &n) { return !n.isText() && n.ty() == "formula"; })) return;
+  if (std::none_of(c.begin(), c.end(), isFormula)) return;
   Content renamed;
   renamed.reserve(c.size());
   for (const CNode &n : c) {
-    if (n.isText() || n.ty() != "formula") {
+    if (!isFormula(n)) {
       renamed.push_back(n);
       continue;
     }
