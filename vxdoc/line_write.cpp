@@ -2,6 +2,7 @@
 // either the stored text, appended to one buffer, or an nlohmann tree (jsonGet); the keys, their
 // order and when each is written are decided here once for both.
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <charconv>
 #include <cmath>
@@ -46,6 +47,21 @@ class TextOut {
   void value(const Json &v) {
     comma();
     json(v);
+  }
+  /// A value that lives until the write ends and may come again: the content maps lines share
+  /// (a load makes each style marker once). Written the first time, copied from there after.
+  void repeatedValue(const Json &v) {
+    comma();
+    Written &w = written_[(reinterpret_cast<uintptr_t>(&v) >> 4) % written_.size()];
+    if (w.value == &v) {
+      room(w.size);  // first: growing moves the text copied from
+      std::memcpy(o_, buf_.data() + w.at, w.size);
+      o_ += w.size;
+      return;
+    }
+    size_t at = size_t(o_ - buf_.data());
+    json(v);
+    w = {&v, at, size_t(o_ - buf_.data()) - at};
   }
   void value(qint64 v) {
     comma();
@@ -304,6 +320,13 @@ class TextOut {
     o_ = o;
   }
 
+  // Where a repeated value was written, in slots by its address (a later one takes the slot).
+  struct Written {
+    const Json *value = nullptr;
+    size_t at = 0, size = 0;
+  };
+  std::array<Written, 64> written_{};
+
   std::string &buf_;
   char *o_ = nullptr;    // the cursor
   char *end_ = nullptr;  // of the buffer
@@ -319,6 +342,7 @@ class TreeOut {
   void endList() { stack_.pop_back(); }
   void key(std::string_view k) { key_ = k; }
   void value(const Json &v) { place(v); }
+  void repeatedValue(const Json &v) { place(v); }
   void value(qint64 v) { place(Json(v)); }
   void text(const QString &s) { place(Json(s.toStdString())); }
   void ids(const CharIds &ids) { place(Json(ids.toVector())); }
@@ -504,6 +528,8 @@ class LineWriter {
     for (const CNode &n : c) {
       if (n.isText())
         out_.text(n.text());
+      else if (whole)  // the line's own maps, which outlive the write
+        out_.repeatedValue(n.map());
       else
         out_.value(n.map());
     }

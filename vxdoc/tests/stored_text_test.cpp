@@ -501,6 +501,22 @@ TEST(StoredText, TextRunsAreWrittenAsTheTreeWriterWritesThem) {
     }
 }
 
+// The content maps lines share are copied from where the writer first wrote them. A line of
+// markers alone outgrows the writer's first estimate, so its buffer moves while they are
+// copied; more shared maps than it remembers take each other's places.
+TEST(StoredText, SharedMapsAreWrittenAsTheTreeWriterWritesThemWhileTheBufferMoves) {
+  Json lines = Json::array();
+  lines.push_back({{"u", 2}, {"c", Json(std::vector<Json>(5000, {{"ty", "fb"}, {"v", "b"}}))}});
+  for (int i = 1; i < 400; ++i) {
+    Json c = Json::array();
+    for (int k = 0; k < 1 + i % 40; ++k) c.push_back({{"ty", "fc"}, {"v", "#" + std::to_string((i + k) % 150)}});
+    c.push_back(i % 3 ? "" : "x");
+    lines.push_back({{"u", i + 2}, {"a", {{"p", 1}}}, {"c", c}});
+  }
+  std::string note = Json{{"u", 1}, {"c", {""}}, {"l", lines}}.dump();
+  for (bool withIds : {true, false}) EXPECT_EQ(savedThroughText(note, withIds), savedThroughTree(note, withIds));
+}
+
 TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
   struct Case {
     const char *text, *error;
