@@ -2,8 +2,8 @@
 // entries (a node holds at most kMax), so a node keeps no slot number that inserts before it
 // would have to rewrite.
 //
-// A node is one allocation: its header, then one array per field (pointers, then sizes,
-// positions and visited lines), so that a lookup by position reads the header and one or two
+// A node is one allocation: its header, then one array per field (pointers, then sizes, which
+// only inner nodes keep since a leaf's entry is one child, positions and visited lines), so that a lookup by position reads the header and one or two
 // cache lines of positions, not a header, a separate entry list and the pointers it skips. A
 // root leaf starts small and grows (a line with a few children pays for a few entries); a node
 // made by a split has room for every entry a node can hold.
@@ -40,7 +40,7 @@ struct ChildList::Node {
   bool leaf;
 
   static Node *make(size_t cap, bool leaf) {
-    void *mem = ::operator new(sizeof(Node) + cap * (sizeof(void *) + 3 * sizeof(int)));
+    void *mem = ::operator new(sizeof(Node) + cap * (sizeof(void *) + (leaf ? 2 : 3) * sizeof(int)));
     return new (mem) Node{nullptr, 0, uint16_t(cap), leaf};
   }
   static void release(Node *n) { ::operator delete(n); }
@@ -48,8 +48,15 @@ struct ChildList::Node {
   // A child line in a leaf, a node below otherwise.
   void **ptrs() { return reinterpret_cast<void **>(this + 1); }
   void *const *ptrs() const { return reinterpret_cast<void *const *>(this + 1); }
-  int *field(int f) { return reinterpret_cast<int *>(ptrs() + cap) + f * cap; }
-  const int *field(int f) const { return reinterpret_cast<const int *>(ptrs() + cap) + f * cap; }
+  // Field 0 (sizes) is kept by inner nodes only.
+  int *field(int f) {
+    Q_ASSERT(f >= int(leaf));
+    return reinterpret_cast<int *>(ptrs() + cap) + (f - int(leaf)) * cap;
+  }
+  const int *field(int f) const {
+    Q_ASSERT(f >= int(leaf));
+    return reinterpret_cast<const int *>(ptrs() + cap) + (f - int(leaf)) * cap;
+  }
   int *sizes() { return field(0); }
   const int *sizes() const { return field(0); }
   int *lens() { return field(1); }
@@ -59,9 +66,10 @@ struct ChildList::Node {
 
   VxeLine *line(size_t k) const { return static_cast<VxeLine *>(ptrs()[k]); }
   Node *node(size_t k) const { return static_cast<Node *>(ptrs()[k]); }
-  Sums at(size_t k) const { return {sizes()[k], lens()[k], cnts()[k]}; }
+  int size(size_t k) const { return leaf ? 1 : sizes()[k]; }
+  Sums at(size_t k) const { return {size(k), lens()[k], cnts()[k]}; }
   void add(size_t k, const Sums &d) {
-    sizes()[k] += d.size;
+    if (!leaf) sizes()[k] += d.size;
     lens()[k] += d.len;
     cnts()[k] += d.cnt;
   }
@@ -81,18 +89,19 @@ struct ChildList::Node {
   void open(size_t k, size_t count) {
     Q_ASSERT(n + count <= cap);
     std::memmove(ptrs() + k + count, ptrs() + k, (n - k) * sizeof(void *));
-    for (int f = 0; f < 3; ++f) std::memmove(field(f) + k + count, field(f) + k, (n - k) * sizeof(int));
+    for (int f = leaf; f < 3; ++f) std::memmove(field(f) + k + count, field(f) + k, (n - k) * sizeof(int));
     n = uint16_t(n + count);
   }
   // Takes out `count` entries at `k`.
   void close(size_t k, size_t count) {
     std::memmove(ptrs() + k, ptrs() + k + count, (n - k - count) * sizeof(void *));
-    for (int f = 0; f < 3; ++f) std::memmove(field(f) + k, field(f) + k + count, (n - k - count) * sizeof(int));
+    for (int f = leaf; f < 3; ++f) std::memmove(field(f) + k, field(f) + k + count, (n - k - count) * sizeof(int));
     n = uint16_t(n - count);
   }
   void set(size_t k, void *p, const Sums &s) {
     ptrs()[k] = p;
-    sizes()[k] = s.size;
+    Q_ASSERT(!leaf || s.size == 1);
+    if (!leaf) sizes()[k] = s.size;
     lens()[k] = s.len;
     cnts()[k] = s.cnt;
   }
@@ -101,7 +110,7 @@ struct ChildList::Node {
     const size_t count = n - from;
     dst->open(at, count);
     std::memcpy(dst->ptrs() + at, ptrs() + from, count * sizeof(void *));
-    for (int f = 0; f < 3; ++f) std::memcpy(dst->field(f) + at, field(f) + from, count * sizeof(int));
+    for (int f = leaf; f < 3; ++f) std::memcpy(dst->field(f) + at, field(f) + from, count * sizeof(int));
     n = uint16_t(from);
     dst->adopt(at, at + count);
   }
@@ -388,9 +397,9 @@ ChildIndex::Sums ChildIndex::prefix(int index) const {
   }
   for (const Node *n = root(); n && index > 0;) {
     size_t k = 0;
-    for (; k < n->n && index >= n->sizes()[k]; ++k) {
+    for (; k < n->n && index >= n->size(k); ++k) {
       acc += n->at(k);
-      index -= n->sizes()[k];
+      index -= n->size(k);
     }
     if (n->leaf || k == n->n) break;
     n = n->node(k);
@@ -417,7 +426,7 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
     while (k < n->n && f.before.len + lens[k] <= rel) f.before.len += lens[k++];
     if (k == n->n) return {};
     for (size_t i = 0; i < k; ++i) {
-      f.before.size += n->sizes()[i];
+      f.before.size += n->size(i);
       f.before.cnt += n->cnts()[i];
     }
     if (n->leaf) {

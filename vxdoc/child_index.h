@@ -7,9 +7,9 @@
 // rewrites one leaf and the entries above it: the cost is the tree's height (a logarithm of the
 // sibling count) times the size of a node, not the sibling count.
 //
-// Most lines have no children: the line then holds a null pointer only, and the sums, the tree
-// root and the list itself live in one record made when the first child arrives; the list is
-// the record's tail, so a parent costs one allocation. The record grows by doubling and moves
+// Most lines have no children: the line then holds a null pointer only, and the sums, the list
+// itself and, once it has room for a tree, the tree root live in one record made when the first
+// child arrives, so a parent costs one allocation. The record grows by doubling and moves
 // when it does, so iterators into the list go stale on an insert as a vector's do; a reference
 // to the list (`const ChildList &`) is a reference to the line's own member and stays valid
 // while the line lives.
