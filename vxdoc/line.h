@@ -101,14 +101,13 @@ class VxeLine {
   VxeLine(const VxeLine &) = delete;
   VxeLine &operator=(const VxeLine &) = delete;
 
-  VxeSubDoc *subDoc;
   qint64 uid = 0;
+  // subDoc, isFloating and isRemoved are declared among the private fields, where they pack.
 
   /// What few lines carry (see LineSide); all empty when the line has none of it.
   const LineSide &side() const { return side_ ? *side_ : kNoSide; }
   /// The same to change; makes the record on first use, so reads go through `side`.
   LineSide &sideEdit();
-  // isFloating and isRemoved are declared beside the private flags, in the byte they share.
 
   // ---- the fields that hold invariants, read-only; the primitives below change them
   /// Only values that differ from their attribute's default: a copy of the map, made on each
@@ -526,11 +525,14 @@ class VxeLine {
 
   // The order packs the flags and ints into padding: [[no_unique_address]] lets the member
   // after the content list, the attribute map or the id list sit in its unused tail (4 bytes
-  // each; the map's holds the flags and the content length). What a keystroke's climb through
-  // the index reads of each ancestor (len_, the flags, ownLen_, parent_, place_, kids_, side_,
-  // cnt_) lies within about 100 bytes, from len_ to cnt_.
+  // each; the map's holds the flags and the subtree length). What `lineByPos` reads of a line on
+  // its way down (the content length, the flags, len_ and cnt_, the child index, the
+  // sub-document) and what the index climb reads of an ancestor (also parent_ and place_) lie
+  // together from ownLen_ to place_; a sibling passed over in a short child list is read for
+  // len_ and cnt_ alone, 16 bytes apart.
+  std::unique_ptr<LineSide> side_;
   [[no_unique_address]] Content content_;
-  int len_ = 0;  // positions of the subtree, as totalLength
+  int ownLen_ = 0;  // positions of the content
   [[no_unique_address]] AttrMap attr_;
   bool textCounted_ : 1 = true;
   bool isPara_ : 1 = true;
@@ -542,13 +544,17 @@ class VxeLine {
   bool isRemoved : 1 = false;
 
  private:
-  int ownLen_ = 0;  // positions of the content
+  int len_ = 0;  // positions of the subtree, as totalLength
+  [[no_unique_address]] CharIds ids_;
+  int cnt_ = 1;      // lines of the subtree lineByPos visits
+  ChildIndex kids_;  // the children with their prefix sums
+
+ public:
+  VxeSubDoc *subDoc;
+
+ private:
   VxeLine *parent_ = nullptr;
   ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
-  ChildIndex kids_;                    // the children with their prefix sums
-  std::unique_ptr<LineSide> side_;
-  [[no_unique_address]] CharIds ids_;
-  int cnt_ = 1;  // lines of the subtree lineByPos visits
 };
 
 /// Attribute "f" is 1, read leniently: the walks ask it of every line.
