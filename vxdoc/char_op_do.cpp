@@ -11,7 +11,9 @@
 
 VxeLine *VxeDoc::opLineByUid(VxeSubDoc *sd, qint64 uid) {
   VxeLine *l = sd->lineByUid(uid);
-  return l && l->subDoc == sd ? l : nullptr;
+  if (!l) return nullptr;
+  l->prefetchForEdit();
+  return l->subDoc == sd ? l : nullptr;
 }
 
 CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo) {

@@ -338,6 +338,10 @@ class VxeLine {
   bool inListedTree() const;
   /// It carries comments, tags or a heading attribute, so it may stand in one of the lists.
   bool mayBeListed() const;
+  /// Asks the memory for what an edit of this line reads (the line itself, its content list and
+  /// texts, its parent and its place there) all at once, so that the misses of a line not
+  /// touched for a while overlap instead of following one another. Changes nothing.
+  void prefetchForEdit() const;
 
   // ---- line operations (line_ops.cpp): each applies edit records through VxeDoc::charOpDo as
   // the local user, under `undoUid` (none: a fresh id for the whole operation), with `caret` as

@@ -7,6 +7,7 @@
 // Only the primitives change the fields the index depends on (content, fold attribute, counted
 // flag, children, description line); each calls `indexRefresh`, which recomputes the line and
 // climbs while the totals change. `indexCheck` compares the whole index with a fresh computation.
+#include <algorithm>
 #include <cassert>
 #include <string>
 #include <vector>
@@ -79,6 +80,27 @@ void VxeLine::indexRefresh() {
     }
     l = p;
   }
+}
+
+void VxeLine::prefetchForEdit() const {
+  constexpr size_t kCacheLine = 64;
+  auto ask = [](const void *p, size_t bytes) {
+    const char *c = static_cast<const char *>(p);
+    for (size_t off = 0; off < bytes; off += kCacheLine) __builtin_prefetch(c + off);
+    __builtin_prefetch(c + bytes - 1);
+  };
+  ask(this, sizeof(VxeLine));
+  // What hangs from the line: requested together once its fields are read.
+  if (!content_.empty()) ask(content_.data(), std::min<size_t>(content_.size() * sizeof(CNode), 4 * kCacheLine));
+  if (parent_) {
+    // The parent's part the index climb reads: from its content length to its end.
+    const char *from = reinterpret_cast<const char *>(&parent_->ownLen_);
+    ask(from, size_t(reinterpret_cast<const char *>(parent_ + 1) - from));
+  }
+  if (place_) __builtin_prefetch(place_);
+  // The texts' characters, once the content list is there.
+  for (const CNode &n : content_)
+    if (n.isText()) __builtin_prefetch(n.text().constData());
 }
 
 std::pair<int, int> VxeLine::childrenBefore(int index) const {
