@@ -5,7 +5,7 @@
 
 void JsonObjectBuilder::add(std::string_view key, Json value) {
   constexpr size_t kSearched = 16;  // below this many keys a search is cheaper than a hash
-  auto &items = obj_.get_ref<Json::object_t &>();
+  auto &items = this->items();
   if (items.size() < kSearched && index_.empty()) {
     for (auto &item : items)
       if (item.first == key) return void(item.second = std::move(value));
@@ -20,7 +20,8 @@ void JsonObjectBuilder::add(std::string_view key, Json value) {
 
 Json JsonObjectBuilder::take() {
   index_.clear();
-  return std::exchange(obj_, Json::object());
+  items();
+  return std::exchange(obj_, Json());
 }
 
 namespace {

@@ -13,13 +13,19 @@
 class JsonObjectBuilder {
  public:
   /// Room for `keys` keys, when their number is known beforehand.
-  void reserve(size_t keys) { obj_.get_ref<Json::object_t &>().reserve(keys); }
+  void reserve(size_t keys) { items().reserve(keys); }
   void add(std::string_view key, Json value);
   /// The map built; the builder is empty afterwards.
   Json take();
 
  private:
-  Json obj_ = Json::object();
+  // The map is made at its first use, so that a builder whose map was taken frees nothing
+  // it did not use (the reader builds one per content map).
+  Json::object_t &items() {
+    if (obj_.is_null()) obj_ = Json::object();
+    return obj_.get_ref<Json::object_t &>();
+  }
+  Json obj_;
   std::unordered_map<std::string, size_t> index_;
 };
 
