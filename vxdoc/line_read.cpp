@@ -387,7 +387,7 @@ class LineReader {
     initChild_ = initChild;
     run([&] {
       if (!map.isObject()) throw DocReadError("line map is not an object");
-      frames_.push_back(Frame{.line = top});
+      frames_.emplace_back(top, Role::top, nullptr, -1);
       start(frames_.back(), map);
     });
   }
@@ -395,7 +395,7 @@ class LineReader {
   /// Appends to `line`, whose own keys are read already, a line for each entry of the map's "l".
   void readChildren(VxeLine *line, const Json &map) {
     run([&] {
-      frames_.push_back(Frame{.line = line, .reused = true, .phase = Phase::children});
+      frames_.emplace_back(line, Role::top, nullptr, -1, true, Phase::children);
       childrenOf(frames_.back(), map);
     });
   }
@@ -407,7 +407,13 @@ class LineReader {
     std::string_view key;
     In value;
   };
+  // Made in place, its lists and optionals set by their own constructors: a frame is about half
+  // a kilobyte, made for every line read, and clearing and moving it whole cost more than the rest
+  // of opening the line.
   struct Frame {
+    Frame(VxeLine *line, Role role, const char *placeKey, int placeIndex, bool reused = false,
+          Phase phase = Phase::cmts)
+        : line(line), role(role), placeKey(placeKey), placeIndex(placeIndex), reused(reused), phase(phase) {}
     VxeLine *line = nullptr;
     Role role = Role::top;
     // Its key in the map above ("l", "cmts", "desc"; none for the top) and its index in that
@@ -479,7 +485,7 @@ class LineReader {
   // A nested line map: a new frame whose line is filled from its own keys.
   // `map` is a copy: the frames it may point into move as the stack grows.
   void open(Role role, const char *placeKey, int placeIndex, In map) {
-    frames_.push_back(Frame{.role = role, .placeKey = placeKey, .placeIndex = placeIndex});
+    frames_.emplace_back(nullptr, role, placeKey, placeIndex);
     Frame &f = frames_.back();
     // The map holding the top line sits at the depth its document is reading.
     if (doc_.readDepth_ + int(frames_.size()) - 1 > kMaxLineDepth)
