@@ -131,7 +131,7 @@ class TextOut {
   // ids in a row differ in their last digit only, so the rest is carried once per ten.
   void idRun(CharIds::Run r) {
     if (r.count <= 0) return;
-    char digits[24];
+    char digits[24] = {};  // zero after the digits
     int len = int(std::to_chars(digits, digits + sizeof digits, r.first).ptr - digits);
     // No id is longer than the last one; each takes a comma after it, and the last one the
     // whole of `digits`, which is copied at a fixed size.
@@ -140,11 +140,30 @@ class TextOut {
     for (qint64 left = r.count;;) {
       int last = digits[len - 1] - '0';
       int n = int(std::min<qint64>(left, 10 - last));
-      for (int j = 0; j < n; ++j) {
-        std::memcpy(o, digits, sizeof digits);
-        o[len - 1] = char('0' + last + j);
-        o[len] = ',';
-        o += len + 1;
+      if (std::endian::native == std::endian::little && len < 16) {
+        // The id and its comma held in two words and written as they are; the last digit is
+        // counted up in its byte, which never carries (it stays at most '9'). The bytes after
+        // the digits are zero, and the comma goes into them.
+        uint64_t lo, hi;
+        std::memcpy(&lo, digits, 8);
+        std::memcpy(&hi, digits + 8, 8);
+        (len < 8 ? lo : hi) |= uint64_t(',') << (8 * (len % 8));
+        const uint64_t one = uint64_t(1) << (8 * ((len - 1) % 8));
+        const uint64_t loStep = len <= 8 ? one : 0, hiStep = len <= 8 ? 0 : one;
+        for (int j = 0; j < n; ++j) {
+          std::memcpy(o, &lo, 8);
+          std::memcpy(o + 8, &hi, 8);
+          o += len + 1;
+          lo += loStep;
+          hi += hiStep;
+        }
+      } else {
+        for (int j = 0; j < n; ++j) {
+          std::memcpy(o, digits, sizeof digits);
+          o[len - 1] = char('0' + last + j);
+          o[len] = ',';
+          o += len + 1;
+        }
       }
       left -= n;
       if (left == 0) break;

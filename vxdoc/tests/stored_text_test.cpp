@@ -86,15 +86,16 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
 }
 
 // Runs of consecutive ids are written by counting up in decimal text: runs that cross a power
-// of ten, carry through several nines, start below zero or near the top of the range give the
-// numbers nlohmann writes for them.
+// of ten (among them from eight digits to nine and from fifteen to sixteen, where an id stops
+// fitting in one word and then in two), carry through several nines, start below zero or near
+// the top of the range give the numbers nlohmann writes for them.
 TEST(StoredText, IdRunsAreWrittenAsTheirNumbers) {
   struct Case {
     qint64 first;
     int count;
   } cases[] = {{1, 1},          {0, 12},         {5, 10},   {8, 3},   {95, 11},
                {999, 3},        {9'999'990, 25}, {-12, 30}, {-3, 1},  {1'234'567'890'123, 40},
-               {kMaxId - 25, 26}};
+               {99'999'995, 10}, {999'999'999'999'993, 15}, {kMaxId - 25, 26}};
   for (const Case &c : cases) {
     Json ids = Json::array();
     for (int i = 0; i < c.count; ++i) ids.push_back(c.first + i);
