@@ -101,8 +101,7 @@ class VxeLine {
   VxeLine(const VxeLine &) = delete;
   VxeLine &operator=(const VxeLine &) = delete;
 
-  qint64 uid = 0;
-  // subDoc, isFloating and isRemoved are declared among the private fields, where they pack.
+  // uid, subDoc, isFloating and isRemoved are declared among the private fields, where they pack.
 
   /// What few lines carry (see LineSide); all empty when the line has none of it.
   const LineSide &side() const { return side_ ? *side_ : kNoSide; }
@@ -529,14 +528,17 @@ class VxeLine {
 
   // The order packs the flags and ints into padding: [[no_unique_address]] lets the member
   // after the content list, the attribute map or the id list sit in its unused tail (4 bytes
-  // each; the map's holds the flags and the subtree length). What `lineByPos` reads of a line on
-  // its way down (the content length, the flags, len_ and cnt_, the child index, the
-  // sub-document) and what the index climb reads of an ancestor (also parent_ and place_) lie
-  // together from ownLen_ to place_; a sibling passed over in a short child list is read for
-  // len_ and cnt_ alone, 16 bytes apart.
-  std::unique_ptr<LineSide> side_;
+  // each; the map's holds the flags and the subtree length). `lineByPos` reads a child's len_
+  // while it scans a short child list, and then, of the child it enters, the flags, the content
+  // length, the sub-document and the child index: these lie together from the flags to kids_
+  // (45 bytes), so that entering a child mostly costs the cache line the scan brought in.
   [[no_unique_address]] Content content_;
-  int ownLen_ = 0;  // positions of the content
+  int cnt_ = 1;  // lines of the subtree lineByPos visits
+
+ public:
+  qint64 uid = 0;
+
+ private:
   [[no_unique_address]] AttrMap attr_;
   bool textCounted_ : 1 = true;
   bool isPara_ : 1 = true;
@@ -550,15 +552,16 @@ class VxeLine {
  private:
   int len_ = 0;  // positions of the subtree, as totalLength
   [[no_unique_address]] CharIds ids_;
-  int cnt_ = 1;      // lines of the subtree lineByPos visits
-  ChildIndex kids_;  // the children with their prefix sums
+  int ownLen_ = 0;  // positions of the content
 
  public:
   VxeSubDoc *subDoc;
 
  private:
   VxeLine *parent_ = nullptr;
+  ChildIndex kids_;                    // the children with their prefix sums
   ChildIndex::Node *place_ = nullptr;  // the leaf of the parent's kids_ holding this line; null when no child
+  std::unique_ptr<LineSide> side_;
 };
 
 /// Attribute "f" is 1, read leniently: the walks ask it of every line.
