@@ -3,10 +3,11 @@
 // would have to rewrite.
 //
 // A node is one allocation: its header, then one array per field (pointers, then sizes, which
-// only inner nodes keep since a leaf's entry is one child, positions and visited lines), so that a lookup by position reads the header and one or two
-// cache lines of positions, not a header, a separate entry list and the pointers it skips. A
-// root leaf starts small and grows (a line with a few children pays for a few entries); a node
-// made by a split has room for every entry a node can hold.
+// only inner nodes keep since a leaf's entry is one child, then positions and visited lines),
+// so that a lookup by position reads the header and one or two cache lines of positions, not a
+// header, a separate entry list and the pointers it skips. A root leaf starts small and grows
+// (a line with a few children pays for a few entries); a node made by a split has room for
+// every entry a node can hold.
 //
 // A short list has no tree: its sums are read from the children themselves by a scan, which
 // touches as many lines as a leaf holds entries, and its children keep a shared marker leaf
@@ -146,12 +147,6 @@ void freeNodes(ChildIndex::Node *root) {
   }
 }
 }  // namespace
-
-int ChildList::indexOf(const VxeLine *child) const {
-  for (const_iterator i = begin(), e = end(); i != e; ++i)
-    if (*i == child) return int(i - begin());
-  return -1;
-}
 
 const ChildList &ChildList::none() {
   static const ChildIndex empty;

@@ -48,8 +48,6 @@ class ChildList {
   }
   VxeLine *front() const { return (*this)[0]; }
   VxeLine *back() const { return (*this)[size() - 1]; }
-  /// The index of `child`; -1 when it is not in the list.
-  int indexOf(const VxeLine *child) const;
   /// A copy of the list, for a caller that changes the tree while it walks it.
   std::vector<VxeLine *> toVector() const { return {begin(), end()}; }
   /// The list of a line without children.

@@ -8,7 +8,6 @@
 // its own: that block is reported and stays in its stored form, the rest of the note loads.
 #include <algorithm>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "cobase/cl.h"
@@ -65,10 +64,8 @@ void renameBelow(VxeLine *line, const Renames &keys) {
 }
 
 // Expression markers were once called "formula". Every line of every load is looked at: the
-// element's own kind rules out all but style markers before a map's "ty" is read.
-bool isFormula(const CNode &n) {
-  return n.isStyle() && std::string_view(n.ty()) == "formula";
-}
+// element's own code of its "ty" answers without reading the map.
+bool isFormula(const CNode &n) { return n.tyIs("formula"); }
 
 void formulaRename(VxeLine *line) {
   const Content &c = line->content();
