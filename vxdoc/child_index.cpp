@@ -40,10 +40,10 @@ struct ChildList::Node {
   uint16_t cap;  // entries it has room for
   bool leaf;
 
-  static Node *make(size_t cap, bool leaf) {
-    void *mem = ::operator new(sizeof(Node) + cap * (sizeof(void *) + (leaf ? 2 : 3) * sizeof(int)));
-    return new (mem) Node{nullptr, 0, uint16_t(cap), leaf};
-  }
+  static size_t bytesFor(size_t cap, bool leaf) { return sizeof(Node) + cap * (sizeof(void *) + (leaf ? 2 : 3) * sizeof(int)); }
+  static Node *make(size_t cap, bool leaf) { return new (::operator new(bytesFor(cap, leaf))) Node{nullptr, 0, uint16_t(cap), leaf}; }
+  // The node's whole size.
+  size_t bytes() const { return bytesFor(cap, leaf); }
   static void release(Node *n) { ::operator delete(n); }
 
   // A child line in a leaf, a node below otherwise.
@@ -228,6 +228,16 @@ void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
   const Sums d{0, dLen, dCnt};
   n->add(n->slotOf(child), d);
   n->climbAdd(d);
+}
+
+void ChildIndex::prefetchForAdd(const VxeLine *child) const {
+  if (!rec_) return;
+  __builtin_prefetch(rec_, 1);
+  if (!root()) return;
+  for (const Node *n = child->place_; n; n = n->up) {
+    const char *bytes = reinterpret_cast<const char *>(n);
+    for (size_t off = 0, size = n->bytes(); off < size; off += 64) __builtin_prefetch(bytes + off, 1);
+  }
 }
 
 void ChildIndex::assign(const std::vector<VxeLine *> &list) {

@@ -123,6 +123,9 @@ class ChildIndex : public ChildList {
   VxeLine *eraseAt(int index);
   /// The positions and visited lines of `child` (held here) changed by these amounts.
   void add(const VxeLine *child, int dLen, int dCnt);
+  /// Asks the memory that `add` for `child` (held here) writes to be fetched: the sums and the
+  /// tree nodes from the child's leaf up. Changes nothing.
+  void prefetchForAdd(const VxeLine *child) const;
   /// Holds `list` in this order instead, each child (held by no other index) taking its current
   /// length plus one and its visited lines; the children held before keep no leaf.
   void assign(const std::vector<VxeLine *> &list);

@@ -338,8 +338,9 @@ class VxeLine {
   /// It carries comments, tags or a heading attribute, so it may stand in one of the lists.
   bool mayBeListed() const;
   /// Asks the memory for what an edit of this line reads (the line itself, its content list and
-  /// texts, its parent and its place there) all at once, so that the misses of a line not
-  /// touched for a while overlap instead of following one another. Changes nothing.
+  /// texts, and every ancestor's part the index climb reads and writes) all at once, so that
+  /// the misses of a line not touched for a while overlap instead of following one another.
+  /// Changes nothing.
   void prefetchForEdit() const;
 
   // ---- line operations (line_ops.cpp): each applies edit records through VxeDoc::charOpDo as

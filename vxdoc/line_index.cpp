@@ -89,18 +89,26 @@ void VxeLine::prefetchForEdit() const {
     for (size_t off = 0; off < bytes; off += kCacheLine) __builtin_prefetch(c + off);
     __builtin_prefetch(c + bytes - 1);
   };
+  // The part of an ancestor the index climb reads: from its content length to its end.
+  auto askClimbed = [&](const VxeLine *a) {
+    const char *from = reinterpret_cast<const char *>(&a->ownLen_);
+    ask(from, size_t(reinterpret_cast<const char *>(a + 1) - from));
+  };
   ask(this, sizeof(VxeLine));
   // What hangs from the line: requested together once its fields are read.
   if (!content_.empty()) ask(content_.data(), std::min<size_t>(content_.size() * sizeof(CNode), 4 * kCacheLine));
-  if (parent_) {
-    // The parent's part the index climb reads: from its content length to its end.
-    const char *from = reinterpret_cast<const char *>(&parent_->ownLen_);
-    ask(from, size_t(reinterpret_cast<const char *>(parent_ + 1) - from));
-  }
+  if (parent_) askClimbed(parent_);
   if (place_) __builtin_prefetch(place_);
   // The texts' characters, once the content list is there.
   for (const CNode &n : content_)
     if (n.isText()) __builtin_prefetch(n.text().constData());
+  // The climb also writes each parent's sums and reads the grandparents. They are followed here,
+  // while the texts are on their way, so that each level's miss overlaps them instead of coming
+  // after the edit, one level after another.
+  for (const VxeLine *child = this, *a = parent_; a; child = a, a = a->parent_) {
+    a->kids_.prefetchForAdd(child);
+    if (a->parent_) askClimbed(a->parent_);
+  }
 }
 
 std::pair<int, int> VxeLine::childrenBefore(int index) const {
