@@ -40,8 +40,12 @@ struct ChildList::Node {
   uint16_t cap;  // entries it has room for
   bool leaf;
 
-  static size_t bytesFor(size_t cap, bool leaf) { return sizeof(Node) + cap * (sizeof(void *) + (leaf ? 2 : 3) * sizeof(int)); }
-  static Node *make(size_t cap, bool leaf) { return new (::operator new(bytesFor(cap, leaf))) Node{nullptr, 0, uint16_t(cap), leaf}; }
+  static size_t bytesFor(size_t cap, bool leaf) {
+    return sizeof(Node) + cap * (sizeof(void *) + (leaf ? 2 : 3) * sizeof(int));
+  }
+  static Node *make(size_t cap, bool leaf) {
+    return new (::operator new(bytesFor(cap, leaf))) Node{nullptr, 0, uint16_t(cap), leaf};
+  }
   // The node's whole size.
   size_t bytes() const { return bytesFor(cap, leaf); }
   static void release(Node *n) { ::operator delete(n); }

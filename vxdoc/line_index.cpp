@@ -96,7 +96,8 @@ void VxeLine::prefetchForEdit() const {
   };
   ask(this, sizeof(VxeLine));
   // What hangs from the line: requested together once its fields are read.
-  if (!content_.empty()) ask(content_.data(), std::min<size_t>(content_.size() * sizeof(CNode), 4 * kCacheLine));
+  if (!content_.empty())
+    ask(content_.data(), std::min<size_t>(content_.size() * sizeof(CNode), 4 * kCacheLine));
   if (parent_) askClimbed(parent_);
   if (place_) __builtin_prefetch(place_);
   // The texts' characters, once the content list is there.
