@@ -89,16 +89,12 @@ void VxeLine::prefetchForEdit() const {
     for (size_t off = 0; off < bytes; off += kCacheLine) __builtin_prefetch(c + off);
     __builtin_prefetch(c + bytes - 1);
   };
-  // The part of an ancestor the index climb reads: from its content length to its end.
-  auto askClimbed = [&](const VxeLine *a) {
-    const char *from = reinterpret_cast<const char *>(&a->ownLen_);
-    ask(from, size_t(reinterpret_cast<const char *>(a + 1) - from));
-  };
   ask(this, sizeof(VxeLine));
   // What hangs from the line: requested together once its fields are read.
   if (!content_.empty())
     ask(content_.data(), std::min<size_t>(content_.size() * sizeof(CNode), 4 * kCacheLine));
-  if (parent_) askClimbed(parent_);
+  // The climb reads and writes an ancestor's fields from cnt_ to place_, most of the object.
+  if (parent_) ask(parent_, sizeof(VxeLine));
   if (place_) __builtin_prefetch(place_);
   // The texts' characters, once the content list is there.
   for (const CNode &n : content_)
@@ -108,7 +104,7 @@ void VxeLine::prefetchForEdit() const {
   // after the edit, one level after another.
   for (const VxeLine *child = this, *a = parent_; a; child = a, a = a->parent_) {
     a->kids_.prefetchForAdd(child);
-    if (a->parent_) askClimbed(a->parent_);
+    if (a->parent_) ask(a->parent_, sizeof(VxeLine));
   }
 }
 
