@@ -1,6 +1,7 @@
 #include "vxdoc/content.h"
 
 #include <cstddef>
+#include <memory>
 #include <stdexcept>
 #include <type_traits>
 
@@ -17,7 +18,7 @@ static_assert(alignof(QString) <= alignof(void *));
 static_assert(std::is_standard_layout_v<CNode> && sizeof(CNode) == sizeof(QString));
 
 CNode::CNode(Json map) {
-  auto *n = new MapNode;
+  auto n = std::make_unique<MapNode>();  // held until the element owns it: a copy below may throw
   auto ty = map.find("ty");
   n->ty = ty == map.end() || !ty->is_string() ? std::string("st") : ty->get<std::string>();
   auto v = map.find("v");
@@ -29,7 +30,8 @@ CNode::CNode(Json map) {
                               : Kind::style;
   n->map = std::move(map);
   quint64 tag = kMapTag | code(n->value, kValueBytes) << 8 | quint64(kind);
-  ::new (static_cast<void *>(raw_)) MapRef{n, code(n->ty, kTyBytes), tag};
+  const quint64 tyCode = code(n->ty, kTyBytes);
+  ::new (static_cast<void *>(raw_)) MapRef{n.release(), tyCode, tag};
 }
 
 void CNode::copyFrom(const CNode &o) noexcept {
