@@ -49,7 +49,8 @@ class LineArena {
   /// A new line of class T (VxeLine or a subclass) made from `args`, owned by the arena.
   template <class T, class... A>
   T *make(A &&...args) {
-    Pool &pool = poolOf(typeid(T), sizeof(T), alignof(T), [](void *slot) -> VxeLine * { return static_cast<T *>(slot); });
+    Pool &pool = poolOf(typeid(T), sizeof(T), alignof(T),
+                        [](void *slot) -> VxeLine * { return static_cast<T *>(slot); });
     // The entry first, so that nothing fails once the line is made.
     if (marks_) made_.push_back(nullptr);
     void *slot = nullptr;
