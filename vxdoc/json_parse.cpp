@@ -20,7 +20,7 @@ void JsonObjectBuilder::add(std::string_view key, Json value) {
 
 Json JsonObjectBuilder::take() {
   index_.clear();
-  items();
+  items();  // a builder nothing was added to still hands over an empty map, not null
   return std::exchange(obj_, Json());
 }
 
