@@ -10,7 +10,7 @@ packages=(
   qcoro-qt6-dev
   nlohmann-json3-dev libyaml-cpp-dev liblua5.3-dev libzip-dev
   libsimdjson-dev
-  libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev
+  libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   xvfb xauth fonts-dejavu-core
   fonts-material-design-icons-iconfont python-qtawesome-common

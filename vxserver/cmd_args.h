@@ -1,0 +1,34 @@
+#pragma once
+// Typed access to the keys of a command. A missing key or a value of another kind is the
+// client's fault and answers "badCmd", naming the key.
+#include "cobase/json.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace vxserver {
+
+class CmdArgs {
+ public:
+  explicit CmdArgs(const Json &cmd) : cmd_(cmd) {}
+  int64_t integer(const char *key) const;
+  bool boolean(const char *key) const;
+  std::string text(const char *key) const;
+  /// A text, or none when the key is missing or null.
+  std::optional<std::string> optText(const char *key) const;
+  /// A text of at most `maxBytes` that holds a JSON object; returned as given.
+  std::string jsonObjectText(const char *key, int64_t maxBytes, int maxDepth) const;
+
+ private:
+  const Json &need(const char *key) const;
+  const Json &cmd_;
+};
+
+/// Parses a request body, refusing texts nested deeper than `maxDepth` before the parser sees
+/// them. Anything but a JSON object answers "badCmd".
+Json parseCommand(std::string_view body, int maxDepth);
+/// The deepest nesting of arrays and objects in a JSON text (strings are skipped).
+int jsonDepth(std::string_view text);
+
+}  // namespace vxserver

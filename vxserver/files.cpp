@@ -1,0 +1,152 @@
+#include "vxserver/files.h"
+
+namespace vxserver {
+
+namespace {
+
+// A name goes only into the database and a Content-Disposition, never into a path; names that
+// look like paths or carry control characters are refused all the same.
+void checkFileName(const std::string &name) {
+  bool bad = name.empty() || name.size() > 255 || name == "." || name == "..";
+  for (unsigned char c : name) bad = bad || c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '"';
+  if (bad) throw ApiError("badCmd", "\"name\" is not a file name");
+}
+
+std::string newTransfer(Env &env, int64_t fid, const char *kind) {
+  const std::string token = newToken();
+  env.s.store.insertTransferToken(sha256Hex(token),
+                                  {fid, kind, env.s.clock.nowSec() + env.limits().transferTokenSec});
+  return token;
+}
+
+// The file of a transfer token of `kind` that has not expired; the token is used up either way.
+std::optional<FileRow> takeTransfer(Env &env, const std::string &token, const char *kind) {
+  std::optional<TransferToken> t;
+  env.s.store.transaction([&] { t = env.s.store.takeTransferToken(sha256Hex(token)); });
+  if (!t || t->kind != kind || t->expires < env.s.clock.nowSec()) return std::nullopt;
+  return env.s.store.file(t->fid);
+}
+
+std::string headerParam(const std::string &header, const std::string &param) {
+  const std::string needle = param + "=";
+  size_t at = header.find(needle);
+  if (at == std::string::npos) return "";
+  at += needle.size();
+  if (at < header.size() && header[at] == '"') {
+    const size_t end = header.find('"', at + 1);
+    return end == std::string::npos ? "" : header.substr(at + 1, end - at - 1);
+  }
+  const size_t end = header.find_first_of("; \r\n", at);
+  return header.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+}  // namespace
+
+std::string fileSig(const std::string &hmacKey, int64_t fid) {
+  return hmacHex(hmacKey, "file:" + std::to_string(fid));
+}
+
+Json cmdFileUpload(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const int64_t groupUid = a.integer("groupUid");
+  a.integer("referId");
+  const std::string name = a.text("name");
+  const int64_t size = a.integer("size");
+  a.text("attr");
+  const std::string grpT = a.text("grpT");
+  const int64_t w = a.integer("w"), h = a.integer("h");
+  checkFileName(name);
+  if (size < 0 || size > env.limits().maxUploadBytes) throw ApiError("fileTooLarge", "the file is too large");
+  int64_t scope = 0;
+  if (grpT == "g" || grpT == "c")
+    scope = resolveGroup(env, ctx, groupUid).gid;
+  else if (grpT != "u")
+    throw ApiError("noRight", "files of this kind cannot be uploaded here");
+  if (env.s.store.usedBytes(ctx.uid()) + size > env.limits().quotaBytes)
+    throw ApiError("quotaExceeded", "the storage quota is used up");
+
+  int64_t fid = 0;
+  std::string token;
+  const int64_t now = env.s.clock.nowSec();
+  env.s.store.transaction([&] {
+    fid = env.s.store.insertFile({0, ctx.uid(), grpT, scope, name, size, w, h, "", false, now});
+    token = newTransfer(env, fid, "up");
+  });
+  const Json key{{"method", "https"},
+                 {"groupUid", groupUid},
+                 {"dataId", fid},
+                 {"name", name},
+                 {"size", size},
+                 {"preview", ""},
+                 {"grpT", grpT},
+                 {"w", w},
+                 {"h", h},
+                 {"serUid", 1},
+                 {"sig", fileSig(env.s.config.hmacKey, fid)}};
+  return Json{{"method", "https"},
+              {"url", env.s.config.baseUrl + "/file/up/" + token},
+              {"key", key.dump()},
+              {"ts", now}};
+}
+
+Json cmdFileDownload(Env &env, const CmdArgs &a, Ctx &) {
+  a.integer("groupUid");
+  a.text("fType");
+  // Access is by the signature the server gave the key; the client sends groupUid 0.
+  const Json key = Json::parse(a.jsonObjectText("key", 64 * 1024, env.limits().maxJsonDepth));
+  const auto fidIt = key.find("dataId");
+  const auto sigIt = key.find("sig");
+  if (fidIt == key.end() || !fidIt->is_number_integer() || sigIt == key.end() || !sigIt->is_string())
+    throw ApiError("fileNotFound", "no such file");
+  const int64_t fid = fidIt->get<int64_t>();
+  const std::optional<FileRow> f =
+      equalConstTime(sigIt->get<std::string>(), fileSig(env.s.config.hmacKey, fid)) ? env.s.store.file(fid)
+                                                                                    : std::nullopt;
+  // A missing file is an error, never an address: the client takes any body whatever the status.
+  if (!f || !f->complete) throw ApiError("fileNotFound", "no such file");
+  std::string token;
+  env.s.store.transaction([&] { token = newTransfer(env, fid, "dl"); });
+  return Json{{"method", "https"}, {"url", env.s.config.baseUrl + "/file/dl/" + token}};
+}
+
+std::optional<std::string> multipartPart(const std::string &contentType, const std::string &body,
+                                         const std::string &name) {
+  const std::string boundary = headerParam(contentType, "boundary");
+  if (boundary.empty() || contentType.find("multipart/form-data") == std::string::npos) return std::nullopt;
+  const std::string delim = "--" + boundary;
+  size_t at = body.find(delim);
+  while (at != std::string::npos) {
+    const size_t headStart = at + delim.size() + 2;  // past CR LF
+    if (headStart > body.size() || body.compare(at + delim.size(), 2, "--") == 0) return std::nullopt;
+    const size_t headEnd = body.find("\r\n\r\n", headStart);
+    if (headEnd == std::string::npos) return std::nullopt;
+    const std::string head = body.substr(headStart, headEnd - headStart);
+    const size_t next = body.find("\r\n" + delim, headEnd + 4);
+    if (next == std::string::npos) return std::nullopt;
+    if (headerParam(head, "name") == name) return body.substr(headEnd + 4, next - headEnd - 4);
+    at = next + 2;
+  }
+  return std::nullopt;
+}
+
+int uploadEndpoint(Env &env, const std::string &token, const std::string &contentType,
+                   const std::string &body) {
+  const std::optional<FileRow> f = takeTransfer(env, token, "up");
+  if (!f || f->complete) return 404;
+  const std::optional<std::string> bytes = multipartPart(contentType, body, "binaryFile");
+  if (!bytes) return 400;
+  if (int64_t(bytes->size()) > env.limits().maxUploadBytes) return 413;
+  env.s.blobs.putFile(f->fid, *bytes);
+  env.s.store.transaction(
+      [&] { env.s.store.completeFile(f->fid, int64_t(bytes->size()), sha256Hex(*bytes)); });
+  return 200;
+}
+
+std::optional<Download> downloadEndpoint(Env &env, const std::string &token) {
+  const std::optional<FileRow> f = takeTransfer(env, token, "dl");
+  if (!f || !f->complete) return std::nullopt;
+  std::optional<std::string> bytes = env.s.blobs.getFile(f->fid);
+  if (!bytes) return std::nullopt;
+  return Download{f->name, std::move(*bytes)};
+}
+
+}  // namespace vxserver

@@ -1,0 +1,28 @@
+#pragma once
+// The upload and download endpoints behind the addresses that "fileUpload2" and "fileDownload"
+// hand out. A transfer token works once and expires; file paths come from integer ids only.
+#include "vxserver/handlers.h"
+
+namespace vxserver {
+
+/// Stores the upload of `token`: the multipart part "binaryFile" of `body`. Returns the status
+/// to answer: 200 when stored, 404 for an unknown or used token, 400 for a bad body, 413 over
+/// the size limit.
+int uploadEndpoint(Env &env, const std::string &token, const std::string &contentType,
+                   const std::string &body);
+
+struct Download {
+  std::string name;
+  std::string bytes;
+};
+/// The file of a download token, or none for an unknown, used or expired token.
+std::optional<Download> downloadEndpoint(Env &env, const std::string &token);
+
+/// The content of the part named `name` of a multipart/form-data body, or none.
+std::optional<std::string> multipartPart(const std::string &contentType, const std::string &body,
+                                         const std::string &name);
+
+/// The signature of a file key: HMAC of its file id under the server's key.
+std::string fileSig(const std::string &hmacKey, int64_t fid);
+
+}  // namespace vxserver

@@ -1,0 +1,58 @@
+#pragma once
+// The command handlers: (command, context) -> reply, over the Store and the other services.
+// Each runs its writes in one transaction and leaves its notices in the context; the router
+// publishes them after the handler returned.
+#include "vxserver/cmd_args.h"
+#include "vxserver/rate_limit.h"
+#include "vxserver/services.h"
+
+namespace vxserver {
+
+struct Env {
+  Services &s;
+  RateLimiter &rates;
+  const Limits &limits() const { return s.config.limits; }
+};
+
+using Handler = Json (*)(Env &, const CmdArgs &, Ctx &);
+
+/// The group a command names: 0 is the caller's personal group; any other must be one the caller
+/// belongs to (every user reads the global group). Others answer "noRight".
+GroupRow resolveGroup(Env &env, Ctx &ctx, int64_t groupUid);
+/// Stores one change of `item` in group `gid` under the group's next sync id and returns that
+/// id: the counter, the change row, the item. The caller holds the transaction.
+int64_t writeChange(Store &store, int64_t gid, ItemRow &item, const std::string &act);
+/// "u.<uid>".
+std::string userRef(int64_t uid);
+/// Normalises an e-mail address (trimmed, lower case); an address without "@" answers "badCmd".
+std::string normalEmail(const std::string &email);
+
+// Account and session.
+Json cmdHttpInit(Env &, const CmdArgs &, Ctx &);
+Json cmdReg(Env &, const CmdArgs &, Ctx &);
+Json cmdLogin(Env &, const CmdArgs &, Ctx &);
+Json cmdLoginCookie(Env &, const CmdArgs &, Ctx &);
+Json cmdChangePw(Env &, const CmdArgs &, Ctx &);
+Json cmdUserModify(Env &, const CmdArgs &, Ctx &);
+Json cmdOauth(Env &, const CmdArgs &, Ctx &);
+Json cmdFriendQuery(Env &, const CmdArgs &, Ctx &);
+Json cmdReport(Env &, const CmdArgs &, Ctx &);
+
+// Data sync.
+Json cmdDataSync(Env &, const CmdArgs &, Ctx &);
+Json cmdActAd(Env &, const CmdArgs &, Ctx &);
+Json cmdActMd(Env &, const CmdArgs &, Ctx &);
+Json cmdActDt(Env &, const CmdArgs &, Ctx &);
+Json cmdHistoryFind(Env &, const CmdArgs &, Ctx &);
+
+// Groups, chat rooms, friends, publications.
+Json cmdChatRoomReq(Env &, const CmdArgs &, Ctx &);
+Json cmdChatListReq(Env &, const CmdArgs &, Ctx &);
+Json cmdFriendReq(Env &, const CmdArgs &, Ctx &);
+Json cmdPubReq(Env &, const CmdArgs &, Ctx &);
+
+// Files.
+Json cmdFileUpload(Env &, const CmdArgs &, Ctx &);
+Json cmdFileDownload(Env &, const CmdArgs &, Ctx &);
+
+}  // namespace vxserver

@@ -1,0 +1,199 @@
+// Accounts and sessions: anonymous sessions, sign-up, sign-in by password and by cookie,
+// password and nickname changes, user look-up, problem reports.
+#include <algorithm>
+#include <cctype>
+
+#include "vxserver/handlers.h"
+
+namespace vxserver {
+
+namespace {
+
+constexpr int64_t kMinuteMs = 60'000;
+constexpr int64_t kLoginWindowMs = 15 * kMinuteMs;
+constexpr int64_t kHourMs = 60 * kMinuteMs;
+
+void checkPassword(Env &env, const std::string &pw) {
+  if (int64_t(pw.size()) < env.limits().minPasswordBytes)
+    throw ApiError("weakPassword", "the password is too short");
+  if (int64_t(pw.size()) > env.limits().maxPasswordBytes)
+    throw ApiError("badCmd", "the password is too long");
+}
+
+// Refuses a sign-in while the address or the caller's address has failed too often.
+void checkLoginRate(Env &env, Ctx &ctx, const std::string &email) {
+  const int64_t now = env.s.clock.nowMs();
+  if (env.rates.count("loginFail:" + email, kLoginWindowMs, now) >= env.limits().failedLoginsPerEmail ||
+      env.rates.count("loginFailIp:" + ctx.ip, kLoginWindowMs, now) >= env.limits().failedLoginsPerIp)
+    throw ApiError("tooManyAttempts", "too many failed sign-ins; try again later");
+}
+
+void failLogin(Env &env, Ctx &ctx, const std::string &email, const char *key, const char *text) {
+  const int64_t now = env.s.clock.nowMs();
+  env.rates.add("loginFail:" + email, now);
+  env.rates.add("loginFailIp:" + ctx.ip, now);
+  throw ApiError(key, text);
+}
+
+// The signed-in user of a sign-in by password; fails "noUser" / "noPassword".
+UserRow passwordUser(Env &env, Ctx &ctx, const std::string &email, const std::string &password) {
+  checkLoginRate(env, ctx, email);
+  std::optional<UserRow> u = env.s.store.userByEmail(email);
+  if (!u) failLogin(env, ctx, email, "noUser", "no such user");
+  if (int64_t(password.size()) > env.limits().maxPasswordBytes || !pwVerify(u->pwHash, password))
+    failLogin(env, ctx, email, "noPassword", "the password does not match");
+  if (pwNeedsRehash(u->pwHash, env.s.config.pwCost)) {
+    const std::string hash = pwHash(password, env.s.config.pwCost);
+    env.s.store.transaction([&] { env.s.store.setPwHash(u->uid, hash); });
+  }
+  return *u;
+}
+
+Json userJson(const UserRow &u) {
+  return Json{{"uid", u.uid}, {"memo", u.memo}, {"email", u.email}, {"name", u.nick}, {"mts", u.mts}};
+}
+
+}  // namespace
+
+std::string userRef(int64_t uid) {
+  return "u." + std::to_string(uid);
+}
+
+std::string normalEmail(const std::string &email) {
+  auto b = std::find_if_not(email.begin(), email.end(), [](unsigned char c) { return std::isspace(c); });
+  auto e =
+      std::find_if_not(email.rbegin(), email.rend(), [](unsigned char c) { return std::isspace(c); }).base();
+  std::string out = b < e ? std::string(b, e) : std::string();
+  std::transform(out.begin(), out.end(), out.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+  const size_t at = out.find('@');
+  if (at == std::string::npos || at == 0 || at + 1 == out.size() || out.size() > 320)
+    throw ApiError("badCmd", "not an e-mail address");
+  return out;
+}
+
+Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
+  if (!env.rates.take("httpInit:" + ctx.ip, env.limits().httpInitPerMinute, kMinuteMs, env.s.clock.nowMs()))
+    throw ApiError("tooManyRequests", "too many sessions; try again later");
+  std::string device = a.optText("devType").value_or("");
+  if (device.size() > 32) device.resize(32);
+  const std::string token = newToken();
+  env.s.store.transaction([&] {
+    env.s.store.insertSession({sha256Hex(token), 0, "", device}, env.s.clock.nowSec());
+  });
+  return Json{{"session", token}};
+}
+
+Json cmdReg(Env &env, const CmdArgs &a, Ctx &) {
+  const std::string email = normalEmail(a.text("email"));
+  const std::string password = a.text("authen");
+  a.optText("phone");
+  std::string nick = a.optText("name").value_or("");
+  checkPassword(env, password);
+  if (int64_t(nick.size()) > env.limits().maxNickBytes) throw ApiError("badCmd", "the name is too long");
+  if (nick.empty()) nick = email.substr(0, email.find('@'));
+  if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
+  // Hash before the transaction: it is the slow part and holds no lock.
+  const std::string hash = pwHash(password, env.s.config.pwCost);
+  const int64_t now = env.s.clock.nowSec();
+  env.s.store.transaction([&] {
+    if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
+    UserRow u{0, email, hash, nick, "", std::to_string(now) + "." + randomAlnum(8), false, now};
+    u.uid = env.s.store.insertUser(u);
+    const int64_t gid = env.s.store.insertGroup({0, GroupKind::personal, u.uid, "personal", now, now});
+    env.s.store.addMember(gid, u.uid, "owner");
+  });
+  return Json::object();
+}
+
+Json cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
+  if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
+  const std::string email = normalEmail(a.text("email"));
+  const UserRow u = passwordUser(env, ctx, email, a.text("authen"));
+  const std::string cookie = newToken();
+  env.s.store.transaction([&] {
+    env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
+    env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
+  });
+  ctx.session->uid = u.uid;
+  return Json{{"cookie", cookie}};
+}
+
+Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
+  if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
+  const std::string email = normalEmail(a.text("email"));
+  const std::string cookieHash = sha256Hex(a.text("cookie"));
+  checkLoginRate(env, ctx, email);
+  const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash);
+  const std::optional<UserRow> u = uid ? env.s.store.user(*uid) : std::nullopt;
+  if (!u || u->email != email) failLogin(env, ctx, email, "invalidCookie", "the cookie is not valid");
+  env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
+  ctx.session->uid = u->uid;
+  return Json{
+      {"uid", u->uid}, {"nick", u->nick}, {"right", "{}"}, {"h_dbTs", u->dbTs}, {"testDev", u->testDev}};
+}
+
+Json cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const std::string email = normalEmail(a.text("email"));
+  const std::string oldPw = a.text("oldPw");
+  const std::string newPw = a.text("newPw");
+  const std::optional<UserRow> u = env.s.store.user(ctx.uid());
+  if (!u || u->email != email) throw ApiError("noRight", "the address is not the signed-in user's");
+  checkLoginRate(env, ctx, email);
+  if (int64_t(oldPw.size()) > env.limits().maxPasswordBytes || !pwVerify(u->pwHash, oldPw))
+    failLogin(env, ctx, email, "changePwNotMatchPw", "the password does not match");
+  checkPassword(env, newPw);
+  const std::string hash = pwHash(newPw, env.s.config.pwCost);
+  env.s.store.transaction([&] {
+    env.s.store.setPwHash(u->uid, hash);
+    // Every other device signs in again with the new password.
+    env.s.store.revokeCookies(u->uid, ctx.session->cookieHash);
+    env.s.store.unbindSessions(u->uid, ctx.session->cookieHash);
+  });
+  ctx.revokedUid = u->uid;
+  return Json::object();
+}
+
+Json cmdUserModify(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const std::string nick = a.text("nick");
+  if (nick.empty() || int64_t(nick.size()) > env.limits().maxNickBytes)
+    throw ApiError("badCmd", "\"nick\" is not a name");
+  env.s.store.transaction([&] { env.s.store.setNick(ctx.uid(), nick, env.s.clock.nowSec()); });
+  return Json::object();
+}
+
+Json cmdOauth(Env &, const CmdArgs &, Ctx &) {
+  throw ApiError("oauthUnsupported", "Google sign-in is not available on this server");
+}
+
+Json cmdFriendQuery(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const int64_t uid = a.integer("uid");
+  const int64_t roomUid = a.integer("roomUid");
+  const bool allowed = uid == ctx.uid() || env.s.store.areFriends(ctx.uid(), uid) ||
+                       (roomUid != 0 && env.s.store.shareRoom(roomUid, ctx.uid(), uid));
+  const std::optional<UserRow> u = allowed ? env.s.store.user(uid) : std::nullopt;
+  if (!u) throw ApiError("noRight", "the user is not known to you");
+  return userJson(*u);
+}
+
+Json cmdReport(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const std::string who = ctx.uid() ? userRef(ctx.uid()) : "ip:" + ctx.ip;
+  if (!env.rates.take("report:" + who, env.limits().reportsPerHour, kHourMs, env.s.clock.nowMs()))
+    throw ApiError("tooManyRequests", "too many reports; try again later");
+  Json report = Json::object();
+  for (const char *key : {"email", "ver", "platform", "buildAt", "env", "msg", "log"})
+    report[key] = a.optText(key).value_or("");
+  report["uid"] = ctx.uid();
+  report["cts"] = env.s.clock.nowSec();
+  int64_t rid = 0;
+  env.s.store.transaction([&] { rid = env.s.store.insertReport(ctx.uid(), env.s.clock.nowSec()); });
+  env.s.blobs.putReport(rid, report.dump());
+  return Json::object();
+}
+
+Json cmdFriendReq(Env &env, const CmdArgs &, Ctx &ctx) {
+  Json lst = Json::array();
+  for (const UserRow &u : env.s.store.friends(ctx.uid())) lst.push_back(userJson(u));
+  return Json{{"d_lst", lst}};
+}
+
+}  // namespace vxserver

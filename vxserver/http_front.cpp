@@ -1,0 +1,229 @@
+#include "vxserver/http_front.h"
+
+#include <QElapsedTimer>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTimer>
+
+#include "vxserver/files.h"
+#include "vxserver/http_request.h"
+#include "vxserver/ws_hub.h"
+
+namespace vxserver {
+
+namespace {
+
+const char *reason(int status) {
+  switch (status) {
+    case 200:
+      return "OK";
+    case 400:
+      return "Bad Request";
+    case 404:
+      return "Not Found";
+    case 405:
+      return "Method Not Allowed";
+    case 408:
+      return "Request Timeout";
+    case 413:
+      return "Content Too Large";
+    case 431:
+      return "Request Header Fields Too Large";
+    case 501:
+      return "Not Implemented";
+    default:
+      return "Error";
+  }
+}
+
+// A transfer token in a path: exactly the 64 hex digits the server hands out.
+bool isToken(const std::string &s) {
+  return s.size() == 64 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return std::isxdigit((unsigned char)c); });
+}
+
+// A file name for Content-Disposition: the quoted ASCII form with anything else replaced, and the
+// UTF-8 name percent-encoded.
+std::string disposition(const std::string &name) {
+  std::string ascii, encoded;
+  for (unsigned char c : name) {
+    ascii += (c >= 0x20 && c < 0x7f && c != '"' && c != '\\') ? char(c) : '_';
+    if (std::isalnum(c) || std::string_view("-._~").find(char(c)) != std::string_view::npos) {
+      encoded += char(c);
+    } else {
+      char b[4];
+      std::snprintf(b, sizeof b, "%%%02X", c);
+      encoded += b;
+    }
+  }
+  return "attachment; filename=\"" + ascii + "\"; filename*=UTF-8''" + encoded;
+}
+
+}  // namespace
+
+// One client connection: reads requests, answers them in order, keeps the time-outs.
+class HttpFront::Conn : public QObject {
+ public:
+  Conn(HttpFront &front, QTcpSocket *socket)
+      : QObject(socket),
+        front_(front),
+        socket_(socket),
+        reader_(front.router_.env().limits().maxHeaderBytes,
+                [this](const HttpRequest &r) { return maxBody(r); }),
+        timer_(new QTimer(this)) {
+    timer_->setSingleShot(true);
+    connect(timer_, &QTimer::timeout, this, [this] { timedOut(); });
+    connect(socket_, &QTcpSocket::readyRead, this, [this] { onReadable(); });
+    connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    timer_->start(limits().headerTimeoutMs);
+  }
+
+ private:
+  const Limits &limits() const { return front_.router_.env().limits(); }
+
+  int64_t maxBody(const HttpRequest &r) const {
+    if (r.method != "POST") return 0;
+    if (r.target == "/cmd") return limits().maxCmdBytes;
+    if (r.target.rfind("/file/up/", 0) == 0) return limits().maxUploadBytes + 64 * 1024;
+    return 0;
+  }
+
+  void onReadable() {
+    if (fresh_) {
+      // A WebSocket handshake goes to the hub unread.
+      const QByteArray head = socket_->peek(8);
+      const bool ws = QByteArray("GET /ws ").startsWith(head) || QByteArray("GET /ws?").startsWith(head);
+      if (ws && head.size() < 8) return;  // not yet enough to tell
+      if (ws) {
+        handOver();
+        return;
+      }
+      fresh_ = false;
+    }
+    const QByteArray bytes = socket_->readAll();
+    if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
+        HttpRequestReader::State::body)
+      timer_->start(limits().bodyIdleMs);
+    while (reader_.state() == HttpRequestReader::State::done) {
+      timer_->stop();
+      answer(reader_.take());
+      timer_->start(limits().headerTimeoutMs);
+    }
+    if (reader_.state() == HttpRequestReader::State::failed) {
+      front_.log_("http refused status=" + std::to_string(reader_.failStatus()));
+      respond(reader_.failStatus(), "text/plain", "", {}, true);
+    }
+  }
+
+  void handOver() {
+    timer_->stop();
+    disconnect(socket_, nullptr, this, nullptr);
+    disconnect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
+    QTcpSocket *s = socket_;
+    s->setParent(nullptr);  // the hub's server takes it over; this object goes with it
+    deleteLater();
+    front_.hub_.adopt(s);
+  }
+
+  void timedOut() {
+    front_.log_("http timeout");
+    socket_->abort();
+  }
+
+  void answer(const HttpRequest &r) {
+    QElapsedTimer t;
+    t.start();
+    const bool close = r.field("connection") == "close";
+    if (r.target == "/cmd" && r.method == "GET") {
+      respond(200, "text/plain", "ok", {}, close);
+      front_.log_("probe status=200");
+      return;
+    }
+    if (r.target == "/cmd" && r.method == "POST") {
+      const Router::Outcome o =
+          front_.router_.handle(r.body, socket_->peerAddress().toString().toStdString());
+      respond(200, "application/json; charset=utf-8", o.body, {}, close);
+      front_.log_("cmd type=" + o.type + " uid=" + std::to_string(o.uid) + " gid=" + std::to_string(o.gid) +
+                  " code=" + o.code + " bytes=" + std::to_string(r.body.size()) + "/" +
+                  std::to_string(o.body.size()) + " ms=" + std::to_string(t.elapsed()));
+      return;
+    }
+    if (r.method == "POST" && r.target.rfind("/file/up/", 0) == 0) {
+      const std::string token = r.target.substr(9);
+      int status = 404;
+      try {
+        if (isToken(token))
+          status = uploadEndpoint(front_.router_.env(), token, r.field("content-type"), r.body);
+      } catch (const std::exception &) {
+        status = 500;
+      }
+      respond(status, "text/plain", "", {}, close);
+      front_.log_("upload status=" + std::to_string(status) + " bytes=" + std::to_string(r.body.size()) +
+                  " ms=" + std::to_string(t.elapsed()));
+      return;
+    }
+    if (r.method == "GET" && r.target.rfind("/file/dl/", 0) == 0) {
+      const std::string token = r.target.substr(9);
+      std::optional<Download> d;
+      try {
+        if (isToken(token)) d = downloadEndpoint(front_.router_.env(), token);
+      } catch (const std::exception &) {
+        d.reset();
+      }
+      if (d)
+        respond(200, "application/octet-stream", d->bytes,
+                "Content-Disposition: " + disposition(d->name) + "\r\n", close);
+      else
+        respond(404, "text/plain", "", {}, close);
+      front_.log_(std::string("download status=") + (d ? "200" : "404") +
+                  " ms=" + std::to_string(t.elapsed()));
+      return;
+    }
+    respond(404, "text/plain", "", {}, close);
+    front_.log_("http status=404");
+  }
+
+  void respond(int status, const char *type, const std::string &body, const std::string &extra, bool close) {
+    std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
+                       "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
+                       "\r\n" + extra + (close ? "Connection: close\r\n" : "") + "\r\n";
+    socket_->write(head.data(), qint64(head.size()));
+    socket_->write(body.data(), qint64(body.size()));
+    if (close) {
+      timer_->stop();
+      socket_->disconnectFromHost();
+    }
+  }
+
+  HttpFront &front_;
+  QTcpSocket *socket_;
+  HttpRequestReader reader_;
+  QTimer *timer_;
+  bool fresh_ = true;
+};
+
+HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
+    : QObject(parent), router_(router), hub_(hub), log_(std::move(log)), server_(new QTcpServer(this)) {
+  connect(server_, &QTcpServer::pendingConnectionAvailable, this, &HttpFront::onConnection);
+}
+
+HttpFront::~HttpFront() = default;
+
+bool HttpFront::listen(const QHostAddress &address, quint16 port, QString *error) {
+  if (server_->listen(address, port)) return true;
+  if (error) *error = server_->errorString();
+  return false;
+}
+
+quint16 HttpFront::port() const {
+  return server_->serverPort();
+}
+
+void HttpFront::onConnection() {
+  while (QTcpSocket *s = server_->nextPendingConnection()) {
+    s->setParent(this);
+    new Conn(*this, s);
+  }
+}
+
+}  // namespace vxserver

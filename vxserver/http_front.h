@@ -1,0 +1,42 @@
+#pragma once
+// The HTTP/1.1 front on QTcpServer: the probe GET /cmd, the envelope POST /cmd, the file
+// endpoints, and the hand-off of GET /ws to the WebSocket hub. Bodies are Content-Length only,
+// with caps per target; a request head must arrive within the header time-out and a body may
+// not stall longer than the idle time-out. One log line per request, never a body, a header
+// value or a token.
+#include <QHostAddress>
+#include <QObject>
+#include <functional>
+#include <memory>
+
+#include "vxserver/router.h"
+
+class QTcpServer;
+class QTcpSocket;
+
+namespace vxserver {
+
+class WsHub;
+
+class HttpFront : public QObject {
+  Q_OBJECT
+ public:
+  using LogSink = std::function<void(const std::string &)>;
+  HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent = nullptr);
+  ~HttpFront() override;
+
+  /// Starts listening; false (with the reason in `error`) when the address cannot be bound.
+  bool listen(const QHostAddress &address, quint16 port, QString *error = nullptr);
+  quint16 port() const;
+
+ private:
+  class Conn;
+  void onConnection();
+
+  Router &router_;
+  WsHub &hub_;
+  LogSink log_;
+  QTcpServer *server_;
+};
+
+}  // namespace vxserver

@@ -1,0 +1,81 @@
+// vxserverd: the local server in the foreground.
+//   vxserverd --listen 127.0.0.1:29018 --data DIR [--print-port] [--listen-public]
+// Port 0 picks a free port; --print-port prints the chosen one on standard output.
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <csignal>
+#include <cstdio>
+
+#include "vxserver/server.h"
+
+namespace {
+
+void quitOnSignal(int) {
+  QCoreApplication::quit();
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  QCoreApplication app(argc, argv);
+  QCoreApplication::setApplicationName(QStringLiteral("vxserverd"));
+  QCommandLineParser p;
+  p.setApplicationDescription(QStringLiteral("The Vellumix local server."));
+  p.addHelpOption();
+  p.addOption({QStringLiteral("listen"), QStringLiteral("Address and port (default 127.0.0.1:29018)."),
+               QStringLiteral("host:port"), QStringLiteral("127.0.0.1:29018")});
+  p.addOption({QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("dir")});
+  p.addOption({QStringLiteral("print-port"), QStringLiteral("Print the port listened on.")});
+  p.addOption({QStringLiteral("listen-public"), QStringLiteral("Allow an address other than the loopback.")});
+  p.process(app);
+
+  const QString listen = p.value(QStringLiteral("listen"));
+  const int colon = listen.lastIndexOf(':');
+  bool portOk = false;
+  const uint port = colon > 0 ? listen.mid(colon + 1).toUInt(&portOk) : 0;
+  QString host = colon > 0 ? listen.left(colon) : QString();
+  if (host.startsWith('[') && host.endsWith(']')) host = host.mid(1, host.size() - 2);
+  const QHostAddress address(host);
+  if (!portOk || port > 65535 || address.isNull()) {
+    std::fprintf(stderr, "vxserverd: --listen wants host:port, such as 127.0.0.1:29018\n");
+    return 2;
+  }
+  if (!p.isSet(QStringLiteral("data"))) {
+    std::fprintf(stderr, "vxserverd: --data DIR is required\n");
+    return 2;
+  }
+  if (!address.isLoopback()) {
+    if (!p.isSet(QStringLiteral("listen-public"))) {
+      std::fprintf(stderr, "vxserverd: %s is not a loopback address; add --listen-public to listen there\n",
+                   qPrintable(host));
+      return 2;
+    }
+    std::fprintf(stderr,
+                 "vxserverd: warning: listening on %s over plain HTTP; put a TLS proxy in front of it\n",
+                 qPrintable(host));
+  }
+
+  try {
+    vxserver::ServerOptions options;
+    options.dataDir = p.value(QStringLiteral("data")).toStdString();
+    options.address = address;
+    options.port = quint16(port);
+    vxserver::VxServer server(options);
+    QString error;
+    if (!server.start(&error)) {
+      std::fprintf(stderr, "vxserverd: cannot listen on %s: %s\n", qPrintable(listen), qPrintable(error));
+      return 1;
+    }
+    if (p.isSet(QStringLiteral("print-port"))) {
+      std::printf("%u\n", unsigned(server.port()));
+      std::fflush(stdout);
+    }
+    std::fprintf(stderr, "vxserverd: listening on %s\n", server.baseUrl().c_str());
+    std::signal(SIGINT, quitOnSignal);
+    std::signal(SIGTERM, quitOnSignal);
+    return app.exec();
+  } catch (const std::exception &e) {
+    std::fprintf(stderr, "vxserverd: %s\n", e.what());
+    return 1;
+  }
+}

@@ -1,0 +1,142 @@
+#include "vxserver/router.h"
+
+#include <unordered_map>
+
+namespace vxserver {
+
+namespace {
+
+enum class Access { open, signedIn };
+
+struct Route {
+  Handler fn;
+  Access access;
+};
+
+const std::unordered_map<std::string, Route> &routes() {
+  static const std::unordered_map<std::string, Route> r{
+      {"httpInit", {cmdHttpInit, Access::open}},
+      {"reg", {cmdReg, Access::open}},
+      {"login", {cmdLogin, Access::open}},
+      {"loginCookie", {cmdLoginCookie, Access::open}},
+      {"oauthStart2", {cmdOauth, Access::open}},
+      {"oauthCheck", {cmdOauth, Access::open}},
+      {"oauthRegister", {cmdOauth, Access::open}},
+      {"report", {cmdReport, Access::open}},
+      {"changePw", {cmdChangePw, Access::signedIn}},
+      {"userModify", {cmdUserModify, Access::signedIn}},
+      {"friendQuery", {cmdFriendQuery, Access::signedIn}},
+      {"dataSync", {cmdDataSync, Access::signedIn}},
+      {"actAd", {cmdActAd, Access::signedIn}},
+      {"actMd", {cmdActMd, Access::signedIn}},
+      {"actDt", {cmdActDt, Access::signedIn}},
+      {"historyFind", {cmdHistoryFind, Access::signedIn}},
+      {"chatRoomReq", {cmdChatRoomReq, Access::signedIn}},
+      {"chatListReq", {cmdChatListReq, Access::signedIn}},
+      {"friendReq", {cmdFriendReq, Access::signedIn}},
+      {"pubReq", {cmdPubReq, Access::signedIn}},
+      {"fileUpload2", {cmdFileUpload, Access::signedIn}},
+      {"fileDownload", {cmdFileDownload, Access::signedIn}},
+  };
+  return r;
+}
+
+std::string errorReply(const std::string &key, const std::string &text) {
+  return Json{{"err", text}, {"key", key}}.dump();
+}
+
+// The seeded publications: a welcome note per language and the editor demo.
+struct SeedPub {
+  const char *key, *title, *text;
+  bool demo;
+};
+const SeedPub kSeedPubs[] = {
+    {"app.welcome.en", "Welcome to Vellumix",
+     "Your notes stay on this machine and sync with the local server.", false},
+    {"app.welcome.ko", "Vellumix에 오신 것을 환영합니다",
+     "노트는 이 컴퓨터에 저장되고 로컬 서버와 동기화됩니다.", false},
+    {"app.demo.editor", "Editor demo", "Type here to try the editor.", true},
+};
+
+Json twoLineRoot(const std::string &title, const std::string &text) {
+  return Json{{"u", 1},
+              {"a", {{"p", 1}}},
+              {"c", Json::array({title})},
+              {"l", Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({text})}}})}};
+}
+
+}  // namespace
+
+Router::Router(Services services) : services_(std::move(services)), env_{services_, rates_} {}
+
+void Router::seed() {
+  Store &st = services_.store;
+  if (st.meta("seeded")) return;
+  const int64_t now = services_.clock.nowSec();
+  st.transaction([&] {
+    st.insertUser({kSystemUid, "system@vellumix.invalid", "!", "Vellumix", "", "0", false, now});
+    const int64_t gid = st.insertGroup({kFirstGroupId, GroupKind::global, kSystemUid, "Vellumix", now, now});
+    ItemRow tags{gid,        st.nextItemId(gid),
+                 "ki",       randomAlnum(21),
+                 0,          "",
+                 1,          Json{{"type", "tg"}, {"name", "tag"}}.dump(),
+                 "{}",       std::nullopt,
+                 kSystemUid, now,
+                 now};
+    writeChange(st, gid, tags, "ad");
+    ItemRow star{gid,         st.nextItemId(gid), "ki",       randomAlnum(21),
+                 tags.itemId, tags.uid,           1,          Json{{"type", "kn"}, {"name", "m.star"}}.dump(),
+                 "{}",        std::nullopt,       kSystemUid, now,
+                 now};
+    writeChange(st, gid, star, "ad");
+    for (const SeedPub &p : kSeedPubs) {
+      const Json serAttr{{"pw", ""}, {"isDemo", p.demo}, {"isWebPage", false}, {"isEdit", p.demo}};
+      st.insertPublication({p.key, randomAlnum(21), now, now, Json{{"type", "kn"}, {"name", p.title}}.dump(),
+                            Json{{"root", twoLineRoot(p.title, p.text)}}.dump(), serAttr.dump(), true});
+    }
+    st.setMeta("seeded", std::to_string(now));
+  });
+}
+
+Router::Outcome Router::handle(std::string_view body, const std::string &ip) {
+  Outcome out;
+  out.type = "unknown";
+  Ctx ctx;
+  ctx.ip = ip;
+  try {
+    const Json cmd = parseCommand(body, services_.config.limits.maxJsonDepth);
+    const auto typeIt = cmd.find("type");
+    if (typeIt == cmd.end() || !typeIt->is_string()) throw ApiError("badCmd", "\"type\" is missing");
+    const auto route = routes().find(typeIt->get<std::string>());
+    if (route == routes().end()) throw ApiError("unknownCmd", "unknown command");
+    out.type = route->first;
+
+    if (const auto s = cmd.find("session"); s != cmd.end() && !s->is_null()) {
+      if (!s->is_string()) throw ApiError("badCmd", "\"session\" is not a text");
+      ctx.sessionHash = sha256Hex(s->get<std::string>());
+      ctx.session = services_.store.session(ctx.sessionHash);
+    }
+    if (route->second.access == Access::signedIn && ctx.uid() == 0)
+      throw ApiError("invalidSession", "the session is not signed in");
+
+    const CmdArgs args(cmd);
+    const Json reply = route->second.fn(env_, args, ctx);
+    out.body = reply.dump();
+    const auto code = reply.find("syncId");
+    out.code = code != reply.end() && code->is_number_integer() ? std::to_string(code->get<int64_t>()) : "ok";
+    for (const Notice &n : ctx.notices) services_.bus.publish(n);
+    if (ctx.revokedUid) services_.bus.sessionsChanged(*ctx.revokedUid);
+  } catch (const ApiError &e) {
+    out.body = errorReply(e.key, e.what());
+    out.code = e.key;
+  } catch (const std::exception &) {
+    // The text may name internals; the client gets a fixed one and the log the code.
+    out.body = errorReply("serverError", "the server failed to run the command");
+    out.code = "serverError";
+  }
+  out.uid = ctx.uid();
+  out.gid = ctx.gid;
+  return out;
+}
+
+}  // namespace vxserver

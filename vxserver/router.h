@@ -1,0 +1,37 @@
+#pragma once
+// The command router: one request body in, one reply body out. It resolves the envelope's
+// session, checks that the command may run with it, runs the handler, turns every failure into
+// an {"err", "key"} reply and publishes the handler's notices once it returned (after commit).
+#include <string>
+#include <string_view>
+
+#include "vxserver/handlers.h"
+
+namespace vxserver {
+
+class Router {
+ public:
+  explicit Router(Services services);
+
+  struct Outcome {
+    std::string body;  // the reply's JSON text
+    std::string type;  // the command's type when it is a known one, else "unknown"
+    std::string code;  // "ok", the error key, or a push's reply code
+    int64_t uid = 0;
+    int64_t gid = 0;
+  };
+  Outcome handle(std::string_view body, const std::string &ip);
+
+  /// The system user, the global group with its tag group, and the seeded publications; once.
+  void seed();
+
+  Env &env() { return env_; }
+  Services &services() { return services_; }
+
+ private:
+  Services services_;
+  RateLimiter rates_;
+  Env env_;
+};
+
+}  // namespace vxserver

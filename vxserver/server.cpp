@@ -1,0 +1,77 @@
+#include "vxserver/server.h"
+
+#include <cstdio>
+#include <fstream>
+
+#include "vxserver/file_blob_store.h"
+#include "vxserver/http_front.h"
+#include "vxserver/router.h"
+#include "vxserver/sqlite_store.h"
+#include "vxserver/ws_hub.h"
+
+namespace vxserver {
+
+namespace fs = std::filesystem;
+
+std::string loadOrMakeSecretKey(const fs::path &dataDir) {
+  const fs::path path = dataDir / "secret.key";
+  if (std::ifstream in{path, std::ios::binary}) {
+    std::string key((std::istreambuf_iterator<char>(in)), {});
+    if (key.size() >= 32) return key;
+  }
+  const std::string key = newHmacKey();
+  writePrivateFile(path, key);
+  return key;
+}
+
+VxServer::VxServer(ServerOptions options, QObject *parent) : QObject(parent), options_(std::move(options)) {
+  if (!options_.log)
+    options_.log = [](const std::string &line) { std::fprintf(stderr, "vxserverd: %s\n", line.c_str()); };
+  fs::create_directories(options_.dataDir);
+  fs::permissions(options_.dataDir, fs::perms::owner_all, fs::perm_options::replace);
+  Clock *clock = options_.clock;
+  if (!clock) {
+    ownClock_ = std::make_unique<SystemClock>();
+    clock = ownClock_.get();
+  }
+  store_ = std::make_unique<SqliteStore>((options_.dataDir / "server.db").string());
+  blobs_ = std::make_unique<FileBlobStore>(options_.dataDir);
+  hub_ = new WsHub(*store_, *clock, options_.limits, options_.log, this);
+  ServerConfig config{"", loadOrMakeSecretKey(options_.dataDir), options_.pwCost, options_.limits};
+  router_ = std::make_unique<Router>(Services{*store_, *hub_, *blobs_, *clock, config});
+  router_->seed();
+  front_ = new HttpFront(*router_, *hub_, options_.log, this);
+}
+
+VxServer::~VxServer() {
+  delete front_;
+  delete hub_;
+}
+
+bool VxServer::start(QString *error) {
+  if (!front_->listen(options_.address, options_.port, error)) return false;
+  router_->services().config.baseUrl = baseUrl();
+  return true;
+}
+
+quint16 VxServer::port() const {
+  return front_->port();
+}
+
+std::string VxServer::baseUrl() const {
+  QString host = options_.address.toString();
+  if (options_.address.protocol() == QAbstractSocket::IPv6Protocol) host = "[" + host + "]";
+  return "http://" + host.toStdString() + ":" + std::to_string(port());
+}
+
+Router &VxServer::router() {
+  return *router_;
+}
+SqliteStore &VxServer::store() {
+  return *store_;
+}
+WsHub &VxServer::hub() {
+  return *hub_;
+}
+
+}  // namespace vxserver
