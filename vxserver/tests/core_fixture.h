@@ -1,0 +1,62 @@
+#pragma once
+// A server core on a temporary data folder, driven through the router without sockets: a
+// manual clock, a bus that records notices, the cheapest password hash.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "vxserver/file_blob_store.h"
+#include "vxserver/router.h"
+#include "vxserver/sqlite_store.h"
+
+namespace vxserver {
+
+struct ManualClock : Clock {
+  int64_t ms = 1'800'000'000'000;
+  int64_t nowMs() override { return ms; }
+};
+
+struct RecordingBus : NoticeBus {
+  std::vector<Notice> notices;
+  std::vector<int64_t> revoked;
+  void publish(const Notice &n) override { notices.push_back(n); }
+  void sessionsChanged(int64_t uid) override { revoked.push_back(uid); }
+};
+
+class CoreFixture : public ::testing::Test {
+ protected:
+  explicit CoreFixture(Limits limits = {}) {
+    const std::filesystem::path dir = tmp.path().toStdString();
+    store = std::make_unique<SqliteStore>((dir / "server.db").string());
+    blobs = std::make_unique<FileBlobStore>(dir);
+    router = std::make_unique<Router>(Services{
+        *store, bus, *blobs, clock, {"http://127.0.0.1:1", "test-hmac-key", PwHashCost::minimum(), limits}});
+    router->seed();
+  }
+
+  /// Runs one command (with "session" when given) and returns the parsed reply.
+  Json run(Json cmd, const std::string &session = {}) {
+    cmd["session"] = session.empty() ? Json(nullptr) : Json(session);
+    return Json::parse(router->handle(cmd.dump(), "127.0.0.1").body);
+  }
+  std::string newSession() { return run({{"devType", "win"}, {"type", "httpInit"}})["session"]; }
+  /// A session signed in as `email` (registered on first use).
+  std::string signIn(const std::string &email, const std::string &pw = "password1") {
+    const std::string s = newSession();
+    run({{"email", email}, {"authen", pw}, {"phone", ""}, {"name", ""}, {"type", "reg"}}, s);
+    const Json r = run({{"email", email}, {"authen", pw}, {"type", "login"}}, s);
+    EXPECT_TRUE(r.contains("cookie")) << r.dump();
+    return s;
+  }
+
+  static std::string errKey(const Json &reply) { return reply.value("key", std::string("no error")); }
+
+  QTemporaryDir tmp;
+  ManualClock clock;
+  RecordingBus bus;
+  std::unique_ptr<SqliteStore> store;
+  std::unique_ptr<FileBlobStore> blobs;
+  std::unique_ptr<Router> router;
+};
+
+}  // namespace vxserver
