@@ -1,0 +1,120 @@
+// The notice socket: sign-in by the "auth" header, "roomDataNoti" to the other sessions after
+// commit, "noSession", the keep-alive.
+#include "vxproto/msg_account.h"
+#include "vxproto/msg_data.h"
+#include "vxserver/tests/proto_client.h"
+#include "vxserver/ws_hub.h"
+
+namespace vxserver {
+namespace {
+
+using Notices = ServerFixture;
+
+CmdAdd noteAdd(qint64 lastSyncId, const QString &text) {
+  CmdAdd c;
+  c.lastSyncId = lastSyncId;
+  c.d_uid = QStringLiteral("note-uid");
+  c.d_type = DataType::ki;
+  c.d_cts = c.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+  c.d_attr = Json{{"type", "kn"}, {"name", "shared"}};
+  c.d_data = Json{{"text", text.toStdString()}};
+  return c;
+}
+
+CmdModify noteModify(qint64 lastSyncId, qint64 id, const QString &text) {
+  CmdModify c;
+  c.lastSyncId = lastSyncId;
+  c.d_type = DataType::ki;
+  c.d_dataId = id;
+  c.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'100);
+  c.d_attr = Json{{"type", "kn"}, {"name", "shared"}};
+  c.d_data = Json{{"text", text.toStdString()}};
+  return c;
+}
+
+TEST_F(Notices, AnAddReachesTheOtherClientWhichPullsItAndAStaleModifyPullsFirst) {
+  ProtoClient a(base), b(base);
+  a.signIn("user@example.org");
+  b.signIn("user@example.org");
+  NoticeSocket wsA(base, a.session), wsB(base, b.session);
+  ASSERT_TRUE(wsA.waitOpen());
+  ASSERT_TRUE(wsB.waitOpen());
+  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 2; }));
+
+  const ResActAdd added = a.send(noteAdd(0, "from A"));
+  const std::optional<Json> frame = wsB.next();
+  ASSERT_TRUE(frame);
+  const NotiGroupData n = NotiGroupData::fromJson(*frame);
+  EXPECT_EQ((*frame)["type"], "roomDataNoti");
+  EXPECT_EQ(n.gid, 0);
+  EXPECT_EQ(n.syncId, added.syncId);
+  EXPECT_EQ(n.dataId, added.dataId);
+  EXPECT_EQ(n.uid, "note-uid");
+
+  CmdDataSync pull;
+  const ResDataSync got = b.send(pull);
+  ASSERT_EQ(got.lstData.size(), 2u);
+  EXPECT_EQ(got.lstData[0].d_data, QString::fromStdString(Json({{"text", "from A"}}).dump()));
+
+  // B changes the note; A, still at sync id 1, must pull first.
+  EXPECT_EQ(b.send(noteModify(1, added.dataId, "from B")).syncId, 2);
+  ASSERT_TRUE(wsA.next());
+  EXPECT_EQ(a.send(noteModify(1, added.dataId, "from A again")).syncId, -1);
+  pull.syncId = 1;
+  EXPECT_EQ(a.send(pull).lstData.size(), 2u);
+  EXPECT_EQ(a.send(noteModify(2, added.dataId, "from A again")).syncId, 3);
+  // The session that made a change is not told of it.
+  EXPECT_FALSE(wsA.next(200));
+}
+
+TEST_F(Notices, ASocketWithoutASignedInSessionIsToldNoSessionAndClosed) {
+  ProtoClient anon(base);
+  anon.session = anon.send(CmdHttpInit{}).session;
+  for (const std::optional<QString> &auth :
+       {std::optional<QString>(), anon.session, std::optional<QString>("x")}) {
+    NoticeSocket ws(base, auth);
+    const std::optional<Json> frame = ws.next();
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(*frame, Json({{"err", "no session"}, {"errCode", "noSession"}}));
+    EXPECT_TRUE(waitUntil([&] { return ws.closed; }));
+  }
+}
+
+TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
+  ProtoClient a(base), b(base);
+  a.signIn("user@example.org");
+  b.signIn("user@example.org");
+  NoticeSocket wsB(base, b.session);
+  ASSERT_TRUE(wsB.waitOpen());
+  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 1; }));
+  CmdChangePw pw;
+  pw.email = "user@example.org";
+  pw.oldPw = "password1";
+  pw.newPw = "password2";
+  a.send(pw);
+  const std::optional<Json> frame = wsB.next();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ((*frame)["errCode"], "noSession");
+  EXPECT_TRUE(waitUntil([&] { return wsB.closed; }));
+}
+
+class KeepAlive : public ServerFixture {
+ protected:
+  KeepAlive() : ServerFixture(Limits{.wsPingMs = 50, .wsPongTimeoutMs = 250}) {}
+};
+
+TEST_F(KeepAlive, AnsweredPingsKeepTheSocketAliveButALargeFrameClosesIt) {
+  ProtoClient a(base);
+  a.signIn("user@example.org");
+  NoticeSocket ws(base, a.session);
+  ASSERT_TRUE(ws.waitOpen());
+  // Without the client's pongs reaching the server, it would close after 250 ms.
+  ws.ws.sendTextMessage(QStringLiteral("alive"));
+  EXPECT_FALSE(waitUntil([&] { return ws.closed; }, 800));
+  EXPECT_TRUE(ws.frames.empty());
+  ws.ws.sendTextMessage(QString(4096, 'x'));
+  EXPECT_TRUE(waitUntil([&] { return ws.closed; }));
+}
+
+}  // namespace
+}  // namespace vxserver
