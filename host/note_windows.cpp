@@ -151,7 +151,13 @@ void NoteWindows::drop(RemoteNote *note) {
       std::find_if(notes_.begin(), notes_.end(), [note](const auto &n) { return n.get() == note; });
   if (it == notes_.end()) return;
   core_.removeManager(note->managerId);
-  note->process->deleteLater();
+  // A child whose link closed is on its way out; it goes when it has ended.
+  QProcess *process = note->process;
+  process->disconnect(this);
+  if (process->state() == QProcess::NotRunning)
+    process->deleteLater();
+  else
+    connect(process, &QProcess::finished, process, &QObject::deleteLater);
   notes_.erase(it);
 }
 
