@@ -66,7 +66,9 @@ void PiWinMng::initWinMng() {
 }
 
 QCoro::Task<QVariant> PiWinMng::call(QString method, QVariant arguments) {
-  const MethodReply r = co_await ReplyAwaiter{channel_, method, arguments, {}};
+  // Locals, not temporaries, live across the suspension (GCC 12 mishandles the latter).
+  ReplyAwaiter awaiter{channel_, method, arguments, {}};
+  const MethodReply r = co_await awaiter;
   if (r.kind == MethodReply::Kind::error)
     throw std::runtime_error(QStringLiteral("%1: %2 %3").arg(method, r.code, r.message).toStdString());
   if (r.kind == MethodReply::Kind::notImplemented)
@@ -75,18 +77,21 @@ QCoro::Task<QVariant> PiWinMng::call(QString method, QVariant arguments) {
 }
 
 QCoro::Task<> PiWinMng::callVoid(QString method, QVariant arguments) {
-  co_await call(std::move(method), std::move(arguments));
+  QCoro::Task<QVariant> sent = call(std::move(method), std::move(arguments));
+  co_await sent;
 }
 
 QCoro::Task<QString> PiWinMng::callText(QString method, QVariant arguments) {
-  const QVariant v = co_await call(method, std::move(arguments));
+  QCoro::Task<QVariant> sent = call(method, std::move(arguments));
+  const QVariant v = co_await sent;
   if (v.typeId() != QMetaType::QString)
     throw std::runtime_error((method + ": the answer is not a text").toStdString());
   co_return v.toString();
 }
 
 QCoro::Task<QString> PiWinMng::doWinInit() {
-  winName_ = co_await callText(QStringLiteral("winInit"));
+  QCoro::Task<QString> sent = callText(QStringLiteral("winInit"));
+  winName_ = co_await sent;
   co_return winName_;
 }
 
@@ -95,7 +100,8 @@ QCoro::Task<> PiWinMng::doWinInitPost(int colour) {
 }
 
 QCoro::Task<bool> PiWinMng::doWinReady() {
-  const QVariant v = co_await call(QStringLiteral("winReady"));
+  QCoro::Task<QVariant> sent = call(QStringLiteral("winReady"));
+  const QVariant v = co_await sent;
   if (v.typeId() != QMetaType::Bool) throw std::runtime_error("winReady: the answer is not a boolean");
   co_return v.toBool();
 }
@@ -140,7 +146,8 @@ QCoro::Task<> PiWinMng::mainUpdateExtra(QString extra) {
 QCoro::Task<> PiWinMng::popupNew(QString name, PopupNote note) {
   for (const Popup &p : popups_) {
     if (p.noteId == note.id) {
-      co_await popupBring(p.name);
+      QCoro::Task<> bring = popupBring(p.name);
+      co_await bring;
       co_return;
     }
   }
@@ -152,13 +159,15 @@ QCoro::Task<> PiWinMng::popupNew(QString name, PopupNote note) {
                           extraInt(note.extra, "stPtY", 300),
                           extraInt(note.extra, "stSzW", 700),
                           extraInt(note.extra, "stSzH", 500)};
-  co_await call(QStringLiteral("popupNew"), args);
+  QCoro::Task<QVariant> sent = call(QStringLiteral("popupNew"), QVariant(args));
+  co_await sent;
   if (onPopupsChanged) onPopupsChanged();
 }
 
 QCoro::Task<> PiWinMng::popupClose(QString name) {
   const QVariantList args{name};
-  co_await call(QStringLiteral("popupClose"), args);
+  QCoro::Task<QVariant> sent = call(QStringLiteral("popupClose"), QVariant(args));
+  co_await sent;
   removePopups(name);
 }
 
