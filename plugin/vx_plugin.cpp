@@ -387,7 +387,10 @@ PopupWindow *VxPlugin::createPopup(const QString &name, const QString &title, QR
   p->setWindowFlag(Qt::Tool, tool);
   p->setWindowTitle(title);
   const double dpr = top_ ? top_->devicePixelRatioF() : 1.0;
-  p->setGeometry(QRect(physical.topLeft() / dpr, physical.size() / dpr));
+  // The rectangle is the window's outer one, frame included.
+  p->winId();
+  const QMargins frame = p->windowHandle() ? p->windowHandle()->frameMargins() : QMargins();
+  p->setGeometry(QRect(physical.topLeft() / dpr, physical.size() / dpr).marginsRemoved(frame));
   const QList<QVariant> nameArg{name};
   p->onMouse = [this, nameArg] { channel_.invokeMethod("popupMouse", nameArg); };
   p->onSizeMove = [this, nameArg] { channel_.invokeMethod("popupSizeMove", nameArg); };
