@@ -4,6 +4,9 @@
 #include "plugin/vx_plugin.h"
 
 EngineWindow::~EngineWindow() {
+  // The engine's shutdown removes its view from the window: the window must not offer that
+  // event to the engine on its way out.
+  if (window) window->topLevelFilter = nullptr;
   engine.reset();
   window.reset();
 }
