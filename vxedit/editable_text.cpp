@@ -221,6 +221,9 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
 
   if (c->useVx && Vx::g())
     vxKey_ = Vx::g()->keyNotiAdd(focus_, [this](const VxRawKeyEvent &e) { onRawKey(e); });
+  // While native key capture is on, the window plug-in keeps this host's key and input-method
+  // events to itself: they travel the channel instead.
+  if (c->useVx) host_->setProperty("vxNativeKeys", true);
   remoteConn_ = c->remoteValueNoti.addListener([this](const bool &reuse) { remoteValueRequest(reuse); });
   connect(c, &VxeController::changed, this, [this] {
     VxeController *ctl = controller();

@@ -1,0 +1,221 @@
+#include "app/pi_win_mng.h"
+
+#include <QDebug>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRandomGenerator>
+#include <coroutine>
+#include <stdexcept>
+
+namespace {
+
+// Waits for the one reply of a call.
+struct ReplyAwaiter {
+  const MethodChannel &channel;
+  QString method;
+  QVariant arguments;
+  MethodReply reply;
+
+  bool await_ready() const { return false; }
+  void await_suspend(std::coroutine_handle<> h) {
+    channel.invokeMethod(method, arguments, [this, h](const MethodReply &r) {
+      reply = r;
+      h.resume();
+    });
+  }
+  MethodReply await_resume() { return std::move(reply); }
+};
+
+QString describe(const QVariant &v) {
+  if (v.typeId() == QMetaType::QVariantList) {
+    QStringList parts;
+    for (const QVariant &e : v.toList()) parts << e.toString();
+    return "[" + parts.join(", ") + "]";
+  }
+  return v.toString();
+}
+
+int extraInt(const QVariantMap &extra, const char *key, int fallback) {
+  const QVariant v = extra.value(QLatin1String(key));
+  bool ok = false;
+  const int n = v.toInt(&ok);
+  return ok ? n : fallback;
+}
+
+}  // namespace
+
+QString PopupKnowData::toString() const {
+  return QString::fromUtf8(QJsonDocument(QJsonObject{{"knowJson", knowJson}, {"isBinItem", isBinItem}})
+                               .toJson(QJsonDocument::Compact));
+}
+
+PopupKnowData PopupKnowData::fromString(const QString &text) {
+  const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8());
+  const QJsonObject o = doc.object();
+  if (!doc.isObject() || !o.value("knowJson").isString() || !o.value("isBinItem").isBool())
+    throw std::runtime_error("PopupKnowData: not a note window's data");
+  return {o.value("knowJson").toString(), o.value("isBinItem").toBool()};
+}
+
+PiWinMng::PiWinMng(VxMessengerHandle messenger, QObject *parent)
+    : QObject(parent), messenger_(messenger), channel_(&messenger_, QStringLiteral("winMngPlugin")) {}
+
+void PiWinMng::initWinMng() {
+  channel_.setMethodCallHandler(
+      [this](const MethodCall &c, std::unique_ptr<MethodResult> result) { result->reply(onMethodCall(c)); });
+}
+
+QCoro::Task<QVariant> PiWinMng::call(QString method, QVariant arguments) {
+  // Locals, not temporaries, live across the suspension (GCC 12 mishandles the latter).
+  ReplyAwaiter awaiter{channel_, method, arguments, {}};
+  const MethodReply r = co_await awaiter;
+  if (r.kind == MethodReply::Kind::error)
+    throw std::runtime_error(QStringLiteral("%1: %2 %3").arg(method, r.code, r.message).toStdString());
+  if (r.kind == MethodReply::Kind::notImplemented)
+    throw std::runtime_error((method + ": not implemented").toStdString());
+  co_return r.value;
+}
+
+QCoro::Task<> PiWinMng::callVoid(QString method, QVariant arguments) {
+  QCoro::Task<QVariant> sent = call(std::move(method), std::move(arguments));
+  co_await sent;
+}
+
+QCoro::Task<QString> PiWinMng::callText(QString method, QVariant arguments) {
+  QCoro::Task<QVariant> sent = call(method, std::move(arguments));
+  const QVariant v = co_await sent;
+  if (v.typeId() != QMetaType::QString)
+    throw std::runtime_error((method + ": the answer is not a text").toStdString());
+  co_return v.toString();
+}
+
+QCoro::Task<QString> PiWinMng::doWinInit() {
+  QCoro::Task<QString> sent = callText(QStringLiteral("winInit"));
+  winName_ = co_await sent;
+  co_return winName_;
+}
+
+QCoro::Task<> PiWinMng::doWinInitPost(int colour) {
+  return callVoid(QStringLiteral("winInitPost"), QVariantList{colour});
+}
+
+QCoro::Task<bool> PiWinMng::doWinReady() {
+  QCoro::Task<QVariant> sent = call(QStringLiteral("winReady"));
+  const QVariant v = co_await sent;
+  if (v.typeId() != QMetaType::Bool) throw std::runtime_error("winReady: the answer is not a boolean");
+  co_return v.toBool();
+}
+
+QCoro::Task<> PiWinMng::winRefresh() {
+  return callVoid(QStringLiteral("winRefresh"));
+}
+QCoro::Task<> PiWinMng::winPinTop(bool on) {
+  return callVoid(QStringLiteral("winPinTop"), QVariantList{on});
+}
+QCoro::Task<> PiWinMng::winSetTrans(int alpha) {
+  return callVoid(QStringLiteral("winSetTrans"), QVariantList{alpha});
+}
+QCoro::Task<> PiWinMng::winSetTopColor(int colour) {
+  return callVoid(QStringLiteral("winSetTopColor"), QVariantList{colour});
+}
+QCoro::Task<> PiWinMng::doWinClose() {
+  return callVoid(QStringLiteral("winClose"));
+}
+QCoro::Task<> PiWinMng::popupBring(QString name) {
+  return callVoid(QStringLiteral("popupBring"), QVariantList{name});
+}
+QCoro::Task<> PiWinMng::popupUpdate(QString name, QString noteJson) {
+  return callVoid(QStringLiteral("popupUpdate"), QVariantList{name, noteJson});
+}
+QCoro::Task<> PiWinMng::popupConfig(QString config) {
+  return callVoid(QStringLiteral("popupConfig"), QVariantList{config});
+}
+QCoro::Task<QString> PiWinMng::getConfig() {
+  return callText(QStringLiteral("getConfig"));
+}
+QCoro::Task<QString> PiWinMng::mainKnowQuery() {
+  return callText(QStringLiteral("mainKnowQuery"), QVariantList{winName_});
+}
+QCoro::Task<> PiWinMng::mainKnowUpdate(QString record) {
+  return callVoid(QStringLiteral("mainKnowUpdate"), QVariantList{record});
+}
+QCoro::Task<> PiWinMng::mainUpdateExtra(QString extra) {
+  return callVoid(QStringLiteral("mainUpdateExtra"), QVariantList{extra});
+}
+
+QCoro::Task<> PiWinMng::popupNew(QString name, PopupNote note) {
+  for (const Popup &p : popups_) {
+    if (p.noteId == note.id) {
+      QCoro::Task<> bring = popupBring(p.name);
+      co_await bring;
+      co_return;
+    }
+  }
+  popups_.push_back({name, note.id});
+  const QString data = PopupKnowData{note.knowJson, note.isBinItem}.toString();
+  const QVariantList args{name,
+                          data,
+                          extraInt(note.extra, "stPtX", 300),
+                          extraInt(note.extra, "stPtY", 300),
+                          extraInt(note.extra, "stSzW", 700),
+                          extraInt(note.extra, "stSzH", 500)};
+  QCoro::Task<QVariant> sent = call(QStringLiteral("popupNew"), QVariant(args));
+  co_await sent;
+  if (onPopupsChanged) onPopupsChanged();
+}
+
+QCoro::Task<> PiWinMng::popupClose(QString name) {
+  const QVariantList args{name};
+  QCoro::Task<QVariant> sent = call(QStringLiteral("popupClose"), QVariant(args));
+  co_await sent;
+  removePopups(name);
+}
+
+QString PiWinMng::newPopupName() const {
+  // Names must differ among the open windows, or the host's searches by name would reach the
+  // wrong one.
+  for (;;) {
+    const QString name = QStringLiteral("popup-%1").arg(QRandomGenerator::global()->bounded(1, 1000000));
+    if (std::none_of(popups_.begin(), popups_.end(), [&](const Popup &p) { return p.name == name; }))
+      return name;
+  }
+}
+
+void PiWinMng::removePopups(const QString &name) {
+  std::erase_if(popups_, [&](const Popup &p) { return p.name == name; });
+}
+
+MethodReply PiWinMng::onMethodCall(const MethodCall &c) {
+  const QString line = "piWinMng - methodCall " + c.method + " - " + describe(c.arguments);
+  if (log)
+    log(line);
+  else
+    qDebug().noquote() << line;
+  const QVariantList l = c.arguments.toList();
+  if (c.method == "mainKnowUpdate") {
+    if (!storeNote) return MethodReply::notImplemented();
+    if (l.size() != 2) return MethodReply::error("Bad arguments", "Expected 2-element list");
+    return storeNote(l[0].toString(), l[1].toString());
+  }
+  if (c.method == "mainUpdateExtra") {
+    if (l.size() == 2 && storeExtra)
+      for (const Popup &p : popups_)
+        if (p.name == l[0].toString()) {
+          storeExtra(p.noteId, l[1].toString());
+          break;
+        }
+  } else if (c.method == "popupClose") {
+    const qsizetype before = qsizetype(popups_.size());
+    removePopups(c.arguments.toString());
+    if (qsizetype(popups_.size()) != before && onPopupsChanged) onPopupsChanged();
+  } else if (c.method == "knowUpdateResult") {
+    if (c.arguments.typeId() == QMetaType::QVariantList && l.size() == 2 && showSaveError)
+      showSaveError("Failed to save document[code:" + l[0].toString() + ", msg:" + l[1].toString() + "]");
+  } else if (c.method == "docUpdate") {
+    if (eventCallback)
+      eventCallback(QString::fromUtf8(
+          QJsonDocument(QJsonObject{{"type", "docUpdate"}, {"jsonStr", c.arguments.toString()}})
+              .toJson(QJsonDocument::Compact)));
+  }
+  return MethodReply::success();
+}

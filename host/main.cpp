@@ -1,0 +1,80 @@
+// vxhost: the desktop host. Started plainly it is the main window's process; started with the
+// arguments of a note window (NoteWindowArgs) it runs that note window for the main process.
+#include <QApplication>
+#include <QDir>
+#include <cstdio>
+
+#include "host/app_id.h"
+#include "host/engine_window.h"
+#include "host/link_socket.h"
+#include "host/note_windows.h"
+#include "host/patchwell/patchwell.h"
+#include "host/single_instance.h"
+#include "host/vx_win_mng.h"
+
+namespace {
+
+int runNoteWindow(const NoteWindowArgs &args) {
+  std::shared_ptr<WinOps> ops;
+  LinkSocket *link = nullptr;
+  auto registerManager = [&](Engine &engine, const std::shared_ptr<WinOps> &window) {
+    link = connectNoteWindow(args, window, &engine);
+    VxWinMngRelay::registerWith(engine.registrar(QStringLiteral("VxWinMng")), link, window);
+  };
+  QString error;
+  auto w = EngineWindow::open(args.title, args.geometry, false, args.appImage, registerManager, &error);
+  if (!w) {
+    std::fprintf(stderr, "vxhost: %s\n", qPrintable(error));
+    return 1;
+  }
+  w->window->setQuitOnClose(true);
+  QApplication::exec();
+  return 0;
+}
+
+int runMainWindow() {
+  const int appId = parseAppId(readAppIdFile(QDir::current().filePath(QStringLiteral("app.id"))));
+  SingleInstance single(appId);
+  if (single.bringRunningForward()) return 0;
+  if (doServerUpdate(nullptr, u"vx", u"win") > 0) return 0;
+
+  const QString appImage = QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so");
+  WinMngCore *corePtr = nullptr;
+  NoteWindows *notesPtr = nullptr;
+  WinMngCore core([&](const QString &title, int x, int y, int width,
+                      int height) { return notesPtr->open(title, x, y, width, height); },
+                  hostTrace);
+  corePtr = &core;
+  NoteWindows notes(core, QCoreApplication::applicationFilePath(), appImage);
+  notesPtr = &notes;
+  notes.listen();
+
+  auto registerManager = [corePtr](Engine &engine, const std::shared_ptr<WinOps> &) {
+    VxWinMng::registerWith(engine.registrar(QStringLiteral("VxWinMng")), *corePtr);
+  };
+  QString error;
+  auto w = EngineWindow::open(QStringLiteral("Vellumix"), QRect(300, 300, 1200, 800), true, appImage,
+                              registerManager, &error);
+  if (!w) {
+    std::fprintf(stderr, "vxhost: %s\n", qPrintable(error));
+    return 1;
+  }
+  w->window->setProperty("vxAppId", appId);
+  w->window->setQuitOnClose(true);
+  core.setLastCreated(w->ops);
+  HostWindow *window = w->window.get();
+  single.listen([window] { window->bringToFront(); });
+  QApplication::exec();
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char **argv) {
+  // Trace lines of the window manager and the plug-in appear at once.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  QApplication app(argc, argv);
+  QApplication::setQuitOnLastWindowClosed(false);
+  if (auto note = NoteWindowArgs::parse(QApplication::arguments().mid(1))) return runNoteWindow(*note);
+  return runMainWindow();
+}

@@ -1,0 +1,78 @@
+// The host program started from the build folder.
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+constexpr int kWaitMs = 20000;
+
+// A working folder with its own app.id, so parallel test runs never find each other.
+struct Installation {
+  QTemporaryDir dir;
+  explicit Installation(int appId = QRandomGenerator::global()->bounded(100000, 2000000000)) {
+    QFile f(dir.filePath("app.id"));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(QByteArray::number(appId));
+  }
+  std::unique_ptr<QProcess> start(const QStringList &env = {}) const {
+    auto p = std::make_unique<QProcess>();
+    p->setWorkingDirectory(dir.path());
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const QString &kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
+    p->setProcessEnvironment(e);
+    p->start(VX_HOST_PROGRAM, {});
+    return p;
+  }
+};
+
+bool waitForOutput(QProcess &p, const QByteArray &text, QByteArray &seen) {
+  QElapsedTimer t;
+  t.start();
+  while (!seen.contains(text) && t.elapsed() < kWaitMs) {
+    p.waitForReadyRead(100);
+    seen += p.readAllStandardOutput();
+    if (p.state() == QProcess::NotRunning) break;
+  }
+  return seen.contains(text);
+}
+
+TEST(HostProcess, UpdaterResultEndsWithZeroAndNoWindow) {
+  Installation inst;
+  auto p = inst.start({"PATCHWELL_RESULT=1"});
+  ASSERT_TRUE(p->waitForFinished(kWaitMs));
+  EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p->exitCode(), 0);
+  const QByteArray out = p->readAllStandardOutput();
+  EXPECT_FALSE(out.contains("methodCall")) << out.toStdString();
+  EXPECT_FALSE(out.contains("first frame"));
+}
+
+TEST(HostProcess, SecondStartOfAnInstallationEndsWithZero) {
+  Installation inst;
+  auto first = inst.start({"PATCHWELL_RESULT=-1"});  // a negative result goes on
+  QByteArray seen;
+  ASSERT_TRUE(waitForOutput(*first, "first frame", seen)) << seen.toStdString();
+  EXPECT_TRUE(seen.contains("methodCall - winInit"));
+
+  auto second = inst.start();
+  ASSERT_TRUE(second->waitForFinished(kWaitMs));
+  EXPECT_EQ(second->exitCode(), 0);
+  EXPECT_FALSE(second->readAllStandardOutput().contains("first frame"));
+  EXPECT_EQ(first->state(), QProcess::Running);
+
+  // Another installation runs beside it.
+  Installation other;
+  auto third = other.start();
+  QByteArray seen3;
+  EXPECT_TRUE(waitForOutput(*third, "first frame", seen3));
+  for (auto *p : {first.get(), third.get()}) {
+    p->kill();
+    p->waitForFinished(kWaitMs);
+  }
+}
+
+}  // namespace

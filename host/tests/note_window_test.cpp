@@ -1,0 +1,110 @@
+// Two engines: the main one in this process, a note window's in a host process of its own.
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+
+#include "engine/engine.h"
+#include "host/note_windows.h"
+#include "host/vx_win_mng.h"
+
+namespace {
+
+// The main process of the host, with the test as the main engine's application.
+struct MainProcess {
+  WinMngCore core{[this](const QString &t, int x, int y, int w, int h) { return notes.open(t, x, y, w, h); },
+                  [](const QByteArray &) {}};
+  NoteWindows notes;
+  Engine engine{engineCapabilities(true)};
+  BinaryMessenger app{engine.messenger(Engine::Side::app)};
+  MethodChannel channel{&app, "winMngPlugin"};
+
+  std::function<void(const MethodCall &, std::unique_ptr<MethodResult>)> onCall;
+  std::vector<MethodCall> calls;
+
+  explicit MainProcess(const QString &hostProgram = VX_HOST_PROGRAM)
+      : notes(core, hostProgram, VX_NOTE_TEST_APP) {
+    EXPECT_TRUE(notes.listen());
+    VxWinMng::registerWith(engine.registrar("VxWinMng"), core);
+    channel.setMethodCallHandler([this](const MethodCall &c, std::unique_ptr<MethodResult> r) {
+      calls.push_back(c);
+      if (onCall)
+        onCall(c, std::move(r));
+      else
+        r->success();
+    });
+  }
+  MethodReply call(const QString &method, const QVariant &args = QVariantList()) {
+    std::optional<MethodReply> reply;
+    channel.invokeMethod(method, args, [&](const MethodReply &r) { reply = r; });
+    while (!reply) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    return *reply;
+  }
+  const MethodCall *received(const QString &method) const {
+    for (const MethodCall &c : calls)
+      if (c.method == method) return &c;
+    return nullptr;
+  }
+};
+
+constexpr int kWaitMs = 20000;
+
+TEST(NoteWindow, SaveResultsReachTheNoteWindow) {
+  struct Case {
+    MethodReply mainAnswer;
+    QString result;
+  };
+  const std::vector<Case> cases{
+      {MethodReply::success(QString("stored")), "result:ok"},
+      {MethodReply::error("E1", "no such note"), "result:[E1, no such note]"},
+  };
+  for (const Case &c : cases) {
+    MainProcess m;
+    m.onCall = [&](const MethodCall &, std::unique_ptr<MethodResult> r) { r->reply(c.mainAnswer); };
+    EXPECT_EQ(m.call("winInit").value, "main");
+    EXPECT_EQ(m.call("popupNew", QVariantList{"popup-1", "hello", 10, 10, 300, 200}).kind,
+              MethodReply::Kind::success);
+    EXPECT_EQ(m.call("winReady").value, false);
+    QTRY_VERIFY_WITH_TIMEOUT(m.received("mainUpdateExtra"), kWaitMs);
+    EXPECT_EQ(m.call("winReady").value, true);
+    const MethodCall *save = m.received("mainKnowUpdate");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(save->arguments, (QVariantList{"popup-1", "hello!"}));
+    EXPECT_EQ(m.received("mainUpdateExtra")->arguments, (QVariantList{"popup-1", c.result}));
+    EXPECT_EQ(m.core.managers().size(), 2u);
+  }
+}
+
+TEST(NoteWindow, ResultIsDroppedWhenTheSenderIsGone) {
+  MainProcess m;
+  std::unique_ptr<MethodResult> held;
+  m.onCall = [&](const MethodCall &c, std::unique_ptr<MethodResult> r) {
+    if (c.method == "mainKnowUpdate")
+      held = std::move(r);
+    else
+      r->success();
+  };
+  m.call("winInit");
+  m.call("popupNew", QVariantList{"popup-2", "close-after-save", 10, 10, 300, 200});
+  QTRY_VERIFY_WITH_TIMEOUT(held != nullptr, kWaitMs);
+  // The note window closed itself: the main window hears of it, and its manager leaves.
+  QTRY_VERIFY_WITH_TIMEOUT(m.received("popupClose"), kWaitMs);
+  EXPECT_EQ(m.received("popupClose")->arguments, "popup-2");
+  QTRY_COMPARE_WITH_TIMEOUT(m.core.managers().size(), size_t(1), kWaitMs);
+  held->success();
+  held.reset();
+  for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(m.received("mainUpdateExtra"));
+  EXPECT_EQ(m.notes.count(), 0);
+}
+
+TEST(NoteWindow, ChildThatCannotStartLeavesNothingPending) {
+  MainProcess m("/nonexistent/vxhost");
+  m.call("winInit");
+  EXPECT_EQ(m.call("popupNew", QVariantList{"popup-3", "", 0, 0, 10, 10}).kind, MethodReply::Kind::success);
+  QTRY_COMPARE_WITH_TIMEOUT(m.notes.count(), 0, kWaitMs);
+  EXPECT_EQ(m.call("winReady").value, true);
+  EXPECT_EQ(m.core.managers().size(), 1u);
+}
+
+}  // namespace
