@@ -11,9 +11,9 @@
 namespace {
 
 // Takes the characters and inline items of [pos, pos + count) out of the content and returns
-// them in order. Style markers among them stay, for the text after them; copies of those from
-// content index `copyFrom` on go with the removed items, so that inserting the items again gives
-// the same styling back.
+// them in order, the text of each run as one run (a surrogate pair travels whole). Style markers
+// among them stay, for the text after them; copies of those from content index `copyFrom` on go
+// with the removed items, so that inserting the items again gives the same styling back.
 Content cutRange(Content &c, int pos, int count, int copyFrom) {
   Content removed;
   int p = 0;
@@ -22,7 +22,7 @@ Content cutRange(Content &c, int pos, int count, int copyFrom) {
     int w = n.width();
     if (n.isText()) {
       int from = std::clamp(pos - p, 0, w), to = std::clamp(pos + count - p, 0, w);
-      for (int i = from; i < to; ++i) removed.emplace_back(QString(n.text()[i]));
+      if (to > from) removed.emplace_back(n.text().mid(from, to - from));
       n.text().remove(from, std::max(0, to - from));
     } else if (w > 0 && p >= pos) {
       removed.push_back(std::move(n));
