@@ -306,6 +306,8 @@ class VxeLine {
   /// Replaces everything the stored form holds by what `map` holds; the children stay. Throws
   /// DocReadError on a malformed map, the line then unchanged.
   void snapshotRestore(const Json &map);
+  /// Appends a comment line, which hangs on this line and is found by its uid from then on.
+  void commentAppend(VxeLine *comment);
   /// Floating-object lines: appended, or taken out (returns whether it was there).
   void widgetAppend(VxeLine *floating);
   bool widgetTake(VxeLine *floating);

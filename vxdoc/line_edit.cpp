@@ -210,6 +210,14 @@ void VxeLine::nodeRemoveAt(int index) {
   ownLenRefresh();
 }
 
+void VxeLine::commentAppend(VxeLine *comment) {
+  auto &cmts = sideEdit().cmts;
+  if (!cmts) cmts.emplace();
+  cmts->push_back(comment);
+  comment->parent_ = this;
+  if (inTree_) comment->treeAttach();
+}
+
 void VxeLine::widgetAppend(VxeLine *floating) {
   auto &widgets = sideEdit().widgets;
   if (!widgets) widgets.emplace();
