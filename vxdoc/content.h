@@ -215,6 +215,10 @@ void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
 /// both, but a single text item placed inside a run joins it at once instead of splitting it.
 void cnodeInsertArranging(Content &c, int pos, const Content &items, bool pre = true);
 
+/// A closing marker ({"ty": kind, "v": ""}) for each style open at the end of `c` that is not
+/// in force at the start of `next`: put at the end of `c`, they keep its styles from running on
+/// into `next` appended after it.
+Content cnodeClosers(const Content &c, const Content &next);
 /// Every map before the content index of `pos` that affects styles (not "uk", "im",
 /// "expression", "lk", "ul" or "at"), closing markers included, in list order.
 Content cnodeStyleGetAll(const Content &c, int pos);

@@ -239,6 +239,19 @@ Content cnodeStyleGetAll(const Content &c, int pos) {
   return out;
 }
 
+Content cnodeClosers(const Content &c, const Content &next) {
+  std::vector<std::string> open;
+  for (const CNode &n : c) {
+    if (!n.isStyle()) continue;
+    std::erase(open, n.ty());
+    if (!n.value().empty()) open.push_back(n.ty());
+  }
+  Content out;
+  for (const std::string &kind : open)
+    if (cnodeStyleGet(next, 0, kind).empty()) out.emplace_back(marker(kind, ""));
+  return out;
+}
+
 Content cnodeCut(const Content &c, int start, int end) {
   if (start == 0 && end == -1) return c;
   if (end == -1) end = cnodeLength(c);

@@ -125,16 +125,9 @@ CNode VxeLine::del(int pos) {
 
 void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
   if (isEmpty()) attrReplace(other->attr());
-  // No style open at the end of this line may run on into the appended text: each is closed
-  // unless the appended text starts with its own marker of that kind.
-  std::vector<std::string> open;
-  for (const CNode &n : content_) {
-    if (!n.isStyle()) continue;
-    std::erase(open, n.ty());
-    if (!n.value().empty()) open.push_back(n.ty());
-  }
-  for (const std::string &kind : open)
-    if (other->styleGet(0, kind).empty()) content_.emplace_back(Json{{"ty", kind}, {"v", ""}});
+  // No style open at the end of this line may run on into the appended text.
+  Content closers = cnodeClosers(content_, other->content_);
+  content_.insert(content_.end(), closers.begin(), closers.end());
   content_.insert(content_.end(), other->content_.begin(), other->content_.end());
   if (otherIds)
     ids_.insert(int(ids_.size()), *otherIds);
