@@ -209,6 +209,9 @@ int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::st
 bool cnodeSplitsPair(const Content &c, int pos);
 /// Every text run is well-formed UTF-16 (no half of a pair alone).
 bool cnodeTextWhole(const Content &c);
+/// The same characters and inline items in the same order, however the runs are cut and
+/// whatever markers and other zero-width maps stand between them.
+bool cnodeSameChars(const Content &a, const Content &b);
 /// Inserts `items` at `pos` (negative or past the end: at the end) as they are, nothing merged.
 void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
 /// cnodeInsert for a caller that normalises next (`cnodeArrange`): the same list comes out of

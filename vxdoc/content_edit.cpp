@@ -280,6 +280,43 @@ Content cnodeCut(const Content &c, int start, int end) {
   return out;
 }
 
+namespace {
+
+// Walks the characters of a content list: the element it stands in and the offset in a run.
+struct CharCursor {
+  const Content &c;
+  size_t i = 0;
+  int off = 0;
+  // Steps over zero-width maps and finished runs; false at the end of the list.
+  bool settle() {
+    for (; i < c.size(); ++i, off = 0) {
+      const CNode &n = c[i];
+      if (n.isText() ? off < int(n.text().size()) : n.width() > 0) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool cnodeSameChars(const Content &a, const Content &b) {
+  CharCursor x{a}, y{b};
+  while (true) {
+    bool moreA = x.settle(), moreB = y.settle();
+    if (!moreA || !moreB) return moreA == moreB;
+    const CNode &na = a[x.i], &nb = b[y.i];
+    if (na.isText() != nb.isText()) return false;
+    if (!na.isText()) {
+      if (!(na == nb)) return false;
+      ++x.i, ++y.i;
+      continue;
+    }
+    int n = std::min(int(na.text().size()) - x.off, int(nb.text().size()) - y.off);
+    if (QStringView(na.text()).mid(x.off, n) != QStringView(nb.text()).mid(y.off, n)) return false;
+    x.off += n, y.off += n;
+  }
+}
+
 void cnodeArrange(Content &c, bool isRemoveDupStyle) {
   if (arrangeRuns(c) == 0) {
     c.eraseIf([](const CNode &e) { return e.isStyle(); });

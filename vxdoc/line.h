@@ -282,6 +282,10 @@ class VxeLine {
   void addObjs(int pos, const Content &items, bool pre, const CharIds *charIds = nullptr);
   /// The content becomes `items` as they are, with `charIds` (one per position) or fresh ids.
   void contentReplace(Content items, const std::vector<qint64> *charIds = nullptr);
+  /// The content becomes `items`, which hold the same characters (`cnodeSameChars`) with
+  /// other markers or runs; the ids stay. No normalising: the list is taken as it is. No stamp
+  /// either: it completes an edit that stamped what it changed.
+  void contentRestyle(Content items);
   /// Removes `count` positions from `pos`; returns the style markers in force at `pos`
   /// followed by the removed items, which inserted again at `pos` restore the text.
   Content delMany(int pos, int count);

@@ -100,6 +100,12 @@ void VxeLine::contentReplace(Content items, const std::vector<qint64> *charIds) 
   }
 }
 
+void VxeLine::contentRestyle(Content items) {
+  Q_ASSERT(cnodeSameChars(items, content_));
+  content_ = std::move(items);
+  contentLenRefresh();
+}
+
 Content VxeLine::delMany(int pos, int count) {
   Content removed = styleGetAll(pos);
   int lead = contentIndex(pos);
