@@ -641,7 +641,18 @@ class Applier {
       targetBefore = target->content();
       lineBefore = line->content();
     }
+    // Where the children go: an empty receiving line is a paragraph after the join when the
+    // joined line is one, as it takes the joined line's attributes.
+    bool targetPara = targetWasEmpty ? line->isPara() : target->isPara();
+    bool toFront = !line->children().empty() && (targetPara || line->first()->isPara());
+    VxeLine *to = toFront ? target : target->parent();
+    // Every depth the join may exceed is checked first: a refusal leaves nothing half done.
+    for (const VxeLine *c : line->children()) checkDepth(to, lineHeight(c));
+    for (const auto *list : {&line->side().cmts, &line->side().widgets})
+      if (*list)
+        for (const VxeLine *c : **list) checkDepth(target, lineHeight(c));
 
+    moveAttachedLines(line, target);
     Inverses out;
     // An empty receiving line takes the joined line's attributes; undo gives its own back.
     if (targetWasEmpty && targetAttr != lineAttr)
@@ -651,8 +662,6 @@ class Applier {
     restoreInto(target);
     target->initLine();
     if (!line->children().empty()) {
-      bool toFront = target->isPara() || line->first()->isPara();
-      VxeLine *to = toFront ? target : target->parent();
       std::vector<qint64> uids = *line->childrenIds();
       nested(CharOp::giveChildren(op_.sid, line->uid, firstId, to->uid, toFront ? OptInt(0) : OptInt(),
                                   std::move(uids)));
@@ -674,6 +683,28 @@ class Applier {
       out.back().extMut().restoreNew = std::move(lineBefore);
     }
     return out;
+  }
+
+  // The comment and floating-object lines of a line that is joined into another go with its
+  // text, as records of their own (the two lines' maps), so that undo hands them back.
+  void moveAttachedLines(VxeLine *joined, VxeLine *target) {
+    auto holds = [](const VxeLine *l) {
+      return (l->side().cmts && !l->side().cmts->empty()) ||
+             (l->side().widgets && !l->side().widgets->empty());
+    };
+    if (!holds(joined)) return;
+    Json from = joined->jsonGet({.withCharId = true});
+    Json to = target->jsonGet({.withCharId = true});
+    for (const char *key : {"cmts", "widgets"}) {
+      auto moving = from.find(key);
+      if (moving == from.end()) continue;
+      if (!to.contains(key)) jsonPut(to, key, Json::array());
+      for (Json &m : *moving) to[key].push_back(std::move(m));
+      from.erase(key);
+    }
+    // The joined line lets them go first: their uids must be free before the target names them.
+    nested(CharOp::lineSet(op_.sid, joined->uid, std::move(from)));
+    nested(CharOp::lineSet(op_.sid, target->uid, std::move(to)));
   }
 
   // ---- giveChildren
