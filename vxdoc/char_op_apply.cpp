@@ -274,9 +274,10 @@ class Applier {
   Inverses addDel() {
     VxeLine *line = find(op_.lid);
     if (!line) {
+      // Positions only: a log never gets the note's text.
       kLog.d([&] {
         QString ins =
-            op_.insert ? QString::fromStdString(contentToJson(*op_.insert).dump()) : QStringLiteral("null");
+            op_.insert ? QString::number(cnodeLength(*op_.insert)) + " positions" : QStringLiteral("null");
         return "charOp - insert:" + ins + " del:" + optText(op_.delCnt) + " on " + optText(op_.cid) +
                "] - missing line[" + optText(op_.lid) + "]";
       });
