@@ -145,6 +145,8 @@ size_t CharOp::heapBytes() const {
   size_t n = ext_ ? sizeof(CharOpExt) : 0;
   if (insert) n += insert->capacity() * sizeof(CNode);
   if (charIds) n += charIds->heapBytes();
+  if (ext_ && ext_->restore) n += ext_->restore->capacity() * sizeof(CNode);
+  if (ext_ && ext_->restoreNew) n += ext_->restoreNew->capacity() * sizeof(CNode);
   return n;
 }
 
@@ -330,6 +332,8 @@ void visitFields(const CharOp &op, Sink &out) {
   if (op.lineType != LineType::normal) out.str("lineType", std::string(lineTypeKey(op.lineType)));
   if (x.scriptAct) out.str("scriptAct", *x.scriptAct);
   if (x.node) out.json("node", *x.node);
+  if (x.restore) out.content("restore", *x.restore);
+  if (x.restoreNew) out.content("restoreNew", *x.restoreNew);
 }
 
 struct JsonSink {
@@ -491,11 +495,19 @@ CharOp CharOp::fromJson(const Json &j) {
     if (!n->is_object()) badValue("node", "a map");
     x.node = jsonCopy(*n);
   }
+  if (const Json *r = field(j, "restore")) {
+    if (!r->is_array()) badValue("restore", "a list");
+    x.restore = contentFromJson(*r);
+  }
+  if (const Json *r = field(j, "restoreNew")) {
+    if (!r->is_array()) badValue("restoreNew", "a list");
+    x.restoreNew = contentFromJson(*r);
+  }
   x.unknownKey = op.ext().unknownKey;
   bool anySet = x.targetLineId || x.sepParentId || x.sepPos || x.parentLineId || x.childrenPos ||
                 x.delLineId || x.addPos || x.fullDel || x.addPara || x.styleReplace || x.childrenIds ||
-                x.attrSet || x.style || x.styleVal || x.scriptAct || x.attrVal || x.node ||
-                !x.unknownKey.empty();
+                x.attrSet || x.style || x.styleVal || x.scriptAct || x.attrVal || x.node || x.restore ||
+                x.restoreNew || !x.unknownKey.empty();
   if (anySet) op.extMut() = std::move(x);
   return op;
 }

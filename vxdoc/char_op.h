@@ -80,7 +80,13 @@ struct CharOpExt {
   // addLine: line map (the map of a deleted subtree nests as deep as its lines did); sepLine,
   // attrSetFull: attribute map; nodeInsert, nodeRemove: content map; script: script map
   DeepOptionalJson node;
-  std::string unknownKey;                          // the "type" of a record of an unknown kind
+  // add, del, styleApply, upLine, sepLine: the content the line that keeps the text (the split
+  // line for sepLine) is to have once the record has applied, when it then holds the same
+  // characters. An inverse carries the content the line had before the record it undoes, so
+  // that undo gives back markers and runs exactly as they were, whatever normalising did.
+  std::optional<Content> restore;
+  std::optional<Content> restoreNew;  // sepLine: the same for the new line
+  std::string unknownKey;             // the "type" of a record of an unknown kind
 };
 
 class CharOp {

@@ -247,14 +247,37 @@ class Applier {
     if (parent->levelRaw() + 3 + height - 1 > kMaxLineDepth) fail("lines would be nested too deeply");
   }
 
+  // ---- exact restores
+
+  // A line of one run or none that only gets text is one run again after the plain inverse:
+  // it needs no copy of its content to come back exactly. An empty run would not come back.
+  static bool comesBackPlain(const Content &line, const Content *inserted) {
+    bool plain = line.empty() || (line.size() == 1 && line[0].isText() && !line[0].text().isEmpty());
+    return plain && (!inserted || std::all_of(inserted->begin(), inserted->end(),
+                                              [](const CNode &n) { return n.isText(); }));
+  }
+
+  // The record's own copy of what `line` is to hold: taken when the record left the same
+  // characters (a peer may have changed the line in between; its text then stays as it is).
+  static void restoreInto(VxeLine *line, const std::optional<Content> &r) {
+    if (r && *r != line->content() && cnodeSameChars(*r, line->content())) line->contentRestyle(*r);
+  }
+  void restoreInto(VxeLine *line) const { restoreInto(line, op_.ext().restore); }
+
+  void checkRestore() const {
+    if (op_.ext().restore) checkContent(*op_.ext().restore);
+    if (op_.ext().restoreNew) checkContent(*op_.ext().restoreNew);
+  }
+
   // ---- add and del
 
   Inverses addDel() {
     VxeLine *line = find(op_.lid);
     if (!line) {
+      // Positions only: a log never gets the note's text.
       kLog.d([&] {
         QString ins =
-            op_.insert ? QString::fromStdString(contentToJson(*op_.insert).dump()) : QStringLiteral("null");
+            op_.insert ? QString::number(cnodeLength(*op_.insert)) + " positions" : QStringLiteral("null");
         return "charOp - insert:" + ins + " del:" + optText(op_.delCnt) + " on " + optText(op_.cid) +
                "] - missing line[" + optText(op_.lid) + "]";
       });
@@ -272,7 +295,10 @@ class Applier {
     if (delCnt > 0) checkWhole(line, end - delCnt, "delete range");
     if (op_.insert) checkContent(*op_.insert);
     if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
+    checkRestore();
     res_.changedLine = line;
+    std::optional<Content> before;
+    if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) before = line->content();
 
     CharOp inv;
     inv.type = op_.type;
@@ -303,6 +329,8 @@ class Applier {
       }
       inv.delCnt = insLen;
     }
+    restoreInto(line);
+    if (before) inv.extMut().restore = std::move(before);
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(std::move(inv));
@@ -561,12 +589,17 @@ class Applier {
     if (newParent) checkPos(x.sepPos, newParent->childrenCount(), "sepPos");
     if (newParent) checkDepth(newParent, 1);
     checkWhole(line, line->charPosById(op_.cid.value_or(-1)), "position");
+    checkRestore();
 
+    std::optional<Content> before;
+    if (!comesBackPlain(line->content(), nullptr)) before = line->content();
     VxeLine *nl = line->separateLine(line->charPosById(op_.cid.value_or(-1)), op_.lid);
     op_.lid = nl->uid;
     res_.changedLine = line->parent();
     res_.addedLine = nl;
     if (x.node) nl->attrReplace(*x.node);
+    restoreInto(line);
+    restoreInto(nl, x.restoreNew);
     if (newParent) {
       nl->parent()->childrenRemove(nl);
       newParent->childrenAdd(nl, int(x.sepPos.value_or(-1)));
@@ -581,6 +614,7 @@ class Applier {
     if (line->isEmpty() && line->attr() != nl->attr())
       out.push_back(CharOp::attrSetFull(op_.sid, line->uid, -1, line->attr()));
     out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
+    if (before) out.back().extMut().restore = std::move(before);
     return out;
   }
 
@@ -601,17 +635,34 @@ class Applier {
     Json lineAttr = line->attr();
     bool targetWasEmpty = target->isEmpty();
     Json targetAttr = target->attr();
+    checkRestore();
+    // Undo splits the line again: both halves come back as they were.
+    std::optional<Content> targetBefore, lineBefore;
+    if (!comesBackPlain(target->content(), &line->content()) || !comesBackPlain(line->content(), nullptr)) {
+      targetBefore = target->content();
+      lineBefore = line->content();
+    }
+    // Where the children go: an empty receiving line is a paragraph after the join when the
+    // joined line is one, as it takes the joined line's attributes.
+    bool targetPara = targetWasEmpty ? line->isPara() : target->isPara();
+    bool toFront = !line->children().empty() && (targetPara || line->first()->isPara());
+    VxeLine *to = toFront ? target : target->parent();
+    // Every depth the join may exceed is checked first: a refusal leaves nothing half done.
+    for (const VxeLine *c : line->children()) checkDepth(to, lineHeight(c));
+    for (const auto *list : {&line->side().cmts, &line->side().widgets})
+      if (*list)
+        for (const VxeLine *c : **list) checkDepth(target, lineHeight(c));
 
+    moveAttachedLines(line, target);
     Inverses out;
     // An empty receiving line takes the joined line's attributes; undo gives its own back.
     if (targetWasEmpty && targetAttr != lineAttr)
       out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
 
     target->appendLine(line, &line->ids());
+    restoreInto(target);
     target->initLine();
     if (!line->children().empty()) {
-      bool toFront = target->isPara() || line->first()->isPara();
-      VxeLine *to = toFront ? target : target->parent();
       std::vector<qint64> uids = *line->childrenIds();
       nested(CharOp::giveChildren(op_.sid, line->uid, firstId, to->uid, toFront ? OptInt(0) : OptInt(),
                                   std::move(uids)));
@@ -628,7 +679,33 @@ class Applier {
     res_.changedLine = VxeDoc::topLine(oldParent, target->parent());
     out.push_back(
         CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
+    if (targetBefore) {
+      out.back().extMut().restore = std::move(targetBefore);
+      out.back().extMut().restoreNew = std::move(lineBefore);
+    }
     return out;
+  }
+
+  // The comment and floating-object lines of a line that is joined into another go with its
+  // text, as records of their own (the two lines' maps), so that undo hands them back.
+  void moveAttachedLines(VxeLine *joined, VxeLine *target) {
+    auto holds = [](const VxeLine *l) {
+      return (l->side().cmts && !l->side().cmts->empty()) ||
+             (l->side().widgets && !l->side().widgets->empty());
+    };
+    if (!holds(joined)) return;
+    Json from = joined->jsonGet({.withCharId = true});
+    Json to = target->jsonGet({.withCharId = true});
+    for (const char *key : {"cmts", "widgets"}) {
+      auto moving = from.find(key);
+      if (moving == from.end()) continue;
+      if (!to.contains(key)) jsonPut(to, key, Json::array());
+      for (Json &m : *moving) to[key].push_back(std::move(m));
+      from.erase(key);
+    }
+    // The joined line lets them go first: their uids must be free before the target names them.
+    nested(CharOp::lineSet(op_.sid, joined->uid, std::move(from)));
+    nested(CharOp::lineSet(op_.sid, target->uid, std::move(to)));
   }
 
   // ---- giveChildren
@@ -775,10 +852,13 @@ class Applier {
     if (!x.style) fail("no style key");
     int pos = line->charPosById(op_.cid.value_or(-1));
     checkWhole(line, pos, "position");
+    checkRestore();
     std::string before = line->styleGet(pos, *x.style);
+    Content content = line->content();
     line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
     line->contentArrange();
     line->updateMts();
+    restoreInto(line);
     res_.changedLine = line;
     event(line, LineEvent::lineChanged);
     // The inverse must override the marker this record left right before the position.
@@ -786,6 +866,7 @@ class Applier {
     out.push_back(op_);
     out.back().extMut().styleVal = before;
     out.back().extMut().styleReplace = true;
+    out.back().extMut().restore = std::move(content);
     return out;
   }
 

@@ -209,12 +209,19 @@ int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::st
 bool cnodeSplitsPair(const Content &c, int pos);
 /// Every text run is well-formed UTF-16 (no half of a pair alone).
 bool cnodeTextWhole(const Content &c);
+/// The same characters and inline items in the same order, however the runs are cut and
+/// whatever markers and other zero-width maps stand between them.
+bool cnodeSameChars(const Content &a, const Content &b);
 /// Inserts `items` at `pos` (negative or past the end: at the end) as they are, nothing merged.
 void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
 /// cnodeInsert for a caller that normalises next (`cnodeArrange`): the same list comes out of
 /// both, but a single text item placed inside a run joins it at once instead of splitting it.
 void cnodeInsertArranging(Content &c, int pos, const Content &items, bool pre = true);
 
+/// A closing marker ({"ty": kind, "v": ""}) for each style open at the end of `c` that is not
+/// in force at the start of `next`: put at the end of `c`, they keep its styles from running on
+/// into `next` appended after it.
+Content cnodeClosers(const Content &c, const Content &next);
 /// Every map before the content index of `pos` that affects styles (not "uk", "im",
 /// "expression", "lk", "ul" or "at"), closing markers included, in list order.
 Content cnodeStyleGetAll(const Content &c, int pos);

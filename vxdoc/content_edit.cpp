@@ -239,6 +239,19 @@ Content cnodeStyleGetAll(const Content &c, int pos) {
   return out;
 }
 
+Content cnodeClosers(const Content &c, const Content &next) {
+  std::vector<std::string> open;
+  for (const CNode &n : c) {
+    if (!n.isStyle()) continue;
+    std::erase(open, n.ty());
+    if (!n.value().empty()) open.push_back(n.ty());
+  }
+  Content out;
+  for (const std::string &kind : open)
+    if (cnodeStyleGet(next, 0, kind).empty()) out.emplace_back(marker(kind, ""));
+  return out;
+}
+
 Content cnodeCut(const Content &c, int start, int end) {
   if (start == 0 && end == -1) return c;
   if (end == -1) end = cnodeLength(c);
@@ -265,6 +278,43 @@ Content cnodeCut(const Content &c, int start, int end) {
   out.insert(out.begin(), styles.begin(), styles.end());
   for (const CNode &s : styles) out.emplace_back(marker(s.ty(), ""));
   return out;
+}
+
+namespace {
+
+// Walks the characters of a content list: the element it stands in and the offset in a run.
+struct CharCursor {
+  const Content &c;
+  size_t i = 0;
+  int off = 0;
+  // Steps over zero-width maps and finished runs; false at the end of the list.
+  bool settle() {
+    for (; i < c.size(); ++i, off = 0) {
+      const CNode &n = c[i];
+      if (n.isText() ? off < int(n.text().size()) : n.width() > 0) return true;
+    }
+    return false;
+  }
+};
+
+}  // namespace
+
+bool cnodeSameChars(const Content &a, const Content &b) {
+  CharCursor x{a}, y{b};
+  while (true) {
+    bool moreA = x.settle(), moreB = y.settle();
+    if (!moreA || !moreB) return moreA == moreB;
+    const CNode &na = a[x.i], &nb = b[y.i];
+    if (na.isText() != nb.isText()) return false;
+    if (!na.isText()) {
+      if (!(na == nb)) return false;
+      ++x.i, ++y.i;
+      continue;
+    }
+    int n = std::min(int(na.text().size()) - x.off, int(nb.text().size()) - y.off);
+    if (QStringView(na.text()).mid(x.off, n) != QStringView(nb.text()).mid(y.off, n)) return false;
+    x.off += n, y.off += n;
+  }
 }
 
 void cnodeArrange(Content &c, bool isRemoveDupStyle) {

@@ -282,6 +282,10 @@ class VxeLine {
   void addObjs(int pos, const Content &items, bool pre, const CharIds *charIds = nullptr);
   /// The content becomes `items` as they are, with `charIds` (one per position) or fresh ids.
   void contentReplace(Content items, const std::vector<qint64> *charIds = nullptr);
+  /// The content becomes `items`, which hold the same characters (`cnodeSameChars`) with
+  /// other markers or runs; the ids stay. No normalising: the list is taken as it is. No stamp
+  /// either: it completes an edit that stamped what it changed.
+  void contentRestyle(Content items);
   /// Removes `count` positions from `pos`; returns the style markers in force at `pos`
   /// followed by the removed items, which inserted again at `pos` restore the text.
   Content delMany(int pos, int count);
@@ -306,6 +310,8 @@ class VxeLine {
   /// Replaces everything the stored form holds by what `map` holds; the children stay. Throws
   /// DocReadError on a malformed map, the line then unchanged.
   void snapshotRestore(const Json &map);
+  /// Appends a comment line, which hangs on this line and is found by its uid from then on.
+  void commentAppend(VxeLine *comment);
   /// Floating-object lines: appended, or taken out (returns whether it was there).
   void widgetAppend(VxeLine *floating);
   bool widgetTake(VxeLine *floating);

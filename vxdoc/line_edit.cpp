@@ -11,9 +11,9 @@
 namespace {
 
 // Takes the characters and inline items of [pos, pos + count) out of the content and returns
-// them in order. Style markers among them stay, for the text after them; copies of those from
-// content index `copyFrom` on go with the removed items, so that inserting the items again gives
-// the same styling back.
+// them in order, the text of each run as one run (a surrogate pair travels whole). Style markers
+// among them stay, for the text after them; copies of those from content index `copyFrom` on go
+// with the removed items, so that inserting the items again gives the same styling back.
 Content cutRange(Content &c, int pos, int count, int copyFrom) {
   Content removed;
   int p = 0;
@@ -22,7 +22,7 @@ Content cutRange(Content &c, int pos, int count, int copyFrom) {
     int w = n.width();
     if (n.isText()) {
       int from = std::clamp(pos - p, 0, w), to = std::clamp(pos + count - p, 0, w);
-      for (int i = from; i < to; ++i) removed.emplace_back(QString(n.text()[i]));
+      if (to > from) removed.emplace_back(n.text().mid(from, to - from));
       n.text().remove(from, std::max(0, to - from));
     } else if (w > 0 && p >= pos) {
       removed.push_back(std::move(n));
@@ -100,6 +100,12 @@ void VxeLine::contentReplace(Content items, const std::vector<qint64> *charIds) 
   }
 }
 
+void VxeLine::contentRestyle(Content items) {
+  Q_ASSERT(cnodeSameChars(items, content_));
+  content_ = std::move(items);
+  contentLenRefresh();
+}
+
 Content VxeLine::delMany(int pos, int count) {
   Content removed = styleGetAll(pos);
   int lead = contentIndex(pos);
@@ -125,16 +131,9 @@ CNode VxeLine::del(int pos) {
 
 void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
   if (isEmpty()) attrReplace(other->attr());
-  // No style open at the end of this line may run on into the appended text: each is closed
-  // unless the appended text starts with its own marker of that kind.
-  std::vector<std::string> open;
-  for (const CNode &n : content_) {
-    if (!n.isStyle()) continue;
-    std::erase(open, n.ty());
-    if (!n.value().empty()) open.push_back(n.ty());
-  }
-  for (const std::string &kind : open)
-    if (other->styleGet(0, kind).empty()) content_.emplace_back(Json{{"ty", kind}, {"v", ""}});
+  // No style open at the end of this line may run on into the appended text.
+  Content closers = cnodeClosers(content_, other->content_);
+  content_.insert(content_.end(), closers.begin(), closers.end());
   content_.insert(content_.end(), other->content_.begin(), other->content_.end());
   if (otherIds)
     ids_.insert(int(ids_.size()), *otherIds);
@@ -208,6 +207,14 @@ void VxeLine::nodeRemoveAt(int index) {
   content_.erase(content_.begin() + index);
   contentArrange();
   ownLenRefresh();
+}
+
+void VxeLine::commentAppend(VxeLine *comment) {
+  auto &cmts = sideEdit().cmts;
+  if (!cmts) cmts.emplace();
+  cmts->push_back(comment);
+  comment->parent_ = this;
+  if (inTree_) comment->treeAttach();
 }
 
 void VxeLine::widgetAppend(VxeLine *floating) {

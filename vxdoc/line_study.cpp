@@ -71,9 +71,7 @@ VxeLine *VxeLine::commentAdd() {
   c->setTextCounted(false);
   c->setIsPara(true);
   textLine(c->lineAdd(true));
-  auto &cmts = sideEdit().cmts;
-  if (!cmts) cmts.emplace();
-  cmts->push_back(c);
+  commentAppend(c);
   subDoc->commentLineAdd(this);
   return c;
 }

@@ -134,7 +134,12 @@ void VxeDoc::rangeDelete(int start, int end, OptInt caret, OptInt undoUid, bool 
   // E's remaining text joins S with its character ids. A line whose deletion was refused keeps
   // its text where it is, so that nothing stands twice.
   if (e->inTree()) return;
-  if (e->length() > 0 || !e->isEmpty()) s->opAddObjs(-1, e->content(), caret, step, e->ids());
+  if (e->length() > 0 || !e->isEmpty()) {
+    // S's open styles end where E's text begins, as in a join.
+    Content tail = cnodeClosers(s->content(), e->content());
+    tail.insert(tail.end(), e->content().begin(), e->content().end());
+    s->opAddObjs(-1, tail, caret, step, e->ids());
+  }
   if (r.so == 0 && s->attrGetBool(LineAttr::qna) != e->attrGetBool(LineAttr::qna))
     s->opAttrSet(LineAttr::qna, e->attrGetBool(LineAttr::qna), step);
 }

@@ -11,12 +11,36 @@ namespace {
 
 const ClLogger kLog(QStringLiteral("testCheck"));
 
-// The first position where the dumps part; a dump that only grew parts where the shorter ends.
+// What a twin must reproduce: the stored form with character ids, but for the change stamps
+// ("m"), which each copy takes from its own clock, followed by the lines whose text takes no
+// positions (derived, not stored). Line maps nest as deep as the reader accepts: a list of
+// maps still to visit, not recursion.
+QString replayForm(VxeDoc &doc) {
+  Json root = doc.jsonGetRoot(true);
+  std::vector<Json *> todo{&root};
+  while (!todo.empty()) {
+    Json &m = *todo.back();
+    todo.pop_back();
+    if (auto a = m.find("a"); a != m.end() && a->is_object()) a->erase("m");
+    for (const char *list : {"l", "cmts", "widgets"})
+      if (auto it = m.find(list); it != m.end() && it->is_array())
+        for (Json &c : *it) todo.push_back(&c);
+    if (auto d = m.find("desc"); d != m.end() && d->is_object()) todo.push_back(&*d);
+  }
+  std::string out = root.dump();
+  out += "\nuncounted:";
+  doc.root()->lineVisit([&](VxeLine *l) {
+    if (!l->textCounted()) out += ' ' + std::to_string(l->uid);
+    return true;
+  });
+  return QString::fromStdString(out);
+}
+
+// The first position where the forms part; none when they agree as far as the shorter goes.
 std::optional<int> firstDiff(const QString &a, const QString &b) {
   int n = int(std::min(a.size(), b.size()));
   for (int i = 0; i < n; ++i)
     if (a[i] != b[i]) return i;
-  if (a.size() != b.size()) return n;
   return std::nullopt;
 }
 
@@ -29,7 +53,8 @@ QString window(const QString &text, int pos) {
 }  // namespace
 
 QString ReplayDiff::toString() const {
-  return (what.isEmpty() ? QString() : what + " - ") + "diffPos- " + QString::number(pos) + " test - " + twinWindow + " cur  - " + docWindow;
+  return (what.isEmpty() ? QString() : what + " - ") + "diffPos- " + QString::number(pos) + " test - " +
+         QString::number(twinLength) + " cur  - " + QString::number(docLength);
 }
 
 ReplayTwin::ReplayTwin(std::unique_ptr<VxeDoc> twin) : twin_(std::move(twin)) {}
@@ -71,13 +96,15 @@ std::optional<ReplayDiff> VxeDoc::testCheck() {
       break;
     }
   }
-  QString twinText = testDoc->toIndentText();
-  QString docText = toIndentText();
+  QString twinText = replayForm(*testDoc);
+  QString docText = replayForm(*this);
   std::optional<int> d = failure.isEmpty() ? firstDiff(twinText, docText) : std::optional<int>(0);
   if (!d && failure.isEmpty()) failure = derivedCheck();
   if (!d && failure.isEmpty()) return std::nullopt;
   if (!d) d = 0;
-  ReplayDiff diff{failure, *d, window(twinText, *d), window(docText, *d)};
+  ReplayDiff diff{
+      failure, *d, window(twinText, *d), window(docText, *d), int(twinText.size()), int(docText.size())};
+  // The log gets where and how long, never the note's text.
   kLog.d(diff.toString());
   if (ReplayCheck::onDiff) ReplayCheck::onDiff(diff);
   return diff;

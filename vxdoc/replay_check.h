@@ -1,6 +1,6 @@
 #pragma once
 // The replay self-check: a twin of a document on which the records the document applied are
-// replayed, with the two indented dumps compared after each step. A difference means that a
+// replayed, with the two stored forms compared after each step. A difference means that a
 // change reached the document without a record, or that a record does not replay to the same
 // result. The check runs in the developer-debug mode and in every test of the document
 // packages (vxdoc/tests/replay_env.cpp).
@@ -38,14 +38,18 @@ class ReplayTwin : public DocObserver {
   std::vector<CharOp> ops_;
 };
 
-/// Where the dumps of a document and its twin first part, with the text around it.
+/// Where the compared forms of a document and its twin first part (the stored form with
+/// character ids but without change stamps, then the lines that take no positions), with the
+/// text around it for tests.
 struct ReplayDiff {
-  QString what;  // empty for dumps that part; else what failed or disagrees
+  QString what;  // empty for forms that part; else what failed or disagrees
   int pos = 0;
-  QString twinWindow;  // the twin's dump from pos - 100 to pos + 100
-  QString docWindow;   // the document's dump over the same window
-  /// The text the developer log gets: "diffPos- ", " test - " and " cur  - " parts, after
-  /// `what` and " - " when set.
+  QString twinWindow;  // the twin's form from pos - 100 to pos + 100
+  QString docWindow;   // the document's form over the same window
+  int twinLength = 0;
+  int docLength = 0;
+  /// The text the developer log gets: "diffPos- " with the position, " test - " and " cur  - "
+  /// with the two lengths, after `what` and " - " when set; no text of the note.
   QString toString() const;
 };
 

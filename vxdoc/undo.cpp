@@ -251,7 +251,13 @@ std::optional<ActionResult> VxeDoc::entryReplay(bool undo, OptInt caret) {
   auto toOtherList = [&](UndoItem &&entry) { undo ? redoAdd(std::move(entry)) : undoAdd(std::move(entry)); };
   switch (item.kind) {
     case UndoType::charOp:
-      charOpDo(OpFrom::local(), *item.op, caret, item.uid, undo);
+      try {
+        charOpDo(OpFrom::local(), *item.op, caret, item.uid, undo);
+      } catch (...) {
+        // A refused record changed nothing: its entry stays where it was.
+        list.push_back(std::move(item));
+        throw;
+      }
       break;
     case UndoType::line:
     case UndoType::newLine:
@@ -288,13 +294,24 @@ std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
   kLog.d([&] { return QString(undo ? "actUndoCont - " : "actRedoCont - ") + QString::number(list.size()); });
   if (list.empty()) return std::nullopt;
   OptInt stepUid = list.back().uid;
+  std::deque<UndoItem> &other = undo ? redoList : undoList;
+  const size_t otherBefore = other.size();
   std::optional<ActionResult> result;
-  while (true) {
-    std::optional<ActionResult> one = undo ? actUndo(caret) : actRedo(caret);
-    // Entries without a caret (records a record issued) leave the step's caret as it is.
-    if (!result || (one && one->offset)) result = one;
-    if (!UndoHistory::continues(list, stepUid)) break;
-    if (result && result->offset) caret = result->offset;
+  try {
+    while (true) {
+      std::optional<ActionResult> one = undo ? actUndo(caret) : actRedo(caret);
+      // Entries without a caret (records a record issued) leave the step's caret as it is.
+      if (!result || (one && one->offset)) result = one;
+      if (!UndoHistory::continues(list, stepUid)) break;
+      if (result && result->offset) caret = result->offset;
+    }
+  } catch (...) {
+    // An entry refused: the entries of the step replayed so far are taken back, so that the
+    // step is whole on its list and the note as it was.
+    while (other.size() > otherBefore) entryReplay(!undo, caret);
+    listsUpdate();
+    notiLineEvent(nullptr, LineEvent::refresh);
+    throw;
   }
   listsUpdate();
   notiLineEvent(nullptr, LineEvent::refresh);

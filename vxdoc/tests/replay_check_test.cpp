@@ -44,7 +44,7 @@ TEST(ReplayTwin, PeerRecordsReachTheTwinToo) {
   EXPECT_TRUE(catcher.diffs.empty());
 }
 
-TEST(ReplayTwin, AChangeWithoutARecordIsReportedWhereTheDumpsPart) {
+TEST(ReplayTwin, AChangeWithoutARecordIsReportedWhereTheFormsPartAndTheLogHoldsNoText) {
   ReplayDiffCatcher catcher;
   auto doc = docFrom(kDoc);
   CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
@@ -53,26 +53,31 @@ TEST(ReplayTwin, AChangeWithoutARecordIsReportedWhereTheDumpsPart) {
   rawSetText(line, "dX");  // no record
   std::optional<ReplayDiff> d = doc->testCheck();
   ASSERT_TRUE(d);
-  QString dump = doc->toIndentText();
-  int expected = int(dump.indexOf("-dX")) + 2;
-  EXPECT_EQ(d->pos, expected);
-  EXPECT_EQ(d->docWindow, dump.mid(0, expected + 100));
-  EXPECT_TRUE(d->twinWindow.contains("-de - 3"));
+  EXPECT_TRUE(d->docWindow.contains("\"dX\""));
+  EXPECT_TRUE(d->twinWindow.contains("\"de\""));
+  EXPECT_EQ(d->docWindow.left(100), d->twinWindow.left(100));
   ASSERT_EQ(catcher.diffs.size(), 1u);
-  EXPECT_TRUE(catcher.diffs[0].toString().startsWith("diffPos- " + QString::number(expected) + " test - "));
+  QString logged = catcher.diffs[0].toString();
+  EXPECT_EQ(logged, "diffPos- " + QString::number(d->pos) + " test - " + QString::number(d->twinLength) +
+                        " cur  - " + QString::number(d->docLength));
 }
 
-// A document that only grew used to pass: the dumps were compared as far as the shorter went.
-TEST(ReplayTwin, AChangeThatOnlyAppendsIsReportedWhereTheShorterEnds) {
-  ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
-  CharOp op = CharOp::add(0, 4, -1, Content{CNode("g")}, std::nullopt, true);
-  doc->charOpDo(OpFrom::local(), op, 1, {});
-  doc->root()->lineAdd(true);  // a last line without a record: the shorter dump is the start
-  std::optional<ReplayDiff> d = doc->testCheck();
-  ASSERT_TRUE(d);
-  EXPECT_EQ(d->pos, doc->replayTwin()->toIndentText().size());
-  EXPECT_EQ(catcher.diffs.size(), 1u);
+// Text, tree and ids used to be all the check saw.
+TEST(ReplayTwin, StylesAttributesAndLinesAddedWithoutARecordAreReported) {
+  const std::function<void(VxeDoc &)> rawChanges[] = {
+      [](VxeDoc &d) { d.lineByUid(2)->styleInsert(1, "fb", "b", true); },
+      [](VxeDoc &d) { d.lineByUid(2)->attrSetValue(LineAttr::toc, 1); },
+      [](VxeDoc &d) { d.root()->lineAdd(true); },  // a last line: the start of the form is the same
+  };
+  for (const auto &change : rawChanges) {
+    ReplayDiffCatcher catcher;
+    auto doc = docFrom(kDoc);
+    CharOp op = CharOp::add(0, 4, -1, Content{CNode("g")}, std::nullopt, true);
+    doc->charOpDo(OpFrom::local(), op, 1, {});
+    change(*doc);
+    EXPECT_TRUE(doc->testCheck());
+    EXPECT_EQ(catcher.diffs.size(), 1u);
+  }
 }
 
 TEST(ReplayTwin, OffWithoutATwin) {

@@ -13,7 +13,9 @@ class ReplayTwinEnvironment : public ::testing::Environment {
     ReplayCheck::autoStart = true;
     ReplayCheck::checkOnDrop = true;
     ReplayCheck::onDiff = [](const ReplayDiff &diff) {
-      ADD_FAILURE() << "the replay twin differs: " << diff.toString().toStdString();
+      ADD_FAILURE() << "the replay twin differs: " << diff.toString().toStdString()
+                    << "\n twin: " << diff.twinWindow.toStdString()
+                    << "\n doc:  " << diff.docWindow.toStdString();
     };
   }
 };
