@@ -569,6 +569,23 @@ std::vector<qint64> savedUids(const std::string &text) {
 
 }  // namespace
 
+// A note of its root alone used to fail to save: its -1 positions (no line, so no gap between
+// lines) sized the buffer as 2^64 - 1 bytes.
+TEST(StoredText, ANoteOfItsRootAloneSaves) {
+  for (const char *note : {R"({"u":1,"c":["x"]})", R"({"u":1,"a":{"p":1},"c":[]})"}) {
+    SCOPED_TRACE(note);
+    VxeDoc doc;
+    doc.loadStored(note);
+    for (bool withIds : {false, true}) {
+      std::string saved = doc.storedText(withIds);
+      EXPECT_EQ(saved, doc.jsonGetRoot(withIds).dump());
+      VxeDoc again;
+      again.loadStored(saved);
+      EXPECT_EQ(again.storedText(withIds), saved);
+    }
+  }
+}
+
 // A save gives repeated uids fresh ones, however the repeat came about; a note without any
 // keeps every uid and hands out none.
 TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
