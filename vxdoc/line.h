@@ -237,7 +237,9 @@ class VxeLine {
   const Json *fileNode(const std::string &fileId) const;
   /// `fileNode`, else the "img" map of the first floating-object line whose "id" matches.
   const Json *fileGet(const std::string &fileId) const;
-  std::vector<LineItemAlarm> alarmList() const;
+  std::vector<LineItemAlarm> alarmList() const { return alarmsOf(content_); }
+  /// Every alarm item of `c`, read; throws std::runtime_error at one that does not read.
+  static std::vector<LineItemAlarm> alarmsOf(const Content &c);
 
   // ---- walking and positions (line_nav.cpp)
   /// Pre-order walk, a description line after the children; see VisitOpt.

@@ -668,6 +668,9 @@ class LineReader {
   void complete(Frame &f) {
     VxeLine *line = f.line;
     if (f.repairs) repair(line);
+    // The heading list reads the alarms of an alarm-marked line: one that does not read fails
+    // here, where the load can still keep the note it had.
+    if (VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark)) line->alarmList();
     if (!f.others.empty()) {
       JsonObjectBuilder kept;
       for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));

@@ -2,15 +2,18 @@
 // note that fails to load. Also the faults of ids, joins, undo of "box" and reloads.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vxdoc/json_depth.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {
 
-// Line 2 holds "a😀b" (the emoji is two code units, ids 11 and 12); line 3 "plain".
+// Line 2 holds "a😀b" (the emoji is two code units, ids 11 and 12); line 3 "plain", marked for
+// alarms (it has none).
 const char *kDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
   {"u": 2, "a": {"p": 1}, "c": ["a\ud83d\ude00b"], "ids": [10, 11, 12, 13]},
-  {"u": 3, "a": {"p": 1}, "c": ["plain"], "ids": [20, 21, 22, 23, 24]}]})";
+  {"u": 3, "a": {"p": 1, "alarmMark": true}, "c": ["plain"], "ids": [20, 21, 22, 23, 24]}]})";
 
 std::string deepValue(int levels) {
   return std::string(levels, '[') + std::string(levels, ']');
@@ -77,6 +80,19 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
        R"({"type":"del","sid":0,"lid":2,"cid":13,"delCnt":1,"pre":true})", "surrogate pair"},
       {"split between the halves of a pair", R"({"type":"sepLine","sid":0,"cid":12,"targetLineId":2})",
        "surrogate pair"},
+      // The heading list reads an alarm-marked line's alarms: one that did not read was applied,
+      // the list update then threw and the saved note no longer loaded.
+      {"alarm item without a time",
+       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":[{"ty":"im","itype":"alarm","id":7}],"pre":true})",
+       "alarm item: \"at\""},
+      {"alarm item whose time does not read",
+       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":[{"ty":"im","itype":"alarm","id":7,"at":"soon"}],)"
+       R"("pre":true})",
+       "is not a date and time"},
+      {"alarm-marked line whose alarm does not read",
+       R"({"type":"addLine","sid":0,"cid":-1,"targetLineId":1,"addPos":1,"node":{"u":40,"a":{"alarmMark":true},)"
+       R"("c":["x",{"ty":"im","itype":"alarm","id":7,"at":5}]}})",
+       "alarm item: \"at\""},
   };
   for (const Refused &c : cases) {
     auto doc = docFrom(kDoc);

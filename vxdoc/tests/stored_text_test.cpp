@@ -529,6 +529,10 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
       {R"({"u": 1, "c": [], "widgets": [{"u": 2, "c": [], "zz": 18446744073709551616}], "ids": "x"})",
        "character ids (\"ids\") are not a list"},
       {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"cls": 1}}]})", "attr nodecls is not array"},
+      // The heading list reads the alarms of an alarm-marked line; a plain error escaped there.
+      {R"({"u": 1, "c": [], "l": [{"u": 2, "a": {"alarmMark": true},
+          "c": [{"ty": "im", "itype": "alarm", "id": 1, "at": "soon"}]}]})",
+       "l[0]: alarm item: \"at\" is not a date and time"},
   };
   for (const Case &c : cases) {
     VxeDoc doc;
@@ -537,7 +541,7 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
     try {
       doc.loadStored(c.text);
       ADD_FAILURE() << "loaded: " << c.text;
-    } catch (const std::runtime_error &e) {
+    } catch (const DocReadError &e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.text << " -> " << e.what();
     }
     EXPECT_EQ(doc.storedText(true), before) << c.text;
