@@ -182,4 +182,41 @@ TEST(RecordLimits, ReloadingFreesTheLinesItReplaced) {
   EXPECT_EQ(doc.lineByUid(3)->text(), "plain");
 }
 
+// A reload used to keep the undo and redo lists of the note before (an undo then applied its
+// records to the new note), the lines they held and the character id counter.
+TEST(RecordLimits, AReloadStartsAFreshHistoryAndIdCounter) {
+  const char *kOther = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+    {"u": 2, "a": {"p": 1}, "c": ["other"], "ids": [3, 4, 5, 6, 7]}]})";
+  struct Case {
+    const char *name;
+    std::function<void(VxeDoc &)> load;
+  } cases[] = {
+      {"from a tree", [&](VxeDoc &d) { d.initRoot(Json::parse(kOther), false); }},
+      {"from stored text", [&](VxeDoc &d) { d.loadStored(kOther, false); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VxeDoc fresh;
+    c.load(fresh);
+    auto doc = docFrom(kDoc);
+    for (int i = 0; i < 3; ++i)
+      apply(*doc, CharOp::add(0, 3, -1, Content{CNode("xyz")}, std::nullopt, true), 1, doc->genUndoUid());
+    doc->actUndoCont(0);
+    ASSERT_FALSE(doc->undoList.empty());
+    ASSERT_FALSE(doc->redoList.empty());
+    c.load(*doc);
+    EXPECT_TRUE(doc->undoList.empty());
+    EXPECT_TRUE(doc->redoList.empty());
+    EXPECT_FALSE(doc->actUndoCont(0));
+    EXPECT_FALSE(doc->actRedoCont(0));
+    EXPECT_EQ(doc->lineArenaSize(), fresh.lineArenaSize());
+    EXPECT_EQ(doc->charIdCnt, 7);
+    EXPECT_EQ(doc->genUndoUid(), fresh.genUndoUid());
+    apply(*doc, CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true), 1, doc->genUndoUid());
+    EXPECT_EQ(doc->lineByUid(2)->ids().back(), 8);
+    doc->actUndoCont(0);
+    EXPECT_EQ(stored(*doc), stored(fresh));
+  }
+}
+
 }  // namespace
