@@ -458,6 +458,7 @@ class LineReader {
     try {
       begin();
       while (!frames_.empty()) step();
+      idsFill();
     } catch (DocReadError &e) {
       failed(e);
       throw;
@@ -550,7 +551,7 @@ class LineReader {
       if (!idList->isArray()) throw DocReadError("character ids (\"ids\") are not a list");
       readIds(line, *idList, len);
     }
-    line->charIdListAutoFill(len);
+    if (int(line->ids_.size()) < len) unfilled_.push_back(line);
 
     if (const In *ml = pick(f, Key::ml); ml && !ml->isObject()) throw DocReadError("\"ml\" is not a map");
 
@@ -599,6 +600,14 @@ class LineReader {
     if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+  }
+
+  // The positions without a stored id get fresh ones once every id is read: drawn before, they
+  // could repeat an id a later line holds (a note saved with ids keeps none for its comment
+  // lines).
+  void idsFill() {
+    for (VxeLine *line : unfilled_) line->charIdListAutoFill(line->length());
+    unfilled_.clear();
   }
 
   // Reads on in the frame on top: its next nested line map, or its end.
@@ -728,6 +737,7 @@ class LineReader {
   MapCache maps_;
   bool initChild_ = true;
   std::vector<Frame> frames_;
+  std::vector<VxeLine *> unfilled_;  // lines holding fewer ids than positions
 };
 
 void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {

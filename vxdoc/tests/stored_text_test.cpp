@@ -591,7 +591,8 @@ TEST(StoredText, ANoteOfItsRootAloneSaves) {
 }
 
 // A save gives repeated uids fresh ones, however the repeat came about; a note without any
-// keeps every uid and hands out none.
+// keeps every uid and hands out none. A stored note's repeats are gone by then: the load gave
+// them fresh uids.
 TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
   const char *kUnique = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
       {"u": 2, "a": {"p": 1}, "c": ["a"]}, {"u": 3, "a": {"p": 1}, "c": ["b"], "l": [
@@ -607,11 +608,11 @@ TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
       {"a stored note repeats a uid",
        R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]},
            {"u": 2, "a": {"p": 1}, "c": ["b"]}, {"u": 9, "a": {"p": 1}, "c": [""]}]})",
-       [](VxeDoc &) {}, true},
+       [](VxeDoc &) {}, false},
       {"a line repeats the root's uid",
        R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 1, "a": {"p": 1}, "c": ["a"]},
            {"u": 9, "a": {"p": 1}, "c": [""]}]})",
-       [](VxeDoc &) {}, true},
+       [](VxeDoc &) {}, false},
       {"a restore gives a line another's uid", kUnique,
        [](VxeDoc &doc) { doc.lineByUid(4)->snapshotRestore(Json::parse(R"({"u": 2, "c": ["x"]})")); }, true},
       {"a line comes in under a uid the note holds", kUnique,
