@@ -757,20 +757,21 @@ void VxeLine::initChildren(const Json &map) {
 void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  // One parser per thread keeps its buffers from note to note (fresh ones cost page faults
-  // on every load); a note larger than kKeptBytes gives its buffers back after reading.
-  constexpr size_t kKeptBytes = size_t(8) << 20;
+  // A parser's buffers take about fifteen times the text it was made for. One per thread, made
+  // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
+  // buffers; a larger note gets a parser of its own size, given back after reading, so that a
+  // load leaves at most that small parser (about a megabyte) behind.
+  constexpr size_t kKeptCapacity = size_t(64) << 10;
   // Each level of lines is a map and a list; values below a line nest up to their own limit.
   constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
   thread_local simdjson::dom::parser parser;
   struct Release {
-    size_t size;
     ~Release() {
-      if (size > kKeptBytes) parser = simdjson::dom::parser();
+      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
     }
-  } release{text.size()};
+  } release;
   bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
-                !parser.allocate(std::max(text.size(), size_t(64 << 10)), kDepth);
+                !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth);
   if (parsed && parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
     initRootWith([&](VxeSubDoc *sd) {
       auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this).read(l, TapeIn::root(parser.doc), true); };
