@@ -11,8 +11,14 @@
 //     StoredSave at least 5x faster than the tree load and save of before (120 ms load and
 //     60 ms save of this note, measured on the tree path before the text reader), and within 3x
 //     of SimdjsonParse + PlainCopy.
-//   LoadSaveGrowth: load and save of generated notes of 10,000 and 100,000 lines, per line, to
-//     show the cost grows with the note and no faster.
+//   LoadSaveGrowth: load and save of generated notes of 1,000, 10,000 and 100,000 lines side by
+//     side, with the growth from each size to the next (aim: 11x or less for 10x the lines) and
+//     the page faults of a load per MB.
+//   ReaderMemory: the heap the reader keeps once a load is over, against the note's size (aim:
+//     about 1x or less), after the 11,000-line note and one of 100,000 lines.
+//   OneLineNotePeak: a note of one 50 MB line reopening its own save, as the note layer saves it
+//     and with character ids: the peak of resident memory against the note (aim: a small
+//     multiple).
 //   MemoryPerLine: heap and resident bytes per loaded line, for the generated note and for a
 //     note of ordinary text lines (aim: under 300 bytes per ordinary line), and what the text
 //     alone takes (an exact-size QString of each line's text).
@@ -22,11 +28,13 @@
 #include <malloc.h>
 
 #include <sys/resource.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <thread>
 #include <vector>
 
 #include <simdjson.h>
@@ -120,11 +128,34 @@ size_t heapInUse() {
   return mallinfo2().uordblks;
 }
 
+// With the blocks malloc maps on their own (the large ones).
+size_t heapAndMappedInUse() {
+  struct mallinfo2 m = mallinfo2();
+  return m.uordblks + m.hblkhd;
+}
+
 // Minor page faults of this process so far: a write into pages not yet mapped pays one per page.
 long pageFaults() {
   rusage u{};
   getrusage(RUSAGE_SELF, &u);
   return u.ru_minflt;
+}
+
+size_t residentBytes() {
+  long pages = 0, resident = 0;
+  FILE *f = std::fopen("/proc/self/statm", "r");
+  if (f) {
+    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
+    std::fclose(f);
+  }
+  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+}
+
+// The highest resident size of this process so far.
+size_t peakResidentBytes() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return size_t(u.ru_maxrss) * 1024;
 }
 
 // The same steps in one run, so the ratios compare figures measured side by side, with the
@@ -197,33 +228,119 @@ void LoadSaveAims(benchmark::State &state) {
   state.counters["x_of_parse_and_copy"] = (load + save) / (parse + copy);  // aim: 3 or less
 }
 
+// Load and save of generated notes of 1,000, 10,000 and 100,000 lines, measured side by side
+// (the fastest of the runs at each size), with the growth from one size to the next ten times
+// larger (aim: 11x or less) and the minor page faults of a load per MB of the note.
 void LoadSaveGrowth(benchmark::State &state) {
-  const int lines = int(state.range(0));
-  const std::string bytes = NoteGen{.rich = true, .target = lines}.root().dump();
-  double load = 1e300, save = 1e300;
+  constexpr int kSizes[] = {1'000, 10'000, 100'000};
+  std::vector<std::string> notes;
+  for (int lines : kSizes) notes.push_back(NoteGen{.rich = true, .target = lines}.root().dump());
+  constexpr double kNone = 1e300;
+  double load[3] = {kNone, kNone, kNone}, save[3] = {kNone, kNone, kNone}, faults[3] = {};
   for (auto _ : state) {
-    VxeDoc doc;
-    auto t = BenchClock::now();
-    doc.loadStored(bytes);
-    load = std::min(load, nsSince(t));
-    t = BenchClock::now();
-    std::string out = doc.storedText(true);
-    save = std::min(save, nsSince(t));
-    benchmark::DoNotOptimize(out);
+    for (size_t i = 0; i < notes.size(); ++i) {
+      VxeDoc doc;
+      long faults0 = pageFaults();
+      auto t = BenchClock::now();
+      doc.loadStored(notes[i]);
+      double ns = nsSince(t);
+      if (ns < load[i]) load[i] = ns, faults[i] = double(pageFaults() - faults0);
+      t = BenchClock::now();
+      std::string out = doc.storedText(true);
+      save[i] = std::min(save[i], nsSince(t));
+      benchmark::DoNotOptimize(out);
+    }
   }
-  state.counters["load_ns_per_line"] = load / lines;
-  state.counters["save_ns_per_line"] = save / lines;
-  state.counters["MB"] = double(bytes.size()) * 1e-6;
+  for (size_t i = 0; i < notes.size(); ++i) {
+    std::string at = "_" + std::to_string(kSizes[i] / 1000) + "k";
+    state.counters["load_ms" + at] = load[i] * 1e-6;
+    state.counters["save_ms" + at] = save[i] * 1e-6;
+    state.counters["load_faults_per_MB" + at] = faults[i] / (double(notes[i].size()) * 1e-6);
+  }
+  state.counters["load_x_1k_to_10k"] = load[1] / load[0];
+  state.counters["load_x_10k_to_100k"] = load[2] / load[1];  // aim: 11 or less
+  state.counters["save_x_1k_to_10k"] = save[1] / save[0];
+  state.counters["save_x_10k_to_100k"] = save[2] / save[1];  // aim: 11 or less
+  state.counters["MB_100k"] = double(notes[2].size()) * 1e-6;
 }
 
-size_t residentBytes() {
-  long pages = 0, resident = 0;
-  FILE *f = std::fopen("/proc/self/statm", "r");
-  if (f) {
-    if (std::fscanf(f, "%ld %ld", &pages, &resident) != 2) resident = 0;
-    std::fclose(f);
+// What the reader keeps once a load is over: the heap a thread holds after loading a note and
+// dropping the document, against the note's size (aim: about 1x or less). Each note is loaded in
+// a thread of its own, which starts without a parser, after a smaller note, as a session opens
+// one note after another.
+void ReaderMemory(benchmark::State &state) {
+  const std::string small = NoteGen{.rich = true, .target = 1'000}.root().dump();
+  std::string generated;
+  const int lines = int(state.range(0));
+  const std::string &note =
+      lines == kLines ? noteBytes(true) : (generated = NoteGen{.target = lines}.root().dump());
+  double kept = 0;
+  for (auto _ : state) {
+    std::thread reader([&] {
+      {
+        VxeDoc warm;
+        warm.loadStored(small);
+      }
+      malloc_trim(0);
+      size_t heap0 = heapAndMappedInUse();
+      {
+        VxeDoc doc;
+        doc.loadStored(note);
+      }
+      kept = double(heapAndMappedInUse()) - double(heap0);
+    });
+    reader.join();
   }
-  return size_t(resident) * size_t(sysconf(_SC_PAGESIZE));
+  state.counters["kept_MB"] = kept * 1e-6;
+  state.counters["note_MB"] = double(note.size()) * 1e-6;
+  state.counters["kept_x_of_note"] = kept / double(note.size());  // aim: about 1 or less
+}
+
+// A note of one line of 50 MB reopening its own save: the peak of resident memory during the
+// load beyond what the process held before, against the note's size (aim: a small multiple).
+// Measured in a child process, whose peak starts at the parent's size.
+void OneLineNotePeak(benchmark::State &state) {
+  constexpr size_t kBytes = size_t(50) << 20;
+  std::string saved;
+  {
+    std::string text(kBytes, 'x');
+    for (size_t i = 0; i < kBytes; i += 61) text[i] = ' ';
+    VxeDoc doc;
+    doc.loadStored(
+        Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", {""}}, {"l", {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {text}}}}}}
+            .dump());
+    saved = doc.storedText(state.range(0) == 1);
+  }
+  malloc_trim(0);
+  double peak = 0, ms = 0;
+  for (auto _ : state) {
+    int out[2];
+    if (pipe(out) != 0) return state.SkipWithError("no pipe");
+    pid_t child = fork();
+    if (child == 0) {
+      size_t rss0 = residentBytes();
+      auto t = BenchClock::now();
+      {
+        VxeDoc doc;
+        doc.loadStored(saved);
+      }
+      double got[2] = {double(peakResidentBytes()) - double(rss0), nsSince(t) * 1e-6};
+      ssize_t n = write(out[1], got, sizeof got);
+      _exit(n == sizeof got ? 0 : 1);
+    }
+    double got[2] = {};
+    ssize_t n = read(out[0], got, sizeof got);
+    close(out[0]);
+    close(out[1]);
+    waitpid(child, nullptr, 0);
+    if (n != sizeof got) return state.SkipWithError("the child did not answer");
+    peak = got[0], ms = got[1];
+  }
+  state.counters["peak_MB"] = peak * 1e-6;
+  state.counters["saved_MB"] = double(saved.size()) * 1e-6;
+  state.counters["peak_x_of_note"] = peak / double(kBytes);  // aim: a small multiple
+  state.counters["load_ms"] = ms;
+  state.SetLabel(state.range(0) == 1 ? "saved with character ids" : "saved as the note layer saves");
 }
 
 void MemoryPerLine(benchmark::State &state) {
@@ -295,7 +412,9 @@ BENCHMARK(StoredSave)->Unit(benchmark::kMillisecond);
 BENCHMARK(SimdjsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSaveAims)->Unit(benchmark::kMillisecond)->Iterations(12);
-BENCHMARK(LoadSaveGrowth)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(LoadSaveGrowth)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(ReaderMemory)->Arg(kLines)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(OneLineNotePeak)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MemoryPerLine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(UidLookup)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 

@@ -177,6 +177,13 @@ class Applier {
   void checkContent(const Content &c) const {
     for (const CNode &n : c)
       if (n.isMap()) checkValue(n.map(), "content map");
+    // The heading list reads the alarms of an alarm-marked line, and the reader refuses one
+    // that does not read there: wherever the text goes, it must hold none.
+    try {
+      VxeLine::alarmsOf(c);
+    } catch (const std::runtime_error &e) {
+      fail(e.what());
+    }
     if (!cnodeTextWhole(c)) fail("the text holds half of a surrogate pair");
   }
 

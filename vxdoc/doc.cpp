@@ -41,10 +41,6 @@ class VxeDoc::Rollback {
   size_t commentLines_;
 };
 
-namespace {
-
-}  // namespace
-
 VxeDoc::VxeDoc(std::optional<QString> clubUid) : clubUid(std::move(clubUid)) {}
 
 VxeDoc::~VxeDoc() {
@@ -181,12 +177,19 @@ void VxeDoc::initRoot(const Json &rootMap, bool useEndLine) {
 
 void VxeDoc::initRootWith(const std::function<void(VxeSubDoc *)> &load) {
   Rollback rollback(this, nullptr);
+  // A note that replaces the whole document starts its character ids afresh; while extra
+  // sub-documents stay, their ids must not come again.
+  if (subDocs.empty()) charIdCnt = 1;
   try {
     auto sd = makeSubDoc(0);
     load(sd.get());
     VxeSubDoc *old = rootSubDoc_;
     replaceRootSubDoc(std::move(sd));
+    // The entries of the note before address its lines and its ids: undone on this note they
+    // would change the wrong lines, and they would keep the replaced lines alive.
+    history = UndoHistory();
     if (old) subDocFree(old);
+    if (replayTwin()) testInit();
   } catch (...) {
     rollback.restore();
     throw;

@@ -75,8 +75,10 @@ class VxeDoc {
   virtual VxeSubDoc *subDocReplace(VxeSubDoc *old, const Json &rootMap);
 
   // ---- whole document
-  /// Replaces the main sub-document by one loaded from `rootMap`. On a malformed map it throws
-  /// DocReadError and the document keeps its previous tree and counters.
+  /// Replaces the main sub-document by one loaded from `rootMap`, with an empty undo and redo
+  /// history and (without extra sub-documents) character ids counted afresh from the note's
+  /// own. On a malformed map it throws DocReadError and the document keeps its previous tree,
+  /// history and counters.
   void initRoot(const Json &rootMap, bool useEndLine = true);
   /// The same from a stored note's text, parsed with simdjson straight into the lines. Throws
   /// DocReadError (also for text that is not JSON), the document then unchanged (line_read.cpp).

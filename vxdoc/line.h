@@ -237,7 +237,9 @@ class VxeLine {
   const Json *fileNode(const std::string &fileId) const;
   /// `fileNode`, else the "img" map of the first floating-object line whose "id" matches.
   const Json *fileGet(const std::string &fileId) const;
-  std::vector<LineItemAlarm> alarmList() const;
+  std::vector<LineItemAlarm> alarmList() const { return alarmsOf(content_); }
+  /// Every alarm item of `c`, read; throws std::runtime_error at one that does not read.
+  static std::vector<LineItemAlarm> alarmsOf(const Content &c);
 
   // ---- walking and positions (line_nav.cpp)
   /// Pre-order walk, a description line after the children; see VisitOpt.
@@ -245,6 +247,11 @@ class VxeLine {
   /// The same walk with the visitor called directly, for walks of every line that run often.
   template <class Visitor>
   bool lineVisitWith(Visitor &visitor, const VisitOpt &opt = {});
+  /// Calls `fn` for `top` and every line hanging below it (children, description, comment and
+  /// floating-object lines), each before what hangs below it; a false from `fn` skips that.
+  /// A line's comment and floating-object lines come after its children and description.
+  template <class Fn>
+  static void subtreeEach(VxeLine *top, Fn &&fn);
   VxeLine *lineNext(bool skipFolding = false, bool skipPrintLine = false) const;
   VxeLine *linePrevious(bool skipFolding = false, bool skipPrintLine = false) const;
   VxeLine *lineLast();
@@ -526,10 +533,6 @@ class VxeLine {
   // The line and its subtree enter or leave the uid maps of their sub-documents.
   void treeAttach();
   void treeDetach();
-  // Calls `fn` for `top` and every line hanging below it (children, description, comment and
-  // floating-object lines), each before what hangs below it; a false from `fn` skips that.
-  template <class Fn>
-  static void subtreeEach(VxeLine *top, Fn &&fn);
 
   static const LineSide kNoSide;
 

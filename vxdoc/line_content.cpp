@@ -81,9 +81,9 @@ const Json *VxeLine::fileGet(const std::string &fileId) const {
   return nullptr;
 }
 
-std::vector<LineItemAlarm> VxeLine::alarmList() const {
+std::vector<LineItemAlarm> VxeLine::alarmsOf(const Content &c) {
   std::vector<LineItemAlarm> out;
-  for (const CNode &n : content_)
+  for (const CNode &n : c)
     if (isItemOf(n, "alarm")) out.push_back(LineItemAlarm::fromJson(n.map()));
   return out;
 }

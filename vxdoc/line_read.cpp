@@ -458,6 +458,7 @@ class LineReader {
     try {
       begin();
       while (!frames_.empty()) step();
+      idsFill();
     } catch (DocReadError &e) {
       failed(e);
       throw;
@@ -550,7 +551,7 @@ class LineReader {
       if (!idList->isArray()) throw DocReadError("character ids (\"ids\") are not a list");
       readIds(line, *idList, len);
     }
-    line->charIdListAutoFill(len);
+    if (int(line->ids_.size()) < len) unfilled_.push_back(line);
 
     if (const In *ml = pick(f, Key::ml); ml && !ml->isObject()) throw DocReadError("\"ml\" is not a map");
 
@@ -599,6 +600,14 @@ class LineReader {
     if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+  }
+
+  // The positions without a stored id get fresh ones once every id is read: drawn before, they
+  // could repeat an id a later line holds (a note saved with ids keeps none for its comment
+  // lines).
+  void idsFill() {
+    for (VxeLine *line : unfilled_) line->charIdListAutoFill(line->length());
+    unfilled_.clear();
   }
 
   // Reads on in the frame on top: its next nested line map, or its end.
@@ -668,6 +677,9 @@ class LineReader {
   void complete(Frame &f) {
     VxeLine *line = f.line;
     if (f.repairs) repair(line);
+    // The heading list reads the alarms of an alarm-marked line: one that does not read fails
+    // here, where the load can still keep the note it had.
+    if (VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark)) line->alarmList();
     if (!f.others.empty()) {
       JsonObjectBuilder kept;
       for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
@@ -725,6 +737,7 @@ class LineReader {
   MapCache maps_;
   bool initChild_ = true;
   std::vector<Frame> frames_;
+  std::vector<VxeLine *> unfilled_;  // lines holding fewer ids than positions
 };
 
 void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {
@@ -744,20 +757,21 @@ void VxeLine::initChildren(const Json &map) {
 void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
-  // One parser per thread keeps its buffers from note to note (fresh ones cost page faults
-  // on every load); a note larger than kKeptBytes gives its buffers back after reading.
-  constexpr size_t kKeptBytes = size_t(8) << 20;
+  // A parser's buffers take about fifteen times the text it was made for. One per thread, made
+  // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
+  // buffers; a larger note gets a parser of its own size, given back after reading, so that a
+  // load leaves at most that small parser (about a megabyte) behind.
+  constexpr size_t kKeptCapacity = size_t(64) << 10;
   // Each level of lines is a map and a list; values below a line nest up to their own limit.
   constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
   thread_local simdjson::dom::parser parser;
   struct Release {
-    size_t size;
     ~Release() {
-      if (size > kKeptBytes) parser = simdjson::dom::parser();
+      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
     }
-  } release{text.size()};
+  } release;
   bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
-                !parser.allocate(std::max(text.size(), size_t(64 << 10)), kDepth);
+                !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth);
   if (parsed && parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
     initRootWith([&](VxeSubDoc *sd) {
       auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this).read(l, TapeIn::root(parser.doc), true); };

@@ -574,9 +574,11 @@ std::string VxeDoc::storedText(bool withCharId) {
   // Room for the whole text at once, as growing the buffer copies it over: a line's keys and
   // attributes, up to three bytes per character of text and, with ids, an id of the longest
   // length and its comma per character.
+  // A root without lines counts -1 positions (no line, so no gap between lines either).
   size_t idBytes = withCharId ? size_t(decimalLength(charIdCnt)) + 1 : 0;
+  size_t positions = size_t(std::max(root()->totalLength(), 0));
   std::string buf;
-  TextOut out(buf, size_t(root()->totalLength()) * (3 + idBytes) + size_t(root()->visitCount()) * 128);
+  TextOut out(buf, positions * (3 + idBytes) + size_t(root()->visitCount()) * 128);
   LineWriter<TextOut>(out).write(root(), {.withCharId = withCharId, .withChildren = true});
   out.done();
   return buf;

@@ -7,6 +7,7 @@
 // document keeps the note it had. Only the conversion of a legacy block is allowed to fail on
 // its own: that block is reported and stays in its stored form, the rest of the note loads.
 #include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -196,10 +197,103 @@ void migrateKeeping(VxeSubDoc &sd, VxeLine *block) {
   }
 }
 
+const ClLogger kLog(QStringLiteral("vxdoc"));
+
+// A run of ids, as held by the line at its position in the walk.
+struct IdSpan {
+  qint64 first, last;
+};
+
+// The parts of [first, last] that `taken` (disjoint spans by their first id) holds already.
+std::vector<IdSpan> overlaps(const std::map<qint64, qint64> &taken, IdSpan s) {
+  std::vector<IdSpan> out;
+  auto it = taken.upper_bound(s.first);
+  if (it != taken.begin()) --it;
+  for (; it != taken.end() && it->first <= s.last; ++it)
+    if (it->second >= s.first) out.push_back({std::max(it->first, s.first), std::min(it->second, s.last)});
+  return out;
+}
+
+// Character ids held twice (notes of older versions have them) name one character for two, and
+// a record over them is refused: every position after the first that holds an id gets a fresh
+// one. The runs are compared first, so a note without repeats costs a pass over its runs. The
+// fresh ids lie above every id the note holds (the reader counted them all). How many changed.
+qint64 charIdsUnique(VxeSubDoc &sd) {
+  std::vector<VxeLine *> lines;
+  std::vector<IdSpan> runs;
+  bool ascending = true;
+  VxeLine::subtreeEach(sd.root, [&](VxeLine *l) {
+    if (l->subDoc != &sd) return true;
+    lines.push_back(l);
+    const CharIds &ids = l->ids();
+    for (int i = 0, n = ids.runCount(); i < n; ++i) {
+      CharIds::Run r = ids.run(i);
+      ascending = ascending && (runs.empty() || r.first > runs.back().last);
+      runs.push_back({r.first, r.first + r.count - 1});
+    }
+    return true;
+  });
+  if (ascending) return 0;
+  std::sort(runs.begin(), runs.end(), [](const IdSpan &a, const IdSpan &b) { return a.first < b.first; });
+  bool repeats = false;
+  // The furthest id reached so far: a long run may cover several that start after it.
+  for (size_t i = 1, reach = 0; i < runs.size() && !repeats; ++i) {
+    if (runs[reach].last < runs[i - 1].last) reach = i - 1;
+    repeats = runs[i].first <= runs[reach].last;
+  }
+  if (!repeats) return 0;
+  std::map<qint64, qint64> taken;
+  qint64 changed = 0;
+  for (VxeLine *l : lines) {
+    std::vector<qint64> ids;
+    const CharIds &held = l->ids();
+    for (int i = 0, pos = 0, n = held.runCount(); i < n; ++i) {
+      CharIds::Run r = held.run(i);
+      IdSpan s{r.first, r.first + r.count - 1};
+      std::vector<IdSpan> twice = overlaps(taken, s);
+      if (!twice.empty() && ids.empty()) ids = held.toVector();
+      for (const IdSpan &t : twice)
+        for (qint64 id = t.first; id <= t.last; ++id, ++changed)
+          ids[size_t(pos + (id - s.first))] = l->charIdGen();
+      // What this run keeps is taken from now on.
+      qint64 from = s.first;
+      for (const IdSpan &t : twice) {
+        if (from < t.first) taken.emplace(from, t.first - 1);
+        from = t.last + 1;
+      }
+      if (from <= s.last) taken.emplace(from, s.last);
+      pos += int(r.count);
+    }
+    if (!ids.empty()) l->contentReplace(l->content(), &ids);
+  }
+  return changed;
+}
+
+// Lines that repeat a uid, or characters that repeat an id, would be found in the place of
+// another (typing into the second line edits the first): they are renumbered, and the log says
+// how many. Running out of ids fails the load.
+void repeatsRenumber(VxeSubDoc &sd) {
+  try {
+    if (auto renamed = sd.correctUnique(); !renamed.empty())
+      kLog.d(QStringLiteral("load: %1 lines repeated a uid and got fresh ones (the first: %2 -> %3)")
+                 .arg(renamed.size())
+                 .arg(renamed[0].first)
+                 .arg(renamed[0].second));
+    if (qint64 n = charIdsUnique(sd))
+      kLog.d(QStringLiteral("load: %1 character ids were repeated and got fresh ones").arg(n));
+  } catch (const std::runtime_error &e) {
+    throw DocReadError(e.what());
+  }
+}
+
 }  // namespace
 
 void VxeSubDoc::postRoot() {
+  // Fresh uids (renumbered lines, converted blocks) lie above every line a record may address:
+  // comment, floating-object and description lines too.
   uidCnt = root->uid;
+  uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
+  repeatsRenumber(*this);
   Collected found;
   root->lineVisit([&](VxeLine *l) {
     try {
@@ -223,9 +317,6 @@ void VxeSubDoc::postRoot() {
       doc->exceptionReport(e, QStringLiteral("blockPrepare ") + QString::fromStdString(placeOf(b)));
     }
   }
-  // Comment, floating-object and description lines are addressed by uid too: a fresh uid must
-  // not repeat one of theirs.
-  uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
   listsRebuild();
   doc->listsSettled(this);
   endLineEnsure(false);

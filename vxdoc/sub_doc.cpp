@@ -63,26 +63,27 @@ Json VxeSubDoc::jsonGetRoot() {
   return root->jsonGet({.withChildren = true});
 }
 
-void VxeSubDoc::correctUnique() {
+std::vector<std::pair<qint64, qint64>> VxeSubDoc::correctUnique() {
   // The uid map holds every line of the tree but those whose uid another line holds: with none
   // of those, the uids are unique already. Sound as long as no uid changes in place unseen by
   // the map (a restore that changes one rebuilds it; see uid_table.h).
-  if (uidDups_ == 0) return;
+  std::vector<std::pair<qint64, qint64>> renamed;
+  if (uidDups_ == 0) return renamed;
   std::unordered_set<qint64> met;
-  bool changed = false;
-  root->lineVisit(
-      [&](VxeLine *l) {
-        // Lines of an extra sub-document hanging in the tree count their uids apart.
-        if (l->subDoc != this) return true;
-        if (!met.insert(l->uid).second) {
-          l->uid = genUid();
-          met.insert(l->uid);
-          changed = true;
-        }
-        return true;
-      },
-      {.includeRoot = true});
-  if (changed) uidMapRebuild();
+  // Every line a record may address, in the order the map takes them.
+  VxeLine::subtreeEach(root, [&](VxeLine *l) {
+    // Lines of an extra sub-document hanging in the tree count their uids apart.
+    if (l->subDoc != this) return true;
+    if (!met.insert(l->uid).second) {
+      qint64 fresh = genUid();
+      renamed.emplace_back(l->uid, fresh);
+      l->uid = fresh;
+      met.insert(fresh);
+    }
+    return true;
+  });
+  if (!renamed.empty()) uidMapRebuild();
+  return renamed;
 }
 
 VxeLine *VxeSubDoc::lineByUid(qint64 uid) const {

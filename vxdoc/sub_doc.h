@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <optional>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <string>
@@ -55,8 +56,10 @@ class VxeSubDoc {
   void initRootLine(VxeLine *root, bool useEndLine);
   /// The root's map with children, after `correctUnique`.
   Json jsonGetRoot();
-  /// Gives every line whose uid was already met in visiting order a fresh uid.
-  void correctUnique();
+  /// Gives every line whose uid an earlier line holds a fresh uid. Earlier: the lines of the
+  /// tree in visiting order, the comment and floating-object lines of a line after the lines
+  /// below it. The uids changed, old and new, in that order.
+  std::vector<std::pair<qint64, qint64>> correctUnique();
   /// Makes `root` the root of this sub-document: not counted, and its tree in the uid map.
   void rootTake(VxeLine *root);
   /// After a tree was read: rebuilds the heading, comment and tag lists and raises `uidCnt` to the

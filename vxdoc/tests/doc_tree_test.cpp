@@ -128,7 +128,9 @@ TEST(DocTree, LoadedTreeShape) {
   EXPECT_FALSE(a->side().widgets->front()->textCounted());
   EXPECT_EQ(doc.rootSubDoc()->uidCnt, 40);
   EXPECT_EQ(doc.rootSubDoc()->genUid(), 41);
-  EXPECT_EQ(doc.charIdCnt, 6);
+  // The comment line, stored without ids, draws its fresh one once every stored id is read.
+  EXPECT_EQ(doc.charIdCnt, 7);
+  EXPECT_EQ(a->side().cmts->front()->ids(), std::vector<qint64>{7});
   EXPECT_FALSE(doc.root()->textCounted());
   // The root and the lines walked get the hook; comment and floating lines are not walked.
   EXPECT_EQ(static_cast<NoteLine *>(a)->inits, 1);

@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <functional>
+#include <set>
 
+#include "cobase/cl.h"
 #include "vxdoc/block_migrate.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/json_depth.h"
@@ -189,6 +191,115 @@ TEST(LoadRepair, CheckOneFindsAPlainLineWithChildren) {
   doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
       {"u": 2, "a": {"p": 1}, "c": ["a"], "l": [{"u": 3, "a": {}, "c": ["b"], "l": [{"u": 4, "c": ["c"]}]}]}]})"));
   EXPECT_FALSE(doc.rootSubDoc()->check1());
+}
+
+// ---- repeated ids
+
+class ConsoleCl : public Cl {
+ public:
+  QString console;
+
+ protected:
+  void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
+};
+
+// Lines sharing a uid were found in each other's place (typing into the second edited the
+// first), and characters sharing an id refused a delete over them. The load gives the later ones
+// fresh ids, the first keeping its own, and says so on the log.
+TEST(LoadRepair, RepeatedUidsAndCharacterIdsAreRenumbered) {
+  struct Case {
+    const char *name;
+    const char *lines;  // the root's children
+    qint64 keeper;      // the line that keeps its uid and ids
+    const char *text;   // its text
+    std::vector<qint64> ids;
+    const char *log;  // what the log says; null: nothing
+  } cases[] = {
+      {"two lines",
+       R"({"u": 2, "c": ["first"], "ids": [5, 6, 7, 8, 9]}, {"u": 2, "c": ["second"]})",
+       2,
+       "first",
+       {5, 6, 7, 8, 9},
+       "load: 1 lines repeated a uid and got fresh ones (the first: 2 -> 3)"},
+      {"a line and the root",
+       R"({"u": 1, "c": ["x"]}, {"u": 3, "c": ["y"], "ids": [40]})",
+       3,
+       "y",
+       {40},
+       "load: 1 lines repeated a uid and got fresh ones (the first: 1 -> 4)"},
+      {"a line and a later comment line",
+       R"({"u": 3, "c": ["line"], "ids": [20, 21, 22, 23]}, {"u": 2, "c": ["host"], "cmts": [{"u": 3, "c": ["note"]}]})",
+       3,
+       "line",
+       {20, 21, 22, 23},
+       "load: 1 lines repeated a uid"},
+      {"a floating object and a description line",
+       R"({"u": 2, "c": ["host"], "desc": {"u": 4, "c": ["d"], "ids": [30]}, "widgets": [{"u": 4, "c": ["w"]}]})",
+       4,
+       "d",
+       {30},
+       "load: 1 lines repeated a uid"},
+      {"character ids of two lines",
+       R"({"u": 2, "c": ["ab"], "ids": [5, 6]}, {"u": 3, "c": ["cd"], "ids": [6, 7]})",
+       2,
+       "ab",
+       {5, 6},
+       "load: 1 character ids were repeated and got fresh ones"},
+      {"character ids within a line",
+       R"({"u": 2, "c": ["abc"], "ids": [5, 6, 5]})",
+       2,
+       "abc",
+       {5, 6, 7},
+       "load: 1 character ids were repeated"},
+      {"ids inside a longer run",
+       R"({"u": 2, "c": ["abcdef"], "ids": [10, 11, 12, 13, 14, 15]},
+          {"u": 3, "c": ["xyz"], "ids": [12, 13, 30]})",
+       2,
+       "abcdef",
+       {10, 11, 12, 13, 14, 15},
+       "load: 2 character ids were repeated"},
+      // Fresh ids are drawn once every stored id is read: a comment line, saved without ids,
+      // used to draw ids that a later line holds.
+      {"fresh ids and the stored ids of a later line",
+       R"({"u": 2, "c": ["host"], "ids": [2, 3, 4, 5], "cmts": [{"u": 5, "c": ["note"]}]},
+          {"u": 3, "c": ["later"], "ids": [6, 7, 8, 9, 10]})",
+       3,
+       "later",
+       {6, 7, 8, 9, 10},
+       nullptr},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string note = std::string(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [)") + c.lines + "]}";
+    ConsoleCl cl;
+    VxeDoc doc;
+    doc.loadStored(note, false);
+    if (c.log)
+      EXPECT_TRUE(cl.console.contains(c.log)) << cl.console.toStdString();
+    else
+      EXPECT_FALSE(cl.console.contains("load:")) << cl.console.toStdString();
+    EXPECT_EQ(doc.lineByUid(c.keeper)->text(), c.text);
+    EXPECT_EQ(doc.lineByUid(c.keeper)->ids(), c.ids);
+    // Every line a record may address is found by its own uid, and no id names two characters.
+    std::set<qint64> uids, ids;
+    size_t positions = 0;
+    VxeLine::subtreeEach(doc.root(), [&](VxeLine *l) {
+      EXPECT_TRUE(uids.insert(l->uid).second) << "uid " << l->uid;
+      EXPECT_EQ(doc.lineByUid(l->uid), l) << "uid " << l->uid;
+      EXPECT_LE(l->uid, doc.rootSubDoc()->uidCnt);
+      for (qint64 id : l->ids().toVector()) ids.insert(id);
+      positions += l->ids().size();
+      return true;
+    });
+    EXPECT_EQ(ids.size(), positions);
+    EXPECT_EQ(doc.derivedCheck(), QString());
+    // A delete over all of it goes through, and its undo restores the note.
+    Json before = doc.jsonGetRoot(true);
+    doc.rangeDelete(0, doc.totalLength(), 0, doc.genUndoUid());
+    EXPECT_EQ(doc.toPlainText(), "");
+    doc.actUndoCont(0);
+    EXPECT_EQ(unstamped(doc.jsonGetRoot(true)), unstamped(before));
+  }
 }
 
 // ---- failures

@@ -2,15 +2,18 @@
 // note that fails to load. Also the faults of ids, joins, undo of "box" and reloads.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vxdoc/json_depth.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {
 
-// Line 2 holds "a😀b" (the emoji is two code units, ids 11 and 12); line 3 "plain".
+// Line 2 holds "a😀b" (the emoji is two code units, ids 11 and 12); line 3 "plain", marked for
+// alarms (it has none).
 const char *kDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
   {"u": 2, "a": {"p": 1}, "c": ["a\ud83d\ude00b"], "ids": [10, 11, 12, 13]},
-  {"u": 3, "a": {"p": 1}, "c": ["plain"], "ids": [20, 21, 22, 23, 24]}]})";
+  {"u": 3, "a": {"p": 1, "alarmMark": true}, "c": ["plain"], "ids": [20, 21, 22, 23, 24]}]})";
 
 std::string deepValue(int levels) {
   return std::string(levels, '[') + std::string(levels, ']');
@@ -77,6 +80,19 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
        R"({"type":"del","sid":0,"lid":2,"cid":13,"delCnt":1,"pre":true})", "surrogate pair"},
       {"split between the halves of a pair", R"({"type":"sepLine","sid":0,"cid":12,"targetLineId":2})",
        "surrogate pair"},
+      // The heading list reads an alarm-marked line's alarms: one that did not read was applied,
+      // the list update then threw and the saved note no longer loaded.
+      {"alarm item without a time",
+       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":[{"ty":"im","itype":"alarm","id":7}],"pre":true})",
+       "alarm item: \"at\""},
+      {"alarm item whose time does not read",
+       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":[{"ty":"im","itype":"alarm","id":7,"at":"soon"}],)"
+       R"("pre":true})",
+       "is not a date and time"},
+      {"alarm-marked line whose alarm does not read",
+       R"({"type":"addLine","sid":0,"cid":-1,"targetLineId":1,"addPos":1,"node":{"u":40,"a":{"alarmMark":true},)"
+       R"("c":["x",{"ty":"im","itype":"alarm","id":7,"at":5}]}})",
+       "alarm item: \"at\""},
   };
   for (const Refused &c : cases) {
     auto doc = docFrom(kDoc);
@@ -164,6 +180,43 @@ TEST(RecordLimits, ReloadingFreesTheLinesItReplaced) {
   for (int i = 0; i < 3; ++i) doc.initRoot(Json::parse(kDoc));
   EXPECT_EQ(doc.lineArenaSize(), arena);
   EXPECT_EQ(doc.lineByUid(3)->text(), "plain");
+}
+
+// A reload used to keep the undo and redo lists of the note before (an undo then applied its
+// records to the new note), the lines they held and the character id counter.
+TEST(RecordLimits, AReloadStartsAFreshHistoryAndIdCounter) {
+  const char *kOther = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+    {"u": 2, "a": {"p": 1}, "c": ["other"], "ids": [3, 4, 5, 6, 7]}]})";
+  struct Case {
+    const char *name;
+    std::function<void(VxeDoc &)> load;
+  } cases[] = {
+      {"from a tree", [&](VxeDoc &d) { d.initRoot(Json::parse(kOther), false); }},
+      {"from stored text", [&](VxeDoc &d) { d.loadStored(kOther, false); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VxeDoc fresh;
+    c.load(fresh);
+    auto doc = docFrom(kDoc);
+    for (int i = 0; i < 3; ++i)
+      apply(*doc, CharOp::add(0, 3, -1, Content{CNode("xyz")}, std::nullopt, true), 1, doc->genUndoUid());
+    doc->actUndoCont(0);
+    ASSERT_FALSE(doc->undoList.empty());
+    ASSERT_FALSE(doc->redoList.empty());
+    c.load(*doc);
+    EXPECT_TRUE(doc->undoList.empty());
+    EXPECT_TRUE(doc->redoList.empty());
+    EXPECT_FALSE(doc->actUndoCont(0));
+    EXPECT_FALSE(doc->actRedoCont(0));
+    EXPECT_EQ(doc->lineArenaSize(), fresh.lineArenaSize());
+    EXPECT_EQ(doc->charIdCnt, 7);
+    EXPECT_EQ(doc->genUndoUid(), fresh.genUndoUid());
+    apply(*doc, CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true), 1, doc->genUndoUid());
+    EXPECT_EQ(doc->lineByUid(2)->ids().back(), 8);
+    doc->actUndoCont(0);
+    EXPECT_EQ(stored(*doc), stored(fresh));
+  }
 }
 
 }  // namespace

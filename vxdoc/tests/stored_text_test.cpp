@@ -529,6 +529,10 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
       {R"({"u": 1, "c": [], "widgets": [{"u": 2, "c": [], "zz": 18446744073709551616}], "ids": "x"})",
        "character ids (\"ids\") are not a list"},
       {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"cls": 1}}]})", "attr nodecls is not array"},
+      // The heading list reads the alarms of an alarm-marked line; a plain error escaped there.
+      {R"({"u": 1, "c": [], "l": [{"u": 2, "a": {"alarmMark": true},
+          "c": [{"ty": "im", "itype": "alarm", "id": 1, "at": "soon"}]}]})",
+       "l[0]: alarm item: \"at\" is not a date and time"},
   };
   for (const Case &c : cases) {
     VxeDoc doc;
@@ -537,7 +541,7 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
     try {
       doc.loadStored(c.text);
       ADD_FAILURE() << "loaded: " << c.text;
-    } catch (const std::runtime_error &e) {
+    } catch (const DocReadError &e) {
       EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << c.text << " -> " << e.what();
     }
     EXPECT_EQ(doc.storedText(true), before) << c.text;
@@ -569,8 +573,26 @@ std::vector<qint64> savedUids(const std::string &text) {
 
 }  // namespace
 
+// A note of its root alone used to fail to save: its -1 positions (no line, so no gap between
+// lines) sized the buffer as 2^64 - 1 bytes.
+TEST(StoredText, ANoteOfItsRootAloneSaves) {
+  for (const char *note : {R"({"u":1,"c":["x"]})", R"({"u":1,"a":{"p":1},"c":[]})"}) {
+    SCOPED_TRACE(note);
+    VxeDoc doc;
+    doc.loadStored(note);
+    for (bool withIds : {false, true}) {
+      std::string saved = doc.storedText(withIds);
+      EXPECT_EQ(saved, doc.jsonGetRoot(withIds).dump());
+      VxeDoc again;
+      again.loadStored(saved);
+      EXPECT_EQ(again.storedText(withIds), saved);
+    }
+  }
+}
+
 // A save gives repeated uids fresh ones, however the repeat came about; a note without any
-// keeps every uid and hands out none.
+// keeps every uid and hands out none. A stored note's repeats are gone by then: the load gave
+// them fresh uids.
 TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
   const char *kUnique = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
       {"u": 2, "a": {"p": 1}, "c": ["a"]}, {"u": 3, "a": {"p": 1}, "c": ["b"], "l": [
@@ -586,11 +608,11 @@ TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
       {"a stored note repeats a uid",
        R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]},
            {"u": 2, "a": {"p": 1}, "c": ["b"]}, {"u": 9, "a": {"p": 1}, "c": [""]}]})",
-       [](VxeDoc &) {}, true},
+       [](VxeDoc &) {}, false},
       {"a line repeats the root's uid",
        R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 1, "a": {"p": 1}, "c": ["a"]},
            {"u": 9, "a": {"p": 1}, "c": [""]}]})",
-       [](VxeDoc &) {}, true},
+       [](VxeDoc &) {}, false},
       {"a restore gives a line another's uid", kUnique,
        [](VxeDoc &doc) { doc.lineByUid(4)->snapshotRestore(Json::parse(R"({"u": 2, "c": ["x"]})")); }, true},
       {"a line comes in under a uid the note holds", kUnique,
