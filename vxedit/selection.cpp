@@ -380,6 +380,14 @@ void VxeController::replaceText(int index, int count, const QString &text, const
       updateSelection(*mapped, UpdateSelOpt{.source = opt.source});
     return;
   }
+  if (selection_.isCollapsed() && count == 0 && text == QStringLiteral("\t") && f.line &&
+      index + s == f.line->docOffset()) {
+    // Tab at a line start indents the line (Shift: outdents) and types nothing. The command
+    // records its own step when it takes the key, so a refused indent leaves no step behind.
+    handleAction(keyStatus.shift ? VxeAction::levelUp : VxeAction::levelDown, textContext());
+    notiUpdateRemoteValue();
+    return;
+  }
   // One user step, one undo id: a range typed over is deleted under the id of the text typed.
   const qint64 undoUid = doc->genUndoUid();
   const bool rangeDeleted = !selection_.isCollapsed();

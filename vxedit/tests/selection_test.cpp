@@ -1,3 +1,5 @@
+#include <QRegularExpression>
+
 #include "cobase/cl.h"
 #include "cobase/single.h"
 #include "vxedit/tests/controller_fixture.h"
@@ -429,6 +431,46 @@ TEST_F(ControllerTest, EditsBecomeOneUndoStepEach) {
     doc->actUndoCont(controller->selection().extent);
     EXPECT_EQ(doc->toPlainText(), "abc\nde\n");
     EXPECT_TRUE(doc->undoList.empty());
+  }
+}
+
+// Tab at a line start asks for the indent command and types nothing; a refused indent leaves
+// neither an undo step nor a cleared redo list. A tab elsewhere is typed.
+TEST_F(ControllerTest, TabAtALineStartIndentsAndRecordsNothingOfItsOwn) {
+  struct Case {
+    const char *name;
+    int caret;
+    bool shift;
+    bool indentTaken;
+    QString text;
+    QStringList events;
+  };
+  const Case cases[] = {
+      {"a refused indent", 4, false, false, "abc\nde\n", {"levelDown"}},
+      {"a taken indent", 4, false, true, "abc\nde\n", {"levelDown"}},
+      {"Shift outdents", 4, true, false, "abc\nde\n", {"levelUp"}},
+      {"inside the line the tab is text", 5, false, false, "abc\nd\te\n", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    make(kThreeLines);
+    typeAt(*controller, 2, 0, "x", 3);  // a step to undo, so the redo list can be checked
+    doc->actUndoCont(controller->selection().extent);
+    ASSERT_FALSE(doc->redoList.empty());
+    caret(c.caret);
+    controller->events.clear();
+    controller->actionResult = c.indentTaken;
+    controller->keyStatus.shift = c.shift;
+    const int pushes = view.pushes;
+    const int at = c.caret - line(3)->docOffset() + 1;  // the caret in the platform value
+    controller->replaceText(at, 0, "\t", {.inSelection = TextSelection::collapsed(at + 1)});
+    EXPECT_EQ(doc->toPlainText(), c.text);
+    EXPECT_EQ(controller->events.filter(QRegularExpression("^level")), c.events);
+    if (c.events.isEmpty()) continue;
+    EXPECT_TRUE(doc->undoList.empty());
+    EXPECT_FALSE(doc->redoList.empty());
+    EXPECT_GT(view.pushes, pushes);  // the tab goes back out of the platform value
+    EXPECT_EQ(controller->plainTextEditingValue().text, "\nde\n");
   }
 }
 
