@@ -474,6 +474,43 @@ TEST_F(ControllerTest, TabAtALineStartIndentsAndRecordsNothingOfItsOwn) {
   }
 }
 
+// A peer's record that takes the caret's line out of the tree leaves the caret at the nearest
+// live place, and the next key types there (not at the old number, inside another line).
+TEST_F(ControllerTest, APeerTakingTheCaretsLineAwayMovesTheCaretToALivePlace) {
+  // "top" (2), "head" (3) holding "child" (4), "after" (5).
+  const char *note =
+      R"({"u":1,"c":[""],"l":[{"u":2,"c":["top"]},{"u":3,"c":["head"],"l":[{"u":4,"c":["child"]}]},)"
+      R"({"u":5,"c":["after"]}]})";
+  struct Case {
+    const char *name;
+    qint64 caretLine;
+    int caretOffset;
+    std::function<CharOp()> record;
+    qint64 typedLine;
+    QString typed;
+  };
+  const Case cases[] = {
+      {"an ancestor deleted with its children", 4, 2, [] { return CharOp::delLine(0, 3, true); }, 5, "Xafter"},
+      {"the line itself deleted", 4, 2, [] { return CharOp::delLine(0, 4, false); }, 3, "Xhead"},
+      {"the line joined into the one before", 5, 2, [] { return CharOp::upLine(0, 5, std::nullopt, 4); }, 4,
+       "childafXter"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    make(note);
+    caret(line(c.caretLine)->docOffset() + c.caretOffset);
+    ASSERT_EQ(controller->focus().line, line(c.caretLine));
+    CharOp op = c.record();
+    doc->charOpDo(OpFrom::peer(7), op, std::nullopt, 0);
+    ASSERT_NE(controller->focus().line, nullptr);
+    EXPECT_TRUE(controller->focus().line->inTree());
+    const EditingValue v = controller->plainTextEditingValue();
+    const int at = v.selection.extent;
+    controller->replaceText(at, 0, "X", {.inSelection = TextSelection::collapsed(at + 1)});
+    EXPECT_EQ(line(c.typedLine)->text(), c.typed);
+  }
+}
+
 TEST_F(ControllerTest, TypingIntoAnEmptyDocument) {
   make(R"({"u":1,"c":[""],"l":[{"u":2,"c":[""]}]})");
   EditingValue v = controller->plainTextEditingValue();
