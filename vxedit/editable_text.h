@@ -146,5 +146,19 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   // Where the controller starts the view: taken at the first layout, once the content's height
   // gives the bar its range.
   std::optional<double> initialOffset_;
+  // The scroll bar's marks of the markings (the focus line's is added at each paint), and what
+  // they were made from.
+  struct MarkCache {
+    struct Key {
+      quint64 markingChanges;
+      quint64 layouts;
+      ScrollMarkBar bar;
+      ScrollMarkHost host;
+      bool operator==(const Key &) const = default;
+    } key;
+    std::vector<ScrollMark> marks;
+  };
+  mutable std::optional<MarkCache> markCache_;
   ClLogger logger_{"vxeEditableText"};
 };
+
