@@ -569,3 +569,10 @@ std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const
   if (VxeLine *f = controller()->getFocusLine().line) out.push_back(scrollbarFocusMark(yOf(f), bar, !out.empty()));
   return out;
 }
+
+VxeEditableText::DocumentBuilder vxeDocumentColumn() {
+  return [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
+    const VxeGroupEnv env{view.scope(), &view.renderContext(), view.options().noScroll, vxeParagraphViews()};
+    return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = ui(view.controller()->doc->root())});
+  };
+}

@@ -20,6 +20,7 @@
 #include "render/render_host.h"
 #include "vxedit/doc_band.h"
 #include "vxedit/drag_select.h"
+#include "vxedit/group.h"
 #include "vxedit/input_connection.h"
 #include "vxedit/render_context.h"
 #include "vxedit/scope.h"
@@ -161,4 +162,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   mutable std::optional<MarkCache> markCache_;
   ClLogger logger_{"vxeEditableText"};
 };
+
+/// The editor's document column: the root line's group view over the editor's own paragraph
+/// views (VxeParagraph), in the view's scope and render context.
+VxeEditableText::DocumentBuilder vxeDocumentColumn();
 
