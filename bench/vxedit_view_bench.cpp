@@ -140,7 +140,8 @@ void BM_ScrollbarPaintEveryLineMarked(benchmark::State &state) {
   Editor e(lines);
   e.open();
   e.view->host()->pump();
-  for (VxeLine *l : e.doc->root()->children()) e.doc->markingAdd(static_cast<VxeLineUi *>(l), MarkingType::find);
+  for (VxeLine *l : e.doc->root()->children())
+    e.doc->markingAdd(static_cast<VxeLineUi *>(l), MarkingType::find);
   CoScrollbar *bar = e.view->scrollbar();
   if (!bar || bar->size().isEmpty()) return state.SkipWithError("the view has no overlay scroll bar");
   QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);

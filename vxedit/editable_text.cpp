@@ -566,7 +566,8 @@ std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const
     markCache_ = MarkCache{key, scrollbarMarks(marks, bar, host, doc->markingShowSet)};
   }
   std::vector<ScrollMark> out = markCache_->marks;
-  if (VxeLine *f = controller()->getFocusLine().line) out.push_back(scrollbarFocusMark(yOf(f), bar, !out.empty()));
+  if (VxeLine *f = controller()->getFocusLine().line)
+    out.push_back(scrollbarFocusMark(yOf(f), bar, !out.empty()));
   return out;
 }
 

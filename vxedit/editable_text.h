@@ -166,4 +166,3 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
 /// The editor's document column: the root line's group view over the editor's own paragraph
 /// views (VxeParagraph), in the view's scope and render context.
 VxeEditableText::DocumentBuilder vxeDocumentColumn();
-

@@ -16,23 +16,28 @@ int stackedAlpha(int alpha, int count) {
 }
 }  // namespace
 
-bool scrollMarkShown(MarkingType type, const ScrollMarkHost &host, const std::optional<std::set<MarkingType>> &shown) {
+bool scrollMarkShown(MarkingType type, const ScrollMarkHost &host,
+                     const std::optional<std::set<MarkingType>> &shown) {
   if (shown && !shown->count(type)) return false;
   switch (type) {
-    case MarkingType::modified: return host.installed && host.designMode && host.scrollModified;
-    case MarkingType::find: return true;
-    case MarkingType::inprogress: return host.installed && host.scrollInprogress;
+    case MarkingType::modified:
+      return host.installed && host.designMode && host.scrollModified;
+    case MarkingType::find:
+      return true;
+    case MarkingType::inprogress:
+      return host.installed && host.scrollInprogress;
   }
   return false;
 }
 
 std::vector<ScrollMark> scrollbarMarks(const std::vector<ScrollMarkInput> &marks, const ScrollMarkBar &bar,
-                                       const ScrollMarkHost &host, const std::optional<std::set<MarkingType>> &shown) {
+                                       const ScrollMarkHost &host,
+                                       const std::optional<std::set<MarkingType>> &shown) {
   const qreal scale = barScale(bar);
   const qreal s = kScrollMarkSize;
   std::vector<ScrollMark> out;
-  std::vector<int> layers;                        // per mark of `out`: the markings merged into it
-  std::unordered_map<qint64, size_t> at;          // kind and pixel row -> its mark in `out`
+  std::vector<int> layers;                // per mark of `out`: the markings merged into it
+  std::unordered_map<qint64, size_t> at;  // kind and pixel row -> its mark in `out`
   for (const ScrollMarkInput &m : marks) {
     if (!scrollMarkShown(m.type, host, shown)) continue;
     const qint64 row = std::llround(m.docY * scale);
@@ -44,8 +49,12 @@ std::vector<ScrollMark> scrollbarMarks(const std::vector<ScrollMarkInput> &marks
     const qreal y = qreal(row);
     ScrollMark mark;
     switch (m.type) {
-      case MarkingType::modified: mark = {QRectF(bar.x, y, s, s), QColor(33, 150, 243, 100)}; break;
-      case MarkingType::find: mark = {QRectF(bar.x, y, bar.thickness, s), QColor(76, 175, 80, 100)}; break;
+      case MarkingType::modified:
+        mark = {QRectF(bar.x, y, s, s), QColor(33, 150, 243, 100)};
+        break;
+      case MarkingType::find:
+        mark = {QRectF(bar.x, y, bar.thickness, s), QColor(76, 175, 80, 100)};
+        break;
       case MarkingType::inprogress:
         mark = {QRectF(bar.x + bar.thickness - s, y, s, s), QColor(76, 175, 80, 200)};
         break;

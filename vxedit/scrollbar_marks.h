@@ -47,11 +47,13 @@ struct ScrollMark {
 inline constexpr qreal kScrollMarkSize = 5;
 
 /// Whether marks of `type` are painted for `host` with the kinds `shown` (none: every kind).
-bool scrollMarkShown(MarkingType type, const ScrollMarkHost &host, const std::optional<std::set<MarkingType>> &shown);
+bool scrollMarkShown(MarkingType type, const ScrollMarkHost &host,
+                     const std::optional<std::set<MarkingType>> &shown);
 /// The marks of the markings in the bar's coordinates, on whole pixel rows, in the order of their
 /// first marking; marks on one rectangle in one colour are merged into one of their stacked
 /// opacity. Kinds `scrollMarkShown` refuses are left out.
 std::vector<ScrollMark> scrollbarMarks(const std::vector<ScrollMarkInput> &marks, const ScrollMarkBar &bar,
-                                       const ScrollMarkHost &host, const std::optional<std::set<MarkingType>> &shown);
+                                       const ScrollMarkHost &host,
+                                       const std::optional<std::set<MarkingType>> &shown);
 /// The focus line's mark, painted last: solid grey over other marks, faint when it is alone.
 ScrollMark scrollbarFocusMark(qreal focusY, const ScrollMarkBar &bar, bool overMarks);

@@ -115,8 +115,8 @@ void VxeController::caretAfterPeerRecord(const CharOp &op, const CharOpResult &r
   if (result.continueOffset) {
     place = *result.continueOffset;
   } else if (VxeLine *into = op.type == CharOpType::upLine && op.lid == gone->uid && op.ext().targetLineId
-                                  ? doc->opLineByUid(doc->subDocGet(op.sid), *op.ext().targetLineId)
-                                  : nullptr;
+                                 ? doc->opLineByUid(doc->subDocGet(op.sid), *op.ext().targetLineId)
+                                 : nullptr;
              into && into->inTree()) {
     // The joined text ends the receiving line.
     const int at = into->length() - gone->length() + int(focusCache_->offset);

@@ -355,10 +355,12 @@ TEST(ScrollbarMarks, TheDefaultHostShowsOnlySearchHitsAndTheFocusLine) {
   auto out = scrollbarMarks(marks, bar, ScrollMarkHost{}, std::nullopt);
   ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (ScrollMark{QRectF(390, 200, 8, 5), QColor(76, 175, 80, 100)}));
-  EXPECT_EQ(scrollbarFocusMark(250, bar, !out.empty()), (ScrollMark{QRectF(390, 100, 8, 5), QColor(158, 158, 158, 255)}));
+  EXPECT_EQ(scrollbarFocusMark(250, bar, !out.empty()),
+            (ScrollMark{QRectF(390, 100, 8, 5), QColor(158, 158, 158, 255)}));
 
   const ScrollMarkHost designer{true, true, true, true};
-  out = scrollbarMarks(marks, bar, designer, std::set<MarkingType>{MarkingType::modified, MarkingType::inprogress});
+  out = scrollbarMarks(marks, bar, designer,
+                       std::set<MarkingType>{MarkingType::modified, MarkingType::inprogress});
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].rect, QRectF(390, 40, 5, 5));
   EXPECT_EQ(out[1].rect, QRectF(393, 360, 5, 5));

@@ -86,8 +86,8 @@ TEST_F(InputConnectionTest, RefusedChordsTypeNothingButAltGrCharactersDo) {
       {"Meta+B", Qt::Key_B, "b", Qt::MetaModifier, false},
       {"Ctrl+Alt+Meta+E", Qt::Key_E, QString::fromUtf8("\xE2\x82\xAC"),
        Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, false},
-      {"AltGr+E as Ctrl+Alt", Qt::Key_E, QString::fromUtf8("\xE2\x82\xAC"), Qt::ControlModifier | Qt::AltModifier,
-       true},
+      {"AltGr+E as Ctrl+Alt", Qt::Key_E, QString::fromUtf8("\xE2\x82\xAC"),
+       Qt::ControlModifier | Qt::AltModifier, true},
       {"AltGr+Q as its own modifier", Qt::Key_Q, "@", Qt::GroupSwitchModifier, true},
       {"Shift+B", Qt::Key_B, "B", Qt::ShiftModifier, true},
   };

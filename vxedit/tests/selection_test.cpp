@@ -490,7 +490,8 @@ TEST_F(ControllerTest, APeerTakingTheCaretsLineAwayMovesTheCaretToALivePlace) {
     QString typed;
   };
   const Case cases[] = {
-      {"an ancestor deleted with its children", 4, 2, [] { return CharOp::delLine(0, 3, true); }, 5, "Xafter"},
+      {"an ancestor deleted with its children", 4, 2, [] { return CharOp::delLine(0, 3, true); }, 5,
+       "Xafter"},
       {"the line itself deleted", 4, 2, [] { return CharOp::delLine(0, 4, false); }, 3, "Xhead"},
       {"the line joined into the one before", 5, 2, [] { return CharOp::upLine(0, 5, std::nullopt, 4); }, 4,
        "childafXter"},

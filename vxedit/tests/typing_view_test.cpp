@@ -23,7 +23,9 @@ const char *kNote = R"({"u":1,"c":[""],"l":[)"
                     R"({"u":5,"c":["child one"],"a":{"p":1}},{"u":6,"c":["child two"],"a":{"p":1}}]},)"
                     R"({"u":7,"c":["last"]}]})";
 
-VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
 
 class TypingViewTest : public ::testing::Test, public ViewFixture {
  protected:
@@ -41,7 +43,8 @@ class TypingViewTest : public ::testing::Test, public ViewFixture {
   /// The laid-out paragraph of `l`, found through its paragraph key as the editor finds it.
   RenderVxeParagraph *paragraphOf(VxeLine *l) {
     VxeLineViewState *s = ui(l)->paraKey.current();
-    return s && s->renderBox()->host() == view->host() ? findBox<RenderVxeParagraph>(s->renderBox()) : nullptr;
+    return s && s->renderBox()->host() == view->host() ? findBox<RenderVxeParagraph>(s->renderBox())
+                                                       : nullptr;
   }
   /// A press and release past the end of `l`'s text, on its paragraph.
   void clickLineEnd(VxeLine *l) {
