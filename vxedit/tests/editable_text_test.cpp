@@ -347,6 +347,28 @@ TEST_F(EditableTextTest, AnUnbuiltLinesPlaceIsWhereItsViewLands) {
   EXPECT_EQ(marks[0].rect.top(), std::round(docY(hit) * scale));
 }
 
+// The bar keeps its marks while nothing moves, and they follow their lines when the content is
+// laid out anew, also when its height stays (a line broken above the marked one, the last line
+// joined into it).
+TEST_F(EditableTextTest, MarksFollowTheirLinesAfterALayout) {
+  load(viewLinesRoot(10));
+  VxeEditableText &v = open(plainGroups());
+  VxeLine *marked = doc->root()->children()[8];
+  doc->markingAdd(static_cast<VxeLineUi *>(marked), MarkingType::find);
+  const QSizeF bar(8, v.host()->height());
+  const qreal before = v.scrollbarMarksFor(bar).front().rect.top();
+  const qreal extent = v.scrollView()->maxScrollExtent();
+  controller->updateSelection(TextSelection::collapsed(0));
+  controller->replaceText(1, 0, "\n", {.inSelection = TextSelection::collapsed(2)});
+  controller->updateSelection(TextSelection::collapsed(doc->root()->children().back()->docOffset()));
+  controller->keyBackspace();
+  v.host()->pump();
+  ASSERT_EQ(doc->root()->children().size(), 10u);
+  ASSERT_EQ(doc->root()->children()[9], marked);
+  EXPECT_EQ(v.scrollView()->maxScrollExtent(), extent);
+  EXPECT_GT(v.scrollbarMarksFor(bar).front().rect.top(), before + 10);
+}
+
 TEST(ScrollbarMarks, TheDefaultHostShowsOnlySearchHitsAndTheFocusLine) {
   const std::vector<ScrollMarkInput> marks{{MarkingType::modified, 100}, {MarkingType::find, 500},
                                            {MarkingType::inprogress, 900}};
