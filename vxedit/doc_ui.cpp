@@ -1,6 +1,7 @@
 #include "vxedit/doc_ui.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "cobase/single.h"
 #include "vxdoc/char_op.h"
