@@ -2,15 +2,18 @@
 // against laying out one screenful with bare QTextLayout (each says how many lines it laid out;
 // the 500 px below the screen that lazy display keeps ready follow in the next frame), a key press
 // from the Qt event to the repainted frame at 10 and 10,000 lines, and how many lines a scroll by
-// one screen lays out.
+// one screen lays out, and the scroll bar painted with every line marked at 1,000 to 100,000 lines.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <map>
 
 #include "bench/bench_util.h"
+#include "coui/co_scrollbar.h"
 #include "vxedit/tests/view_fixture.h"
 
 namespace {
@@ -123,5 +126,54 @@ void BM_ScrollOneScreen(benchmark::State &state) {
   state.counters["lines laid out per screen"] = laidOut / double(state.iterations());
 }
 BENCHMARK(BM_ScrollOneScreen)->Arg(10'000)->Unit(benchmark::kMillisecond);
+
+// The scroll bar painted with every line of the note marked (a search hit on each), in dynamic
+// mode. "repaint": the bar painted again while the content's layout stays, as a scroll that
+// moves only the window repaints it; its cost is the marks one can see (a few per pixel row), the
+// same at every size. "after layout": every paint follows a layout of the content, so the marks'
+// places are read again: that costs the marked lines (a search per line's depth, never a walk of
+// the lines before it). Each larger note prints its growth against the 1,000-line one.
+void BM_ScrollbarPaintEveryLineMarked(benchmark::State &state) {
+  QuietCl quiet;
+  const int lines = int(state.range(0));
+  const bool afterLayout = state.range(1) == 1;
+  Editor e(lines);
+  e.open();
+  e.view->host()->pump();
+  for (VxeLine *l : e.doc->root()->children())
+    e.doc->markingAdd(static_cast<VxeLineUi *>(l), MarkingType::find);
+  CoScrollbar *bar = e.view->scrollbar();
+  if (!bar || bar->size().isEmpty()) return state.SkipWithError("the view has no overlay scroll bar");
+  QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
+  const size_t marks = e.view->scrollbarMarksFor(bar->size()).size();
+  double paintNs = 0;
+  for (auto _ : state) {
+    if (afterLayout) {
+      state.PauseTiming();
+      e.view->scrollView()->markNeedsLayout();
+      e.view->host()->flushLayout();
+      state.ResumeTiming();
+    }
+    const BenchClock::time_point start = BenchClock::now();
+    bar->render(&image);
+    paintNs += nsSince(start);
+    benchmark::DoNotOptimize(image.constBits());
+  }
+  const double perPaint = paintNs / double(state.iterations());
+  state.counters["marks painted"] = double(marks);
+  state.counters["paint_ns"] = perPaint;
+  // The smallest note runs first in each mode; the larger ones show how the paint grew against
+  // it (the "growth" column of their rows).
+  static std::map<bool, double> smallest;
+  if (lines == 1'000)
+    smallest[afterLayout] = perPaint;
+  else if (smallest.count(afterLayout))
+    state.counters["growth"] = perPaint / smallest[afterLayout];
+  state.SetLabel(std::to_string(lines) + " lines, " + (afterLayout ? "after layout" : "repaint"));
+}
+BENCHMARK(BM_ScrollbarPaintEveryLineMarked)
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
+    ->ArgNames({"lines", "afterLayout"})
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -20,7 +20,7 @@ class UpdateNotifier {
         return;
       }
     }
-    entries_.push_back(Entry{owner, {std::move(callback)}});
+    entries_.push_back(Entry{owner, ++lastSerial_, {std::move(callback)}});
   }
 
   /// `reg` with `state` as owner and a callback that rebuilds it (`uiRefresh`), whatever the
@@ -36,13 +36,17 @@ class UpdateNotifier {
   }
 
   /// Calls every callback with `value`: owners in the order of their registration, each owner's
-  /// callbacks in the order added. The table is read as it stood when the call began, so a
-  /// callback that registers or unregisters changes only later notifications. A failing callback
-  /// ends the notification with its error.
+  /// callbacks in the order added. The callbacks are those registered when the call began, so one
+  /// registered by a callback hears only later notifications; an owner that a callback removes
+  /// hears nothing more, not even the rest of this notification, since it may be gone (a screen
+  /// closed by an earlier callback). A failing callback ends the notification with its error.
   void noti(const X &value) const {
     const std::vector<Entry> snapshot = entries_;
     for (const Entry &e : snapshot)
-      for (const Callback &callback : e.callbacks) callback(value);
+      for (const Callback &callback : e.callbacks) {
+        if (!registered(e.serial)) break;
+        callback(value);
+      }
   }
 
   bool empty() const { return entries_.empty(); }
@@ -50,7 +54,16 @@ class UpdateNotifier {
  private:
   struct Entry {
     const void *owner;
+    // Tells an owner apart from a later one at the same address (removed, then registered anew
+    // during one notification).
+    unsigned long long serial;
     std::vector<Callback> callbacks;
   };
+  bool registered(unsigned long long serial) const {
+    for (const Entry &e : entries_)
+      if (e.serial == serial) return true;
+    return false;
+  }
   std::vector<Entry> entries_;
+  unsigned long long lastSerial_ = 0;
 };

@@ -182,6 +182,11 @@ class VxeController : public QObject {
   /// The cached focus line (computed when empty).
   const LinePos &focus();
   void updateFocusLine();
+  /// After a peer's record `op` (its result `result`): when it took the caret's line out of the
+  /// tree (the line or an ancestor deleted, the line joined into another), the caret goes to the
+  /// nearest live place: where the deleted lines stood, the same character in the line that took
+  /// the joined text, else the end of the nearest ancestor still in the tree.
+  void caretAfterPeerRecord(const CharOp &op, const CharOpResult &result);
   EditingValue plainTextEditingValue();
   EditingValue plainTextEditingValueFull() const;
   static QString wrapText(const QString &text) { return "\n" + text + "\n"; }

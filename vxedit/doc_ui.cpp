@@ -1,6 +1,7 @@
 #include "vxedit/doc_ui.h"
 
 #include <QTimer>
+#include <utility>
 
 #include "cobase/single.h"
 #include "vxdoc/char_op.h"
@@ -39,11 +40,21 @@ std::unique_ptr<VxeSubDoc> VxeDocUi::subDocGen(qint64 id) {
 }
 
 CharOpResult VxeDocUi::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo) {
-  CharOpResult r = VxeDoc::charOpDo(from, op, caret, undoUid, leaveRedo);
+  CharOpResult r;
+  {
+    const bool outer = std::exchange(peerRecord_, from.isPeer());
+    struct Restore {
+      bool &flag, value;
+      ~Restore() { flag = value; }
+    } restore{peerRecord_, outer};
+    r = VxeDoc::charOpDo(from, op, caret, undoUid, leaveRedo);
+  }
   if (auto *line = static_cast<VxeLineUi *>(r.changedLine)) {
     if (VxeLineViewState *group = line->groupKey.current()) group->uiRefresh();
     notiLineEvent(line, LineEvent::lineChanged);
   }
+  if (from.isPeer() && scope)
+    if (VxeController *c = scope->controller()) c->caretAfterPeerRecord(op, r);
   return r;
 }
 
@@ -88,7 +99,9 @@ void VxeDocUi::notiLineEvent(VxeLine *line, LineEvent event) {
           VisitOpt{.includeRoot = true, .visitAll = true});
       if (hoverLine == line) hoverLine = nullptr;
       if (line->subDoc) std::erase(line->subDoc->commentLines, line);
-      if (c && c->focus().line == line) c->updateFocusLine();
+      // A peer's record may still be under way (the lines below a deleted one go first): the
+      // caret moves once it is in. Our own edits place the caret themselves.
+      if (c && !peerRecord_ && c->focus().line == line) c->updateFocusLine();
       commentRefresh();
       break;
     case LineEvent::lineChanged:

@@ -80,9 +80,13 @@ class VxeDocUi : public VxeDoc {
   ClLogger logger{"knowLines"};
   /// The editor scope showing the document; set and cleared by the scope.
   VxeScope *scope = nullptr;
+  /// Changed through the marking operations below, which count every change (markingChanges).
   std::vector<MarkingLine> markings;
   /// The kinds the scroll bar paints; none for all.
   std::optional<std::set<MarkingType>> markingShowSet;
+  /// Changes of the markings or of the kinds shown so far: what was read off them keeps until
+  /// this moves.
+  quint64 markingChanges() const { return markingChanges_; }
   /// What lazy display measured of lines without children, each once: their summed heights and
   /// their number; the height it gives lines never laid out.
   qreal measuredLinesH = 0;
@@ -91,7 +95,8 @@ class VxeDocUi : public VxeDoc {
   VxeLine *lineAlloc(VxeSubDoc *subDoc) override;
   std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override;
   /// The base, then for the affected line (local and peer records alike): its group view
-  /// rebuilt when it exists, and lineChanged.
+  /// rebuilt when it exists, and lineChanged; after a peer's record the controller's caret
+  /// leaves a line the record took away (caretAfterPeerRecord).
   CharOpResult charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo = false) override;
   void notiLineEvent(VxeLine *line, LineEvent event) override;
   /// The base, then the modified and in-progress markings rebuilt.
@@ -119,6 +124,10 @@ class VxeDocUi : public VxeDoc {
   /// The entries of `markings`, so that the check every edit makes costs no walk of the list.
   static quintptr markingKey(const VxeLine *line, MarkingType type) { return quintptr(line) << 2 | quintptr(type); }
   std::unordered_set<quintptr> markingIndex_;
+  quint64 markingChanges_ = 0;
+  /// A peer's record is being applied: its deletions leave the caret to caretAfterPeerRecord,
+  /// which runs once the whole record is in.
+  bool peerRecord_ = false;
   /// Rebuilds the comment area after the frame, when the document has a view that shows one.
   void commentRefresh();
 };

@@ -19,6 +19,7 @@
 #include "vxedit/gap.h"
 #include "vxedit/group.h"
 #include "vxedit/lazy_display.h"
+#include "vxedit/line_place.h"
 #include "vxedit/line_view.h"
 #include "vxedit/text_hit.h"
 #include "vxedit/theme_data.h"
@@ -543,25 +544,39 @@ std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const
     logger_.d(QString("boxH != size.height - %1, %2").arg(viewH).arg(barSize.height()));
   auto *doc = static_cast<VxeDocUi *>(controller()->doc);
   auto yOf = [this](VxeLine *l) {
-    if (RenderBox *b = viewBox(ui(l)->lineKey); b && b->host())
-      return b->localToHost({}).y() + scroll_->scrollOffset();
-    return ui(l)->getY();
+    if (std::optional<qreal> top = lineTopInHost(ui(l), host_)) return *top + scroll_->scrollOffset();
+    return ui(l)->getY();  // no view holds the line
   };
-  std::vector<ScrollMarkInput> marks;
-  for (const MarkingLine &m : doc->markings) {
-    try {
-      marks.push_back({m.type, yOf(m.line)});
-    } catch (const std::exception &e) {
-      cuDevE("editableTextState", QStringLiteral("painter"), e);
-    }
-  }
-  std::optional<qreal> focusY;
-  if (VxeLine *f = controller()->getFocusLine().line) focusY = yOf(f);
   VxeTunnel &t = VxeTunnel::g();
   const ScrollMarkHost host{typeid(t) != typeid(VxeTunnel), t.isDesignMode(), t.scrollModified(),
                             t.scrollInprogress()};
   const qreal thickness = bar_ ? bar_->thickness() : 8;
-  const qreal x = bar_ ? bar_->barX(barSize) : barSize.width() - thickness;
-  return scrollbarMarks(marks, focusY, barSize.height(), scroll_->maxScrollExtent(), viewH, x, thickness, host,
-                        doc->markingShowSet);
+  const ScrollMarkBar bar{barSize.height(), scroll_->maxScrollExtent(), viewH,
+                          bar_ ? bar_->barX(barSize) : barSize.width() - thickness, thickness};
+  // The marks stay where they are until a marking changes or the content is laid out again: a
+  // scroll repaints the bar with the marks it had.
+  const MarkCache::Key key{doc->markingChanges(), scroll_->layouts(), bar, host};
+  if (!markCache_ || markCache_->key != key) {
+    std::vector<ScrollMarkInput> marks;
+    for (const MarkingLine &m : doc->markings) {
+      if (!scrollMarkShown(m.type, host, doc->markingShowSet)) continue;
+      try {
+        marks.push_back({m.type, yOf(m.line)});
+      } catch (const std::exception &e) {
+        cuDevE("editableTextState", QStringLiteral("painter"), e);
+      }
+    }
+    markCache_ = MarkCache{key, scrollbarMarks(marks, bar, host, doc->markingShowSet)};
+  }
+  std::vector<ScrollMark> out = markCache_->marks;
+  if (VxeLine *f = controller()->getFocusLine().line)
+    out.push_back(scrollbarFocusMark(yOf(f), bar, !out.empty()));
+  return out;
+}
+
+VxeEditableText::DocumentBuilder vxeDocumentColumn() {
+  return [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
+    const VxeGroupEnv env{view.scope(), &view.renderContext(), view.options().noScroll, vxeParagraphViews()};
+    return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = ui(view.controller()->doc->root())});
+  };
 }

@@ -20,6 +20,7 @@
 #include "render/render_host.h"
 #include "vxedit/doc_band.h"
 #include "vxedit/drag_select.h"
+#include "vxedit/group.h"
 #include "vxedit/input_connection.h"
 #include "vxedit/render_context.h"
 #include "vxedit/scope.h"
@@ -146,5 +147,22 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   // Where the controller starts the view: taken at the first layout, once the content's height
   // gives the bar its range.
   std::optional<double> initialOffset_;
+  // The scroll bar's marks of the markings (the focus line's is added at each paint), and what
+  // they were made from.
+  struct MarkCache {
+    struct Key {
+      quint64 markingChanges;
+      quint64 layouts;
+      ScrollMarkBar bar;
+      ScrollMarkHost host;
+      bool operator==(const Key &) const = default;
+    } key;
+    std::vector<ScrollMark> marks;
+  };
+  mutable std::optional<MarkCache> markCache_;
   ClLogger logger_{"vxeEditableText"};
 };
+
+/// The editor's document column: the root line's group view over the editor's own paragraph
+/// views (VxeParagraph), in the view's scope and render context.
+VxeEditableText::DocumentBuilder vxeDocumentColumn();

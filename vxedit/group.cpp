@@ -191,6 +191,25 @@ std::vector<LazyRange *> VxeGroup::childRanges() const {
   return out;
 }
 
+std::optional<qreal> VxeGroup::hiddenChildTop(int i) const {
+  if (!shown() || !host()) return std::nullopt;
+  // Both lists are in the children's order.
+  auto run = std::upper_bound(runs_.begin(), runs_.end(), i,
+                              [](int at, const VxeGroupBlock *r) { return at < r->firstIndex(); });
+  if (run == runs_.begin()) return std::nullopt;
+  const VxeGroupBlock *r = *std::prev(run);
+  const int inRun = i - r->firstIndex();
+  if (inRun >= r->length()) return std::nullopt;
+  const std::vector<VxeHiddenRun *> &boxes = r->hiddenRuns();
+  auto box = std::upper_bound(boxes.begin(), boxes.end(), inRun,
+                              [](int at, const VxeHiddenRun *b) { return at < b->first(); });
+  if (box == boxes.begin()) return std::nullopt;
+  const VxeHiddenRun *b = *std::prev(box);
+  const int inBox = inRun - b->first();
+  if (inBox >= b->count() || b->host() != host()) return std::nullopt;
+  return b->localToHost({}).y() + b->heightBefore(inBox);
+}
+
 void VxeGroup::build() {
   childGroups_.clear();
   runs_.clear();

@@ -104,6 +104,13 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   std::vector<LazyGroup *> childGroups() const override;
   std::vector<LazyRange *> childRanges() const override;
 
+  /// Where child `i` of the line stands while a run of this group holds it in the empty box of
+  /// its hidden stretch: the box's top in host coordinates plus the heights of the hidden
+  /// children above it in the box (the run's height index). None when no laid-out empty box of
+  /// this group's runs holds it (it has a view of its own, or stands elsewhere). Costs a search
+  /// over the runs and their boxes and the index's log, not the children.
+  std::optional<qreal> hiddenChildTop(int i) const;
+
   /// The run that holds this group, which builds or drops it as it is shown or hidden.
   void setRun(VxeGroupBlock *run) { run_ = run; }
   /// An open run of this group's children ended before child `from`: the children from there on

@@ -55,6 +55,14 @@ QString shown(const QString &t) {
   // Lengths only: the value may be a masked field's password.
   return QString("%1 chars").arg(t.size());
 }
+
+/// Whether keys held with `mods` make a shortcut, never text: Control, Alt and Meta chords that
+/// the shortcuts left are refused. AltGr types the characters of its layer; it comes as its own
+/// modifier, or as Control with Alt on layouts that report it so.
+bool isShortcutChord(Qt::KeyboardModifiers mods) {
+  const Qt::KeyboardModifiers chord = mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+  return chord && chord != (Qt::ControlModifier | Qt::AltModifier);
+}
 }  // namespace
 
 InputConnectionController::InputConnectionController(UpdateCallback update, bool useVx, VxeController *controller)
@@ -273,8 +281,7 @@ bool InputConnectionController::keyEvent(QKeyEvent *e) {
       return true;
   }
   const QString text = e->text();
-  // Control and command chords are shortcuts, not text (AltGr letters come without them).
-  if (text.isEmpty() || (mods & (Qt::ControlModifier | Qt::MetaModifier))) return false;
+  if (text.isEmpty() || isShortcutChord(mods)) return false;
   for (QChar c : text)
     if (!c.isPrint() && !c.isSurrogate()) return false;
   editValue(text);

@@ -24,7 +24,9 @@ qint64 wholeUnitsSince(const VxeLine &line, qint64 now, qint64 unitSec) {
 }  // namespace
 
 void VxeDocUi::markingAdd(VxeLineUi *line, MarkingType type) {
-  if (markingIndex_.insert(markingKey(line, type)).second) markings.push_back(MarkingLine{line, type});
+  if (!markingIndex_.insert(markingKey(line, type)).second) return;
+  markings.push_back(MarkingLine{line, type});
+  ++markingChanges_;
 }
 
 void VxeDocUi::markingRemove(VxeLine *line) {
@@ -33,16 +35,19 @@ void VxeDocUi::markingRemove(VxeLine *line) {
     erased += markingIndex_.erase(markingKey(line, t));
   if (erased == 0) return;
   std::erase_if(markings, [line](const MarkingLine &m) { return m.line == line; });
+  ++markingChanges_;
 }
 
 void VxeDocUi::markingClear(MarkingType type) {
   std::erase_if(markings, [type](const MarkingLine &m) { return m.type == type; });
   std::erase_if(markingIndex_, [type](quintptr key) { return (key & 3) == quintptr(type); });
+  ++markingChanges_;
   markingRepaint();
 }
 
 void VxeDocUi::markingShow(std::optional<std::set<MarkingType>> kinds) {
   markingShowSet = std::move(kinds);
+  ++markingChanges_;
   markingRepaint();
 }
 

@@ -28,6 +28,7 @@ qreal VxeScrollView::setScrollOffset(qreal offset) {
 }
 
 void VxeScrollView::performLayout() {
+  ++layouts_;
   const BoxConstraints &c = constraints();
   setSize(c.biggest());
   if (RenderBox *child = content()) child->layout(BoxConstraints{size().width(), size().width(), 0, kInfinity});

@@ -2,9 +2,14 @@
 // The marks the editor paints over its scroll bar: modified lines (blue, with a design-mode host
 // that asks for them), search hits (green, always) and lines in progress (green at the right
 // edge, with a host that asks), then the focus line's grey mark on top.
+//
+// A bar shows at most a few marks per pixel row, however many lines are marked: marks that fall
+// on the same rectangle with the same colour are painted once, with the opacity their stack
+// would have had, so a paint costs the marks one can see, not the marked lines.
 #include <QColor>
 #include <QRectF>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "vxedit/doc_ui.h"
@@ -20,6 +25,17 @@ struct ScrollMarkHost {
   bool designMode = false;
   bool scrollModified = false;
   bool scrollInprogress = false;
+  bool operator==(const ScrollMarkHost &) const = default;
+};
+
+/// The bar the marks go on: a document y maps to height / (maxExtent + viewHeight) × y.
+struct ScrollMarkBar {
+  qreal height = 0;
+  qreal maxExtent = 0;
+  qreal viewHeight = 0;
+  qreal x = 0;
+  qreal thickness = 0;
+  bool operator==(const ScrollMarkBar &) const = default;
 };
 
 struct ScrollMark {
@@ -30,9 +46,14 @@ struct ScrollMark {
 
 inline constexpr qreal kScrollMarkSize = 5;
 
-/// The marks in the bar's coordinates: a document y maps to barHeight / (maxExtent + viewHeight)
-/// × y. `shown` limits the kinds (none: every kind).
-std::vector<ScrollMark> scrollbarMarks(const std::vector<ScrollMarkInput> &marks, std::optional<qreal> focusY,
-                                       qreal barHeight, qreal maxExtent, qreal viewHeight, qreal barX,
-                                       qreal thickness, const ScrollMarkHost &host,
+/// Whether marks of `type` are painted for `host` with the kinds `shown` (none: every kind).
+bool scrollMarkShown(MarkingType type, const ScrollMarkHost &host,
+                     const std::optional<std::set<MarkingType>> &shown);
+/// The marks of the markings in the bar's coordinates, on whole pixel rows, in the order of their
+/// first marking; marks on one rectangle in one colour are merged into one of their stacked
+/// opacity. Kinds `scrollMarkShown` refuses are left out.
+std::vector<ScrollMark> scrollbarMarks(const std::vector<ScrollMarkInput> &marks, const ScrollMarkBar &bar,
+                                       const ScrollMarkHost &host,
                                        const std::optional<std::set<MarkingType>> &shown);
+/// The focus line's mark, painted last: solid grey over other marks, faint when it is alone.
+ScrollMark scrollbarFocusMark(qreal focusY, const ScrollMarkBar &bar, bool overMarks);

@@ -108,6 +108,28 @@ const LinePos &VxeController::focus() {
 
 void VxeController::updateFocusLine() { focusCache_ = getFocusLine(); }
 
+void VxeController::caretAfterPeerRecord(const CharOp &op, const CharOpResult &result) {
+  VxeLine *gone = focusCache_ ? focusCache_->line : nullptr;
+  if (!gone || gone->inTree()) return;
+  int place;
+  if (result.continueOffset) {
+    place = *result.continueOffset;
+  } else if (VxeLine *into = op.type == CharOpType::upLine && op.lid == gone->uid && op.ext().targetLineId
+                                 ? doc->opLineByUid(doc->subDocGet(op.sid), *op.ext().targetLineId)
+                                 : nullptr;
+             into && into->inTree()) {
+    // The joined text ends the receiving line.
+    const int at = into->length() - gone->length() + int(focusCache_->offset);
+    place = into->docOffset() + std::clamp(at, 0, into->length());
+  } else {
+    VxeLine *live = gone->parent();
+    while (live && !live->inTree()) live = live->parent();
+    place = !live ? 0 : live->docOffset() + (live->textCounted() ? live->length() : 0);
+  }
+  updateSelectionSilent(TextSelection::collapsed(place), SilentSelOpt{.shouldUpdateRemote = true});
+  notiLineRefresh(focus().line);
+}
+
 bool VxeController::ensureSelectionBeforeLastBreak() {
   const int total = doc->totalLength();
   if (selection_.base <= total && selection_.extent <= total) return false;
@@ -378,6 +400,14 @@ void VxeController::replaceText(int index, int count, const QString &text, const
   if (!edits) {
     if (mapped && (*mapped != selection_ || forced))
       updateSelection(*mapped, UpdateSelOpt{.source = opt.source});
+    return;
+  }
+  if (selection_.isCollapsed() && count == 0 && text == QStringLiteral("\t") && f.line &&
+      index + s == f.line->docOffset()) {
+    // Tab at a line start indents the line (Shift: outdents) and types nothing. The command
+    // records its own step when it takes the key, so a refused indent leaves no step behind.
+    handleAction(keyStatus.shift ? VxeAction::levelUp : VxeAction::levelDown, textContext());
+    notiUpdateRemoteValue();
     return;
   }
   // One user step, one undo id: a range typed over is deleted under the id of the text typed.

@@ -53,14 +53,54 @@ TEST(UpdateNotifierTest, ACallbackThatUnregistersOrFailsLeavesTheTableWhole) {
   notifier.reg(&a, [&](const int &) { notifier.unreg(&a); notifier.unreg(&b); });
   notifier.reg(&b, [&](const int &) { ++later; });
   notifier.noti(1);
-  EXPECT_EQ(later, 1);  // this notification still reaches b
+  EXPECT_EQ(later, 0);  // b was removed before its turn came
   notifier.noti(2);
-  EXPECT_EQ(later, 1);
+  EXPECT_EQ(later, 0);
 
   notifier.reg(&a, [](const int &) { throw std::runtime_error("callback failed"); });
   notifier.reg(&b, [&](const int &) { ++later; });
   EXPECT_THROW(notifier.noti(3), std::runtime_error);
-  EXPECT_EQ(later, 1);  // the failure ended the notification
+  EXPECT_EQ(later, 0);  // the failure ended the notification
+}
+
+// A screen that an earlier callback closes must not hear the rest of the notice: its callbacks
+// would reach a destroyed object. One added during the notice hears only the next one.
+TEST(UpdateNotifierTest, AnOwnerRemovedDuringANoticeIsNeverCalled) {
+  struct Case {
+    const char *name;
+    bool removeOwnSecond;  // the owner removes itself in its first callback
+    bool registerAgain;    // the removed owner registers anew at the same address
+    QStringList calls;
+  };
+  const Case cases[] = {
+      {"another owner removed", false, false, {"closer"}},
+      {"removed and registered again", false, true, {"closer"}},
+      {"its own later callback", true, false, {"closer", "screen1"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    UpdateNotifier<int> notifier;
+    QStringList calls;
+    int closer = 0, screen = 0;
+    notifier.reg(&closer, [&](const int &v) {
+      calls << "closer";
+      if (v != 1) return;
+      if (!c.removeOwnSecond) notifier.unreg(&screen);
+      if (c.registerAgain) notifier.reg(&screen, [&](const int &) { calls << "new screen"; });
+    });
+    notifier.reg(&screen, [&](const int &) {
+      calls << "screen1";
+      if (c.removeOwnSecond) notifier.unreg(&screen);
+    });
+    notifier.reg(&screen, [&](const int &) { calls << "screen2"; });
+    notifier.noti(1);
+    EXPECT_EQ(calls, c.calls);
+    if (c.registerAgain) {
+      calls.clear();
+      notifier.noti(2);
+      EXPECT_EQ(calls, (QStringList{"closer", "new screen"}));
+    }
+  }
 }
 
 }  // namespace

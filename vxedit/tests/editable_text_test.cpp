@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QKeyEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
@@ -13,6 +15,7 @@
 #include "render/render_flex.h"
 #include "vxedit/editable_text.h"
 #include "vxedit/gap.h"
+#include "vxedit/line_place.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -306,23 +309,122 @@ TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
   }
 }
 
+// In dynamic mode most lines have no view: a line's place comes from the view that holds it (an
+// empty box of hidden lines and the run's height index, or a hidden ancestor's box), and is
+// where its own view lands once built. The scroll bar marks them there.
+TEST_F(EditableTextTest, AnUnbuiltLinesPlaceIsWhereItsViewLands) {
+  Json root = viewLinesRoot(3000, /*paragraphs*/ true);
+  Json nested = Json::array();
+  for (int uid : {9000, 9001}) nested.push_back(Json{{"u", uid}, {"c", {"nested"}}, {"a", {{"p", 1}}}});
+  root["l"][2000]["l"] = nested;  // the line of uid 2002 holds two lines
+  load(root, [](VxeController &c) { c.dynamicMode = true; });
+  VxeEditableText &v = open(plainGroups());
+  auto docY = [&](VxeLine *l) {
+    const std::optional<qreal> top = lineTopInHost(static_cast<VxeLineUi *>(l), v.host());
+    return top ? *top + v.scrollView()->scrollOffset() : -1;
+  };
+  for (qint64 uid : {3, 1002, 2002, 9001, 3001}) {
+    SCOPED_TRACE(uid);
+    VxeLine *l = doc->lineByUid(uid);
+    const bool built = static_cast<VxeLineUi *>(l)->lineKey.current();
+    EXPECT_EQ(built, uid == 3);
+    const qreal before = docY(l);
+    ASSERT_GE(before, 0);
+    v.groupShow(l);
+    v.host()->pump();
+    ASSERT_TRUE(static_cast<VxeLineUi *>(l)->lineKey.current());
+    EXPECT_NEAR(docY(l), before, 5);  // an unbuilt line's place is its group's, the gap above it included
+  }
+
+  // The bar's marks: the focus line's alone, then a search hit far down at its line's place.
+  const QSizeF bar(8, v.host()->height());
+  EXPECT_EQ(v.scrollbarMarksFor(bar).size(), 1u);
+  VxeLine *hit = doc->lineByUid(2502);
+  doc->markingAdd(static_cast<VxeLineUi *>(hit), MarkingType::find);
+  const std::vector<ScrollMark> marks = v.scrollbarMarksFor(bar);
+  ASSERT_EQ(marks.size(), 2u);
+  const qreal scale = bar.height() / (v.scrollView()->maxScrollExtent() + v.host()->height());
+  EXPECT_EQ(marks[0].rect.top(), std::round(docY(hit) * scale));
+}
+
+// The bar keeps its marks while nothing moves, and they follow their lines when the content is
+// laid out anew, also when its height stays (a line broken above the marked one, the last line
+// joined into it).
+TEST_F(EditableTextTest, MarksFollowTheirLinesAfterALayout) {
+  load(viewLinesRoot(10));
+  VxeEditableText &v = open(plainGroups());
+  VxeLine *marked = doc->root()->children()[8];
+  doc->markingAdd(static_cast<VxeLineUi *>(marked), MarkingType::find);
+  const QSizeF bar(8, v.host()->height());
+  const qreal before = v.scrollbarMarksFor(bar).front().rect.top();
+  const qreal extent = v.scrollView()->maxScrollExtent();
+  controller->updateSelection(TextSelection::collapsed(0));
+  controller->replaceText(1, 0, "\n", {.inSelection = TextSelection::collapsed(2)});
+  controller->updateSelection(TextSelection::collapsed(doc->root()->children().back()->docOffset()));
+  controller->keyBackspace();
+  v.host()->pump();
+  ASSERT_EQ(doc->root()->children().size(), 10u);
+  ASSERT_EQ(doc->root()->children()[9], marked);
+  EXPECT_EQ(v.scrollView()->maxScrollExtent(), extent);
+  EXPECT_GT(v.scrollbarMarksFor(bar).front().rect.top(), before + 10);
+}
+
 TEST(ScrollbarMarks, TheDefaultHostShowsOnlySearchHitsAndTheFocusLine) {
   const std::vector<ScrollMarkInput> marks{{MarkingType::modified, 100}, {MarkingType::find, 500},
                                            {MarkingType::inprogress, 900}};
   // bar 400 high over a document of 1000 px total: a y maps at 0.4.
-  auto out = scrollbarMarks(marks, 250, 400, 600, 400, 390, 8, ScrollMarkHost{}, std::nullopt);
-  ASSERT_EQ(out.size(), 2u);
+  const ScrollMarkBar bar{400, 600, 400, 390, 8};
+  auto out = scrollbarMarks(marks, bar, ScrollMarkHost{}, std::nullopt);
+  ASSERT_EQ(out.size(), 1u);
   EXPECT_EQ(out[0], (ScrollMark{QRectF(390, 200, 8, 5), QColor(76, 175, 80, 100)}));
-  EXPECT_EQ(out[1], (ScrollMark{QRectF(390, 100, 8, 5), QColor(158, 158, 158, 255)}));
+  EXPECT_EQ(scrollbarFocusMark(250, bar, !out.empty()),
+            (ScrollMark{QRectF(390, 100, 8, 5), QColor(158, 158, 158, 255)}));
 
   const ScrollMarkHost designer{true, true, true, true};
-  out = scrollbarMarks(marks, std::nullopt, 400, 600, 400, 390, 8, designer,
+  out = scrollbarMarks(marks, bar, designer,
                        std::set<MarkingType>{MarkingType::modified, MarkingType::inprogress});
   ASSERT_EQ(out.size(), 2u);
   EXPECT_EQ(out[0].rect, QRectF(390, 40, 5, 5));
   EXPECT_EQ(out[1].rect, QRectF(393, 360, 5, 5));
-  out = scrollbarMarks({}, 0, 400, 0, 400, 390, 8, ScrollMarkHost{}, std::nullopt);
-  EXPECT_EQ(out[0].color.alpha(), 100);  // the focus mark alone is faint
+  out = scrollbarMarks({}, ScrollMarkBar{400, 0, 400, 390, 8}, ScrollMarkHost{}, std::nullopt);
+  EXPECT_EQ(scrollbarFocusMark(0, bar, !out.empty()).color.alpha(), 100);  // the focus mark alone is faint
+}
+
+// Marks of many lines on one pixel row are painted once, and look as their stack did: a paint
+// costs the rows of the bar, not the marked lines.
+TEST(ScrollbarMarks, MarksOnOneRowMergeIntoOneOfTheirStackedOpacity) {
+  const ScrollMarkBar bar{400, 600, 400, 390, 8};  // a y maps at 0.4
+  const ScrollMarkHost designer{true, true, true, true};
+  std::vector<ScrollMarkInput> marks;
+  for (qreal y : {100.0, 100.4, 101.0, 100.9}) marks.push_back({MarkingType::find, y});  // all on row 40
+  marks.push_back({MarkingType::modified, 100});  // another kind on that row stays apart
+  marks.push_back({MarkingType::find, 500});
+  const std::vector<ScrollMark> merged = scrollbarMarks(marks, bar, designer, std::nullopt);
+  ASSERT_EQ(merged.size(), 3u);
+  EXPECT_EQ(merged[0].rect, QRectF(390, 40, 8, 5));
+  EXPECT_EQ(merged[1].rect, QRectF(390, 40, 5, 5));
+  EXPECT_EQ(merged[2].color.alpha(), 100);
+
+  auto paint = [&](const std::vector<ScrollMark> &list) {
+    QImage img(400, 400, QImage::Format_ARGB32_Premultiplied);
+    img.fill(Qt::white);
+    QPainter p(&img);
+    for (const ScrollMark &m : list) p.fillRect(m.rect, m.color);
+    return img;
+  };
+  std::vector<ScrollMark> layered;  // every marking on its own, as painted before the merge
+  for (const ScrollMarkInput &m : marks) {
+    std::vector<ScrollMark> one = scrollbarMarks({m}, bar, designer, std::nullopt);
+    layered.insert(layered.end(), one.begin(), one.end());
+  }
+  const QImage want = paint(layered), got = paint(merged);
+  for (QPoint at : {QPoint(391, 41), QPoint(396, 42), QPoint(391, 201)}) {
+    SCOPED_TRACE(at.x() * 1000 + at.y());
+    const QColor a = want.pixelColor(at), b = got.pixelColor(at);
+    EXPECT_NEAR(a.red(), b.red(), 3);
+    EXPECT_NEAR(a.green(), b.green(), 3);
+    EXPECT_NEAR(a.blue(), b.blue(), 3);
+  }
 }
 
 TEST(DocBand, WidthsPaddingAndCentring) {

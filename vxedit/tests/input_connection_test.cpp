@@ -69,6 +69,43 @@ TEST_F(InputConnectionTest, ATypedKeyIsOneReplacementAtTheCaret) {
   EXPECT_EQ(replaces[2].diff, (DiffResult{5, "\n", ""}));
 }
 
+// A chord the shortcuts refused must not type its letter; AltGr characters still type, whether
+// the platform reports AltGr as its own modifier or as Control with Alt.
+TEST_F(InputConnectionTest, RefusedChordsTypeNothingButAltGrCharactersDo) {
+  struct Case {
+    const char *name;
+    Qt::Key key;
+    QString text;
+    Qt::KeyboardModifiers mods;
+    bool types;
+  };
+  const Case cases[] = {
+      {"Alt+B", Qt::Key_B, "b", Qt::AltModifier, false},
+      {"Alt+Shift+B", Qt::Key_B, "B", Qt::AltModifier | Qt::ShiftModifier, false},
+      {"Ctrl+B", Qt::Key_B, "b", Qt::ControlModifier, false},
+      {"Meta+B", Qt::Key_B, "b", Qt::MetaModifier, false},
+      {"Ctrl+Alt+Meta+E", Qt::Key_E, QString::fromUtf8("\xE2\x82\xAC"),
+       Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier, false},
+      {"AltGr+E as Ctrl+Alt", Qt::Key_E, QString::fromUtf8("\xE2\x82\xAC"),
+       Qt::ControlModifier | Qt::AltModifier, true},
+      {"AltGr+Q as its own modifier", Qt::Key_Q, "@", Qt::GroupSwitchModifier, true},
+      {"Shift+B", Qt::Key_B, "B", Qt::ShiftModifier, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    replaces.clear();
+    open();
+    key(c.key, c.text, c.mods);
+    if (!c.types) {
+      EXPECT_TRUE(replaces.empty());
+      EXPECT_EQ(conn->remoteValue()->text, "\nabc\n");
+      continue;
+    }
+    ASSERT_EQ(replaces.size(), 1u);
+    EXPECT_EQ(replaces[0].diff, (DiffResult{4, "", c.text}));
+  }
+}
+
 TEST_F(InputConnectionTest, BackspaceTakesAWholeSurrogatePair) {
   open();
   key(Qt::Key_unknown, QString::fromUtf8("\xF0\x9F\x98\x80"));

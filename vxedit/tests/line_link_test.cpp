@@ -34,12 +34,7 @@ struct LineLinks : ::testing::Test, ViewFixture {
   /// The note of `lines` lines in the editor's own paragraph views.
   VxeEditableText &openParagraphs(int lines, QSize size, const ControllerMaker &make = {}) {
     load(viewLinesRoot(lines), {}, make);
-    return open(
-        [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
-          VxeGroupEnv env{view.scope(), &view.renderContext(), false, vxeParagraphViews()};
-          return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(view.controller()->doc->root())});
-        },
-        size, false);
+    return open(vxeDocumentColumn(), size, false);
   }
   /// The top of the caret at the start of line `i`, in the view's host.
   qreal caretTop(int i) const {

@@ -1,3 +1,5 @@
+#include <QRegularExpression>
+
 #include "cobase/cl.h"
 #include "cobase/single.h"
 #include "vxedit/tests/controller_fixture.h"
@@ -429,6 +431,84 @@ TEST_F(ControllerTest, EditsBecomeOneUndoStepEach) {
     doc->actUndoCont(controller->selection().extent);
     EXPECT_EQ(doc->toPlainText(), "abc\nde\n");
     EXPECT_TRUE(doc->undoList.empty());
+  }
+}
+
+// Tab at a line start asks for the indent command and types nothing; a refused indent leaves
+// neither an undo step nor a cleared redo list. A tab elsewhere is typed.
+TEST_F(ControllerTest, TabAtALineStartIndentsAndRecordsNothingOfItsOwn) {
+  struct Case {
+    const char *name;
+    int caret;
+    bool shift;
+    bool indentTaken;
+    QString text;
+    QStringList events;
+  };
+  const Case cases[] = {
+      {"a refused indent", 4, false, false, "abc\nde\n", {"levelDown"}},
+      {"a taken indent", 4, false, true, "abc\nde\n", {"levelDown"}},
+      {"Shift outdents", 4, true, false, "abc\nde\n", {"levelUp"}},
+      {"inside the line the tab is text", 5, false, false, "abc\nd\te\n", {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    make(kThreeLines);
+    typeAt(*controller, 2, 0, "x", 3);  // a step to undo, so the redo list can be checked
+    doc->actUndoCont(controller->selection().extent);
+    ASSERT_FALSE(doc->redoList.empty());
+    caret(c.caret);
+    controller->events.clear();
+    controller->actionResult = c.indentTaken;
+    controller->keyStatus.shift = c.shift;
+    const int pushes = view.pushes;
+    const int at = c.caret - line(3)->docOffset() + 1;  // the caret in the platform value
+    controller->replaceText(at, 0, "\t", {.inSelection = TextSelection::collapsed(at + 1)});
+    EXPECT_EQ(doc->toPlainText(), c.text);
+    EXPECT_EQ(controller->events.filter(QRegularExpression("^level")), c.events);
+    if (c.events.isEmpty()) continue;
+    EXPECT_TRUE(doc->undoList.empty());
+    EXPECT_FALSE(doc->redoList.empty());
+    EXPECT_GT(view.pushes, pushes);  // the tab goes back out of the platform value
+    EXPECT_EQ(controller->plainTextEditingValue().text, "\nde\n");
+  }
+}
+
+// A peer's record that takes the caret's line out of the tree leaves the caret at the nearest
+// live place, and the next key types there (not at the old number, inside another line).
+TEST_F(ControllerTest, APeerTakingTheCaretsLineAwayMovesTheCaretToALivePlace) {
+  // "top" (2), "head" (3) holding "child" (4), "after" (5).
+  const char *note =
+      R"({"u":1,"c":[""],"l":[{"u":2,"c":["top"]},{"u":3,"c":["head"],"l":[{"u":4,"c":["child"]}]},)"
+      R"({"u":5,"c":["after"]}]})";
+  struct Case {
+    const char *name;
+    qint64 caretLine;
+    int caretOffset;
+    std::function<CharOp()> record;
+    qint64 typedLine;
+    QString typed;
+  };
+  const Case cases[] = {
+      {"an ancestor deleted with its children", 4, 2, [] { return CharOp::delLine(0, 3, true); }, 5,
+       "Xafter"},
+      {"the line itself deleted", 4, 2, [] { return CharOp::delLine(0, 4, false); }, 3, "Xhead"},
+      {"the line joined into the one before", 5, 2, [] { return CharOp::upLine(0, 5, std::nullopt, 4); }, 4,
+       "childafXter"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    make(note);
+    caret(line(c.caretLine)->docOffset() + c.caretOffset);
+    ASSERT_EQ(controller->focus().line, line(c.caretLine));
+    CharOp op = c.record();
+    doc->charOpDo(OpFrom::peer(7), op, std::nullopt, 0);
+    ASSERT_NE(controller->focus().line, nullptr);
+    EXPECT_TRUE(controller->focus().line->inTree());
+    const EditingValue v = controller->plainTextEditingValue();
+    const int at = v.selection.extent;
+    controller->replaceText(at, 0, "X", {.inSelection = TextSelection::collapsed(at + 1)});
+    EXPECT_EQ(line(c.typedLine)->text(), c.typed);
   }
 }
 

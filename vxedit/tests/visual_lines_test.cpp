@@ -37,12 +37,7 @@ class VisualLinesTest : public ::testing::Test, public ViewFixture {
   /// The editor's own paragraph views in a view `width` wide.
   void show(int width) {
     load(wrappedLines());
-    open(
-        [](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
-          VxeGroupEnv env{v.scope(), &v.renderContext(), false, vxeParagraphViews()};
-          return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
-        },
-        QSize(width, 600));
+    open(vxeDocumentColumn(), QSize(width, 600));
   }
   VxeLine *line(qint64 uid) { return doc->lineByUid(uid); }
   /// The top of a downstream caret before line offset `o`, as the paragraph paints it.

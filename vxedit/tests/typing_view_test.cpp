@@ -1,0 +1,134 @@
+// Typing into a loaded note through the editor's own views: the document view over the group
+// views and the paragraph views (VxeParagraph) the editor builds, driven by Qt's pointer and key
+// events. After every step each line of the model has its paragraph on screen showing its text,
+// and no paragraph is left for a line that went.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+
+#include "cobase/clock.h"
+#include "vxedit/paragraph.h"
+#include "vxedit/paragraph_view.h"
+#include "vxedit/tests/view_fixture.h"
+#include "vxedit/tests/view_test_util.h"
+
+namespace {
+
+// A heading, a paragraph line, a line holding two paragraph lines, a last line.
+const char *kNote = R"({"u":1,"c":[""],"l":[)"
+                    R"({"u":2,"c":["Title"],"a":{"toc":1}},)"
+                    R"({"u":3,"c":["first line"],"a":{"p":1}},)"
+                    R"({"u":4,"c":["group head"],"l":[)"
+                    R"({"u":5,"c":["child one"],"a":{"p":1}},{"u":6,"c":["child two"],"a":{"p":1}}]},)"
+                    R"({"u":7,"c":["last"]}]})";
+
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
+
+class TypingViewTest : public ::testing::Test, public ViewFixture {
+ protected:
+  void SetUp() override {
+    CoClock::setManual(1'000'000);
+    load(Json::parse(kNote));
+    open(vxeDocumentColumn(), QSize(600, 400));
+    ASSERT_TRUE(takeKeyboardFocus(*view->host()));
+  }
+  void TearDown() override {
+    close();
+    CoClock::setReal();
+  }
+  VxeLine *line(qint64 uid) { return doc->lineByUid(uid); }
+  /// The laid-out paragraph of `l`, found through its paragraph key as the editor finds it.
+  RenderVxeParagraph *paragraphOf(VxeLine *l) {
+    VxeLineViewState *s = ui(l)->paraKey.current();
+    return s && s->renderBox()->host() == view->host() ? findBox<RenderVxeParagraph>(s->renderBox())
+                                                       : nullptr;
+  }
+  /// A press and release past the end of `l`'s text, on its paragraph.
+  void clickLineEnd(VxeLine *l) {
+    RenderVxeParagraph *p = paragraphOf(l);
+    ASSERT_TRUE(p);
+    clickAt(*view->host(), p->localToHost({p->size().width() - 1, p->size().height() / 2}));
+  }
+  void key(Qt::Key k, const QString &text = {}, Qt::KeyboardModifiers mods = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, mods, text);
+    QApplication::sendEvent(view->host(), &press);
+    QKeyEvent release(QEvent::KeyRelease, k, mods, text);
+    QApplication::sendEvent(view->host(), &release);
+  }
+  void undo() {
+    const std::optional<ActionResult> r = doc->actUndoCont(controller->selection().extent);
+    ASSERT_TRUE(r);
+    if (r->offset) controller->updateSelection(TextSelection::collapsed(int(*r->offset)));
+  }
+  /// Every line's paragraph shows the line's text after the next frame, and the screen holds
+  /// exactly one paragraph view per line.
+  void expectViewsShowTheModel() {
+    view->host()->pump();
+    int lines = 0;
+    doc->root()->lineVisit(
+        [&](VxeLine *l) {
+          ++lines;
+          SCOPED_TRACE(l->uid);
+          RenderVxeParagraph *p = paragraphOf(l);
+          EXPECT_TRUE(p);
+          if (p) EXPECT_EQ(p->renderedText().left(l->length()), l->text());
+          return true;
+        },
+        VisitOpt{.includeSelf = false});
+    EXPECT_EQ(int(findAll<VxeParagraph>(view->host()->root()).size()), lines);
+  }
+  int caret() const { return controller->selection().extent; }
+};
+
+TEST_F(TypingViewTest, ClickTypeBackspaceEnterAndUndoThroughTheEditorsViews) {
+  const QString before = doc->toPlainText();
+  expectViewsShowTheModel();
+
+  clickLineEnd(line(5));
+  EXPECT_EQ(caret(), line(5)->docOffset() + line(5)->length());
+  view->scopeDoKeyboardShow(true);
+  ASSERT_TRUE(view->inputConnection().hasConnection());
+
+  key(Qt::Key_X, "x");
+  key(Qt::Key_Y, "y");
+  EXPECT_EQ(line(5)->text(), "child onexy");
+  expectViewsShowTheModel();
+
+  key(Qt::Key_Backspace);
+  EXPECT_EQ(line(5)->text(), "child onex");
+  key(Qt::Key_B, "b", Qt::AltModifier);  // a chord no shortcut takes types nothing
+  EXPECT_EQ(line(5)->text(), "child onex");
+  expectViewsShowTheModel();
+
+  key(Qt::Key_Return, "\r");
+  VxeLine *head = line(4);
+  ASSERT_EQ(head->children().size(), 3u);
+  VxeLine *fresh = head->children()[1];
+  EXPECT_EQ(fresh->text(), "");
+  EXPECT_EQ(caret(), fresh->docOffset());
+  key(Qt::Key_Z, "z");
+  EXPECT_EQ(fresh->text(), "z");
+  EXPECT_EQ(head->children()[2], line(6));
+  expectViewsShowTheModel();
+
+  // A click on another line moves the caret there; a key types at it.
+  clickLineEnd(line(3));
+  EXPECT_EQ(caret(), line(3)->docOffset() + line(3)->length());
+  key(Qt::Key_Exclam, "!");
+  EXPECT_EQ(line(3)->text(), "first line!");
+  expectViewsShowTheModel();
+
+  // Every step undone, one at a time, the views following the model back to the note as loaded.
+  while (!doc->undoList.empty()) {
+    undo();
+    expectViewsShowTheModel();
+  }
+  EXPECT_EQ(doc->toPlainText(), before);
+  EXPECT_EQ(line(5)->text(), "child one");
+  EXPECT_EQ(line(4)->children().size(), 2u);
+}
+
+}  // namespace
