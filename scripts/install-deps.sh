@@ -12,7 +12,7 @@ packages=(
   libsimdjson-dev
   libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-noto-cjk
   fonts-material-design-icons-iconfont python-qtawesome-common
 )
 
