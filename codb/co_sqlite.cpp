@@ -112,12 +112,15 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
   try {
     co_await runTrans([this](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
-      if (version >= kSchemaVersion) co_return;
+      if (version == kSchemaVersion) co_return;
       if (version == 0) {
         logger.d(QStringLiteral("init - create..."));
         co_await dbCreate(txn, false);
-      } else {
+      } else if (version < kSchemaVersion) {
         co_await dbUpgrade(txn, version, kSchemaVersion);
+      } else {
+        // A newer version's file keeps its tables and rows; this version reads what it knows.
+        logger.w(QStringLiteral("init - schema %1 is newer than %2; kept as it is").arg(version).arg(kSchemaVersion));
       }
       txn.db().setUserVersion(kSchemaVersion);
     });

@@ -63,8 +63,8 @@ class CoSqlite : public QObject {
   ~CoSqlite() override;
 
   /// Opens (creating) the file `name`.db in exAppDataPath(). A new file gets dbCreate, a file of
-  /// an older schema dbUpgrade, both inside the first transaction; then the file is at
-  /// kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
+  /// an older schema dbUpgrade, both inside the first transaction, and a file of a newer schema
+  /// keeps its tables and rows; then the file is at kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
   /// A file that fails the quick integrity check is closed unchanged and fails with
   /// SqlCorruptError; a file another connection keeps locked longer than the busy time-out fails
   /// with SQLITE_BUSY.

@@ -245,6 +245,22 @@ TEST_F(CoSqliteTest, OpeningCreatesANewFileAndUpgradesAnOlderOne) {
   }));
 }
 
+TEST_F(CoSqliteTest, AFileOfANewerSchemaKeepsItsRowsAndIsSetBackToTheCurrentVersion) {
+  runTask(openDb()->trans([](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "kept");
+    txn.db().setUserVersion(CoSqlite::kSchemaVersion + 3);
+    co_return;
+  }));
+  auto db = openDb();
+  EXPECT_TRUE(db->calls.isEmpty());
+  EXPECT_EQ(countOf(*db), 1);
+  runTask(db->trans([](Txn txn) -> QCoro::Task<> {
+    EXPECT_EQ(txn.db().userVersion(), CoSqlite::kSchemaVersion);
+    co_return;
+  }));
+  EXPECT_TRUE(cl.console.contains("schema 12 is newer than 9"));
+}
+
 TEST_F(CoSqliteTest, ClearDropsAndCreatesAgain) {
   {
     auto db = openDb();
