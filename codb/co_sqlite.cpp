@@ -67,12 +67,20 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
     if (self) {
       current_ = 0;
       database_.execute(QStringLiteral("COMMIT"));
+      for (const std::function<void()> &done : std::exchange(afterCommit_, {})) {
+        try {
+          done();
+        } catch (const std::exception &e) {
+          logger.ex(QStringLiteral("trans - a step after the commit failed"), e);
+        }
+      }
     }
   } catch (...) {
     failure = std::current_exception();
   }
   if (self) {
     current_ = 0;
+    afterCommit_.clear();
     if (failure && database_.inTransaction()) {
       try {
         database_.execute(QStringLiteral("ROLLBACK"));
@@ -83,6 +91,11 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
     endTurn();
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void Txn::afterCommit(std::function<void()> done) const {
+  db();  // fails when the transaction has ended
+  owner_->afterCommit_.push_back(std::move(done));
 }
 
 QCoro::Task<> CoSqlite::transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work) {

@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
@@ -35,6 +36,11 @@ class Txn {
   SqlDb &db() const;
   bool active() const;
   CoSqlite &owner() const { return *owner_; }
+  /// Runs `done` once this transaction has committed, before the next one starts (in the order
+  /// asked); a transaction that rolls back drops it. For what must follow only committed data,
+  /// such as a file mirroring rows. A failing `done` is logged: the commit stands. Fails when
+  /// the transaction has ended.
+  void afterCommit(std::function<void()> done) const;
 
   int execute(const QString &sql, const SqlArgs &args = {}) const { return db().execute(sql, args); }
   qint64 insert(const QString &sql, const SqlArgs &args = {}) const { return db().insert(sql, args); }
@@ -125,6 +131,7 @@ class CoSqlite : public QObject {
 
   SqlDb database_;
   QString dbName_;
+  std::vector<std::function<void()>> afterCommit_;  // of the running transaction
   quint64 current_ = 0;     // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
   bool busy_ = false;                            // a turn is running
