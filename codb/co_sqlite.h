@@ -80,6 +80,11 @@ class CoSqlite : public QObject {
   /// once the transactions asked for before it have ended, and returns its result. The
   /// transaction commits when the work completes and rolls back when it fails; the work's error
   /// propagates.
+  ///
+  /// When a statement of the transaction failed with an I/O error or found the file damaged
+  /// (also one the work caught), the file is checked once the transaction has ended. A damaged
+  /// file is copied as it is (`name`-damaged-<time>.db beside it) and this transaction and
+  /// every later one fail with SqlDamagedError, so nothing more is written into the damage.
   template <class Work>
   std::invoke_result_t<Work &, Txn> trans(Work work);
 
@@ -128,9 +133,13 @@ class CoSqlite : public QObject {
 
   friend class Txn;
   QCoro::Task<> runTrans(std::function<QCoro::Task<>(Txn)> work);
+  // After a statement failed in a way that may mean damage: checks the file and, when it is
+  // damaged, keeps a copy and stops all further work; true then.
+  bool damageFound();
 
   SqlDb database_;
   QString dbName_;
+  std::optional<SqlDamagedError> damaged_;          // set once the open file was found damaged
   std::vector<std::function<void()>> afterCommit_;  // of the running transaction
   quint64 current_ = 0;     // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
