@@ -181,6 +181,24 @@ TEST_F(DbResyncTest, AnotherStampOrAccountClearsAndKeepsACopyWhenChangesWereUnse
   EXPECT_EQ(inTxn([&](Txn txn) { return db->lconfigGetStr(txn, L::email, std::nullopt); }), "other@x.org");
 }
 
+// Two resyncs with changes still unsent in the same second each keep their copy.
+TEST_F(DbResyncTest, CopiesMadeInTheSameSecondTakeNamesOfTheirOwn) {
+  CoClock::setManual(1'700'000'000'000);
+  EXPECT_FALSE(runTask(db->checkDbResyncTxn("ts1")));
+  for (const char *stamp : {"ts2", "ts3", "ts4"}) {
+    addNote(true);
+    EXPECT_EQ(errorOf(db->checkDbResyncTxn(stamp)), "no error") << stamp;
+  }
+  CoClock::setReal();
+  const QStringList kept = copies();
+  ASSERT_EQ(kept.size(), 3) << kept.join(", ").toStdString();
+  for (const QString &name : kept) {
+    SqlDb copy;
+    copy.open(QDir(data()).filePath(name));
+    EXPECT_EQ(copy.queryInt("SELECT COUNT(*) FROM changeHistory"), 1) << name.toStdString();
+  }
+}
+
 TEST_F(DbResyncTest, AnotherServerNameAsksForARestartWithoutTouchingTheDatabase) {
   addNote(true);
   setting->cfgInit().serverName = "dev";
