@@ -3,6 +3,9 @@
 //     (two undo steps), in a note of 10 lines and in one of 10,000 lines with the table in the
 //     middle, in one run; the cost per insert and delete pair in each and their ratio. Aim: the
 //     ratio within 1.5x (a table edit costs the table, not the note).
+//   RowInsertDeleteBySize: the same pair in tables of 50 x 20 and 200 x 20 cells whose table line
+//     carries the attributes a styled table has, in a note of 10,000 lines; the cost per pair at
+//     each size and how it grows. Aim: under 1 ms a pair at 50 x 20.
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -17,13 +20,20 @@ namespace {
 
 constexpr int kRows = 50, kCols = 20, kPairs = 40;
 
-std::unique_ptr<VxeDoc> noteWithTable(int lines) {
+// A table line as a styled table stores it: more attributes than a plain line holds inline.
+Json styledTableAttr() {
+  return Json{{"blk", "grid2"},         {"gridTy", "t"},        {"cellW", 1200},     {"gridHeader", true},
+              {"gridEvenRow", true},    {"blockBdTy", "solid"}, {"blockBdWidth", 1}, {"blockFillTy", "none"},
+              {"tblFixedHeader", true}, {"gridSepH", true}};
+}
+
+std::unique_ptr<VxeDoc> noteWithTable(int lines, int tableRows = kRows, bool styled = false) {
   qint64 uid = 1;
   auto text = [&](const std::string &t, Json a = Json::object()) {
     return Json{{"u", ++uid}, {"a", std::move(a)}, {"c", {t}}};
   };
   Json rows = Json::array();
-  for (int r = 0; r < kRows; ++r) {
+  for (int r = 0; r < tableRows; ++r) {
     Json cells = Json::array();
     for (int c = 0; c < kCols; ++c) {
       Json cell = text("c", {{"gridTy", "c"}, {"doc", "num"}});
@@ -35,7 +45,8 @@ std::unique_ptr<VxeDoc> noteWithTable(int lines) {
     row["l"] = cells;
     rows.push_back(row);
   }
-  Json table = text("", {{"blk", "grid2"}, {"gridTy", "t"}, {"cellW", 1200}});
+  Json table =
+      text("", styled ? styledTableAttr() : Json{{"blk", "grid2"}, {"gridTy", "t"}, {"cellW", 1200}});
   table["l"] = rows;
   Json l = Json::array();
   for (int i = 0; i < lines; ++i) {
@@ -48,19 +59,19 @@ std::unique_ptr<VxeDoc> noteWithTable(int lines) {
 }
 
 // Nanoseconds per row inserted and deleted again at random places of the table.
-double pairNs(int lines) {
-  auto doc = noteWithTable(lines);
+double pairNs(int lines, int tableRows = kRows, bool styled = false) {
+  auto doc = noteWithTable(lines, tableRows, styled);
   VxeLine *table = doc->root()->children()[lines / 2];
   std::mt19937 rng(11);
   auto start = BenchClock::now();
   for (int i = 0; i < kPairs; ++i) {
-    int r = std::uniform_int_distribution<int>(0, kRows - 1)(rng);
+    int r = std::uniform_int_distribution<int>(0, tableRows - 1)(rng);
     int c = std::uniform_int_distribution<int>(0, kCols - 1)(rng);
     VxeLine *row = opGrid2RowAddNext(grid2TableCellAt(table, r, c)->first(), r);
     opGrid2RowDelete(row->first()->first(), r);
   }
   double ns = nsSince(start) / kPairs;
-  if (table->childrenCount() != kRows) return -1;
+  if (table->childrenCount() != tableRows) return -1;
   return ns;
 }
 
@@ -77,5 +88,19 @@ void RowInsertDelete(benchmark::State &state) {
   state.counters["ratio"] = large / small;
 }
 BENCHMARK(RowInsertDelete)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void RowInsertDeleteBySize(benchmark::State &state) {
+  QuietCl cl;
+  double small = 0, large = 0;
+  for (auto _ : state) {
+    small = pairNs(10'000, 50, true);
+    large = pairNs(10'000, 200, true);
+  }
+  if (small < 0 || large < 0) state.SkipWithError("the table did not come back to its size");
+  state.counters["us_per_pair_50x20"] = small / 1000;
+  state.counters["us_per_pair_200x20"] = large / 1000;
+  state.counters["growth_for_4x_rows"] = large / small;
+}
+BENCHMARK(RowInsertDeleteBySize)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -1,10 +1,17 @@
 #include "codb/co_sqlite.h"
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QSysInfo>
+
+#include "codb/store_file.h"
 
 CoSqlite::CoSqlite() = default;
 
@@ -61,18 +68,27 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
   QPointer<CoSqlite> self(this);
   std::exception_ptr failure;
   try {
+    if (damaged_) throw *damaged_;
     database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     current_ = ++lastSerial_;
     co_await work(Txn(this, current_));
     if (self) {
       current_ = 0;
       database_.execute(QStringLiteral("COMMIT"));
+      for (const std::function<void()> &done : std::exchange(afterCommit_, {})) {
+        try {
+          done();
+        } catch (const std::exception &e) {
+          logger.ex(QStringLiteral("trans - a step after the commit failed"), e);
+        }
+      }
     }
   } catch (...) {
     failure = std::current_exception();
   }
   if (self) {
     current_ = 0;
+    afterCommit_.clear();
     if (failure && database_.inTransaction()) {
       try {
         database_.execute(QStringLiteral("ROLLBACK"));
@@ -80,9 +96,49 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
         logger.ex(QStringLiteral("trans - rollback failed"), e);
       }
     }
+    if (database_.takeFileFault() && !damaged_ && damageFound()) failure = std::make_exception_ptr(*damaged_);
     endTurn();
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+void Txn::afterCommit(std::function<void()> done) const {
+  db();  // fails when the transaction has ended
+  owner_->afterCommit_.push_back(std::move(done));
+}
+
+bool CoSqlite::damageFound() {
+  QStringList problems;
+  try {
+    problems = database_.quickCheck();
+  } catch (const SqlError &e) {
+    if (e.primaryCode() != SQLITE_IOERR) {
+      logger.w(QStringLiteral("trans - the file could not be checked after a failure: ") +
+               QString::fromUtf8(e.what()));
+      return false;
+    }
+    problems << QString::fromUtf8(e.what());  // a file that cannot be read back is not trusted
+  }
+  if (problems.isEmpty()) {
+    logger.w(QStringLiteral("trans - the file was checked after a failure and is sound"));
+    return false;
+  }
+  const QString path = database_.path();
+  QString copy;
+  try {
+    const QString stamp =
+        QDateTime::fromMSecsSinceEpoch(CoClock::nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    copy = freshFileCreate(QFileInfo(path).absolutePath(), dbName_ + QStringLiteral("-damaged-") + stamp,
+                           QStringLiteral(".db"));
+    fileCopyInto(path, copy);
+  } catch (const std::exception &e) {
+    logger.ex(QStringLiteral("trans - no copy of the damaged file could be kept"), e);
+    if (!copy.isEmpty()) QFile::remove(copy);
+    copy.clear();
+  }
+  damaged_.emplace(path, problems, copy);
+  logger.e(QStringLiteral("trans - ") + QString::fromUtf8(damaged_->what()));
+  return true;
 }
 
 QCoro::Task<> CoSqlite::transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work) {
@@ -112,12 +168,15 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
   try {
     co_await runTrans([this](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
-      if (version >= kSchemaVersion) co_return;
+      if (version == kSchemaVersion) co_return;
       if (version == 0) {
         logger.d(QStringLiteral("init - create..."));
         co_await dbCreate(txn, false);
-      } else {
+      } else if (version < kSchemaVersion) {
         co_await dbUpgrade(txn, version, kSchemaVersion);
+      } else {
+        // A newer version's file keeps its tables and rows; this version reads what it knows.
+        logger.w(QStringLiteral("init - schema %1 is newer than %2; kept as it is").arg(version).arg(kSchemaVersion));
       }
       txn.db().setUserVersion(kSchemaVersion);
     });

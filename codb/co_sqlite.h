@@ -19,6 +19,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
@@ -35,6 +36,11 @@ class Txn {
   SqlDb &db() const;
   bool active() const;
   CoSqlite &owner() const { return *owner_; }
+  /// Runs `done` once this transaction has committed, before the next one starts (in the order
+  /// asked); a transaction that rolls back drops it. For what must follow only committed data,
+  /// such as a file mirroring rows. A failing `done` is logged: the commit stands. Fails when
+  /// the transaction has ended.
+  void afterCommit(std::function<void()> done) const;
 
   int execute(const QString &sql, const SqlArgs &args = {}) const { return db().execute(sql, args); }
   qint64 insert(const QString &sql, const SqlArgs &args = {}) const { return db().insert(sql, args); }
@@ -63,8 +69,8 @@ class CoSqlite : public QObject {
   ~CoSqlite() override;
 
   /// Opens (creating) the file `name`.db in exAppDataPath(). A new file gets dbCreate, a file of
-  /// an older schema dbUpgrade, both inside the first transaction; then the file is at
-  /// kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
+  /// an older schema dbUpgrade, both inside the first transaction, and a file of a newer schema
+  /// keeps its tables and rows; then the file is at kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
   /// A file that fails the quick integrity check is closed unchanged and fails with
   /// SqlCorruptError; a file another connection keeps locked longer than the busy time-out fails
   /// with SQLITE_BUSY.
@@ -74,6 +80,11 @@ class CoSqlite : public QObject {
   /// once the transactions asked for before it have ended, and returns its result. The
   /// transaction commits when the work completes and rolls back when it fails; the work's error
   /// propagates.
+  ///
+  /// When a statement of the transaction failed with an I/O error or found the file damaged
+  /// (also one the work caught), the file is checked once the transaction has ended. A damaged
+  /// file is copied as it is (`name`-damaged-<time>.db beside it) and this transaction and
+  /// every later one fail with SqlDamagedError, so nothing more is written into the damage.
   template <class Work>
   std::invoke_result_t<Work &, Txn> trans(Work work);
 
@@ -122,9 +133,14 @@ class CoSqlite : public QObject {
 
   friend class Txn;
   QCoro::Task<> runTrans(std::function<QCoro::Task<>(Txn)> work);
+  // After a statement failed in a way that may mean damage: checks the file and, when it is
+  // damaged, keeps a copy and stops all further work; true then.
+  bool damageFound();
 
   SqlDb database_;
   QString dbName_;
+  std::optional<SqlDamagedError> damaged_;          // set once the open file was found damaged
+  std::vector<std::function<void()>> afterCommit_;  // of the running transaction
   quint64 current_ = 0;     // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
   bool busy_ = false;                            // a turn is running

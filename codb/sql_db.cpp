@@ -2,14 +2,21 @@
 
 #include <sqlite3.h>
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <utility>
 
 namespace {
 
 [[noreturn]] void fail(sqlite3 *db, const QString &sql) {
-  throw SqlError(
-      QStringLiteral("sqlite: %1 [%2]").arg(QString::fromUtf8(sqlite3_errmsg(db)), sql).toStdString(),
-      sqlite3_extended_errcode(db));
+  const int code = sqlite3_extended_errcode(db);
+  // SQLite's "database or disk is full" names neither the file nor which of the two it was.
+  const QString why = (code & 0xff) == SQLITE_FULL
+                          ? QStringLiteral("the disk is full: cannot write %1")
+                                .arg(QString::fromUtf8(sqlite3_db_filename(db, "main")))
+                          : QString::fromUtf8(sqlite3_errmsg(db));
+  throw SqlError(QStringLiteral("sqlite: %1 [%2]").arg(why, sql).toStdString(), code);
 }
 
 void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value, const QString &sql) {
@@ -113,12 +120,33 @@ class SqlDb::Use {
 };
 
 SqlCorruptError::SqlCorruptError(QString path, QStringList problems)
-    : SqlError(QStringLiteral("sqlite: %1 is damaged: %2")
-                   .arg(path, problems.mid(0, 3).join(QStringLiteral("; ")))
-                   .toStdString(),
-               SQLITE_CORRUPT),
-      path(std::move(path)),
-      problems(std::move(problems)) {}
+    : SqlCorruptError(QStringLiteral("sqlite: %1 is damaged: %2")
+                          .arg(path, problems.mid(0, 3).join(QStringLiteral("; ")))
+                          .toStdString(),
+                      path, problems) {}
+
+SqlCorruptError::SqlCorruptError(const std::string &what, QString path, QStringList problems)
+    : SqlError(what, SQLITE_CORRUPT), path(std::move(path)), problems(std::move(problems)) {}
+
+SqlDamagedError::SqlDamagedError(QString path, QStringList problems, QString copyPath)
+    : SqlCorruptError(QStringLiteral("sqlite: %1 was found damaged and is no longer written to (%2); %3")
+                          .arg(path, problems.mid(0, 3).join(QStringLiteral("; ")),
+                               copyPath.isEmpty() ? QStringLiteral("no copy could be kept")
+                                                  : QStringLiteral("a copy was kept as ") + copyPath)
+                          .toStdString(),
+                      path, problems),
+      copyPath(std::move(copyPath)) {}
+
+template <class Fn>
+auto SqlDb::watched(Fn fn) -> decltype(fn()) {
+  try {
+    return fn();
+  } catch (const SqlError &e) {
+    const int code = e.primaryCode();
+    if (code == SQLITE_IOERR || code == SQLITE_CORRUPT || code == SQLITE_NOTADB) fileFault_ = true;
+    throw;
+  }
+}
 
 SqlDb::~SqlDb() {
   close();
@@ -126,6 +154,13 @@ SqlDb::~SqlDb() {
 
 void SqlDb::open(const QString &path) {
   close();
+  // SQLite would make a new file by the umask; made here first, it is the owner's alone, and
+  // the journals SQLite makes beside it take its mode.
+  if (!QFileInfo::exists(path)) {
+    QFile made(path);
+    made.open(QIODevice::NewOnly | QIODevice::WriteOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  }
+  path_ = path;
   const int rc =
       sqlite3_open_v2(path.toUtf8().constData(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (rc == SQLITE_OK) {
@@ -150,6 +185,7 @@ QStringList SqlDb::quickCheck() {
     if (code != SQLITE_CORRUPT && code != SQLITE_NOTADB) throw;  // busy, no memory...: not the file's fault
     problems << QString::fromStdString(e.what());
   }
+  fileFault_ = false;  // what the faults meant is known now
   return problems;
 }
 
@@ -184,10 +220,12 @@ void SqlDb::close() {
 }
 
 int SqlDb::execute(const QString &sql, const SqlArgs &args) {
-  Use use(*this, sql, args);
-  while (step(db_, use.stmt, sql)) {
-  }
-  return sqlite3_changes(db_);
+  return watched([&] {
+    Use use(*this, sql, args);
+    while (step(db_, use.stmt, sql)) {
+    }
+    return sqlite3_changes(db_);
+  });
 }
 
 qint64 SqlDb::insert(const QString &sql, const SqlArgs &args) {
@@ -196,24 +234,28 @@ qint64 SqlDb::insert(const QString &sql, const SqlArgs &args) {
 }
 
 QList<SqlRow> SqlDb::query(const QString &sql, const SqlArgs &args) {
-  Use use(*this, sql, args);
-  QList<SqlRow> rows;
-  const int columns = sqlite3_column_count(use.stmt);
-  while (step(db_, use.stmt, sql)) {
-    SqlRow row;
-    for (int i = 0; i < columns; ++i)
-      row.insert(QString::fromUtf8(sqlite3_column_name(use.stmt, i)), column(use.stmt, i));
-    rows.append(std::move(row));
-  }
-  return rows;
+  return watched([&] {
+    Use use(*this, sql, args);
+    QList<SqlRow> rows;
+    const int columns = sqlite3_column_count(use.stmt);
+    while (step(db_, use.stmt, sql)) {
+      SqlRow row;
+      for (int i = 0; i < columns; ++i)
+        row.insert(QString::fromUtf8(sqlite3_column_name(use.stmt, i)), column(use.stmt, i));
+      rows.append(std::move(row));
+    }
+    return rows;
+  });
 }
 
 std::optional<qint64> SqlDb::queryInt(const QString &sql, std::optional<qint64> def, const SqlArgs &args) {
-  Use use(*this, sql, args);
-  if (!step(db_, use.stmt, sql)) return def;
-  if (sqlite3_column_count(use.stmt) < 1 || sqlite3_column_type(use.stmt, 0) != SQLITE_INTEGER)
-    throw SqlError(QStringLiteral("sqlite: the first value is not an integer [%1]").arg(sql).toStdString());
-  return sqlite3_column_int64(use.stmt, 0);
+  return watched([&]() -> std::optional<qint64> {
+    Use use(*this, sql, args);
+    if (!step(db_, use.stmt, sql)) return def;
+    if (sqlite3_column_count(use.stmt) < 1 || sqlite3_column_type(use.stmt, 0) != SQLITE_INTEGER)
+      throw SqlError(QStringLiteral("sqlite: the first value is not an integer [%1]").arg(sql).toStdString());
+    return sqlite3_column_int64(use.stmt, 0);
+  });
 }
 
 int SqlDb::userVersion() {

@@ -15,6 +15,7 @@
 #include <QVariant>
 #include <optional>
 #include <stdexcept>
+#include <utility>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -44,6 +45,17 @@ class SqlCorruptError : public SqlError {
   SqlCorruptError(QString path, QStringList problems);
   const QString path;
   const QStringList problems;
+
+ protected:
+  SqlCorruptError(const std::string &what, QString path, QStringList problems);
+};
+
+/// The open file was found damaged after a statement failed on it: nothing more is written to
+/// it, and a copy of it as it was found is kept at `copyPath` (empty when the copy failed too).
+class SqlDamagedError : public SqlCorruptError {
+ public:
+  SqlDamagedError(QString path, QStringList problems, QString copyPath);
+  const QString copyPath;
 };
 
 class SqlDb {
@@ -56,11 +68,15 @@ class SqlDb {
   SqlDb(const SqlDb &) = delete;
   SqlDb &operator=(const SqlDb &) = delete;
 
-  /// Opens the file at `path`, creating it when missing; an open connection is closed first.
-  /// Statements wait up to kBusyTimeoutMs for a lock another connection holds.
+  /// Opens the file at `path`, creating it when missing (readable by its owner only, as are
+  /// the journals SQLite makes beside it); an open connection is closed first. Statements wait
+  /// up to kBusyTimeoutMs for a lock another connection holds.
   void open(const QString &path);
+  /// The path given to open.
+  const QString &path() const { return path_; }
   /// Runs SQLite's quick integrity check: the problems it finds, none for a sound file. A file
-  /// SQLite cannot read as a database at all gives that error as its one problem.
+  /// SQLite cannot read as a database at all gives that error as its one problem. Clears the
+  /// flag of takeFileFault.
   QStringList quickCheck();
   void close();
   bool isOpen() const { return db_ != nullptr; }
@@ -83,6 +99,10 @@ class SqlDb {
   bool inTransaction() const;
   /// How many compiled statements the connection keeps.
   int keptStatements() const { return int(kept_.size()); }
+  /// Whether a statement failed with an I/O error or found the file damaged since the last
+  /// call; the flag is cleared. Such a failure may be caught by the code that ran the
+  /// statement, so the owner asks after its work and checks the file.
+  bool takeFileFault() { return std::exchange(fileFault_, false); }
 
  private:
   class Use;  // one run of a kept statement: bound on entry, reset on exit
@@ -90,6 +110,12 @@ class SqlDb {
   sqlite3_stmt *statement(const QString &sql);
   void dropStatements();
 
+  // Runs `fn`, noting a failure that may mean the file is damaged.
+  template <class Fn>
+  auto watched(Fn fn) -> decltype(fn());
+
   sqlite3 *db_ = nullptr;
+  QString path_;
   QHash<QString, sqlite3_stmt *> kept_;
+  bool fileFault_ = false;
 };

@@ -13,7 +13,7 @@ packages=(
   libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxcb1-dev
-  xvfb xauth fonts-dejavu-core
+  xvfb xauth fonts-dejavu-core fonts-noto-cjk
   fonts-material-design-icons-iconfont python-qtawesome-common
 )
 

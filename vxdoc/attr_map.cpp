@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <iterator>
 #include <stdexcept>
 #include <utility>
@@ -39,10 +40,23 @@ std::string_view AttrMap::keyName(uint8_t index) {
   return inlineKeys()[index];
 }
 
+namespace {
+
+// Key equality for the lookups a walk makes once per line: a key named by its LineAttr shares
+// the inline table's text, so the same pointer settles it, and a first and last letter rule out
+// nearly every other key before the letters are compared.
+bool sameKey(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  if (a.data() == b.data() || a.empty()) return true;
+  return a.front() == b.front() && a.back() == b.back() && std::memcmp(a.data(), b.data(), a.size()) == 0;
+}
+
+}  // namespace
 
 int AttrMap::indexOf(std::string_view key) const {
+  const auto &keys = inlineKeys();
   for (int i = 0, n = count(); i < n; ++i)
-    if (keyName(keyAt(i)) == key) return i;
+    if (sameKey(keys[keyAt(i)], key)) return i;
   return -1;
 }
 
@@ -72,8 +86,11 @@ int AttrMap::freeSlot() const {
 
 const Json *AttrMap::find(std::string_view key) const {
   if (big()) {
-    auto it = vals_[0].find(key);
-    return it == vals_[0].end() ? nullptr : &*it;
+    // A linear search either way (the map keeps its keys in order); this one rules out keys by
+    // their length and letters before comparing them.
+    for (const auto &[k, v] : vals_[0].get_ref<const Json::object_t &>())
+      if (sameKey(k, key)) return &v;
+    return nullptr;
   }
   int i = indexOf(key);
   return i < 0 ? nullptr : &value(i);

@@ -35,13 +35,14 @@ constexpr size_t kFirstCap = 4;
 
 struct ChildList::Node {
   using Sums = ChildIndex::Sums;
+  static constexpr int kFields = 4;  // sizes, positions, visited lines, lines through children
   Node *up;
   uint16_t n;    // entries held
   uint16_t cap;  // entries it has room for
   bool leaf;
 
   static size_t bytesFor(size_t cap, bool leaf) {
-    return sizeof(Node) + cap * (sizeof(void *) + (leaf ? 2 : 3) * sizeof(int));
+    return sizeof(Node) + cap * (sizeof(void *) + (leaf ? kFields - 1 : kFields) * sizeof(int));
   }
   static Node *make(size_t cap, bool leaf) {
     return new (::operator new(bytesFor(cap, leaf))) Node{nullptr, 0, uint16_t(cap), leaf};
@@ -68,15 +69,18 @@ struct ChildList::Node {
   const int *lens() const { return field(1); }
   int *cnts() { return field(2); }
   const int *cnts() const { return field(2); }
+  int *alls() { return field(3); }
+  const int *alls() const { return field(3); }
 
   VxeLine *line(size_t k) const { return static_cast<VxeLine *>(ptrs()[k]); }
   Node *node(size_t k) const { return static_cast<Node *>(ptrs()[k]); }
   int size(size_t k) const { return leaf ? 1 : sizes()[k]; }
-  Sums at(size_t k) const { return {size(k), lens()[k], cnts()[k]}; }
+  Sums at(size_t k) const { return {size(k), lens()[k], cnts()[k], alls()[k]}; }
   void add(size_t k, const Sums &d) {
     if (!leaf) sizes()[k] += d.size;
     lens()[k] += d.len;
     cnts()[k] += d.cnt;
+    alls()[k] += d.all;
   }
   size_t slotOf(const void *p) const {
     size_t k = 0;
@@ -94,13 +98,15 @@ struct ChildList::Node {
   void open(size_t k, size_t count) {
     Q_ASSERT(n + count <= cap);
     std::memmove(ptrs() + k + count, ptrs() + k, (n - k) * sizeof(void *));
-    for (int f = leaf; f < 3; ++f) std::memmove(field(f) + k + count, field(f) + k, (n - k) * sizeof(int));
+    for (int f = leaf; f < kFields; ++f)
+      std::memmove(field(f) + k + count, field(f) + k, (n - k) * sizeof(int));
     n = uint16_t(n + count);
   }
   // Takes out `count` entries at `k`.
   void close(size_t k, size_t count) {
     std::memmove(ptrs() + k, ptrs() + k + count, (n - k - count) * sizeof(void *));
-    for (int f = leaf; f < 3; ++f) std::memmove(field(f) + k, field(f) + k + count, (n - k - count) * sizeof(int));
+    for (int f = leaf; f < kFields; ++f)
+      std::memmove(field(f) + k, field(f) + k + count, (n - k - count) * sizeof(int));
     n = uint16_t(n - count);
   }
   void set(size_t k, void *p, const Sums &s) {
@@ -109,13 +115,15 @@ struct ChildList::Node {
     if (!leaf) sizes()[k] = s.size;
     lens()[k] = s.len;
     cnts()[k] = s.cnt;
+    alls()[k] = s.all;
   }
   // Moves the entries from `from` on to `dst` at `at`; they now sit there.
   void moveTo(size_t from, Node *dst, size_t at) {
     const size_t count = n - from;
     dst->open(at, count);
     std::memcpy(dst->ptrs() + at, ptrs() + from, count * sizeof(void *));
-    for (int f = leaf; f < 3; ++f) std::memcpy(dst->field(f) + at, field(f) + from, count * sizeof(int));
+    for (int f = leaf; f < kFields; ++f)
+      std::memcpy(dst->field(f) + at, field(f) + from, count * sizeof(int));
     n = uint16_t(from);
     dst->adopt(at, at + count);
   }
@@ -163,20 +171,23 @@ ChildIndex::~ChildIndex() {
   std::free(rec_);
 }
 
-ChildIndex::Sums ChildIndex::taken(const VxeLine *child) { return {1, child->len_ + 1, child->cnt_}; }
+ChildIndex::Sums ChildIndex::taken(const VxeLine *child) {
+  return {1, child->len_ + 1, child->cnt_, 1 + child->kids_.all()};
+}
 
 ChildIndex::Rec &ChildIndex::room(size_t count, bool exact) {
   if (rec_ && rec_->cap >= count) return *rec_;
   auto slotCount = [](size_t cap) { return cap + (cap > kShort); };  // the root's slot included
   size_t cap = exact || !rec_ ? count : std::max(size_t(rec_->cap) * 2, count);
-  // An odd count of slots fills the record's malloc chunk (16 bytes of header and 8 of malloc's
-  // own make a multiple of 16).
-  while (slotCount(cap) % 2 == 0) ++cap;
+  // A count of slots that fills the record's malloc chunk (the header and 8 bytes of malloc's own
+  // make a multiple of 16).
+  static_assert(sizeof(Rec) % sizeof(void *) == 0, "the child pointers follow the header aligned");
+  while ((sizeof(Rec) + 8 + slotCount(cap) * sizeof(void *)) % 16 != 0) ++cap;
   Node *const kept = root();
   void *mem = std::realloc(rec_, sizeof(Rec) + slotCount(cap) * sizeof(void *));
   if (!mem) throw std::bad_alloc();
   auto *r = static_cast<Rec *>(mem);
-  if (!rec_) *r = Rec{0, 0, 0, 0};
+  if (!rec_) *r = Rec{0, 0, 0, 0, 0, 0};
   r->cap = uint32_t(cap);
   if (cap > kShort) r->treeSlot() = kept;
   rec_ = r;
@@ -197,6 +208,7 @@ void ChildIndex::insert(int pos, VxeLine *child) {
   ++r.size;
   r.len += d.len;
   r.cnt += d.cnt;
+  r.all += d.all;
   if (root())
     treeInsert(pos, child, d);
   else if (r.size > kShort)
@@ -214,6 +226,7 @@ VxeLine *ChildIndex::eraseAt(int index) {
   const Sums d = taken(child);
   rec_->len -= d.len;
   rec_->cnt -= d.cnt;
+  rec_->all -= d.all;
   if (!root()) {
     child->place_ = nullptr;
   } else {
@@ -230,6 +243,16 @@ void ChildIndex::add(const VxeLine *child, int dLen, int dCnt) {
   Node *n = child->place_;
   Q_ASSERT(n);
   const Sums d{0, dLen, dCnt};
+  n->add(n->slotOf(child), d);
+  n->climbAdd(d);
+}
+
+void ChildIndex::addAll(const VxeLine *child, int dAll) {
+  rec_->all += dAll;
+  if (!root()) return;
+  Node *n = child->place_;
+  Q_ASSERT(n);
+  const Sums d{0, 0, 0, dAll};
   n->add(n->slotOf(child), d);
   n->climbAdd(d);
 }
@@ -251,12 +274,13 @@ void ChildIndex::assign(const std::vector<VxeLine *> &list) {
   for (VxeLine *c : *this) c->place_ = nullptr;
   std::copy(list.begin(), list.end(), r.items());
   r.size = uint32_t(list.size());
-  r.len = r.cnt = 0;
+  r.len = r.cnt = r.all = 0;
   for (VxeLine *c : list) {
     Q_ASSERT(!c->place_);
     const Sums t = taken(c);
     r.len += t.len;
     r.cnt += t.cnt;
+    r.all += t.all;
     c->place_ = &kShortLeaf;
   }
   if (list.size() > kShort) treeBuild();
@@ -322,7 +346,7 @@ void ChildIndex::split(Node *n, bool appended) {
     return;
   }
   const size_t k = u->slotOf(n);
-  u->add(k, {-moved.size, -moved.len, -moved.cnt});
+  u->add(k, -moved);
   u->open(k + 1, 1);
   u->set(k + 1, m, moved);
   if (u->n > kMax) split(u, appended && k + 2 == u->n);
@@ -335,7 +359,7 @@ void ChildIndex::treeErase(VxeLine *child) {
   const Sums d = n->at(k);
   n->close(k, 1);
   child->place_ = nullptr;
-  n->climbAdd({-d.size, -d.len, -d.cnt});
+  n->climbAdd(-d);
   mergeSparse(n);
 }
 
@@ -437,6 +461,7 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
     for (size_t i = 0; i < k; ++i) {
       f.before.size += n->size(i);
       f.before.cnt += n->cnts()[i];
+      f.before.all += n->alls()[i];
     }
     if (n->leaf) {
       f.child = n->line(k);
@@ -449,9 +474,9 @@ ChildIndex::Found ChildIndex::findPos(int rel) const {
 
 std::string ChildIndex::check() const {
   const ChildList &children = list();
-  Sums all;
-  for (const VxeLine *c : children) all += taken(c);
-  if (all.len != len() || all.cnt != cnt()) return "children sums";
+  Sums sums;
+  for (const VxeLine *c : children) sums += taken(c);
+  if (sums.len != len() || sums.cnt != cnt() || sums.all != all()) return "children sums";
   const Node *const top = root();
   if (!top) {
     if (children.size() > kShort) return "no child index over " + std::to_string(children.size()) + " children";
@@ -473,7 +498,8 @@ std::string ChildIndex::check() const {
         if (next >= children.size() || children[next] != c) return "child index order at " + std::to_string(next);
         if (c->place_ != n) return "child " + std::to_string(next) + " keeps another leaf";
         const Sums s = n->at(k);
-        if (const Sums t = taken(c); s.size != t.size || s.len != t.len || s.cnt != t.cnt) return "child index sums of child " + std::to_string(next);
+        if (const Sums t = taken(c); s.size != t.size || s.len != t.len || s.cnt != t.cnt || s.all != t.all)
+          return "child index sums of child " + std::to_string(next);
       }
       continue;
     }
@@ -481,7 +507,8 @@ std::string ChildIndex::check() const {
       const Node *c = n->node(k);
       if (c->up != n) return "a child index node keeps another parent";
       const Sums t = c->total(), s = n->at(k);
-      if (t.size != s.size || t.len != s.len || t.cnt != s.cnt) return "child index inner sums";
+      if (t.size != s.size || t.len != s.len || t.cnt != s.cnt || t.all != s.all)
+        return "child index inner sums";
       todo.push_back(c);
     }
   }

@@ -66,6 +66,8 @@ class ChildList {
     uint32_t cap;
     int len;
     int cnt;
+    int all;
+    int unused;  // keeps the child pointers after the header aligned
     VxeLine **items() { return reinterpret_cast<VxeLine **>(this + 1); }
     VxeLine *const *items() const { return reinterpret_cast<VxeLine *const *>(this + 1); }
     Node *tree() const { return cap > kShort ? *reinterpret_cast<Node *const *>(items() + cap) : nullptr; }
@@ -80,23 +82,28 @@ class ChildList {
 class ChildIndex : public ChildList {
  public:
   /// Sums over a run of children: how many, their positions (each child's length plus one for
-  /// its break) and their visited lines.
+  /// its break), their visited lines, and all their lines through children (each child with
+  /// every line below it by children, folded or not: the line numbers of `lineNum`).
   struct Sums {
     int size = 0;
     int len = 0;
     int cnt = 0;
+    int all = 0;
     Sums &operator+=(const Sums &o) {
       size += o.size;
       len += o.len;
       cnt += o.cnt;
+      all += o.all;
       return *this;
     }
     Sums &operator-=(const Sums &o) {
       size -= o.size;
       len -= o.len;
       cnt -= o.cnt;
+      all -= o.all;
       return *this;
     }
+    Sums operator-() const { return {-size, -len, -cnt, -all}; }
   };
   /// A child found by position, with the sums of the children before it.
   struct Found {
@@ -115,6 +122,8 @@ class ChildIndex : public ChildList {
   int len() const { return rec_ ? rec_->len : 0; }
   /// Visited lines of all children.
   int cnt() const { return rec_ ? rec_->cnt : 0; }
+  /// Lines through children of all children (the line's descendants by children).
+  int all() const { return rec_ ? rec_->all : 0; }
 
   /// Puts `child` (held by no index) at index `pos` (0 up to the count), taking its current
   /// length plus one and its visited lines; the child keeps the leaf it went to.
@@ -123,6 +132,8 @@ class ChildIndex : public ChildList {
   VxeLine *eraseAt(int index);
   /// The positions and visited lines of `child` (held here) changed by these amounts.
   void add(const VxeLine *child, int dLen, int dCnt);
+  /// The lines below `child` (held here) through children changed by `dAll`.
+  void addAll(const VxeLine *child, int dAll);
   /// Asks the memory that `add` for `child` (held here) writes to be fetched: the sums and the
   /// tree nodes from the child's leaf up. Changes nothing.
   void prefetchForAdd(const VxeLine *child) const;
@@ -148,7 +159,8 @@ class ChildIndex : public ChildList {
  private:
   static Node kShortLeaf;
 
-  // What one child takes: one entry, its positions with its break, its visited lines.
+  // What one child takes: one entry, its positions with its break, its visited lines, itself
+  // and its descendants by children.
   static Sums taken(const VxeLine *child);
   // The tree's root; none for a short list.
   Node *root() const { return rec_ ? rec_->tree() : nullptr; }

@@ -31,7 +31,7 @@ namespace {
 
 // The kind key, without building a value: the walks below ask it of every node.
 std::string_view tyKey(const VxeLine *l) {
-  const Json *it = l->attrFind("gridTy");
+  const Json *it = l->attrFind(LineAttr::gridTy.key);
   return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
                                                   : std::string_view();
 }

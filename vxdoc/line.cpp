@@ -72,6 +72,7 @@ void VxeLine::childrenAdd(VxeLine *child, int pos) {
   if (pos > n + 1 || pos < -1) throw std::out_of_range("childrenAdd: position " + std::to_string(pos));
   if (pos == -1 || pos >= n) pos = n;
   kids_.insert(pos, child);
+  allClimb(1 + child->kids_.all());
   child->parent_ = this;
   // An extra sub-document's root hangs under a line of the main tree and stays its own.
   if (!child->isSubDocRoot()) child->subDoc = subDoc;
@@ -94,21 +95,13 @@ void VxeLine::childrenRemoveAt(int index) {
   if (index < 0 || index >= childrenCount())
     throw std::out_of_range("childrenRemoveAt: index " + std::to_string(index));
   VxeLine *child = kids_.eraseAt(index);
+  allClimb(-1 - child->kids_.all());
   if (inTree_) child->treeDetach();
   indexRefresh();
 }
 
 int VxeLine::childrenCountAll() const {
-  // A list of lines still to count, not recursion: a note nests as deep as the reader accepts.
-  int n = 0;
-  std::vector<const VxeLine *> todo{this};
-  while (!todo.empty()) {
-    const VxeLine *l = todo.back();
-    todo.pop_back();
-    n += l->childrenCount();
-    todo.insert(todo.end(), l->children().begin(), l->children().end());
-  }
-  return n;
+  return kids_.all();
 }
 
 std::optional<std::vector<qint64>> VxeLine::childrenIds() const {

@@ -524,6 +524,9 @@ class VxeLine {
   friend class ChildIndex;
   // After a field the index depends on changed: recomputes this line and its ancestors.
   void indexRefresh();
+  // The lines below this one through children changed by `d`: its ancestors' counts follow,
+  // folded or not, up to a line that is no child (a description line or a top).
+  void allClimb(int d);
   // After the content or the attributes changed.
   void ownLenRefresh();
   // After the content alone changed (the typing primitives): the fold flag is not read again.

@@ -173,7 +173,9 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
 void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
   if (inTree_)
     for (VxeLine *c : children()) c->treeDetach();
+  const int allBefore = kids_.all();
   kids_.assign(list);
+  allClimb(kids_.all() - allBefore);
   for (VxeLine *c : list) {
     c->parent_ = this;
     if (inTree_) c->treeAttach();

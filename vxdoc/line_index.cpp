@@ -119,6 +119,10 @@ VxeLine::ChildAt VxeLine::childAt(int rel) const {
   return {f.child, f.before.len, f.before.cnt};
 }
 
+void VxeLine::allClimb(int d) {
+  for (VxeLine *l = this; d != 0 && l->parent_ && l->place_; l = l->parent_) l->parent_->kids_.addAll(l, d);
+}
+
 int VxeLine::parentIndex() const {
   if (!parent_ || !place_) return -1;
   const auto &kids = parent_->children();

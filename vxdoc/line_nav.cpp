@@ -167,13 +167,13 @@ int VxeLine::trailingCnt() const {
 }
 
 int VxeLine::lineNum() const {
-  // The lines before this one under each line on the way up, and those lines themselves.
+  // The lines before this one under each line on the way up, and those lines themselves, from
+  // the index's sums: the depth times the logarithm of the sibling counts. A line that is no
+  // child of its parent (a description or removed line) comes after all of them.
   int n = 0;
   for (const VxeLine *l = this; l->parent_; l = l->parent_) {
-    for (const VxeLine *s : l->parent_->children()) {
-      if (s == l) break;
-      n += 1 + s->childrenCountAll();
-    }
+    const ChildIndex &siblings = l->parent_->kids_;
+    n += l->place_ ? siblings.before(l).all : siblings.all();
     if (l->parent_ == l->subDoc->root) break;
     ++n;
   }

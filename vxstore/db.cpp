@@ -5,6 +5,7 @@
 #include <QFile>
 
 #include "cobase/clock.h"
+#include "codb/store_file.h"
 #include "vxstore/db_schema.h"
 #include "vxstore/setting.h"
 
@@ -61,12 +62,20 @@ QCoro::Task<> Db::initSqlite(QString name, bool isClear) {
 
 QString Db::keepCopy() {
   const QString stamp = QDateTime::fromMSecsSinceEpoch(CoClock::nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
-  const QString path = QDir(exAppDataPath()).filePath(dbName() + QStringLiteral("-unsent-") + stamp + QStringLiteral(".db"));
+  // A second copy within the same second takes the next free name; the file starts private and
+  // empty, as VACUUM INTO accepts it.
+  const QString path =
+      freshFileCreate(exAppDataPath(), dbName() + QStringLiteral("-unsent-") + stamp, QStringLiteral(".db"));
   // A second connection reads the last committed state while this one holds its write
   // transaction (nothing has been written to it yet), so the copy is whole.
-  SqlDb reader;
-  reader.open(dbFilePath());
-  reader.execute(QStringLiteral("VACUUM INTO ?"), {path});
+  try {
+    SqlDb reader;
+    reader.open(dbFilePath());
+    reader.execute(QStringLiteral("VACUUM INTO ?"), {path});
+  } catch (...) {
+    QFile::remove(path);  // no empty copy that looks like a kept one
+    throw;
+  }
   return path;
 }
 

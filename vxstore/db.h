@@ -7,6 +7,7 @@
 // `checkDbResyncTxn`, `historyGidsTxn`, `foldingSet`) runs on the transaction its caller hands
 // it; statements run synchronously on it.
 #include <QStringList>
+#include <memory>
 #include <optional>
 
 #include "cobase/json.h"
@@ -78,7 +79,7 @@ class Db : public CoSqlite {
   void linkUpdateId(Txn txn, qint64 groupUid, qint64 oldId, qint64 newId);
 
   // Local settings ------------------------------------------------------------------------------
-  /// Writes a value (null removes the row), then refreshes the backup file.
+  /// Writes a value (null removes the row); the backup file follows after the commit.
   void lconfigUpdateStr(Txn txn, const LConfigItem &key, const std::optional<QString> &value);
   void lconfigUpdateLong(Txn txn, const LConfigItem &key, qint64 value);
   void lconfigUpdateBool(Txn txn, const LConfigItem &key, bool value);
@@ -93,7 +94,9 @@ class Db : public CoSqlite {
   bool lconfigGetBool(Txn txn, const LConfigItem &key, bool def);
   double lconfigGetDouble(Txn txn, const LConfigItem &key, double def);
   Json lconfigGetList(Txn txn, const Json &def);
-  /// Writes "lcfg.json" from the backed-up rows (only when the run type is prod).
+  /// Sets "bkMark" and, once the transaction has committed, writes "lcfg.json" from the
+  /// backed-up rows as the transaction's last write left them (only when the run type is prod).
+  /// A file that cannot be written is logged; the committed rows stand.
   void lconfigBackup(Txn txn);
   /// Fills the table from "lcfg.json" once per database (only when the run type is prod). A
   /// damaged file is reported with its name and reason and restores nothing.
@@ -120,4 +123,7 @@ class Db : public CoSqlite {
 
   bool historyMarked_ = false;
   QStringList foldingList_;
+  // The backup the running transaction will write after its commit; held by that step alone,
+  // so it expires when the transaction ends either way.
+  std::weak_ptr<QByteArray> backupDue_;
 };

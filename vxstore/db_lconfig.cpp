@@ -1,6 +1,7 @@
 // The local settings table `lconfig`, its typed values, the folding list and the backup file.
 #include <QDir>
 #include <QFile>
+#include <memory>
 #include <stdexcept>
 
 #include "cobase/single.h"
@@ -97,8 +98,17 @@ void Db::lconfigBackup(Txn txn) {
     if (!kept) continue;
     backup.push_back(Json{{"n", name.toStdString()}, {"v", row.value(QStringLiteral("val")).toString().toStdString()}});
   }
-  safeFileWrite(lconfigBackupPath(), QByteArray::fromStdString(backup.dump()));
   lconfigWriteRaw(txn, LConfigItem::bkMark.name(), QStringLiteral("1"));
+  // The file follows the database: it is written once the transaction has committed, with what
+  // its last write left, so a rollback never leaves in it a value the database does not hold.
+  QByteArray bytes = QByteArray::fromStdString(backup.dump());
+  if (const std::shared_ptr<QByteArray> due = backupDue_.lock()) {
+    *due = std::move(bytes);
+    return;
+  }
+  auto due = std::make_shared<QByteArray>(std::move(bytes));
+  backupDue_ = due;
+  txn.afterCommit([this, due] { safeFileWrite(lconfigBackupPath(), *due); });
 }
 
 void Db::lconfigRestore(Txn txn) {

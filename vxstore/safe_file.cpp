@@ -1,8 +1,12 @@
 #include "vxstore/safe_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <cerrno>
 #include <stdexcept>
+
+#include "codb/store_file.h"
 
 namespace {
 
@@ -12,16 +16,17 @@ namespace {
 
 }  // namespace
 
-void safeFileWrite(const QString &path, const QByteArray &bytes, QFileDevice::Permissions permissions) {
+void safeFileWrite(const QString &path, const QByteArray &bytes) {
   QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly)) fail("cannot write", path, file.errorString());
-  if (permissions && !file.setPermissions(permissions)) fail("cannot protect", path, file.errorString());
-  if (file.write(bytes) != bytes.size()) {
-    const QString why = file.errorString();
+  errno = 0;
+  if (!file.open(QIODevice::WriteOnly)) fail("cannot write", path, fileFailReason(file.errorString()));
+  if (!file.setPermissions(kPrivateFile)) fail("cannot protect", path, file.errorString());
+  if (const std::optional<QString> why = fileWriteAll(file, bytes)) {
     file.cancelWriting();
-    fail("cannot write", path, why);
+    fail("cannot write", path, *why);
   }
-  if (!file.commit()) fail("cannot write", path, file.errorString());
+  errno = 0;
+  if (!file.commit()) fail("cannot write", path, fileFailReason(file.errorString()));
 }
 
 QByteArray safeFileRead(const QString &path) {
@@ -35,4 +40,13 @@ QByteArray safeFileRead(const QString &path) {
 void safeFileRemove(const QString &path) {
   QFile file(path);
   if (file.exists() && !file.remove()) fail("cannot remove", path, file.errorString());
+}
+
+void privateFolderMake(const QString &path) {
+  errno = 0;
+  if (!QDir().mkpath(path))
+    fail("cannot create the folder", path, fileFailReason(QStringLiteral("not made")));
+  errno = 0;
+  if (!QFile::setPermissions(path, kPrivateFolder))
+    fail("cannot protect the folder", path, fileFailReason(QStringLiteral("not changed")));
 }

@@ -64,8 +64,8 @@ const QByteArray &SecretStore::key(bool create) {
   if (!create) unreadable("the key file is missing");
   QByteArray made(kKeyBytes, '\0');
   if (RAND_bytes(bytes(made), kKeyBytes) != 1) throw std::runtime_error("secret store: no random bytes");
-  QDir().mkpath(folder_);
-  safeFileWrite(path, made, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  privateFolderMake(folder_);
+  safeFileWrite(path, made);
   key_ = made;
   return key_;
 }

@@ -22,10 +22,6 @@ Setting *gSetting = nullptr;
   throw std::runtime_error(QStringLiteral("%1 is damaged: %2").arg(path, why).toStdString());
 }
 
-void makeFolder(const QString &path) {
-  if (!QDir().mkpath(path)) throw std::runtime_error(QStringLiteral("cannot create the folder %1").arg(path).toStdString());
-}
-
 // A file name made from a key that arrives in synchronised data: only a safe set of characters,
 // and the path must stay inside its folder.
 QString fileInside(const QString &folder, const QString &key, const QString &suffix) {
@@ -110,7 +106,10 @@ QCoro::Task<> Setting::init() {
   previewPath_ = QDir(workPath_).filePath(QStringLiteral("preview"));
   tempPath_ = QDir(workPath_).filePath(QStringLiteral("temp"));
   logPath_ = QDir(appDataPath_).filePath(QStringLiteral("log"));
-  for (const QString &folder : {workPath_, uploadPath_, previewPath_, tempPath_}) makeFolder(folder);
+  // The data folder first, so that it is made private too rather than as a parent of the work
+  // folder by the umask.
+  for (const QString &folder : {appDataPath_, workPath_, uploadPath_, previewPath_, tempPath_})
+    privateFolderMake(folder);
   Cl::g().initLogger(logPath_);
   channelLoad();
   noUpdateConfirmLoad();
@@ -178,8 +177,9 @@ QCoro::Task<> Setting::cfgDevLoad() {
 }
 
 QCoro::Task<> Setting::cfgDevSave() {
-  co_await yamlSave(cfgDev_.toJson(), settingPath());
+  safeFileWrite(settingPath(), yaml2str(cfgDev_.toJson()).toUtf8());
   devInit();
+  co_return;
 }
 
 void Setting::devInit() {

@@ -245,6 +245,59 @@ TEST_F(CoSqliteTest, OpeningCreatesANewFileAndUpgradesAnOlderOne) {
   }));
 }
 
+TEST_F(CoSqliteTest, AFileOfANewerSchemaKeepsItsRowsAndIsSetBackToTheCurrentVersion) {
+  runTask(openDb()->trans([](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "kept");
+    txn.db().setUserVersion(CoSqlite::kSchemaVersion + 3);
+    co_return;
+  }));
+  auto db = openDb();
+  EXPECT_TRUE(db->calls.isEmpty());
+  EXPECT_EQ(countOf(*db), 1);
+  runTask(db->trans([](Txn txn) -> QCoro::Task<> {
+    EXPECT_EQ(txn.db().userVersion(), CoSqlite::kSchemaVersion);
+    co_return;
+  }));
+  EXPECT_TRUE(cl.console.contains("schema 12 is newer than 9"));
+}
+
+TEST_F(CoSqliteTest, StepsAfterTheCommitRunOnlyForACommittedTransactionInOrder) {
+  auto db = openDb();
+  QStringList ran;
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "a");
+    txn.afterCommit([&] {
+      // Another connection already sees the committed row.
+      SqlDb reader;
+      reader.open(dir.filePath("srv.db"));
+      ran << QStringLiteral("first, seeing %1").arg(*reader.queryInt("SELECT COUNT(*) FROM item"));
+    });
+    txn.afterCommit([&] { ran << "second"; });
+    EXPECT_TRUE(ran.isEmpty());
+    co_return;
+  }));
+  EXPECT_EQ(ran, (QStringList{"first, seeing 1", "second"}));
+
+  ran.clear();
+  EXPECT_THROW(runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+                 TestDb::add(txn, "b");
+                 txn.afterCommit([&] { ran << "rolled back"; });
+                 throw std::runtime_error("work failed");
+                 co_return;
+               })),
+               std::runtime_error);
+  // A failing step is reported; the commit stands, and the next steps still run.
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "c");
+    txn.afterCommit([] { throw std::runtime_error("the mirror file is gone"); });
+    txn.afterCommit([&] { ran << "after the failing one"; });
+    co_return;
+  }));
+  EXPECT_EQ(ran, QStringList{"after the failing one"});
+  EXPECT_EQ(countOf(*db), 2);
+  EXPECT_TRUE(cl.console.contains("the mirror file is gone"));
+}
+
 TEST_F(CoSqliteTest, ClearDropsAndCreatesAgain) {
   {
     auto db = openDb();

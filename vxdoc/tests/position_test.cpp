@@ -356,6 +356,44 @@ TEST(Positions, RandomTreesResolveEveryLine) {
   }
 }
 
+// Line numbers count every line through children in document order, folded or not, and no
+// description line, while subtrees move between parents (also under folded lines and
+// description lines) and a wide list keeps its child index as a tree.
+TEST(Positions, LineNumbersFollowAPlainCountUnderSubtreeMoves) {
+  // The lines a plain walk through children reaches, in order: the numbers lineNum must give.
+  auto plainOrder = [](VxeLine *root) {
+    std::vector<VxeLine *> order, todo{root};
+    while (!todo.empty()) {
+      VxeLine *l = todo.back();
+      todo.pop_back();
+      if (l != root) order.push_back(l);
+      for (auto it = l->children().rbegin(); it != l->children().rend(); ++it) todo.push_back(*it);
+    }
+    return order;
+  };
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    VxeDoc doc;
+    TreeGen gen{std::mt19937(seed), doc};
+    gen.grow(doc.root(), 0);
+    VxeLine *wide = doc.root()->lineAdd(true);
+    for (int i = 0; i < 40; ++i) gen.grow(wide->lineAdd(true), 3);
+    for (int round = 0; round < 30; ++round) {
+      std::vector<VxeLine *> order = plainOrder(doc.root());
+      for (size_t i = 0; i < order.size(); ++i)
+        ASSERT_EQ(order[i]->lineNum(), int(i)) << "seed " << seed << " round " << round;
+      ASSERT_EQ(doc.root()->childrenCountAll(), int(order.size())) << "seed " << seed;
+      ASSERT_EQ(doc.root()->indexCheck(), "") << "seed " << seed << " round " << round;
+      // A subtree moves under a line outside it, or a description line gets children.
+      VxeLine *moved = order[size_t(gen.chance(int(order.size())))];
+      VxeLine *to = order[size_t(gen.chance(int(order.size())))];
+      if (moved == wide || moved->checkDescendant(to)) continue;
+      moved->parent()->childrenRemove(moved);
+      if (to->desc() && gen.chance(3) == 0) to = to->desc();
+      to->childrenAdd(moved, gen.chance(to->childrenCount() + 1));
+    }
+  }
+}
+
 // A line's children under random inserts, removals (single and in runs, so that the child
 // index splits and merges its nodes), moves, whole-list replacements and changes of the
 // children's own positions: the child index, parent indices, prefix sums, position lookups and

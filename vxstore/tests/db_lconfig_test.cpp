@@ -70,16 +70,40 @@ TEST_F(DbLconfigTest, BackupMirrorsBackedUpKeysAndRestoresOnceIntoANewDatabase) 
   EXPECT_EQ(raw(L::winTopmost), "0");  // marked: not restored again
 }
 
-TEST_F(DbLconfigTest, ABackupThatCannotBeWrittenRollsTheWriteBack) {
+// The backup follows what the database committed: a transaction that rolls back leaves the file
+// as it was, and one that commits leaves it as its last write left the table.
+TEST_F(DbLconfigTest, TheBackupIsWrittenAfterTheCommitAndNeverForARollback) {
+  Single::runType = RunType::prod;
+  start();
+  inTxnVoid([&](Txn txn) {
+    db->lconfigUpdateBool(txn, L::winTopmost, true);
+    db->lconfigUpdateBool(txn, L::appMinimize, true);
+    EXPECT_FALSE(QFile::exists(dataFile("lcfg.json"))) << "written inside the transaction";
+    db->lconfigUpdateBool(txn, L::appMinimize, false);
+  });
+  const Json committed = Json::parse(R"([{"n":"win.topmost","v":"1"},{"n":"app.minimize","v":"0"}])");
+  EXPECT_EQ(backupFile(), committed);
+
+  EXPECT_THROW(inTxnVoid([&](Txn txn) {
+                 db->lconfigUpdateBool(txn, L::winTopmost, false);
+                 throw std::runtime_error("the caller's work failed");
+               }),
+               std::runtime_error);
+  EXPECT_EQ(raw(L::winTopmost), "1");
+  EXPECT_EQ(backupFile(), committed);
+}
+
+TEST_F(DbLconfigTest, ABackupThatCannotBeWrittenIsReportedAndTheCommittedValueStands) {
   Single::runType = RunType::prod;
   start();
   QDir().mkpath(dataFile("lcfg.json"));  // a folder where the file should be
-  const std::string error = errorOf(db->trans([&](Txn txn) -> QCoro::Task<> {
-    db->lconfigUpdateBool(txn, L::winTopmost, true);
-    co_return;
-  }));
-  EXPECT_NE(error.find("lcfg.json"), std::string::npos) << error;
-  EXPECT_FALSE(raw(L::winTopmost));
+  EXPECT_EQ(errorOf(db->trans([&](Txn txn) -> QCoro::Task<> {
+              db->lconfigUpdateBool(txn, L::winTopmost, true);
+              co_return;
+            })),
+            "no error");
+  EXPECT_EQ(raw(L::winTopmost), "1");
+  EXPECT_TRUE(cl.console.contains("lcfg.json")) << cl.console.toStdString();
 }
 
 TEST_F(DbLconfigTest, ADamagedBackupIsReportedAndRestoresNothing) {
@@ -155,6 +179,24 @@ TEST_F(DbResyncTest, AnotherStampOrAccountClearsAndKeepsACopyWhenChangesWereUnse
   EXPECT_EQ(copy.queryInt("SELECT COUNT(*) FROM changeHistory"), 1);
   EXPECT_EQ(copy.queryInt("SELECT COUNT(*) FROM knowItem"), 1);
   EXPECT_EQ(inTxn([&](Txn txn) { return db->lconfigGetStr(txn, L::email, std::nullopt); }), "other@x.org");
+}
+
+// Two resyncs with changes still unsent in the same second each keep their copy.
+TEST_F(DbResyncTest, CopiesMadeInTheSameSecondTakeNamesOfTheirOwn) {
+  CoClock::setManual(1'700'000'000'000);
+  EXPECT_FALSE(runTask(db->checkDbResyncTxn("ts1")));
+  for (const char *stamp : {"ts2", "ts3", "ts4"}) {
+    addNote(true);
+    EXPECT_EQ(errorOf(db->checkDbResyncTxn(stamp)), "no error") << stamp;
+  }
+  CoClock::setReal();
+  const QStringList kept = copies();
+  ASSERT_EQ(kept.size(), 3) << kept.join(", ").toStdString();
+  for (const QString &name : kept) {
+    SqlDb copy;
+    copy.open(QDir(data()).filePath(name));
+    EXPECT_EQ(copy.queryInt("SELECT COUNT(*) FROM changeHistory"), 1) << name.toStdString();
+  }
 }
 
 TEST_F(DbResyncTest, AnotherServerNameAsksForARestartWithoutTouchingTheDatabase) {

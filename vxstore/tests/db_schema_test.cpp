@@ -173,6 +173,24 @@ TEST_F(DbSchemaTest, AFileOlderThanSevenIsRebuiltEmptyKeepingDevConfig) {
   });
 }
 
+// A file a newer version wrote keeps what it holds, its own tables too, and reads as version 9.
+TEST_F(DbSchemaTest, AFileNewerThanNineKeepsItsTablesAndRowsAndBecomesNine) {
+  for (int version : {10, 42}) {
+    SCOPED_TRACE(version);
+    QFile::remove(dataFile("prod.db"));
+    makeOldFile(version, true);
+    start();
+    inTxnVoid([&](Txn txn) {
+      EXPECT_EQ(txn.db().userVersion(), 9);
+      EXPECT_EQ(*txn.queryInt("SELECT id FROM knowItem"), 17);
+      EXPECT_EQ(rows(txn, "chat"), 1);
+      EXPECT_EQ(*txn.queryInt("SELECT COUNT(*) FROM sqlite_master WHERE name = 'syncHistory'"), 1);
+      EXPECT_EQ(txn.query("SELECT val FROM devConfig").value(0)["val"], "old-uuid");
+    });
+    EXPECT_TRUE(cl.console.contains(QByteArray("schema ") + QByteArray::number(version) + " is newer than 9"));
+  }
+}
+
 TEST_F(DbSchemaTest, ClearEmptiesEveryTableButKeepsTheOneDevUuid) {
   start();
   const QString uuid = inTxn([&](Txn txn) { return txn.query("SELECT val FROM devConfig")[0]["val"].toString(); });
