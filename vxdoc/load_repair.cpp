@@ -199,7 +199,7 @@ void migrateKeeping(VxeSubDoc &sd, VxeLine *block) {
 
 const ClLogger kLog(QStringLiteral("vxdoc"));
 
-// A run of ids, as held by the line at its position in the walk.
+// The ids first, first + 1, ..., last.
 struct IdSpan {
   qint64 first, last;
 };
@@ -270,17 +270,17 @@ qint64 charIdsUnique(VxeSubDoc &sd) {
 }
 
 // Lines that repeat a uid, or characters that repeat an id, would be found in the place of
-// another (typing into the second line edits the first): they are renumbered, and the log says
-// how many. Running out of ids fails the load.
+// another (typing into the second line edits the first): they are renumbered, and the log file
+// says how many (no text). Running out of ids fails the load.
 void repeatsRenumber(VxeSubDoc &sd) {
   try {
     if (auto renamed = sd.correctUnique(); !renamed.empty())
-      kLog.d(QStringLiteral("load: %1 lines repeated a uid and got fresh ones (the first: %2 -> %3)")
+      kLog.w(QStringLiteral("load: %1 lines repeated a uid and got fresh ones (the first: %2 -> %3)")
                  .arg(renamed.size())
                  .arg(renamed[0].first)
                  .arg(renamed[0].second));
     if (qint64 n = charIdsUnique(sd))
-      kLog.d(QStringLiteral("load: %1 character ids were repeated and got fresh ones").arg(n));
+      kLog.w(QStringLiteral("load: %1 character ids were repeated and got fresh ones").arg(n));
   } catch (const std::runtime_error &e) {
     throw DocReadError(e.what());
   }
