@@ -36,6 +36,8 @@ VxeTreePainter::VxeTreePainter(VxeScope *scope, VxeLineUi *parent, std::vector<V
   setRun(parent, std::move(runLines));
 }
 
+VxeTreePainter::~VxeTreePainter() { QObject::disconnect(repaint_); }
+
 void VxeTreePainter::setRun(VxeLineUi *parent, std::vector<VxeLineUi *> runLines) {
   parent_ = parent;
   lines_ = std::move(runLines);

@@ -41,6 +41,8 @@ std::vector<QLineF> treeRunLines(const TreeRunGeometry &g);
 class VxeTreePainter : public RenderBox {
  public:
   VxeTreePainter(VxeScope *scope, VxeLineUi *parent, std::vector<VxeLineUi *> runLines);
+  /// Lets go of the first line's repaint notice, which outlives the painter.
+  ~VxeTreePainter() override;
   void setRun(VxeLineUi *parent, std::vector<VxeLineUi *> runLines);
   void paint(QPainter &p, QPointF offset) override;
 

@@ -8,6 +8,7 @@
 #include <QKeyEvent>
 
 #include "cobase/clock.h"
+#include "render/press_stamp.h"
 #include "vxedit/paragraph.h"
 #include "vxedit/paragraph_view.h"
 #include "vxedit/tests/view_fixture.h"
@@ -31,6 +32,8 @@ class TypingViewTest : public ::testing::Test, public ViewFixture {
  protected:
   void SetUp() override {
     CoClock::setManual(1'000'000);
+    // An earlier test on the same manual clock may have taken the press stamp our click gets.
+    PressStamp::take(0);
     load(Json::parse(kNote));
     open(vxeDocumentColumn(), QSize(600, 400));
     ASSERT_TRUE(takeKeyboardFocus(*view->host()));
