@@ -496,8 +496,9 @@ class VxeLine {
                                    AlarmMode mode, WeekInt week);
 
   // ---- floating objects (widget_ops.cpp): direct tree changes with their own undo entries
-  /// A new floating-object line appended to `widgets`.
-  VxeLine *widgetGen(OptInt caret, OptInt undoUid);
+  /// A new floating-object line appended to `widgets`, made from `attrs` (its attribute map) in
+  /// the one record that adds it, so that peers and redo get the object whole.
+  VxeLine *widgetGen(OptInt caret, OptInt undoUid, Json attrs = Json::object());
   void widgetRemove(OptInt caret, VxeLine *floating);
   /// Called on a floating-object line: a copy 15 pixels right and down.
   VxeLine *widgetDuplicate(OptInt caret);

@@ -16,7 +16,8 @@ VxeLine *floatingAdd(VxeLine *host, Json map, OptInt caret, OptInt undoUid) {
   Json &a = map["a"];
   if (!a.is_object()) a = Json::object();
   a[std::string(LineAttr::p.key)] = 1;
-  CharOp op = CharOp::addLine(host->subDoc->id, OptInt(), -1, host->uid, -1, true, std::move(map), LineType::widget);
+  CharOp op =
+      CharOp::addLine(host->subDoc->id, OptInt(), -1, host->uid, -1, true, std::move(map), LineType::widget);
   VxeLine *w = host->doc()->charOpDo(OpFrom::local(), op, caret, 0).addedLine;
   host->doc()->undoWidgetAdd(host, caret, w, undoUid);
   return w;
@@ -24,7 +25,11 @@ VxeLine *floatingAdd(VxeLine *host, Json map, OptInt caret, OptInt undoUid) {
 
 }  // namespace
 
-VxeLine *VxeLine::widgetGen(OptInt caret, OptInt undoUid) { return floatingAdd(this, Json::object(), caret, undoUid); }
+VxeLine *VxeLine::widgetGen(OptInt caret, OptInt undoUid, Json attrs) {
+  Json map = Json::object();
+  if (!attrs.empty()) map["a"] = std::move(attrs);
+  return floatingAdd(this, std::move(map), caret, undoUid);
+}
 
 void VxeLine::widgetRemove(OptInt caret, VxeLine *floating) {
   doc()->undoWidgetRemove(this, caret, floating);

@@ -111,7 +111,8 @@ void VxeDocUi::notiLineEvent(VxeLine *line, LineEvent event) {
       if (c) c->notiPathUpdate();
       break;
     case LineEvent::doIndentChange:
-      if (c) c->handleAction(c->keyStatus.shift ? VxeAction::levelUp : VxeAction::levelDown, c->textContext());
+      if (c)
+        c->handleAction(c->keyStatus.shift ? VxeAction::levelUp : VxeAction::levelDown, c->textContext());
       break;
     case LineEvent::tocChanged:
     case LineEvent::qnaAdd:
@@ -130,7 +131,8 @@ bool VxeSubDocUi::changeMark(qint64 nowMs) {
 // ---------------------------------------------------------------- VxeLineUi
 
 VxeLineUi::VxeLineUi(VxeSubDoc *subDoc)
-    : VxeLine(subDoc), blockKey(std::make_unique<VxeLineKey>(QStringLiteral("line/block") + QString::number(uid))) {}
+    : VxeLine(subDoc),
+      blockKey(std::make_unique<VxeLineKey>(QStringLiteral("line/block") + QString::number(uid))) {}
 
 VxeLineUi::~VxeLineUi() = default;
 
@@ -175,14 +177,16 @@ void VxeLineUi::refUpdate(const std::vector<VxeLineUi *> &lines) {
 }
 
 VxeLine *VxeLineUi::widgetAdd(OptInt caret, OptInt undoUid) {
-  VxeLine *w = widgetGen(caret, undoUid);
-  w->attrSetValue(LineAttr::widgetType, "vxv");
-  w->attrSetValue(LineAttr::ptX, 50);
-  w->attrSetValue(LineAttr::ptY, 50);
   VxeVxvObject shapes;
   shapes.list.push_back(VxeVxvRect{});
-  w->attrSetValue(LineAttr::widgetSvg, shapes.toJson());
-  return w;
+  Json attrs = Json::object();
+  // "p" first, where the floating kind's own mark stands in every stored object.
+  attrs[std::string(LineAttr::p.key)] = 1;
+  attrs[std::string(LineAttr::widgetType.key)] = "vxv";
+  attrs[std::string(LineAttr::ptX.key)] = 50;
+  attrs[std::string(LineAttr::ptY.key)] = 50;
+  attrs[std::string(LineAttr::widgetSvg.key)] = shapes.toJson();
+  return widgetGen(caret, undoUid, std::move(attrs));
 }
 
 void VxeLineUi::groupRefresh() {

@@ -204,7 +204,7 @@ TEST_F(DocUi, FlexColumnsTakeTheirLaidOutWidthsAsWeightsInOneUndoStep) {
   EXPECT_EQ(line(4)->attrGetInt(LineAttr::cellW), 100);
   EXPECT_EQ(line(5)->attrGetInt(LineAttr::cellW), -150);
   EXPECT_EQ(doc.undoList.size(), undoBefore + 1);
-  line(5)->attrSetInt(LineAttr::cellW, 80);
+  line(5)->opAttrSet(LineAttr::cellW, 80, doc.genUndoUid());
   const size_t undoFixed = doc.undoList.size();
   line(2)->tableUpdateFlexSize(doc.genUndoUid());  // every column fixed: nothing recorded
   EXPECT_EQ(doc.undoList.size(), undoFixed);
