@@ -35,8 +35,12 @@ class FramedTransfer : public QObject {
  public:
   FramedTransfer(FramedGetTimeouts timeouts, FramedGetSink sink)
       : timeouts_(std::move(timeouts)), sink_(std::move(sink)) {
-    for (auto [timer, reason] : {std::pair{&idle_, &timeouts_.idleReason}, std::pair{&total_, &timeouts_.totalReason}}) {
+    for (const auto &[timer, reasonRef] :
+         {std::pair{&idle_, &timeouts_.idleReason}, std::pair{&total_, &timeouts_.totalReason}}) {
       timer->setSingleShot(true);
+      // A structured binding is named again before a lambda takes it: C++20 allows the capture,
+      // clang 14 does not.
+      const QString *reason = reasonRef;
       connect(timer, &CoTimer::timeout, this, [this, reason] { fail(*reason); });
     }
   }
