@@ -66,7 +66,8 @@ class FramedTransfer : public QObject {
  private:
   void hop(const QUrl &url) {
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
-      fail(QStringLiteral("cannot reach %1: only http and https addresses are supported").arg(url.toString()));
+      fail(QStringLiteral("cannot reach %1: only http and https addresses are supported")
+               .arg(url.toString()));
       return;
     }
     url_ = url;
