@@ -12,6 +12,8 @@ Json wireParse(std::string_view text) {
   } catch (const Json::parse_error &e) {
     // The parser's own text quotes what it read last, which may be a locked note's content.
     throw WireError("the text is not JSON (reading stopped at byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception &) {
+    throw WireError("the text is not JSON (a number is out of range)");  // "1e999"
   }
   if (jsonNestedDeeper(doc, kWireMaxDepth))
     throw WireError("the text nests deeper than " + std::to_string(kWireMaxDepth) + " levels");

@@ -44,8 +44,9 @@
 inline constexpr int kWireMaxDepth = 2 * kMaxLineDepth + kMaxValueDepth + 8;
 
 /// `text` (a message, or a JSON text inside one) parsed in time linear in its keys and without
-/// recursion. Malformed text, or nesting deeper than kWireMaxDepth, throws WireError naming
-/// the byte where reading stopped; the error never quotes the text.
+/// recursion. Malformed text, a number beyond a real number's range, or nesting deeper than
+/// kWireMaxDepth throws WireError (naming the byte where reading stopped); the error never
+/// quotes the text.
 Json wireParse(std::string_view text);
 
 // ---- errors ----

@@ -130,6 +130,8 @@ std::optional<Json> Setting::prefLoad() {
   } catch (const Json::parse_error &e) {
     // The byte, not the parser's excerpt: the file holds the protected login cookie.
     damaged(path, QStringLiteral("not JSON (reading stopped at byte %1)").arg(e.byte));
+  } catch (const Json::exception &) {
+    damaged(path, QStringLiteral("not JSON (a number is out of range)"));
   }
   if (!doc.is_object() || !doc.contains("json") || !doc["json"].is_object())
     damaged(path, QStringLiteral("no object \"json\""));

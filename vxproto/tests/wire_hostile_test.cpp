@@ -71,6 +71,7 @@ TEST(WireHostile, JsonTextsThatAreNotJsonOrTooDeepAreRefused) {
       {"cut short", R"({"msgT":"secret)", "CmdChatAdd: \"attr\" does not hold a JSON document"},
       {"a million deep", nestedText(1'000'000), "CmdChatAdd: \"attr\" does not hold a JSON document"},
       {"trailing text", R"({"msgT":"t"} and more)", "CmdChatAdd: \"attr\" does not hold a JSON document"},
+      {"a number beyond every real", R"({"msgT":5E555})", "CmdChatAdd: \"attr\" does not hold a JSON document"},
       {"a repeated key keeps its place and the last value", R"({"msgT":"a","x":1,"msgT":"b"})", ""},
   };
   for (const TextCase &c : cases) {
@@ -88,6 +89,7 @@ TEST(WireHostile, JsonTextsThatAreNotJsonOrTooDeepAreRefused) {
 TEST(WireHostile, ParseErrorsNameTheByteAndQuoteNothing) {
   const std::string error = throwsText([] { wireParse(R"({"pw":"hunter2" oops})"); });
   EXPECT_EQ(error, "the text is not JSON (reading stopped at byte 17)");
+  EXPECT_EQ(throwsText([] { wireParse("5E555"); }), "the text is not JSON (a number is out of range)");
 }
 
 }  // namespace
