@@ -3,12 +3,15 @@
 //   2 KB. Read: parse the bytes and read ResDataSync; write: ResDataSync to JSON and dump.
 //   Base: nlohmann parse, and dump of the parsed value, of the same bytes.
 //   Counters: read_ratio, write_ratio, ratio (both together). Aim: ratio within 2x at 1,000.
+// Reading a JSON text inside a message: a chat message whose "attr" text holds N keys (10,000
+//   and 100,000, about 1.3 MB); us_per_key stays flat when the reading is linear in the keys.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
 #include <map>
 #include <random>
 
+#include "vxproto/msg_chat.h"
 #include "vxproto/msg_data.h"
 
 namespace {
@@ -73,6 +76,19 @@ void DataSyncReadWrite(benchmark::State &state) {
   state.counters["us_per_item"] = (read + write) / state.iterations() / state.range(0) * 1e6;
 }
 
+void JsonTextKeys(benchmark::State &state) {
+  const int keys = int(state.range(0));
+  Json attr = Json::object();
+  auto &entries = attr.get_ref<Json::object_t &>();
+  for (int i = 0; i < keys; ++i) entries.emplace_back("key" + std::to_string(i * 7919 % keys), i);
+  const Json message = {{"roomUid", 1}, {"pid", 0}, {"attr", attr.dump()}, {"data", "{}"}};
+  for (auto _ : state) benchmark::DoNotOptimize(CmdChatAdd::fromJson(message));
+  state.counters["us_per_key"] =
+      benchmark::Counter(double(keys) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
+                                                  benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
+BENCHMARK(JsonTextKeys)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(DataSyncReadWrite)->Arg(100)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);

@@ -51,10 +51,6 @@ QString decodeBody(const QString &contentType, const QByteArray &bytes) {
   return QString::fromUtf8(bytes);
 }
 
-QString decodeBody(const QNetworkReply &reply, const QByteArray &bytes) {
-  return decodeBody(reply.header(QNetworkRequest::ContentTypeHeader).toString(), bytes);
-}
-
 // A request whose answer we decode ourselves: naming the encodings keeps Qt from decoding them
 // (it would take a cut-short stream for a whole one).
 QNetworkRequest requestFor(const QUrl &address) {
@@ -125,7 +121,9 @@ class BodyIntake {
   BodyIntake(qint64 maxBytes, BodySink sink) : maxBytes_(maxBytes), sink_(std::move(sink)) {}
 
   /// The head of the answer that carries the body has arrived.
-  void begin(int status, std::optional<qint64> announced, const QByteArray &contentEncoding) {
+  void begin(int status, std::optional<qint64> announced, const QByteArray &contentEncoding,
+             const QByteArray &contentType = {}) {
+    this->contentType = QString::fromLatin1(contentType);
     checkAnnounced(announced, maxBytes_);
     status_ = status;
     decoder_ = std::make_unique<HttpBodyDecoder>(contentEncoding, maxBytes_);
@@ -146,6 +144,7 @@ class BodyIntake {
   qint64 wireBytes() const { return decoder_->wireBytes(); }
 
   QByteArray errorBody;
+  QString contentType;  // of the answer that carries the body
 
  private:
   qint64 maxBytes_;
@@ -198,25 +197,32 @@ QCoro::Task<int> receive(ReplyHold &reply, BodyIntake &intake) {
   co_return status;
 }
 
-// Streams the body of a GET for `address` into `sink` and returns the count of bytes. The GET
-// goes through our own framing, so a body cut short is never taken for a whole one. An error
-// answer's body is kept for its HttpError and never reaches the sink.
+// Runs `request` to `address` through our own framing, so a body cut short or framed wrongly is
+// never taken for a whole one, with its body through `intake`. A 2xx body reaches the intake's
+// sink; any other status is an HttpError with the answer's body.
+QCoro::Task<> fetchInto(QUrl address, FramedRequest request, FramedTimeouts timeouts, BodyIntake &intake) {
+  const HttpAnswerReader::Head head = co_await framedFetch(
+      address, std::move(request), std::move(timeouts),
+      {[&](const HttpAnswerReader::Head &h) {
+         intake.begin(h.status, h.length, h.field("Content-Encoding"), h.field("Content-Type"));
+       },
+       [&](const QByteArray &wire) { intake.take(wire); }});
+  intake.finish();
+  if (!isSuccess(head.status)) throw HttpError(head.status, decodeBody(intake.contentType, intake.errorBody));
+}
+
+// Streams the body of a GET for `address` into `sink` and returns the count of bytes.
 QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink, HttpLimits limits) {
   qint64 received = 0;
   BodyIntake intake(limits.maxBytes, [&](const QByteArray &bytes) {
     if (sink.write(bytes) != bytes.size()) throw failure(QStringLiteral("cannot write: ") + sink.errorString());
     received += bytes.size();
   });
-  const FramedGetTimeouts timeouts{
+  FramedTimeouts timeouts{
       limits.idleMs, QStringLiteral("the download of %1 had no data for %2 seconds").arg(address).arg(limits.idleMs / 1000),
       limits.totalMs,
       QStringLiteral("the download of %1 did not complete within %2 seconds").arg(address).arg(limits.totalMs / 1000)};
-  const HttpAnswerReader::Head head = co_await framedGet(
-      QUrl(address), timeouts,
-      {[&](const HttpAnswerReader::Head &h) { intake.begin(h.status, h.length, h.field("Content-Encoding")); },
-       [&](const QByteArray &wire) { intake.take(wire); }});
-  intake.finish();
-  if (!isSuccess(head.status)) throw HttpError(head.status, decodeBody(QString::fromLatin1(head.field("Content-Type")), intake.errorBody));
+  co_await fetchInto(QUrl(address), FramedRequest(), std::move(timeouts), intake);
   co_return received;
 }
 
@@ -256,17 +262,16 @@ HttpConn::~HttpConn() {
 }
 
 QCoro::Task<QString> HttpConn::httpPost(QUrl address, QString body, qint64 maxAnswerBytes) {
-  QNetworkRequest request = requestFor(address);
-  request.setHeader(QNetworkRequest::ContentTypeHeader, QStringLiteral("application/json; charset=utf-8"));
-  // A redirect is an answer outside 200-299 like any other: it is the caller's to handle.
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
-  ReplyHold reply(client.post(request, body.toUtf8()));
-  reply.setTimeout(kPostTimeoutMs, QStringLiteral("no answer within %1 seconds").arg(kPostTimeoutMs / 1000));
   QByteArray answer;
   BodyIntake intake(maxAnswerBytes, [&](const QByteArray &bytes) { answer += bytes; });
-  const int status = co_await receive(reply, intake);
-  if (!isSuccess(status)) throw HttpError(status, decodeBody(*reply, intake.errorBody));
-  co_return decodeBody(*reply, answer);
+  // A command that gets no whole answer within the time-out has failed, whether the server is
+  // silent or drip-feeds it.
+  const QString late = QStringLiteral("no answer within %1 seconds").arg(kPostTimeoutMs / 1000);
+  // Named before the co_await: g++ 12 mishandles class temporaries among a co_await's arguments.
+  FramedRequest request{"POST", "application/json; charset=utf-8", body.toUtf8()};
+  FramedTimeouts timeouts{kPostTimeoutMs, late, kPostTimeoutMs, late};
+  co_await fetchInto(address, std::move(request), std::move(timeouts), intake);
+  co_return decodeBody(intake.contentType, answer);
 }
 
 QCoro::Task<> HttpConn::wsInit(WsOpener opener) {

@@ -17,11 +17,12 @@
 #include <stdexcept>
 
 /// What an answer may cost: its body's size after decoding, the longest pause between two pieces
-/// of it, and the time the whole transfer may take.
+/// of it, and the time the whole transfer may take. By default a pause may last as long as a
+/// whole command may (5 minutes), and an hour carries the largest file over a slow line.
 struct HttpLimits {
   qint64 maxBytes;
-  int idleMs = 10'000'000;
-  int totalMs = 7'200'000;
+  int idleMs = 300'000;
+  int totalMs = 3'600'000;
 };
 
 /// Bodies of downloads into a file and into memory, and answers to commands, are capped by
@@ -63,8 +64,10 @@ class HttpConn : public QObject {
   ~HttpConn() override;
 
   /// POSTs the JSON `body` to `address` and returns the answer's body when its status is 2xx.
-  /// No answer within 300 seconds fails (the request is aborted); another status is an HttpError.
-  /// An answer larger than `maxAnswerBytes` (decoded), or whose encoding is broken, fails.
+  /// No whole answer within 300 seconds fails (the request is aborted); another status is an
+  /// HttpError (a redirect too: it is not followed). The answer is read through the same
+  /// framing as downloads: one cut short or framed wrongly, larger than `maxAnswerBytes`
+  /// (decoded), or whose encoding is broken, fails.
   QCoro::Task<QString> httpPost(QUrl address, QString body, qint64 maxAnswerBytes = kPostAnswerMaxBytes);
 
   /// Stores `opener` and makes one connection attempt; completes when the attempt has ended,

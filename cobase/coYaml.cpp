@@ -5,7 +5,9 @@
 
 #include <QFile>
 #include <QSaveFile>
+#include <cctype>
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 #include <limits>
 #include <optional>
@@ -79,7 +81,8 @@ Json realValue(std::string_view digits, const YAML::Mark &mark) {
   return real;
 }
 
-// Decimal integers beyond 64 bits become real numbers; octal and hexadecimal ones stay texts.
+// Decimal integers beyond 64 bits are an error (a real number would change their digits unseen);
+// octal and hexadecimal ones stay texts.
 Json integerValue(const std::string &text, std::string_view digits, int base, const YAML::Mark &mark) {
   const char *end = digits.data() + digits.size();
   int64_t small = 0;
@@ -87,7 +90,7 @@ Json integerValue(const std::string &text, std::string_view digits, int base, co
   uint64_t big = 0;
   if (digits.front() != '-' && std::from_chars(digits.data(), end, big, base).ec == std::errc()) return big;
   if (base != 10) return text;
-  return realValue(digits, mark);
+  fail(mark, "the number " + std::string(digits) + " is out of range");
 }
 
 // A plain scalar read by the YAML core schema.
@@ -112,7 +115,8 @@ Json plainValue(const std::string &text, const YAML::Mark &mark) {
     return text.front() == '-' ? -std::numeric_limits<double>::infinity()
                                : std::numeric_limits<double>::infinity();
   }
-  if (std::regex_match(text, nan)) return std::numeric_limits<double>::quiet_NaN();
+  // A JSON-like value has no "not a number"; it would be written as an absent value.
+  if (std::regex_match(text, nan)) fail(mark, "\"" + text + "\" (not a number) cannot be read");
   return text;
 }
 
@@ -131,13 +135,16 @@ std::string kindText(const Json &value) {
 // Builds the plain value of one YAML document from the parser's events, without recursion of its
 // own. What is wrong with the content (a key that is not a text, a number out of range, a top level
 // that is not a map) is kept and reported once the whole text has parsed, so a syntax error further
-// on still has its say; what could exhaust the stack or the memory stops the parse at once. Aliases are copies of their anchor's value, counted against kMaxAliasValues, so a few
-// lines of aliases of aliases cannot fill the memory; nesting stops at kYamlMaxDepth, well before
+// on still has its say; what could exhaust the stack or the memory stops the parse at once.
+// Aliases are copies of their anchor's value, counted against kMaxAliasValues and, by the bytes
+// of their texts, against kMaxAliasBytes, so neither a few lines of aliases of aliases nor many
+// aliases of one long text can fill the memory; nesting stops at kYamlMaxDepth, well before
 // the parser's own recursion outgrows a small stack; map keys are found through a hash index, so
 // a map of many keys builds in linear time.
 class JsonBuilder : public YAML::EventHandler {
  public:
   static constexpr size_t kMaxAliasValues = 100'000;
+  static constexpr size_t kMaxAliasBytes = size_t(16) << 20;
 
   /// The document's top-level map.
   Json take() {
@@ -146,26 +153,37 @@ class JsonBuilder : public YAML::EventHandler {
     return std::move(result_);
   }
 
-  void OnDocumentStart(const YAML::Mark &) override {}
+  /// `source`: the text being parsed, which must outlive the builder.
+  explicit JsonBuilder(std::string_view source) : source_(source) {}
+
+  // One file is one map: a second document is refused before it is read.
+  void OnDocumentStart(const YAML::Mark &mark) override {
+    if (documents_++ > 0) fail(mark, "a second document follows the first");
+  }
   void OnDocumentEnd() override {}
-  void OnNull(const YAML::Mark &mark, YAML::anchor_t anchor) override { complete(nullptr, 1, mark, anchor); }
+  void OnNull(const YAML::Mark &mark, YAML::anchor_t anchor) override { complete(nullptr, {}, mark, anchor); }
   void OnScalar(const YAML::Mark &mark, const std::string &tag, YAML::anchor_t anchor,
                 const std::string &value) override {
+    if (tag == "!" || tag == "tag:yaml.org,2002:str") checkClosed(mark);
     Json scalar;
     try {
       scalar = scalarValue(tag, value, mark);
     } catch (const std::runtime_error &e) {
       keep(e.what());
     }
-    complete(std::move(scalar), 1, mark, anchor);
+    const Size size{1, sizeOf(scalar)};
+    complete(std::move(scalar), size, mark, anchor);
   }
   void OnAlias(const YAML::Mark &mark, YAML::anchor_t anchor) override {
     if (anchor >= anchors_.size() || !anchors_[anchor].done) fail(mark, "an alias inside its own anchor");
     const Anchored &a = anchors_[anchor];
-    aliasValues_ += a.count;
-    if (aliasValues_ > kMaxAliasValues)
+    aliased_.values += a.size.values;
+    aliased_.bytes += a.size.bytes;
+    if (aliased_.values > kMaxAliasValues)
       fail(mark, "aliases expand to more than " + std::to_string(kMaxAliasValues) + " values");
-    complete(Json(a.value), a.count, mark, 0);
+    if (aliased_.bytes > kMaxAliasBytes)
+      fail(mark, "aliases expand to more than " + std::to_string(kMaxAliasBytes) + " bytes");
+    complete(Json(a.value), a.size, mark, 0);
   }
   void OnSequenceStart(const YAML::Mark &mark, const std::string &, YAML::anchor_t anchor,
                        YAML::EmitterStyle::value) override {
@@ -179,20 +197,54 @@ class JsonBuilder : public YAML::EventHandler {
   void OnMapEnd() override { end(); }
 
  private:
+  // What a value holds, itself included: its values, and the bytes of its texts and keys (8 for
+  // any other scalar).
+  struct Size {
+    size_t values = 1;
+    size_t bytes = 8;
+  };
+  static size_t sizeOf(const Json &scalar) {
+    return scalar.is_string() ? scalar.get_ref<const std::string &>().size() : 8;
+  }
+
   struct Open {
     Json value;
     YAML::Mark mark;
     YAML::anchor_t anchor;
-    size_t count = 1;  // values inside, itself included
+    Size size;
     bool expectKey = true;
     std::string key;
     std::unordered_map<std::string, size_t> index;  // key -> its place in the map
   };
   struct Anchored {
     Json value;
-    size_t count = 0;
+    Size size;
     bool done = false;
   };
+
+  // The parser takes a quoted scalar that runs to the end of the text, line break included,
+  // for a whole one: its closing quote is looked for here. `mark` is where the scalar starts,
+  // at its anchor or tag when it has any.
+  void checkClosed(const YAML::Mark &mark) const {
+    size_t i = size_t(mark.pos);
+    while (i < source_.size() && (source_[i] == '&' || source_[i] == '!')) {
+      while (i < source_.size() && source_[i] != ' ' && source_[i] != '\t' && source_[i] != '\n') ++i;
+      while (i < source_.size() &&
+             (source_[i] == ' ' || source_[i] == '\t' || source_[i] == '\n' || source_[i] == '\r'))
+        ++i;
+    }
+    if (i >= source_.size() || (source_[i] != '"' && source_[i] != '\'')) return;  // a block scalar
+    const char quote = source_[i];
+    for (++i; i < source_.size(); ++i) {
+      if (quote == '"' && source_[i] == '\\') {
+        ++i;
+      } else if (source_[i] == quote) {
+        if (quote == '"' || i + 1 >= source_.size() || source_[i + 1] != '\'') return;
+        ++i;  // '' is a quote inside single quotes
+      }
+    }
+    fail(mark, "a quoted text is not closed");
+  }
 
   // The first thing wrong with the content.
   void keep(const std::string &error) {
@@ -208,8 +260,8 @@ class JsonBuilder : public YAML::EventHandler {
   void end() {
     Open top = std::move(open_.back());
     open_.pop_back();
-    if (top.anchor != 0) remember(top.anchor, top.value, top.count);
-    complete(std::move(top.value), top.count, top.mark, 0);
+    if (top.anchor != 0) remember(top.anchor, top.value, top.size);
+    complete(std::move(top.value), top.size, top.mark, 0);
   }
 
   Anchored &slot(YAML::anchor_t anchor) {
@@ -217,16 +269,16 @@ class JsonBuilder : public YAML::EventHandler {
     return anchors_[anchor];
   }
 
-  void remember(YAML::anchor_t anchor, const Json &value, size_t count) {
+  void remember(YAML::anchor_t anchor, const Json &value, Size size) {
     Anchored &a = slot(anchor);
     a.value = value;
-    a.count = count;
+    a.size = size;
     a.done = true;
   }
 
   // A whole value: into its container, or the result when it is the top level.
-  void complete(Json value, size_t count, const YAML::Mark &mark, YAML::anchor_t anchor) {
-    if (anchor != 0) remember(anchor, value, count);
+  void complete(Json value, Size size, const YAML::Mark &mark, YAML::anchor_t anchor) {
+    if (anchor != 0) remember(anchor, value, size);
     if (open_.empty()) {
       if (!value.is_object()) keep("YAML" + at(mark) + ": expected a map, found " + kindText(value));
       result_ = std::move(value);
@@ -239,10 +291,12 @@ class JsonBuilder : public YAML::EventHandler {
         parent.key = value.get<std::string>();
       else
         keep("YAML key" + at(mark) + " is " + kindText(value) + ", not a text");
+      parent.size.bytes += size.bytes;
       parent.expectKey = false;
       return;
     }
-    parent.count += count;
+    parent.size.values += size.values;
+    parent.size.bytes += size.bytes;
     if (parent.value.is_array()) {
       parent.value.push_back(std::move(value));
       return;
@@ -256,24 +310,38 @@ class JsonBuilder : public YAML::EventHandler {
     parent.expectKey = true;
   }
 
+  std::string_view source_;
+  int documents_ = 0;
   std::vector<Open> open_;
   std::vector<Anchored> anchors_;
-  size_t aliasValues_ = 0;
+  Size aliased_{0, 0};
   Json result_;
   bool done_ = false;
   std::optional<std::string> error_;
 };
 
-// The line of the first byte that does not belong to valid UTF-8, or 0 when all are valid.
-int invalidUtf8Line(const std::string &bytes) {
+// The first place where a text cannot be YAML: a byte that does not belong to valid UTF-8, or a
+// control character YAML allows in no text (below U+0020 but tab and the line breaks, and
+// DEL): the parser would cut a plain scalar at a NUL or take the stream for another encoding.
+struct TextFault {
+  int line;
+  std::string what;
+};
+std::optional<TextFault> textFault(const std::string &bytes) {
   int line = 1;
   for (size_t i = 0; i < bytes.size();) {
     const auto c = static_cast<unsigned char>(bytes[i]);
     if (c < 0x80) {
       if (c == '\n') ++line;
+      if ((c < 0x20 && c != '\t' && c != '\n' && c != '\r') || c == 0x7F) {
+        std::string code = "U+00";
+        appendHex(code, "", c, 2);
+        return TextFault{line, "the text holds the control character " + code};
+      }
       ++i;
       continue;
     }
+    const TextFault invalid{line, "the text is not valid UTF-8"};
     size_t n;
     uint32_t code, least;
     if ((c & 0xE0) == 0xC0) {
@@ -283,28 +351,29 @@ int invalidUtf8Line(const std::string &bytes) {
     } else if ((c & 0xF8) == 0xF0) {
       n = 3, code = c & 0x07, least = 0x10000;
     } else {
-      return line;
+      return invalid;
     }
     for (size_t k = 1; k <= n; ++k) {
-      if (i + k >= bytes.size()) return line;
+      if (i + k >= bytes.size()) return invalid;
       const auto d = static_cast<unsigned char>(bytes[i + k]);
-      if ((d & 0xC0) != 0x80) return line;
+      if ((d & 0xC0) != 0x80) return invalid;
       code = (code << 6) | (d & 0x3F);
     }
-    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return line;
+    if (code < least || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return invalid;
     i += n + 1;
   }
-  return 0;
+  return std::nullopt;
 }
 
 void loadInto(Json &defaults, const std::string &utf8) {
-  if (const int line = invalidUtf8Line(utf8))
-    throw std::runtime_error("YAML at line " + std::to_string(line) + ": the text is not valid UTF-8");
+  if (const std::optional<TextFault> f = textFault(utf8))
+    throw std::runtime_error("YAML at line " + std::to_string(f->line) + ": " + f->what);
   std::istringstream in(utf8);
   YAML::Parser parser(in);
-  JsonBuilder builder;
+  JsonBuilder builder(utf8);
   try {
-    parser.HandleNextDocument(builder);
+    // The second call reads no further than the start of a second document, which is refused.
+    if (parser.HandleNextDocument(builder)) parser.HandleNextDocument(builder);
   } catch (const YAML::ParserException &e) {
     throw std::runtime_error("invalid YAML at line " + std::to_string(e.mark.line + 1) + ", column " +
                              std::to_string(e.mark.column + 1) + ": " + e.msg);
@@ -318,9 +387,26 @@ void loadInto(Json &defaults, const std::string &utf8) {
 
 }  // namespace
 
+namespace {
+
+// A key that reads back as the same text when written bare: a letter or "_" and then letters,
+// digits, "_", "-" and "."; one that the core schema reads otherwise ("true", "null") is quoted.
+bool keyPlain(const std::string &key) {
+  const auto word = [](unsigned char c) { return std::isalnum(c) || c == '_' || c == '-' || c == '.'; };
+  if (key.empty() || !(std::isalpha(static_cast<unsigned char>(key[0])) || key[0] == '_')) return false;
+  for (const char c : key)
+    if (static_cast<unsigned char>(c) >= 0x80 || !word(static_cast<unsigned char>(c))) return false;
+  return plainValue(key, YAML::Mark::null_mark()).is_string();
+}
+
+}  // namespace
+
 std::string YamlWriter::write(const Json &map) const {
   std::string out;
   writeInternal(out, map, 0);
+  // Texts pass as they are: one that is not UTF-8 would make a file the loader refuses.
+  if (std::optional<TextFault> f = textFault(out))
+    throw std::runtime_error("YAML: cannot write line " + std::to_string(f->line) + ": " + f->what);
   const auto first = out.find_first_not_of(" \n");
   if (first == std::string::npos) return {};
   return out.substr(first, out.find_last_not_of(" \n") + 1 - first);
@@ -335,7 +421,12 @@ void YamlWriter::writeInternal(std::string &out, const Json &value, int indent) 
   } else if (value.is_string()) {
     appendQuoted(out, value.get_ref<const std::string &>());
   } else if (value.is_number_float()) {
-    out += realText(value.get<double>()).toStdString();
+    const double real = value.get<double>();
+    if (std::isnan(real)) throw std::runtime_error("YAML: \"not a number\" cannot be written");
+    if (std::isinf(real))
+      out += real > 0 ? ".inf" : "-.inf";
+    else
+      out += realText(real).toStdString();
   } else {
     out += value.dump();
   }
@@ -350,7 +441,15 @@ void YamlWriter::writeBlock(std::string &out, const Json &block, int indent) con
   out += '\n';
   for (const auto &[key, value] : block.items()) {
     out.append(size_t(step_ * indent), ' ');
-    out += block.is_object() ? key + ": " : std::string("- ");
+    if (!block.is_object()) {
+      out += "- ";
+    } else {
+      if (keyPlain(key))
+        out += key;
+      else
+        appendQuoted(out, key);
+      out += ": ";
+    }
     writeInternal(out, value, indent + 1);
     out += '\n';
   }

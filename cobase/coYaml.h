@@ -4,7 +4,9 @@
 //
 // Layout: one "key: value" line per map entry and one "- value" line per list element, nested
 // values indented by the writer's step; texts are always double-quoted, so a text never reads back
-// as a number, boolean or absent value; keys are written as they are.
+// as a number, boolean or absent value; keys are written bare when they read back as the same
+// text (a word of letters, digits, "_", "-", "."), double-quoted otherwise. Whatever the writer
+// writes loads back the same.
 #include <QCoro/QCoroTask>
 #include <QString>
 #include <string>
@@ -21,7 +23,9 @@ class YamlWriter {
   /// `step`: spaces of indentation per nesting level.
   explicit YamlWriter(int step) : step_(step) {}
 
-  /// The YAML text of `map`, without leading or trailing white space.
+  /// The YAML text of `map`, without leading or trailing white space. Throws std::runtime_error
+  /// for what would not load back: a text that is not UTF-8, a real number that is not a number,
+  /// nesting deeper than kYamlMaxDepth.
   std::string write(const Json &map) const;
 
  private:
@@ -47,8 +51,11 @@ QCoro::Task<> yamlLoadIntoFromFile(Json &defaults, QString path);
 /// Lists and maps convert at any depth up to kYamlMaxDepth; quoted scalars are texts, plain ones
 /// are read by the YAML core schema (absent value, boolean, integer, real number, otherwise text);
 /// an alias is a copy of its anchor's value. Throws std::runtime_error saying what is wrong (with
-/// the line, and the column where known) when the text is not valid UTF-8 or not YAML, its top
-/// level is not a map, a key is not a text, a number is out of range, it nests too deep, or its
-/// aliases expand to more than 100,000 values; `defaults` is then unchanged. A map of `defaults` that meets a non-map fails the same way, after the keys
-/// before it were merged. Completes before it returns; the task only carries the outcome.
+/// the line, and the column where known) when the text is not valid UTF-8, holds a control
+/// character other than tab and line breaks, or is not YAML (a quoted text left open included),
+/// its top level is not a map, a second document follows, a key is not a text, a number is out
+/// of range (an integer beyond 64 bits too) or not a number (".nan"), it nests too deep, or its
+/// aliases expand to more than 100,000 values or 16 MiB of text; `defaults` is then unchanged. A
+/// map of `defaults` that meets a non-map fails the same way, after the keys before it were
+/// merged. Completes before it returns; the task only carries the outcome.
 QCoro::Task<> yamlLoadInto(Json &defaults, QString text);

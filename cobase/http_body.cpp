@@ -52,6 +52,8 @@ void HttpBodyDecoder::grow(qint64 bytes) {
   decodedBytes_ += bytes;
   if (decodedBytes_ > maxBytes_)
     throw std::runtime_error("the answer is larger than " + std::to_string(maxBytes_) + " bytes");
+  if (inflater_ && decodedBytes_ > kFreeGrowth && decodedBytes_ / kMaxGrowth > wireBytes_)
+    throw decodeError("it unpacks to more than " + std::to_string(kMaxGrowth) + " times its size");
 }
 
 QByteArray HttpBodyDecoder::decode(const QByteArray &wire) {

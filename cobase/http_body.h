@@ -9,10 +9,15 @@ class HttpBodyDecoder {
  public:
   /// The Accept-Encoding we send: the encodings decode() undoes.
   static constexpr const char *kAcceptEncoding = "gzip, deflate";
+  /// Past kFreeGrowth decoded bytes, a compressed body may grow to at most kMaxGrowth times
+  /// what has arrived of it: texts and files compress a few to some tens of times, while a
+  /// body that unpacks a thousandfold is a bomb, whatever room the cap leaves.
+  static constexpr qint64 kMaxGrowth = 100;
+  static constexpr qint64 kFreeGrowth = qint64(16) << 20;
 
   /// `contentEncoding` is the answer's Content-Encoding header ("", "identity", "gzip",
   /// "x-gzip" or "deflate"; anything else throws std::runtime_error). More than `maxBytes`
-  /// decoded bytes throw.
+  /// decoded bytes throw, as does a compressed body that grows beyond kMaxGrowth.
   HttpBodyDecoder(const QByteArray &contentEncoding, qint64 maxBytes);
   ~HttpBodyDecoder();
   HttpBodyDecoder(const HttpBodyDecoder &) = delete;

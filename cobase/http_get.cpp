@@ -16,7 +16,7 @@ bool isRedirect(int status) {
   return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
 }
 
-QByteArray requestText(const QUrl &url) {
+QByteArray requestText(const QUrl &url, const FramedRequest &request) {
   QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
   if (target.isEmpty()) target = "/";
   if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
@@ -24,19 +24,28 @@ QByteArray requestText(const QUrl &url) {
   if (host.contains(':')) host = '[' + host + ']';
   const int defaultPort = url.scheme() == u"https" ? 443 : 80;
   if (url.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(url.port());
-  return "GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nAccept-Encoding: " +
-         HttpBodyDecoder::kAcceptEncoding + "\r\nConnection: close\r\n\r\n";
+  QByteArray text = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\nAccept-Encoding: " +
+                    HttpBodyDecoder::kAcceptEncoding + "\r\nConnection: close\r\n";
+  if (request.method != "GET") {
+    if (!request.contentType.isEmpty()) text += "Content-Type: " + request.contentType + "\r\n";
+    text += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
+  }
+  return text + "\r\n" + request.body;
 }
 
-// One GET with its hops: each hop is one connection and one answer. `ended` is emitted once,
-// with `error` empty on success.
+// One request with its hops: each hop is one connection and one answer. `ended` is emitted
+// once, with `error` empty on success.
 class FramedTransfer : public QObject {
   Q_OBJECT
  public:
-  FramedTransfer(FramedGetTimeouts timeouts, FramedGetSink sink)
-      : timeouts_(std::move(timeouts)), sink_(std::move(sink)) {
-    for (auto [timer, reason] : {std::pair{&idle_, &timeouts_.idleReason}, std::pair{&total_, &timeouts_.totalReason}}) {
+  FramedTransfer(FramedRequest request, FramedTimeouts timeouts, FramedSink sink)
+      : request_(std::move(request)), timeouts_(std::move(timeouts)), sink_(std::move(sink)) {
+    for (const auto &[timer, reasonRef] :
+         {std::pair{&idle_, &timeouts_.idleReason}, std::pair{&total_, &timeouts_.totalReason}}) {
       timer->setSingleShot(true);
+      // A structured binding is named again before a lambda takes it: C++20 allows the capture,
+      // clang 14 does not.
+      const QString *reason = reasonRef;
       connect(timer, &CoTimer::timeout, this, [this, reason] { fail(*reason); });
     }
   }
@@ -57,7 +66,8 @@ class FramedTransfer : public QObject {
  private:
   void hop(const QUrl &url) {
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
-      fail(QStringLiteral("cannot download %1: only http and https addresses are supported").arg(url.toString()));
+      fail(QStringLiteral("cannot reach %1: only http and https addresses are supported")
+               .arg(url.toString()));
       return;
     }
     url_ = url;
@@ -65,7 +75,7 @@ class FramedTransfer : public QObject {
     redirectTo_.reset();
     headTaken_ = false;
     socket_ = new QSslSocket(this);
-    const QByteArray request = requestText(url);
+    const QByteArray request = requestText(url, request_);
     auto send = [this, request] { socket_->write(request); };
     connect(socket_, &QSslSocket::readyRead, this, &FramedTransfer::onData);
     connect(socket_, &QSslSocket::disconnected, this, &FramedTransfer::onClosed);
@@ -91,7 +101,8 @@ class FramedTransfer : public QObject {
       if (!headTaken_ && reader_.hasHead()) {
         headTaken_ = true;
         const QByteArray location = reader_.head().field("Location");
-        if (isRedirect(reader_.head().status) && !location.isEmpty())
+        // A redirect of a POST is its answer: the command is not sent again elsewhere.
+        if (request_.method == "GET" && isRedirect(reader_.head().status) && !location.isEmpty())
           redirectTo_ = url_.resolved(QUrl::fromEncoded(location));
         else
           sink_.onHead(reader_.head());
@@ -157,8 +168,9 @@ class FramedTransfer : public QObject {
     socket_ = nullptr;
   }
 
-  FramedGetTimeouts timeouts_;
-  FramedGetSink sink_;
+  FramedRequest request_;
+  FramedTimeouts timeouts_;
+  FramedSink sink_;
   QPointer<QSslSocket> socket_;
   QUrl url_;
   HttpAnswerReader reader_;
@@ -171,8 +183,9 @@ class FramedTransfer : public QObject {
 
 }  // namespace
 
-QCoro::Task<HttpAnswerReader::Head> framedGet(QUrl url, FramedGetTimeouts timeouts, FramedGetSink sink) {
-  FramedTransfer transfer(std::move(timeouts), std::move(sink));
+QCoro::Task<HttpAnswerReader::Head> framedFetch(QUrl url, FramedRequest request, FramedTimeouts timeouts,
+                                                FramedSink sink) {
+  FramedTransfer transfer(std::move(request), std::move(timeouts), std::move(sink));
   transfer.start(url);
   // An address refused at once has ended already; otherwise nothing ends before the event loop
   // runs, so waiting from here misses no signal.

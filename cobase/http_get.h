@@ -1,8 +1,10 @@
 #pragma once
-// A GET read through our own HTTP/1.1 framing (HttpAnswerReader) on a plain or TLS connection,
-// for downloads: Qt's client takes some chunked bodies cut short for whole ones, and gives no
-// sign of it. Redirects are followed (at most kMaxRedirects, never from https to http), the
-// connection honours the application's proxy and TLS checks the peer as QSslSocket does.
+// A request read through our own HTTP/1.1 framing (HttpAnswerReader) on a plain or TLS
+// connection, for downloads and command posts: Qt's client takes some chunked bodies cut short,
+// or with a chunk-size line it cannot read, for whole ones, and gives no sign of it. A GET
+// follows redirects (at most kMaxRedirects, never from https to http); a POST takes a redirect
+// for its answer. The connection honours the application's proxy and TLS checks the peer as
+// QSslSocket does.
 #include <qcoro/qcorotask.h>
 #include <QString>
 #include <QUrl>
@@ -10,9 +12,9 @@
 
 #include "cobase/http_framing.h"
 
-/// What a framed GET may take: the longest pause between two pieces of the answer and the time
-/// of the whole transfer, each with the text its failure carries.
-struct FramedGetTimeouts {
+/// What a framed request may take: the longest pause between two pieces of the answer and the
+/// time of the whole transfer, each with the text its failure carries.
+struct FramedTimeouts {
   int idleMs;
   QString idleReason;
   int totalMs;
@@ -20,15 +22,23 @@ struct FramedGetTimeouts {
 };
 
 /// Where the final answer goes: `onHead` once, when its head has arrived, then `onBody` with each
-/// piece of its body (framing undone, content encoding not). Either may throw to end the GET.
-struct FramedGetSink {
+/// piece of its body (framing undone, content encoding not). Either may throw to end the request.
+struct FramedSink {
   std::function<void(const HttpAnswerReader::Head &)> onHead;
   std::function<void(const QByteArray &)> onBody;
 };
 
+/// What is sent: a GET, or a POST of `body` with its Content-Type.
+struct FramedRequest {
+  QByteArray method = "GET";
+  QByteArray contentType;
+  QByteArray body;
+};
+
 inline constexpr int kMaxRedirects = 20;
 
-/// Runs the GET of `url` to the end of its final answer and returns that answer's head. Fails
-/// with std::runtime_error on a transport or TLS error, a broken or cut-short answer, a time-out,
-/// a redirect that is unsafe or one too many, or whatever a sink throws.
-QCoro::Task<HttpAnswerReader::Head> framedGet(QUrl url, FramedGetTimeouts timeouts, FramedGetSink sink);
+/// Sends `request` to `url` and runs it to the end of its final answer; returns that answer's
+/// head. Fails with std::runtime_error on a transport or TLS error, a broken or cut-short
+/// answer, a time-out, a redirect that is unsafe or one too many, or whatever a sink throws.
+QCoro::Task<HttpAnswerReader::Head> framedFetch(QUrl url, FramedRequest request, FramedTimeouts timeouts,
+                                                FramedSink sink);

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "vxdoc/lines2root.h"
+#include "vxproto/wire.h"
 
 const Json *ComNoteItem::nodeRoot() const {
   if (!data) return nullptr;
@@ -17,9 +18,11 @@ Json *ComNoteItem::nodeLines() {
   auto it = data->find("lines");
   if (it == data->end()) return nullptr;
   if (it->is_string()) {
-    Json decoded = Json::parse(it->get<std::string>(), nullptr, false);
-    if (decoded.is_discarded()) return nullptr;
-    *it = std::move(decoded);
+    try {
+      *it = wireParse(it->get_ref<const std::string &>());
+    } catch (const WireError &) {
+      return nullptr;  // a damaged list reads as no lines, as a missing one does
+    }
   }
   return it->is_array() ? &*it : nullptr;
 }

@@ -1,7 +1,8 @@
 // Encryption states of a note item: the stored form it writes and the reading of it.
+#include "vxdoc/json_parse.h"
 #include "vxproto/aes.h"
 #include "vxproto/com_note_item.h"
-#include "vxdoc/json_parse.h"
+#include "vxproto/wire.h"
 
 #include <stdexcept>
 
@@ -56,7 +57,14 @@ void ComNoteItem::encDecrypt() {
       return;
     }
     if (!enc->is_string()) throw std::runtime_error("the cipher text is not a text");
-    Json plain = jsonParseLinear(aesDec(QString::fromStdString(enc->get<std::string>()), *password).toStdString());
+    const QString decrypted = aesDec(QString::fromStdString(enc->get<std::string>()), *password);
+    Json plain;
+    try {
+      plain = wireParse(decrypted.toStdString());
+    } catch (const WireError &e) {
+      // Its text names the byte, never the content: the note is still locked to whoever reads logs.
+      throw std::runtime_error(std::string("the decrypted content cannot be read: ") + e.what());
+    }
     if (!plain.is_object()) throw std::runtime_error("the decrypted content is not a JSON object");
     data = std::move(plain);
     docMigration();

@@ -2,6 +2,24 @@
 
 #include <limits>
 
+#include "vxdoc/json_deep.h"
+#include "vxdoc/json_parse.h"
+
+Json wireParse(std::string_view text) {
+  Json doc;
+  try {
+    doc = jsonParseLinear(text);
+  } catch (const Json::parse_error &e) {
+    // The parser's own text quotes what it read last, which may be a locked note's content.
+    throw WireError("the text is not JSON (reading stopped at byte " + std::to_string(e.byte) + ")");
+  } catch (const Json::exception &) {
+    throw WireError("the text is not JSON (a number is out of range)");  // "1e999"
+  }
+  if (jsonNestedDeeper(doc, kWireMaxDepth))
+    throw WireError("the text nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+  return doc;
+}
+
 void wireFail(const char *msg, const char *key, const std::string &what) {
   throw WireError(std::string(msg) + ": \"" + key + "\" " + what);
 }
@@ -47,14 +65,30 @@ QString TextCodec::read(const Json &v, const char *msg, const char *key) {
 
 Json MapCodec::read(const Json &v, const char *msg, const char *key) {
   if (!v.is_object()) wireFail(msg, key, std::string("is not ") + kKind);
-  return v;
+  if (jsonNestedDeeper(v, kWireMaxDepth))
+    wireFail(msg, key, "nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+  return jsonCopy(v);
+}
+
+Json MapCodec::write(const Json &v) {
+  if (jsonNestedDeeper(v, kWireMaxDepth))
+    throw WireError("a map to send nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+  return jsonCopy(v);
 }
 
 Json JsonTextCodec::read(const Json &v, const char *msg, const char *key) {
   if (!v.is_string()) wireFail(msg, key, std::string("is not ") + kKind);
-  Json doc = Json::parse(v.get_ref<const std::string &>(), nullptr, false);
-  if (doc.is_discarded()) wireFail(msg, key, "does not hold a JSON document");
-  return doc;
+  try {
+    return wireParse(v.get_ref<const std::string &>());
+  } catch (const WireError &) {
+    wireFail(msg, key, "does not hold a JSON document");
+  }
+}
+
+Json JsonTextCodec::write(const Json &v) {
+  if (jsonNestedDeeper(v, kWireMaxDepth))
+    throw WireError("a JSON text to send nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+  return v.dump();
 }
 
 QDateTime TimeCodec::read(const Json &v, const char *msg, const char *key) {

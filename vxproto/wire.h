@@ -21,8 +21,9 @@
 //
 // Readers never look at keys their table does not name. A failure throws WireError naming the
 // message and the key, so no half-read message escapes.
-#include "cobase/json.h"
 #include "cobase/code_value.h"
+#include "cobase/json.h"
+#include "vxdoc/json_depth.h"
 #include "vxproto/wire_error.h"
 #include "vxproto/wire_time.h"
 
@@ -31,8 +32,22 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 #include <type_traits>
 #include <vector>
+
+// ---- values ----
+
+/// Levels of maps and lists a value in a message may have: room for the deepest document the
+/// note reader takes (a line map and its list of children are two levels per line, and a
+/// line's own values nest within it) and for the message's levels around it.
+inline constexpr int kWireMaxDepth = 2 * kMaxLineDepth + kMaxValueDepth + 8;
+
+/// `text` (a message, or a JSON text inside one) parsed in time linear in its keys and without
+/// recursion. Malformed text, a number beyond a real number's range, or nesting deeper than
+/// kWireMaxDepth throws WireError (naming the byte where reading stopped); the error never
+/// quotes the text.
+Json wireParse(std::string_view text);
 
 // ---- errors ----
 
@@ -60,17 +75,19 @@ struct TextCodec {
   static Json write(const QString &v) { return v.toStdString(); }
 };
 
+// A map of any depth up to kWireMaxDepth, copied and checked without recursion: deeper ones are
+// refused both ways, so nothing copies, compares or writes it recursively later.
 struct MapCodec {
   static constexpr const char *kKind = "a map";
   static Json read(const Json &v, const char *msg, const char *key);
-  static Json write(const Json &v) { return v; }
+  static Json write(const Json &v);
 };
 
 // A Json member that travels as the text of its JSON document ("d_attr", "d_data").
 struct JsonTextCodec {
   static constexpr const char *kKind = "a JSON text";
   static Json read(const Json &v, const char *msg, const char *key);
-  static Json write(const Json &v) { return v.dump(); }
+  static Json write(const Json &v);
 };
 
 // Epoch seconds read as a local date-time.

@@ -12,6 +12,7 @@
 
 #include "cobase/coYaml.h"
 #include "cobase/single.h"
+#include "vxdoc/json_parse.h"
 #include "vxstore/safe_file.h"
 
 namespace {
@@ -122,8 +123,15 @@ QCoro::Task<> Setting::init() {
 std::optional<Json> Setting::prefLoad() {
   const QString path = QDir(appDataPath()).filePath(QStringLiteral("pref.json"));
   if (!QFile::exists(path)) return std::nullopt;
-  const Json doc = Json::parse(safeFileRead(path).toStdString(), nullptr, false);
-  if (doc.is_discarded()) damaged(path, QStringLiteral("not JSON"));
+  Json doc;
+  try {
+    doc = jsonParseLinear(safeFileRead(path).toStdString());
+  } catch (const Json::parse_error &e) {
+    // The byte, not the parser's excerpt: the file holds the protected login cookie.
+    damaged(path, QStringLiteral("not JSON (reading stopped at byte %1)").arg(e.byte));
+  } catch (const Json::exception &) {
+    damaged(path, QStringLiteral("not JSON (a number is out of range)"));
+  }
   if (!doc.is_object() || !doc.contains("json") || !doc["json"].is_object())
     damaged(path, QStringLiteral("no object \"json\""));
   return doc["json"];

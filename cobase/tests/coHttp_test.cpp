@@ -30,6 +30,7 @@ TEST(HttpPost, AnswersTheBodyOf2xxAndRaisesHttpErrorOtherwise) {
       {200, "text/plain; charset=iso-8859-1", "caf\xe9", "caf\xc3\xa9"},
       {200, "text/plain", "caf\xc3\xa9", "caf\xc3\xa9"},
       {300, "text/plain", "choose", "HttpError[code:300] - choose"},
+      {302, "text/plain", "moved", "HttpError[code:302] - moved"},
       {400, "application/json", R"({"err":"bad"})", R"(HttpError[code:400] - {"err":"bad"})"},
       {404, "text/plain", "not found", "HttpError[code:404] - not found"},
       {407, "text/plain", "proxy", "HttpError[code:407] - proxy"},

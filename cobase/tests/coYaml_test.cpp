@@ -106,9 +106,33 @@ INSTANTIATE_TEST_SUITE_P(
         RoundTripCase{"HugeReal", 1e100}, RoundTripCase{"LongReal", 1e20},
         RoundTripCase{"TinyReal", -1.5e-300}, RoundTripCase{"True", true}, RoundTripCase{"False", false},
         RoundTripCase{"Absent", nullptr}, RoundTripCase{"EmptyMap", Json::object()},
-        RoundTripCase{"EmptyList", Json::array()},
+        RoundTripCase{"EmptyList", Json::array()}, RoundTripCase{"Nul", std::string("a\0b", 3)},
+        RoundTripCase{"Infinity", std::numeric_limits<double>::infinity()},
+        RoundTripCase{"NegativeInfinity", -std::numeric_limits<double>::infinity()},
         RoundTripCase{"NestedMap", {{"x", {1, "two", {{"y", Json::array()}}}}, {"e", Json::object()}}},
         RoundTripCase{"NestedList", Json::array({Json::array({Json::array({"deep"})}), {{"k", "v"}}})}));
+
+// Keys the core schema would read as something else, or that YAML would split, are quoted;
+// a plain word stays bare.
+TEST(YamlWrite, EveryKeyReadsBackAsTheSameText) {
+  const char *const keys[] = {"1",    "-7", "1.5", "0x1F",           "true",  "null", "~",     "",
+                              "a: b", "#c", "- x", "key with space", " lead", "x\ny", "\"q\"", "한글",
+                              "&a",   "*a", "[1]"};
+  for (const char *key : keys) {
+    const Json map = {{key, 1}, {"plain_key.x-y", {{key, "v"}}}};
+    const std::string text = yaml2str(map).toStdString();
+    EXPECT_EQ(load(text).dump(), map.dump()) << text;
+  }
+  EXPECT_EQ(yaml2str({{"plain_key.x-y", 1}, {"1", 2}}), "plain_key.x-y: 1\n\"1\": 2");
+}
+
+TEST(YamlWrite, WhatCannotReadBackIsRefused) {
+  EXPECT_NE(errorOf(yamlSave({{"r", std::numeric_limits<double>::quiet_NaN()}}, "unused.yml"))
+                .find("\"not a number\" cannot be written"),
+            std::string::npos);
+  EXPECT_NE(errorOf(yamlSave({{"t", "caf\xe9"}}, "unused.yml")).find("the text is not valid UTF-8"),
+            std::string::npos);
+}
 
 TEST(YamlLoad, MergesIntoDefaults) {
   const Json defaults = {{"a", {{"x", 1}, {"y", 2}}}, {"b", {1}}, {"keep", "me"}};
@@ -118,7 +142,7 @@ TEST(YamlLoad, MergesIntoDefaults) {
 
 TEST(YamlLoad, ReadsPlainScalarsByTheCoreSchema) {
   const Json got = load(
-      "i: 12\nplus: +5\noct: 0o17\nhex: 0x1F\nbig: 18446744073709551615\nhuge: 123456789012345678901\n"
+      "i: 12\nplus: +5\noct: 0o17\nhex: 0x1F\nbig: 18446744073709551615\n"
       "r: 1.25\ne: 1e3\ndot: .5\ninf: -.inf\nt: True\nf: FALSE\nn: ~\nempty:\nyes: yes\nword: hello\n"
       "q: '12'\nblock: |\n  two\n  lines\n");
   EXPECT_EQ(got.dump(), Json({{"i", 12},
@@ -126,7 +150,6 @@ TEST(YamlLoad, ReadsPlainScalarsByTheCoreSchema) {
                               {"oct", 15},
                               {"hex", 31},
                               {"big", std::numeric_limits<uint64_t>::max()},
-                              {"huge", 123456789012345678901.0},
                               {"r", 1.25},
                               {"e", 1000.0},
                               {"dot", 0.5},
@@ -248,6 +271,12 @@ std::string laughs(int levels, int width) {
   return out;
 }
 
+std::string repeated(const std::string &piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 std::string nestedLists(size_t depth) {
   return "a: " + std::string(depth - 1, '[') + std::string(depth - 1, ']');
 }
@@ -267,6 +296,20 @@ TEST(YamlLoad, HostileTextsFailClearlyAndKeepTheDefaults) {
       {"an integer beyond every real", "n: " + std::string(400, '9'), "line 1, column 4: the number 999"},
       {"lists nested too deep", nestedLists(kYamlMaxDepth + 1), "nests deeper than 128 levels"},
       {"maps nested too deep", nestedMaps(kYamlMaxDepth), "nests deeper than 128 levels"},
+      {"aliases of one long text",
+       "t: &t \"" + std::string(1 << 16, 'x') + "\"\nl: [" + repeated("*t, ", 300) + "]",
+       "aliases expand to more than 16777216 bytes"},
+      {"a double quote left open before a line break", "z: 1\na: \"abc\n",
+       "line 2, column 4: a quoted text is not closed"},
+      {"a single quote left open", "a: 'it''s\nb: 1\n", "a quoted text is not closed"},
+      {"a 31-digit integer", "n: 1234567890123456789012345678901",
+       "line 1, column 4: the number 1234567890123456789012345678901 is out of range"},
+      {"not a number", "n: .nan", "line 1, column 4: \".nan\" (not a number) cannot be read"},
+      {"a second document", "a: 1\n---\nb: 2\n", "line 2, column 1: a second document follows the first"},
+      {"a NUL in a plain scalar", std::string("a: x\0y\n", 7),
+       "YAML at line 1: the text holds the control character U+0000"},
+      {"an escape character", "a: 1\nb: \x1b[0m\n",
+       "YAML at line 2: the text holds the control character U+001B"},
   };
   for (const HostileYaml &c : cases) {
     const Json before = {{"a", {{"x", 1}}}, {"z", 0}};
@@ -326,9 +369,12 @@ TEST(YamlLoad, ManyKeysLoadIntoManyDefaults) {
   constexpr int kKeys = 100'000;
   std::string text;
   Json defaults = Json::object();
+  // The defaults are appended directly: setting a new key through operator[] searches the keys
+  // before it, and the setup alone would take seconds.
+  auto &entries = defaults.get_ref<Json::object_t &>();
   for (int i = 0; i < kKeys; ++i) {
     text += "k" + std::to_string(i) + ": " + std::to_string(i) + "\n";
-    defaults["d" + std::to_string(i)] = -1;
+    entries.Container::emplace_back("d" + std::to_string(i), -1);
   }
   defaults["k7"] = "old";
   runTask(yamlLoadInto(defaults, QString::fromStdString(text)));

@@ -68,9 +68,6 @@ struct HostileAnswer {
   QByteArray answer;
   std::string error;  // a part of the error's text; empty: the download succeeds with kText
   qint64 maxBytes = 1 << 20;
-  // Only downloads read their answer through our own framing; command answers come through
-  // Qt's client, which takes these for whole bodies.
-  bool downloadsOnly = false;
 };
 
 struct HostileAnswers : ::testing::Test {
@@ -92,12 +89,12 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
   const QByteArray gz = gzip(kText);
   const std::vector<HostileAnswer> cases = {
       {"chunked, closed before the last chunk",
-       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).chopped(5)), "cut short", 1 << 20, true},
+       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).chopped(5)), "cut short"},
       {"chunked, closed inside a chunk",
-       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).left(100)), "cut short", 1 << 20, true},
+       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).left(100)), "cut short"},
       {"chunked, unreadable chunk size",
        ok("Transfer-Encoding: chunked\r\n", chunked({kText.left(10)}).chopped(5) + "zz\r\n" + kText + "\r\n0\r\n\r\n"),
-       "chunk size line", 1 << 20, true},
+       "chunk size line"},
       {"length longer than the body", ok("Content-Length: 5000\r\n", kText.left(100)), ""},
       {"gzip that is not gzip", ok("Content-Encoding: gzip\r\n", "plain text, not gzip"), "cannot be decoded"},
       {"gzip cut short", ok("Content-Encoding: gzip\r\n", gz.left(gz.size() / 2)), "cut short"},
@@ -118,6 +115,11 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
                                                                                    QByteArray(700'000, 'y')})),
        "larger than 1048576 bytes"},
       {"length over the cap", ok("Content-Length: 1099511627776\r\n", "abc"), "larger than 1048576 bytes"},
+      {"a thousandfold gzip within the cap",
+       ok("Content-Encoding: gzip\r\n", gzip(QByteArray(32 << 20, '\0'))),
+       "unpacks to more than 100 times its size", qint64(1) << 30},
+      {"chunked, an empty chunk-size line", ok("Transfer-Encoding: chunked\r\n", "\r\n" + chunked({kText})),
+       "chunk size line"},
   };
   const std::vector<HostileAnswer> sound = {
       {"plain", ok("", kText), ""},
@@ -139,9 +141,7 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
       const std::string bufError = errorOf(httpDownloadBuf(server.url("/f"), limits));
       HttpConn conn;
       const std::string postError = errorOf(conn.httpPost(QUrl(server.url("/cmd")), "{}", c.maxBytes));
-      std::vector<std::string> errors = {fileError, bufError};
-      if (!c.downloadsOnly) errors.push_back(postError);
-      for (const std::string &error : errors) {
+      for (const std::string &error : {fileError, bufError, postError}) {
         if (!fails)
           EXPECT_EQ(error, "no error") << c.what;
         else if (c.error.empty())

@@ -370,6 +370,26 @@ TEST(NoteEncryption, EncryptSaveLockUnlock) {
   EXPECT_FALSE(reloaded->attr.contains("enc"));
 }
 
+// The right password on plain text that does not read as a note: the error says so and where,
+// and quotes none of the text (it is still locked to whoever reads the error in a log).
+TEST(NoteEncryption, AnUnreadableDecryptionQuotesNoneOfTheText) {
+  const char *const plains[] = {
+      "secret words, not JSON",
+      R"({"root":{"u":1,"c":["secret words)",
+      R"({"root":{"u":1,"c":["secret words"]}} secret words)",
+      R"(["secret words"])",
+  };
+  for (const char *plain : plains) {
+    auto item = loaded(R"({"name":"n","ver":3,"enc":true})",
+                       Json{{"enc", aesEnc(QString::fromUtf8(plain), "pw").toStdString()}}.dump().c_str());
+    item->password = "pw";
+    const std::string error = throwsText([&] { item->encDecrypt(); });
+    EXPECT_NE(error, "no error") << plain;
+    EXPECT_EQ(error.find("secret"), std::string::npos) << error;
+    EXPECT_TRUE(item->isLocked()) << plain;
+  }
+}
+
 TEST(NoteEncryption, AWrongPasswordLeavesTheNoteLocked) {
   auto item = loaded(R"({"name":"n","ver":3})", R"({"root":{"u":1}})");
   item->encDoEncrypt("right");

@@ -47,7 +47,8 @@ TEST_F(SettingTest, ADamagedPrefJsonFailsTheStartNamingTheFileAndIsLeftAsItWas) 
     const char *text;
     const char *reason;
   };
-  for (const Case &c : {Case{"{oops", "not JSON"}, Case{R"({"other":{}})", "no object \"json\""},
+  for (const Case &c : {Case{"{oops", "not JSON"}, Case{R"({"json":{"darkMode":1e999}})", "not JSON"},
+                        Case{R"({"other":{}})", "no object \"json\""},
                         Case{R"({"json":{"serverName":3}})", "\"serverName\" is not a text"},
                         Case{R"({"json":{"serverName":"prod","darkMode":"yes"}})", "\"darkMode\" is not a boolean"}}) {
     writeFile(dataFile("pref.json"), c.text);

@@ -1,0 +1,31 @@
+#!/usr/bin/env bash
+# Runs every libFuzzer target of a VX_FUZZ build for a while, each on a fresh copy of its
+# committed seeds (new inputs it finds stay in a temporary folder, the seeds are never
+# changed). A crash, leak, undefined behaviour or time-out stops with the target's report and
+# leaves the input that caused it in the current folder ("crash-...", "timeout-...").
+# Usage: scripts/fuzz.sh <fuzz build folder> [seconds per target, default 5]
+set -euo pipefail
+
+build_dir=${1:?usage: scripts/fuzz.sh <fuzz build folder> [seconds]}
+seconds=${2:-5}
+list="$build_dir/fuzzers.tsv"
+[ -f "$list" ] || { echo "fuzz: $list not found (configure with -DVX_FUZZ=ON)" >&2; exit 1; }
+
+failed=0
+while IFS=$'\t' read -r name seeds; do
+  binary=$(find "$build_dir" -type f -name "$name" -perm -u+x | head -n 1)
+  [ -n "$binary" ] || { echo "fuzz: $name is not built" >&2; exit 1; }
+  corpus=$(mktemp -d)
+  # -timeout: one input taking longer than 10 s is a finding; -rss_limit_mb: so is 2 GB of memory.
+  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      "$corpus" "$seeds" >"$corpus.log" 2>&1; then
+    echo "fuzz: $name: $(grep -Eo 'Done [0-9]+ runs' "$corpus.log" | tail -n 1) in ${seconds} s, no finding"
+  else
+    echo "fuzz: $name found a fault:" >&2
+    tail -n 40 "$corpus.log" >&2
+    failed=1
+  fi
+  rm -rf "$corpus" "$corpus.log"
+done <"$list"
+exit $failed

@@ -1,0 +1,95 @@
+// Hostile message values: maps nested far deeper than any document, JSON texts that are not
+// JSON or nest as deep. Each is refused with an error naming the class and the key, without
+// recursion, whatever the depth; values within the limit read and write back unchanged.
+#include <gtest/gtest.h>
+
+#include "vxdoc/json_deep.h"
+#include "vxdoc/json_parse.h"
+#include "vxproto/cmd_index.h"
+#include "vxproto/tests/throws_text.h"
+
+namespace {
+
+// {"a":{"a":...{"a":1}...}} with `depth` maps.
+std::string nestedText(int depth) {
+  std::string out;
+  for (int i = 0; i < depth; ++i) out += "{\"a\":";
+  return out + "1" + std::string(size_t(depth), '}');
+}
+
+// A "joint" command whose "note" map holds `note`; built without a recursive copy.
+Json jointWith(Json note) {
+  Json cmd = {{"nid", "n"}, {"join", true}};
+  cmd["note"] = std::move(note);
+  return cmd;
+}
+
+struct DeepCase {
+  const char *what;
+  int depth;      // maps in the "note" value
+  bool readable;  // within kWireMaxDepth, the message's own map included
+};
+
+TEST(WireHostile, DeepMapsAreRefusedWithoutRecursionAndShallowerOnesTravel) {
+  const std::vector<DeepCase> cases = {
+      {"a million deep (6 MB)", 1'000'000, false},
+      {"100,000 deep", 100'000, false},
+      {"one level over the limit", kWireMaxDepth + 1, false},
+      {"at the limit", kWireMaxDepth, true},
+      {"as deep as a deep note", 2 * kMaxLineDepth, true},
+  };
+  for (const DeepCase &c : cases) {
+    const Json cmd = jointWith(jsonParseLinear(nestedText(c.depth)));
+    const std::string error = throwsText([&] { CmdJoint::fromJson(cmd); });
+    if (!c.readable) {
+      EXPECT_EQ(error, "CmdJoint: \"note\" nests deeper than " + std::to_string(kWireMaxDepth) + " levels")
+          << c.what;
+      continue;
+    }
+    ASSERT_EQ(error, "no error") << c.what;
+    const Json written = CmdJoint::fromJson(cmd).toJson();
+    EXPECT_TRUE(jsonEqual(written["note"], cmd["note"])) << c.what;
+  }
+}
+
+TEST(WireHostile, AMapTooDeepToReadIsNotWrittenEither) {
+  CmdJoint joint;
+  joint.nid = "n";
+  joint.note = jsonParseLinear(nestedText(100'000));
+  EXPECT_EQ(throwsText([&] { joint.toJson(); }),
+            "a map to send nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+}
+
+struct TextCase {
+  const char *what;
+  std::string attr;  // the "attr" JSON text of a chat message
+  const char *error;
+};
+
+TEST(WireHostile, JsonTextsThatAreNotJsonOrTooDeepAreRefused) {
+  const std::vector<TextCase> cases = {
+      {"cut short", R"({"msgT":"secret)", "CmdChatAdd: \"attr\" does not hold a JSON document"},
+      {"a million deep", nestedText(1'000'000), "CmdChatAdd: \"attr\" does not hold a JSON document"},
+      {"trailing text", R"({"msgT":"t"} and more)", "CmdChatAdd: \"attr\" does not hold a JSON document"},
+      {"a number beyond every real", R"({"msgT":5E555})", "CmdChatAdd: \"attr\" does not hold a JSON document"},
+      {"a repeated key keeps its place and the last value", R"({"msgT":"a","x":1,"msgT":"b"})", ""},
+  };
+  for (const TextCase &c : cases) {
+    const Json cmd = {{"roomUid", 1}, {"pid", 0}, {"attr", c.attr}, {"data", "{}"}};
+    const std::string error = throwsText([&] { CmdChatAdd::fromJson(cmd); });
+    if (*c.error) {
+      EXPECT_EQ(error, c.error) << c.what;
+      continue;
+    }
+    ASSERT_EQ(error, "no error") << c.what;
+    EXPECT_EQ(CmdChatAdd::fromJson(cmd).attr.dump(), R"({"msgT":"b","x":1})") << c.what;
+  }
+}
+
+TEST(WireHostile, ParseErrorsNameTheByteAndQuoteNothing) {
+  const std::string error = throwsText([] { wireParse(R"({"pw":"hunter2" oops})"); });
+  EXPECT_EQ(error, "the text is not JSON (reading stopped at byte 17)");
+  EXPECT_EQ(throwsText([] { wireParse("5E555"); }), "the text is not JSON (a number is out of range)");
+}
+
+}  // namespace
