@@ -1,8 +1,10 @@
 #include "vxserver/http_front.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "vxserver/files.h"
@@ -102,14 +104,21 @@ class HttpFront::Conn : public QObject {
     }
     const QByteArray bytes = socket_->readAll();
     if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
-        HttpRequestReader::State::body)
+            HttpRequestReader::State::body &&
+        !busy_)
       timer_->start(limits().bodyIdleMs);
-    while (reader_.state() == HttpRequestReader::State::done) {
+    pump();
+  }
+
+  // Answers the requests that are complete, in order; a command whose work runs on the pool
+  // holds back the ones after it.
+  void pump() {
+    while (!busy_ && reader_.state() == HttpRequestReader::State::done) {
       timer_->stop();
       answer(reader_.take());
-      timer_->start(limits().headerTimeoutMs);
+      if (!busy_) timer_->start(limits().headerTimeoutMs);
     }
-    if (reader_.state() == HttpRequestReader::State::failed) {
+    if (!busy_ && reader_.state() == HttpRequestReader::State::failed) {
       front_.log_("http refused status=" + std::to_string(reader_.failStatus()));
       respond(reader_.failStatus(), "text/plain", "", {}, true);
     }
@@ -183,6 +192,19 @@ class HttpFront::Conn : public QObject {
     front_.log_("http status=404");
   }
 
+  void cmdDone(const Router::Outcome &o, size_t in, const QElapsedTimer &t, bool close) {
+    respond(200, "application/json; charset=utf-8", o.body, {}, close);
+    front_.log_("cmd type=" + o.type + " uid=" + std::to_string(o.uid) + " gid=" + std::to_string(o.gid) +
+                " code=" + o.code + " bytes=" + std::to_string(in) + "/" + std::to_string(o.body.size()) +
+                " ms=" + std::to_string(t.elapsed()));
+    if (!busy_) return;
+    busy_ = false;
+    if (socket_->state() == QAbstractSocket::ConnectedState && !close) {
+      timer_->start(limits().headerTimeoutMs);
+      pump();
+    }
+  }
+
   void respond(int status, const char *type, const std::string &body, const std::string &extra, bool close) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
                        "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -200,14 +222,24 @@ class HttpFront::Conn : public QObject {
   HttpRequestReader reader_;
   QTimer *timer_;
   bool fresh_ = true;
+  bool busy_ = false;  // a command's work is on the pool
 };
 
 HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
-    : QObject(parent), router_(router), hub_(hub), log_(std::move(log)), server_(new QTcpServer(this)) {
+    : QObject(parent),
+      router_(router),
+      hub_(hub),
+      log_(std::move(log)),
+      server_(new QTcpServer(this)),
+      pool_(new QThreadPool(this)) {
+  // Two workers: password hashes never hold up the event loop, nor more than two cores.
+  pool_->setMaxThreadCount(2);
   connect(server_, &QTcpServer::pendingConnectionAvailable, this, &HttpFront::onConnection);
 }
 
-HttpFront::~HttpFront() = default;
+HttpFront::~HttpFront() {
+  pool_->waitForDone();
+}
 
 bool HttpFront::listen(const QHostAddress &address, quint16 port, QString *error) {
   if (server_->listen(address, port)) return true;
