@@ -160,10 +160,17 @@ Router::Outcome Router::complete(Pending &p) {
 void Router::finish(Outcome &out, Ctx &ctx, const std::function<Json()> &run) {
   try {
     const Json reply = run();
-    if (reply.is_null()) return;  // deferred: the rest comes later
-    out.body = reply.dump();
-    const auto code = reply.find("syncId");
-    out.code = code != reply.end() && code->is_number_integer() ? std::to_string(code->get<int64_t>()) : "ok";
+    if (ctx.rawReply) {
+      out.body = std::move(*ctx.rawReply);
+      out.code = ctx.logCode.empty() ? "ok" : ctx.logCode;
+    } else if (reply.is_null()) {
+      return;  // deferred: the rest comes later
+    } else {
+      out.body = reply.dump();
+      const auto code = reply.find("syncId");
+      out.code =
+          code != reply.end() && code->is_number_integer() ? std::to_string(code->get<int64_t>()) : "ok";
+    }
     for (const Notice &n : ctx.notices) services_.bus.publish(n);
     if (ctx.revokedUid) services_.bus.sessionsChanged(*ctx.revokedUid);
   } catch (const ApiError &e) {
