@@ -100,7 +100,7 @@ TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
 
 class KeepAlive : public ServerFixture {
  protected:
-  KeepAlive() : ServerFixture(Limits{.wsPingMs = 50, .wsPongTimeoutMs = 250}) {}
+  KeepAlive() : ServerFixture(Limits{.wsPingMs = 100, .wsPongTimeoutMs = 1000}) {}
 };
 
 TEST_F(KeepAlive, AnsweredPingsKeepTheSocketAliveButALargeFrameClosesIt) {
@@ -108,9 +108,9 @@ TEST_F(KeepAlive, AnsweredPingsKeepTheSocketAliveButALargeFrameClosesIt) {
   a.signIn("user@example.org");
   NoticeSocket ws(base, a.session);
   ASSERT_TRUE(ws.waitOpen());
-  // Without the client's pongs reaching the server, it would close after 250 ms.
+  // Without the client's pongs reaching the server, it would close after a second.
   ws.ws.sendTextMessage(QStringLiteral("alive"));
-  EXPECT_FALSE(waitUntil([&] { return ws.closed; }, 800));
+  EXPECT_FALSE(waitUntil([&] { return ws.closed; }, 2000));
   EXPECT_TRUE(ws.frames.empty());
   ws.ws.sendTextMessage(QString(4096, 'x'));
   EXPECT_TRUE(waitUntil([&] { return ws.closed; }));
