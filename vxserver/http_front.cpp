@@ -103,6 +103,11 @@ class HttpFront::Conn : public QObject {
       fresh_ = false;
     }
     const QByteArray bytes = socket_->readAll();
+    // The first byte of the next request starts its head's time-out.
+    if (idle_ && !bytes.isEmpty()) {
+      idle_ = false;
+      timer_->start(limits().headerTimeoutMs);
+    }
     if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
             HttpRequestReader::State::body &&
         !busy_)
@@ -116,12 +121,19 @@ class HttpFront::Conn : public QObject {
     while (!busy_ && reader_.state() == HttpRequestReader::State::done) {
       timer_->stop();
       answer(reader_.take());
-      if (!busy_) timer_->start(limits().headerTimeoutMs);
+      if (!busy_) waitForNext();
     }
     if (!busy_ && reader_.state() == HttpRequestReader::State::failed) {
       front_.log_("http refused status=" + std::to_string(reader_.failStatus()));
       respond(reader_.failStatus(), "text/plain", "", {}, true);
     }
+  }
+
+  // A kept-alive connection waits for its next request longer than a head may take, so that a
+  // client reusing it rarely meets a close in flight.
+  void waitForNext() {
+    idle_ = true;
+    timer_->start(limits().keepAliveIdleMs);
   }
 
   void handOver() {
@@ -200,7 +212,7 @@ class HttpFront::Conn : public QObject {
     if (!busy_) return;
     busy_ = false;
     if (socket_->state() == QAbstractSocket::ConnectedState && !close) {
-      timer_->start(limits().headerTimeoutMs);
+      waitForNext();
       pump();
     }
   }
@@ -223,6 +235,7 @@ class HttpFront::Conn : public QObject {
   QTimer *timer_;
   bool fresh_ = true;
   bool busy_ = false;  // a command's work is on the pool
+  bool idle_ = false;  // between requests of a kept-alive connection
 };
 
 HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)

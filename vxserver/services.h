@@ -71,6 +71,7 @@ struct Limits {
   int reportsPerHour = 3;
   int64_t transferTokenSec = 600;
   int headerTimeoutMs = 10'000;
+  int keepAliveIdleMs = 120'000;
   int bodyIdleMs = 30'000;
   int wsPingMs = 30'000;
   int wsPongTimeoutMs = 90'000;
