@@ -192,5 +192,34 @@ TEST_F(Conformance, FilesGoUpAndComeBackByTheirKey) {
   EXPECT_EQ(got.body, bytes);
 }
 
+class SlowHash : public ServerFixture {
+ protected:
+  SlowHash() : ServerFixture({}, PwHashCost::interactive()) {}
+};
+
+TEST_F(SlowHash, PasswordHashingLeavesTheEventLoopFree) {
+  ProtoClient a(base), b(base);
+  a.session = a.send(CmdHttpInit{}).session;
+  ASSERT_EQ(b.get(base + "/cmd").status, 200);  // its connection is open before the hashing starts
+  CmdReg reg;
+  reg.email = "slow@example.org";
+  reg.authen = "password1";
+  Json cmd = reg.toJson();
+  cmd["session"] = a.session->toStdString();
+  QNetworkRequest req{QUrl(base + "/cmd")};
+  req.setHeader(QNetworkRequest::ContentTypeHeader, "application/json");
+  // Two sign-ups hash at once on the pool while a probe is answered.
+  QNetworkReply *first = a.nam.post(req, QByteArray::fromStdString(cmd.dump()));
+  cmd["email"] = "slow2@example.org";
+  QNetworkReply *second = a.nam.post(req, QByteArray::fromStdString(cmd.dump()));
+  QNetworkReply *probe = b.nam.get(QNetworkRequest{QUrl(base + "/cmd")});
+  ASSERT_TRUE(waitUntil([&] { return probe->isFinished(); }, 10000));
+  EXPECT_FALSE(first->isFinished() || second->isFinished()) << allLog();
+  ASSERT_TRUE(waitUntil([&] { return first->isFinished() && second->isFinished(); }, 20000));
+  EXPECT_EQ(Json::parse(first->readAll().toStdString()), Json::object());
+  EXPECT_EQ(Json::parse(second->readAll().toStdString()), Json::object());
+  for (QNetworkReply *r : {first, second, probe}) r->deleteLater();
+}
+
 }  // namespace
 }  // namespace vxserver

@@ -98,6 +98,22 @@ TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
   EXPECT_TRUE(waitUntil([&] { return wsB.closed; }));
 }
 
+TEST_F(Notices, AUserHasAtMostTenSockets) {
+  ProtoClient a(base);
+  a.signIn("user@example.org");
+  std::vector<std::unique_ptr<NoticeSocket>> open;
+  for (int i = 0; i < 10; ++i) {
+    open.push_back(std::make_unique<NoticeSocket>(base, a.session));
+    ASSERT_TRUE(open.back()->waitOpen());
+  }
+  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 10; }));
+  NoticeSocket eleventh(base, a.session);
+  const std::optional<Json> frame = eleventh.next();
+  ASSERT_TRUE(frame);
+  EXPECT_EQ((*frame)["errCode"], "noSession");
+  EXPECT_EQ(server->hub().openSockets(), 10);
+}
+
 class KeepAlive : public ServerFixture {
  protected:
   KeepAlive() : ServerFixture(Limits{.wsPingMs = 100, .wsPongTimeoutMs = 1000}) {}
