@@ -154,7 +154,7 @@ class HttpFront::Conn : public QObject {
   void answer(const HttpRequest &r) {
     QElapsedTimer t;
     t.start();
-    const bool close = r.field("connection") == "close";
+    const bool close = QByteArray::fromStdString(r.field("connection")).toLower() == "close";
     if (r.target == "/cmd" && r.method == "GET") {
       respond(200, "text/plain", "ok", {}, close);
       front_.log_("probe status=200");

@@ -59,9 +59,16 @@ void WsHub::onConnection() {
     int open = 0;
     for (const Peer &p : peers_)
       if (s && p.uid == s->uid) ++open;
-    if (!s || s->uid == 0 || open >= limits_.wsMaxSocketsPerUser) {
+    if (!s || s->uid == 0) {
       log_("ws refused");
       refuse(ws);
+      continue;
+    }
+    // Over the cap the session is still good: close without "noSession", which would make the
+    // client sign in all over again.
+    if (open >= limits_.wsMaxSocketsPerUser) {
+      log_("ws over the socket cap uid=" + std::to_string(s->uid));
+      ws->close(QWebSocketProtocol::CloseCodePolicyViolated);
       continue;
     }
     Peer p{ws, hash, s->uid, clock_.nowMs()};

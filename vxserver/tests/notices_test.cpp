@@ -108,9 +108,8 @@ TEST_F(Notices, AUserHasAtMostTenSockets) {
   }
   ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 10; }));
   NoticeSocket eleventh(base, a.session);
-  const std::optional<Json> frame = eleventh.next();
-  ASSERT_TRUE(frame);
-  EXPECT_EQ((*frame)["errCode"], "noSession");
+  EXPECT_TRUE(waitUntil([&] { return eleventh.closed; }));
+  EXPECT_TRUE(eleventh.frames.empty());
   EXPECT_EQ(server->hub().openSockets(), 10);
 }
 
