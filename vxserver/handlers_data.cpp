@@ -210,14 +210,15 @@ Json cmdActAd(Env &env, const CmdArgs &a, Ctx &ctx) {
   item.dKey = a.optText("d_key");
   item.attr = a.jsonObjectText("d_attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   item.data = a.jsonObjectText("d_data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
-  const GroupRow g = resolveGroup(env, ctx, groupUid);
-  item.gid = g.gid;
   item.owner = ctx.uid();
   item.rev = 1;
   if (item.uid.empty()) item.uid = randomAlnum(21);
 
   Json reply;
+  // The group is read in the push's own transaction, as every other row it decides by.
   env.s.store.transaction([&] {
+    const GroupRow g = resolveGroup(env, ctx, groupUid);
+    item.gid = g.gid;
     // The client takes "dataId" before it reads the code, so even a dropped add gets a real id.
     if (!knownType(item.type) || g.kind == GroupKind::global) {
       reply = Json{
@@ -252,10 +253,9 @@ Json cmdActMd(Env &env, const CmdArgs &a, Ctx &ctx) {
   const int64_t mts = a.integer("d_mts");
   const std::string attr = a.jsonObjectText("d_attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   const std::string data = a.jsonObjectText("d_data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
-  const GroupRow g = resolveGroup(env, ctx, groupUid);
-
   Json reply;
   env.s.store.transaction([&] {
+    const GroupRow g = resolveGroup(env, ctx, groupUid);
     std::optional<ItemRow> item = env.s.store.item(g.gid, dataId);
     if (!knownType(type) || g.kind == GroupKind::global || !item || item->type != type) {
       reply = actReply(kDropped, item ? item->rev : 0);
@@ -297,10 +297,9 @@ Json cmdActDt(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string type = a.text("d_type");
   const int64_t dataId = a.integer("d_dataId");
   a.text("d_uid");
-  const GroupRow g = resolveGroup(env, ctx, groupUid);
-
   Json reply;
   env.s.store.transaction([&] {
+    const GroupRow g = resolveGroup(env, ctx, groupUid);
     std::optional<ItemRow> item = env.s.store.item(g.gid, dataId);
     if (!knownType(type) || g.kind == GroupKind::global) {
       reply = actReply(kDropped, 0);

@@ -32,6 +32,9 @@ WsHub::~WsHub() {
 }
 
 void WsHub::adopt(QTcpSocket *socket) {
+  // Held by the hub until the handshake's socket takes it over, so that one still shaking hands
+  // when the hub goes is not left behind.
+  socket->setParent(this);
   server_->handleConnection(socket);
   // The handshake may already wait in the socket's buffer: let the server read it now.
   if (socket->bytesAvailable() > 0)
