@@ -161,12 +161,28 @@ class HttpFront::Conn : public QObject {
       return;
     }
     if (r.target == "/cmd" && r.method == "POST") {
-      const Router::Outcome o =
-          front_.router_.handle(r.body, socket_->peerAddress().toString().toStdString());
-      respond(200, "application/json; charset=utf-8", o.body, {}, close);
-      front_.log_("cmd type=" + o.type + " uid=" + std::to_string(o.uid) + " gid=" + std::to_string(o.gid) +
-                  " code=" + o.code + " bytes=" + std::to_string(r.body.size()) + "/" +
-                  std::to_string(o.body.size()) + " ms=" + std::to_string(t.elapsed()));
+      auto started = front_.router_.begin(r.body, socket_->peerAddress().toString().toStdString());
+      if (Router::Outcome *o = std::get_if<Router::Outcome>(&started)) {
+        cmdDone(*o, r.body.size(), t, close);
+        return;
+      }
+      // Password hashing runs on the pool; the reply follows on this thread.
+      busy_ = true;
+      auto pending = std::get<std::shared_ptr<Router::Pending>>(started);
+      HttpFront *front = &front_;
+      QPointer<Conn> self(this);
+      const size_t in = r.body.size();
+      front->pool_->start([pending, front, self, in, t, close] {
+        pending->runWork();
+        QMetaObject::invokeMethod(
+            front,
+            [pending, front, self, in, t, close] {
+              // The command completes even when its connection is gone: a sign-up stands.
+              const Router::Outcome o = front->router_.complete(*pending);
+              if (self) self->cmdDone(o, in, t, close);
+            },
+            Qt::QueuedConnection);
+      });
       return;
     }
     if (r.method == "POST" && r.target.rfind("/file/up/", 0) == 0) {
