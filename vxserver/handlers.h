@@ -2,6 +2,8 @@
 // The command handlers: (command, context) -> reply, over the Store and the other services.
 // Each runs its writes in one transaction and leaves its notices in the context; the router
 // publishes them after the handler returned.
+#include <functional>
+
 #include "vxserver/cmd_args.h"
 #include "vxserver/rate_limit.h"
 #include "vxserver/services.h"
@@ -16,6 +18,16 @@ struct Env {
 
 using Handler = Json (*)(Env &, const CmdArgs &, Ctx &);
 
+/// A command with a slow part (password hashing) that must not hold up the event loop: its
+/// handler checks what it can and returns the two remaining steps. `work` runs on a worker
+/// thread and touches nothing but what it captured; `finish` runs afterwards on the loop, with
+/// the store, and gives the reply.
+struct Deferred {
+  std::function<void()> work;
+  std::function<Json(Ctx &)> finish;
+};
+using DeferredHandler = Deferred (*)(Env &, const CmdArgs &, Ctx &);
+
 /// The group a command names: 0 is the caller's personal group; any other must be one the caller
 /// belongs to (every user reads the global group). Others answer "noRight".
 GroupRow resolveGroup(Env &env, Ctx &ctx, int64_t groupUid);
@@ -29,10 +41,10 @@ std::string normalEmail(const std::string &email);
 
 // Account and session.
 Json cmdHttpInit(Env &, const CmdArgs &, Ctx &);
-Json cmdReg(Env &, const CmdArgs &, Ctx &);
-Json cmdLogin(Env &, const CmdArgs &, Ctx &);
+Deferred cmdReg(Env &, const CmdArgs &, Ctx &);
+Deferred cmdLogin(Env &, const CmdArgs &, Ctx &);
 Json cmdLoginCookie(Env &, const CmdArgs &, Ctx &);
-Json cmdChangePw(Env &, const CmdArgs &, Ctx &);
+Deferred cmdChangePw(Env &, const CmdArgs &, Ctx &);
 Json cmdUserModify(Env &, const CmdArgs &, Ctx &);
 Json cmdOauth(Env &, const CmdArgs &, Ctx &);
 Json cmdFriendQuery(Env &, const CmdArgs &, Ctx &);

@@ -2,6 +2,7 @@
 // password and nickname changes, user look-up, problem reports.
 #include <algorithm>
 #include <cctype>
+#include <memory>
 
 #include "vxserver/handlers.h"
 
@@ -33,20 +34,6 @@ void failLogin(Env &env, Ctx &ctx, const std::string &email, const char *key, co
   env.rates.add("loginFail:" + email, now);
   env.rates.add("loginFailIp:" + ctx.ip, now);
   throw ApiError(key, text);
-}
-
-// The signed-in user of a sign-in by password; fails "noUser" / "noPassword".
-UserRow passwordUser(Env &env, Ctx &ctx, const std::string &email, const std::string &password) {
-  checkLoginRate(env, ctx, email);
-  std::optional<UserRow> u = env.s.store.userByEmail(email);
-  if (!u) failLogin(env, ctx, email, "noUser", "no such user");
-  if (int64_t(password.size()) > env.limits().maxPasswordBytes || !pwVerify(u->pwHash, password))
-    failLogin(env, ctx, email, "noPassword", "the password does not match");
-  if (pwNeedsRehash(u->pwHash, env.s.config.pwCost)) {
-    const std::string hash = pwHash(password, env.s.config.pwCost);
-    env.s.store.transaction([&] { env.s.store.setPwHash(u->uid, hash); });
-  }
-  return *u;
 }
 
 Json userJson(const UserRow &u) {
@@ -83,7 +70,7 @@ Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   return Json{{"session", token}};
 }
 
-Json cmdReg(Env &env, const CmdArgs &a, Ctx &) {
+Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &) {
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
   a.optText("phone");
@@ -92,30 +79,52 @@ Json cmdReg(Env &env, const CmdArgs &a, Ctx &) {
   if (int64_t(nick.size()) > env.limits().maxNickBytes) throw ApiError("badCmd", "the name is too long");
   if (nick.empty()) nick = email.substr(0, email.find('@'));
   if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
-  // Hash before the transaction: it is the slow part and holds no lock.
-  const std::string hash = pwHash(password, env.s.config.pwCost);
-  const int64_t now = env.s.clock.nowSec();
-  env.s.store.transaction([&] {
-    if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
-    UserRow u{0, email, hash, nick, "", std::to_string(now) + "." + randomAlnum(8), false, now};
-    u.uid = env.s.store.insertUser(u);
-    const int64_t gid = env.s.store.insertGroup({0, GroupKind::personal, u.uid, "personal", now, now});
-    env.s.store.addMember(gid, u.uid, "owner");
-  });
-  return Json::object();
+  auto hash = std::make_shared<std::string>();
+  return {
+      [hash, password, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },
+      [&env, hash, email, nick](Ctx &) {
+        const int64_t now = env.s.clock.nowSec();
+        env.s.store.transaction([&] {
+          if (env.s.store.userByEmail(email))
+            throw ApiError("alreadyUser", "the address is already registered");
+          UserRow u{0, email, *hash, nick, "", std::to_string(now) + "." + randomAlnum(8), false, now};
+          u.uid = env.s.store.insertUser(u);
+          const int64_t gid = env.s.store.insertGroup({0, GroupKind::personal, u.uid, "personal", now, now});
+          env.s.store.addMember(gid, u.uid, "owner");
+        });
+        return Json::object();
+      }};
 }
 
-Json cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
+Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
-  const UserRow u = passwordUser(env, ctx, email, a.text("authen"));
-  const std::string cookie = newToken();
-  env.s.store.transaction([&] {
-    env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
-    env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
-  });
-  ctx.session->uid = u.uid;
-  return Json{{"cookie", cookie}};
+  const std::string password = a.text("authen");
+  checkLoginRate(env, ctx, email);
+  const std::optional<UserRow> found = env.s.store.userByEmail(email);
+  if (!found) failLogin(env, ctx, email, "noUser", "no such user");
+  struct Check {
+    bool ok = false;
+    std::string rehash;  // a new hash when the limits changed
+  };
+  auto check = std::make_shared<Check>();
+  const UserRow u = *found;
+  const bool tooLong = int64_t(password.size()) > env.limits().maxPasswordBytes;
+  return {[check, password, tooLong, stored = u.pwHash, cost = env.s.config.pwCost] {
+            check->ok = !tooLong && pwVerify(stored, password);
+            if (check->ok && pwNeedsRehash(stored, cost)) check->rehash = pwHash(password, cost);
+          },
+          [&env, check, u, email](Ctx &ctx) {
+            if (!check->ok) failLogin(env, ctx, email, "noPassword", "the password does not match");
+            const std::string cookie = newToken();
+            env.s.store.transaction([&] {
+              if (!check->rehash.empty()) env.s.store.setPwHash(u.uid, check->rehash);
+              env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
+              env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
+            });
+            ctx.session->uid = u.uid;
+            return Json{{"cookie", cookie}};
+          }};
 }
 
 Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
@@ -132,25 +141,35 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
       {"uid", u->uid}, {"nick", u->nick}, {"right", "{}"}, {"h_dbTs", u->dbTs}, {"testDev", u->testDev}};
 }
 
-Json cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
+Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
   const std::string oldPw = a.text("oldPw");
   const std::string newPw = a.text("newPw");
   const std::optional<UserRow> u = env.s.store.user(ctx.uid());
   if (!u || u->email != email) throw ApiError("noRight", "the address is not the signed-in user's");
   checkLoginRate(env, ctx, email);
-  if (int64_t(oldPw.size()) > env.limits().maxPasswordBytes || !pwVerify(u->pwHash, oldPw))
-    failLogin(env, ctx, email, "changePwNotMatchPw", "the password does not match");
   checkPassword(env, newPw);
-  const std::string hash = pwHash(newPw, env.s.config.pwCost);
-  env.s.store.transaction([&] {
-    env.s.store.setPwHash(u->uid, hash);
-    // Every other device signs in again with the new password.
-    env.s.store.revokeCookies(u->uid, ctx.session->cookieHash);
-    env.s.store.unbindSessions(u->uid, ctx.session->cookieHash);
-  });
-  ctx.revokedUid = u->uid;
-  return Json::object();
+  struct Change {
+    bool ok = false;
+    std::string hash;
+  };
+  auto change = std::make_shared<Change>();
+  const bool tooLong = int64_t(oldPw.size()) > env.limits().maxPasswordBytes;
+  return {[change, oldPw, newPw, tooLong, stored = u->pwHash, cost = env.s.config.pwCost] {
+            change->ok = !tooLong && pwVerify(stored, oldPw);
+            if (change->ok) change->hash = pwHash(newPw, cost);
+          },
+          [&env, change, uid = u->uid, email](Ctx &ctx) {
+            if (!change->ok) failLogin(env, ctx, email, "changePwNotMatchPw", "the password does not match");
+            env.s.store.transaction([&] {
+              env.s.store.setPwHash(uid, change->hash);
+              // Every other device signs in again with the new password.
+              env.s.store.revokeCookies(uid, ctx.session->cookieHash);
+              env.s.store.unbindSessions(uid, ctx.session->cookieHash);
+            });
+            ctx.revokedUid = uid;
+            return Json::object();
+          }};
 }
 
 Json cmdUserModify(Env &env, const CmdArgs &a, Ctx &ctx) {

@@ -3,6 +3,8 @@
 // Every change is one transaction: the group's sync id counter, the change row, the item,
 // commit; the "roomDataNoti" notices go out only after that (the router publishes them). So sync
 // ids start at 1, only grow and have no gaps.
+#include <cstdio>
+
 #include "vxserver/handlers.h"
 
 namespace vxserver {
@@ -19,25 +21,103 @@ bool knownType(const std::string &type) {
   return type == "ki" || type == "cfg";
 }
 
-Json changeJson(const ChangeRow &c) {
-  const ItemRow &i = c.item;
-  if (c.act == "dt")
-    return Json{{"h_syncId", c.syncId},
-                {"h_dataId", i.itemId},
-                {"h_uid", i.uid},
-                {"h_act", c.act},
-                {"d_type", i.type}};
-  return Json{
-      {"h_syncId", c.syncId}, {"h_dataId", i.itemId}, {"h_uid", i.uid}, {"h_act", c.act},
-      {"d_type", i.type},     {"d_conId", 0},         {"d_binId", 0},   {"d_name", c.name},
-      {"d_pid", i.pid},       {"d_puid", i.puid},     {"d_rev", i.rev}, {"d_attr", i.attr},
-      {"d_data", i.data},     {"d_cts", i.cts},       {"d_mts", i.mts}, {"d_sender", userRef(i.owner)}};
+// The JSON text of a string (the texts come from parsed JSON, so they are valid UTF-8).
+void appendQuoted(std::string &out, std::string_view t) {
+  out += '"';
+  size_t from = 0;
+  for (size_t i = 0; i < t.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(t[i]);
+    if (c >= 0x20 && c != '"' && c != '\\') continue;
+    out.append(t, from, i - from);
+    from = i + 1;
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default: {
+        char u[8];
+        std::snprintf(u, sizeof u, "\\u%04x", c);
+        out += u;
+      }
+    }
+  }
+  out.append(t, from, t.size() - from);
+  out += '"';
 }
 
-Json changesJson(const std::vector<ChangeRow> &rows) {
-  Json lst = Json::array();
-  for (const ChangeRow &c : rows) lst.push_back(changeJson(c));
-  return lst;
+void appendKey(std::string &out, const char *key) {
+  out += '"';
+  out += key;
+  out += "\":";
+}
+void appendInt(std::string &out, const char *key, int64_t v) {
+  appendKey(out, key);
+  out += std::to_string(v);
+  out += ',';
+}
+void appendText(std::string &out, const char *key, std::string_view v) {
+  appendKey(out, key);
+  appendQuoted(out, v);
+  out += ',';
+}
+
+// One pulled change as the client reads it. Written as text: a page is up to 4 MiB, and building
+// a JSON tree of it first costs more than reading it from the database.
+void appendChange(std::string &out, const ChangeRow &c) {
+  const ItemRow &i = c.item;
+  out += '{';
+  appendInt(out, "h_syncId", c.syncId);
+  appendInt(out, "h_dataId", i.itemId);
+  appendText(out, "h_uid", i.uid);
+  appendText(out, "h_act", c.act);
+  appendText(out, "d_type", i.type);
+  if (c.act != "dt") {
+    appendInt(out, "d_conId", 0);
+    appendInt(out, "d_binId", 0);
+    appendText(out, "d_name", c.name);
+    appendInt(out, "d_pid", i.pid);
+    appendText(out, "d_puid", i.puid);
+    appendInt(out, "d_rev", i.rev);
+    appendText(out, "d_attr", i.attr);
+    appendText(out, "d_data", i.data);
+    appendInt(out, "d_cts", i.cts);
+    appendInt(out, "d_mts", i.mts);
+    appendText(out, "d_sender", userRef(i.owner));
+  }
+  out.back() = '}';
+}
+
+// `head` (a JSON object) with "lstData" added last: the changes, then the end item when `end`.
+std::string withChanges(const Json &head, const std::vector<ChangeRow> &rows, bool end) {
+  std::string out = head.dump();
+  out.pop_back();
+  if (out.size() > 1) out += ',';
+  out += "\"lstData\":[";
+  size_t bytes = 0;
+  for (const ChangeRow &c : rows) bytes += size_t(c.bytes) + 300;
+  out.reserve(out.size() + bytes + 32);
+  for (const ChangeRow &c : rows) {
+    appendChange(out, c);
+    out += ',';
+  }
+  if (end)
+    out += "{\"h_syncId\":0}";
+  else if (!rows.empty())
+    out.pop_back();
+  out += "]}";
+  return out;
 }
 
 bool gapTooLarge(Env &env, int64_t gid, int64_t lastSyncId) {
@@ -45,12 +125,15 @@ bool gapTooLarge(Env &env, int64_t gid, int64_t lastSyncId) {
   return gap.rows > env.limits().gapRows || gap.bytes > env.limits().gapBytes;
 }
 
-// The changes of others between the client's sync id and the push's own.
-Json othersBetween(Env &env, int64_t gid, int64_t lastSyncId, int64_t ownSyncId) {
+// Answers a stored push: `head` with the changes of others between the client's sync id and
+// the push's own.
+Json storedReply(Env &env, Ctx &ctx, const Json &head, int64_t gid, int64_t lastSyncId, int64_t ownSyncId) {
   std::vector<ChangeRow> rows =
       env.s.store.changesAfter(gid, lastSyncId, env.limits().gapRows + 1, INT64_MAX);
   std::erase_if(rows, [&](const ChangeRow &c) { return c.syncId >= ownSyncId; });
-  return changesJson(rows);
+  ctx.rawReply = withChanges(head, rows, false);
+  ctx.logCode = std::to_string(ownSyncId);
+  return Json();
 }
 
 // Stores one change of `item` under a new sync id and queues its notice.
@@ -66,8 +149,8 @@ int64_t commitChange(Env &env, Ctx &ctx, const GroupRow &g, ItemRow &item, const
   return item.lastSync;
 }
 
-Json actReply(int64_t code, int64_t rev, Json lst = Json::array()) {
-  return Json{{"syncId", code}, {"rev", rev}, {"lstData", std::move(lst)}};
+Json actReply(int64_t code, int64_t rev) {
+  return Json{{"syncId", code}, {"rev", rev}, {"lstData", Json::array()}};
 }
 
 }  // namespace
@@ -109,10 +192,9 @@ Json cmdDataSync(Env &env, const CmdArgs &a, Ctx &ctx) {
   const GroupRow g = resolveGroup(env, ctx, groupUid);
   const std::vector<ChangeRow> rows =
       env.s.store.changesAfter(g.gid, syncId, env.limits().pullRows, env.limits().pullBytes);
-  Json lst = changesJson(rows);
   // Without the end item the client asks again from the last sync id it applied.
-  if (rows.empty() || rows.back().syncId >= g.lastSyncId) lst.push_back(Json{{"h_syncId", 0}});
-  return Json{{"lstData", lst}};
+  ctx.rawReply = withChanges(Json::object(), rows, rows.empty() || rows.back().syncId >= g.lastSyncId);
+  return Json();
 }
 
 Json cmdActAd(Env &env, const CmdArgs &a, Ctx &ctx) {
@@ -128,14 +210,15 @@ Json cmdActAd(Env &env, const CmdArgs &a, Ctx &ctx) {
   item.dKey = a.optText("d_key");
   item.attr = a.jsonObjectText("d_attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   item.data = a.jsonObjectText("d_data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
-  const GroupRow g = resolveGroup(env, ctx, groupUid);
-  item.gid = g.gid;
   item.owner = ctx.uid();
   item.rev = 1;
   if (item.uid.empty()) item.uid = randomAlnum(21);
 
   Json reply;
+  // The group is read in the push's own transaction, as every other row it decides by.
   env.s.store.transaction([&] {
+    const GroupRow g = resolveGroup(env, ctx, groupUid);
+    item.gid = g.gid;
     // The client takes "dataId" before it reads the code, so even a dropped add gets a real id.
     if (!knownType(item.type) || g.kind == GroupKind::global) {
       reply = Json{
@@ -152,11 +235,9 @@ Json cmdActAd(Env &env, const CmdArgs &a, Ctx &ctx) {
       }
     item.itemId = env.s.store.nextItemId(g.gid);
     const int64_t syncId = commitChange(env, ctx, g, item, "ad");
-    reply = Json{{"cts", item.cts},
-                 {"dataId", item.itemId},
-                 {"syncId", syncId},
-                 {"rev", item.rev},
-                 {"lstData", othersBetween(env, g.gid, lastSyncId, syncId)}};
+    reply = storedReply(
+        env, ctx, Json{{"cts", item.cts}, {"dataId", item.itemId}, {"syncId", syncId}, {"rev", item.rev}},
+        g.gid, lastSyncId, syncId);
   });
   return reply;
 }
@@ -172,10 +253,9 @@ Json cmdActMd(Env &env, const CmdArgs &a, Ctx &ctx) {
   const int64_t mts = a.integer("d_mts");
   const std::string attr = a.jsonObjectText("d_attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   const std::string data = a.jsonObjectText("d_data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
-  const GroupRow g = resolveGroup(env, ctx, groupUid);
-
   Json reply;
   env.s.store.transaction([&] {
+    const GroupRow g = resolveGroup(env, ctx, groupUid);
     std::optional<ItemRow> item = env.s.store.item(g.gid, dataId);
     if (!knownType(type) || g.kind == GroupKind::global || !item || item->type != type) {
       reply = actReply(kDropped, item ? item->rev : 0);
@@ -206,7 +286,7 @@ Json cmdActMd(Env &env, const CmdArgs &a, Ctx &ctx) {
     item->rev += 1;
     item->owner = ctx.uid();
     const int64_t syncId = commitChange(env, ctx, g, *item, "md");
-    reply = actReply(syncId, item->rev, othersBetween(env, g.gid, lastSyncId, syncId));
+    reply = storedReply(env, ctx, Json{{"syncId", syncId}, {"rev", item->rev}}, g.gid, lastSyncId, syncId);
   });
   return reply;
 }
@@ -217,10 +297,9 @@ Json cmdActDt(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string type = a.text("d_type");
   const int64_t dataId = a.integer("d_dataId");
   a.text("d_uid");
-  const GroupRow g = resolveGroup(env, ctx, groupUid);
-
   Json reply;
   env.s.store.transaction([&] {
+    const GroupRow g = resolveGroup(env, ctx, groupUid);
     std::optional<ItemRow> item = env.s.store.item(g.gid, dataId);
     if (!knownType(type) || g.kind == GroupKind::global) {
       reply = actReply(kDropped, 0);
@@ -241,7 +320,7 @@ Json cmdActDt(Env &env, const CmdArgs &a, Ctx &ctx) {
     item->deleted = true;
     item->mts = env.s.clock.nowSec();
     const int64_t syncId = commitChange(env, ctx, g, *item, "dt");
-    reply = actReply(syncId, item->rev, othersBetween(env, g.gid, lastSyncId, syncId));
+    reply = storedReply(env, ctx, Json{{"syncId", syncId}, {"rev", item->rev}}, g.gid, lastSyncId, syncId);
   });
   return reply;
 }

@@ -1,8 +1,10 @@
 #include "vxserver/http_front.h"
 
 #include <QElapsedTimer>
+#include <QPointer>
 #include <QTcpServer>
 #include <QTcpSocket>
+#include <QThreadPool>
 #include <QTimer>
 
 #include "vxserver/files.h"
@@ -101,18 +103,37 @@ class HttpFront::Conn : public QObject {
       fresh_ = false;
     }
     const QByteArray bytes = socket_->readAll();
-    if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
-        HttpRequestReader::State::body)
-      timer_->start(limits().bodyIdleMs);
-    while (reader_.state() == HttpRequestReader::State::done) {
-      timer_->stop();
-      answer(reader_.take());
+    // The first byte of the next request starts its head's time-out.
+    if (idle_ && !bytes.isEmpty()) {
+      idle_ = false;
       timer_->start(limits().headerTimeoutMs);
     }
-    if (reader_.state() == HttpRequestReader::State::failed) {
+    if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
+            HttpRequestReader::State::body &&
+        !busy_)
+      timer_->start(limits().bodyIdleMs);
+    pump();
+  }
+
+  // Answers the requests that are complete, in order; a command whose work runs on the pool
+  // holds back the ones after it.
+  void pump() {
+    while (!busy_ && reader_.state() == HttpRequestReader::State::done) {
+      timer_->stop();
+      answer(reader_.take());
+      if (!busy_) waitForNext();
+    }
+    if (!busy_ && reader_.state() == HttpRequestReader::State::failed) {
       front_.log_("http refused status=" + std::to_string(reader_.failStatus()));
       respond(reader_.failStatus(), "text/plain", "", {}, true);
     }
+  }
+
+  // A kept-alive connection waits for its next request longer than a head may take, so that a
+  // client reusing it rarely meets a close in flight.
+  void waitForNext() {
+    idle_ = true;
+    timer_->start(limits().keepAliveIdleMs);
   }
 
   void handOver() {
@@ -133,19 +154,35 @@ class HttpFront::Conn : public QObject {
   void answer(const HttpRequest &r) {
     QElapsedTimer t;
     t.start();
-    const bool close = r.field("connection") == "close";
+    const bool close = QByteArray::fromStdString(r.field("connection")).toLower() == "close";
     if (r.target == "/cmd" && r.method == "GET") {
       respond(200, "text/plain", "ok", {}, close);
       front_.log_("probe status=200");
       return;
     }
     if (r.target == "/cmd" && r.method == "POST") {
-      const Router::Outcome o =
-          front_.router_.handle(r.body, socket_->peerAddress().toString().toStdString());
-      respond(200, "application/json; charset=utf-8", o.body, {}, close);
-      front_.log_("cmd type=" + o.type + " uid=" + std::to_string(o.uid) + " gid=" + std::to_string(o.gid) +
-                  " code=" + o.code + " bytes=" + std::to_string(r.body.size()) + "/" +
-                  std::to_string(o.body.size()) + " ms=" + std::to_string(t.elapsed()));
+      auto started = front_.router_.begin(r.body, socket_->peerAddress().toString().toStdString());
+      if (Router::Outcome *o = std::get_if<Router::Outcome>(&started)) {
+        cmdDone(*o, r.body.size(), t, close);
+        return;
+      }
+      // Password hashing runs on the pool; the reply follows on this thread.
+      busy_ = true;
+      auto pending = std::get<std::shared_ptr<Router::Pending>>(started);
+      HttpFront *front = &front_;
+      QPointer<Conn> self(this);
+      const size_t in = r.body.size();
+      front->pool_->start([pending, front, self, in, t, close] {
+        pending->runWork();
+        QMetaObject::invokeMethod(
+            front,
+            [pending, front, self, in, t, close] {
+              // The command completes even when its connection is gone: a sign-up stands.
+              const Router::Outcome o = front->router_.complete(*pending);
+              if (self) self->cmdDone(o, in, t, close);
+            },
+            Qt::QueuedConnection);
+      });
       return;
     }
     if (r.method == "POST" && r.target.rfind("/file/up/", 0) == 0) {
@@ -183,6 +220,19 @@ class HttpFront::Conn : public QObject {
     front_.log_("http status=404");
   }
 
+  void cmdDone(const Router::Outcome &o, size_t in, const QElapsedTimer &t, bool close) {
+    respond(200, "application/json; charset=utf-8", o.body, {}, close);
+    front_.log_("cmd type=" + o.type + " uid=" + std::to_string(o.uid) + " gid=" + std::to_string(o.gid) +
+                " code=" + o.code + " bytes=" + std::to_string(in) + "/" + std::to_string(o.body.size()) +
+                " ms=" + std::to_string(t.elapsed()));
+    if (!busy_) return;
+    busy_ = false;
+    if (socket_->state() == QAbstractSocket::ConnectedState && !close) {
+      waitForNext();
+      pump();
+    }
+  }
+
   void respond(int status, const char *type, const std::string &body, const std::string &extra, bool close) {
     std::string head = "HTTP/1.1 " + std::to_string(status) + " " + reason(status) +
                        "\r\nContent-Type: " + type + "\r\nContent-Length: " + std::to_string(body.size()) +
@@ -200,14 +250,25 @@ class HttpFront::Conn : public QObject {
   HttpRequestReader reader_;
   QTimer *timer_;
   bool fresh_ = true;
+  bool busy_ = false;  // a command's work is on the pool
+  bool idle_ = false;  // between requests of a kept-alive connection
 };
 
 HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
-    : QObject(parent), router_(router), hub_(hub), log_(std::move(log)), server_(new QTcpServer(this)) {
+    : QObject(parent),
+      router_(router),
+      hub_(hub),
+      log_(std::move(log)),
+      server_(new QTcpServer(this)),
+      pool_(new QThreadPool(this)) {
+  // Two workers: password hashes never hold up the event loop, nor more than two cores.
+  pool_->setMaxThreadCount(2);
   connect(server_, &QTcpServer::pendingConnectionAvailable, this, &HttpFront::onConnection);
 }
 
-HttpFront::~HttpFront() = default;
+HttpFront::~HttpFront() {
+  pool_->waitForDone();
+}
 
 bool HttpFront::listen(const QHostAddress &address, quint16 port, QString *error) {
   if (server_->listen(address, port)) return true;

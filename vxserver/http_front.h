@@ -12,6 +12,7 @@
 #include "vxserver/router.h"
 
 class QTcpServer;
+class QThreadPool;
 class QTcpSocket;
 
 namespace vxserver {
@@ -37,6 +38,7 @@ class HttpFront : public QObject {
   WsHub &hub_;
   LogSink log_;
   QTcpServer *server_;
+  QThreadPool *pool_;
 };
 
 }  // namespace vxserver

@@ -3,15 +3,31 @@
 // Port 0 picks a free port; --print-port prints the chosen one on standard output.
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QSocketNotifier>
 #include <csignal>
 #include <cstdio>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include "vxserver/server.h"
 
 namespace {
 
-void quitOnSignal(int) {
-  QCoreApplication::quit();
+int signalPipe[2] = {-1, -1};
+
+// Only a write is safe inside a signal handler; the event loop reads the pipe and quits.
+void onSignal(int) {
+  const char c = 1;
+  [[maybe_unused]] const ssize_t n = ::write(signalPipe[1], &c, 1);
+}
+
+void quitOnSignals() {
+  if (::pipe2(signalPipe, O_CLOEXEC | O_NONBLOCK) != 0) return;
+  auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+  QObject::connect(notifier, &QSocketNotifier::activated, [] { QCoreApplication::quit(); });
+  std::signal(SIGINT, onSignal);
+  std::signal(SIGTERM, onSignal);
 }
 
 }  // namespace
@@ -71,8 +87,7 @@ int main(int argc, char **argv) {
       std::fflush(stdout);
     }
     std::fprintf(stderr, "vxserverd: listening on %s\n", server.baseUrl().c_str());
-    std::signal(SIGINT, quitOnSignal);
-    std::signal(SIGTERM, quitOnSignal);
+    quitOnSignals();
     return app.exec();
   } catch (const std::exception &e) {
     std::fprintf(stderr, "vxserverd: %s\n", e.what());

@@ -11,19 +11,20 @@ enum class Access { open, signedIn };
 struct Route {
   Handler fn;
   Access access;
+  DeferredHandler deferred = nullptr;  // instead of `fn`
 };
 
 const std::unordered_map<std::string, Route> &routes() {
   static const std::unordered_map<std::string, Route> r{
       {"httpInit", {cmdHttpInit, Access::open}},
-      {"reg", {cmdReg, Access::open}},
-      {"login", {cmdLogin, Access::open}},
+      {"reg", {nullptr, Access::open, cmdReg}},
+      {"login", {nullptr, Access::open, cmdLogin}},
       {"loginCookie", {cmdLoginCookie, Access::open}},
       {"oauthStart2", {cmdOauth, Access::open}},
       {"oauthCheck", {cmdOauth, Access::open}},
       {"oauthRegister", {cmdOauth, Access::open}},
       {"report", {cmdReport, Access::open}},
-      {"changePw", {cmdChangePw, Access::signedIn}},
+      {"changePw", {nullptr, Access::signedIn, cmdChangePw}},
       {"userModify", {cmdUserModify, Access::signedIn}},
       {"friendQuery", {cmdFriendQuery, Access::signedIn}},
       {"dataSync", {cmdDataSync, Access::signedIn}},
@@ -99,31 +100,77 @@ void Router::seed() {
 }
 
 Router::Outcome Router::handle(std::string_view body, const std::string &ip) {
-  Outcome out;
-  out.type = "unknown";
-  Ctx ctx;
-  ctx.ip = ip;
+  auto started = begin(body, ip);
+  if (Outcome *done = std::get_if<Outcome>(&started)) return std::move(*done);
+  Pending &p = *std::get<std::shared_ptr<Pending>>(started);
+  p.runWork();
+  return complete(p);
+}
+
+void Router::Pending::runWork() {
   try {
+    deferred.work();
+  } catch (...) {
+    error = std::current_exception();
+  }
+}
+
+std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::begin(std::string_view body,
+                                                                              const std::string &ip) {
+  auto p = std::make_shared<Pending>();
+  p->out.type = "unknown";
+  p->ctx.ip = ip;
+  bool deferred = false;
+  finish(p->out, p->ctx, [&]() -> Json {
     const Json cmd = parseCommand(body, services_.config.limits.maxJsonDepth);
     const auto typeIt = cmd.find("type");
     if (typeIt == cmd.end() || !typeIt->is_string()) throw ApiError("badCmd", "\"type\" is missing");
     const auto route = routes().find(typeIt->get<std::string>());
     if (route == routes().end()) throw ApiError("unknownCmd", "unknown command");
-    out.type = route->first;
+    p->out.type = route->first;
 
     if (const auto s = cmd.find("session"); s != cmd.end() && !s->is_null()) {
       if (!s->is_string()) throw ApiError("badCmd", "\"session\" is not a text");
-      ctx.sessionHash = sha256Hex(s->get<std::string>());
-      ctx.session = services_.store.session(ctx.sessionHash);
+      p->ctx.sessionHash = sha256Hex(s->get<std::string>());
+      p->ctx.session = services_.store.session(p->ctx.sessionHash);
     }
-    if (route->second.access == Access::signedIn && ctx.uid() == 0)
+    if (route->second.access == Access::signedIn && p->ctx.uid() == 0)
       throw ApiError("invalidSession", "the session is not signed in");
 
     const CmdArgs args(cmd);
-    const Json reply = route->second.fn(env_, args, ctx);
-    out.body = reply.dump();
-    const auto code = reply.find("syncId");
-    out.code = code != reply.end() && code->is_number_integer() ? std::to_string(code->get<int64_t>()) : "ok";
+    if (route->second.deferred) {
+      p->deferred = route->second.deferred(env_, args, p->ctx);
+      deferred = true;
+      return Json();
+    }
+    return route->second.fn(env_, args, p->ctx);
+  });
+  if (deferred) return p;
+  return std::move(p->out);
+}
+
+Router::Outcome Router::complete(Pending &p) {
+  finish(p.out, p.ctx, [&] {
+    if (p.error) std::rethrow_exception(p.error);
+    return p.deferred.finish(p.ctx);
+  });
+  return std::move(p.out);
+}
+
+void Router::finish(Outcome &out, Ctx &ctx, const std::function<Json()> &run) {
+  try {
+    const Json reply = run();
+    if (ctx.rawReply) {
+      out.body = std::move(*ctx.rawReply);
+      out.code = ctx.logCode.empty() ? "ok" : ctx.logCode;
+    } else if (reply.is_null()) {
+      return;  // deferred: the rest comes later
+    } else {
+      out.body = reply.dump();
+      const auto code = reply.find("syncId");
+      out.code =
+          code != reply.end() && code->is_number_integer() ? std::to_string(code->get<int64_t>()) : "ok";
+    }
     for (const Notice &n : ctx.notices) services_.bus.publish(n);
     if (ctx.revokedUid) services_.bus.sessionsChanged(*ctx.revokedUid);
   } catch (const ApiError &e) {
@@ -136,7 +183,6 @@ Router::Outcome Router::handle(std::string_view body, const std::string &ip) {
   }
   out.uid = ctx.uid();
   out.gid = ctx.gid;
-  return out;
 }
 
 }  // namespace vxserver

@@ -2,8 +2,11 @@
 // The command router: one request body in, one reply body out. It resolves the envelope's
 // session, checks that the command may run with it, runs the handler, turns every failure into
 // an {"err", "key"} reply and publishes the handler's notices once it returned (after commit).
+#include <exception>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "vxserver/handlers.h"
 
@@ -20,7 +23,21 @@ class Router {
     int64_t uid = 0;
     int64_t gid = 0;
   };
+  /// Runs one command to its end on the calling thread (deferred work included).
   Outcome handle(std::string_view body, const std::string &ip);
+
+  /// A command whose deferred work is still to run: `runWork` on any thread, then `complete`
+  /// on the router's thread.
+  struct Pending {
+    Ctx ctx;
+    Deferred deferred;
+    Outcome out;
+    std::exception_ptr error;
+    void runWork();
+  };
+  /// Starts a command: its outcome, or the work still to run.
+  std::variant<Outcome, std::shared_ptr<Pending>> begin(std::string_view body, const std::string &ip);
+  Outcome complete(Pending &p);
 
   /// The system user, the global group with its tag group, and the seeded publications; once.
   void seed();
@@ -29,6 +46,8 @@ class Router {
   Services &services() { return services_; }
 
  private:
+  // The reply of a handler, its notices published; errors become error replies.
+  void finish(Outcome &out, Ctx &ctx, const std::function<Json()> &run);
   Services services_;
   RateLimiter rates_;
   Env env_;

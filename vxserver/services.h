@@ -71,6 +71,7 @@ struct Limits {
   int reportsPerHour = 3;
   int64_t transferTokenSec = 600;
   int headerTimeoutMs = 10'000;
+  int keepAliveIdleMs = 120'000;
   int bodyIdleMs = 30'000;
   int wsPingMs = 30'000;
   int wsPongTimeoutMs = 90'000;
@@ -105,9 +106,11 @@ struct Ctx {
   std::string ip;
   std::string sessionHash;  // SHA-256 of the envelope's "session", empty without one
   std::optional<SessionRow> session;
-  std::vector<Notice> notices;        // published by the router after the handler returned
-  std::optional<int64_t> revokedUid;  // sessions of this user were signed out
-  int64_t gid = 0;                    // for the log line
+  std::vector<Notice> notices;          // published by the router after the handler returned
+  std::optional<int64_t> revokedUid;    // sessions of this user were signed out
+  std::optional<std::string> rawReply;  // a reply the handler wrote as text itself (pull pages)
+  std::string logCode;                  // the code of that reply for the log line
+  int64_t gid = 0;                      // for the log line
   int64_t uid() const { return session ? session->uid : 0; }
 };
 

@@ -1,6 +1,7 @@
 #include "vxserver/sqlite_store.h"
 
 #include <cassert>
+#include <stdexcept>
 
 namespace vxserver {
 
@@ -56,19 +57,6 @@ const char *const kSchema[] = {
     " enabled INTEGER NOT NULL, pw_hash TEXT NOT NULL)",
 };
 
-QString q(const std::string &s) {
-  return QString::fromStdString(s);
-}
-QString q(const char *s) {
-  return QString::fromUtf8(s);
-}
-std::string str(const SqlRow &r, const char *col) {
-  return r.value(q(col)).toString().toStdString();
-}
-int64_t num(const SqlRow &r, const char *col) {
-  return r.value(q(col)).toLongLong();
-}
-
 const char *kindText(GroupKind k) {
   switch (k) {
     case GroupKind::personal:
@@ -87,417 +75,408 @@ GroupKind kindOf(const std::string &s) {
   return GroupKind::personal;
 }
 
-UserRow userOf(const SqlRow &r) {
-  return {num(r, "uid"),  str(r, "email"), str(r, "pw_hash"),       str(r, "nick"),
-          str(r, "memo"), str(r, "db_ts"), num(r, "test_dev") != 0, num(r, "mts")};
+// Column lists in the order the readers below take them.
+#define USER_COLS "uid, email, pw_hash, nick, memo, db_ts, test_dev, mts"
+#define GROUP_COLS "gid, kind, owner, name, cts, mts, rev, last_sync_id"
+#define ITEM_COLS \
+  "gid, item_id, type, uid, pid, puid, rev, attr, data, d_key, owner, cts, mts, deleted, last_sync"
+#define CHANGE_COLS \
+  "sync_id, act, item_id, type, uid, pid, puid, rev, attr, data, name, owner, cts, mts, bytes"
+#define FILE_COLS "fid, owner, grp_t, scope, name, size, w, h, sha256, state, cts"
+
+UserRow userOf(const SqlRowView &r) {
+  return {r.i(0), r.t(1), r.t(2), r.t(3), r.t(4), r.t(5), r.i(6) != 0, r.i(7)};
 }
 
-GroupRow groupOf(const SqlRow &r) {
+GroupRow groupOf(const SqlRowView &r) {
   GroupRow g;
-  g.gid = num(r, "gid");
-  g.kind = kindOf(str(r, "kind"));
-  g.owner = num(r, "owner");
-  g.name = str(r, "name");
-  g.cts = num(r, "cts");
-  g.mts = num(r, "mts");
-  g.rev = num(r, "rev");
-  g.lastSyncId = num(r, "last_sync_id");
+  g.gid = r.i(0);
+  g.kind = kindOf(r.t(1));
+  g.owner = r.i(2);
+  g.name = r.t(3);
+  g.cts = r.i(4);
+  g.mts = r.i(5);
+  g.rev = r.i(6);
+  g.lastSyncId = r.i(7);
   return g;
 }
 
-ItemRow itemOf(const SqlRow &r) {
+ItemRow itemOf(const SqlRowView &r) {
   ItemRow i;
-  i.gid = num(r, "gid");
-  i.itemId = num(r, "item_id");
-  i.type = str(r, "type");
-  i.uid = str(r, "uid");
-  i.pid = num(r, "pid");
-  i.puid = str(r, "puid");
-  i.rev = num(r, "rev");
-  i.attr = str(r, "attr");
-  i.data = str(r, "data");
-  const QVariant key = r.value(q("d_key"));
-  if (!key.isNull()) i.dKey = key.toString().toStdString();
-  i.owner = num(r, "owner");
-  i.cts = num(r, "cts");
-  i.mts = num(r, "mts");
-  i.deleted = num(r, "deleted") != 0;
-  i.lastSync = num(r, "last_sync");
+  i.gid = r.i(0);
+  i.itemId = r.i(1);
+  i.type = r.t(2);
+  i.uid = r.t(3);
+  i.pid = r.i(4);
+  i.puid = r.t(5);
+  i.rev = r.i(6);
+  i.attr = r.t(7);
+  i.data = r.t(8);
+  if (!r.null(9)) i.dKey = r.t(9);
+  i.owner = r.i(10);
+  i.cts = r.i(11);
+  i.mts = r.i(12);
+  i.deleted = r.i(13) != 0;
+  i.lastSync = r.i(14);
   return i;
 }
 
-ChangeRow changeOf(const SqlRow &r, int64_t gid) {
+ChangeRow changeOf(const SqlRowView &r, int64_t gid) {
   ChangeRow c;
-  c.syncId = num(r, "sync_id");
-  c.act = str(r, "act");
+  c.syncId = r.i(0);
+  c.act = r.t(1);
   c.item.gid = gid;
-  c.item.itemId = num(r, "item_id");
-  c.item.type = str(r, "type");
-  c.item.uid = str(r, "uid");
-  c.item.pid = num(r, "pid");
-  c.item.puid = str(r, "puid");
-  c.item.rev = num(r, "rev");
-  c.item.attr = str(r, "attr");
-  c.item.data = str(r, "data");
-  c.item.owner = num(r, "owner");
-  c.item.cts = num(r, "cts");
-  c.item.mts = num(r, "mts");
+  c.item.itemId = r.i(2);
+  c.item.type = r.t(3);
+  c.item.uid = r.t(4);
+  c.item.pid = r.i(5);
+  c.item.puid = r.t(6);
+  c.item.rev = r.i(7);
+  c.item.attr = r.t(8);
+  c.item.data = r.t(9);
+  c.name = r.t(10);
+  c.item.owner = r.i(11);
+  c.item.cts = r.i(12);
+  c.item.mts = r.i(13);
   c.item.deleted = c.act == "dt";
   c.item.lastSync = c.syncId;
-  c.name = str(r, "name");
-  c.bytes = num(r, "bytes");
+  c.bytes = r.i(14);
   return c;
 }
 
-template <class T, class F>
-std::optional<T> first(const QList<SqlRow> &rows, F make) {
-  if (rows.isEmpty()) return std::nullopt;
-  return make(rows.front());
+FileRow fileOf(const SqlRowView &r) {
+  return FileRow{r.i(0), r.i(1), r.t(2), r.i(3), r.t(4), r.i(5), r.i(6), r.i(7), r.t(8), r.t(9) == "complete",
+                 r.i(10)};
 }
 
-const char *const kChangeColumns =
-    "sync_id, act, item_id, type, uid, pid, puid, rev, attr, data, name, owner, cts, mts, bytes";
+// The first row of a query made into a T.
+template <class T, class F>
+std::optional<T> first(SqlConn &db, const char *sql, std::initializer_list<SqlValue> args, F make) {
+  std::optional<T> out;
+  db.run(sql, args, [&](const SqlRowView &r) {
+    if (!out) out = make(r);
+  });
+  return out;
+}
 
 }  // namespace
 
 SqliteStore::SqliteStore(const std::string &path) {
-  db_.open(q(path));
-  db_.query(q("PRAGMA journal_mode = WAL"));
-  db_.execute(q("PRAGMA synchronous = NORMAL"));
-  db_.execute(q("PRAGMA foreign_keys = ON"));
+  db_.open(path);
+  db_.run("PRAGMA journal_mode = WAL", {}, [](const SqlRowView &) {});
+  db_.run("PRAGMA synchronous = NORMAL");
   migrate();
 }
 
 void SqliteStore::migrate() {
-  const int version = db_.userVersion();
+  const int64_t version = db_.queryInt("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion) return;
-  if (version != 0) throw SqlError("the server database has an unknown schema version");
+  if (version != 0) throw std::runtime_error("the server database has an unknown schema version");
   transaction([&] {
-    for (const char *sql : kSchema) db_.execute(q(sql));
+    for (const char *sql : kSchema) db_.run(sql);
   });
-  db_.setUserVersion(kSchemaVersion);
+  // PRAGMA takes no parameters; the text holds nothing but the constant.
+  db_.run("PRAGMA user_version = 1");
+  static_assert(kSchemaVersion == 1);
 }
 
 void SqliteStore::transaction(const std::function<void()> &work) {
   assert(!db_.inTransaction());
   // IMMEDIATE takes the write lock at once, so a transaction never fails half way for a lock.
-  db_.execute(q("BEGIN IMMEDIATE"));
+  db_.run("BEGIN IMMEDIATE");
   try {
     work();
-    db_.execute(q("COMMIT"));
+    db_.run("COMMIT");
   } catch (...) {
-    db_.execute(q("ROLLBACK"));
+    db_.run("ROLLBACK");
     throw;
   }
 }
 
 std::optional<std::string> SqliteStore::meta(const std::string &key) {
-  return first<std::string>(db_.query(q("SELECT value FROM meta WHERE key = ?"), {q(key)}),
-                            [](const SqlRow &r) { return str(r, "value"); });
+  return first<std::string>(db_, "SELECT value FROM meta WHERE key = ?", {key},
+                            [](const SqlRowView &r) { return r.t(0); });
 }
 
 void SqliteStore::setMeta(const std::string &key, const std::string &value) {
-  db_.execute(q("INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = "
-                "excluded.value"),
-              {q(key), q(value)});
+  db_.run(
+      "INSERT INTO meta (key, value) VALUES (?, ?) ON CONFLICT (key) DO UPDATE SET value = excluded.value",
+      {key, value});
 }
 
 std::optional<UserRow> SqliteStore::userByEmail(const std::string &email) {
-  return first<UserRow>(db_.query(q("SELECT * FROM users WHERE email = ?"), {q(email)}), userOf);
+  return first<UserRow>(db_, "SELECT " USER_COLS " FROM users WHERE email = ?", {email}, userOf);
 }
 
 std::optional<UserRow> SqliteStore::user(int64_t uid) {
-  return first<UserRow>(db_.query(q("SELECT * FROM users WHERE uid = ?"), {qint64(uid)}), userOf);
+  return first<UserRow>(db_, "SELECT " USER_COLS " FROM users WHERE uid = ?", {uid}, userOf);
 }
 
 int64_t SqliteStore::insertUser(const UserRow &u) {
   int64_t uid = u.uid;
   if (uid == 0)
-    uid = *db_.queryInt(q("SELECT COALESCE(MAX(uid), ?) + 1 FROM users WHERE uid >= ?"), 0,
-                        {qint64(kFirstUserId - 1), qint64(kFirstUserId)});
-  db_.execute(
-      q("INSERT INTO users (uid, email, pw_hash, nick, memo, db_ts, test_dev, mts) VALUES (?, ?, "
-        "?, ?, ?, ?, ?, ?)"),
-      {qint64(uid), q(u.email), q(u.pwHash), q(u.nick), q(u.memo), q(u.dbTs), int(u.testDev), qint64(u.mts)});
+    uid = *db_.queryInt("SELECT COALESCE(MAX(uid), ?) + 1 FROM users WHERE uid >= ?",
+                        {kFirstUserId - 1, kFirstUserId});
+  db_.run("INSERT INTO users (" USER_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?)",
+          {uid, u.email, u.pwHash, u.nick, u.memo, u.dbTs, int64_t(u.testDev), u.mts});
   return uid;
 }
 
 void SqliteStore::setPwHash(int64_t uid, const std::string &hash) {
-  db_.execute(q("UPDATE users SET pw_hash = ? WHERE uid = ?"), {q(hash), qint64(uid)});
+  db_.run("UPDATE users SET pw_hash = ? WHERE uid = ?", {hash, uid});
 }
 
 void SqliteStore::setNick(int64_t uid, const std::string &nick, int64_t mts) {
-  db_.execute(q("UPDATE users SET nick = ?, mts = ? WHERE uid = ?"), {q(nick), qint64(mts), qint64(uid)});
+  db_.run("UPDATE users SET nick = ?, mts = ? WHERE uid = ?", {nick, mts, uid});
 }
 
 void SqliteStore::insertCookie(const std::string &hash, int64_t uid, int64_t cts) {
-  db_.execute(q("INSERT INTO login_cookies (token_hash, uid, cts) VALUES (?, ?, ?)"),
-              {q(hash), qint64(uid), qint64(cts)});
+  db_.run("INSERT INTO login_cookies (token_hash, uid, cts) VALUES (?, ?, ?)", {hash, uid, cts});
 }
 
 std::optional<int64_t> SqliteStore::cookieUser(const std::string &hash) {
-  return db_.queryInt(q("SELECT uid FROM login_cookies WHERE token_hash = ?"), std::nullopt, {q(hash)});
+  return db_.queryInt("SELECT uid FROM login_cookies WHERE token_hash = ?", {hash});
 }
 
 void SqliteStore::revokeCookies(int64_t uid, const std::string &keepHash) {
-  db_.execute(q("DELETE FROM login_cookies WHERE uid = ? AND token_hash <> ?"), {qint64(uid), q(keepHash)});
+  db_.run("DELETE FROM login_cookies WHERE uid = ? AND token_hash <> ?", {uid, keepHash});
 }
 
 void SqliteStore::insertSession(const SessionRow &s, int64_t now) {
-  db_.execute(q("INSERT INTO sessions (token_hash, uid, cookie_hash, device, cts) VALUES (?, ?, ?, ?, ?)"),
-              {q(s.tokenHash), qint64(s.uid), q(s.cookieHash), q(s.device), qint64(now)});
+  db_.run("INSERT INTO sessions (token_hash, uid, cookie_hash, device, cts) VALUES (?, ?, ?, ?, ?)",
+          {s.tokenHash, s.uid, s.cookieHash, s.device, now});
 }
 
 std::optional<SessionRow> SqliteStore::session(const std::string &hash) {
-  return first<SessionRow>(
-      db_.query(q("SELECT * FROM sessions WHERE token_hash = ?"), {q(hash)}), [](const SqlRow &r) {
-        return SessionRow{str(r, "token_hash"), num(r, "uid"), str(r, "cookie_hash"), str(r, "device")};
-      });
+  return first<SessionRow>(db_,
+                           "SELECT token_hash, uid, cookie_hash, device FROM sessions WHERE token_hash = ?",
+                           {hash}, [](const SqlRowView &r) {
+                             return SessionRow{r.t(0), r.i(1), r.t(2), r.t(3)};
+                           });
 }
 
 void SqliteStore::bindSession(const std::string &hash, int64_t uid, const std::string &cookieHash) {
-  db_.execute(q("UPDATE sessions SET uid = ?, cookie_hash = ? WHERE token_hash = ?"),
-              {qint64(uid), q(cookieHash), q(hash)});
+  db_.run("UPDATE sessions SET uid = ?, cookie_hash = ? WHERE token_hash = ?", {uid, cookieHash, hash});
 }
 
 void SqliteStore::unbindSessions(int64_t uid, const std::string &keepCookieHash) {
-  db_.execute(q("UPDATE sessions SET uid = 0, cookie_hash = '' WHERE uid = ? AND cookie_hash <> ?"),
-              {qint64(uid), q(keepCookieHash)});
+  db_.run("UPDATE sessions SET uid = 0, cookie_hash = '' WHERE uid = ? AND cookie_hash <> ?",
+          {uid, keepCookieHash});
 }
 
 int64_t SqliteStore::insertGroup(const GroupRow &g) {
   int64_t gid = g.gid;
-  if (gid == 0)
-    gid = *db_.queryInt(q("SELECT COALESCE(MAX(gid), ?) + 1 FROM groups"), 0, {qint64(kFirstGroupId - 1)});
-  db_.execute(q("INSERT INTO groups (gid, kind, owner, name, cts, mts, rev, last_sync_id, next_item_id) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)"),
-              {qint64(gid), q(kindText(g.kind)), qint64(g.owner), q(g.name), qint64(g.cts), qint64(g.mts),
-               qint64(g.rev), qint64(kFirstItemId)});
+  if (gid == 0) gid = *db_.queryInt("SELECT COALESCE(MAX(gid), ?) + 1 FROM groups", {kFirstGroupId - 1});
+  db_.run(
+      "INSERT INTO groups (gid, kind, owner, name, cts, mts, rev, last_sync_id, next_item_id) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, 0, ?)",
+      {gid, std::string(kindText(g.kind)), g.owner, g.name, g.cts, g.mts, g.rev, kFirstItemId});
   return gid;
 }
 
 void SqliteStore::addMember(int64_t gid, int64_t uid, const std::string &role) {
-  db_.execute(q("INSERT INTO group_members (gid, uid, role) VALUES (?, ?, ?) ON CONFLICT (gid, uid) DO "
-                "UPDATE SET role = excluded.role"),
-              {qint64(gid), qint64(uid), q(role)});
+  db_.run(
+      "INSERT INTO group_members (gid, uid, role) VALUES (?, ?, ?) "
+      "ON CONFLICT (gid, uid) DO UPDATE SET role = excluded.role",
+      {gid, uid, role});
 }
 
 std::optional<GroupRow> SqliteStore::group(int64_t gid) {
-  return first<GroupRow>(db_.query(q("SELECT * FROM groups WHERE gid = ?"), {qint64(gid)}), groupOf);
+  return first<GroupRow>(db_, "SELECT " GROUP_COLS " FROM groups WHERE gid = ?", {gid}, groupOf);
 }
 
 std::optional<int64_t> SqliteStore::personalGroup(int64_t uid) {
-  return db_.queryInt(q("SELECT gid FROM groups WHERE owner = ? AND kind = 'personal'"), std::nullopt,
-                      {qint64(uid)});
+  return db_.queryInt("SELECT gid FROM groups WHERE owner = ? AND kind = 'personal'", {uid});
 }
 
 std::optional<int64_t> SqliteStore::globalGroup() {
-  return db_.queryInt(q("SELECT gid FROM groups WHERE kind = 'global' ORDER BY gid LIMIT 1"));
+  return db_.queryInt("SELECT gid FROM groups WHERE kind = 'global' ORDER BY gid LIMIT 1");
 }
 
 bool SqliteStore::isMember(int64_t gid, int64_t uid) {
-  return db_
-      .queryInt(q("SELECT 1 FROM group_members WHERE gid = ? AND uid = ?"), std::nullopt,
-                {qint64(gid), qint64(uid)})
-      .has_value();
+  return db_.queryInt("SELECT 1 FROM group_members WHERE gid = ? AND uid = ?", {gid, uid}).has_value();
 }
 
 std::vector<GroupRow> SqliteStore::memberGroups(int64_t uid, GroupKind kind) {
   std::vector<GroupRow> out;
-  const QList<SqlRow> rows =
-      kind == GroupKind::global
-          ? db_.query(q("SELECT g.*, 0 AS read_msg_id FROM groups g WHERE g.kind = 'global' ORDER BY g.gid"))
-          : db_.query(q("SELECT g.*, m.read_msg_id FROM groups g JOIN group_members m ON m.gid = g.gid "
-                        "WHERE m.uid = ? AND g.kind = ? ORDER BY g.gid"),
-                      {qint64(uid), q(kindText(kind))});
-  for (const SqlRow &r : rows) {
-    GroupRow g = groupOf(r);
-    g.readMsgId = num(r, "read_msg_id");
-    std::string friends;
-    for (int64_t m : members(g.gid)) friends += (friends.empty() ? "u." : ",u.") + std::to_string(m);
-    g.friends = friends;
-    out.push_back(std::move(g));
-  }
+  auto take = [&](const SqlRowView &r) {
+    out.push_back(groupOf(r));
+    out.back().readMsgId = r.i(8);
+  };
+  if (kind == GroupKind::global)
+    db_.run("SELECT " GROUP_COLS ", 0 FROM groups WHERE kind = 'global' ORDER BY gid", {}, take);
+  else
+    db_.run(
+        "SELECT g.gid, g.kind, g.owner, g.name, g.cts, g.mts, g.rev, g.last_sync_id, m.read_msg_id FROM "
+        "groups g "
+        "JOIN group_members m ON m.gid = g.gid WHERE m.uid = ? AND g.kind = ? ORDER BY g.gid",
+        {uid, std::string(kindText(kind))}, take);
+  for (GroupRow &g : out)
+    for (int64_t m : members(g.gid)) g.friends += (g.friends.empty() ? "u." : ",u.") + std::to_string(m);
   return out;
 }
 
 std::vector<int64_t> SqliteStore::members(int64_t gid) {
   std::vector<int64_t> out;
-  for (const SqlRow &r :
-       db_.query(q("SELECT uid FROM group_members WHERE gid = ? ORDER BY uid"), {qint64(gid)}))
-    out.push_back(num(r, "uid"));
+  db_.run("SELECT uid FROM group_members WHERE gid = ? ORDER BY uid", {gid},
+          [&](const SqlRowView &r) { out.push_back(r.i(0)); });
   return out;
 }
 
 int64_t SqliteStore::nextSyncId(int64_t gid) {
   const auto id = db_.queryInt(
-      q("UPDATE groups SET last_sync_id = last_sync_id + 1 WHERE gid = ? RETURNING last_sync_id"),
-      std::nullopt, {qint64(gid)});
-  if (!id) throw SqlError("no such group");
+      "UPDATE groups SET last_sync_id = last_sync_id + 1 WHERE gid = ? RETURNING last_sync_id", {gid});
+  if (!id) throw std::runtime_error("no such group");
   return *id;
 }
 
 int64_t SqliteStore::nextItemId(int64_t gid) {
   const auto id = db_.queryInt(
-      q("UPDATE groups SET next_item_id = next_item_id + 1 WHERE gid = ? RETURNING next_item_id - 1"),
-      std::nullopt, {qint64(gid)});
-  if (!id) throw SqlError("no such group");
+      "UPDATE groups SET next_item_id = next_item_id + 1 WHERE gid = ? RETURNING next_item_id - 1", {gid});
+  if (!id) throw std::runtime_error("no such group");
   return *id;
 }
 
 std::optional<ItemRow> SqliteStore::item(int64_t gid, int64_t itemId) {
-  return first<ItemRow>(
-      db_.query(q("SELECT * FROM items WHERE gid = ? AND item_id = ?"), {qint64(gid), qint64(itemId)}),
-      itemOf);
+  return first<ItemRow>(db_, "SELECT " ITEM_COLS " FROM items WHERE gid = ? AND item_id = ?", {gid, itemId},
+                        itemOf);
 }
 
 std::optional<ItemRow> SqliteStore::liveItemByKey(int64_t gid, const std::string &dKey) {
-  return first<ItemRow>(
-      db_.query(q("SELECT * FROM items WHERE gid = ? AND d_key = ? AND deleted = 0"), {qint64(gid), q(dKey)}),
-      itemOf);
+  return first<ItemRow>(db_, "SELECT " ITEM_COLS " FROM items WHERE gid = ? AND d_key = ? AND deleted = 0",
+                        {gid, dKey}, itemOf);
 }
 
 void SqliteStore::upsertItem(const ItemRow &i) {
-  db_.execute(
-      q("INSERT INTO items (gid, item_id, type, uid, pid, puid, rev, attr, data, d_key, owner, cts, mts, "
-        "deleted, last_sync) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) ON CONFLICT (gid, item_id) "
-        "DO UPDATE SET type = excluded.type, uid = excluded.uid, pid = excluded.pid, puid = excluded.puid, "
-        "rev = excluded.rev, attr = excluded.attr, data = excluded.data, d_key = excluded.d_key, "
-        "owner = excluded.owner, cts = excluded.cts, mts = excluded.mts, deleted = excluded.deleted, "
-        "last_sync = excluded.last_sync"),
-      {qint64(i.gid), qint64(i.itemId), q(i.type), q(i.uid), qint64(i.pid), q(i.puid), qint64(i.rev),
-       q(i.attr), q(i.data), i.dKey ? QVariant(q(*i.dKey)) : QVariant(), qint64(i.owner), qint64(i.cts),
-       qint64(i.mts), int(i.deleted), qint64(i.lastSync)});
+  db_.run("INSERT INTO items (" ITEM_COLS
+          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?) "
+          "ON CONFLICT (gid, item_id) DO UPDATE SET type = excluded.type, uid = excluded.uid, pid = "
+          "excluded.pid, "
+          "puid = excluded.puid, rev = excluded.rev, attr = excluded.attr, data = excluded.data, "
+          "d_key = excluded.d_key, owner = excluded.owner, cts = excluded.cts, mts = excluded.mts, "
+          "deleted = excluded.deleted, last_sync = excluded.last_sync",
+          {i.gid, i.itemId, i.type, i.uid, i.pid, i.puid, i.rev, i.attr, i.data, sqlOpt(i.dKey), i.owner,
+           i.cts, i.mts, int64_t(i.deleted), i.lastSync});
 }
 
 void SqliteStore::insertChange(const ChangeRow &c) {
   const ItemRow &i = c.item;
-  db_.execute(
-      q("INSERT INTO changes (gid, sync_id, act, item_id, type, uid, pid, puid, rev, attr, data, name, "
-        "owner, cts, mts, bytes) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-      {qint64(i.gid), qint64(c.syncId), q(c.act), qint64(i.itemId), q(i.type), q(i.uid), qint64(i.pid),
-       q(i.puid), qint64(i.rev), q(i.attr), q(i.data), q(c.name), qint64(i.owner), qint64(i.cts),
-       qint64(i.mts), qint64(c.bytes)});
+  db_.run("INSERT INTO changes (gid, " CHANGE_COLS
+          ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)",
+          {i.gid, c.syncId, c.act, i.itemId, i.type, i.uid, i.pid, i.puid, i.rev, i.attr, i.data, c.name,
+           i.owner, i.cts, i.mts, c.bytes});
 }
 
 std::vector<ChangeRow> SqliteStore::changesAfter(int64_t gid, int64_t afterSyncId, int64_t maxRows,
                                                  int64_t maxBytes) {
   std::vector<ChangeRow> out;
   int64_t bytes = 0;
-  for (const SqlRow &r : db_.query(q(std::string("SELECT ") + kChangeColumns +
-                                     " FROM changes WHERE gid = ? AND sync_id > ? ORDER BY sync_id LIMIT ?"),
-                                   {qint64(gid), qint64(afterSyncId), qint64(maxRows)})) {
-    ChangeRow c = changeOf(r, gid);
-    if (!out.empty() && bytes + c.bytes > maxBytes) break;
-    bytes += c.bytes;
-    out.push_back(std::move(c));
-  }
+  bool full = false;
+  db_.run("SELECT " CHANGE_COLS " FROM changes WHERE gid = ? AND sync_id > ? ORDER BY sync_id LIMIT ?",
+          {gid, afterSyncId, maxRows}, [&](const SqlRowView &r) {
+            if (full) return;
+            const int64_t b = r.i(14);
+            if (!out.empty() && bytes + b > maxBytes) {
+              full = true;
+              return;
+            }
+            bytes += b;
+            out.push_back(changeOf(r, gid));
+          });
   return out;
 }
 
 GapSize SqliteStore::gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) {
-  const QList<SqlRow> rows =
-      db_.query(q("SELECT COUNT(*) AS n, COALESCE(SUM(bytes), 0) AS b FROM (SELECT bytes FROM changes WHERE "
-                  "gid = ? AND sync_id > ? ORDER BY sync_id LIMIT ?) AS gap"),
-                {qint64(gid), qint64(afterSyncId), qint64(rowCap + 1)});
-  return {num(rows.front(), "n"), num(rows.front(), "b")};
+  GapSize g;
+  db_.run(
+      "SELECT COUNT(*), COALESCE(SUM(bytes), 0) FROM (SELECT bytes FROM changes WHERE gid = ? AND sync_id > "
+      "? "
+      "ORDER BY sync_id LIMIT ?) AS gap",
+      {gid, afterSyncId, rowCap + 1}, [&](const SqlRowView &r) {
+        g = {r.i(0), r.i(1)};
+      });
+  return g;
 }
 
 std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId) {
   std::vector<ChangeRow> out;
-  for (const SqlRow &r :
-       db_.query(q(std::string("SELECT ") + kChangeColumns +
-                   " FROM changes WHERE gid = ? AND item_id = ? AND act <> 'dt' ORDER BY sync_id"),
-                 {qint64(gid), qint64(itemId)}))
-    out.push_back(changeOf(r, gid));
+  db_.run("SELECT " CHANGE_COLS
+          " FROM changes WHERE gid = ? AND item_id = ? AND act <> 'dt' ORDER BY sync_id",
+          {gid, itemId}, [&](const SqlRowView &r) { out.push_back(changeOf(r, gid)); });
   return out;
 }
 
 int64_t SqliteStore::insertFile(const FileRow &f) {
-  const int64_t fid = *db_.queryInt(q("SELECT COALESCE(MAX(fid), 0) + 1 FROM files"), 0);
-  db_.execute(
-      q("INSERT INTO files (fid, owner, grp_t, scope, name, size, w, h, sha256, state, cts) VALUES (?, "
-        "?, ?, ?, ?, ?, ?, ?, '', 'pending', ?)"),
-      {qint64(fid), qint64(f.owner), q(f.grpT), qint64(f.scope), q(f.name), qint64(f.size), qint64(f.w),
-       qint64(f.h), qint64(f.cts)});
+  const int64_t fid = *db_.queryInt("SELECT COALESCE(MAX(fid), 0) + 1 FROM files");
+  db_.run("INSERT INTO files (" FILE_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 'pending', ?)",
+          {fid, f.owner, f.grpT, f.scope, f.name, f.size, f.w, f.h, f.cts});
   return fid;
 }
 
 std::optional<FileRow> SqliteStore::file(int64_t fid) {
-  return first<FileRow>(
-      db_.query(q("SELECT * FROM files WHERE fid = ?"), {qint64(fid)}), [](const SqlRow &r) {
-        return FileRow{
-            num(r, "fid"),  num(r, "owner"), str(r, "grp_t"), num(r, "scope"),  str(r, "name"),
-            num(r, "size"), num(r, "w"),     num(r, "h"),     str(r, "sha256"), str(r, "state") == "complete",
-            num(r, "cts")};
-      });
+  return first<FileRow>(db_, "SELECT " FILE_COLS " FROM files WHERE fid = ?", {fid}, fileOf);
 }
 
 void SqliteStore::completeFile(int64_t fid, int64_t size, const std::string &sha256) {
-  db_.execute(q("UPDATE files SET state = 'complete', size = ?, sha256 = ? WHERE fid = ?"),
-              {qint64(size), q(sha256), qint64(fid)});
+  db_.run("UPDATE files SET state = 'complete', size = ?, sha256 = ? WHERE fid = ?", {size, sha256, fid});
 }
 
 int64_t SqliteStore::usedBytes(int64_t owner) {
-  return *db_.queryInt(q("SELECT COALESCE(SUM(size), 0) FROM files WHERE owner = ?"), 0, {qint64(owner)});
+  return db_.queryInt("SELECT COALESCE(SUM(size), 0) FROM files WHERE owner = ?", {owner}).value_or(0);
 }
 
 void SqliteStore::insertTransferToken(const std::string &hash, const TransferToken &t) {
-  db_.execute(q("INSERT INTO transfer_tokens (token_hash, fid, kind, expires) VALUES (?, ?, ?, ?)"),
-              {q(hash), qint64(t.fid), q(t.kind), qint64(t.expires)});
+  db_.run("INSERT INTO transfer_tokens (token_hash, fid, kind, expires) VALUES (?, ?, ?, ?)",
+          {hash, t.fid, t.kind, t.expires});
 }
 
 std::optional<TransferToken> SqliteStore::takeTransferToken(const std::string &hash) {
-  return first<TransferToken>(
-      db_.query(q("DELETE FROM transfer_tokens WHERE token_hash = ? RETURNING fid, kind, expires"),
-                {q(hash)}),
-      [](const SqlRow &r) {
-        return TransferToken{num(r, "fid"), str(r, "kind"), num(r, "expires")};
-      });
+  return first<TransferToken>(db_,
+                              "DELETE FROM transfer_tokens WHERE token_hash = ? RETURNING fid, kind, expires",
+                              {hash}, [](const SqlRowView &r) {
+                                return TransferToken{r.i(0), r.t(1), r.i(2)};
+                              });
 }
 
 std::vector<UserRow> SqliteStore::friends(int64_t uid) {
   std::vector<UserRow> out;
-  for (const SqlRow &r : db_.query(q("SELECT u.* FROM friends f JOIN users u ON u.uid = f.friend_uid WHERE "
-                                     "f.uid = ? ORDER BY u.uid"),
-                                   {qint64(uid)}))
-    out.push_back(userOf(r));
+  db_.run(
+      "SELECT u.uid, u.email, u.pw_hash, u.nick, u.memo, u.db_ts, u.test_dev, u.mts FROM friends f "
+      "JOIN users u ON u.uid = f.friend_uid WHERE f.uid = ? ORDER BY u.uid",
+      {uid}, [&](const SqlRowView &r) { out.push_back(userOf(r)); });
   return out;
 }
 
 bool SqliteStore::areFriends(int64_t a, int64_t b) {
-  return db_
-      .queryInt(q("SELECT 1 FROM friends WHERE uid = ? AND friend_uid = ?"), std::nullopt,
-                {qint64(a), qint64(b)})
-      .has_value();
+  return db_.queryInt("SELECT 1 FROM friends WHERE uid = ? AND friend_uid = ?", {a, b}).has_value();
 }
 
 bool SqliteStore::shareRoom(int64_t gid, int64_t a, int64_t b) {
-  return db_.queryInt(q("SELECT COUNT(*) FROM group_members m JOIN groups g ON g.gid = m.gid WHERE m.gid = ? "
-                        "AND g.kind = 'room' AND m.uid IN (?, ?)"),
-                      0, {qint64(gid), qint64(a), qint64(b)})
+  return db_.queryInt(
+                "SELECT COUNT(*) FROM group_members m JOIN groups g ON g.gid = m.gid WHERE m.gid = ? "
+                "AND g.kind = 'room' AND m.uid IN (?, ?)",
+                {gid, a, b})
              .value_or(0) == (a == b ? 1 : 2);
 }
 
 int64_t SqliteStore::insertReport(int64_t uid, int64_t cts) {
-  const int64_t rid = *db_.queryInt(q("SELECT COALESCE(MAX(rid), 0) + 1 FROM reports"), 0);
-  db_.execute(q("INSERT INTO reports (rid, uid, cts) VALUES (?, ?, ?)"),
-              {qint64(rid), qint64(uid), qint64(cts)});
+  const int64_t rid = *db_.queryInt("SELECT COALESCE(MAX(rid), 0) + 1 FROM reports");
+  db_.run("INSERT INTO reports (rid, uid, cts) VALUES (?, ?, ?)", {rid, uid, cts});
   return rid;
 }
 
 void SqliteStore::insertPublication(const PublicationRow &p) {
-  db_.execute(q("INSERT INTO publications (key, uid, cts, mts, attr, content, ser_attr, enabled, pw_hash) "
-                "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '') ON CONFLICT (key) DO NOTHING"),
-              {q(p.key), q(p.uid), qint64(p.cts), qint64(p.mts), q(p.attr), q(p.content), q(p.serAttr),
-               int(p.enabled)});
+  db_.run(
+      "INSERT INTO publications (key, uid, cts, mts, attr, content, ser_attr, enabled, pw_hash) "
+      "VALUES (?, ?, ?, ?, ?, ?, ?, ?, '') ON CONFLICT (key) DO NOTHING",
+      {p.key, p.uid, p.cts, p.mts, p.attr, p.content, p.serAttr, int64_t(p.enabled)});
 }
 
 std::optional<PublicationRow> SqliteStore::publication(const std::string &key) {
   return first<PublicationRow>(
-      db_.query(q("SELECT * FROM publications WHERE key = ?"), {q(key)}), [](const SqlRow &r) {
-        return PublicationRow{str(r, "key"),  str(r, "uid"),     num(r, "cts"),      num(r, "mts"),
-                              str(r, "attr"), str(r, "content"), str(r, "ser_attr"), num(r, "enabled") != 0};
+      db_, "SELECT key, uid, cts, mts, attr, content, ser_attr, enabled FROM publications WHERE key = ?",
+      {key}, [](const SqlRowView &r) {
+        return PublicationRow{r.t(0), r.t(1), r.i(2), r.i(3), r.t(4), r.t(5), r.t(6), r.i(7) != 0};
       });
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // The Store on one SQLite file (WAL, a busy time-out, bound statements only). The SQL keeps to
 // what PostgreSQL also runs: counters with RETURNING, ON CONFLICT, partial indexes.
-#include "codb/sql_db.h"
+#include "vxserver/sql_conn.h"
 #include "vxserver/store.h"
 
 namespace vxserver {
@@ -62,12 +62,11 @@ class SqliteStore : public Store {
   void insertPublication(const PublicationRow &p) override;
   std::optional<PublicationRow> publication(const std::string &key) override;
 
-  /// The connection, for tests that look at rows directly.
-  SqlDb &db() { return db_; }
+  SqlConn &db() { return db_; }
 
  private:
   void migrate();
-  SqlDb db_;
+  SqlConn db_;
 };
 
 }  // namespace vxserver

@@ -32,6 +32,9 @@ WsHub::~WsHub() {
 }
 
 void WsHub::adopt(QTcpSocket *socket) {
+  // Held by the hub until the handshake's socket takes it over, so that one still shaking hands
+  // when the hub goes is not left behind.
+  socket->setParent(this);
   server_->handleConnection(socket);
   // The handshake may already wait in the socket's buffer: let the server read it now.
   if (socket->bytesAvailable() > 0)
@@ -59,9 +62,16 @@ void WsHub::onConnection() {
     int open = 0;
     for (const Peer &p : peers_)
       if (s && p.uid == s->uid) ++open;
-    if (!s || s->uid == 0 || open >= limits_.wsMaxSocketsPerUser) {
+    if (!s || s->uid == 0) {
       log_("ws refused");
       refuse(ws);
+      continue;
+    }
+    // Over the cap the session is still good: close without "noSession", which would make the
+    // client sign in all over again.
+    if (open >= limits_.wsMaxSocketsPerUser) {
+      log_("ws over the socket cap uid=" + std::to_string(s->uid));
+      ws->close(QWebSocketProtocol::CloseCodePolicyViolated);
       continue;
     }
     Peer p{ws, hash, s->uid, clock_.nowMs()};

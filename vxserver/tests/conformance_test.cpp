@@ -1,9 +1,12 @@
 // The server against the client's own message classes over real sockets: every reply of every
 // built command is read by the client's reader.
+#include <QTcpSocket>
+#include <QTimer>
 #include "vxproto/msg_account.h"
 #include "vxproto/msg_chat.h"
 #include "vxproto/msg_club.h"
 #include "vxproto/msg_data.h"
+
 #include "vxserver/tests/proto_client.h"
 
 namespace vxserver {
@@ -190,6 +193,49 @@ TEST_F(Conformance, FilesGoUpAndComeBackByTheirKey) {
   const HttpAnswer got = c.get(d.url);
   EXPECT_EQ(got.status, 200);
   EXPECT_EQ(got.body, bytes);
+}
+
+class SlowHash : public ServerFixture {
+ protected:
+  SlowHash() : ServerFixture({}, PwHashCost::interactive()) {}
+};
+
+TEST_F(SlowHash, PasswordHashingLeavesTheEventLoopFree) {
+  ProtoClient a(base);
+  a.session = a.send(CmdHttpInit{}).session;
+  // Raw sockets on this thread: what the server has read is known, unlike with Qt's HTTP thread.
+  auto open = [&] {
+    auto s = std::make_unique<QTcpSocket>();
+    s->connectToHost(QHostAddress::LocalHost, server->port());
+    EXPECT_TRUE(s->waitForConnected(5000));
+    return s;
+  };
+  auto post = [&](QTcpSocket &s, const std::string &email) {
+    CmdReg reg;
+    reg.email = QString::fromStdString(email);
+    reg.authen = "password1";
+    Json cmd = reg.toJson();
+    cmd["session"] = a.session->toStdString();
+    const QByteArray body = QByteArray::fromStdString(cmd.dump());
+    s.write("POST /cmd HTTP/1.1\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n\r\n" + body);
+    s.flush();
+  };
+  auto first = open(), second = open(), probe = open();
+  post(*first, "slow1@example.org");
+  post(*second, "slow2@example.org");
+  // Let the server read both sign-ups; each then hashes for far longer than this.
+  QEventLoop loop;
+  QTimer::singleShot(10, &loop, &QEventLoop::quit);
+  loop.exec();
+  probe->write("GET /cmd HTTP/1.1\r\n\r\n");
+  probe->flush();
+  QByteArray answer;
+  ASSERT_TRUE(waitUntil([&] { return (answer += probe->readAll()).endsWith("ok"); }, 10000));
+  EXPECT_EQ(first->bytesAvailable() + second->bytesAvailable(), 0) << allLog();
+  QByteArray one, two;
+  ASSERT_TRUE(waitUntil(
+      [&] { return (one += first->readAll()).endsWith("{}") && (two += second->readAll()).endsWith("{}"); },
+      20000));
 }
 
 }  // namespace

@@ -98,9 +98,24 @@ TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
   EXPECT_TRUE(waitUntil([&] { return wsB.closed; }));
 }
 
+TEST_F(Notices, AUserHasAtMostTenSockets) {
+  ProtoClient a(base);
+  a.signIn("user@example.org");
+  std::vector<std::unique_ptr<NoticeSocket>> open;
+  for (int i = 0; i < 10; ++i) {
+    open.push_back(std::make_unique<NoticeSocket>(base, a.session));
+    ASSERT_TRUE(open.back()->waitOpen());
+  }
+  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 10; }));
+  NoticeSocket eleventh(base, a.session);
+  EXPECT_TRUE(waitUntil([&] { return eleventh.closed; }));
+  EXPECT_TRUE(eleventh.frames.empty());
+  EXPECT_EQ(server->hub().openSockets(), 10);
+}
+
 class KeepAlive : public ServerFixture {
  protected:
-  KeepAlive() : ServerFixture(Limits{.wsPingMs = 50, .wsPongTimeoutMs = 250}) {}
+  KeepAlive() : ServerFixture(Limits{.wsPingMs = 100, .wsPongTimeoutMs = 1000}) {}
 };
 
 TEST_F(KeepAlive, AnsweredPingsKeepTheSocketAliveButALargeFrameClosesIt) {
@@ -108,9 +123,9 @@ TEST_F(KeepAlive, AnsweredPingsKeepTheSocketAliveButALargeFrameClosesIt) {
   a.signIn("user@example.org");
   NoticeSocket ws(base, a.session);
   ASSERT_TRUE(ws.waitOpen());
-  // Without the client's pongs reaching the server, it would close after 250 ms.
+  // Without the client's pongs reaching the server, it would close after a second.
   ws.ws.sendTextMessage(QStringLiteral("alive"));
-  EXPECT_FALSE(waitUntil([&] { return ws.closed; }, 800));
+  EXPECT_FALSE(waitUntil([&] { return ws.closed; }, 2000));
   EXPECT_TRUE(ws.frames.empty());
   ws.ws.sendTextMessage(QString(4096, 'x'));
   EXPECT_TRUE(waitUntil([&] { return ws.closed; }));

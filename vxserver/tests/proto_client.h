@@ -28,10 +28,10 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 5000) {
 /// The server of a test, with its log lines kept.
 class ServerFixture : public ::testing::Test {
  protected:
-  explicit ServerFixture(Limits limits = {}) {
+  explicit ServerFixture(Limits limits = {}, PwHashCost cost = PwHashCost::minimum()) {
     ServerOptions o;
     o.dataDir = tmp.path().toStdString();
-    o.pwCost = PwHashCost::minimum();
+    o.pwCost = cost;
     o.limits = limits;
     o.log = [this](const std::string &line) { log.push_back(line); };
     server = std::make_unique<VxServer>(o);

@@ -241,6 +241,16 @@ TEST_F(SyncTest, AConfigurationItemWithoutUidGetsOneFromTheServer) {
   EXPECT_EQ(item["d_name"], "memoPinList");
 }
 
+TEST_F(SyncTest, APulledTextKeepsEveryCharacter) {
+  const std::string a = signIn("a@x.org");
+  const Json attr =
+      note("quote \" back \\ slash", std::string("line\nbreak\ttab \x01 ctrl ü 한 \xF0\x9F\x98\x80"));
+  add(a, 0, attr);
+  const Json pulled = pull(a, 0)["lstData"][0];
+  EXPECT_EQ(Json::parse(pulled["d_attr"].get<std::string>()), attr);
+  EXPECT_EQ(pulled["d_name"], "quote \" back \\ slash");
+}
+
 TEST_F(SyncTest, HistoryListsEveryStoredVersion) {
   const std::string a = signIn("a@x.org");
   add(a, 0, note("n", "1"));

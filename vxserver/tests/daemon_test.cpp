@@ -1,0 +1,31 @@
+// The program itself: vxserverd on a free port, found by --print-port, stopped by its pid.
+#include <QProcess>
+
+#include "vxproto/msg_account.h"
+#include "vxserver/tests/proto_client.h"
+
+namespace vxserver {
+namespace {
+
+TEST(Daemon, StartsOnAFreePortAnswersAndStopsOnSigterm) {
+  QTemporaryDir dir;
+  QProcess p;
+  p.start(QStringLiteral(VXSERVERD_PATH),
+          {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.path() + "/data"});
+  ASSERT_TRUE(p.waitForStarted());
+  ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 10000)) << p.readAllStandardError().toStdString();
+  const int port = p.readLine().trimmed().toInt();
+  ASSERT_GT(port, 0);
+  const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);
+  ProtoClient c(base);
+  EXPECT_EQ(c.get(base + "/cmd").status, 200);
+  EXPECT_FALSE(c.send(CmdHttpInit{}).session.isEmpty());
+  p.terminate();
+  ASSERT_TRUE(p.waitForFinished(10000));
+  EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(p.exitCode(), 0);
+  EXPECT_TRUE(QFile::exists(dir.path() + "/data/server.db"));
+}
+
+}  // namespace
+}  // namespace vxserver
