@@ -75,11 +75,13 @@ NoteWindows::NoteWindows(WinMngCore &core, QString hostProgram, QString appImage
 }
 
 NoteWindows::~NoteWindows() {
-  for (const auto &n : notes_) {
-    core_.removeManager(n->managerId);
-    n->process->disconnect(this);
-    n->process->kill();
-    n->process->waitForFinished(1000);
+  for (const auto &n : notes_) core_.removeManager(n->managerId);
+  // Every child ends with the main window, also those already on their way out.
+  for (QProcess *p : findChildren<QProcess *>()) {
+    p->disconnect(this);
+    if (p->state() == QProcess::NotRunning) continue;
+    p->kill();
+    p->waitForFinished(1000);
   }
 }
 

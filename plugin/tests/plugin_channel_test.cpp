@@ -49,7 +49,7 @@ struct Fixture {
     top.installEventFilter(&offer);
     top.setGeometry(100, 100, 1200, 400);
     top.show();
-    QTest::qWaitForWindowExposed(&top);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&top));
     engine.registerPlugin("VxPlugin", VxPluginRegisterWithRegistrar);
     vx.setMethodCallHandler([this](const MethodCall &c, std::unique_ptr<MethodResult> r) {
       events.push_back(c);
