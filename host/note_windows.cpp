@@ -153,6 +153,11 @@ void NoteWindows::drop(RemoteNote *note) {
       std::find_if(notes_.begin(), notes_.end(), [note](const auto &n) { return n.get() == note; });
   if (it == notes_.end()) return;
   core_.removeManager(note->managerId);
+  // Nothing of the old link or process may reach a note that later takes this one's address.
+  if (note->link) {
+    note->link->disconnect(this);
+    note->link->onCall = nullptr;
+  }
   // A child whose link closed is on its way out; it goes when it has ended.
   QProcess *process = note->process;
   process->disconnect(this);
