@@ -3,11 +3,16 @@
 namespace {
 struct PendingReply {
   BinaryMessenger::ReplyFn fn;
+  BinaryMessenger::ShutDownFn shutDown;
 };
 
 void onReply(void *user, const uint8_t *data, size_t size, int hasReply) {
   std::unique_ptr<PendingReply> pending(static_cast<PendingReply *>(user));
-  if (!pending->fn || hasReply < 0) return;
+  if (hasReply < 0) {
+    if (pending->shutDown) pending->shutDown();
+    return;
+  }
+  if (!pending->fn) return;
   if (hasReply)
     pending->fn(QByteArray(reinterpret_cast<const char *>(data), qsizetype(size)));
   else
@@ -43,8 +48,9 @@ BinaryMessenger::~BinaryMessenger() {
     handle_.api->setHandler(handle_.messenger, channel.toUtf8().constData(), nullptr, nullptr);
 }
 
-void BinaryMessenger::send(const QString &channel, const QByteArray &message, ReplyFn reply) const {
-  auto *pending = new PendingReply{std::move(reply)};
+void BinaryMessenger::send(const QString &channel, const QByteArray &message, ReplyFn reply,
+                           ShutDownFn shutDown) const {
+  auto *pending = new PendingReply{std::move(reply), std::move(shutDown)};
   handle_.api->send(handle_.messenger, channel.toUtf8().constData(),
                     reinterpret_cast<const uint8_t *>(message.constData()), size_t(message.size()), onReply,
                     pending);

@@ -36,6 +36,8 @@ class BinaryMessenger {
  public:
   /// Called once, from the event loop; no value when nobody answered.
   using ReplyFn = std::function<void(std::optional<QByteArray>)>;
+  /// Called instead of the reply when the engine shut down before an answer came.
+  using ShutDownFn = std::function<void()>;
   using MessageHandler = std::function<void(const QByteArray &message, std::unique_ptr<Responder> responder)>;
 
   explicit BinaryMessenger(VxMessengerHandle handle) : handle_(handle) {}
@@ -43,7 +45,8 @@ class BinaryMessenger {
   BinaryMessenger(const BinaryMessenger &) = delete;
   BinaryMessenger &operator=(const BinaryMessenger &) = delete;
 
-  void send(const QString &channel, const QByteArray &message, ReplyFn reply = {}) const;
+  void send(const QString &channel, const QByteArray &message, ReplyFn reply = {},
+            ShutDownFn shutDown = {}) const;
   /// A null handler removes the channel's handler.
   void setMessageHandler(const QString &channel, MessageHandler handler);
   VxMessengerHandle handle() const { return handle_; }

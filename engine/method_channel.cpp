@@ -30,7 +30,11 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
                                  ReplyHandler onReply) const {
   const QByteArray message = StandardMethodCodec::encodeMethodCall({method, arguments});
   BinaryMessenger::ReplyFn fn;
+  BinaryMessenger::ShutDownFn shutDown;
   if (onReply) {
+    shutDown = [onReply] {
+      onReply(MethodReply::error("Shut down", "The engine shut down before the answer came"));
+    };
     fn = [onReply = std::move(onReply)](std::optional<QByteArray> bytes) {
       MethodReply reply;
       try {
@@ -41,7 +45,7 @@ void MethodChannel::invokeMethod(const QString &method, const QVariant &argument
       onReply(reply);
     };
   }
-  messenger_->send(name_, message, std::move(fn));
+  messenger_->send(name_, message, std::move(fn), std::move(shutDown));
 }
 
 void MethodChannel::setMethodCallHandler(CallHandler handler) {

@@ -2,8 +2,9 @@
 // MethodChannel: named method calls in the standard method codec over a BinaryMessenger.
 //
 // Every call gets exactly one reply: a success with a value, an error (code, message, details)
-// or not-implemented. Calls and replies always arrive later, from the event loop, never inside
-// the sender's call; each side decodes its own copy of the bytes.
+// or not-implemented; a call still waiting when the engine shuts down gets the error
+// "Shut down" then, so that whoever waits for it is let go. Calls and replies always arrive later, from the
+// event loop, never inside the sender's call; each side decodes its own copy of the bytes.
 #include <functional>
 #include <memory>
 

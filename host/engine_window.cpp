@@ -30,6 +30,7 @@ std::unique_ptr<EngineWindow> EngineWindow::open(const QString &title, QRect phy
 
   engine->registerPlugin(QStringLiteral("VxPlugin"), VxPluginRegisterWithRegistrar);
   registerManager(*engine, w->ops);
+  window->claimResizeBand();
   if (!engine->runApp(appImage, error)) return nullptr;
   window->show();
   return w;

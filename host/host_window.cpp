@@ -62,12 +62,19 @@ void HostWindow::paintEvent(QPaintEvent *) {
   if (stripEnabled_) QPainter(this).fillRect(0, 0, width(), kBand, stripColour_);
 }
 
-void HostWindow::mousePressEvent(QMouseEvent *e) {
-  if (e->button() == Qt::LeftButton && e->position().y() < kBand && windowHandle()) {
-    windowHandle()->startSystemResize(Qt::TopEdge);
-    return;
-  }
-  QWidget::mousePressEvent(e);
+void HostWindow::claimResizeBand() {
+  QWindow *w = windowHandle();
+  if (!w) return;
+  w->removeEventFilter(this);
+  w->installEventFilter(this);  // the filter installed last sees events first
+}
+
+bool HostWindow::eventFilter(QObject *watched, QEvent *e) {
+  if (watched != windowHandle() || e->type() != QEvent::MouseButtonPress) return false;
+  auto *m = static_cast<QMouseEvent *>(e);
+  if (m->button() != Qt::LeftButton || m->position().y() >= kBand) return false;
+  windowHandle()->startSystemResize(Qt::TopEdge);
+  return true;
 }
 
 void HostWindow::closeEvent(QCloseEvent *e) {

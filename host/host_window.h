@@ -28,6 +28,9 @@ class HostWindow : public QWidget {
   QColor stripColour() const { return stripColour_; }
   /// Shows the window in its normal state in front and gives it the keyboard.
   void bringToFront();
+  /// Puts the top resize band in front of every filter of the top-level window installed so
+  /// far (a plug-in's move bar along the top must not take the band's presses).
+  void claimResizeBand();
   /// Called for each event of the top-level window before the window's own handling; true
   /// ends the event there (the engine's delegates).
   std::function<bool(QEvent *)> topLevelFilter;
@@ -38,10 +41,11 @@ class HostWindow : public QWidget {
  protected:
   bool event(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
-  void mousePressEvent(QMouseEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
  private:
+  bool eventFilter(QObject *watched, QEvent *e) override;
+
   QPointer<QWidget> content_;
   bool quitOnClose_ = false;
   bool stripEnabled_ = false;

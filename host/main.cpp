@@ -15,10 +15,8 @@
 namespace {
 
 int runNoteWindow(const NoteWindowArgs &args) {
-  std::shared_ptr<WinOps> ops;
-  LinkSocket *link = nullptr;
-  auto registerManager = [&](Engine &engine, const std::shared_ptr<WinOps> &window) {
-    link = connectNoteWindow(args, window, &engine);
+  auto registerManager = [&args](Engine &engine, const std::shared_ptr<WinOps> &window) {
+    LinkSocket *link = connectNoteWindow(args, window, &engine);
     VxWinMngRelay::registerWith(engine.registrar(QStringLiteral("VxWinMng")), link, window);
   };
   QString error;
@@ -39,18 +37,17 @@ int runMainWindow() {
   if (doServerUpdate(nullptr, u"vx", u"win") > 0) return 0;
 
   const QString appImage = QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so");
-  WinMngCore *corePtr = nullptr;
-  NoteWindows *notesPtr = nullptr;
-  WinMngCore core([&](const QString &title, int x, int y, int width,
-                      int height) { return notesPtr->open(title, x, y, width, height); },
+  // The core opens note windows through `notes`, which adds their managers to the core.
+  NoteWindows *notes = nullptr;
+  WinMngCore core([&notes](const QString &title, int x, int y, int width,
+                           int height) { return notes->open(title, x, y, width, height); },
                   hostTrace);
-  corePtr = &core;
-  NoteWindows notes(core, QCoreApplication::applicationFilePath(), appImage);
-  notesPtr = &notes;
-  notes.listen();
+  NoteWindows noteWindows(core, QCoreApplication::applicationFilePath(), appImage);
+  notes = &noteWindows;
+  noteWindows.listen();
 
-  auto registerManager = [corePtr](Engine &engine, const std::shared_ptr<WinOps> &) {
-    VxWinMng::registerWith(engine.registrar(QStringLiteral("VxWinMng")), *corePtr);
+  auto registerManager = [&core](Engine &engine, const std::shared_ptr<WinOps> &) {
+    VxWinMng::registerWith(engine.registrar(QStringLiteral("VxWinMng")), core);
   };
   QString error;
   auto w = EngineWindow::open(QStringLiteral("Vellumix"), QRect(300, 300, 1200, 800), true, appImage,

@@ -75,11 +75,13 @@ NoteWindows::NoteWindows(WinMngCore &core, QString hostProgram, QString appImage
 }
 
 NoteWindows::~NoteWindows() {
-  for (const auto &n : notes_) {
-    core_.removeManager(n->managerId);
-    n->process->disconnect(this);
-    n->process->kill();
-    n->process->waitForFinished(1000);
+  for (const auto &n : notes_) core_.removeManager(n->managerId);
+  // Every child ends with the main window, also those already on their way out.
+  for (QProcess *p : findChildren<QProcess *>()) {
+    p->disconnect(this);
+    if (p->state() == QProcess::NotRunning) continue;
+    p->kill();
+    p->waitForFinished(1000);
   }
 }
 
@@ -151,6 +153,11 @@ void NoteWindows::drop(RemoteNote *note) {
       std::find_if(notes_.begin(), notes_.end(), [note](const auto &n) { return n.get() == note; });
   if (it == notes_.end()) return;
   core_.removeManager(note->managerId);
+  // Nothing of the old link or process may reach a note that later takes this one's address.
+  if (note->link) {
+    note->link->disconnect(this);
+    note->link->onCall = nullptr;
+  }
   // A child whose link closed is on its way out; it goes when it has ended.
   QProcess *process = note->process;
   process->disconnect(this);

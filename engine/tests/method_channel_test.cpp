@@ -113,16 +113,29 @@ TEST(MethodChannel, EachSideHearsOnlyTheOther) {
   EXPECT_EQ(got[0].value, "kd");
 }
 
-TEST(MethodChannel, ShutdownDropsPendingAnswers) {
-  bool answered = false;
-  {
-    Pair p;
-    p.host.setMethodCallHandler([](const MethodCall &, std::unique_ptr<MethodResult> r) { r->success(); });
-    p.client.invokeMethod("x", {}, [&](const MethodReply &) { answered = true; });
-    QCoreApplication::processEvents();  // delivered and answered; the answer is still queued
+TEST(MethodChannel, ShutdownAnswersWhatStillWaits) {
+  // Sent and not yet delivered; delivered and answered with the answer still queued; delivered
+  // and held past the engine's end.
+  for (int stage = 0; stage < 3; ++stage) {
+    std::vector<MethodReply> replies;
+    std::unique_ptr<MethodResult> kept;
+    {
+      Pair p;
+      p.host.setMethodCallHandler([&](const MethodCall &, std::unique_ptr<MethodResult> r) {
+        if (stage == 2)
+          kept = std::move(r);
+        else
+          r->success();
+      });
+      p.client.invokeMethod("x", {}, [&](const MethodReply &r) { replies.push_back(r); });
+      if (stage > 0) QCoreApplication::processEvents();
+    }
+    if (kept) kept->success();  // too late: nobody is there to hear it
+    kept.reset();
+    for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
+    ASSERT_EQ(replies.size(), 1u) << stage;
+    EXPECT_EQ(replies[0].code, "Shut down") << stage;
   }
-  for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();
-  EXPECT_FALSE(answered);
 }
 
 }  // namespace

@@ -49,7 +49,7 @@ struct Fixture {
     top.installEventFilter(&offer);
     top.setGeometry(100, 100, 1200, 400);
     top.show();
-    QTest::qWaitForWindowExposed(&top);
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&top));
     engine.registerPlugin("VxPlugin", VxPluginRegisterWithRegistrar);
     vx.setMethodCallHandler([this](const MethodCall &c, std::unique_ptr<MethodResult> r) {
       events.push_back(c);
@@ -105,7 +105,8 @@ TEST(VxPlugin, ArgumentsAreChecked) {
   EXPECT_EQ(f.call("noSuchMethod").kind, MethodReply::Kind::notImplemented);
   EXPECT_FALSE(f.call("getPath", QVariantList{"appDataLocal"}).value.toString().isEmpty());
   EXPECT_FALSE(f.call("getPath", QVariantList{"download"}).value.toString().isEmpty());
-  EXPECT_EQ(f.call("regHotKey").value, "0");  // no key grab offscreen
+  // The key is grabbed on X11 and nowhere else.
+  EXPECT_EQ(f.call("regHotKey").value, QGuiApplication::platformName() == "xcb" ? "1" : "0");
 }
 
 TEST(VxPlugin, KeysBecomeEventsWhileSwitchedOn) {
