@@ -11,23 +11,65 @@ namespace {
 
 const ClLogger kLog(QStringLiteral("testCheck"));
 
+// The stored text without the change stamps: every "m" member of an attribute map ("a") goes.
+// A scan of the text, not a parse, as notes nest deeper than a recursive writer or reader
+// could take on a small stack; inside a string every quote is escaped, so a quote outside one
+// always starts a key or a value.
+std::string withoutStamps(const std::string &text) {
+  std::string out;
+  out.reserve(text.size());
+  std::vector<bool> attrMap;  // for every open map: whether it is an attribute map
+  bool nextIsAttr = false;    // the key just read was "a"
+  size_t i = 0, n = text.size();
+  auto stringEnd = [&](size_t from) {  // the index after the string starting at `from`
+    size_t k = from + 1;
+    while (k < n && text[k] != '"') k += text[k] == '\\' ? 2 : 1;
+    return k + 1;
+  };
+  while (i < n) {
+    char c = text[i];
+    if (c == '"') {
+      size_t end = stringEnd(i);
+      bool isKey = end < n && text[end] == ':';
+      if (isKey && !attrMap.empty() && attrMap.back() && text.compare(i, end - i, "\"m\"") == 0) {
+        // The member and the comma that joins it to the next one (or the one before it).
+        size_t v = end + 1;
+        while (v < n && text[v] != ',' && text[v] != '}') ++v;
+        if (v < n && text[v] == ',')
+          ++v;
+        else if (!out.empty() && out.back() == ',')
+          out.pop_back();
+        i = v;
+        continue;
+      }
+      nextIsAttr = isKey && text.compare(i, end - i, "\"a\"") == 0;
+      out.append(text, i, end - i);
+      i = end;
+      continue;
+    }
+    if (c == '{') {
+      attrMap.push_back(nextIsAttr);
+      nextIsAttr = false;
+    } else if (c == '}') {
+      if (!attrMap.empty()) attrMap.pop_back();
+    } else if (c == '[') {
+      attrMap.push_back(false);
+    } else if (c == ']') {
+      if (!attrMap.empty()) attrMap.pop_back();
+    } else if (c != ':') {
+      nextIsAttr = false;
+    }
+    out += c;
+    ++i;
+  }
+  return out;
+}
+
 // What a twin must reproduce: the stored form with character ids, but for the change stamps
 // ("m"), which each copy takes from its own clock, followed by the lines whose text takes no
-// positions (derived, not stored). Line maps nest as deep as the reader accepts: a list of
-// maps still to visit, not recursion.
+// positions (derived, not stored).
 QString replayForm(VxeDoc &doc) {
-  Json root = doc.jsonGetRoot(true);
-  std::vector<Json *> todo{&root};
-  while (!todo.empty()) {
-    Json &m = *todo.back();
-    todo.pop_back();
-    if (auto a = m.find("a"); a != m.end() && a->is_object()) a->erase("m");
-    for (const char *list : {"l", "cmts", "widgets"})
-      if (auto it = m.find(list); it != m.end() && it->is_array())
-        for (Json &c : *it) todo.push_back(&c);
-    if (auto d = m.find("desc"); d != m.end() && d->is_object()) todo.push_back(&*d);
-  }
-  std::string out = root.dump();
+  std::string out = withoutStamps(doc.storedText(true));
   out += "\nuncounted:";
   doc.root()->lineVisit([&](VxeLine *l) {
     if (!l->textCounted()) out += ' ' + std::to_string(l->uid);

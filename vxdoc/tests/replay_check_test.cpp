@@ -80,6 +80,18 @@ TEST(ReplayTwin, StylesAttributesAndLinesAddedWithoutARecordAreReported) {
   }
 }
 
+// Each copy stamps the lines it changes from its own clock.
+TEST(ReplayTwin, ChangeStampsAloneAreNoDifference) {
+  ReplayDiffCatcher catcher;
+  auto doc = docFrom(kDoc);
+  CharOp op = CharOp::add(0, 4, -1, Content{CNode("g")}, std::nullopt, true);
+  doc->charOpDo(OpFrom::local(), op, 1, {});
+  doc->lineByUid(2)->attrSetInt(LineAttr::m, 5);
+  doc->lineByUid(4)->attrSetInt(LineAttr::m, 7);
+  EXPECT_FALSE(doc->testCheck());
+  EXPECT_TRUE(catcher.diffs.empty());
+}
+
 TEST(ReplayTwin, OffWithoutATwin) {
   ReplayCheck::autoStart = false;
   auto doc = docFrom(kDoc);
