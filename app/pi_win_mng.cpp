@@ -1,5 +1,7 @@
 #include "app/pi_win_mng.h"
 
+#include "app/channel_call.h"
+
 #include <QDebug>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -8,23 +10,6 @@
 #include <stdexcept>
 
 namespace {
-
-// Waits for the one reply of a call.
-struct ReplyAwaiter {
-  const MethodChannel &channel;
-  QString method;
-  QVariant arguments;
-  MethodReply reply;
-
-  bool await_ready() const { return false; }
-  void await_suspend(std::coroutine_handle<> h) {
-    channel.invokeMethod(method, arguments, [this, h](const MethodReply &r) {
-      reply = r;
-      h.resume();
-    });
-  }
-  MethodReply await_resume() { return std::move(reply); }
-};
 
 QString describe(const QVariant &v) {
   if (v.typeId() == QMetaType::QVariantList) {
@@ -66,14 +51,7 @@ void PiWinMng::initWinMng() {
 }
 
 QCoro::Task<QVariant> PiWinMng::call(QString method, QVariant arguments) {
-  // Locals, not temporaries, live across the suspension (GCC 12 mishandles the latter).
-  ReplyAwaiter awaiter{channel_, method, arguments, {}};
-  const MethodReply r = co_await awaiter;
-  if (r.kind == MethodReply::Kind::error)
-    throw std::runtime_error(QStringLiteral("%1: %2 %3").arg(method, r.code, r.message).toStdString());
-  if (r.kind == MethodReply::Kind::notImplemented)
-    throw std::runtime_error((method + ": not implemented").toStdString());
-  co_return r.value;
+  return channelCall(channel_, method, std::move(arguments), method);
 }
 
 QCoro::Task<> PiWinMng::callVoid(QString method, QVariant arguments) {

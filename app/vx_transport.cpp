@@ -1,38 +1,12 @@
 #include "app/vx_transport.h"
 
-#include <coroutine>
-#include <stdexcept>
-
-namespace {
-struct ReplyAwaiter {
-  const MethodChannel &channel;
-  QString method;
-  QVariant arguments;
-  MethodReply reply;
-
-  bool await_ready() const { return false; }
-  void await_suspend(std::coroutine_handle<> h) {
-    channel.invokeMethod(method, arguments, [this, h](const MethodReply &r) {
-      reply = r;
-      h.resume();
-    });
-  }
-  MethodReply await_resume() { return std::move(reply); }
-};
-}  // namespace
+#include "app/channel_call.h"
 
 ChannelVxTransport::ChannelVxTransport(VxMessengerHandle messenger)
     : messenger_(messenger), channel_(&messenger_, QStringLiteral("vx")) {}
 
 QCoro::Task<QVariant> ChannelVxTransport::invokeMethod(QString method, QVariant arguments) {
-  // A local, not a temporary, lives across the suspension (GCC 12 mishandles the latter).
-  ReplyAwaiter awaiter{channel_, method, std::move(arguments), {}};
-  const MethodReply r = co_await awaiter;
-  if (r.kind == MethodReply::Kind::error)
-    throw std::runtime_error(QStringLiteral("vx %1: %2 %3").arg(method, r.code, r.message).toStdString());
-  if (r.kind == MethodReply::Kind::notImplemented)
-    throw std::runtime_error(("vx " + method + ": not implemented").toStdString());
-  co_return r.value;
+  return channelCall(channel_, method, std::move(arguments), QStringLiteral("vx ") + method);
 }
 
 void ChannelVxTransport::setMethodCallHandler(CallHandler handler) {
