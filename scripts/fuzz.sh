@@ -3,11 +3,14 @@
 # committed seeds (new inputs it finds stay in a temporary folder, the seeds are never
 # changed). A crash, leak, undefined behaviour or time-out stops with the target's report and
 # leaves the input that caused it in the current folder ("crash-...", "timeout-...").
+# A fixed random seed (VX_FUZZ_SEED, default 1) makes a short run replay the same inputs each
+# time, so a CI run fails only for a change, not for a lucky draw; give another seed by hand.
 # Usage: scripts/fuzz.sh <fuzz build folder> [seconds per target, default 5]
 set -euo pipefail
 
 build_dir=${1:?usage: scripts/fuzz.sh <fuzz build folder> [seconds]}
 seconds=${2:-5}
+seed=${VX_FUZZ_SEED:-1}
 list="$build_dir/fuzzers.tsv"
 [ -f "$list" ] || { echo "fuzz: $list not found (configure with -DVX_FUZZ=ON)" >&2; exit 1; }
 
@@ -18,7 +21,7 @@ while IFS=$'\t' read -r name seeds; do
   corpus=$(mktemp -d)
   # -timeout: one input taking longer than 10 s is a finding; -rss_limit_mb: so is 2 GB of memory.
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-      "$binary" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
+      "$binary" -seed="$seed" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=0 \
       "$corpus" "$seeds" >"$corpus.log" 2>&1; then
     echo "fuzz: $name: $(grep -Eo 'Done [0-9]+ runs' "$corpus.log" | tail -n 1) in ${seconds} s, no finding"
   else
