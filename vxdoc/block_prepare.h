@@ -3,6 +3,9 @@
 // positions; the flag is not stored, so it is derived from the tree: after a load, and after
 // every record that may change it (a line added, moved or deleted inside a block, a kind or a
 // merge changed). A peer applying the same records derives the same flags.
+#include <unordered_set>
+#include <vector>
+
 class VxeLine;
 class VxeSubDoc;
 class CharOp;
@@ -15,3 +18,28 @@ void blockPrepare(VxeLine *block);
 void blockCountedRestore(VxeLine *line);
 /// After a record was applied: restores and prepares what the record may have changed.
 void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res);
+
+/// While one is open on a sub-document, what `blockPrepareAfter` asks for waits and runs once
+/// when the outermost one closes: a command of many records inside one table prepares the
+/// table once instead of once per record. The flags come out as preparing after every record
+/// gives them; in between, the structure the command adds may still count, so a command under
+/// one reads no positions of the block it edits and runs no scripts before it is closed.
+class BlockPrepareBatch {
+ public:
+  explicit BlockPrepareBatch(VxeSubDoc &sd);
+  ~BlockPrepareBatch();
+  BlockPrepareBatch(const BlockPrepareBatch &) = delete;
+  BlockPrepareBatch &operator=(const BlockPrepareBatch &) = delete;
+
+  /// `blockCountedRestore` of the line, when the batch closes.
+  void restoreLater(VxeLine *line);
+  /// `blockPrepare` of the block, when the batch closes.
+  void prepareLater(VxeLine *block);
+
+ private:
+  VxeSubDoc &sd_;
+  bool outer_;
+  std::vector<VxeLine *> restores_;  // in the order the records asked
+  std::vector<VxeLine *> blocks_;    // each once, in the order first asked
+  std::unordered_set<VxeLine *> blockSet_;
+};

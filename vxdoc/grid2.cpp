@@ -2,9 +2,11 @@
 #include "vxdoc/grid2.h"
 
 #include <algorithm>
+#include <cassert>
 #include <optional>
 #include <stdexcept>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "vxdoc/block_prepare.h"
@@ -480,20 +482,32 @@ void blockPrepare(VxeLine *block) {
 void blockCountedRestore(VxeLine *line) { CountedPass().run(CountedPass::Kind::restore, line); }
 
 void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res) {
-  auto around = [](VxeLine *l) {
-    if (l && l->inTree()) blockPrepare(blockGetRoot(l));
+  // Done at once, or kept for the end of the open batch.
+  BlockPrepareBatch *batch = sd.blockBatch;
+  auto restore = [batch](VxeLine *l) {
+    if (batch)
+      batch->restoreLater(l);
+    else
+      blockCountedRestore(l);
+  };
+  auto around = [batch](VxeLine *l) {
+    if (!l || !l->inTree()) return;
+    if (batch)
+      batch->prepareLater(blockGetRoot(l));
+    else
+      blockPrepare(blockGetRoot(l));
   };
   switch (op.type) {
     case CharOpType::addLine:
       // A floating object stays outside the positions and outside every block's structure.
       if (res.addedLine && op.lineType != LineType::widget) {
-        blockCountedRestore(res.addedLine);
+        restore(res.addedLine);
         around(res.addedLine);
       }
       break;
     case CharOpType::childrenSet:
       if (res.changedLine) {
-        for (VxeLine *c : res.changedLine->children()) blockCountedRestore(c);
+        for (VxeLine *c : res.changedLine->children()) restore(c);
         around(res.changedLine);
       }
       break;
@@ -507,7 +521,7 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
       if (op.ext().childrenIds)
         for (qint64 uid : *op.ext().childrenIds)
           if (VxeLine *l = sd.lineByUid(uid)) {
-            blockCountedRestore(l);
+            restore(l);
             around(l);
           }
       break;
@@ -516,7 +530,7 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
       VxeLine *l = op.lid ? sd.lineByUid(*op.lid) : nullptr;
       if (!l || !k) break;
       if (*k == "gridTy" || *k == "blk" || *k == "paperTy") {
-        blockCountedRestore(l);
+        restore(l);
         around(l->parent());
       } else if (*k == "mergeV") {
         around(l);
@@ -526,11 +540,43 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
     case CharOpType::attrSetFull:
     case CharOpType::lineSet:
       if (VxeLine *l = op.lid ? sd.lineByUid(*op.lid) : nullptr) {
-        blockCountedRestore(l);
+        restore(l);
         around(l->parent());
       }
       break;
     default:
       break;
   }
+}
+
+BlockPrepareBatch::BlockPrepareBatch(VxeSubDoc &sd) : sd_(sd), outer_(sd.blockBatch == nullptr) {
+  if (outer_) sd_.blockBatch = this;
+}
+
+void BlockPrepareBatch::restoreLater(VxeLine *line) { restores_.push_back(line); }
+
+void BlockPrepareBatch::prepareLater(VxeLine *block) {
+  if (block && blockSet_.insert(block).second) blocks_.push_back(block);
+}
+
+BlockPrepareBatch::~BlockPrepareBatch() {
+  if (!outer_) return;
+  assert(sd_.blockBatch == this);
+  sd_.blockBatch = nullptr;
+  // A line the command took out again is restored by the record that puts it back.
+  for (VxeLine *l : restores_)
+    if (l->inTree()) blockCountedRestore(l);
+  // Outer blocks first, as a load prepares them: an outer table gives back the cells that
+  // hold the inner ones, which are then prepared in turn.
+  auto depth = [](const VxeLine *l) {
+    int d = 0;
+    for (; l->parent(); l = l->parent()) ++d;
+    return d;
+  };
+  std::vector<std::pair<int, VxeLine *>> order;
+  for (VxeLine *b : blocks_)
+    if (b->inTree()) order.emplace_back(depth(b), b);
+  std::stable_sort(order.begin(), order.end(),
+                   [](const auto &a, const auto &b) { return a.first < b.first; });
+  for (const auto &[d, b] : order) blockPrepare(b);
 }

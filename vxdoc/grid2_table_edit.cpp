@@ -1,12 +1,15 @@
 // Row and column commands of version-2 tables: insert, delete, the merge fix-ups and hidden
 // columns. Each command is edit records under one undo id (see grid2_edit.h) and ends by asking
-// the note layer to run the line's scripts.
+// the note layer to run the line's scripts. The records of an insert or delete run under one
+// block preparation batch: the table is prepared once, when the last of them is applied, not
+// once per record (a row of n cells is some 5n records, each of which would prepare it whole).
 #include <cmath>
 #include <cstdlib>
 #include <unordered_set>
 
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
+#include "vxdoc/block_prepare.h"
 #include "vxdoc/doc.h"
 #include "vxdoc/grid2.h"
 #include "vxdoc/grid2_attr.h"
@@ -73,23 +76,26 @@ VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret, const Grid2RealWidth 
   std::optional<TablePlace> p = placeOf(line);
   if (!p) return nullptr;
   qint64 uid = line->doc()->genUndoUid();
-  grid2UpdateFlexValueR(p->cell, uid, realWidth);
-  int w = cellW(grid2HeaderCell(p->table, p->c));
   VxeLine *added = nullptr;
-  for (VxeLine *row : p->table->children()) {
-    if (VxeLine *x = grid2TableCellAt(p->table, row->parentIndex(), p->c)) {
-      VxeLine *m = grid2MergedHGet(x);
-      qint64 n = num(m, LineAttr::mergeH);
-      if (n > 0 && p->c < m->parentIndex() + n - 1) rec::attrSet(m, LineAttr::mergeH, n + 1, uid);
+  {
+    BlockPrepareBatch batch(*p->table->subDoc);
+    grid2UpdateFlexValueR(p->cell, uid, realWidth);
+    int w = cellW(grid2HeaderCell(p->table, p->c));
+    for (VxeLine *row : p->table->children()) {
+      if (VxeLine *x = grid2TableCellAt(p->table, row->parentIndex(), p->c)) {
+        VxeLine *m = grid2MergedHGet(x);
+        qint64 n = num(m, LineAttr::mergeH);
+        if (n > 0 && p->c < m->parentIndex() + n - 1) rec::attrSet(m, LineAttr::mergeH, n + 1, uid);
+      }
+      VxeLine *cell = row->opAddLine(true, caret, uid, LineType::normal, std::nullopt,
+                                     std::min(p->c + 1, row->childrenCount()));
+      opGrid2CellInit(cell, caret, uid, true);
+      rec::attrSet(cell, LineAttr::cellW, w, uid);
+      if (row == p->row) added = cell;
     }
-    VxeLine *cell =
-        row->opAddLine(true, caret, uid, LineType::normal, std::nullopt, std::min(p->c + 1, row->childrenCount()));
-    opGrid2CellInit(cell, caret, uid, true);
-    rec::attrSet(cell, LineAttr::cellW, w, uid);
-    if (row == p->row) added = cell;
+    int t = cellW(p->table);
+    tableSetWidthR(p->table, t > 0 ? t + std::abs(w) : t - std::abs(w), uid);
   }
-  int t = cellW(p->table);
-  tableSetWidthR(p->table, t > 0 ? t + std::abs(w) : t - std::abs(w), uid);
   rec::scriptRun(line);
   return added;
 }
@@ -98,29 +104,33 @@ VxeLine *opGrid2RowAddNext(VxeLine *line, OptInt caret) {
   std::optional<TablePlace> p = placeOf(line);
   if (!p) return nullptr;
   qint64 uid = line->doc()->genUndoUid();
-  int n = p->table->first()->childrenCount();
-  VxeLine *row = p->table->opAddLine(true, caret, uid, LineType::normal, std::nullopt, p->r + 1);
-  row->opAddObjs(0, Content{CNode(QStringLiteral("r"))}, caret, uid);
-  row->opAttrSetFull(p->row->attr(), caret, uid);
-  rec::attrSet(row, LineAttr::gridTy, "r", uid);
-  // A merge spanning several columns is grown once, not once per column it covers.
-  std::unordered_set<VxeLine *> grown;
-  for (int i = 0; i < n; ++i) {
-    VxeLine *cell = row->opAddLine(true, caret, uid);
-    opGrid2CellInit(cell, caret, uid, true);
-    VxeLine *x = grid2TableCellAt(p->table, p->r, i);
-    if (!x) continue;
-    VxeLine *m = grid2MergedGet(x);
-    qint64 v = num(m, LineAttr::mergeV);
-    int j = m->parent()->parentIndex();
-    bool continuesBelow = m == x ? v > 1 : j != p->r && p->r < j + v - 1;
-    if (continuesBelow && grown.insert(m).second) rec::attrSet(m, LineAttr::mergeV, v + 1, uid);
-    Json attr = x->attr();
-    attr.erase("mergeV");
-    if (!grid2IsCell(x)) attr["doc"] = "num";
-    attr["gridTy"] = "c";
-    cell->opAttrSetFull(std::move(attr), caret, uid);
-    if (x->childrenCount() == 1) cell->first()->opAttrSetFull(x->first()->attr(), caret, uid);
+  VxeLine *row = nullptr;
+  {
+    BlockPrepareBatch batch(*p->table->subDoc);
+    int n = p->table->first()->childrenCount();
+    row = p->table->opAddLine(true, caret, uid, LineType::normal, std::nullopt, p->r + 1);
+    row->opAddObjs(0, Content{CNode(QStringLiteral("r"))}, caret, uid);
+    row->opAttrSetFull(p->row->attr(), caret, uid);
+    rec::attrSet(row, LineAttr::gridTy, "r", uid);
+    // A merge spanning several columns is grown once, not once per column it covers.
+    std::unordered_set<VxeLine *> grown;
+    for (int i = 0; i < n; ++i) {
+      VxeLine *cell = row->opAddLine(true, caret, uid);
+      opGrid2CellInit(cell, caret, uid, true);
+      VxeLine *x = grid2TableCellAt(p->table, p->r, i);
+      if (!x) continue;
+      VxeLine *m = grid2MergedGet(x);
+      qint64 v = num(m, LineAttr::mergeV);
+      int j = m->parent()->parentIndex();
+      bool continuesBelow = m == x ? v > 1 : j != p->r && p->r < j + v - 1;
+      if (continuesBelow && grown.insert(m).second) rec::attrSet(m, LineAttr::mergeV, v + 1, uid);
+      Json attr = x->attr();
+      attr.erase("mergeV");
+      if (!grid2IsCell(x)) attr["doc"] = "num";
+      attr["gridTy"] = "c";
+      cell->opAttrSetFull(std::move(attr), caret, uid);
+      if (x->childrenCount() == 1) cell->first()->opAttrSetFull(x->first()->attr(), caret, uid);
+    }
   }
   rec::scriptRun(line);
   return row;
@@ -130,31 +140,34 @@ VxeLine *opGrid2ColumnDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
   std::optional<TablePlace> p = placeOf(line);
   if (!p || p->row->childrenCount() < 2) return line;
   qint64 uid = undoUid ? *undoUid : line->doc()->genUndoUid();
-  int w = cellW(grid2HeaderCell(p->table, p->c));
-  if (!flag(p->table, LineAttr::fillH)) {
-    int tw = cellW(p->table);
-    int fixed = 0, flexSum = 0, flexCount = 0;
-    for (VxeLine *h : p->table->first()->children()) {
-      int x = cellW(h);
-      if (x >= 0)
-        fixed += x;
-      else
-        flexSum += x, ++flexCount;
+  {
+    BlockPrepareBatch batch(*p->table->subDoc);
+    int w = cellW(grid2HeaderCell(p->table, p->c));
+    if (!flag(p->table, LineAttr::fillH)) {
+      int tw = cellW(p->table);
+      int fixed = 0, flexSum = 0, flexCount = 0;
+      for (VxeLine *h : p->table->first()->children()) {
+        int x = cellW(h);
+        if (x >= 0)
+          fixed += x;
+        else
+          flexSum += x, ++flexCount;
+      }
+      int width = tw;
+      if (w >= 1)
+        width = tw - w;
+      else if (flexCount == 1)
+        width = fixed;
+      else if (flexSum != 0)  // no flexible column at all: nothing to take a share of
+        width = tw - int(std::trunc(double(tw - fixed) / double(-flexSum) * double(-w)));
+      rec::attrSet(p->table, LineAttr::cellW, width, uid);
     }
-    int width = tw;
-    if (w >= 1)
-      width = tw - w;
-    else if (flexCount == 1)
-      width = fixed;
-    else if (flexSum != 0)  // no flexible column at all: nothing to take a share of
-      width = tw - int(std::trunc(double(tw - fixed) / double(-flexSum) * double(-w)));
-    rec::attrSet(p->table, LineAttr::cellW, width, uid);
+    std::vector<VxeLine *> column;
+    for (VxeLine *row : p->table->children())
+      if (VxeLine *x = grid2TableCellAt(p->table, row->parentIndex(), p->c)) column.push_back(x);
+    for (VxeLine *x : column) x->opDelLine(caret, uid, false, true);
+    mergesClamp(p->table, uid);
   }
-  std::vector<VxeLine *> column;
-  for (VxeLine *row : p->table->children())
-    if (VxeLine *x = grid2TableCellAt(p->table, row->parentIndex(), p->c)) column.push_back(x);
-  for (VxeLine *x : column) x->opDelLine(caret, uid, false, true);
-  mergesClamp(p->table, uid);
   rec::scriptRun(line);
   return continueIn(p->row, p->c);
 }
@@ -163,11 +176,15 @@ VxeLine *opGrid2RowDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
   std::optional<TablePlace> p = placeOf(line);
   if (!p || p->table->childrenCount() < 2) return nullptr;
   qint64 uid = undoUid ? *undoUid : line->doc()->genUndoUid();
-  opVMergeAdjust(p->table, p->r, uid);
-  VxeLine *next = p->row->siblingNext();
-  VxeLine *cont = continueIn(next ? next : p->row->siblingPrev(), p->c);
-  p->row->opDoDeleteGroup(caret, uid);
-  mergesClamp(p->table, uid);
+  VxeLine *cont = nullptr;
+  {
+    BlockPrepareBatch batch(*p->table->subDoc);
+    opVMergeAdjust(p->table, p->r, uid);
+    VxeLine *next = p->row->siblingNext();
+    cont = continueIn(next ? next : p->row->siblingPrev(), p->c);
+    p->row->opDoDeleteGroup(caret, uid);
+    mergesClamp(p->table, uid);
+  }
   rec::scriptRun(line);
   return cont;
 }

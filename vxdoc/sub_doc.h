@@ -12,6 +12,7 @@
 #include "vxdoc/attr_map.h"
 #include "vxdoc/uid_table.h"
 
+class BlockPrepareBatch;
 class VxeDoc;
 class VxeLine;
 
@@ -42,6 +43,7 @@ class VxeSubDoc {
   std::vector<VxeLine *> clsLines;      // lines with a non-empty tag list
   std::vector<VxeLine *> tocLines;
   std::vector<VxeLine *> postits;  // lines shown with a sticky note (where on screen: the editor's)
+  BlockPrepareBatch *blockBatch = nullptr;  // the open batch of block preparations, block_prepare.h
 
   /// A fresh line uid of this sub-document.
   /// Throws std::runtime_error when the reader's range is used up.

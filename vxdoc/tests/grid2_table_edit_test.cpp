@@ -224,4 +224,50 @@ TEST(Grid2Columns, HiddenToggle) {
   EXPECT_TRUE(cellAt(t, 0, 1)->attrGetBool(LineAttr::colShow));
 }
 
+// A command prepares its table once, after its last record: the counted flags must come out as
+// a peer preparing after every record (the twin) and a fresh load give them, also where merges
+// hide or give back cells that hold tables with merges of their own.
+TEST(Grid2TableCommands, CountedFlagsEqualAFullPrepare) {
+  enum class Cmd { rowAdd, rowDelete, columnAdd, columnDelete };
+  struct Case {
+    Cmd cmd;
+    int at;  // the row or column
+  } cases[] = {{Cmd::rowAdd, 0},       {Cmd::rowAdd, 1},       {Cmd::rowAdd, 3},      {Cmd::rowDelete, 0},
+               {Cmd::rowDelete, 1},    {Cmd::rowDelete, 3},    {Cmd::columnAdd, 0},   {Cmd::columnAdd, 2},
+               {Cmd::columnDelete, 0}, {Cmd::columnDelete, 1}, {Cmd::columnDelete, 2}};
+  for (const Case &k : cases) {
+    SCOPED_TRACE(testing::Message() << int(k.cmd) << " at " << k.at);
+    // (0,0) covers (1,0) and (2,0); (1,0) holds a table whose top cell covers the one below, as
+    // does the table in the shown cell (0,2); (3,2) was turned into a table.
+    GridMaker m;
+    auto merged = [](int r, int c) { return r == 0 && c == 0 ? Json{{"mergeV", 2}} : Json::object(); };
+    Json t = m.blockTable(4, 3, [](int r, int c) {
+      return r == 0 && c == 0 ? Json{{"mergeV", 3}} : Json::object();
+    });
+    t["l"][1]["l"][0]["l"][0] = m.blockTable(2, 2, merged);
+    t["l"][0]["l"][2]["l"][0] = m.blockTable(2, 1, merged);
+    t["l"][3]["l"][2] = m.table(2, 1);
+    auto doc = docOf(m.root({t}));
+    VxeLine *b = block(*doc);
+    ASSERT_TRUE(countedAgainstRule(*doc).empty());
+    expectOneStep(*doc, [&] {
+      switch (k.cmd) {
+        case Cmd::rowAdd:
+          ASSERT_TRUE(opGrid2RowAddNext(cellAt(b, k.at, 1)->first(), {}));
+          break;
+        case Cmd::rowDelete:
+          opGrid2RowDelete(cellAt(b, k.at, 1)->first(), {});
+          break;
+        case Cmd::columnAdd:
+          ASSERT_TRUE(opGrid2ColumnAddNext(cellAt(b, 0, k.at)->first(), {}));
+          break;
+        case Cmd::columnDelete:
+          opGrid2ColumnDelete(cellAt(b, 0, k.at)->first(), {});
+          break;
+      }
+    });
+    EXPECT_EQ(countedAgainstRule(*doc), std::vector<qint64>());
+  }
+}
+
 }  // namespace
