@@ -6,31 +6,14 @@
 #include <exception>
 #include <stdexcept>
 
-#include "cobase/coYaml.h"
-
-namespace {
-
-// The loader's task completes before it returns: its outcome is taken here at once.
-void loadNow(Json &into, const QString &text) {
-  std::exception_ptr error;
-  [&]() -> QCoro::Task<> {
-    try {
-      co_await yamlLoadInto(into, text);
-    } catch (...) {
-      error = std::current_exception();
-    }
-  }();
-  if (error) std::rethrow_exception(error);
-}
-
-}  // namespace
+#include "cobase/fuzz/yaml_load_now.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const QString text = QString::fromUtf8(reinterpret_cast<const char *>(data), qsizetype(size));
   const Json before = {{"kept", {{"a", 1}}}, {"z", 0}};
   Json loaded = before;
   try {
-    loadNow(loaded, text);
+    yamlLoadIntoNow(loaded, text);
   } catch (const std::runtime_error &) {
     // Only a map of the defaults meeting a non-map leaves some keys merged.
     if (!loaded.contains("kept")) std::abort();
@@ -43,7 +26,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     return 0;  // only what could not be read back is refused
   }
   Json again = Json::object();
-  loadNow(again, written);
+  yamlLoadIntoNow(again, written);
   if (again.dump() != loaded.dump()) std::abort();
   return 0;
 }

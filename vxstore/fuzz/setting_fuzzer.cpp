@@ -8,25 +8,12 @@
 #include <exception>
 #include <stdexcept>
 
-#include "cobase/coYaml.h"
+#include "cobase/fuzz/yaml_load_now.h"
 #include "vxdoc/json_parse.h"
 #include "vxstore/cfg.h"
 #include "vxstore/secret_store.h"
 
 namespace {
-
-// The loader's task completes before it returns: its outcome is taken here at once.
-void loadNow(Json &into, const QString &text) {
-  std::exception_ptr error;
-  [&]() -> QCoro::Task<> {
-    try {
-      co_await yamlLoadInto(into, text);
-    } catch (...) {
-      error = std::current_exception();
-    }
-  }();
-  if (error) std::rethrow_exception(error);
-}
 
 void readPref(const std::string &text) {
   static QTemporaryDir folder;  // the secret key made on the first protected cookie
@@ -55,13 +42,13 @@ void readSettingYml(const std::string &text) {
   CfgDev dev;
   try {
     Json map = Json::object();
-    loadNow(map, QString::fromStdString(text));
+    yamlLoadIntoNow(map, QString::fromStdString(text));
     dev = CfgDev::fromJson(map);
   } catch (const std::exception &) {
     return;
   }
   Json again = Json::object();
-  loadNow(again, yaml2str(dev.toJson()));
+  yamlLoadIntoNow(again, yaml2str(dev.toJson()));
   if (CfgDev::fromJson(again).toJson() != dev.toJson()) std::abort();
 }
 
