@@ -220,11 +220,12 @@ bool VxPlugin::onWindowMessage(QWindow *window, QEvent *e) {
 bool VxPlugin::onInputMethod(QObject *receiver, QInputMethodEvent *e) {
   if (!shared().keySwitch) return false;
   for (const VxEvent &v : shared().translator.inputMethod(e->commitString(), e->preeditString())) {
-    const QByteArray text = v.argument.toString().toUtf8();
+    // The trace gives lengths only: what the user types never reaches the console.
+    const int length = int(v.argument.toString().toUtf8().size());
     if (v.method == "ch")
-      std::printf("finish [%s], len:%d\n", text.constData(), int(text.size()));
+      std::printf("finish len:%d\n", length);
     else
-      std::printf("composing : %d - %s\n", int(text.size()), text.constData());
+      std::printf("composing : %d\n", length);
     send(v);
   }
   std::fflush(stdout);
