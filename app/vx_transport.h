@@ -4,7 +4,7 @@
 
 #include "engine/binary_messenger.h"
 #include "engine/method_channel.h"
-#include "vxedit/vx_channel.h"
+#include "vxedit/input/vx_channel.h"
 
 class ChannelVxTransport : public VxTransport {
  public:

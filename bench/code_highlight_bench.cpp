@@ -9,9 +9,9 @@
 #include <random>
 
 #include "bench/bench_util.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxedit/code_highlight.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxedit/code/code_highlight.h"
 
 namespace {
 

@@ -11,10 +11,10 @@
 #include <random>
 
 #include "bench/bench_util.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/grid2.h"
-#include "vxdoc/grid2_edit.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/blocks/grid2.h"
+#include "vxdoc/blocks/grid2_edit.h"
+#include "vxdoc/core/line.h"
 
 namespace {
 

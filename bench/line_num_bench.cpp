@@ -10,8 +10,8 @@
 
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
 
 namespace {
 

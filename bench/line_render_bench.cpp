@@ -20,12 +20,12 @@
 #include "render/render_flex.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
-#include "vxdoc/char_op.h"
-#include "vxedit/controller.h"
-#include "vxedit/doc_ui.h"
-#include "vxedit/line2span.h"
-#include "vxedit/rich_text.h"
-#include "vxedit/scope.h"
+#include "vxdoc/records/char_op.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/lines/line2span.h"
+#include "vxedit/lines/rich_text.h"
+#include "vxedit/controller/scope.h"
 
 namespace {
 

@@ -41,9 +41,9 @@
 
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/uid_table.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/uid_table.h"
 
 namespace {
 

@@ -8,8 +8,8 @@
 
 #include <string>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
 
 namespace {
 

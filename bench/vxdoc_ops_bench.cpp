@@ -29,9 +29,9 @@
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
 #include "cobase/cl.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

@@ -26,11 +26,11 @@
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
 #include "cobase/single.h"
-#include "vxdoc/char_op.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
-#include "vxedit/controller.h"
-#include "vxedit/scope.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
 
 namespace {
 constexpr int kMoves = 20'000;

@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "vxdoc/json_parse.h"
+#include "vxdoc/stored/json_parse.h"
 
 std::function<QCoro::Task<ComNoteItem::Children>(qint64, qint64, ComNoteItem *)> ComNoteItem::ifChildLoad;
 std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString)> ComNoteItem::ifLoadSafeByStrId;

@@ -1,8 +1,8 @@
 #pragma once
 // Data, sharing, file and joint-editing messages: pulling and uploading a group's changes, the
 // group list, an item's server history, file addresses, sharing by e-mail, joint editing.
-#include "vxdoc/char_op.h"
-#include "vxdoc/line_items.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/items/line_items.h"
 #include "vxproto/codes.h"
 #include "vxproto/record_com_old.h"
 #include "vxproto/wire.h"

@@ -1,6 +1,6 @@
 #include "vxproto/msg_util.h"
 
-#include "vxdoc/line_map.h"
+#include "vxdoc/stored/line_map.h"
 
 #include <stdexcept>
 

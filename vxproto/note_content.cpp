@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "vxdoc/lines2root.h"
+#include "vxdoc/stored/lines2root.h"
 #include "vxproto/wire.h"
 
 const Json *ComNoteItem::nodeRoot() const {

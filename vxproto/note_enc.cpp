@@ -1,5 +1,5 @@
 // Encryption states of a note item: the stored form it writes and the reading of it.
-#include "vxdoc/json_parse.h"
+#include "vxdoc/stored/json_parse.h"
 #include "vxproto/aes.h"
 #include "vxproto/com_note_item.h"
 #include "vxproto/wire.h"

@@ -2,8 +2,8 @@
 
 #include <limits>
 
-#include "vxdoc/json_deep.h"
-#include "vxdoc/json_parse.h"
+#include "vxdoc/stored/json_deep.h"
+#include "vxdoc/stored/json_parse.h"
 
 Json wireParse(std::string_view text) {
   Json doc;

@@ -23,7 +23,7 @@
 // message and the key, so no half-read message escapes.
 #include "cobase/code_value.h"
 #include "cobase/json.h"
-#include "vxdoc/json_depth.h"
+#include "vxdoc/stored/json_depth.h"
 #include "vxproto/wire_error.h"
 #include "vxproto/wire_time.h"
 

@@ -8,7 +8,7 @@
 
 #include "cobase/code_value.h"
 #include "cobase/layout_mode.h"
-#include "vxedit/edit_mode.h"
+#include "vxedit/controller/edit_mode.h"
 
 /// The top-level lists of the notes screen.
 enum class TreeGroupType { all, trash, sharedList, root, group };

@@ -12,7 +12,7 @@
 
 #include "cobase/coYaml.h"
 #include "cobase/single.h"
-#include "vxdoc/json_parse.h"
+#include "vxdoc/stored/json_parse.h"
 #include "vxstore/safe_file.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "vxedit/theme_values.h"
+#include "vxedit/theme/theme_values.h"
 
 /// The application theme of one brightness and font.
 struct AppThemeData {

@@ -6,8 +6,8 @@
 #include <string>
 #include <string_view>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char *>(data), size);

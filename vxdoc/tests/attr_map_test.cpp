@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "vxdoc/attr_map.h"
+#include "vxdoc/core/attr_map.h"
 
 namespace {
 

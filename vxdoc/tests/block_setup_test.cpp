@@ -2,8 +2,8 @@
 // lines: each change is one undo step that a peer replays.
 #include <gtest/gtest.h>
 
-#include "vxdoc/block_setup.h"
-#include "vxdoc/grid2.h"
+#include "vxdoc/blocks/block_setup.h"
+#include "vxdoc/blocks/grid2.h"
 #include "vxdoc/tests/grid1_test_util.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <random>
 #include <vector>
 
-#include "vxdoc/char_ids.h"
+#include "vxdoc/core/char_ids.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Edit records: factories and the exchange form.
 #include <gtest/gtest.h>
 
-#include "vxdoc/char_op.h"
-#include "vxdoc/line_attr.h"
-#include "vxdoc/txt_style.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxdoc/core/txt_style.h"
 
 namespace {
 

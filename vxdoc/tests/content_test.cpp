@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "vxdoc/content.h"
-#include "vxdoc/txt_style.h"
+#include "vxdoc/core/content.h"
+#include "vxdoc/core/txt_style.h"
 
 namespace {
 

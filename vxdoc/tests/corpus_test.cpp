@@ -4,8 +4,8 @@
 #include <QDir>
 #include <QFile>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
 
 namespace {
 

@@ -6,10 +6,10 @@
 #include <random>
 
 #include "cobase/clock.h"
-#include "vxdoc/block_setup.h"
-#include "vxdoc/json_depth.h"
+#include "vxdoc/blocks/block_setup.h"
+#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/tests/op_test_util.h"
-#include "vxdoc/txt_style.h"
+#include "vxdoc/core/txt_style.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
 // Editing version-1 grids: each case is one undo step that a peer replays.
 #include <gtest/gtest.h>
 
-#include "vxdoc/cell_clear.h"
-#include "vxdoc/grid1.h"
-#include "vxdoc/grid1_edit.h"
+#include "vxdoc/ops/cell_clear.h"
+#include "vxdoc/blocks/grid1.h"
+#include "vxdoc/blocks/grid1_edit.h"
 #include "vxdoc/tests/grid1_test_util.h"
 #include "vxdoc/tests/step_check.h"
 

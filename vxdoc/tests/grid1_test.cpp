@@ -1,8 +1,8 @@
 // Version-1 grid and legacy table structure: lookups, counted flags and the legacy repair.
 #include <gtest/gtest.h>
 
-#include "vxdoc/block_cells.h"
-#include "vxdoc/grid1.h"
+#include "vxdoc/blocks/block_cells.h"
+#include "vxdoc/blocks/grid1.h"
 #include "vxdoc/tests/grid1_test_util.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cobase/errormsg.h"
-#include "vxdoc/grid2_edit.h"
+#include "vxdoc/blocks/grid2_edit.h"
 #include "vxdoc/tests/grid2_test_util.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // Version-2 grid structure: lookups, merged cells, the selection rules and the counted flags.
 #include <gtest/gtest.h>
 
-#include "vxdoc/grid2.h"
+#include "vxdoc/blocks/grid2.h"
 #include "vxdoc/tests/grid2_test_util.h"
 
 namespace {

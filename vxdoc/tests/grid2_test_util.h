@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/grid2.h"
-#include "vxdoc/line.h"
-#include "vxdoc/line_attr.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/tests/op_test_util.h"
 
 /// Builds line maps with fresh uids.

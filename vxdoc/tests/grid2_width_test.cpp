@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "cobase/errormsg.h"
-#include "vxdoc/grid2_width.h"
+#include "vxdoc/blocks/grid2_width.h"
 #include "vxdoc/tests/grid2_test_util.h"
 
 namespace {

@@ -1,8 +1,8 @@
 // Group and heading operations, group moves, numbering, depth and gaps.
 #include <gtest/gtest.h>
 
-#include "vxdoc/block_setup.h"
-#include "vxdoc/group_type.h"
+#include "vxdoc/blocks/block_setup.h"
+#include "vxdoc/core/group_type.h"
 #include "vxdoc/tests/step_check.h"
 
 namespace {

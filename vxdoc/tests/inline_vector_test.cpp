@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "vxdoc/content.h"
-#include "vxdoc/inline_vector.h"
+#include "vxdoc/core/content.h"
+#include "vxdoc/core/inline_vector.h"
 
 namespace {
 

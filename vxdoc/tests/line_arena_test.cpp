@@ -8,11 +8,11 @@
 #include <string>
 #include <vector>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/line_arena.h"
-#include "vxdoc/read_error.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/line_arena.h"
+#include "vxdoc/stored/read_error.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

@@ -2,9 +2,9 @@
 #include <gtest/gtest.h>
 
 #include "cobase/clock.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

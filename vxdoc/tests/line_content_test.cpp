@@ -5,10 +5,10 @@
 #include <algorithm>
 
 #include "cobase/clock.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/line_map.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/stored/line_map.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

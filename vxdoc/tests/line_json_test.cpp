@@ -1,10 +1,10 @@
 // The line map: writer forms, reader aliases and repairs, and malformed maps.
 #include <gtest/gtest.h>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/read_error.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/stored/read_error.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 // Line operations: each is one undo step and replays on the twin (the environment checks).
 #include <gtest/gtest.h>
 
-#include "vxdoc/char_op.h"
+#include "vxdoc/records/char_op.h"
 #include "vxdoc/tests/step_check.h"
 
 namespace {

@@ -10,13 +10,13 @@
 #include <set>
 
 #include "cobase/cl.h"
-#include "vxdoc/block_migrate.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/json_depth.h"
-#include "vxdoc/line.h"
-#include "vxdoc/lines2root.h"
-#include "vxdoc/read_error.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/stored/block_migrate.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/stored/json_depth.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/stored/lines2root.h"
+#include "vxdoc/stored/read_error.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {

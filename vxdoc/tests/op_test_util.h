@@ -6,10 +6,10 @@
 #include <memory>
 #include <vector>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/replay_check.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/records/replay_check.h"
+#include "vxdoc/core/sub_doc.h"
 
 /// A document loaded from a root map given as text.
 inline std::unique_ptr<VxeDoc> docFrom(const char *rootJson) {

@@ -1,9 +1,9 @@
 // Paper blocks and the lookups over any block kind.
 #include <gtest/gtest.h>
 
-#include "vxdoc/block_cells.h"
-#include "vxdoc/block_lookup.h"
-#include "vxdoc/paper.h"
+#include "vxdoc/blocks/block_cells.h"
+#include "vxdoc/blocks/block_lookup.h"
+#include "vxdoc/blocks/paper.h"
 #include "vxdoc/tests/grid1_test_util.h"
 
 namespace {

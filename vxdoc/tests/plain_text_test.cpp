@@ -1,9 +1,9 @@
 // The plain text of a document and the indented dump.
 #include <gtest/gtest.h>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <algorithm>
 #include <random>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 
 namespace {
 

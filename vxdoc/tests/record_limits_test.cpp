@@ -4,7 +4,7 @@
 
 #include <functional>
 
-#include "vxdoc/json_depth.h"
+#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {

@@ -3,7 +3,7 @@
 // and a difference fails the running test.
 #include <gtest/gtest.h>
 
-#include "vxdoc/replay_check.h"
+#include "vxdoc/records/replay_check.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Study state, comments, post-its, change marks, inline items, scripts and floating objects.
 #include <gtest/gtest.h>
 
-#include "vxdoc/char_op.h"
-#include "vxdoc/script_item.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/items/script_item.h"
 #include "vxdoc/tests/step_check.h"
 
 namespace {

@@ -2,7 +2,7 @@
 // widths stay on the first row.
 #include <gtest/gtest.h>
 
-#include "vxdoc/table_row_move.h"
+#include "vxdoc/blocks/table_row_move.h"
 #include "vxdoc/tests/grid2_test_util.h"
 #include "vxdoc/tests/step_check.h"
 

@@ -6,10 +6,10 @@
 #include <string>
 #include <vector>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/line_attr.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/tests/op_test_util.h"
 #include "vxdoc/tests/step_check.h"
 

@@ -3,8 +3,8 @@
 #include "cobase/clock.h"
 #include "render/render_host.h"
 #include "render/recognizers.h"
-#include "vxedit/click_guard.h"
-#include "vxedit/error_text.h"
+#include "vxedit/items/click_guard.h"
+#include "vxedit/views/error_text.h"
 #include "render_fixture.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "vxedit/clip_reader.h"
-#include "vxedit/controller.h"
+#include "vxedit/input/clip_reader.h"
+#include "vxedit/controller/controller.h"
 #include "vxedit/tests/view_fixture.h"
 
 namespace {

@@ -4,12 +4,12 @@
 #include "render/render_host.h"
 #include "render_fixture.h"
 #include "view_test_util.h"
-#include "vxdoc/block_setup.h"
-#include "vxdoc/line_attr.h"
-#include "vxedit/code_highlight.h"
-#include "vxedit/line_view.h"
-#include "vxedit/render_context.h"
-#include "vxedit/tunnel.h"
+#include "vxdoc/blocks/block_setup.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxedit/code/code_highlight.h"
+#include "vxedit/views/line_view.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 

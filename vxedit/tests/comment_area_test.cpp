@@ -4,9 +4,9 @@
 
 #include <QApplication>
 
-#include "vxedit/click_guard.h"
-#include "vxedit/comment_area.h"
-#include "vxedit/label_box.h"
+#include "vxedit/items/click_guard.h"
+#include "vxedit/views/comment_area.h"
+#include "vxedit/views/label_box.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"

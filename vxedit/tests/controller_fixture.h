@@ -7,14 +7,14 @@
 #include <set>
 
 #include "cobase/clock.h"
-#include "vxdoc/char_op.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
-#include "vxedit/controller.h"
-#include "vxedit/render_context.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/lines/render_context.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
-#include "vxedit/scope.h"
+#include "vxedit/controller/scope.h"
 
 /// Records the caret records the controller reports.
 class RecordingDoc : public VxeDocUi {

@@ -1,7 +1,7 @@
 #include "vxedit/tests/controller_fixture.h"
 #include "cobase/single.h"
-#include "vxedit/tunnel.h"
-#include "vxedit/widget_state.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/controller/widget_state.h"
 
 TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   make(kThreeLines);

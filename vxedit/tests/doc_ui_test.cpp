@@ -2,11 +2,11 @@
 
 #include "cobase/clock.h"
 #include "render/render_box.h"
-#include "vxdoc/char_op.h"
-#include "vxdoc/line_attr.h"
-#include "vxedit/block_states.h"
-#include "vxedit/doc_ui.h"
-#include "vxedit/tunnel.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxedit/lines/block_states.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 

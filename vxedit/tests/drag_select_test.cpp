@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cobase/clock.h"
-#include "vxedit/drag_select.h"
+#include "vxedit/input/drag_select.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "vxedit/edit_mode.h"
-#include "vxedit/vx_action.h"
+#include "vxedit/controller/edit_mode.h"
+#include "vxedit/controller/vx_action.h"
 
 TEST(EditMode, HashTextAndEquality) {
   EXPECT_EQ(VxeEditMode::editable().hashCode(), 1006);

@@ -5,10 +5,10 @@
 #include "render/focus_node.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
-#include "vxedit/controller.h"
-#include "vxedit/rich_text.h"
-#include "vxedit/scope.h"
-#include "vxedit/tunnel.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/lines/rich_text.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 

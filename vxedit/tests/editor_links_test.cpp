@@ -6,7 +6,7 @@
 #include <QScrollBar>
 
 #include "cobase/clock.h"
-#include "vxedit/scroll_view.h"
+#include "vxedit/views/scroll_view.h"
 #include "vxedit/tests/view_fixture.h"
 
 namespace {

@@ -1,7 +1,7 @@
 // The replacement between two editing texts.
 #include <gtest/gtest.h>
 
-#include "vxedit/fast_diff.h"
+#include "vxedit/input/fast_diff.h"
 
 namespace {
 

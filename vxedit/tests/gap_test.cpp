@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "render/render_flex.h"
-#include "vxedit/gap.h"
-#include "vxedit/group_painters.h"
+#include "vxedit/views/gap.h"
+#include "vxedit/views/group_painters.h"
 
 namespace {
 

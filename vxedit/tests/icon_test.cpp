@@ -3,8 +3,8 @@
 #include <QImage>
 #include <QPainter>
 
-#include "vxedit/icon_font.h"
-#include "vxedit/icon_table.h"
+#include "vxedit/items/icon_font.h"
+#include "vxedit/items/icon_table.h"
 
 namespace {
 

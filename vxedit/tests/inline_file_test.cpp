@@ -6,12 +6,12 @@
 
 #include "render/focus_node.h"
 #include "render_fixture.h"
-#include "vxedit/inline_file.h"
-#include "vxedit/item_button.h"
-#include "vxedit/paragraph_view.h"
-#include "vxedit/render_context.h"
-#include "vxedit/resizable.h"
-#include "vxedit/scope.h"
+#include "vxedit/items/inline_file.h"
+#include "vxedit/items/item_button.h"
+#include "vxedit/views/paragraph_view.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/items/resizable.h"
+#include "vxedit/controller/scope.h"
 #include "item_fixture.h"
 
 namespace {

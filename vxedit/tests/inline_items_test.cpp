@@ -3,10 +3,10 @@
 #include "view_test_util.h"
 
 #include "render_fixture.h"
-#include "vxedit/check_box.h"
-#include "vxedit/icon_font.h"
-#include "vxedit/icon_table.h"
-#include "vxedit/item_button.h"
+#include "vxedit/items/check_box.h"
+#include "vxedit/items/icon_font.h"
+#include "vxedit/items/icon_table.h"
+#include "vxedit/items/item_button.h"
 #include "item_fixture.h"
 
 namespace {

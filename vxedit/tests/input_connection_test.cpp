@@ -6,7 +6,7 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 
-#include "vxedit/input_connection.h"
+#include "vxedit/input/input_connection.h"
 #include "vxedit/tests/controller_fixture.h"
 #include "vxedit/tests/vx_fake.h"
 

@@ -5,13 +5,13 @@
 
 #include "cobase/clock.h"
 #include "render/render_host.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
-#include "vxedit/controller.h"
-#include "vxedit/doc_ui.h"
-#include "vxedit/inline_items.h"
-#include "vxedit/tunnel.h"
-#include "vxedit/web_link.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/items/inline_items.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/items/web_link.h"
 #include "view_test_util.h"
 
 class CountingSubDoc : public VxeSubDocUi {

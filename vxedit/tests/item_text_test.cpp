@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "vxedit/alarm_text.h"
-#include "vxedit/doc_link_name.h"
-#include "vxedit/web_link.h"
+#include "vxedit/items/alarm_text.h"
+#include "vxedit/items/doc_link_name.h"
+#include "vxedit/items/web_link.h"
 
 namespace {
 

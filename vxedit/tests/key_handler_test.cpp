@@ -1,5 +1,5 @@
 #include "vxedit/tests/controller_fixture.h"
-#include "vxedit/tunnel.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 using namespace VxeKeys;

@@ -2,7 +2,7 @@
 
 #include <QKeyEvent>
 
-#include "vxedit/key_match.h"
+#include "vxedit/input/key_match.h"
 
 namespace {
 using namespace VxeKeys;

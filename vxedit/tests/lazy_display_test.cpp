@@ -4,7 +4,7 @@
 #include <memory>
 #include <random>
 
-#include "vxedit/lazy_display.h"
+#include "vxedit/views/lazy_display.h"
 
 namespace {
 

@@ -3,14 +3,14 @@
 #include <functional>
 
 #include "cobase/cl.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
 #include "render_fixture.h"
-#include "vxedit/controller.h"
-#include "vxedit/doc_ui.h"
-#include "vxedit/line2span.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/lines/line2span.h"
 #include "render/focus_node.h"
-#include "vxedit/scope.h"
+#include "vxedit/controller/scope.h"
 
 namespace {
 

@@ -7,9 +7,9 @@
 
 #include "cobase/clock.h"
 #include "render/layer_link.h"
-#include "vxedit/editable_box.h"
-#include "vxedit/line_view.h"
-#include "vxedit/paragraph_view.h"
+#include "vxedit/lines/editable_box.h"
+#include "vxedit/views/line_view.h"
+#include "vxedit/views/paragraph_view.h"
 #include "vxedit/tests/render_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 

@@ -6,14 +6,14 @@
 #include "render/render_host.h"
 #include "render/semantics.h"
 #include "render_fixture.h"
-#include "vxedit/check_box.h"
-#include "vxedit/clickable_padding.h"
-#include "vxedit/item_button.h"
-#include "vxedit/label_box.h"
-#include "vxedit/line_view.h"
-#include "vxedit/paragraph_view.h"
-#include "vxedit/render_context.h"
-#include "vxedit/tunnel.h"
+#include "vxedit/items/check_box.h"
+#include "vxedit/views/clickable_padding.h"
+#include "vxedit/items/item_button.h"
+#include "vxedit/views/label_box.h"
+#include "vxedit/views/line_view.h"
+#include "vxedit/views/paragraph_view.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
-#include "vxedit/label_box.h"
-#include "vxedit/list_prefix.h"
+#include "vxedit/views/label_box.h"
+#include "vxedit/views/list_prefix.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <QImage>
 
 #include "cobase/clock.h"
-#include "vxedit/numbering.h"
+#include "vxedit/views/numbering.h"
 
 TEST(Numbering, FormTakesTurnsByDepth) {
   struct Row {

@@ -1,9 +1,9 @@
 #include <gtest/gtest.h>
 
 #include "render_fixture.h"
-#include "vxdoc/line_attr.h"
-#include "vxedit/paragraph.h"
-#include "vxedit/tunnel.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxedit/lines/paragraph.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 

@@ -9,8 +9,8 @@
 
 #include "coui/co_colored_box.h"
 #include "coui/cu_dialog.h"
-#include "vxedit/item_button.h"
-#include "vxedit/qna_card.h"
+#include "vxedit/items/item_button.h"
+#include "vxedit/views/qna_card.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"

@@ -7,10 +7,10 @@
 #include <functional>
 #include <memory>
 
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxedit/line2span.h"
-#include "vxedit/paragraph.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxedit/lines/line2span.h"
+#include "vxedit/lines/paragraph.h"
 
 /// The root map with a uid and a content list given to every line map that lacks them.
 inline Json withUids(Json m) {

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "vxedit/controller.h"
+#include "vxedit/controller/controller.h"
 #include "render/render_proxy.h"
-#include "vxedit/scope.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/tests/view_test_util.h"
 
 namespace {

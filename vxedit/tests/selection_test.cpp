@@ -3,7 +3,7 @@
 #include "cobase/cl.h"
 #include "cobase/single.h"
 #include "vxedit/tests/controller_fixture.h"
-#include "vxedit/tunnel.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 class CaptureCl : public Cl {

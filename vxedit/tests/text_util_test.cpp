@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "vxedit/text_util.h"
+#include "vxedit/controller/text_util.h"
 
 TEST(TextUtil, WordPositions) {
   const QString t = "hello world";

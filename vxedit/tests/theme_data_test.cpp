@@ -2,7 +2,7 @@
 #include <QPalette>
 #include <QWidget>
 
-#include "vxedit/theme_data.h"
+#include "vxedit/theme/theme_data.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "testing/run_task.h"
-#include "vxedit/tunnel.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 class HostTunnel : public VxeTunnel {

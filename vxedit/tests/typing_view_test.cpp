@@ -9,8 +9,8 @@
 
 #include "cobase/clock.h"
 #include "render/press_stamp.h"
-#include "vxedit/paragraph.h"
-#include "vxedit/paragraph_view.h"
+#include "vxedit/lines/paragraph.h"
+#include "vxedit/views/paragraph_view.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 

@@ -3,8 +3,8 @@
 
 #include <QPainter>
 
-#include "vxedit/scroll_view.h"
-#include "vxedit/ui_util.h"
+#include "vxedit/views/scroll_view.h"
+#include "vxedit/views/ui_util.h"
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "cobase/coHttp.h"
 #include "item_fixture.h"
 #include "render_fixture.h"
-#include "vxedit/url_preview.h"
+#include "vxedit/items/url_preview.h"
 
 namespace {
 

@@ -10,15 +10,15 @@
 
 #include "render/focus_node.h"
 #include "render/render_proxy.h"
-#include "vxedit/controller.h"
-#include "vxedit/doc_ui.h"
-#include "vxedit/editable_box.h"
-#include "vxedit/editable_text.h"
-#include "vxedit/group.h"
-#include "vxedit/line2span.h"
-#include "vxedit/paragraph.h"
-#include "vxedit/scope.h"
-#include "vxedit/theme_data.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/lines/editable_box.h"
+#include "vxedit/views/editable_text.h"
+#include "vxedit/views/group.h"
+#include "vxedit/lines/line2span.h"
+#include "vxedit/lines/paragraph.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/theme/theme_data.h"
 
 /// A document of `n` lines "line 0", "line 1", ... (uids from 2), each followed by `tail`;
 /// paragraph lines ("p" 1) when `paragraphs`.

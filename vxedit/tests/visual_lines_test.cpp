@@ -7,9 +7,9 @@
 
 #include "cobase/clock.h"
 #include "render/geometry.h"
-#include "vxdoc/line.h"
+#include "vxdoc/core/line.h"
 #include "vxedit/tests/view_fixture.h"
-#include "vxedit/visual_lines.h"
+#include "vxedit/views/visual_lines.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <stdexcept>
 
-#include "vxedit/vx_channel.h"
+#include "vxedit/input/vx_channel.h"
 
 class FakeVxTransport : public VxTransport {
  public:

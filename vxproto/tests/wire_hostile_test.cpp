@@ -3,8 +3,8 @@
 // recursion, whatever the depth; values within the limit read and write back unchanged.
 #include <gtest/gtest.h>
 
-#include "vxdoc/json_deep.h"
-#include "vxdoc/json_parse.h"
+#include "vxdoc/stored/json_deep.h"
+#include "vxdoc/stored/json_parse.h"
 #include "vxproto/cmd_index.h"
 #include "vxproto/tests/throws_text.h"
 

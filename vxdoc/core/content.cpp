@@ -1,0 +1,246 @@
+#include "vxdoc/core/content.h"
+
+#include <cstddef>
+#include <memory>
+#include <stdexcept>
+#include <type_traits>
+
+#include "vxdoc/stored/json_depth.h"
+
+// A text element's QString must put its size, never negative, where a map element keeps its
+// tag: QString holds nothing but its data pointer, whose members are public and laid out
+// (header, data, size) as the static_asserts pin down.
+static_assert(std::is_standard_layout_v<QString> && std::is_standard_layout_v<QString::DataPointer>);
+static_assert(sizeof(QString) == sizeof(QString::DataPointer) && sizeof(QString) == 3 * sizeof(void *));
+static_assert(offsetof(QString::DataPointer, size) == 2 * sizeof(void *));
+static_assert(std::is_same_v<decltype(QString::DataPointer::size), qint64>);
+static_assert(alignof(QString) <= alignof(void *));
+static_assert(std::is_standard_layout_v<CNode> && sizeof(CNode) == sizeof(QString));
+
+CNode::CNode(Json map) {
+  auto n = std::make_unique<MapNode>();  // held until the element owns it: a copy below may throw
+  auto ty = map.find("ty");
+  n->ty = ty == map.end() || !ty->is_string() ? std::string("st") : ty->get<std::string>();
+  auto v = map.find("v");
+  if (v != map.end() && v->is_string()) n->value = v->get<std::string>();
+  Kind kind = n->ty == "im"   ? Kind::item
+              : n->ty == "at" ? Kind::attach
+              : n->ty == "lk" ? Kind::link
+              : n->ty == "ul" ? Kind::underline
+                              : Kind::style;
+  n->map = std::move(map);
+  quint64 tag = kMapTag | code(n->value, kValueBytes) << 8 | quint64(kind);
+  const quint64 tyCode = code(n->ty, kTyBytes);
+  ::new (static_cast<void *>(raw_)) MapRef{n.release(), tyCode, tag};
+}
+
+void CNode::copyFrom(const CNode &o) noexcept {
+  if (o.isText()) {
+    ::new (static_cast<void *>(raw_)) QString(o.text());
+  } else {
+    o.ref().node->refs.fetch_add(1, std::memory_order_relaxed);
+    ::new (static_cast<void *>(raw_)) MapRef(o.ref());
+  }
+}
+
+void CNode::moveFrom(CNode &o) noexcept {
+  if (o.isText()) {
+    ::new (static_cast<void *>(raw_)) QString(std::move(o.text()));
+  } else {
+    ::new (static_cast<void *>(raw_)) MapRef(o.ref());
+    ::new (static_cast<void *>(o.raw_)) QString();
+  }
+}
+
+void CNode::destroy() noexcept {
+  if (isText()) {
+    std::destroy_at(&text());
+  } else {
+    const MapNode *n = ref().node;
+    if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n;
+  }
+}
+
+CNode &CNode::operator=(const CNode &o) noexcept {
+  if (this == &o) return *this;
+  if (isText() && o.isText()) {
+    text() = o.text();
+  } else {
+    destroy();
+    copyFrom(o);
+  }
+  return *this;
+}
+
+CNode &CNode::operator=(CNode &&o) noexcept {
+  if (this == &o) return *this;
+  if (isText() && o.isText()) {
+    text() = std::move(o.text());
+  } else {
+    destroy();
+    moveFrom(o);
+  }
+  return *this;
+}
+
+const std::string &CNode::ty() const {
+  static const std::string kNone;
+  return isText() ? kNone : node().ty;
+}
+
+const std::string &CNode::value() const {
+  static const std::string kNone;
+  return isText() ? kNone : node().value;
+}
+
+bool CNode::operator==(const CNode &o) const {
+  if (isText() != o.isText()) return false;
+  if (isText()) return text() == o.text();
+  return &node() == &o.node() || map() == o.map();
+}
+
+Json contentMapRepair(Json m) {
+  Json out = std::move(m);
+  auto ty = out.find("ty");
+  if (ty == out.end()) {
+    out["ty"] = "st";
+  } else if (*ty == "at") {
+    *ty = "im";
+    out["itype"] = "attach";
+  }
+  return out;
+}
+
+Json contentToJson(const Content &c) {
+  Json j = Json::array();
+  j.get_ref<Json::array_t &>().reserve(c.size());
+  for (const CNode &n : c) {
+    if (n.isText())
+      j.push_back(n.text().toStdString());
+    else
+      j.push_back(n.map());
+  }
+  return j;
+}
+
+int cnodeLength(const Content &c) {
+  int n = 0;
+  for (const CNode &e : c) n += e.width();
+  return n;
+}
+
+bool cnodeIsEmpty(const Content &c) {
+  for (const CNode &e : c)
+    if (e.width() > 0) return false;
+  return true;
+}
+
+int cnodeIndex(const Content &c, int pos) {
+  int s = 0;
+  for (int i = 0; i < int(c.size()); ++i) {
+    const CNode &e = c[i];
+    if (e.isText()) {
+      int n = int(e.text().size());
+      if (pos < s + n) return i;
+      s += n;
+    } else if (e.isObject()) {
+      if (pos == s + 1) return i;
+      s += 1;
+    }
+  }
+  return -1;
+}
+
+bool cnodeSplitsPair(const Content &c, int pos) {
+  bool highBefore = false, lowAt = false;
+  int p = 0;
+  for (const CNode &n : c) {
+    if (p > pos) break;
+    int w = n.width();
+    if (n.isText()) {
+      if (pos - 1 >= p && pos - 1 < p + w) highBefore = n.text()[pos - 1 - p].isHighSurrogate();
+      if (pos >= p && pos < p + w) lowAt = n.text()[pos - p].isLowSurrogate();
+    }
+    p += w;
+  }
+  return highBefore && lowAt;
+}
+
+bool cnodeTextWhole(const Content &c) {
+  for (const CNode &n : c)
+    if (n.isText() && !QStringView(n.text()).isValidUtf16()) return false;
+  return true;
+}
+
+int cnodePos(const Content &c, int idx) {
+  if (idx < 0 || idx >= int(c.size())) return -1;
+  int s = 0;
+  for (int i = 0; i < idx; ++i) s += c[i].width();
+  return s;
+}
+
+void cnodeCharAt(const Content &c, int pos, const std::function<void(const QString &, int, int)> &visit,
+                 bool pre) {
+  int s = 0;
+  for (int i = 0; i < int(c.size()); ++i) {
+    const CNode &e = c[i];
+    if (e.isText()) {
+      int n = int(e.text().size());
+      if (pos < s + n || (pre && pos == s + n)) return visit(e.text(), i, pos - s);
+      s += n;
+    } else if (e.isItem()) {
+      if (pos == s) return visit(QString(kObjectChar), i, -1);
+      s += 1;
+    }
+  }
+}
+
+QString cnode2str(const Content &c) {
+  QString out;
+  for (const CNode &e : c) {
+    if (e.isText())
+      out += e.text();
+    else if (e.isObject())
+      out += e.isItem() ? kObjectChar : QChar('A');
+  }
+  return out;
+}
+
+Content cnode2strObj(const Content &c) {
+  Content out;
+  for (const CNode &e : c) {
+    if (e.isText()) {
+      for (QChar ch : e.text()) out.emplace_back(QString(ch));
+    } else if (e.isObject()) {
+      out.push_back(e);
+    }
+  }
+  return out;
+}
+
+bool cnodeContainsAscii(const Content &c) {
+  for (const CNode &e : c)
+    if (e.isText())
+      for (QChar ch : e.text())
+        if (ch.unicode() < 128) return true;
+  return false;
+}
+
+const CNode *cnodeStyleNode(const Content &c, int pos, const std::string &kind) {
+  int i = cnodeIndex(c, pos);
+  if (i < 0) i = int(c.size()) - 1;
+  for (int k = i - 1; k >= 0; --k)
+    if (c[k].tyIs(kind)) return &c[k];
+  return nullptr;
+}
+
+std::string cnodeStyleGet(const Content &c, int pos, const std::string &kind) {
+  const CNode *n = cnodeStyleNode(c, pos, kind);
+  return n ? n->value() : std::string();
+}
+
+int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind) {
+  for (int i = std::max(idx, 0); i < int(c.size()); ++i)
+    if (c[i].tyIs(kind)) return i;
+  return -1;
+}

@@ -1,0 +1,233 @@
+#pragma once
+// The content list of a line: text runs, zero-width style markers and inline items.
+//
+// A text run is a QString so that character positions are UTF-16 code units, as the stored
+// form counts them; an inline item ("ty" "im") is one character wide; every other map (style
+// markers, "lk", "ul") is zero wide. The list is a wire format: it travels under "c" of a line
+// map, in edit records, the clipboard and joint editing, so `contentToJson(contentFromJson(x))`
+// gives x back for every loaded list.
+#include <QString>
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <functional>
+#include <new>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cobase/json.h"
+#include "vxdoc/core/inline_vector.h"
+
+/// One element of a content list: a text run or a map.
+///
+/// A map is immutable once made and shared between copies (content is copied into undo entries,
+/// cuts and records); its kind, "ty" and "v" are read once when it is made, so the measuring and
+/// style queries that run on every keystroke never look into the JSON map.
+///
+/// Layout (24 bytes, the size of a QString, so a one-run content list costs 32): the element
+/// holds either a QString or a map reference {node, "ty" code, tag}. Both put a signed 64-bit
+/// word at byte 16: the QString's size, never negative, or the tag: the sign bit set, the "v"
+/// code above the kind in its low byte. So telling a run from a map, the kind and the width read
+/// that one word and never the map's heap node nor the run's text; comparing short "ty" and "v"
+/// (at most 7 and 6 bytes, as every style kind but "expression" is) reads the codes alone. The
+/// static_asserts in content.cpp check that QString's layout puts its size there.
+class CNode {
+ public:
+  /// What a map stands for; decides its width without a lookup.
+  enum class Kind : quint8 { text, style, item, attach, link, underline };
+
+  CNode(QString text) noexcept { ::new (static_cast<void *>(raw_)) QString(std::move(text)); }
+  CNode(const char *text) : CNode(QString::fromUtf8(text)) {}
+  /// `map` must be a JSON object.
+  CNode(Json map);
+  CNode(const CNode &o) noexcept { copyFrom(o); }
+  /// The source is left an empty text run.
+  CNode(CNode &&o) noexcept { moveFrom(o); }
+  CNode &operator=(const CNode &o) noexcept;
+  CNode &operator=(CNode &&o) noexcept;
+  ~CNode() { destroy(); }
+
+  bool isText() const { return tag() >= 0; }
+  bool isMap() const { return tag() < 0; }
+  /// The run; only for a text run.
+  const QString &text() const {
+    Q_ASSERT(isText());
+    return *std::launder(reinterpret_cast<const QString *>(raw_));
+  }
+  QString &text() {
+    Q_ASSERT(isText());
+    return *std::launder(reinterpret_cast<QString *>(raw_));
+  }
+  /// The map; only for a map.
+  const Json &map() const { return node().map; }
+  Kind kind() const {
+    qint64 t = tag();
+    return t >= 0 ? Kind::text : Kind(quint8(t));
+  }
+
+  /// The kind of a map: its "ty", "st" when it has none; "" for a text run.
+  const std::string &ty() const;
+  /// The "v" of a map as text, "" when missing or not text (and for a text run).
+  const std::string &value() const;
+  bool isItem() const { return kind() == Kind::item; }
+  /// An inline item or a legacy attachment: the maps the measuring functions count as one.
+  bool isObject() const {
+    Kind k = kind();
+    return k == Kind::item || k == Kind::attach;
+  }
+  /// A style marker: a map whose kind is not "ul", "lk", "at" or "im".
+  bool isStyle() const { return kind() == Kind::style; }
+  /// Character positions taken: code units of a run, 1 for an inline item or attachment.
+  int width() const {
+    qint64 t = tag();
+    if (t >= 0) return int(t);
+    Kind k = Kind(quint8(t));
+    return k == Kind::item || k == Kind::attach ? 1 : 0;
+  }
+
+  /// A map whose "ty" is `ty`; never a text run.
+  bool tyIs(std::string_view ty) const {
+    if (!isMap()) return false;
+    quint64 c = code(ty, kTyBytes);
+    return c == ref().tyCode && (exact(c, kTyBytes) || node().ty == ty);
+  }
+  /// Both maps, with the same "ty".
+  bool sameTy(const CNode &o) const {
+    if (!isMap() || !o.isMap()) return false;
+    quint64 c = ref().tyCode;
+    return c == o.ref().tyCode && (exact(c, kTyBytes) || node().ty == o.node().ty);
+  }
+  /// The same `value()`.
+  bool sameValue(const CNode &o) const {
+    if (isText() || o.isText()) return value() == o.value();
+    quint64 c = valueCode();
+    return c == o.valueCode() && (exact(c, kValueBytes) || node().value == o.node().value);
+  }
+  /// `value()` is "".
+  bool valueEmpty() const { return isText() || valueCode() == 0; }
+
+  bool operator==(const CNode &o) const;
+
+ private:
+  // The shared, immutable part of a map, counted by the elements that refer to it.
+  struct MapNode {
+    mutable std::atomic<quint32> refs{1};
+    Json map;
+    std::string ty;
+    std::string value;
+  };
+  // What a map element holds in place of a QString.
+  struct MapRef {
+    const MapNode *node;
+    quint64 tyCode;  // code(ty, kTyBytes)
+    quint64 tag;     // kMapTag | code(value, kValueBytes) << 8 | kind
+  };
+  static constexpr quint64 kMapTag = quint64(1) << 63;
+  static constexpr size_t kTagAt = 2 * sizeof(void *);
+  static constexpr int kTyBytes = 7, kValueBytes = 6;
+
+  // A string's stand-in: up to `bytes` long, the bytes themselves with the length above them
+  // (equal codes, equal strings); longer, a hash under the length field `bytes` + 1 (equal codes
+  // say nothing). The length field takes 4 bits, so a code fits in 8 * `bytes` + 4 bits.
+  static quint64 code(std::string_view s, int bytes) {
+    int at = 8 * bytes;
+    if (s.size() > size_t(bytes))
+      return quint64(bytes + 1) << at | (std::hash<std::string_view>{}(s) & ((quint64(1) << at) - 1));
+    quint64 c = quint64(s.size()) << at;
+    for (size_t i = 0; i < s.size(); ++i) c |= quint64(quint8(s[i])) << (8 * i);
+    return c;
+  }
+  // Equal exact codes are equal strings; equal hashes say nothing.
+  static bool exact(quint64 code, int bytes) { return code >> (8 * bytes) <= quint64(bytes); }
+  quint64 valueCode() const { return (quint64(tag()) & ~kMapTag) >> 8; }
+
+  // The word at byte 16, read as bytes: it belongs to whichever of the two the element holds.
+  qint64 tag() const {
+    qint64 t;
+    std::memcpy(&t, raw_ + kTagAt, sizeof t);
+    return t;
+  }
+  const MapRef &ref() const { return *std::launder(reinterpret_cast<const MapRef *>(raw_)); }
+  const MapNode &node() const {
+    Q_ASSERT(isMap());
+    return *ref().node;
+  }
+  void copyFrom(const CNode &o) noexcept;
+  void moveFrom(CNode &o) noexcept;
+  void destroy() noexcept;
+
+  alignas(void *) std::byte raw_[3 * sizeof(void *)];
+};
+
+/// Most lines hold one text run: that one is kept inside the list, without a heap block.
+using Content = InlineVector<CNode>;
+
+/// Reads a stored content list as the reader keeps it: null entries dropped, maps repaired
+/// (`contentMapRepair`). Throws std::runtime_error when `j` is not an array or holds an entry
+/// that is neither text nor a map (line_read.cpp).
+Content contentFromJson(const Json &j);
+/// The reader's repairs of a content map: "ty" "st" when it has none, a legacy attachment ("at")
+/// turned into an inline file item.
+Json contentMapRepair(Json map);
+/// The stored form of a content list.
+Json contentToJson(const Content &c);
+
+/// The object replacement character that stands for an inline item in plain text.
+inline constexpr QChar kObjectChar = QChar(0xFFFC);
+
+/// Character positions: code units of the runs plus one per inline item or attachment.
+int cnodeLength(const Content &c);
+/// No non-empty run and no inline item or attachment.
+bool cnodeIsEmpty(const Content &c);
+/// Content index at which a position falls; -1 when none. An inline item is found by the
+/// position just after it.
+int cnodeIndex(const Content &c, int pos);
+/// Character position where the element at `idx` begins; -1 when `idx` is not in the list.
+int cnodePos(const Content &c, int idx);
+/// Visits the element that holds `pos`: (text, content index, offset in the run or -1 for an
+/// inline item). With `pre`, a position at the end of a run belongs to that run.
+void cnodeCharAt(const Content &c, int pos, const std::function<void(const QString &, int, int)> &visit,
+                 bool pre);
+/// Plain text: runs as they are, U+FFFC per inline item, "A" per attachment, markers nothing.
+QString cnode2str(const Content &c);
+/// Every code unit as a one-character run and every inline item or attachment, in order.
+Content cnode2strObj(const Content &c);
+/// Some run holds a code unit below 128.
+bool cnodeContainsAscii(const Content &c);
+/// The marker of `kind` in effect at `pos`, or null.
+const CNode *cnodeStyleNode(const Content &c, int pos, const std::string &kind);
+/// The value of that marker; "" when there is none.
+std::string cnodeStyleGet(const Content &c, int pos, const std::string &kind);
+/// First content index at or after `idx` holding a map of kind `kind`; -1 when none.
+int cnodeStyleNextIdx(const Content &c, int idx, const std::string &kind);
+/// Inserts the marker {"ty": kind, "v": value} at `pos` and returns its content index. Without
+/// `replace` nothing is inserted when a marker of the kind stands right before the place.
+/// Throws std::runtime_error "invalid styleInsert with targetIndex" when nothing holds `pos`.
+int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::string &value, bool replace);
+/// Position `pos` falls between the two halves of a surrogate pair.
+bool cnodeSplitsPair(const Content &c, int pos);
+/// Every text run is well-formed UTF-16 (no half of a pair alone).
+bool cnodeTextWhole(const Content &c);
+/// The same characters and inline items in the same order, however the runs are cut and
+/// whatever markers and other zero-width maps stand between them.
+bool cnodeSameChars(const Content &a, const Content &b);
+/// Inserts `items` at `pos` (negative or past the end: at the end) as they are, nothing merged.
+void cnodeInsert(Content &c, int pos, const Content &items, bool pre = true);
+/// cnodeInsert for a caller that normalises next (`cnodeArrange`): the same list comes out of
+/// both, but a single text item placed inside a run joins it at once instead of splitting it.
+void cnodeInsertArranging(Content &c, int pos, const Content &items, bool pre = true);
+
+/// A closing marker ({"ty": kind, "v": ""}) for each style open at the end of `c` that is not
+/// in force at the start of `next`: put at the end of `c`, they keep its styles from running on
+/// into `next` appended after it.
+Content cnodeClosers(const Content &c, const Content &next);
+/// Every map before the content index of `pos` that affects styles (not "uk", "im",
+/// "expression", "lk", "ul" or "at"), closing markers included, in list order.
+Content cnodeStyleGetAll(const Content &c, int pos);
+/// The content of the characters from `start` up to `end` (-1: the end), with the markers in
+/// effect at `start` repeated in front and closed behind; (0, -1) is the whole list unchanged.
+Content cnodeCut(const Content &c, int start, int end);
+/// Normalises a list in place: empty runs removed, neighbouring runs joined, overridden and
+/// redundant markers dropped, a font colour marker first in its group; markers alone vanish.
+void cnodeArrange(Content &c, bool isRemoveDupStyle = true);

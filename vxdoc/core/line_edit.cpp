@@ -1,0 +1,238 @@
+// The content primitives of a line: they change the content list and the character ids
+// together, so that every character keeps the id records address it by. None records undo or
+// sends line notices; their callers do.
+#include <algorithm>
+
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/core/txt_style.h"
+
+namespace {
+
+// Takes the characters and inline items of [pos, pos + count) out of the content and returns
+// them in order, the text of each run as one run (a surrogate pair travels whole). Style markers
+// among them stay, for the text after them; copies of those from content index `copyFrom` on go
+// with the removed items, so that inserting the items again gives the same styling back.
+Content cutRange(Content &c, int pos, int count, int copyFrom) {
+  Content removed;
+  int p = 0;
+  for (int k = 0; k < int(c.size()) && p < pos + count; ++k) {
+    CNode &n = c[k];
+    int w = n.width();
+    if (n.isText()) {
+      int from = std::clamp(pos - p, 0, w), to = std::clamp(pos + count - p, 0, w);
+      if (to > from) removed.emplace_back(n.text().mid(from, to - from));
+      n.text().remove(from, std::max(0, to - from));
+    } else if (w > 0 && p >= pos) {
+      removed.push_back(std::move(n));
+      c.erase(c.begin() + k--);
+    } else if (w == 0 && p >= pos && k >= copyFrom && n.isStyle()) {
+      removed.push_back(n);
+    }
+    p += w;
+  }
+  return removed;
+}
+
+// Splits the content at `pos`: what stands before stays, the rest is returned. Markers that
+// stand right at the position go with the rest.
+Content splitAt(Content &c, int pos) {
+  Content tail;
+  int p = 0;
+  size_t i = 0;
+  for (; i < c.size(); ++i) {
+    int w = c[i].width();
+    if (p >= pos) break;
+    if (c[i].isText() && pos < p + w) {
+      QString &run = c[i].text();
+      tail.emplace_back(run.mid(pos - p));
+      run.truncate(pos - p);
+      ++i;
+      break;
+    }
+    p += w;
+  }
+  tail.insert(tail.end(), std::make_move_iterator(c.begin() + i), std::make_move_iterator(c.end()));
+  c.erase(c.begin() + i, c.end());
+  return tail;
+}
+
+// Typing into a line of plain text: one run inserted into a line that holds one run, or
+// nothing. The general insertion followed by normalisation gives exactly that run with the text
+// inside (no marker, expression or item to place around), so it is made directly; false, and
+// nothing changed, for any other content.
+bool insertIntoOnlyRun(Content &c, int pos, const Content &items) {
+  if (items.size() != 1 || !items[0].isText() || items[0].text().isEmpty()) return false;
+  if (c.empty()) {
+    c.push_back(items[0]);
+    return true;
+  }
+  if (c.size() != 1 || !c[0].isText() || c[0].text().isEmpty()) return false;
+  c[0].text().insert(pos, items[0].text());
+  return true;
+}
+
+}  // namespace
+
+void VxeLine::addObjs(int pos, const Content &items, bool pre, const CharIds *charIds) {
+  int len = length();
+  if (pos < 0 || pos > len) pos = len;
+  bool arranged = insertIntoOnlyRun(content_, pos, items);
+  if (!arranged) cnodeInsertArranging(content_, pos, items, pre);
+  if (charIds)
+    ids_.insert(pos, *charIds);
+  else
+    charIdListFill(pos, cnodeLength(items));
+  if (!arranged) contentArrange();
+  contentLenRefresh();
+  updateMts();
+}
+
+void VxeLine::contentReplace(Content items, const std::vector<qint64> *charIds) {
+  content_ = std::move(items);
+  contentLenRefresh();
+  if (charIds) {
+    ids_ = CharIds(*charIds);
+  } else {
+    ids_.clear();
+    charIdListFill(0, ownLen_);
+  }
+}
+
+void VxeLine::contentRestyle(Content items) {
+  Q_ASSERT(cnodeSameChars(items, content_));
+  content_ = std::move(items);
+  contentLenRefresh();
+}
+
+Content VxeLine::delMany(int pos, int count) {
+  Content removed = styleGetAll(pos);
+  int lead = contentIndex(pos);
+  Content cut = cutRange(content_, pos, count, lead < 0 ? int(content_.size()) - 1 : lead);
+  removed.insert(removed.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
+  int n = std::clamp(count, 0, std::max(0, int(ids_.size()) - pos));
+  ids_.erase(pos, n);
+  contentArrange();
+  contentLenRefresh();
+  updateMts();
+  return removed;
+}
+
+CNode VxeLine::del(int pos) {
+  Content cut = cutRange(content_, pos, 1, int(content_.size()));
+  CNode removed = cut.empty() ? CNode(QString()) : std::move(cut.front());
+  if (pos < int(ids_.size()) && removed.width() > 0) ids_.erase(pos, 1);
+  contentArrange();
+  contentLenRefresh();
+  updateMts();
+  return removed;
+}
+
+void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
+  if (isEmpty()) attrReplace(other->attr());
+  // No style open at the end of this line may run on into the appended text.
+  Content closers = cnodeClosers(content_, other->content_);
+  content_.insert(content_.end(), closers.begin(), closers.end());
+  content_.insert(content_.end(), other->content_.begin(), other->content_.end());
+  if (otherIds)
+    ids_.insert(int(ids_.size()), *otherIds);
+  else
+    charIdListFill(int(ids_.size()), int(other->ids_.size()));
+  contentArrange();
+  ownLenRefresh();
+}
+
+VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
+  VxeLine *line = uid ? subDoc->lineKept(*uid) : nullptr;
+  if (line) {
+    line->snapshotRestore(Json{{"u", *uid}, {"c", Json::array()}});
+    line->childrenSet({});
+    line->isRemoved = false;
+  } else {
+    line = doc()->lineNew(subDoc, nullptr, std::optional<qint64>(uid));
+  }
+  parent_->childrenAdd(line, parentIndex() + 1);
+  line->setIsPara(true);
+  if (pos < length()) {
+    Content lead = styleGetAll(pos);
+    Content tail = splitAt(content_, pos);
+    line->content_ = std::move(lead);
+    line->content_.insert(line->content_.end(), std::make_move_iterator(tail.begin()),
+                         std::make_move_iterator(tail.end()));
+    line->ids_ = ids_.slice(pos, int(ids_.size()));
+    ids_.truncate(pos);
+    line->contentArrange();
+    line->ownLenRefresh();
+    ownLenRefresh();
+    updateMts();
+  }
+  return line;
+}
+
+void VxeLine::childrenSet(const std::vector<VxeLine *> &list) {
+  if (inTree_)
+    for (VxeLine *c : children()) c->treeDetach();
+  const int allBefore = kids_.all();
+  kids_.assign(list);
+  allClimb(kids_.all() - allBefore);
+  for (VxeLine *c : list) {
+    c->parent_ = this;
+    if (inTree_) c->treeAttach();
+  }
+  indexRefresh();
+}
+
+void VxeLine::childrenSetSafe(const std::optional<std::vector<VxeLine *>> &list) {
+  childrenSet(list ? *list : std::vector<VxeLine *>());
+}
+
+void VxeLine::descSet(VxeLine *line) {
+  if (desc() == line) return;
+  if (desc() && inTree_) desc()->treeDetach();
+  if (line || side_) sideEdit().desc = line;
+  if (line) {
+    line->parent_ = this;
+    line->subDoc = subDoc;
+    if (inTree_) line->treeAttach();
+  }
+  indexRefresh();
+}
+
+void VxeLine::nodeInsertAt(int pos, const CNode &node) {
+  cnodeInsert(content_, pos, Content{node}, true);
+  contentArrange();
+  ownLenRefresh();
+}
+
+void VxeLine::nodeRemoveAt(int index) {
+  content_.erase(content_.begin() + index);
+  contentArrange();
+  ownLenRefresh();
+}
+
+void VxeLine::commentAppend(VxeLine *comment) {
+  auto &cmts = sideEdit().cmts;
+  if (!cmts) cmts.emplace();
+  cmts->push_back(comment);
+  comment->parent_ = this;
+  if (inTree_) comment->treeAttach();
+}
+
+void VxeLine::widgetAppend(VxeLine *floating) {
+  auto &widgets = sideEdit().widgets;
+  if (!widgets) widgets.emplace();
+  widgets->push_back(floating);
+  floating->parent_ = this;
+  if (inTree_) floating->treeAttach();
+}
+
+bool VxeLine::widgetTake(VxeLine *floating) {
+  if (!side().widgets) return false;
+  auto &widgets = sideEdit().widgets;
+  auto it = std::find(widgets->begin(), widgets->end(), floating);
+  if (it == widgets->end()) return false;
+  widgets->erase(it);
+  if (inTree_) floating->treeDetach();
+  return true;
+}

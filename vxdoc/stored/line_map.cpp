@@ -1,0 +1,88 @@
+#include "vxdoc/stored/line_map.h"
+
+#include <random>
+#include <vector>
+
+#include "vxdoc/stored/json_deep.h"
+
+namespace {
+
+bool contentHasText(const Json &map) {
+  auto c = map.find("c");
+  if (c == map.end() || !c->is_array()) return false;
+  for (const Json &e : *c)
+    if (e.is_string() && !e.get_ref<const std::string &>().empty()) return true;
+  return false;
+}
+
+}  // namespace
+
+Json genLineNode(qint64 uid, Json content) {
+  Json j = Json::object();
+  j["u"] = uid;
+  j["a"] = {{"p", 1}};
+  j["c"] = std::move(content);
+  return j;
+}
+
+Json genTitleLineNode(Json content) {
+  Json root = genLineNode(1, Json::array({""}));
+  root["l"] = Json::array({genLineNode(2, std::move(content))});
+  return root;
+}
+
+namespace {
+
+// A copy of the map without the keys `dropped` names; the values copied without recursion, as
+// comment and description lines nest in them.
+template <class Dropped>
+Json mapWithout(const Json &map, Dropped &&dropped) {
+  Json out = Json::object();
+  auto &items = out.get_ref<Json::object_t &>();
+  items.reserve(map.size());  // growing would copy the values taken so far (json_deep.h)
+  for (auto it = map.begin(); it != map.end(); ++it)
+    if (!dropped(it.key())) items.emplace_back(it.key(), jsonCopy(*it));
+  return out;
+}
+
+}  // namespace
+
+Json lineMapOwn(const Json &map) {
+  return mapWithout(map, [](const std::string &k) { return k == "l"; });
+}
+
+Json lineMapBare(const Json &map) {
+  return mapWithout(map, [](const std::string &k) { return k == "l" || k == "cmts" || k == "widgets" || k == "desc"; });
+}
+
+bool nodeIsEmpty(const Json &map, bool checkSelf) {
+  if (checkSelf && contentHasText(map)) return false;
+  // The maps below still to look at: a list, not recursion, as line maps nest as deep as the
+  // reader accepts.
+  std::vector<const Json *> todo{&map};
+  while (!todo.empty()) {
+    const Json *m = todo.back();
+    todo.pop_back();
+    if (m != &map && contentHasText(*m)) return false;
+    auto l = m->find("l");
+    if (l == m->end() || !l->is_array()) continue;
+    for (const Json &child : *l) todo.push_back(&child);
+  }
+  return true;
+}
+
+bool nodeLinesIsEmpty(const Json &maps) {
+  for (const Json &m : maps)
+    if (contentHasText(m)) return false;
+  return true;
+}
+
+QString uidGen(int n) {
+  static constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz1234567890";
+  std::mt19937 gen{std::random_device{}()};
+  std::uniform_int_distribution<int> pick(0, 61);
+  QString out;
+  out.reserve(n);
+  for (int i = 0; i < n; ++i) out += QChar(kAlphabet[pick(gen)]);
+  return out;
+}

@@ -1,0 +1,791 @@
+// The line-map reader. One walk, without recursion, fills a line and every line below it from a
+// parsed map, over either parsed form: an nlohmann tree (the line maps of records, undo
+// snapshots, the clipboard) or simdjson's document of a stored note, which is read straight
+// into lines, content runs and character ids; only attribute maps, content maps, study states
+// and unknown keys become nlohmann values.
+#include <simdjson.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <unordered_map>
+#include <vector>
+
+#include "vxdoc/core/doc.h"
+#include "vxdoc/stored/json_depth.h"
+#include "vxdoc/stored/json_parse.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/stored/line_map.h"
+#include "vxdoc/stored/read_error.h"
+#include "vxdoc/core/sub_doc.h"
+
+namespace {
+
+// The keys the reader takes; the rest of a map is kept as it stands.
+enum class Key { u, uid, a, attr, c, content, enc, ids, ml, qna, clubQna, qnaListA, cmts, widgets, l, desc, none };
+constexpr std::array<std::string_view, 16> kKeyNames{"u",    "uid",     "a",  "attr", "c",       "content",
+                                                     "enc",  "ids",     "ml", "qna",  "clubQna", "qnaListA",
+                                                     "cmts", "widgets", "l",  "desc"};
+
+Key keyOf(std::string_view k) {
+  if (k.empty()) return Key::none;
+  // The first byte and the length tell all but a few keys apart, without a call to compare.
+  for (size_t i = 0; i < kKeyNames.size(); ++i)
+    if (kKeyNames[i][0] == k[0] && kKeyNames[i].size() == k.size() && kKeyNames[i] == k) return Key(i);
+  return Key::none;
+}
+
+// ---- the nlohmann tree
+class TreeIn {
+ public:
+  explicit TreeIn(const Json &v) : v_(&v) {}
+  const Json &json() const { return *v_; }
+  bool isNull() const { return v_->is_null(); }
+  bool isObject() const { return v_->is_object(); }
+  bool isArray() const { return v_->is_array(); }
+  bool isString() const { return v_->is_string(); }
+  bool isInteger() const { return v_->is_number_integer(); }
+  std::string_view asStr() const { return v_->get_ref<const std::string &>(); }
+  /// The value when it is an integer within the id range.
+  std::optional<qint64> idValue() const {
+    if (!v_->is_number_integer()) return std::nullopt;
+    if (v_->is_number_unsigned())
+      return v_->get<quint64>() <= quint64(kMaxId) ? std::optional<qint64>(v_->get<qint64>()) : std::nullopt;
+    qint64 v = v_->get<qint64>();
+    return v >= -kMaxId ? std::optional<qint64>(v) : std::nullopt;
+  }
+  size_t size() const { return v_->size(); }
+  template <class Fn>
+  void eachField(Fn &&fn) const {
+    for (auto it = v_->begin(); it != v_->end(); ++it) fn(std::string_view(it.key()), TreeIn(*it));
+  }
+  template <class Fn>
+  void eachElement(Fn &&fn) const {
+    for (const Json &e : *v_) fn(TreeIn(e));
+  }
+  /// The value as nlohmann's; nullopt when it nests deeper than `limit` levels.
+  std::optional<Json> toJson(int limit) const {
+    if (jsonNestedDeeper(*v_, limit)) return std::nullopt;
+    return *v_;
+  }
+
+  class Cursor {
+   public:
+    explicit Cursor(const TreeIn &list) : it_(list.v_->begin()), end_(list.v_->end()) {}
+    bool next(std::optional<TreeIn> &out) {
+      if (it_ == end_) return false;
+      out.emplace(*it_++);
+      return true;
+    }
+
+   private:
+    Json::const_iterator it_, end_;
+  };
+
+ private:
+  const Json *v_;
+};
+
+// ---- simdjson's parse, read from its tape: a word of 64 bits per value (a second one holds a
+// number), the type in its top byte. A map or list word holds the index just after its end and,
+// above that, its count of entries (saturated at 2^24 - 1); a string word holds the place of its
+// length and bytes in the string buffer. Read straight, as the document's own element walk costs
+// a call and a type switch per step, and a note holds one number per character.
+class TapeIn {
+ public:
+  /// The value at `at` on the tape of `doc`.
+  TapeIn(const simdjson::dom::document &doc, size_t at) : doc_(&doc), at_(at) {}
+  /// The root of a parsed document.
+  static TapeIn root(const simdjson::dom::document &doc) { return TapeIn(doc, 1); }
+
+  bool isNull() const { return type() == 'n'; }
+  bool isObject() const { return type() == '{'; }
+  bool isArray() const { return type() == '['; }
+  bool isString() const { return type() == '"'; }
+  bool isInteger() const { return type() == 'l' || type() == 'u'; }
+  std::string_view asStr() const {
+    const uint8_t *s = doc_->string_buf.get() + payload();
+    uint32_t len;
+    std::memcpy(&len, s, sizeof len);
+    return std::string_view(reinterpret_cast<const char *>(s + sizeof len), len);
+  }
+  /// The value when it is an integer within the id range (one above the signed range is never).
+  std::optional<qint64> idValue() const {
+    if (type() != 'l') return std::nullopt;
+    qint64 v = int64At(at_ + 1);
+    return v >= -kMaxId && v <= kMaxId ? std::optional<qint64>(v) : std::nullopt;
+  }
+  size_t size() const { return isArray() || isObject() ? size_t((word() >> 32) & 0xFFFFFF) : 0; }
+  template <class Fn>
+  void eachField(Fn &&fn) const {
+    for (size_t i = at_ + 1, end = closing(); i < end;) {
+      TapeIn value(*this, i + 1);
+      fn(TapeIn(*this, i).asStr(), value);
+      i = value.after();
+    }
+  }
+  template <class Fn>
+  void eachElement(Fn &&fn) const {
+    for (size_t i = at_ + 1, end = closing(); i < end;) {
+      TapeIn e(*this, i);
+      fn(e);
+      i = e.after();
+    }
+  }
+  /// The entries of a list, read straight off the tape, each handed to `fn` while they are
+  /// integers within the id range; false at the first that is not (the ones before it were
+  /// handed over). A note holds one id per character.
+  template <class Fn>
+  bool eachId(Fn &&fn) const {
+    for (const uint64_t *t = &doc_->tape[at_ + 1], *end = &doc_->tape[closing()]; t < end; t += 2) {
+      if (char(t[0] >> 56) != 'l') return false;
+      qint64 v;
+      std::memcpy(&v, t + 1, sizeof v);
+      if (v < -kMaxId || v > kMaxId) return false;
+      fn(v);
+    }
+    return true;
+  }
+  std::optional<Json> toJson(int limit) const {
+    Json out;
+    if (!convert(out, 1, limit)) return std::nullopt;
+    return out;
+  }
+
+  class Cursor {
+   public:
+    explicit Cursor(const TapeIn &list) : doc_(list.doc_), at_(list.at_ + 1), end_(list.closing()) {}
+    bool next(std::optional<TapeIn> &out) {
+      if (at_ >= end_) return false;
+      out.emplace(*doc_, at_);
+      at_ = out->after();
+      return true;
+    }
+
+   private:
+    const simdjson::dom::document *doc_;
+    size_t at_, end_;
+  };
+
+ private:
+  TapeIn(const TapeIn &in, size_t at) : doc_(in.doc_), at_(at) {}
+  uint64_t word() const { return doc_->tape[at_]; }
+  char type() const { return char(word() >> 56); }
+  uint64_t payload() const { return word() & 0x00FFFFFFFFFFFFFF; }
+  qint64 int64At(size_t i) const {
+    qint64 v;
+    std::memcpy(&v, &doc_->tape[i], sizeof v);
+    return v;
+  }
+  // The index of a map's or list's closing word.
+  size_t closing() const { return size_t(uint32_t(word())) - 1; }
+  // The index of the value after this one.
+  size_t after() const {
+    switch (type()) {
+      case '[':
+      case '{':
+        return size_t(uint32_t(word()));
+      case 'l':
+      case 'u':
+      case 'd':
+        return at_ + 2;
+      default:
+        return at_ + 1;
+    }
+  }
+
+  // Recursion stops at `limit`, so it is as deep as the values a line may hold.
+  bool convert(Json &out, int depth, int limit) const {
+    switch (type()) {
+      case 'n':
+        out = nullptr;
+        return true;
+      case 't':
+      case 'f':
+        out = type() == 't';
+        return true;
+      case 'l': {
+        qint64 v = int64At(at_ + 1);
+        out = v >= 0 ? Json(quint64(v)) : Json(v);
+        return true;
+      }
+      case 'u': {
+        quint64 v;
+        std::memcpy(&v, &doc_->tape[at_ + 1], sizeof v);
+        out = v;
+        return true;
+      }
+      case 'd': {
+        double v;
+        std::memcpy(&v, &doc_->tape[at_ + 1], sizeof v);
+        out = v;
+        return true;
+      }
+      case '"':
+        out = std::string(asStr());
+        return true;
+      case '[': {
+        if (depth > limit) return false;
+        out = Json::array();
+        auto &items = out.get_ref<Json::array_t &>();
+        items.reserve(size());
+        bool ok = true;
+        eachElement([&](const TapeIn &e) {
+          if (!ok) return;
+          items.emplace_back();
+          ok = e.convert(items.back(), depth + 1, limit);
+        });
+        return ok;
+      }
+      case '{': {
+        if (depth > limit) return false;
+        JsonObjectBuilder b;
+        b.reserve(std::min<size_t>(size(), 64));  // the count saturates: no more on a guess
+        bool ok = true;
+        eachField([&](std::string_view key, const TapeIn &value) {
+          if (!ok) return;
+          Json v;
+          ok = value.convert(v, depth + 1, limit);
+          b.add(key, std::move(v));
+        });
+        out = b.take();
+        return ok;
+      }
+    }
+    return false;
+  }
+
+  const simdjson::dom::document *doc_;
+  size_t at_;
+};
+
+template <class In>
+qint64 readId(const In &v, const char *what) {
+  if (std::optional<qint64> id = v.idValue()) return *id;
+  throw DocReadError(std::string(what) + (v.isInteger() ? " is out of range" : " is not an integer"));
+}
+
+template <class In>
+Json valueOf(const In &v, const std::string &what) {
+  std::optional<Json> j = v.toJson(kMaxValueDepth);
+  if (!j) throw DocReadError(what + " nested too deeply");
+  return std::move(*j);
+}
+
+QString textOf(std::string_view s) {
+  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+}
+
+// A map small enough to be held inside the line is set entry by entry, with no nlohmann map
+// made for it; a larger one is built as one (in linear time) and handed over.
+// Whether the map holds a key the repairs of older forms look at; true for a large map.
+template <class In>
+bool readAttributes(AttrMap &attr, const In &map) {
+  static constexpr const char *kWhat = "attributes (\"a\") are";
+  if (map.size() > size_t(AttrMap::kInline)) {
+    attr.assign(valueOf(map, kWhat));
+    return true;
+  }
+  bool repaired = false;
+  map.eachField([&](std::string_view key, const In &value) {
+    // The values sit one level below the map.
+    std::optional<Json> v = value.toJson(kMaxValueDepth - 1);
+    if (!v) throw DocReadError(std::string(kWhat) + " nested too deeply");
+    attr.set(key, std::move(*v));
+    repaired = repaired || key == "t" || key == "box" || key == "b" || key == "list";
+  });
+  return repaired;
+}
+
+// Small content maps of text values (style markers such as {"ty": "fb", "v": "b"}) recur on
+// line after line: one read makes each of them once and shares it, as the copies of a content
+// list share their maps anyway.
+class MapCache {
+ public:
+  /// Whether `map` is one of at most four text fields, each key and value shorter than 256
+  /// bytes; its key then is `key()` until the next call. The key is built in a kept buffer and
+  /// looked up as a view: no allocation for a map met before.
+  template <class In>
+  bool keyOf(const In &map) {
+    key_.clear();
+    if (map.size() == 0 || map.size() > 4) return false;
+    bool ok = true;
+    map.eachField([&](std::string_view k, const In &v) {
+      if (!ok || !v.isString() || k.size() > 255) return void(ok = false);
+      std::string_view s = v.asStr();
+      if (s.size() > 255) return void(ok = false);
+      size_t at = key_.size();
+      key_.resize(at + 2 + k.size() + s.size());
+      char *o = key_.data() + at;
+      *o++ = char(k.size());
+      std::memcpy(o, k.data(), k.size());
+      o += k.size();
+      *o++ = char(s.size());
+      std::memcpy(o, s.data(), s.size());
+    });
+    return ok;
+  }
+  /// The map of the last `keyOf` when read before.
+  const CNode *find() const {
+    auto it = nodes_.find(std::string_view(key_));
+    return it == nodes_.end() ? nullptr : &it->second;
+  }
+  /// Keeps `node` under the last `keyOf`.
+  void add(const CNode &node) { nodes_.emplace(key_, node); }
+
+ private:
+  struct Hash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+  };
+  std::string key_;
+  std::unordered_map<std::string, CNode, Hash, std::equal_to<>> nodes_;
+};
+
+// Null entries dropped, maps repaired (`contentMapRepair`); with `cache`, small maps read before
+// are shared.
+template <class In>
+Content readContent(const In &list, MapCache *cache = nullptr) {
+  if (!list.isArray()) throw std::runtime_error("content is not an array");
+  Content c;
+  c.reserve(list.size());
+  list.eachElement([&](const In &e) {
+    if (e.isString()) {
+      c.emplace_back(textOf(e.asStr()));
+    } else if (e.isObject()) {
+      bool shared = cache && cache->keyOf(e);
+      if (shared)
+        if (const CNode *n = cache->find()) return c.push_back(*n);
+      std::optional<Json> m = e.toJson(kMaxValueDepth);
+      if (!m) throw std::runtime_error("content map is nested too deeply");
+      c.emplace_back(contentMapRepair(std::move(*m)));
+      if (shared) cache->add(c.back());
+    } else if (!e.isNull()) {
+      throw std::runtime_error("content entry is neither text nor a map");
+    }
+  });
+  return c;
+}
+
+}  // namespace
+
+Content contentFromJson(const Json &j) {
+  return readContent(TreeIn(j));
+}
+
+template <class In>
+class LineReader {
+ public:
+  explicit LineReader(VxeDoc &doc) : doc_(doc) {}
+
+  /// Fills `top` and everything below it from `map`; the children only with `initChild`.
+  void read(VxeLine *top, const In &map, bool initChild) {
+    initChild_ = initChild;
+    run([&] {
+      if (!map.isObject()) throw DocReadError("line map is not an object");
+      frames_.emplace_back(top, Role::top, nullptr, -1);
+      start(frames_.back(), map);
+    });
+  }
+
+  /// Appends to `line`, whose own keys are read already, a line for each entry of the map's "l".
+  void readChildren(VxeLine *line, const Json &map) {
+    run([&] {
+      frames_.emplace_back(line, Role::top, nullptr, -1, true, Phase::children);
+      childrenOf(frames_.back(), map);
+    });
+  }
+
+ private:
+  enum class Role { top, comment, floating, child, desc };
+  enum class Phase { cmts, widgets, children, desc, finish };
+  struct Field {
+    std::string_view key;
+    In value;
+  };
+  // Made in place, its lists and optionals set by their own constructors: a frame is about half
+  // a kilobyte, made for every line read, and clearing and moving it whole cost more than the rest
+  // of opening the line.
+  struct Frame {
+    Frame(VxeLine *line, Role role, const char *placeKey, int placeIndex, bool reused = false,
+          Phase phase = Phase::cmts)
+        : line(line), role(role), placeKey(placeKey), placeIndex(placeIndex), reused(reused), phase(phase) {}
+    VxeLine *line = nullptr;
+    Role role = Role::top;
+    // Its key in the map above ("l", "cmts", "desc"; none for the top) and its index in that
+    // list (-1 for "desc"), made into a place only for an error.
+    const char *placeKey = nullptr;
+    int placeIndex = -1;
+    // A line a record took out, its own keys read again: the lines hanging on it are left, its
+    // description before its children (the order of the line's own reader).
+    bool reused = false;
+    bool repairs = false;  // its attributes hold a key of an older form
+    std::array<std::optional<In>, kKeyNames.size()> known;
+    std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
+    Phase phase = Phase::cmts;
+    std::optional<typename In::Cursor> cursor;
+    size_t index = 0;
+    std::vector<VxeLine *> attached;  // comment or floating-object lines read so far
+  };
+
+  // The value of `key`, or of `alias` when `key` is absent or null.
+  static const In *pick(const Frame &f, Key key, Key alias = Key::none) {
+    const auto &v = f.known[size_t(key)];
+    if (v && !v->isNull()) return &*v;
+    if (alias == Key::none) return nullptr;
+    const auto &w = f.known[size_t(alias)];
+    return w && !w->isNull() ? &*w : nullptr;
+  }
+
+  void placed(DocReadError &e) const {
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it) {
+      if (!it->placeKey) continue;
+      std::string place(it->placeKey);
+      if (it->placeIndex >= 0) place += "[" + std::to_string(it->placeIndex) + "]";
+      e.prependPlace(place);
+    }
+  }
+
+  // `begin` and then the frames until none is left. On a failure, the lines a record took out
+  // that were being read again below the top go back to be kept, without what they took in
+  // (the top's caller does that for it); a failure is a DocReadError with its place.
+  template <class Begin>
+  void run(Begin &&begin) {
+    try {
+      begin();
+      while (!frames_.empty()) step();
+      idsFill();
+    } catch (DocReadError &e) {
+      failed(e);
+      throw;
+    } catch (const std::exception &e) {
+      DocReadError err(e.what());
+      failed(err);
+      throw err;
+    }
+  }
+
+  void failed(DocReadError &e) {
+    placed(e);
+    for (auto it = frames_.rbegin(); it != frames_.rend(); ++it)
+      if (it->reused && it->role != Role::top) {
+        it->line->childrenSet({});
+        it->line->subDoc->lineKeep(it->line);
+      }
+  }
+
+  // The map's "l", for a frame whose line is filled already.
+  static void childrenOf(Frame &f, const Json &map) {
+    if (auto l = map.find("l"); l != map.end()) f.known[size_t(Key::l)] = TreeIn(*l);
+  }
+
+  // A nested line map: a new frame whose line is filled from its own keys.
+  // `map` is a copy: the frames it may point into move as the stack grows.
+  void open(Role role, const char *placeKey, int placeIndex, In map) {
+    frames_.emplace_back(nullptr, role, placeKey, placeIndex);
+    Frame &f = frames_.back();
+    // The map holding the top line sits at the depth its document is reading.
+    if (doc_.readDepth_ + int(frames_.size()) - 1 > kMaxLineDepth)
+      throw DocReadError("line maps are nested too deeply");
+    if (!map.isObject()) throw DocReadError("line map is not an object");
+    VxeLine *parent = frames_[frames_.size() - 2].line;
+    if constexpr (std::is_same_v<In, TreeIn>) {
+      // A line a record took out comes back as the same object (records are trees).
+      const Json &m = map.json();
+      auto u = m.find("u");
+      if (u != m.end() && u->is_number_integer())
+        if (VxeLine *kept = parent->subDoc->lineKept(u->template get<qint64>())) {
+          // Its own keys now; the lines hanging on it in this walk, as those of any other line
+          // (a chain of them, description in description, would read a level per reader).
+          f.line = doc_.lineReuse(kept, lineMapBare(m), false);
+          f.reused = true;
+          for (auto it = m.begin(); it != m.end(); ++it)
+            if (Key k = keyOf(it.key()); k == Key::cmts || k == Key::widgets || k == Key::l || k == Key::desc)
+              f.known[size_t(k)] = TreeIn(*it);
+          return;
+        }
+    }
+    f.line = doc_.lineAlloc(parent->subDoc);
+    start(f, map);
+  }
+
+  // The line's own keys: uid, attributes, content, character ids and study states.
+  void start(Frame &f, const In &map) {
+    map.eachField([&](std::string_view key, const In &value) {
+      Key k = keyOf(key);
+      if (k == Key::none || k == Key::ml || k == Key::enc) f.others.push_back({key, value});
+      if (k != Key::none) f.known[size_t(k)] = value;  // a repeated key: its last value
+    });
+    VxeLine *line = f.line;
+
+    const In *u = pick(f, Key::u, Key::uid);
+    if (!u) throw DocReadError("line map has no uid (\"u\")");
+    line->uid = readId(*u, "uid");
+
+    if (const In *a = pick(f, Key::a, Key::attr)) {
+      if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
+      f.repairs = readAttributes(line->attr_, *a);
+      line->folded_ = isFoldedValue(line->attr_);
+    }
+    line->isPara_ = isParaValue(line->attr_);
+
+    if (line->enciphered()) {
+      if (const In *e = pick(f, Key::enc)) {
+        if (!e->isString()) throw DocReadError("enciphered content (\"enc\") is not text");
+        line->sideEdit().enc = textOf(e->asStr());
+      }
+      std::erase_if(f.others, [](const Field &x) { return x.key == "enc"; });
+    } else {
+      const In *c = pick(f, Key::c, Key::content);
+      if (!c) throw DocReadError("line map has no content (\"c\")");
+      line->content_ = readContent(*c, &maps_);
+    }
+
+    line->ownLenRefresh();
+    int len = line->length();
+    if (const In *idList = pick(f, Key::ids)) {
+      if (!idList->isArray()) throw DocReadError("character ids (\"ids\") are not a list");
+      readIds(line, *idList, len);
+    }
+    if (int(line->ids_.size()) < len) unfilled_.push_back(line);
+
+    if (const In *ml = pick(f, Key::ml); ml && !ml->isObject()) throw DocReadError("\"ml\" is not a map");
+
+    if (const In *q = pick(f, Key::qna)) line->sideEdit().qna = VxeQnaSt::fromJson(valueOf(*q, "\"qna\" is"));
+    if (const In *cq = pick(f, Key::clubQna)) {
+      if (!cq->isObject()) throw DocReadError("\"clubQna\" is not a map");
+      Json states = valueOf(*cq, "\"clubQna\" is");
+      auto &clubQna = line->sideEdit().clubQna.emplace();
+      for (auto it = states.begin(); it != states.end(); ++it)
+        clubQna.emplace_back(it.key(), VxeQnaSt::fromJson(*it));
+    }
+    if (const In *la = pick(f, Key::qnaListA)) {
+      if (!la->isArray()) throw DocReadError("\"qnaListA\" is not a list");
+      auto &qna = line->sideEdit().qna;
+      if (!qna) qna.emplace();
+      qna->inputList = QStringList();
+      la->eachElement([&](const In &e) {
+        if (!e.isString()) throw DocReadError("\"qnaListA\" holds an entry that is not text");
+        qna->inputList->append(textOf(e.asStr()));
+      });
+    }
+  }
+
+  // The line's character ids, up to `len` of them, taken in runs of consecutive ids (a line
+  // typed in order is one run).
+  void readIds(VxeLine *line, const In &list, int len) {
+    CharIds &ids = line->ids_;
+    qint64 highest = 0, first = 0, run = 0;
+    int taken = int(ids.size());
+    auto take = [&](qint64 id) {
+      highest = std::max(highest, id);
+      if (taken == len) return;
+      ++taken;
+      if (run > 0 && first + run == id) return void(++run);
+      if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
+      first = id;
+      run = 1;
+    };
+    if constexpr (std::is_same_v<In, TapeIn>) {
+      // The walk stops at the first entry that is not an id (the test `readId` makes), and the
+      // read fails there: the element walk names the failure.
+      if (!list.eachId(take)) list.eachElement([](const In &e) { readId(e, "character id"); });
+    } else {
+      list.eachElement([&](const In &e) { take(readId(e, "character id")); });
+    }
+    if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
+    // A fresh id must never repeat one the document already holds.
+    doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+  }
+
+  // The positions without a stored id get fresh ones once every id is read: drawn before, they
+  // could repeat an id a later line holds (a note saved with ids keeps none for its comment
+  // lines).
+  void idsFill() {
+    for (VxeLine *line : unfilled_) line->charIdListAutoFill(line->length());
+    unfilled_.clear();
+  }
+
+  // Reads on in the frame on top: its next nested line map, or its end.
+  void step() {
+    Frame &f = frames_.back();
+    switch (f.phase) {
+      case Phase::cmts:
+        if (nextAttached(f, Key::cmts, "cmts", Role::comment)) return;
+        if (pick(f, Key::cmts)) {
+          f.line->sideEdit().cmts = std::move(f.attached);
+          f.line->subDoc->commentLineAdd(f.line);
+        }
+        f.attached.clear();
+        f.phase = Phase::widgets;
+        return;
+      case Phase::widgets:
+        if (nextAttached(f, Key::widgets, "widgets", Role::floating)) return;
+        if (pick(f, Key::widgets)) f.line->sideEdit().widgets = std::move(f.attached);
+        f.attached.clear();
+        f.phase = f.reused ? Phase::desc : Phase::children;
+        return;
+      case Phase::children:
+        if (initChild_ || frames_.size() > 1) {
+          if (nextAttached(f, Key::l, "l", Role::child)) return;
+        }
+        f.phase = f.reused ? Phase::finish : Phase::desc;
+        return;
+      case Phase::desc:
+        f.phase = f.reused ? Phase::children : Phase::finish;
+        if (const In *d = pick(f, Key::desc)) open(Role::desc, "desc", -1, *d);
+        return;
+      case Phase::finish:
+        finish(f);
+        return;
+    }
+  }
+
+  // Opens the next entry of the list under `key`; false when none is left.
+  bool nextAttached(Frame &f, Key key, const char *name, Role role) {
+    const In *list = pick(f, key);
+    if (!list) return false;
+    if (!f.cursor) {
+      if (!list->isArray()) throw DocReadError("\"" + std::string(name) + "\" is not a list");
+      f.cursor.emplace(*list);
+      f.index = 0;
+      if (role == Role::child) f.line->kids_.reserve(list->size());
+    }
+    std::optional<In> entry;
+    if (!f.cursor->next(entry)) {
+      f.cursor.reset();
+      return false;
+    }
+    open(role, name, int(f.index++), *entry);
+    return true;
+  }
+
+  // The line goes to its place above, with the repairs of older forms and its kept keys (a
+  // reused line has them already).
+  void finish(Frame &f) {
+    VxeLine *line = f.line;
+    if (!f.reused) complete(f);
+    Role role = f.role;
+    frames_.pop_back();
+    if (!frames_.empty()) attach(role, line);
+  }
+
+  void complete(Frame &f) {
+    VxeLine *line = f.line;
+    if (f.repairs) repair(line);
+    // The heading list reads the alarms of an alarm-marked line: one that does not read fails
+    // here, where the load can still keep the note it had.
+    if (VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark)) line->alarmList();
+    if (!f.others.empty()) {
+      JsonObjectBuilder kept;
+      for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
+      line->sideEdit().extraKeys = kept.take();
+    }
+    line->readDone();
+  }
+
+  // Attributes of older forms in today's.
+  static void repair(VxeLine *line) {
+    if (line->attrGetStr(LineAttr::t) == "para") {
+      line->attrSetStr(LineAttr::doc, "num");
+      line->attrErase(std::string(LineAttr::t.key));
+    }
+    if (line->attr_.contains("box") || line->attr_.contains("b")) {
+      line->attrSetStr(LineAttr::blk, "box");
+      line->attrErase("box");
+      line->attrErase("b");
+    }
+    if (std::optional<std::string> listType = line->attrGetListType()) {
+      if (*listType == "doc")
+        line->attrSetValue(LineAttr::doc, "num");
+      else
+        line->attrSetStr(LineAttr::t, QString::fromStdString(*listType));
+      line->attrErase("list");
+    }
+  }
+
+  // A line read whole goes to its place in the line on top.
+  void attach(Role role, VxeLine *line) {
+    Frame &up = frames_.back();
+    VxeLine *host = up.line;
+    switch (role) {
+      case Role::comment:
+      case Role::floating:
+        line->setTextCounted(false);
+        line->parent_ = role == Role::floating ? host : nullptr;
+        line->setIsPara(true);
+        line->isFloating = role == Role::floating;
+        line->subDoc = host->subDoc;
+        up.attached.push_back(line);
+        break;
+      case Role::child:
+        host->childrenAdd(line);
+        break;
+      case Role::desc:
+        host->descSet(line);
+        break;
+      case Role::top:
+        break;
+    }
+  }
+
+  VxeDoc &doc_;
+  MapCache maps_;
+  bool initChild_ = true;
+  std::vector<Frame> frames_;
+  std::vector<VxeLine *> unfilled_;  // lines holding fewer ids than positions
+};
+
+void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {
+  if (!map) {
+    uid = lineId ? *lineId : subDoc->genUid();
+    setIsPara(true);
+    readDone();
+    return;
+  }
+  LineReader<TreeIn>(*doc()).read(this, TreeIn(*map), initChild);
+}
+
+void VxeLine::initChildren(const Json &map) {
+  LineReader<TreeIn>(*doc()).readChildren(this, map);
+}
+
+void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
+  // nlohmann, which read stored notes before, takes a byte-order mark.
+  if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // A parser's buffers take about fifteen times the text it was made for. One per thread, made
+  // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
+  // buffers; a larger note gets a parser of its own size, given back after reading, so that a
+  // load leaves at most that small parser (about a megabyte) behind.
+  constexpr size_t kKeptCapacity = size_t(64) << 10;
+  // Each level of lines is a map and a list; values below a line nest up to their own limit.
+  constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
+  thread_local simdjson::dom::parser parser;
+  struct Release {
+    ~Release() {
+      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
+    }
+  } release;
+  bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
+                !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth);
+  if (parsed && parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
+    initRootWith([&](VxeSubDoc *sd) {
+      auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this).read(l, TapeIn::root(parser.doc), true); };
+      sd->initRootLine(lineRead(sd, fill), useEndLine);
+    });
+    return;
+  }
+  // What simdjson refuses nlohmann may still read (an integer beyond 64 bits is a real number
+  // to it); otherwise its error names the place.
+  Json tree;
+  try {
+    tree = jsonParseLinear(text);
+  } catch (const Json::exception &e) {
+    throw DocReadError(std::string("the note is not JSON: ") + e.what());
+  }
+  initRoot(tree, useEndLine);
+}

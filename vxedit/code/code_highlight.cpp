@@ -1,0 +1,157 @@
+#include "vxedit/code/code_highlight.h"
+
+#include <QHash>
+
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/code/syntax_grammars.h"
+#include "vxedit/controller/tunnel.h"
+
+namespace {
+
+constexpr int kBold = 700;
+constexpr qreal kCodeFontSize = 12;
+
+using Theme = QHash<QString, CodeStyle>;
+
+Theme themeOf(std::initializer_list<std::pair<QStringList, CodeStyle>> rows) {
+  Theme t;
+  for (const auto &[classes, style] : rows)
+    for (const QString &c : classes) t.insert(c, style);
+  return t;
+}
+
+const Theme &lightTheme() {
+  static const Theme t = themeOf({
+      {{"root"}, {.color = 0xFF000000, .background = 0xFFFFFFFF}},
+      {{"comment", "quote"}, {.color = 0xFF880000}},
+      {{"keyword", "selector-tag", "section", "name"}, {.color = 0xFF000088}},
+      {{"title", "type", "attr", "built_in", "builtin-name", "params"}, {.color = 0xFF660066}},
+      {{"doctag"}, {.color = 0xFF660066, .weight = kBold}},
+      {{"variable", "template-variable"}, {.color = 0xFF666600}},
+      {{"string", "selector-attr", "selector-pseudo", "regexp"}, {.color = 0xFF008800}},
+      {{"literal", "symbol", "bullet", "meta", "number", "link"}, {.color = 0xFF006666}},
+      {{"attribute", "subst"}, {.color = 0xFF000000}},
+      {{"formula"}, {.background = 0xFFEEEEEE, .italic = true}},
+      {{"selector-id", "selector-class"}, {.color = 0xFF9B703F}},
+      // Beyond the base table: changes of a diff and marked-up text.
+      {{"addition"}, {.color = 0xFF008800}},
+      {{"deletion"}, {.color = 0xFF880000}},
+      {{"strong"}, {.weight = kBold}},
+      {{"emphasis"}, {.italic = true}},
+  });
+  return t;
+}
+
+const Theme &darkTheme() {
+  static const Theme t = themeOf({
+      {{"root"}, {.color = 0xFFF8F8F2, .background = 0xFF282A36}},
+      {{"keyword", "selector-tag", "literal", "section"}, {.color = 0xFF8BE9FD, .weight = kBold}},
+      {{"link"}, {.color = 0xFF8BE9FD}},
+      {{"subst"}, {.color = 0xFFF8F8F2}},
+      {{"string", "attribute", "symbol", "bullet", "addition", "variable", "template-tag", "template-variable"},
+       {.color = 0xFFF1FA8C}},
+      {{"title", "name", "type"}, {.color = 0xFFF1FA8C, .weight = kBold}},
+      {{"comment", "quote", "deletion", "meta"}, {.color = 0xFF6272A4}},
+      {{"doctag", "strong"}, {.weight = kBold}},
+      {{"emphasis"}, {.italic = true}},
+  });
+  return t;
+}
+
+VxeTextStyle textStyleOf(const CodeStyle &c) {
+  VxeTextStyle s;
+  s.fontSize = kCodeFontSize;
+  s.weight = c.weight;
+  s.italic = c.italic;
+  if (c.color) s.color = QColor::fromRgba(*c.color);
+  return s;
+}
+
+/// Appends the runs of `node` to `out`, inside the merged style of its ancestors; `offset` is
+/// the rendered offset reached.
+void appendRuns(const HlNode &node, const VxeTextStyle &outer, bool dark, VxeSpan &out, int &offset) {
+  const std::optional<CodeStyle> own = node.cls.isEmpty() ? std::nullopt : codeThemeStyle(node.cls, dark);
+  const VxeTextStyle style = own ? outer.merge(textStyleOf(*own)) : outer;
+  const int start = offset;
+  if (node.children.empty()) {
+    QString t = node.text;
+    t.replace(u'\t', QStringLiteral("    "));
+    if (!t.isEmpty()) {
+      VxeTextSpan run;
+      run.text = t;
+      run.style = style;
+      out.span.children.push_back(std::move(run));
+      offset += int(t.size());
+    }
+  } else {
+    for (const HlNode &c : node.children) appendRuns(c, style, dark, out, offset);
+  }
+  if (own && own->background && offset > start) {
+    if (!out.decos) out.decos.emplace();
+    out.decos->push_back({start, offset, VxeDecoType::bg, QColor::fromRgba(*own->background), 0});
+  }
+}
+
+}  // namespace
+
+const Highlighter &myHighlight() {
+  struct CodeHighlighter : Highlighter {
+    CodeHighlighter() {
+      for (const auto &[name, grammar] : codeGrammars()) registerLanguage(name, grammar);
+    }
+  };
+  static const CodeHighlighter h;
+  return h;
+}
+
+std::optional<QString> codeDetect(const QString &text) {
+  return myHighlight().detect(text);
+}
+
+std::optional<CodeStyle> codeThemeStyle(const QString &cls, bool dark) {
+  const Theme &t = dark ? darkTheme() : lightTheme();
+  const auto it = t.constFind(cls);
+  if (it == t.constEnd()) return std::nullopt;
+  return *it;
+}
+
+VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark) {
+  VxeSpan out;
+  if (!dark) out.span.style.color = QColor::fromRgba(0xFF000000);
+  int offset = 0;
+  for (const HlNode &n : nodes) appendRuns(n, {}, dark, out, offset);
+  return out;
+}
+
+VxeSpan code2span(const VxeLine &line, const QString &language) {
+  const QString text = line.text();
+  const Highlighter &h = myHighlight();
+  // The default host answers light, so only an installed host in dark mode gives the dark theme.
+  const bool dark = VxeTunnel::g().isDark();
+  if (!h.hasLanguage(language)) return codeNodes2span(text.isEmpty() ? std::vector<HlNode>{} : std::vector<HlNode>{{{}, text, {}}}, dark);
+  return codeNodes2span(h.highlight(text, language).nodes, dark);
+}
+
+std::optional<QString> codeLanguageOf(const VxeLine &line) {
+  const auto *cell = dynamic_cast<const VxeLineUi *>(line.parent());
+  if (!cell || !cell->codeLang || !myHighlight().hasLanguage(*cell->codeLang)) return std::nullopt;
+  return cell->codeLang;
+}
+
+void langInit(VxeLineUi &cell) {
+  if (cell.codeLangInit) return;
+  cell.codeLangInit = true;
+  QString lang = cell.attrGetStr(LineAttr::code);
+  if (lang.isEmpty()) {
+    cell.codeLang.reset();
+    return;
+  }
+  if (lang == u"_auto") {
+    QString text;
+    for (const VxeLine *child : cell.children()) text += child->text() + u'\n';
+    lang = codeDetect(text).value_or(QStringLiteral("javascript"));
+  }
+  cell.codeLang = lang;
+}

@@ -1,0 +1,51 @@
+#pragma once
+// Code highlighting: the process-wide highlighter with the code languages, the detection that
+// code cells and pasted code boxes use, the two colour themes and code2span, which turns one
+// line of a code cell into the coloured span its line view shows.
+#include <QRgb>
+#include <optional>
+
+#include "vxedit/lines/span.h"
+#include "vxedit/code/syntax_highlighter.h"
+
+class VxeLine;
+class VxeLineUi;
+
+/// The one highlighter of the process, made on first use with its 16 languages: "dart",
+/// "javascript", "python", "java", "cpp", "go", "lua", "json", "swift", "sql", "markdown", "bash",
+/// "rust", "xml", "yaml", "php".
+const Highlighter &myHighlight();
+
+/// The registered language detection finds for `text`; none when no language scores.
+std::optional<QString> codeDetect(const QString &text);
+
+/// How a code theme shows one class; unset fields leave the enclosing text's.
+struct CodeStyle {
+  std::optional<QRgb> color;
+  std::optional<QRgb> background;
+  std::optional<int> weight;  // 700 bold
+  std::optional<bool> italic;
+  bool operator==(const CodeStyle &) const = default;
+};
+
+/// The style of class `cls` in the dark or light code theme; none when the theme lacks it.
+std::optional<CodeStyle> codeThemeStyle(const QString &cls, bool dark);
+
+/// Highlighted nodes as a display span: one outer span (black in the light theme, no colour of
+/// its own in the dark one) over runs in the order of the text. Nested nodes become runs with
+/// their ancestors' styles merged; styled runs are 12 px; tabs are four spaces; a theme
+/// background becomes a background decoration.
+VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark);
+
+/// The line's plain text highlighted in `language`, in the dark theme while the host reports
+/// dark mode. An unregistered language shows the text unhighlighted.
+VxeSpan code2span(const VxeLine &line, const QString &language);
+
+/// The language a line is shown in as code: its parent's resolved code language when that is a
+/// registered one; none for every other line.
+std::optional<QString> codeLanguageOf(const VxeLine &line);
+
+/// A code cell's language, worked out once until the cell's `codeLangInit` is cleared: none for
+/// an empty "code"; for "_auto" detected from the plain texts of the cell's child lines (each
+/// followed by a line break), "javascript" when nothing is detected; else the value of "code".
+void langInit(VxeLineUi &cell);

@@ -1,0 +1,139 @@
+#include "vxedit/controller/controller.h"
+
+#include "cobase/single.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxedit/input/clip_reader.h"
+#include "vxedit/lines/para_text.h"
+#include "vxedit/controller/scope.h"
+
+namespace {
+// Work that waits for the next frame of the document view runs on the next event-loop turn.
+void afterFrame(QObject *context, std::function<void()> fn) {
+  QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
+}
+}  // namespace
+
+VxeController::VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const ControllerOpt &opt)
+    : gsId(opt.gsId),
+      doc(doc),
+      interfaceMode(interfaceMode),
+      operMode(opt.operMode),
+      scrollController(opt.initScrollOffset, QStringLiteral("vxeCtrl/edit")) {
+  updateFocusLine();
+  useVx = interfaceMode == InterfaceMode::mouse ? opt.useVx.value_or(true) : false;
+  scrollConn_ = connect(&scrollController, &VxeScrollController::changed, this, [this] { onScroll(); });
+  if (opt.caretOffset != 0)
+    updateSelectionSilent(TextSelection::collapsed(opt.caretOffset), SilentSelOpt{.firstInit = true});
+}
+
+VxeController::~VxeController() { cleanup(); }
+
+VxeEditMode VxeController::editMode() const { return scope ? scope->editMode() : VxeEditMode::locked(); }
+VxeOverlayView *VxeController::selOverlay() const { return scope ? scope->selectionKey.current() : nullptr; }
+VxeDocView *VxeController::docView() const { return scope ? scope->textKey.current() : nullptr; }
+VxeViewContext VxeController::textContext() const {
+  VxeDocView *v = docView();
+  return v ? v->viewContext() : nullptr;
+}
+
+void VxeController::notiParaRefresh(VxeLine *line) {
+  if (VxeDocView *v = docView()) v->paraRefresh(line);
+}
+
+void VxeController::notiLineRefresh(VxeLine *line) {
+  if (VxeDocView *v = docView()) v->lineRefresh(line);
+}
+
+void VxeController::notiGroupRefresh(VxeLine *line) {
+  if (VxeDocView *v = docView()) v->groupRefresh(line);
+  if (Single::runType == RunType::unittest || lineBtnRefreshPending_) return;
+  // The rebuild reads the overlay's state when it runs: one per frame serves every refresh.
+  lineBtnRefreshPending_ = true;
+  afterFrame(this, [this] {
+    lineBtnRefreshPending_ = false;
+    if (VxeOverlayView *o = selOverlay()) o->lineBtnRefresh();
+  });
+}
+
+void VxeController::notiBlockRefresh(VxeLine *block) {
+  if (VxeDocView *v = docView()) v->blockRefresh(block);
+}
+
+void VxeController::notiToolbarRefresh() {
+  if (!scope) return;
+  if (VxeToolbarView *t = scope->toolbarKey.current()) t->refresh();
+}
+
+void VxeController::notiFocusLineChanged(VxeLine *previous, VxeLine *current) {
+  if (silent) return;
+  focusLineNoti.notify();
+  if (!noScroll)
+    if (VxeDocView *v = docView()) v->scrollbarRefresh();
+  VxeLine *before = previous ? grids->blockGetRoot(previous, false) : nullptr;
+  VxeLine *after = current ? grids->blockGetRoot(current, false) : nullptr;
+  if (before == after) return;
+  for (VxeLine *block : {before, after}) {
+    const std::optional<BlockType> kind = block ? block->attrGetBlock() : std::nullopt;
+    if (kind && *kind == BlockType::grid) notiBlockRefresh(block);
+  }
+}
+
+void VxeController::notiUpdateSelection(bool openKeyboard) {
+  if (scope) scope->onUpdateSelection(openKeyboard);
+}
+
+void VxeController::notiUpdateRemoteValue() {
+  composing = false;
+  remoteValueNoti.notifyListeners(false);
+}
+
+void VxeController::postUpdate(const DocReplaceResult &result) {
+  const int undoCount = int(doc->undoList.size());
+  const int redoCount = int(doc->redoList.size());
+  if ((undoCount != undoCountLast && undoCount <= 1) || (redoCount != redoCountLast && redoCount <= 1))
+    notiToolbarRefresh();
+  if (!result.refreshLine && !result.refreshGroup) {
+    lastSource = ChangeSource::remote;
+    noti();
+  } else {
+    if (result.refreshGroup) notiGroupRefresh(result.refreshGroup);
+    if (result.refreshLine) notiLineRefresh(result.refreshLine);
+  }
+  undoCountLast = undoCount;
+  redoCountLast = redoCount;
+  docChangeNoti.notify();
+}
+
+void VxeController::hoverSet(VxeLine *line) {
+  doc->hoverLine = line;
+  VxeLine *block = line ? grids->blockGetRoot(line, true) : nullptr;
+  if (block == hoverBlock) return;
+  VxeLine *old = hoverBlock;
+  afterFrame(this, [this, block, old] {
+    if (block) notiGroupRefresh(block);
+    if (old) notiGroupRefresh(old);
+  });
+  hoverBlock = block;
+}
+
+void VxeController::highlightSet(std::optional<QString> text) {
+  highlight = std::move(text);
+  lastSource = ChangeSource::remote;
+  noti();
+}
+
+void VxeController::cleanup() {
+  disconnect(scrollConn_);
+  selectionScrollTimer_.reset();
+  bringTimerCancel();
+}
+
+VxeClipReader &VxeController::clipReaderGet() {
+  if (!clipReader) clipReader = std::make_unique<VxeClipReader>();
+  return *clipReader;
+}
+
+void VxeController::clipReaderDrop() { clipReader.reset(); }
+
+bool VxeController::handleAction(VxeAction, VxeViewContext) { return false; }

@@ -1,0 +1,313 @@
+#pragma once
+// The state of one editor over one document: the selection in document positions, the focus
+// line, the modes that decide how input is taken, display flags the embedding screen sets,
+// the notifiers views listen to, the timers, and the hooks the application's controllers
+// override. The controller never owns its document.
+#include <QHash>
+#include <QObject>
+#include <memory>
+#include <optional>
+
+#include "cobase/cl.h"
+#include "cobase/clock.h"
+#include "coui/notifier.h"
+#include "vxdoc/ops/doc_replace.h"
+#include "vxdoc/core/line_pos.h"
+#include "vxdoc/core/opt_int.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/controller/edit_mode.h"
+#include "vxedit/controller/grid_lookup.h"
+#include "vxedit/input/key_event.h"
+#include "vxedit/input/key_match.h"
+#include "vxedit/controller/scroll_controller.h"
+#include "vxedit/controller/selection.h"
+#include "vxedit/theme/theme_data.h"
+#include "vxedit/controller/view_api.h"
+#include "vxedit/controller/vx_action.h"
+
+class VxeScope;
+class VxeOverlayView;
+struct CoScrollMetrics;
+class VxeDocView;
+class ParaText;
+class RenderBox;
+class VxeWidgetState;
+class VxeClipReader;
+
+/// Options of updateSelection.
+struct UpdateSelOpt {
+  bool openKeyboard = true;
+  bool refresh = true;
+  bool refreshAll = false;
+  bool shouldUpdateRemote = false;
+  ChangeSource source = ChangeSource::local;
+};
+
+/// Options of the silent selection path.
+struct SilentSelOpt {
+  bool firstInit = false;
+  bool openKeyboard = true;
+  bool shouldUpdateRemote = false;
+  ChangeSource source = ChangeSource::remote;
+  bool updateRemote = true;
+};
+
+/// Options of replaceText.
+struct ReplaceOpt {
+  bool bs = false;                             // the edit came from Backspace
+  bool composing = false;                      // an input-method composition is running
+  std::optional<TextSelection> inSelection;    // the platform's new selection
+  ChangeSource source = ChangeSource::local;
+};
+
+/// The text handed to the platform input with its selection.
+struct EditingValue {
+  QString text;
+  TextSelection selection;
+  std::optional<TextRange> composing;  // the full value has 0 .. 0
+};
+
+/// Options of the constructor.
+struct ControllerOpt {
+  int caretOffset = 0;
+  std::optional<QString> gsId;
+  int initScrollOffset = 0;  // where the document view starts its scrolling
+  VxeOperMode operMode = VxeOperMode::group;
+  std::optional<bool> useVx;
+};
+
+class VxeController : public QObject {
+  Q_OBJECT
+ public:
+  VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const ControllerOpt &opt = {});
+  ~VxeController() override;
+
+  static constexpr int kSelectionScrollMs = 300;
+  static constexpr int kBringMouseMs = 10;
+  static constexpr int kBringTouchMs = 50;
+  static constexpr int kBringMaxTicks = 21;
+  static constexpr int kBringMargin = 60;
+  static constexpr int kAutoScrollEdge = 50;
+  static constexpr int kKeySeqMs = 700;
+
+  // ---- state (the embedding screen and the views set the display flags)
+  ClLogger logger{"controller"};
+  std::optional<QString> gsId;
+  VxeDocUi *doc;
+  VxeScope *scope = nullptr;  // set by the scope that takes this controller
+  InterfaceMode interfaceMode;
+  VxeOperMode operMode;
+  VxeKeyMode keyMode = VxeKeyMode::normal;
+  bool mindmapEdit = false;
+  bool obscureText = false;
+  bool lineBandShow = true;
+  bool lineBandUnfocused = true;
+  bool isWebPage = false;
+  bool editToolUse = true;
+  bool silent = false;
+  bool markingHide = false;
+  bool searchMode = false;
+  bool useVx = false;
+  bool ignoreInputOnce = false;
+  bool ignoreKeyOnce = false;
+  std::optional<ChangeSource> lastSource;
+  bool composing = false;
+  QHash<quint64, bool> keysDown;
+  bool tapped = false;
+  int undoCountLast = -1;
+  int redoCountLast = -1;
+  std::optional<TextSelection> inputSelection;
+  bool editToolAbove = true;
+  bool bringIntoViewUse = true;
+  bool commentShow = false;
+  std::optional<QString> highlight;
+  DocPadding docPadding = DocPadding::of("compact");
+  DocWidth docWidth = DocWidth::of("infinite");
+  DocEditMode docEditMode = DocEditMode::of("edit");
+  bool centered = false;
+  std::optional<SelCells> selCells;
+  bool keyFirstDown = true;
+  KeyStatus keyStatus;
+  bool dynamicMode = false;
+  bool docGestures = true;
+  /// Off while a margin or padding handle is held down: the document view ignores taps and
+  /// drag selections then, and the fold button does nothing.
+  bool pointerOn = true;
+  double viewHeightMin = 9999999;
+  bool noScroll = false;
+  bool exporting = false;
+  VxeLine *hoverBlock = nullptr;
+  QString keySeq;
+  /// The document view's vertical scrolling; onScroll follows it until cleanup.
+  VxeScrollController scrollController;
+  /// The document view's scrolling list: its box is the viewport the caret is brought into and
+  /// that pinned grid headers stay in.
+  VxeViewKey<RenderBox> listKey{"vxeCtrl/list"};
+  /// The floating objects shown now; each lists itself while it exists (VxeWidgetState).
+  std::vector<VxeWidgetState *> floatingStates;
+  /// The editor theme, stored by the document view on every build; none before its first.
+  std::optional<VxeThemeData> theme;
+  /// The stored theme, or the host's until the document view's first build.
+  VxeThemeData themeGet() const { return theme ? *theme : vxeHostTheme(); }
+  /// The clipboard reader of the paste that is running; none between pastes.
+  std::unique_ptr<VxeClipReader> clipReader;
+  /// The held clipboard reader, or a new one that is held until clipReaderDrop.
+  VxeClipReader &clipReaderGet();
+  void clipReaderDrop();
+
+  /// Notified after every text edit and by key handling.
+  CustomNotifier docChangeNoti;
+  /// Notified when the focus line changes.
+  CustomNotifier focusLineNoti;
+  /// Counts the changes of the scope's soft-keyboard flag.
+  int keyboardCount = 0;
+  CustomNotifier keyboardNoti;
+  /// Editor events for the application ("save").
+  ArgNotifier<QString> eventNoti;
+  /// Asks the view to push the input value to the platform again.
+  ArgNotifier<bool> remoteValueNoti;
+
+  /// The block and grid questions of the selection model.
+  std::unique_ptr<VxeGridLookup> grids = std::make_unique<VxeGridLookup>();
+
+  // ---- selection (selection.cpp)
+  const TextSelection &selection() const { return selection_; }
+  /// Stores the selection with no other effect (a command widening a range over new text).
+  void setSelectionRaw(const TextSelection &s) { selection_ = s; }
+  void updateSelection(TextSelection sel, const UpdateSelOpt &opt = {});
+  /// The line holding the extent; none beyond the document.
+  std::optional<LinePos> lineSelected() const;
+  /// lineSelected, or the last line at its end.
+  LinePos getFocusLine() const;
+  /// The cached focus line (computed when empty).
+  const LinePos &focus();
+  void updateFocusLine();
+  /// After a peer's record `op` (its result `result`): when it took the caret's line out of the
+  /// tree (the line or an ancestor deleted, the line joined into another), the caret goes to the
+  /// nearest live place: where the deleted lines stood, the same character in the line that took
+  /// the joined text, else the end of the nearest ancestor still in the tree.
+  void caretAfterPeerRecord(const CharOp &op, const CharOpResult &result);
+  EditingValue plainTextEditingValue();
+  EditingValue plainTextEditingValueFull() const;
+  static QString wrapText(const QString &text) { return "\n" + text + "\n"; }
+  int currentInputTextLength() const;
+  /// One edit of the platform value: `count` characters deleted at `index`, `text` inserted;
+  /// one document edit under one undo id (a range typed over goes under the same id).
+  void replaceText(int index, int count, const QString &text, const ReplaceOpt &opt = {});
+  /// Deletes the range selection under `undoUid` (none: a fresh one); with `updateSel` the
+  /// caret goes to where the range started and the whole editor is rebuilt.
+  void doSelectionDelete(OptInt undoUid = {}, bool updateSel = true);
+  /// The laid-out row of `line` that holds `offset` (line offsets, a tab one character),
+  /// measured from the line's paragraph at the width its view gives it; the whole line while it
+  /// has no view. Null affinity: the selection's.
+  TextRange getInline(VxeLine *line, int offset, std::optional<TextAffinity> affinity = {});
+  TextRange focusInline(std::optional<TextAffinity> affinity = {});
+  /// The width the line's text is laid out at: its view's, else the previous line's; unbounded
+  /// when neither is shown.
+  qreal getWidth(VxeLine *line) const;
+  /// The maximum width of the editable box below the line's view; none without a view.
+  std::optional<qreal> getWidthFromLine(VxeLine *line) const;
+  bool selectionScrollRunning() const { return selectionScrollTimer_ != nullptr; }
+  /// Polls until the caret at `offset` in the focus line is in view (its view may be built
+  /// on a later tick); gives up after 21 ticks.
+  void focusBringIntoView(int offset);
+  void bringTimerCancel();
+  bool bringRunning() const { return bringTimer_ && bringTimer_->isActive(); }
+  /// One auto-scroll step while a range is dragged near the view's top or bottom edge.
+  void selectionScrollDo();
+
+  // ---- key handling (key_handler.cpp)
+  /// The raw key handler; true when the key was used. `context` is the text view's context.
+  virtual bool handleKey(const VxeKeyEvent &event);
+  bool keyBackspace();
+  bool keyDelete();
+  void inputIgnoreOnce(const QString &reason);
+  void keyIgnoreOnce();
+  bool keyShiftPressed() const { return keyStatus.shift; }
+  bool keySeqPending() const { return keySeqTimer_ != nullptr; }
+
+  // ---- commands and caret moves that later parts supply; the base handles none
+  /// Runs a command; true when handled.
+  virtual bool handleAction(VxeAction action, VxeViewContext context);
+  virtual void keyArrowLeft() {}
+  virtual void keyArrowRight() {}
+  virtual void keyArrowUp() {}
+  virtual void keyArrowDown() {}
+  virtual void keyPageUp(bool extend) { (void)extend; }
+  virtual void keyPageDown(bool extend) { (void)extend; }
+
+  // ---- hooks and notifications (controller.cpp)
+  virtual void notiParaRefresh(VxeLine *line);
+  virtual void notiLineRefresh(VxeLine *line);
+  void notiGroupRefresh(VxeLine *line);
+  void notiBlockRefresh(VxeLine *block);
+  void notiToolbarRefresh();
+  virtual void notiFocusLineChanged(VxeLine *previous, VxeLine *current);
+  void notiUpdateSelection(bool openKeyboard);
+  void notiUpdateRemoteValue();
+  /// Notifies the controller's own listeners.
+  void noti() { emit changed(); }
+  /// After every text replacement.
+  void postUpdate(const DocReplaceResult &result);
+  virtual void onTap() { tapped = true; }
+  void hoverSet(VxeLine *line);
+  void highlightSet(std::optional<QString> text);
+  /// The scroll controller moved (a hook; the base does nothing).
+  virtual void onScroll() {}
+  /// Stops following the scroll and the timers; the controller may still be used.
+  void cleanup();
+  virtual void notiSingleNextFocus() {}
+  virtual void notiLineView() {}
+  virtual void onToolbarShowFromEditor(bool shown) { (void)shown; }
+  virtual void notiPathUpdate() {}
+  virtual void scriptRefresh() {}
+  /// A style every run of the document takes over its own; none in the base.
+  virtual std::optional<VxeTextStyle> overrideTextStyle() const { return std::nullopt; }
+  /// A scroll of the document view, as its scroll bar saw it.
+  virtual void onCoScrollEvent(const CoScrollMetrics &metrics) { (void)metrics; }
+
+  VxeEditMode editMode() const;
+  VxeOverlayView *selOverlay() const;
+  VxeDocView *docView() const;
+  /// The text view's context that commands are run with (none without a view).
+  VxeViewContext textContext() const;
+
+ signals:
+  void changed();
+
+ protected:
+  /// The rows tool keys are matched against.
+  virtual const std::vector<HotKeySet> &toolKeyTable() const { return g_shortcutKey(); }
+  /// The selection state machine every change goes through.
+  void updateSelectionSilent(TextSelection sel, const SilentSelOpt &opt = {});
+  bool ensureSelectionBeforeLastBreak();
+
+ private:
+  /// Appends the lines `sel` covers that `lines` does not hold yet.
+  void linesCovered(const TextSelection &sel, std::vector<VxeLine *> &lines) const;
+  void selectionScrollSync();
+  std::optional<bool> toolKeys(VxeLogicalKey key, VxeViewContext context);
+  std::optional<bool> globalShortcuts(VxeLogicalKey key, VxeViewContext context);
+  bool deleteKey(bool backspace);
+  void mindmapKey(VxeLogicalKey key);
+
+  static constexpr int kMaxRedirects = 4;
+  TextSelection selection_;
+  /// Refilled with a line's paragraph and laid out anew by each getInline.
+  std::unique_ptr<ParaText> measurePainter_;
+  std::optional<LinePos> focusCache_;
+  std::vector<VxeLine *> coveredLines_;  // updateSelection's list of lines, kept for its capacity
+  int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
+  void bringTick();
+  void bringFinish(VxeLine *target);
+  std::unique_ptr<CoTimer> bringTimer_;
+  VxeLine *bringTarget_ = nullptr;
+  int bringCount_ = 0;
+  int bringOffset_ = 0;
+  bool bringBusy_ = false;
+  bool bringRestart_ = false;  // a move came while the timer ran: its next tick starts over
+  bool lineBtnRefreshPending_ = false;  // the line button's rebuild waits for the next frame
+  std::unique_ptr<CoTimer> selectionScrollTimer_;
+  std::unique_ptr<CoTimer> keySeqTimer_;
+  QMetaObject::Connection scrollConn_;
+};

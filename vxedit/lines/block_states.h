@@ -1,0 +1,16 @@
+#pragma once
+// What the line geometry asks of the version-2 grid and table views, found through a block
+// line's block key. The grid and table views implement these.
+#include "vxedit/lines/doc_ui.h"
+
+/// The view state of a version-2 table: its rows and cells and their resizing.
+class VxeGridTableState : public VxeLineViewState {};
+
+/// The view state of a version-2 grid block.
+class VxeGrid2State : public VxeLineViewState {
+ public:
+  /// The laid-out box of the grid's root node view; null while it has none.
+  virtual RenderBox *rootBox() const = 0;
+  /// The state of the root node when that node is a table; null otherwise.
+  virtual VxeGridTableState *rootState() const = 0;
+};
