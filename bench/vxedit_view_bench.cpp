@@ -2,7 +2,7 @@
 // against laying out one screenful with bare QTextLayout (each says how many lines it laid out;
 // the 500 px below the screen that lazy display keeps ready follow in the next frame), a key press
 // from the Qt event to the repainted frame at 10 and 10,000 lines, and how many lines a scroll by
-// one screen lays out, and the scroll bar painted with every line marked at 1,000 to 100,000 lines.
+// one screen lays out, and the scroll bar painted with marked lines at 1,000 to 100,000 lines.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QTextLayout>
+#include <algorithm>
 #include <map>
 
 #include "bench/bench_util.h"
@@ -127,21 +128,26 @@ void BM_ScrollOneScreen(benchmark::State &state) {
 }
 BENCHMARK(BM_ScrollOneScreen)->Arg(10'000)->Unit(benchmark::kMillisecond);
 
-// The scroll bar painted with every line of the note marked (a search hit on each), in dynamic
-// mode. "repaint": the bar painted again while the content's layout stays, as a scroll that
-// moves only the window repaints it; its cost is the marks one can see (a few per pixel row), the
-// same at every size. "after layout": every paint follows a layout of the content, so the marks'
-// places are read again: that costs the marked lines (a search per line's depth, never a walk of
-// the lines before it). Each larger note prints its growth against the 1,000-line one.
-void BM_ScrollbarPaintEveryLineMarked(benchmark::State &state) {
+// The scroll bar painted with marked lines (a search hit on each), in dynamic mode: every line
+// of the note marked, or 1,000 lines spread evenly over it. "repaint": the bar painted again
+// while the content's layout stays, as a scroll that moves only the window repaints it; its cost
+// is the marks one can see (a few per pixel row), the same at every size. "after layout": every
+// paint follows a layout of the content, so the marks' places are read again: that costs the
+// marked lines (a search per line's depth, never a walk of the lines before it), so with 1,000
+// marked lines it stays nearly flat from 1,000 to 100,000 lines. Each larger note prints its
+// growth against the 1,000-line one with the same marking.
+void BM_ScrollbarPaintMarked(benchmark::State &state) {
   QuietCl quiet;
   const int lines = int(state.range(0));
   const bool afterLayout = state.range(1) == 1;
+  const bool everyLine = state.range(2) == 0;
   Editor e(lines);
   e.open();
   e.view->host()->pump();
-  for (VxeLine *l : e.doc->root()->children())
-    e.doc->markingAdd(static_cast<VxeLineUi *>(l), MarkingType::find);
+  const auto &children = e.doc->root()->children();
+  const size_t step = everyLine ? 1 : std::max<size_t>(1, children.size() / 1'000);
+  for (size_t i = 0; i < children.size(); i += step)
+    e.doc->markingAdd(static_cast<VxeLineUi *>(children[i]), MarkingType::find);
   CoScrollbar *bar = e.view->scrollbar();
   if (!bar || bar->size().isEmpty()) return state.SkipWithError("the view has no overlay scroll bar");
   QImage image(bar->size(), QImage::Format_ARGB32_Premultiplied);
@@ -164,16 +170,18 @@ void BM_ScrollbarPaintEveryLineMarked(benchmark::State &state) {
   state.counters["paint_ns"] = perPaint;
   // The smallest note runs first in each mode; the larger ones show how the paint grew against
   // it (the "growth" column of their rows).
-  static std::map<bool, double> smallest;
+  static std::map<std::pair<bool, bool>, double> smallest;
+  const std::pair<bool, bool> mode{afterLayout, everyLine};
   if (lines == 1'000)
-    smallest[afterLayout] = perPaint;
-  else if (smallest.count(afterLayout))
-    state.counters["growth"] = perPaint / smallest[afterLayout];
-  state.SetLabel(std::to_string(lines) + " lines, " + (afterLayout ? "after layout" : "repaint"));
+    smallest[mode] = perPaint;
+  else if (smallest.count(mode))
+    state.counters["growth"] = perPaint / smallest[mode];
+  state.SetLabel(std::to_string(lines) + " lines, " + (everyLine ? "every line marked, " : "1,000 marked, ") +
+                 (afterLayout ? "after layout" : "repaint"));
 }
-BENCHMARK(BM_ScrollbarPaintEveryLineMarked)
-    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}})
-    ->ArgNames({"lines", "afterLayout"})
+BENCHMARK(BM_ScrollbarPaintMarked)
+    ->ArgsProduct({{1'000, 10'000, 100'000}, {0, 1}, {0, 1}})
+    ->ArgNames({"lines", "afterLayout", "marked1000"})
     ->Unit(benchmark::kMicrosecond);
 
 }  // namespace
