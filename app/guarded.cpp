@@ -1,0 +1,39 @@
+#include "app/guarded.h"
+
+#include <utility>
+
+#include "coui/cu.h"
+
+namespace {
+GuardedHandler &handlerSlot() {
+  static GuardedHandler handler;
+  return handler;
+}
+
+QCoro::Task<> runGuarded(QCoro::Task<> task) {
+  try {
+    co_await std::move(task);
+  } catch (const std::exception &e) {
+    appGuardedError(e);
+  } catch (...) {
+    appGuardedError(std::runtime_error("unknown error"));
+  }
+}
+}  // namespace
+
+void appSpawn(QCoro::Task<> task) { runGuarded(std::move(task)); }
+
+GuardedHandler appSetGuardedHandler(GuardedHandler handler) {
+  return std::exchange(handlerSlot(), std::move(handler));
+}
+
+void appGuardedError(const std::exception &error) {
+  try {
+    if (const GuardedHandler &handler = handlerSlot())
+      handler(error);
+    else
+      cuDevE(QStringLiteral("Error"), std::nullopt, error);
+  } catch (...) {
+    // The handler is the last resort; a failure inside it has nowhere left to go.
+  }
+}
