@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include "app/guarded.h"
 #include "app/routes.h"
@@ -64,8 +65,9 @@ struct NavigatorFixture : ::testing::Test {
 
   void SetUp() override {
     QObject::connect(nav.get(), &AppNavigator::didPush, [this](const QString &n) { events << "push " + n; });
-    QObject::connect(nav.get(), &AppNavigator::didPop,
-                     [this](const QString &n, const QString &below) { events << "pop " + n + " to " + below; });
+    QObject::connect(nav.get(), &AppNavigator::didPop, [this](const QString &n, const QString &below) {
+      events << "pop " + n + " to " + below;
+    });
     ASSERT_TRUE(nav->setRoot("main"));
   }
   /// Runs `action` once the pushed screen is showing.
@@ -122,10 +124,7 @@ TEST(GuardedZone, ErrorsOfDetachedTasksReachTheHandler) {
     co_return;
   };
   auto failsLater = []() -> QCoro::Task<> {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(1);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     throw std::runtime_error("after a wait");
   };
   appSpawn(failsAtOnce());
