@@ -6,10 +6,26 @@
 #include <exception>
 #include <string>
 
+#include "cobase/cl.h"
 #include "html2vx/html_paste.h"
 #include "vxdoc/core/doc.h"
 
+namespace {
+
+// The import's developer lines and the unknown elements it reports would cost more than the
+// import itself; nobody reads them here.
+class QuietCl : public Cl {
+ public:
+  bool debugShown() const override { return false; }
+
+ protected:
+  void writeConsole(const QByteArray &) override {}
+};
+
+}  // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static QuietCl quiet;
   VxeDoc doc;
   doc.initRoot(
       Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["ab"]}]})"));

@@ -29,6 +29,13 @@ std::vector<VxeLine *> walk(VxeDoc &doc, bool withRoot) {
   return out;
 }
 
+// `lineSame`, quicker for the lines a diff mostly meets: equal content lists need no deep
+// comparison of their maps, and lines without club study states none of those.
+bool sameLine(const VxeLine &a, const VxeLine &b) {
+  if (a.side().clubQna || b.side().clubQna || !(a.content() == b.content())) return a.lineSame(b);
+  return mapCompare(a.attr(), b.attr());
+}
+
 bool contentSame(const Content &a, const Content &b) {
   return listCompare(contentToJson(a), contentToJson(b));
 }
@@ -59,27 +66,26 @@ void clubQnaMerge(VxeLine *r, const VxeLine *g) {
     return;
   }
   auto &states = *r->sideEdit().clubQna;
-  for (const auto &[club, state] : *g->side().clubQna) {
-    auto it = std::find_if(states.begin(), states.end(), [&](const auto &e) { return e.first == club; });
+  for (const auto &entry : *g->side().clubQna) {
+    auto it =
+        std::find_if(states.begin(), states.end(), [&](const auto &e) { return e.first == entry.first; });
     if (it == states.end())
-      states.emplace_back(club, state);
-    else if (it->second.mtsMs < state.mtsMs)
-      it->second = state;
+      states.push_back(entry);
+    else if (it->second.mtsMs < entry.second.mtsMs)
+      it->second = entry.second;
   }
 }
 
 }  // namespace
 
 std::unique_ptr<VxeDoc> json2doc(const Json &note) {
-  Json root;
+  auto doc = std::make_unique<VxeDoc>();
   if (note.is_object() && note.contains("lines"))
-    root = lines2root(note["lines"]);
+    doc->initRoot(lines2root(note["lines"]), true);
   else if (note.is_object() && note.contains("root") && note["root"].is_object())
-    root = note["root"];
+    doc->initRoot(note["root"], true);
   else
     fail("the version has neither \"root\" nor \"lines\"");
-  auto doc = std::make_unique<VxeDoc>();
-  doc->initRoot(root, true);
   return doc;
 }
 
@@ -109,7 +115,7 @@ DocDiffResult::DocDiffResult(VxeDoc &base, VxeDoc &local, bool includeSubLine)
   for (VxeLine *l : walk(local, true)) {
     VxeLine *twin = base.lineByUid(l->uid);
     if (!twin) continue;
-    if (!l->lineSame(*twin)) {
+    if (!sameLine(*l, *twin)) {
       changed.push_back(l);
       changedOrig.push_back(twin);
     }
@@ -122,13 +128,20 @@ Json noteMerge3ways(const Json &orig, const Json &local, const Json &remote) {
   DocDiffResult d(*o, *l);
   if (!remote.is_object() || !remote.contains("root") || !remote["root"].is_object())
     fail("the remote version has no \"root\" map");
-  Json result = mapClone(remote);
-  if (d.added.empty() && d.removed.empty() && d.changed.empty()) return result;
+  // The remote's keys in their order; its root is copied only when nothing local changed, else
+  // it is written from the merged document.
+  Json result = Json::object();
+  for (auto it = remote.begin(); it != remote.end(); ++it)
+    result[it.key()] = it.key() == "root" ? Json() : clone(*it);
+  if (d.added.empty() && d.removed.empty() && d.changed.empty()) {
+    result["root"] = clone(remote["root"]);
+    return result;
+  }
 
   // The merged document is a scratch copy: every change below is made on its tree directly. Its
   // end line stays where the load put it, after the lines the changes place.
   VxeDoc m;
-  m.initRoot(result["root"], true);
+  m.initRoot(remote["root"], true);
   VxeSubDoc *sd = m.rootSubDoc();
 
   for (const VxeLine *gone : d.removed) {

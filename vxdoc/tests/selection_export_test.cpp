@@ -82,6 +82,20 @@ TEST(SelectionExport, LineMapsHoldSubtreesAndTheFollowingSiblingsOfEveryAncestor
   EXPECT_EQ(maps[2]["c"].dump(), "[]");
 }
 
+TEST(SelectionExport, AFoldedLineBringsItsHiddenChildren) {
+  // "fold" 0-4 (its child takes no positions), "next" 5-9.
+  auto doc =
+      note(R"({"u": 2, "a": {"p": 1, "f": 1}, "c": ["fold"], "l": [{"u": 3, "a": {"p": 1}, "c": ["hidden"]}]},
+    {"u": 4, "a": {"p": 1}, "c": ["next"]})");
+  EXPECT_EQ(selectionText(*doc, 1, 7).toStdString(), "old\n  hidden\nne");
+  EXPECT_EQ(selectionHtml(*doc, 1, 7).toStdString(), " - old<br/>\n&nbsp;&nbsp; - hidden<br/>\n - ne");
+  Json maps = selectionJson(*doc, 1, 7);
+  ASSERT_EQ(maps.size(), 2u);
+  EXPECT_EQ(maps[0]["l"][0]["u"], 3);
+  EXPECT_EQ(maps[0]["l"][0]["c"].dump(), R"(["hidden"])");
+  EXPECT_EQ(maps[1]["c"].dump(), R"(["ne"])");
+}
+
 TEST(SelectionExport, CopyingLeavesTheDocumentAndGivesNewUidsEachTime) {
   auto doc = note(R"({"u": 2, "a": {"p": 1}, "c": ["par"], "l": [{"u": 3, "a": {}, "c": ["plain"]}]},
     {"u": 4, "a": {}, "c": ["after"]}, {"u": 5, "a": {"p": 1}, "c": [""]})");
