@@ -151,6 +151,14 @@ TEST(NoteMerge, AnAddedLineWhoseUidTheRemoteUsedGetsAFreshOne) {
   EXPECT_NE(merged["root"]["l"][1]["u"], merged["root"]["l"][2]["u"]);
 }
 
+TEST(NoteMerge, TheOldestFlatFormIsReadToo) {
+  Json flat{{"lines", Json::array({Json{{"u", 1}, {"a", Json::object()}, {"c", {""}}},
+                                   Json{{"u", 2}, {"a", {{"i", 0}}}, {"c", {"abc"}}}})}};
+  Json local = flat;
+  local["lines"][1]["c"] = {"abXc"};
+  EXPECT_EQ(outline(noteMerge3ways(flat, local, note("2:Yabc"))), "2:YabXc");
+}
+
 TEST(NoteMerge, KeysOtherThanTheRootAreTheRemotes) {
   Json remote = note("2:a");
   remote["title"] = "theirs";
