@@ -1,6 +1,6 @@
 # libFuzzer targets of the readers of outside data (notes, messages, HTTP framing, encrypted
-# items, settings, YAML). With VX_FUZZ the whole project compiles for fuzzing, so the readers'
-# code is instrumented wherever it lives; the normal build is unaffected.
+# items, settings, YAML, pasted HTML). With VX_FUZZ the whole project compiles for fuzzing, so
+# the readers' code is instrumented wherever it lives; the normal build is unaffected.
 #
 #   cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_COMPILER=clang++ \
 #         -DCMAKE_C_COMPILER=clang -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCHMARKS=OFF
