@@ -9,6 +9,7 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/controller/text_util.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/tts.h"
 
@@ -100,7 +101,13 @@ bool VxeController::handleAction(VxeAction action, VxeViewContext context) {
       return true;
     }
     case A::tts: {
-      const QString text = focus().line->text();
+      // Korean text with a first child line of fewer Hangul letters (a translation under it) reads
+      // the child.
+      VxeLine *line = focus().line;
+      QString text = line->text();
+      if (const int n = hangleCount(text); n > 0)
+        if (VxeLine *child = line->childGroupFirst(); child && hangleCount(child->text()) < n)
+          text = child->text();
       if (!Tts::exists()) {
         logger.w("tts: no text-to-speech service in this program");
         return true;

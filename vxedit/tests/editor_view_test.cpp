@@ -5,6 +5,7 @@
 
 #include "testing/run_task.h"
 #include "vxdoc/core/line.h"
+#include "vxedit/controller/text_util.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/insert_object.h"
 #include "vxedit/editor/search_bar.h"
@@ -368,6 +369,25 @@ TEST(Tts, WithoutAVoiceNothingIsSpokenAndNothingFails) {
   Tts::create([&] { return std::make_unique<FakeEngine>(&log, false); });
   runTask(Tts::g().speak("text"));
   EXPECT_TRUE(log.isEmpty());
+  Tts::drop();
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(EditorViewTest, ReadAloudSpeaksTheLineOrTheChildThatTranslatesIt) {
+  QStringList log;
+  Tts::create([&] { return std::make_unique<FakeEngine>(&log, true); });
+  openEditor(InterfaceMode::touch, R"({"u":1,"c":[""],"l":[
+    {"u":2,"c":["안녕하세요"],"a":{"p":1},"l":[{"u":3,"c":["hello"],"a":{"p":1}}]},
+    {"u":4,"c":["plain words"],"a":{"p":1}}]})");
+  caretIn(2, 1);
+  EXPECT_TRUE(controller->handleAction(A::tts, editor->textView()));
+  caretIn(4, 1);
+  controller->handleAction(A::tts, editor->textView());
+  EXPECT_EQ(log.filter("say "), (QStringList{"say hello", "say plain words"}));
+  EXPECT_EQ(hangleCount("가나 ㄱ|x"), 4);
   Tts::drop();
 }
 
