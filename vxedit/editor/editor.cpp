@@ -173,6 +173,9 @@ void VxeEditor::handleCorrectMobileToolbar() {
 void VxeEditor::searchBarShow(std::optional<QString> initStr) {
   toolbarMobileHide();
   if (!scaffold_) return;
+  // A bar already open is replaced: it clears its hits now, not when it is deleted later (which
+  // would clear the new bar's highlight).
+  if (auto *open = qobject_cast<VxeSearchBar *>(scope_->searchBarKey.current())) open->cleanup();
   scaffold_->searchBarShow({this, [this, initStr] { return buildSearchBar(initStr); }});
   searchOpen_ = true;
   QPointer<VxeEditor> self = this;

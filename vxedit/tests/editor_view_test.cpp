@@ -140,6 +140,17 @@ TEST_F(EditorViewTest, EscapeOrTheEditorGoingAwayClosesTheBarWithoutLeftovers) {
   for (const MarkingLine &m : doc->markings) EXPECT_NE(m.type, MarkingType::find);
 }
 
+TEST_F(EditorViewTest, FindingAgainWhileTheBarIsOpenKeepsTheNewSearch) {
+  openEditor();
+  search("line");
+  editor->searchBarShow(QString("third"));
+  settle();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the first bar goes
+  ASSERT_TRUE(searchBar());
+  EXPECT_EQ(controller->highlight, "third");
+  EXPECT_EQ(searchBar()->hits().size(), 1u);
+}
+
 TEST_F(EditorViewTest, ASearchTextGivenOnOpeningRunsAfterTheFirstFrameWithoutMovingTheCaret) {
   openEditor();
   caretIn(4, 1);
