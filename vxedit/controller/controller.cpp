@@ -135,5 +135,3 @@ VxeClipReader &VxeController::clipReaderGet() {
 }
 
 void VxeController::clipReaderDrop() { clipReader.reset(); }
-
-bool VxeController::handleAction(VxeAction, VxeViewContext) { return false; }

@@ -106,7 +106,12 @@ class VxeController : public QObject {
   bool editToolUse = true;
   bool silent = false;
   bool markingHide = false;
-  bool searchMode = false;
+  bool searchMode = false;  // the document search bar is open
+  /// Set by the editor for the read-only copy a note renders while it is captured to an image:
+  /// no line is scrolled into view and the selection overlay is not refreshed then.
+  bool captureView = false;
+  /// Set by the application while it captures a note to an image: no touch toolbar shows.
+  bool capturing = false;
   bool useVx = false;
   bool ignoreInputOnce = false;
   bool ignoreKeyOnce = false;
@@ -227,8 +232,12 @@ class VxeController : public QObject {
   bool keySeqPending() const { return keySeqTimer_ != nullptr; }
 
   // ---- commands and caret moves that later parts supply; the base handles none
-  /// Runs a command; true when handled.
+  /// Runs a command; true when handled (commands.cpp).
   virtual bool handleAction(VxeAction action, VxeViewContext context);
+  /// Undoes (or redoes) one step; the caret goes where the step left it after the next frame.
+  void actUndoRedo(bool undo);
+  /// The focus line's group takes the kind, or the general kind when it has it already.
+  void focusLineTypeSet(const GroupType &type);
   virtual void keyArrowLeft() {}
   virtual void keyArrowRight() {}
   virtual void keyArrowUp() {}

@@ -8,7 +8,7 @@
 #include "coui/notifier.h"
 #include "vxedit/controller/edit_mode.h"
 #include "vxedit/lines/render_context.h"
-#include "vxedit/controller/toolbar_builder.h"
+#include "vxedit/editor/toolbar_builder.h"
 #include "vxedit/controller/view_api.h"
 
 class FocusNode;

@@ -12,3 +12,7 @@ CharType charType(QChar c);
 int textWordNextPos(const QString &t, int index);
 /// The previous word position from `index`: the start of the run before it.
 int textWordPrevPos(const QString &t, int index);
+
+/// The Hangul letters and syllables in `text` (compatibility jamo and syllables); a "|" counts
+/// as one too, as the stored pattern "[ㄱ-ㅎ|ㅏ-ㅣ|가-힣]" has it.
+int hangleCount(const QString &text);

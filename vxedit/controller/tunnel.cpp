@@ -1,6 +1,7 @@
 #include "vxedit/controller/tunnel.h"
 
 #include <stdexcept>
+#include <typeinfo>
 
 namespace {
 std::unique_ptr<VxeTunnel> &slot() {
@@ -25,6 +26,11 @@ VxeTunnel::~VxeTunnel() = default;
 VxeTunnel &VxeTunnel::g() {
   if (!slot()) slot() = std::make_unique<VxeTunnel>();
   return *slot();
+}
+
+bool VxeTunnel::isDefault() {
+  VxeTunnel &host = g();
+  return typeid(host) == typeid(VxeTunnel);
 }
 
 void VxeTunnel::install(std::unique_ptr<VxeTunnel> host) {

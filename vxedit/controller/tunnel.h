@@ -58,6 +58,8 @@ class VxeTunnel {
   static VxeTunnel &g();
   /// Replaces the host (the application at start and at each restart); null empties the slot.
   static void install(std::unique_ptr<VxeTunnel> host);
+  /// Whether the installed host is the default one (no application installed its own).
+  static bool isDefault();
 
   // ---- settings, asked again at every build or paint
   virtual bool isDark() { return false; }

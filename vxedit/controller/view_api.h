@@ -67,7 +67,12 @@ class VxeDocView {
 class VxeToolbarView {
  public:
   virtual ~VxeToolbarView() = default;
+  /// Rebuilds at the next turn of the event loop.
   virtual void refresh() = 0;
+  /// Recounts the pages and rebuilds now.
+  virtual void markNeedsRebuild() = 0;
+  virtual void pageNext() = 0;
+  virtual void closeOverlay(int row) = 0;
 };
 
 /// A labelled handle on one view; the view attaches itself and detaches before it goes.

@@ -8,3 +8,7 @@ QColor hex2color(const QString &text, QColor fallback) {
   if (!ok) return fallback;
   return QColor::fromRgba(digits.size() == 6 ? (0xFF000000u | v) : v);
 }
+
+QString color2hex(const QColor &color) {
+  return color.name(QColor::HexArgb).toLower();
+}

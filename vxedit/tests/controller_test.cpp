@@ -35,6 +35,9 @@ TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
   struct Toolbar : VxeToolbarView {
     int refreshes = 0;
     void refresh() override { ++refreshes; }
+    void markNeedsRebuild() override {}
+    void pageNext() override {}
+    void closeOverlay(int) override {}
   } toolbar;
   scope->toolbarKey.attach(&toolbar);
   int full = 0, docChanges = 0;

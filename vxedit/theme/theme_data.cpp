@@ -41,3 +41,24 @@ bool isDarkPalette(const QPalette &palette) {
 VxeThemeData vxeThemeDataGet(const QWidget &context, const EditorThemeValues &app) {
   return VxeThemeData::fallback(isDarkPalette(context.palette())).merge(app);
 }
+
+ToolbarTheme ToolbarTheme::fallback(const QPalette &palette) {
+  const bool light = !isDarkPalette(palette);
+  ToolbarTheme t;
+  t.color = QColor::fromRgba(light ? 0xFFBDBDBD : 0xFF424242);
+  t.toggleColor = QColor::fromRgba(light ? 0xFF9E9E9E : 0xFF212121);
+  t.iconColor = palette.color(QPalette::Active, QPalette::WindowText);
+  t.disabledIconColor = palette.color(QPalette::Disabled, QPalette::WindowText);
+  return t;
+}
+
+ToolbarTheme ToolbarTheme::merge(const std::optional<ToolbarTheme> &o) const {
+  if (!o) return *this;
+  ToolbarTheme t = *this;
+  if (o->color) t.color = o->color;
+  if (o->toggleColor) t.toggleColor = o->toggleColor;
+  if (o->disabledIconColor) t.disabledIconColor = o->disabledIconColor;
+  t.iconColor = o->iconColor;
+  t.desktop = true;
+  return t;
+}

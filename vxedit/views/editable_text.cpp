@@ -16,6 +16,7 @@
 #include "vxedit/views/comment_area.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/theme/vxe_theme.h"
 #include "vxedit/views/gap.h"
 #include "vxedit/views/group.h"
 #include "vxedit/views/lazy_display.h"
@@ -272,7 +273,8 @@ VxeEditableText::~VxeEditableText() {
 }
 
 void VxeEditableText::rebuild() {
-  controller()->theme = vxeHostTheme();
+  const VxeTheme *editorTheme = VxeTheme::of(this, true);
+  controller()->theme = editorTheme ? editorTheme->data() : vxeHostTheme();
   auto *body = static_cast<Body *>(scroll_->content());
   body->setDocument(builder_ ? builder_(*this) : nullptr);
   VxeController *c = controller();
