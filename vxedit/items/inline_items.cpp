@@ -344,6 +344,7 @@ std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &i
   try {
     known = &ItemType::fromStr(itype.toStdString());
   } catch (const std::exception &) {
+    Cl::g().w("vxdocUi", "unknown item type - " + itype.left(40));
     return unknownItem(itype);  // a kind this editor does not know shows its name
   }
   const ItemType &type = *known;
