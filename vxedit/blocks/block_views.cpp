@@ -1,0 +1,10 @@
+#include "vxedit/blocks/block_views.h"
+
+#include "vxedit/blocks/mindmap.h"
+
+VxeBlockFactory vxeBlockViews() {
+  return [](VxeLineUi *line, const QString &kind, const VxeGroupEnv &env) -> std::unique_ptr<RenderBox> {
+    if (kind == u"mindmap") return vxeMindmap(line, env);
+    return nullptr;
+  };
+}
