@@ -1,5 +1,6 @@
 #include "vxedit/code/code_highlight.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QHash>
 
@@ -103,7 +104,15 @@ const QString &codeFontFamily() {
 }
 
 Highlighter &myHighlight() {
-  static Highlighter *const h = new Highlighter;
+  // Its engine must go before the application object does, which ends the process's Qt.
+  static Highlighter *h = nullptr;
+  if (!h) {
+    h = new Highlighter;
+    qAddPostRoutine([] {
+      delete h;
+      h = nullptr;
+    });
+  }
   return *h;
 }
 

@@ -11,8 +11,8 @@
 class VxeLine;
 class VxeLineUi;
 
-/// The one highlighter of the process, made on first use (and kept to the end of the process,
-/// as its engine must not outlive the application object) with its 16 languages: "dart",
+/// The one highlighter of the process, made on first use (and deleted with the application
+/// object, which its engine must not outlive) with its 16 languages: "dart",
 /// "javascript", "python", "java", "cpp", "go", "lua", "json", "swift", "sql", "markdown", "bash",
 /// "rust", "xml", "yaml", "php".
 Highlighter &myHighlight();

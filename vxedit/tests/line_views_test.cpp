@@ -299,6 +299,7 @@ TEST_F(LineViews, AMalformedDetailIsLeftOutWithAWarning) {
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
     MalformedCl log;
+    host.setRoot(std::unique_ptr<RenderBox>());  // the last row's view goes before its document
     make((std::string(R"({"u":1,"c":[""],"l":[)") + r.line + R"(,{"u":3,"c":["x"]}]})").c_str());
     VxeParagraph *p = nullptr;
     EXPECT_NO_THROW(p = showPara(2));
