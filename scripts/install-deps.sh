@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
-  qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev
+  qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev qt6-declarative-dev-tools
   qcoro-qt6-dev
   nlohmann-json3-dev libyaml-cpp-dev liblua5.3-dev libzip-dev
   libsimdjson-dev
