@@ -6,8 +6,10 @@
 #include "vxdoc/blocks/block_setup.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/color.h"
+#include "vxedit/lines/doc_ui.h"
 
 namespace {
 
@@ -35,6 +37,17 @@ GridAttr gridAttr(const VxeLine &line) {
                          QColor::fromRgba(0));
   if (!line.attrGetStr(LineAttr::blockBdDotted).isEmpty()) g.dash = std::array<qreal, 2>{5, 5};
   return g;
+}
+
+bool isDrawBox(const VxeScope *scope, const VxeLine &block) {
+  if (!scope || !scope->editMode().canEdit) return false;
+  const bool design = VxeTunnel::g().isDesignMode();
+  const auto *doc = dynamic_cast<const VxeDocUi *>(block.doc());
+  for (const VxeLine *l = doc ? doc->hoverLine : nullptr; l; l = l->parent()) {
+    if (l == &block) return true;
+    if (!l->attrGetStr(LineAttr::blk).isEmpty()) return design;  // an inner block is outlined
+  }
+  return design;
 }
 
 std::optional<QColor> cellColor(const VxeLine &cell) {

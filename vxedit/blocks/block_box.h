@@ -10,6 +10,7 @@
 #include <vector>
 
 class VxeLine;
+class VxeScope;
 
 struct GridAttr {
   int bdTy = 0;    // border: 0 none, 1 automatic, 2 custom (other values: on, transparent)
@@ -30,6 +31,13 @@ inline constexpr QRgb gridHeaderCrDark = 0xFF2196F3;
 
 /// The box style of a block line, by its attributes, its nesting level and the host's dark mode.
 GridAttr gridAttr(const VxeLine &line);
+/// The editing outlines of blocks without box, material blue (grid) and green at alpha 70.
+inline constexpr QRgb kOutlineGrid = 0x462196F3;
+inline constexpr QRgb kOutlineOther = 0x464CAF50;
+
+/// Whether the block line shows its editing outline: in an editable scope, when the block is the
+/// innermost block over the line under the pointer, or every block in the host's design mode.
+bool isDrawBox(const VxeScope *scope, const VxeLine &block);
 /// The custom fill of a cell line; none unless its fill mode is exactly 2.
 std::optional<QColor> cellColor(const VxeLine &cell);
 /// The display order of a table's rows sorted by the cell at `column` (by its text in lower case,

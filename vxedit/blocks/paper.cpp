@@ -37,8 +37,10 @@ std::unique_ptr<RenderBox> fixed(std::unique_ptr<RenderBox> child, qreal size, b
   return std::make_unique<RenderConstrainedBox>(c, std::move(child));
 }
 
-/// The block's box: fill and border by its attributes, else the 1-pixel inset.
-std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line) {
+/// The block's box: fill and border by its attributes, else the editing outline or the 1-pixel
+/// inset, which take the same room.
+std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
+                                   const VxeScope *scope) {
   const GridAttr g = gridAttr(line);
   CoContainer c;
   c.child = std::move(child);
@@ -51,6 +53,10 @@ std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLi
     }
     d.borderRadius = qreal(line.attrGetInt(LineAttr::blockBdRadius));
     c.decoration = d;
+  } else if (isDrawBox(scope, line)) {
+    const bool grid = line.attrGetStr(LineAttr::blk) == u"grid";
+    c.decoration =
+        CoBoxDecoration::bordered(CoBorderSide{QColor::fromRgba(grid ? kOutlineGrid : kOutlineOther), 1});
   } else {
     c.padding = EdgeInsets::all(1);
   }
@@ -160,14 +166,16 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   auto column = flex(RenderFlex::Axis::vertical);
   const bool titled = line_->length() > 0;
   if (titled && env_.paragraph) column->addChild(env_.paragraph(line_, env_, {}));
-  column->addChild(wrapBox(partView(root), *line_), 1);
+  column->addChild(wrapBox(partView(root), *line_, env_.scope), 1);
   auto bottom = handle(true, line_);
   bottom->onDragStart = [this](const GestureDetails &d) { edgeDragStart(true, d.position); };
   bottom->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(true, d.position); };
   bottom->onDragEnd = [this] { edgeDragEnd(); };
   bottom->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, true, at); };
   column->addChild(std::move(bottom));
-  if (hasDesc && env_.paragraph) column->addChild(env_.paragraph(ui(line_->children()[1]), env_, {}));
+  if (hasDesc && env_.paragraph)
+    column->addChild(env_.paragraph(ui(line_->children()[1]), env_,
+                                    {.style = VxeTextStyle{.fontSize = 13, .italic = true}}));
 
   auto row = flex(RenderFlex::Axis::horizontal);
   if (!titled && env_.paragraph) {

@@ -7,6 +7,7 @@
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/records/replay_check.h"
+#include "vxedit/blocks/block_box.h"
 #include "vxedit/blocks/paper.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
@@ -197,6 +198,35 @@ TEST_F(Paper, ABrokenPaperShowsItsErrorText) {
   relayout();
   const std::vector<ErrorTextWidget *> errors = findAll<ErrorTextWidget>(paper());
   ASSERT_EQ(errors.size(), 1u);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Paper, TheBlockUnderThePointerIsOutlinedWithoutMovingAnything) {
+  VxeLineUi *block = open();
+  VxeLine *inside = f.doc->lineByUid(2);
+  EXPECT_FALSE(isDrawBox(f.scope.get(), *block));
+  const QSizeF before = paper()->size();
+  f.doc->hoverLine = inside;
+  EXPECT_TRUE(isDrawBox(f.scope.get(), *block));
+  EXPECT_FALSE(isDrawBox(nullptr, *block));
+  paper()->uiRefresh();
+  relayout();
+  EXPECT_EQ(paper()->size(), before);  // the outline takes the inset's room
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "paper-outline");
+  // The box's left edge: the 1 px outline, green at alpha 70 over the white page.
+  const RenderBox *frame = paper()->children().front()->children().front().get();
+  const QPointF edge = frame->localToHost({0, frame->size().height() / 2});
+  bool greenish = false;
+  for (int dx = 0; dx < 8; ++dx) {
+    const QColor c(img.pixel(int(edge.x()) + dx, int(edge.y())));
+    greenish |= c.green() > c.red() + 20 && c.green() > c.blue() + 20;
+  }
+  EXPECT_TRUE(greenish);
+  f.doc->hoverLine = nullptr;
 }
 
 }  // namespace
