@@ -4,8 +4,13 @@
 //     line's view does; the cost must not grow with the cell.
 //   CodeDetect: the cell's language detected from all its lines joined, as langInit does once
 //     per "_auto" cell; the cost grows with the text (16 passes), printed per line.
+//   CodeBlock200: a 200-line code block turned into spans the first time (the engine runs), the
+//     second time (the cache answers), and the same texts laid out plain with QTextLayout, in
+//     one run, each in microseconds per block.
 #include <benchmark/benchmark.h>
 
+#include <QFont>
+#include <QTextLayout>
 #include <random>
 
 #include "bench/bench_util.h"
@@ -26,10 +31,10 @@ const char *const kRows[] = {
     "for (let i = 0; i < 100; i++) { sum += i * 2.5e3; }",
 };
 
-/// A document whose root holds `n` code lines.
-std::unique_ptr<VxeDoc> codeDoc(int n) {
+/// A document whose root holds `n` code lines, each followed by `tail`.
+std::unique_ptr<VxeDoc> codeDoc(int n, const std::string &tail = {}) {
   Json lines = Json::array();
-  for (int i = 0; i < n; ++i) lines.push_back({{"u", i + 2}, {"c", {kRows[i % std::size(kRows)]}}});
+  for (int i = 0; i < n; ++i) lines.push_back({{"u", i + 2}, {"c", {kRows[i % std::size(kRows)] + tail}}});
   auto doc = std::make_unique<VxeDoc>();
   doc->initRoot({{"u", 1}, {"c", {""}}, {"l", lines}}, false);
   return doc;
@@ -66,7 +71,44 @@ void CodeDetect(benchmark::State &state) {
   state.counters["lines"] = n;
 }
 
+void CodeBlock200(benchmark::State &state) {
+  QuietCl cl;
+  constexpr int kLines = 200;
+  myHighlight();
+  int round = 0;
+  double first = 0, cached = 0, plain = 0;
+  for (auto _ : state) {
+    // New texts each round, so the first pass always runs the engine.
+    state.PauseTiming();
+    const auto doc = codeDoc(kLines, " # " + std::to_string(++round));
+    const ChildList &lines = doc->root()->children();
+    state.ResumeTiming();
+    BenchClock::time_point start = BenchClock::now();
+    for (VxeLine *l : lines) benchmark::DoNotOptimize(code2span(*l, "python"));
+    first += nsSince(start);
+    start = BenchClock::now();
+    for (VxeLine *l : lines) benchmark::DoNotOptimize(code2span(*l, "python"));
+    cached += nsSince(start);
+    start = BenchClock::now();
+    QFont font;
+    font.setPixelSize(12);
+    for (VxeLine *l : lines) {
+      QTextLayout layout(l->text(), font);
+      layout.beginLayout();
+      layout.createLine().setLineWidth(600);
+      layout.endLayout();
+      benchmark::DoNotOptimize(layout.boundingRect());
+    }
+    plain += nsSince(start);
+  }
+  const double n = double(state.iterations());
+  state.counters["first_us"] = first / n / 1000.0;
+  state.counters["cached_us"] = cached / n / 1000.0;
+  state.counters["plain_layout_us"] = plain / n / 1000.0;
+}
+
 }  // namespace
 
+BENCHMARK(CodeBlock200)->Unit(benchmark::kMillisecond)->Iterations(20);
 BENCHMARK(Code2Span)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK(CodeDetect)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);

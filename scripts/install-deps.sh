@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
-  qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev
+  qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev qt6-declarative-dev-tools
   qcoro-qt6-dev
   nlohmann-json3-dev libyaml-cpp-dev liblua5.3-dev libzip-dev
   libsimdjson-dev
@@ -15,6 +15,7 @@ packages=(
   libx11-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core fonts-noto-cjk
   fonts-material-design-icons-iconfont python-qtawesome-common
+  nodejs
 )
 
 missing=()
@@ -23,6 +24,11 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The build installs highlight.js with npm. Some nodejs builds carry npm themselves (and
+# conflict with Debian's npm package), so the package is asked for only when the command is missing.
+if ! command -v npm >/dev/null 2>&1; then
+  missing+=(npm)
+fi
 
 if [ ${#missing[@]} -eq 0 ]; then
   exit 0

@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "cobase/cl.h"
 #include "vxdoc/stored/json_depth.h"
 
 // A text element's QString must put its size, never negative, where a map element keeps its
@@ -103,6 +104,8 @@ Json contentMapRepair(Json m) {
   Json out = std::move(m);
   auto ty = out.find("ty");
   if (ty == out.end()) {
+    // Read as a style map, whose keys the views know or leave out.
+    ClLogger(QStringLiteral("vxdoc")).w(QStringLiteral("content map without \"ty\" read as a style map"));
     out["ty"] = "st";
   } else if (*ty == "at") {
     *ty = "im";

@@ -128,6 +128,20 @@ void imageCellsConvert(VxeSubDoc &sd, VxeLine *line) {
   }
 }
 
+const ClLogger &repairLog() {
+  static const ClLogger log(QStringLiteral("vxdoc"));
+  return log;
+}
+
+/// A tag list that is not a list (a damaged store, another client's fault) is dropped, so the
+/// line shows without tags instead of the whole note failing to open.
+void dropMalformedTags(VxeLine *l) {
+  const Json *cls = l->attrFind(LineAttr::cls.key);
+  if (!cls || cls->is_array() || cls->is_null()) return;
+  repairLog().w(QStringLiteral("load: line %1 had a tag list (\"cls\") that is not a list; dropped").arg(l->uid));
+  l->attrErase(std::string(LineAttr::cls.key));
+}
+
 struct Collected {
   std::vector<VxeLine *> blocks;   // every block line, to prepare
   std::vector<VxeLine *> migrate;  // legacy blocks, to convert
@@ -138,7 +152,7 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   sd.uidCnt = std::max(sd.uidCnt, l->uid);
   l->initLine();
   std::optional<BlockType> kind = l->attrGetBlock();
-  l->attrGetArray();  // a tag list that is not a list fails the load
+  dropMalformedTags(l);
   formulaRename(l);
   if (l->attrGetBool(LineAttr::qna))
     if (VxeLine *answer = l->first(); answer && !answer->isPara()) answer->setIsPara(true);

@@ -254,7 +254,7 @@ const Malformed kMalformed[] = {
      "desc.cmts[0]: line map has no uid"},
     {R"({"u": 1, "c": [], "a": {"t": 3}})", "attribute \"t\" is not text"},
     {R"({"u": 1, "c": [], "a": {"list": 3}})", "attribute \"list\" is not a map"},
-    {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"cls": 1}}]})", "attr nodecls is not array"},
+    {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"list": 1}}]})", "attribute \"list\" is not a map"},
     {R"({"u": 1, "c": [], "qna": {"mts": 9223372036854775807}})", "qna: \"mts\" has the wrong kind"},
 };
 

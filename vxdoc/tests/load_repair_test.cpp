@@ -311,12 +311,25 @@ TEST(LoadRepair, AFailingRepairNamesTheLineAndKeepsTheNote) {
   try {
     doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
         {"u": 2, "a": {"p": 1}, "c": ["a"]},
-        {"u": 3, "a": {"p": 1}, "c": ["b"], "l": [{"u": 4, "a": {"cls": "not a list"}, "c": ["c"]}]}]})"));
+        {"u": 3, "a": {"p": 1}, "c": ["b"], "l": [{"u": 4, "a": {"list": 3}, "c": ["c"]}]}]})"));
     FAIL() << "the load went through";
   } catch (const DocReadError &e) {
-    EXPECT_STREQ(e.what(), "l[1].l[0]: attr nodecls is not array");
+    EXPECT_STREQ(e.what(), "l[1].l[0]: attribute \"list\" is not a map");
   }
   EXPECT_EQ(doc.jsonGetRoot(true), before);
+}
+
+TEST(LoadRepair, ATagListThatIsNoListIsDroppedAndTheLineKept) {
+  VxeDoc doc;
+  doc.initRoot(Json::parse(R"({"u": 1, "c": [""], "l": [
+      {"u": 2, "a": {"cls": "not a list", "p": 1}, "c": ["kept"]},
+      {"u": 3, "a": {"cls": ["t1"]}, "c": ["tagged"]}]})"));
+  const VxeLine *l = doc.lineByUid(2);
+  ASSERT_NE(l, nullptr);
+  EXPECT_EQ(l->attrFind("cls"), nullptr);
+  EXPECT_EQ(l->attrGetStrList(), std::nullopt);
+  EXPECT_EQ(l->text(), "kept");
+  EXPECT_EQ(doc.lineByUid(3)->attrGetStrList(), QStringList{"t1"});
 }
 
 class ReportingDoc : public VxeDoc {

@@ -528,7 +528,7 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
       {R"({"u": 1, "c": [], "desc": {"u": 2, "c": [], "cmts": [{"c": []}]}})", "desc.cmts[0]: line map has no uid"},
       {R"({"u": 1, "c": [], "widgets": [{"u": 2, "c": [], "zz": 18446744073709551616}], "ids": "x"})",
        "character ids (\"ids\") are not a list"},
-      {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"cls": 1}}]})", "attr nodecls is not array"},
+      {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"list": 1}}]})", "attribute \"list\" is not a map"},
       // The heading list reads the alarms of an alarm-marked line; a plain error escaped there.
       {R"({"u": 1, "c": [], "l": [{"u": 2, "a": {"alarmMark": true},
           "c": [{"ty": "im", "itype": "alarm", "id": 1, "at": "soon"}]}]})",

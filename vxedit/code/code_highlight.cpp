@@ -1,12 +1,13 @@
 #include "vxedit/code/code_highlight.h"
 
+#include <QCoreApplication>
+#include <QFontDatabase>
 #include <QHash>
 
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
-#include "vxedit/lines/doc_ui.h"
-#include "vxedit/code/syntax_grammars.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/doc_ui.h"
 
 namespace {
 
@@ -50,7 +51,8 @@ const Theme &darkTheme() {
       {{"keyword", "selector-tag", "literal", "section"}, {.color = 0xFF8BE9FD, .weight = kBold}},
       {{"link"}, {.color = 0xFF8BE9FD}},
       {{"subst"}, {.color = 0xFFF8F8F2}},
-      {{"string", "attribute", "symbol", "bullet", "addition", "variable", "template-tag", "template-variable"},
+      {{"string", "attribute", "symbol", "bullet", "addition", "variable", "template-tag",
+        "template-variable"},
        {.color = 0xFFF1FA8C}},
       {{"title", "name", "type"}, {.color = 0xFFF1FA8C, .weight = kBold}},
       {{"comment", "quote", "deletion", "meta"}, {.color = 0xFF6272A4}},
@@ -96,14 +98,22 @@ void appendRuns(const HlNode &node, const VxeTextStyle &outer, bool dark, VxeSpa
 
 }  // namespace
 
-const Highlighter &myHighlight() {
-  struct CodeHighlighter : Highlighter {
-    CodeHighlighter() {
-      for (const auto &[name, grammar] : codeGrammars()) registerLanguage(name, grammar);
-    }
-  };
-  static const CodeHighlighter h;
-  return h;
+const QString &codeFontFamily() {
+  static const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  return family;
+}
+
+Highlighter &myHighlight() {
+  // Its engine must go before the application object does, which ends the process's Qt.
+  static Highlighter *h = nullptr;
+  if (!h) {
+    h = new Highlighter;
+    qAddPostRoutine([] {
+      delete h;
+      h = nullptr;
+    });
+  }
+  return *h;
 }
 
 std::optional<QString> codeDetect(const QString &text) {
@@ -120,6 +130,7 @@ std::optional<CodeStyle> codeThemeStyle(const QString &cls, bool dark) {
 VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark) {
   VxeSpan out;
   if (!dark) out.span.style.color = QColor::fromRgba(0xFF000000);
+  out.span.style.family = codeFontFamily();
   int offset = 0;
   for (const HlNode &n : nodes) appendRuns(n, {}, dark, out, offset);
   return out;
@@ -127,10 +138,11 @@ VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark) {
 
 VxeSpan code2span(const VxeLine &line, const QString &language) {
   const QString text = line.text();
-  const Highlighter &h = myHighlight();
+  Highlighter &h = myHighlight();
   // The default host answers light, so only an installed host in dark mode gives the dark theme.
   const bool dark = VxeTunnel::g().isDark();
-  if (!h.hasLanguage(language)) return codeNodes2span(text.isEmpty() ? std::vector<HlNode>{} : std::vector<HlNode>{{{}, text, {}}}, dark);
+  if (!h.hasLanguage(language))
+    return codeNodes2span(text.isEmpty() ? std::vector<HlNode>{} : std::vector<HlNode>{{{}, text, {}}}, dark);
   return codeNodes2span(h.highlight(text, language).nodes, dark);
 }
 

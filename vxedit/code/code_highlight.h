@@ -5,16 +5,17 @@
 #include <QRgb>
 #include <optional>
 
+#include "vxedit/code/highlighter.h"
 #include "vxedit/lines/span.h"
-#include "vxedit/code/syntax_highlighter.h"
 
 class VxeLine;
 class VxeLineUi;
 
-/// The one highlighter of the process, made on first use with its 16 languages: "dart",
+/// The one highlighter of the process, made on first use (and deleted with the application
+/// object, which its engine must not outlive) with its 16 languages: "dart",
 /// "javascript", "python", "java", "cpp", "go", "lua", "json", "swift", "sql", "markdown", "bash",
 /// "rust", "xml", "yaml", "php".
-const Highlighter &myHighlight();
+Highlighter &myHighlight();
 
 /// The registered language detection finds for `text`; none when no language scores.
 std::optional<QString> codeDetect(const QString &text);
@@ -31,10 +32,13 @@ struct CodeStyle {
 /// The style of class `cls` in the dark or light code theme; none when the theme lacks it.
 std::optional<CodeStyle> codeThemeStyle(const QString &cls, bool dark);
 
-/// Highlighted nodes as a display span: one outer span (black in the light theme, no colour of
-/// its own in the dark one) over runs in the order of the text. Nested nodes become runs with
-/// their ancestors' styles merged; styled runs are 12 px; tabs are four spaces; a theme
-/// background becomes a background decoration.
+/// The monospace family code is shown in.
+const QString &codeFontFamily();
+
+/// Highlighted nodes as a display span: one outer span in the code font (black in the light
+/// theme, no colour of its own in the dark one) over runs in the order of the text. Nested nodes become runs
+/// with their ancestors' styles merged; styled runs are 12 px; tabs are four spaces; a theme background
+/// becomes a background decoration.
 VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark);
 
 /// The line's plain text highlighted in `language`, in the dark theme while the host reports

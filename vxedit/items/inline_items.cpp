@@ -67,23 +67,27 @@ void refreshLine(const ItemViewContext &ctx) {
 
 // ---- check box
 
+/// A check box's new item map, written as one undo step of its line and marked as a change.
+void checkWrite(const ItemViewContext &ctx, int index, Json map) {
+  ctx.line->doc()->undoLine(ctx.line, caretOf(ctx), std::nullopt);
+  itemMapSet(ctx.line, index, std::move(map));
+  ctx.line->subDoc->changeMark();
+  refreshLine(ctx);
+}
+
 std::unique_ptr<RenderBox> checkItem(const ItemViewContext &ctx, const Json &item, int index) {
   const LineItemCheckBox cb = LineItemCheckBox::fromJson(item);
   auto box = std::make_unique<VxeCheckBox>(cb.tri, cb.vv, CheckBoxColors{ctx.theme->checkColor, std::nullopt});
   box->onChanged = [ctx, index, cb, item](std::optional<bool> value) {
-    ctx.line->doc()->undoLine(ctx.line, caretOf(ctx), std::nullopt);
     Json map = item;
     map["vv"] = checkStateOf(cb.tri, value);
-    itemMapSet(ctx.line, index, std::move(map));
-    ctx.line->subDoc->changeMark();
-    refreshLine(ctx);
+    checkWrite(ctx, index, std::move(map));
   };
   auto onLong = [ctx, index, cb] {
     LineItemCheckBox next;
     next.tri = !cb.tri;
     next.vv = next.tri ? 2 : 0;
-    itemMapSet(ctx.line, index, next.toJson());
-    refreshLine(ctx);
+    checkWrite(ctx, index, next.toJson());
   };
   return preventEditClick(sized(25, 15, std::make_unique<LongPressBox>(onLong, std::move(box))));
 }
@@ -340,6 +344,7 @@ std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &i
   try {
     known = &ItemType::fromStr(itype.toStdString());
   } catch (const std::exception &) {
+    Cl::g().w("vxdocUi", "unknown item type - " + itype.left(40));
     return unknownItem(itype);  // a kind this editor does not know shows its name
   }
   const ItemType &type = *known;

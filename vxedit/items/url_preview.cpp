@@ -1,8 +1,6 @@
 #include "vxedit/items/url_preview.h"
 
-#include <gumbo.h>
 
-#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -24,52 +22,8 @@ ClLogger &logger() {
   return l;
 }
 
-constexpr std::array<const char *, 4> kTags = {"og:title", "og:description", "og:site_name", "og:image"};
 constexpr QRgb kPrimary = 0xFF2196F3;
 constexpr QRgb kSecondary = 0xFF03DAC6;
-// A page or an image a preview reads is small; a larger answer is not a preview's to read.
-constexpr HttpLimits kPreviewLimits{qint64(4) << 20, 15'000, 30'000};
-
-PreviewFetcher &fetcher() {
-  static PreviewFetcher f;
-  return f;
-}
-
-QCoro::Task<QByteArray> fetchBody(QUrl url) {
-  if (fetcher()) co_return co_await fetcher()(url);
-  co_return co_await httpDownloadBuf(url.toString(), kPreviewLimits);
-}
-
-/// Images shown by previews, by address, for every preview of the process.
-QCache<QString, QImage> &imageCache() {
-  static QCache<QString, QImage> cache(64 << 20);  // cost: bytes
-  return cache;
-}
-
-void collectMeta(GumboNode *node, OgTags &out) {
-  // An explicit stack: a page's nesting depth is not ours to trust.
-  std::vector<GumboNode *> stack{node};
-  while (!stack.empty()) {
-    GumboNode *n = stack.back();
-    stack.pop_back();
-    if (n->type != GUMBO_NODE_ELEMENT) continue;
-    const GumboElement &e = n->v.element;
-    if (e.tag == GUMBO_TAG_META) {
-      const GumboAttribute *prop = gumbo_get_attribute(&e.attributes, "property");
-      if (prop) {
-        const QString key = QString::fromUtf8(prop->value);
-        const bool wanted = std::find(kTags.begin(), kTags.end(), key.toStdString()) != kTags.end();
-        if (wanted && !out.count(key)) {  // the first element of each property
-          const GumboAttribute *content = gumbo_get_attribute(&e.attributes, "content");
-          out[key] = content ? std::optional<QString>(QString::fromUtf8(content->value)) : std::nullopt;
-        }
-      }
-    }
-    // children in document order: pushed last to first
-    for (unsigned i = e.children.length; i-- > 0;) stack.push_back(static_cast<GumboNode *>(e.children.data[i]));
-  }
-}
-
 /// The text of a tag, or empty when absent.
 QString tagText(const OgTags &tags, const char *key) {
   const auto it = tags.find(key);
@@ -125,25 +79,6 @@ QFont fontFrom(const VxeTextStyle &s) {
 
 }  // namespace
 
-std::optional<OgTags> ogTagsRead(const QByteArray &html) {
-  GumboOutput *out = gumbo_parse_with_options(&kGumboDefaultOptions, html.constData(), size_t(html.size()));
-  OgTags tags;
-  collectMeta(out->root, tags);
-  gumbo_destroy_output(&kGumboDefaultOptions, out);
-  if (tags.empty()) return std::nullopt;
-  return tags;
-}
-
-bool previewUrlValid(const QString &text) {
-  const QUrl url(text, QUrl::StrictMode);
-  return url.isValid() && (url.scheme() == u"http" || url.scheme() == u"https") && !url.host().isEmpty();
-}
-
-void setPreviewFetcher(PreviewFetcher f) {
-  fetcher() = std::move(f);
-  imageCache().clear();
-}
-
 SimpleUrlPreview::SimpleUrlPreview(Args args) : a_(std::move(args)) {
   setHitBehavior(HitBehavior::opaque);
   tap_.onTap = [this] {
@@ -162,36 +97,20 @@ void SimpleUrlPreview::attached() {
   fetch();
 }
 
-QCoro::Task<> SimpleUrlPreview::fetch() {
-  if (!previewUrlValid(a_.url)) {
-    data_.reset();
-    co_return;
-  }
+void SimpleUrlPreview::fetch() {
   const std::shared_ptr<bool> alive = alive_;
-  QByteArray body;
-  try {
-    body = co_await fetchBody(QUrl(a_.url));
-  } catch (const HttpError &e) {
-    if (*alive) {
-      data_.reset();  // only a page that answers 200 is shown
-      markNeedsLayout();
-    }
-    co_return;
-  } catch (const std::exception &e) {
-    logger().w(QStringLiteral("preview fetch failed - ") + QString::fromUtf8(e.what()));
-    co_return;
-  }
-  if (!*alive) co_return;
-  std::optional<OgTags> tags = ogTagsRead(body);
-  if (!tags) co_return;  // nothing found: what was shown stays
-  data_ = std::move(tags);
-  markNeedsLayout();
-  const QString image = tagText(*data_, "og:image");
-  if (!image.isEmpty()) fetchImage(image);
+  previewPageTags(a_.url, [this, alive](const std::optional<OgTags> &tags) {
+    // Nothing found, or a failure: nothing is shown (a view asks once, so it showed nothing yet).
+    if (!*alive || !tags) return;
+    data_ = tags;
+    markNeedsLayout();
+    const QString image = tagText(*data_, "og:image");
+    if (!image.isEmpty()) fetchImage(image);
+  });
 }
 
 QCoro::Task<> SimpleUrlPreview::fetchImage(QString url) {
-  if (QImage *cached = imageCache().object(url)) {
+  if (QImage *cached = previewImageCache().object(url)) {
     image_ = *cached;
     markNeedsPaint();
     co_return;
@@ -199,11 +118,11 @@ QCoro::Task<> SimpleUrlPreview::fetchImage(QString url) {
   const std::shared_ptr<bool> alive = alive_;
   QImage img;
   try {
-    if (previewUrlValid(url)) img.loadFromData(co_await fetchBody(QUrl(url)));
+    if (previewUrlValid(url)) img.loadFromData(co_await previewFetchBody(QUrl(url)));
   } catch (const std::exception &e) {
     logger().w(QStringLiteral("preview image failed - ") + QString::fromUtf8(e.what()));
   }
-  if (!img.isNull()) imageCache().insert(url, new QImage(img), int(std::min<qsizetype>(img.sizeInBytes(), 64 << 20)));
+  if (!img.isNull()) previewImageCache().insert(url, new QImage(img), int(std::min<qsizetype>(img.sizeInBytes(), 64 << 20)));
   if (!*alive) co_return;
   image_ = img;
   imageFailed_ = img.isNull();

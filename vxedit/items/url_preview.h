@@ -1,6 +1,6 @@
 #pragma once
-// SimpleUrlPreview: the card under a web link whose "preview" is on. It fetches the linked page
-// once per instance, reads its Open Graph tags (title, description, site name, image) and shows
+// SimpleUrlPreview: the card under a web link whose "preview" is on. It asks for the linked
+// page when first shown (read once per session, preview_fetch.h), reads its Open Graph tags (title, description, site name, image) and shows
 // them as a card: the image on the left, the texts on the right.
 #include <qcoro/qcorotask.h>
 
@@ -14,22 +14,8 @@
 #include "coui/co_padding.h"
 #include "render/recognizers.h"
 #include "render/render_box.h"
+#include "vxedit/items/preview_fetch.h"
 #include "vxedit/lines/span.h"
-
-/// The Open Graph tags of a page: the first "meta" of each property, its "content" (none when
-/// the element has none).
-using OgTags = std::map<QString, std::optional<QString>>;
-
-/// The tags among "og:title", "og:description", "og:site_name" and "og:image" that `html` has;
-/// none when it has none of them.
-std::optional<OgTags> ogTagsRead(const QByteArray &html);
-/// Whether `text` is an address a preview may fetch: http or https with a host.
-bool previewUrlValid(const QString &text);
-
-/// Fetches a page or an image body; fails with HttpError for a status outside 200-299.
-using PreviewFetcher = std::function<QCoro::Task<QByteArray>(QUrl)>;
-/// Replaces how previews fetch (tests); none restores the network.
-void setPreviewFetcher(PreviewFetcher fetcher);
 
 class SimpleUrlPreview : public RenderBox {
  public:
@@ -61,7 +47,7 @@ class SimpleUrlPreview : public RenderBox {
   QSizeF computeDryLayout(const BoxConstraints &c) const override;
 
  private:
-  QCoro::Task<> fetch();
+  void fetch();
   QCoro::Task<> fetchImage(QString url);
   /// The window's width, from which the image part takes its quarter.
   qreal windowWidth() const;

@@ -21,8 +21,10 @@ int parseStep(const Json &v) {
   if (v.is_number_integer()) return int(v.get<qint64>());
   if (v.is_number()) return int(v.get<double>());
   if (!v.is_string()) return -1;
+  const QString text = QString::fromStdString(v.get<std::string>());
   bool ok = false;
-  const int step = QString::fromStdString(v.get<std::string>()).toInt(&ok);
+  const int step = text.toInt(&ok);
+  if (!ok && !text.isEmpty()) logger().w(QStringLiteral("font size that is not a number - ") + text.left(40));
   return ok ? step : -1;
 }
 
@@ -74,6 +76,10 @@ class SpanBuilder {
   void marker(const CNode &n, int index) {
     const Json &m = n.map();
     const std::string ty = n.ty();
+    if (ty.empty()) {
+      logger().w(QStringLiteral("content map without \"ty\" left out"));
+      return;
+    }
     const TxtStyle &kind = TxtStyle::fromStr(ty);
     const QString v = QString::fromStdString(n.value());
     if (kind == TxtStyle::st) {

@@ -17,6 +17,7 @@ QTextCharFormat formatOf(const VxeTextStyle &s) {
   if (s.weight) f.setFontWeight(*s.weight);
   if (s.italic) f.setFontItalic(*s.italic);
   if (s.color) f.setForeground(*s.color);
+  if (s.family) f.setFontFamilies({*s.family});
   return f;
 }
 
@@ -25,6 +26,7 @@ QFont fontOf(const VxeTextStyle &s) {
   f.setPixelSize(std::max(1, qRound(s.fontSize.value_or(14))));
   if (s.weight) f.setWeight(QFont::Weight(*s.weight));
   if (s.italic) f.setItalic(*s.italic);
+  if (s.family) f.setFamilies({*s.family});
   return f;
 }
 

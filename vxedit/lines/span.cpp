@@ -18,6 +18,7 @@ VxeTextStyle VxeTextStyle::merge(const VxeTextStyle &o) const {
   if (o.weight) s.weight = o.weight;
   if (o.italic) s.italic = o.italic;
   if (o.color) s.color = o.color;
+  if (o.family) s.family = o.family;
   return s;
 }
 

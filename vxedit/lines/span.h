@@ -29,6 +29,7 @@ struct VxeTextStyle {
   std::optional<int> weight;      // 400 normal, 700 bold
   std::optional<bool> italic;
   std::optional<QColor> color;
+  std::optional<QString> family;  // the font family; none: the application font's
 
   /// This style with every field `o` sets taken from `o`.
   VxeTextStyle merge(const VxeTextStyle &o) const;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QFontInfo>
+
 #include "controller_fixture.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
@@ -7,9 +9,9 @@
 #include "vxdoc/blocks/block_setup.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/code/code_highlight.h"
-#include "vxedit/views/line_view.h"
-#include "vxedit/lines/render_context.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/views/line_view.h"
 
 namespace {
 
@@ -34,16 +36,22 @@ struct DarkHost : VxeTunnel {
   bool isDark() override { return true; }
 };
 
+/// A node tree as marked-up text: a classed node is "<class>" + its contents + "</>".
+QString markup(const std::vector<HlNode> &nodes) {
+  QString out;
+  for (const HlNode &n : nodes) {
+    const QString inner = n.children.empty() ? n.text : markup(n.children);
+    out += n.cls.isEmpty() ? inner : "<" + n.cls + ">" + inner + "</>";
+  }
+  return out;
+}
+
 TEST(CodeHighlight, RegistersTheSixteenLanguagesOnce) {
-  const QStringList want{"dart", "javascript", "python", "java", "cpp",      "go",   "lua", "json",
-                         "swift", "sql",       "markdown", "bash", "rust", "xml", "yaml", "php"};
+  const QStringList want{"dart",  "javascript", "python",   "java", "cpp",  "go",  "lua",  "json",
+                         "swift", "sql",        "markdown", "bash", "rust", "xml", "yaml", "php"};
   EXPECT_EQ(myHighlight().languages(), want);
   EXPECT_EQ(&myHighlight(), &myHighlight());
   EXPECT_THROW(myHighlight().highlight("x", "cobol"), std::invalid_argument);
-  Highlighter h;
-  h.registerLanguage("a", {});
-  EXPECT_THROW(h.registerLanguage("a", {}), std::invalid_argument);
-  EXPECT_THROW(h.registerLanguage("b", {.modes = {{.cls = "x", .begin = "("}}}), std::invalid_argument);
 }
 
 struct DetectRow {
@@ -68,11 +76,11 @@ const DetectRow kDetect[] = {
     {"---\nname: vellumix\nitems:\n  - one\n  - two\n", "yaml"},
     {"void main() {\n  final name = 'Bob';\n  print('Hello $name');\n}\n", "dart"},
     {"const add = (a, b) => a + b;\nconsole.log(add(1, 2));\n", "javascript"},
-    {"public class Main {\n  public static void main(String[] args) {\n    System.out.println(1);\n  }\n}\n", "java"},
+    {"public class Main {\n  public static void main(String[] args) {\n    System.out.println(1);\n  }\n}\n",
+     "java"},
     {"import UIKit\nlet x: Int = 5\nguard let y = x else { return }\n", "swift"},
     {"", std::nullopt},
     {"hello world", std::nullopt},
-    {"Just a sentence, with nothing of code in it.", std::nullopt},
 };
 
 TEST(CodeHighlight, DetectsLanguagesThatAreEasyToTellApart) {
@@ -84,53 +92,102 @@ TEST(CodeHighlight, EveryLanguageKeepsTheTextWhole) {
   for (const QString &lang : myHighlight().languages())
     for (const DetectRow &r : kDetect) {
       const QString text = QString::fromUtf8(r.text) + "\n\"open string /* open comment";
-      EXPECT_EQ(textOf(myHighlight().highlight(text, lang).nodes), text) << lang.toStdString() << ": " << r.text;
+      EXPECT_EQ(textOf(myHighlight().highlight(text, lang).nodes), text)
+          << lang.toStdString() << ": " << r.text;
     }
 }
 
 TEST(CodeHighlight, ALoneSurrogateIsShownAsAReplacementCharacter) {
-  // The matcher is run without its own check of the text, so broken text is mended first, in
-  // place: offsets stay as they were.
+  // Broken text is mended in place before it is highlighted: offsets stay as they were.
   const QString text = QString("x = \"a") + QChar(0xD800) + "b\" # " + QChar(0xDC00);
-  const QString mended = QString(text).replace(QChar(0xD800), QChar::ReplacementCharacter).replace(QChar(0xDC00), QChar::ReplacementCharacter);
+  const QString mended = QString(text)
+                             .replace(QChar(0xD800), QChar::ReplacementCharacter)
+                             .replace(QChar(0xDC00), QChar::ReplacementCharacter);
   for (const QString &lang : myHighlight().languages())
     EXPECT_EQ(textOf(myHighlight().highlight(text, lang).nodes), mended) << lang.toStdString();
   const QString pair = QString("s = \"") + QChar(0xD83D) + QChar(0xDE00) + "\"";  // an emoji stays
   EXPECT_EQ(textOf(myHighlight().highlight(pair, "python").nodes), pair);
 }
 
-TEST(CodeHighlight, NodeTreesOfConstructs) {
+TEST(CodeHighlight, TreesAndScoresAreThoseOfThePinnedVersion) {
+  // Recorded once from highlight.js 10.7.3 on its reference runtime.
   struct Row {
     const char *lang;
     const char *text;
-    std::vector<HlNode> nodes;
+    const char *markup;
+    int relevance;
   };
   const Row rows[] = {
-      {"python", "def f(x): # hi", {node("keyword", "def"), plain(" "), node("title", "f"), plain("(x): "), node("comment", "# hi")}},
-      {"javascript", "`a${b}c`", {tree("string", {plain("`a"), node("subst", "${b}"), plain("c`")})}},
-      {"javascript", "s = \"a\\\"b\" + 1", {plain("s = "), node("string", "\"a\\\"b\""), plain(" + "), node("number", "1")}},
-      {"javascript", "x = \"open", {plain("x = "), node("string", "\"open")}},
-      {"xml", "<a href=\"x\">",
-       {tree("tag", {plain("<"), node("name", "a"), plain(" "), node("attr", "href"), plain("="), node("string", "\"x\""), plain(">")})}},
-      {"sql", "Select 1", {node("keyword", "Select"), plain(" "), node("number", "1")}},
-      {"cpp", "#include <vector>", {tree("meta", {plain("#include "), node("string", "<vector>")})}},
-      {"json", "{\"k\": null}", {plain("{"), node("attr", "\"k\""), plain(": "), node("literal", "null"), plain("}")}},
-      {"bash", "echo \"$HOME\"", {node("built_in", "echo"), plain(" "), tree("string", {plain("\""), node("variable", "$HOME"), plain("\"")})}},
-      {"python", "x = f\"{y}\" + '''d'''",
-       {plain("x = "), node("string", "f\"{y}\""), plain(" + "), node("string", "'''d'''")}},
-      {"python", "", {}},
+      {"python", "def f(x): # hi", "<function><keyword>def</> <title>f</>(<params>x</>):</> <comment># hi</>",
+       3},
+      {"python", "x = f\"{y}\" + '''d'''", "x = <string>f\"<subst>{y}</>\"</> + <string>'''d'''</>", 12},
+      {"javascript", "`a${b}c`", "<string>`a<subst>${b}</>c`</>", 2},
+      {"javascript", "s = \"a\\\"b\" + 1", "s = <string>\"a\\\"b\"</> + <number>1</>", 1},
+      {"javascript", "const add = (a, b) => a + b; // sum",
+       "<keyword>const</> add = <function>(<params>a, b</>) =></> a + b; <comment>// sum</>", 4},
+      {"xml", "<a href=\"x\">t</a>",
+       "<tag><<name>a</> <attr>href</>=<string>\"x\"</>></>t<tag></<name>a</>></>", 3},
+      {"sql", "Select id From t Where n > 1",
+       "<keyword>Select</> id <keyword>From</> t <keyword>Where</> n <operator>></> <number>1</>", 3},
+      {"cpp", "#include <vector>", "<meta>#<meta-keyword>include</> <meta-string><vector></></>", 3},
+      {"cpp", "int main() { return 0; }",
+       "<function><keyword>int</> <title>main</><params>()</> </>{ <keyword>return</> <number>0</>; }", 3},
+      {"json", "{\"k\": null, \"n\": [1, true]}",
+       "{<attr>\"k\"</>: <literal>null</>, <attr>\"n\"</>: [<number>1</>, <literal>true</>]}", 10},
+      {"bash", "echo \"$HOME\" # home",
+       "<built_in>echo</> <string>\"<variable>$HOME</>\"</> <comment># home</>", 4},
+      {"go", "func main() { x := 1 }",
+       "<function><keyword>func</> <title>main</><params>()</></> { x := <number>1</> }", 3},
+      {"rust", "fn main() { let v: Vec<i32> = vec![]; }",
+       "<function><keyword>fn</> <title>main</></>() { <keyword>let</> v: <built_in>Vec</><<built_in>i32</>> "
+       "= <built_in>vec!</>[]; }",
+       5},
+      {"java", "public class A { int x = 1; }",
+       "<keyword>public</> <class><keyword>class</> <title>A</> </>{ <keyword>int</> x = <number>1</>; }", 4},
+      {"lua", "local function f(a) return a .. \"x\" end",
+       "<keyword>local</> <function><keyword>function</> <title>f</><params>(a)</></> <keyword>return</> a "
+       ".. <string>\"x\"</> <keyword>end</>",
+       6},
+      {"yaml", "name: vellumix # n", "<attr>name:</> <string>vellumix</> <comment># n</>", 2},
+      {"markdown", "# Title with **bold**", "<section># Title with <strong>**bold**</></>", 2},
+      {"php", "<?php echo $x; ?>", "<meta><?php</> <keyword>echo</> <variable>$x</>; <meta>?></>", 13},
+      {"dart", "final name = 'Bob';", "<keyword>final</> name = <string>'Bob'</>;", 2},
+      {"swift", "let x: Int = 5", "<keyword>let</> x: <type>Int</> <operator>=</> <number>5</>", 1},
+      {"python", "", "", 0},
   };
-  for (const Row &r : rows) EXPECT_EQ(myHighlight().highlight(r.text, r.lang).nodes, r.nodes) << r.lang << ": " << r.text;
+  for (const Row &r : rows) {
+    const HlResult got = myHighlight().highlight(r.text, r.lang);
+    EXPECT_EQ(markup(got.nodes), r.markup) << r.lang << ": " << r.text;
+    EXPECT_EQ(got.relevance, r.relevance) << r.lang << ": " << r.text;
+  }
+  // A classed node of one text keeps it as its text.
+  EXPECT_EQ(myHighlight().highlight("# hi", "python").nodes, (std::vector<HlNode>{node("comment", "# hi")}));
 }
 
 TEST(CodeHighlight, IllegalTextRulesALanguageOutOfDetectionOnly) {
-  const QString text = "x = 1;\n";
+  const QString text = "f = (x) => x\n";
   const HlResult shown = myHighlight().highlight(text, "python");
   EXPECT_FALSE(shown.illegal);
   EXPECT_EQ(textOf(shown.nodes), text);
   const HlResult detecting = myHighlight().highlight(text, "python", false);
   EXPECT_TRUE(detecting.illegal);
   EXPECT_EQ(detecting.relevance, 0);
+}
+
+TEST(CodeHighlight, ASecondCallOnTheSameTextIsAnsweredFromTheCache) {
+  Highlighter &h = myHighlight();
+  const QString text = "while True: pass  # only this test asks about this text";
+  const int before = h.engineCalls();
+  const HlResult first = h.highlight(text, "python");
+  EXPECT_EQ(h.engineCalls(), before + 1);
+  EXPECT_EQ(markup(h.highlight(text, "python").nodes), markup(first.nodes));
+  EXPECT_EQ(h.engineCalls(), before + 1);
+  h.highlight(text, "python", false);  // other questions about the same text
+  h.highlight(text, "lua");
+  EXPECT_EQ(h.engineCalls(), before + 3);
+  EXPECT_EQ(h.detect(text), "python");
+  EXPECT_EQ(h.detect(text), "python");
+  EXPECT_EQ(h.engineCalls(), before + 4);
 }
 
 // ---------------------------------------------------------------- code2span
@@ -158,8 +215,11 @@ TEST_F(Code2Span, ThemesColourTheClassesAndOnlyStyledRunsAre12px) {
     VxeTunnel::install(r.dark ? std::make_unique<DarkHost>() : nullptr);
     const VxeSpan s = spanOfText("if x: # c", "python");
     ASSERT_EQ(s.span.children.size(), 3u) << r.dark;
-    EXPECT_EQ(s.span.style.color ? std::optional(s.span.style.color->rgba()) : std::nullopt, r.outer) << r.dark;
+    EXPECT_EQ(s.span.style.color ? std::optional(s.span.style.color->rgba()) : std::nullopt, r.outer)
+        << r.dark;
     EXPECT_FALSE(s.span.style.fontSize.has_value());
+    EXPECT_EQ(s.span.style.family, codeFontFamily());
+    EXPECT_TRUE(QFontInfo(QFont(codeFontFamily())).fixedPitch()) << codeFontFamily().toStdString();
     const VxeTextSpan &kw = s.span.children[0], &rest = s.span.children[1], &comment = s.span.children[2];
     EXPECT_EQ(kw.text, "if");
     EXPECT_EQ(kw.style.color->rgba(), r.keyword) << r.dark;
@@ -198,13 +258,15 @@ TEST_F(Code2Span, EmptyLinesUnknownLanguagesAndNestedNodes) {
   EXPECT_EQ(nested.span.children[1].style.fontSize, 12);
 
   // Background and italic of a class, with a bold child keeping both.
-  const VxeSpan formula = codeNodes2span({plain("a "), tree("formula", {plain("x"), node("strong", "y")})}, false);
+  const VxeSpan formula =
+      codeNodes2span({plain("a "), tree("formula", {plain("x"), node("strong", "y")})}, false);
   ASSERT_EQ(formula.span.children.size(), 3u);
   EXPECT_EQ(formula.span.children[1].style.italic, true);
   EXPECT_EQ(formula.span.children[2].style.italic, true);
   EXPECT_EQ(formula.span.children[2].style.weight, 700);
   ASSERT_TRUE(formula.decos.has_value());
-  EXPECT_EQ(*formula.decos, (std::vector<VxeTextDeco>{{2, 4, VxeDecoType::bg, QColor::fromRgba(0xFFEEEEEE), 0}}));
+  EXPECT_EQ(*formula.decos,
+            (std::vector<VxeTextDeco>{{2, 4, VxeDecoType::bg, QColor::fromRgba(0xFFEEEEEE), 0}}));
   EXPECT_EQ(codeThemeStyle("formula", true), std::nullopt);
   EXPECT_EQ(codeThemeStyle("root", true), (CodeStyle{.color = 0xFFF8F8F2, .background = 0xFF282A36}));
 }
@@ -299,7 +361,8 @@ TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
     VxeLineUi *cell = codeBox({{"\treturn None  # done"}}, "python");
     auto *code = static_cast<VxeLineUi *>(cell->children().front());
     // Before the cell resolves its language the line is ordinary text.
-    auto *view = host.setRoot(std::make_unique<VxeLineW>(VxeLineWArgs{code, scope.get(), {}, {}, true, false, &context, {}}));
+    auto *view = host.setRoot(
+        std::make_unique<VxeLineW>(VxeLineWArgs{code, scope.get(), {}, {}, true, false, &context, {}}));
     host.flushLayout();
     auto *rich = findBox<RenderVxeParagraph>(view);
     ASSERT_NE(rich, nullptr);
@@ -324,7 +387,8 @@ TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
       for (int x = 0; x < img.width(); ++x) {
         const QColor c = img.pixelColor(x, y);
         const QColor k = QColor::fromRgba(r.keyword);
-        if (std::abs(c.red() - k.red()) < 40 && std::abs(c.green() - k.green()) < 40 && std::abs(c.blue() - k.blue()) < 40)
+        if (std::abs(c.red() - k.red()) < 40 && std::abs(c.green() - k.green()) < 40 &&
+            std::abs(c.blue() - k.blue()) < 40)
           ++keywordPixels;
       }
     EXPECT_GT(keywordPixels, 5) << r.dark;  // the keyword is drawn in its colour

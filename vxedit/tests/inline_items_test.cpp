@@ -55,14 +55,20 @@ TEST_F(InlineItems, PlainCheckBoxTogglesAndALongPressMakesItTristate) {
   CoClock::advance(600);
   release({12, 7});
   EXPECT_EQ(itemAt(0), Json::parse(R"({"ty":"im","itype":"chk","vv":2,"tri":true})"));
-  EXPECT_EQ(doc->undoList.size(), undoBefore);  // no undo entry, no change mark
-  EXPECT_EQ(subDoc()->marks, 0);
+  // The same recorded path as a click: one undo step and a change mark.
+  EXPECT_EQ(doc->undoList.size(), undoBefore + 1);
+  EXPECT_EQ(subDoc()->marks, 1);
   EXPECT_EQ(controller->lineRefreshes, 1);
   show(0);
   press({12, 7});
   CoClock::advance(600);
   release({12, 7});
   EXPECT_EQ(itemAt(0), Json::parse(R"({"ty":"im","itype":"chk","vv":0,"tri":false})"));
+  EXPECT_EQ(subDoc()->marks, 2);
+  doc->actUndo(std::nullopt);
+  EXPECT_EQ(itemAt(0), Json::parse(R"({"ty":"im","itype":"chk","vv":2,"tri":true})"));
+  doc->actUndo(std::nullopt);
+  EXPECT_EQ(itemAt(0), Json::parse(R"({"ty":"im","itype":"chk","vv":1,"tri":false})"));
 }
 
 TEST_F(InlineItems, CheckBoxLooksByItsState) {

@@ -12,6 +12,7 @@
 #include "vxedit/views/label_box.h"
 #include "vxedit/views/line_view.h"
 #include "vxedit/views/paragraph_view.h"
+#include "vxedit/lines/paragraph.h"
 #include "vxedit/lines/render_context.h"
 #include "vxedit/controller/tunnel.h"
 
@@ -271,3 +272,46 @@ TEST(BringIntoView, JumpsOnlyWhenThePlaceIsOutsideTheMargins) {
   };
   for (const Row &r : rows) EXPECT_EQ(bringIntoViewJump(r.p, 500, r.t, r.y, r.margin, 4000), r.to) << r.t;
 }
+
+namespace {
+
+/// The console lines of the loggers while it lives.
+class MalformedCl : public Cl {
+ public:
+  QStringList lines;
+
+ protected:
+  void writeConsole(const QByteArray &bytes) override { lines << QString::fromUtf8(bytes).trimmed(); }
+};
+
+TEST_F(LineViews, AMalformedDetailIsLeftOutWithAWarning) {
+  struct Row {
+    const char *name;
+    const char *line;  // the line of uid 2
+    const char *shown;
+  };
+  const Row rows[] = {
+      {"cls not a list", R"({"u":2,"a":{"cls":"tag"},"c":["words"]})", "words"},
+      {"fs not decimal", R"({"u":2,"c":[{"ty":"fs","v":"big"},"words"]})", "words"},
+      {"unknown item", R"({"u":2,"c":["a",{"ty":"im","itype":"nothing-like-it"},"b"]})", "a"},
+      {"no ty", R"({"u":2,"c":["a",{"v":"x"},"b"]})", "a"},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    MalformedCl log;
+    host.setRoot(std::unique_ptr<RenderBox>());  // the last row's view goes before its document
+    make((std::string(R"({"u":1,"c":[""],"l":[)") + r.line + R"(,{"u":3,"c":["x"]}]})").c_str());
+    VxeParagraph *p = nullptr;
+    EXPECT_NO_THROW(p = showPara(2));
+    ASSERT_NE(p, nullptr);
+    QImage img;
+    EXPECT_NO_THROW(img = host.renderToImage());
+    EXPECT_NO_THROW(click({10, 8}));
+    auto *rich = findBox<RenderVxeParagraph>(host.root());
+    ASSERT_NE(rich, nullptr);
+    EXPECT_TRUE(rich->renderedText().contains(r.shown)) << rich->renderedText().toStdString();
+    EXPECT_FALSE(log.lines.isEmpty());
+  }
+}
+
+}  // namespace

@@ -244,10 +244,14 @@ TEST_F(QnaCardTest, DeletingATypedAnswerRemovesTheOldestEqualOne) {
   for (ItemButton *b : findAll<ItemButton>(root()))
     if (b->spec().icon == materialGlyph("delete")) deletes.push_back(b);
   ASSERT_EQ(deletes.size(), 3u);
+  f.doc->rootSubDoc()->changeClear();
   f.doc->eventNoti.setValue("");
   press(deletes[2]);  // the newest "same" row
   EXPECT_EQ(line(2)->qnaSafe().inputList, (QStringList{"other", "same"}));
-  EXPECT_EQ(f.doc->eventNoti.value(), "");  // not a change of the document
+  EXPECT_EQ(f.doc->eventNoti.value(), "changed");  // the next save writes the shorter list
+  f.doc->eventNoti.setValue("");
+  qnaDeleteTyped(*line(2), "never typed");
+  EXPECT_EQ(f.doc->eventNoti.value(), "");
   int rows = 0;
   for (ItemButton *b : findAll<ItemButton>(root())) rows += b->spec().icon == materialGlyph("delete");
   EXPECT_EQ(rows, 2);

@@ -1,3 +1,4 @@
+#include "vxedit/blocks/block_views.h"
 #include "vxedit/views/editable_text.h"
 
 #include <QApplication>
@@ -578,7 +579,8 @@ std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const
 
 VxeEditableText::DocumentBuilder vxeDocumentColumn() {
   return [](VxeEditableText &view) -> std::unique_ptr<RenderBox> {
-    const VxeGroupEnv env{view.scope(), &view.renderContext(), view.options().noScroll, vxeParagraphViews()};
+    const VxeGroupEnv env{view.scope(), &view.renderContext(), view.options().noScroll, vxeParagraphViews(),
+                          vxeBlockViews()};
     return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = ui(view.controller()->doc->root())});
   };
 }

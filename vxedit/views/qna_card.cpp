@@ -189,4 +189,6 @@ void qnaDeleteTyped(VxeLine &question, const QString &text) {
   std::optional<QStringList> &typed = question.qnaSafe().inputList;
   if (!typed || !typed->removeOne(text)) return;
   if (auto *ui = static_cast<VxeLineUi *>(&question); ui->groupKey.current()) ui->groupRefresh();
+  // The typed answers are stored with the question, so the next save must write the list.
+  question.subDoc->changeMark();
 }

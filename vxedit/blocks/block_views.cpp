@@ -1,0 +1,12 @@
+#include "vxedit/blocks/block_views.h"
+
+#include "vxedit/blocks/mindmap.h"
+#include "vxedit/blocks/paper.h"
+
+VxeBlockFactory vxeBlockViews() {
+  return [](VxeLineUi *line, const QString &kind, const VxeGroupEnv &env) -> std::unique_ptr<RenderBox> {
+    if (kind == u"mindmap") return vxeMindmap(line, env);
+    if (kind == u"paper") return vxePaper(line, env);
+    return nullptr;
+  };
+}

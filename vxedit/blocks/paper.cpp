@@ -1,0 +1,368 @@
+#include "vxedit/blocks/paper.h"
+
+#include "coui/my_container.h"
+#include "render/render_flex.h"
+#include "render/render_host.h"
+#include "vxdoc/blocks/paper.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxedit/blocks/block_box.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/views/error_text.h"
+
+namespace {
+
+const LineAttr &sizeAttr() {
+  return LineAttr::paperSize;
+}
+
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
+
+QString typeOf(const VxeLine *l) {
+  return l->attrGetStr(LineAttr::paperTy);
+}
+
+std::unique_ptr<RenderFlex> flex(RenderFlex::Axis axis) {
+  return std::make_unique<RenderFlex>(axis, RenderFlex::Cross::stretch, RenderFlex::MainSize::max);
+}
+
+/// Fixed along the axis of a node: width for a row, height for a column.
+std::unique_ptr<RenderBox> fixed(std::unique_ptr<RenderBox> child, qreal size, bool vertical) {
+  const BoxConstraints c =
+      vertical ? BoxConstraints::tightFor(std::nullopt, size) : BoxConstraints::tightFor(size, std::nullopt);
+  return std::make_unique<RenderConstrainedBox>(c, std::move(child));
+}
+
+/// The block's box: fill and border by its attributes, else the editing outline or the 1-pixel
+/// inset, which take the same room.
+std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
+                                   const VxeScope *scope) {
+  const GridAttr g = gridAttr(line);
+  CoContainer c;
+  c.child = std::move(child);
+  if (g.fillTy != 0 || g.bdTy != 0) {
+    CoBoxDecoration d;
+    if (g.fillTy != 0) d.color = g.fillCr;
+    if (g.bdTy != 0) {
+      const CoBorderSide side{g.bdCr, g.dash ? 1.0 : line.attrGetDouble()};
+      d.left = d.top = d.right = d.bottom = side;
+    }
+    d.borderRadius = qreal(line.attrGetInt(LineAttr::blockBdRadius));
+    c.decoration = d;
+  } else if (isDrawBox(scope, line)) {
+    const bool grid = line.attrGetStr(LineAttr::blk) == u"grid";
+    c.decoration =
+        CoBoxDecoration::bordered(CoBorderSide{QColor::fromRgba(grid ? kOutlineGrid : kOutlineOther), 1});
+  } else {
+    c.padding = EdgeInsets::all(1);
+  }
+  return std::move(c).build();
+}
+
+/// Lays its child out exactly as high as the larger of `minHeight` and the child's own height,
+/// so the parts stretch over the whole paper.
+class PaperSize : public RenderProxyBox {
+ public:
+  PaperSize(std::unique_ptr<RenderBox> child, std::optional<qreal> width, qreal minHeight)
+      : RenderProxyBox(std::move(child)), width_(width), minHeight_(minHeight) {}
+
+ protected:
+  void performLayout() override {
+    const BoxConstraints &c = constraints();
+    const qreal w = c.constrainWidth(width_.value_or(c.maxWidth));
+    RenderBox *ch = child();
+    const qreal h = c.constrainHeight(std::max(minHeight_, ch->maxIntrinsicHeight(w)));
+    ch->layout(BoxConstraints::tightFor(w, h));
+    setSize(ch->size());
+  }
+
+ private:
+  std::optional<qreal> width_;
+  qreal minHeight_;
+};
+
+}  // namespace
+
+VxePaper::VxePaper(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
+  line_->blockKey->attach(this);
+  build();
+}
+
+VxePaper::~VxePaper() {
+  *alive_ = false;
+  line_->blockKey->detach(this);
+  partBoxes_.clear();
+}
+
+void VxePaper::uiRefresh() {
+  build();
+  markNeedsLayout();
+}
+
+void VxePaper::doUpdateTwice() {
+  uiRefresh();
+  if (twiceQueued_ || !host()) return;
+  twiceQueued_ = true;
+  // The paper may be rebuilt away before the frame ends.
+  host()->addPostFrameCallback([this, alive = alive_] {
+    if (!*alive) return;
+    twiceQueued_ = false;
+    uiRefresh();
+  });
+}
+
+int VxePaper::caret() const {
+  VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
+  return c ? c->selection().extent : 0;
+}
+
+ShowDivider VxePaper::showFor(const VxeLineUi *owner) const {
+  if (dragging_ || owner->dividerHover) return ShowDivider::drag;
+  return VxeTunnel::g().isDesignMode() ? ShowDivider::show : ShowDivider::no;
+}
+
+void VxePaper::build() {
+  partBoxes_.clear();
+  try {
+    setChild(buildFrame());
+  } catch (const std::exception &e) {
+    // The paper's lines stay in the history; the rest of the document builds.
+    logger_.ex(QStringLiteral("broken paper"), e);
+    partBoxes_.clear();
+    setChild(std::make_unique<ErrorTextWidget>(
+        QStringLiteral("BROKEN PAPER - you can recover it from the history page")));
+  }
+}
+
+std::unique_ptr<ExpandResizer> VxePaper::handle(bool horizontal, VxeLineUi *hoverLine) {
+  auto h = std::make_unique<ExpandResizer>();
+  h->horizontal = horizontal;
+  h->hitPadding = horizontal ? QMarginsF(0, 5, 0, 5) : QMarginsF(5, 0, 5, 0);
+  h->cursorShape = horizontal ? Qt::SplitVCursor : Qt::SplitHCursor;
+  h->disabled = !(env_.scope && env_.scope->editMode().canEdit);
+  h->setShowDivider(showFor(hoverLine));
+  h->onEnter = [this, hoverLine](const PointerEvent &) {
+    hoverLine->dividerHover = true;
+    uiRefresh();
+  };
+  h->onExit = [this, hoverLine](const PointerEvent &) {
+    hoverLine->dividerHover = false;
+    uiRefresh();
+  };
+  return h;
+}
+
+std::unique_ptr<RenderBox> VxePaper::buildFrame() {
+  if (line_->children().empty()) throw std::runtime_error("a paper block without parts");
+  VxeLineUi *root = ui(line_->children().front());
+  const bool hasDesc = line_->children().size() == 2;
+  qreal width = qreal(line_->attrGetInt(LineAttr::cellW)) + 2;
+  const qreal minHeight = qreal(line_->attrGetInt(LineAttr::cellH));
+
+  auto column = flex(RenderFlex::Axis::vertical);
+  const bool titled = line_->length() > 0;
+  if (titled && env_.paragraph) column->addChild(env_.paragraph(line_, env_, {}));
+  column->addChild(wrapBox(partView(root), *line_, env_.scope), 1);
+  auto bottom = handle(true, line_);
+  bottom->onDragStart = [this](const GestureDetails &d) { edgeDragStart(true, d.position); };
+  bottom->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(true, d.position); };
+  bottom->onDragEnd = [this] { edgeDragEnd(); };
+  bottom->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, true, at); };
+  column->addChild(std::move(bottom));
+  if (hasDesc && env_.paragraph)
+    column->addChild(env_.paragraph(ui(line_->children()[1]), env_,
+                                    {.style = VxeTextStyle{.fontSize = 13, .italic = true}}));
+
+  auto row = flex(RenderFlex::Axis::horizontal);
+  if (!titled && env_.paragraph) {
+    // The empty title stays reachable at the left in a slot of its own.
+    row->addChild(fixed(env_.paragraph(line_, env_, {}), 3, false));
+    width += 3;
+  }
+  row->addChild(std::move(column), 1);
+  auto right = handle(false, line_);
+  right->onDragStart = [this](const GestureDetails &d) { edgeDragStart(false, d.position); };
+  right->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(false, d.position); };
+  right->onDragEnd = [this] { edgeDragEnd(); };
+  right->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, false, at); };
+  row->addChild(std::move(right));
+
+  const bool fill = line_->attrGetBool(LineAttr::fillH);
+  auto paper = std::make_unique<PaperSize>(std::move(row), fill ? std::nullopt : std::optional<qreal>(width),
+                                           minHeight);
+  auto place = flex(RenderFlex::Axis::horizontal);
+  place->addChild(std::move(paper), fill ? 1 : 0);
+  return place;
+}
+
+std::unique_ptr<RenderBox> VxePaper::partView(VxeLineUi *part) {
+  const QString ty = typeOf(part);
+  std::unique_ptr<RenderBox> view;
+  if (ty == u"c")
+    view = cellView(part);
+  else if (ty == u"h" || ty == u"v")
+    view = nodeView(part);
+  else
+    throw std::runtime_error(("invalid paper cell type[" + ty + "]").toStdString());
+  partBoxes_[part] = view.get();
+  return view;
+}
+
+std::unique_ptr<RenderBox> VxePaper::cellView(VxeLineUi *cell) {
+  CoContainer inner;
+  inner.padding = EdgeInsets::ltrb(
+      qreal(cell->attrGetInt(LineAttr::cellPadL)), qreal(cell->attrGetInt(LineAttr::cellPadT)),
+      qreal(cell->attrGetInt(LineAttr::cellPadR)), qreal(cell->attrGetInt(LineAttr::cellPadB)));
+  inner.child = std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = cell});
+  CoContainer outer;
+  outer.padding = EdgeInsets::ltrb(5, 3, 5, 3);
+  outer.color = cellColor(*cell);
+  outer.child = std::move(inner).build();
+  return std::move(outer).build();
+}
+
+std::unique_ptr<RenderBox> VxePaper::nodeView(VxeLineUi *node) {
+  const auto &parts = node->children();
+  if (parts.size() < 2) throw std::runtime_error("a paper node without two parts");
+  const bool vertical = typeOf(node) == u"h";  // parts stacked: sizes are heights
+  VxeLineUi *first = ui(parts[0]), *second = ui(parts[1]);
+  const qint64 a = first->attrGetInt(sizeAttr()), b = second->attrGetInt(sizeAttr());
+  auto box = flex(vertical ? RenderFlex::Axis::vertical : RenderFlex::Axis::horizontal);
+  auto weight = [](const VxeLine *p) {
+    const qint64 f = p->attrGetInt(LineAttr::paperFlex);
+    return int(f > 0 ? f : kFlexDefault);
+  };
+  std::unique_ptr<RenderBox> one = partView(first), two = partView(second);
+  auto divider = handle(vertical, node);
+  divider->onDragStart = [this, node](const GestureDetails &d) { dividerDragStart(node, d.position); };
+  divider->onDragUpdate = [this, node](const GestureDetails &d) { dividerDragUpdate(node, d.position); };
+  divider->onDragEnd = [this] { dividerDragEnd(); };
+  divider->onSecondaryClick = [this, first, vertical](QPointF at) { clickDivide(first, vertical, at); };
+  if (a == 0 && b == 0) {
+    box->addChild(std::move(one), weight(first));
+    box->addChild(std::move(divider));
+    box->addChild(std::move(two), weight(second));
+  } else if (a == 0 && b > 0) {
+    box->addChild(std::move(one), 1);
+    box->addChild(std::move(divider));
+    box->addChild(fixed(std::move(two), qreal(b), vertical));
+  } else {
+    box->addChild(fixed(std::move(one), qreal(std::max<qint64>(0, a)), vertical));
+    box->addChild(std::move(divider));
+    box->addChild(std::move(two), 1);
+  }
+  return box;
+}
+
+qreal VxePaper::partExtent(const VxeLine *part, bool vertical) const {
+  const auto it = partBoxes_.find(part);
+  if (it == partBoxes_.end() || it->second->needsLayout()) return -1;
+  return vertical ? it->second->size().height() : it->second->size().width();
+}
+
+// ---- edge drags: one snapshot of the block line undoes the whole drag
+
+void VxePaper::edgeDragStart(bool bottom, QPointF global) {
+  dragStart_ = global;
+  dragStartSize_ = int(line_->attrGetInt(bottom ? LineAttr::cellH : LineAttr::cellW));
+  if (!bottom) dragging_ = true;
+  line_->doc()->undoLine(line_, caret(), std::nullopt);
+}
+
+void VxePaper::edgeDragUpdate(bool bottom, QPointF global) {
+  const qreal moved = bottom ? global.y() - dragStart_.y() : global.x() - dragStart_.x();
+  const int size = std::max(kMinSize, dragStartSize_ + int(moved));
+  line_->attrSetInt(bottom ? LineAttr::cellH : LineAttr::cellW, size);
+  uiRefresh();
+}
+
+void VxePaper::edgeDragEnd() {
+  dragging_ = false;
+  // The sizes were written raw during the drag: the next save must take them.
+  line_->subDoc->changeMark();
+  doUpdateTwice();
+}
+
+// ---- divider drags: snapshots of both parts undo the whole drag
+
+void VxePaper::dividerDragStart(VxeLineUi *node, QPointF global) {
+  VxeLine *first = node->children().front(), *second = node->children().back();
+  const bool vertical = typeOf(node) == u"h";
+  const qint64 a = first->attrGetInt(sizeAttr()), b = second->attrGetInt(sizeAttr());
+  dragStart_ = global;
+  if (a != 0 || b != 0)
+    dragStartSize_ = int(a >= 1 ? a : b);
+  else
+    dragStartSize_ = int(std::max<qreal>(0, partExtent(first, vertical)));
+  dragging_ = true;
+  const qint64 undo = line_->doc()->genUndoUid();
+  line_->doc()->undoLine(first, caret(), undo);
+  line_->doc()->undoLine(second, caret(), undo);
+}
+
+void VxePaper::dividerDragUpdate(VxeLineUi *node, QPointF global) {
+  VxeLine *first = node->children().front(), *second = node->children().back();
+  const bool vertical = typeOf(node) == u"h";
+  const qreal d = vertical ? global.y() - dragStart_.y() : global.x() - dragStart_.x();
+  const qint64 a = first->attrGetInt(sizeAttr()), b = second->attrGetInt(sizeAttr());
+  if (a != 0 || b != 0) {
+    // The fixed part is the second one when only it is fixed: it shrinks as the divider nears it.
+    const int f = std::max(kMinSize, int(a > 0 ? dragStartSize_ + d : dragStartSize_ - d));
+    (a == 0 && b > 0 ? second : first)->attrSetInt(sizeAttr(), f);
+  } else {
+    // The weights become the parts' pixel sizes; both stay at least the minimum, so neither
+    // weight reaches 0 or below however far the divider goes.
+    const int total = int(std::max<qreal>(0, partExtent(first, vertical)) +
+                          std::max<qreal>(0, partExtent(second, vertical)));
+    int f = std::max(kMinSize, dragStartSize_ + int(d));
+    if (total >= 2 * kMinSize) f = std::min(f, total - kMinSize);
+    first->attrSetInt(LineAttr::paperFlex, f);
+    second->attrSetInt(LineAttr::paperFlex, std::max(kMinSize, total - f));
+  }
+  uiRefresh();
+}
+
+void VxePaper::dividerDragEnd() {
+  dragging_ = false;
+  line_->subDoc->changeMark();
+  doUpdateTwice();
+}
+
+// ---- division by click
+
+void VxePaper::clickDivide(VxeLineUi *start, bool alongBottom, QPointF global) {
+  VxeLine *l = start;
+  while (l) {
+    const QString ty = typeOf(l);
+    if (ty == u"c") {
+      const qreal extent = partExtent(l, alongBottom);
+      if (extent < 0) return;
+      if (alongBottom)
+        paperDivH(l, caret(), int(extent) / 2);
+      else
+        paperDivV(l, caret(), int(extent) / 2);
+      uiRefresh();
+      return;
+    }
+    if ((ty != u"h" && ty != u"v") || l->children().size() < 2) return;
+    VxeLine *first = l->children().front(), *second = l->children().back();
+    const bool across = alongBottom ? ty == u"v" : ty == u"h";
+    if (!across) {
+      l = second;  // the edge runs along the second part
+      continue;
+    }
+    const auto it = partBoxes_.find(first);
+    if (it == partBoxes_.end() || it->second->needsLayout()) return;
+    const QPointF end = it->second->localToHost({it->second->size().width(), it->second->size().height()});
+    const bool inFirst = alongBottom ? global.x() < end.x() : global.y() < end.y();
+    l = inFirst ? first : second;
+  }
+}
+
+std::unique_ptr<RenderBox> vxePaper(VxeLineUi *line, const VxeGroupEnv &env) {
+  return std::make_unique<VxePaper>(line, env);
+}

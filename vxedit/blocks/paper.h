@@ -1,0 +1,70 @@
+#pragma once
+// The paper block: a rectangle of a chosen size divided, recursively, into parts. A cell part
+// holds ordinary lines; a node part ("h" stacked, "v" side by side) holds two parts with a
+// draggable divider between them. The right and bottom edges resize the paper; a quick
+// secondary click on an edge or a divider divides the cell that touches it at the click.
+#include <memory>
+#include <unordered_map>
+
+#include "coui/expand_resizer.h"
+#include "render/render_proxy.h"
+#include "vxedit/views/group.h"
+
+class VxePaper : public RenderProxyBox, public VxeLineViewState {
+ public:
+  static constexpr int kMinSize = 20;
+  static constexpr int kFlexDefault = 10;
+
+  VxePaper(VxeLineUi *line, const VxeGroupEnv &env);
+  ~VxePaper() override;
+
+  VxeLineUi *line() const { return line_; }
+  bool dragging() const { return dragging_; }
+
+  // ---- VxeLineViewState
+  RenderBox *renderBox() const override { return const_cast<VxePaper *>(this); }
+  void uiRefresh() override;
+  bool isShown() const override { return true; }
+
+  /// Rebuilds now and once more after the next frame (the layout after a drag settles).
+  void doUpdateTwice();
+  /// Divides the cell that touches the clicked edge or divider at `global`, walking down from
+  /// `start` (a part line); `alongBottom` for a horizontal edge. Nothing changes on a part of
+  /// another type, a node without two parts or a first part not laid out.
+  void clickDivide(VxeLineUi *start, bool alongBottom, QPointF global);
+
+  // The drags of the edges (kept for the tests, which drive them as the handles do).
+  void edgeDragStart(bool bottom, QPointF global);
+  void edgeDragUpdate(bool bottom, QPointF global);
+  void edgeDragEnd();
+
+  /// The divider drags of a node line ("h" or "v").
+  void dividerDragStart(VxeLineUi *node, QPointF global);
+  void dividerDragUpdate(VxeLineUi *node, QPointF global);
+  void dividerDragEnd();
+
+ private:
+  void build();
+  std::unique_ptr<RenderBox> buildFrame();
+  std::unique_ptr<RenderBox> partView(VxeLineUi *part);
+  std::unique_ptr<RenderBox> cellView(VxeLineUi *cell);
+  std::unique_ptr<RenderBox> nodeView(VxeLineUi *node);
+  std::unique_ptr<ExpandResizer> handle(bool horizontal, VxeLineUi *hoverLine);
+  ShowDivider showFor(const VxeLineUi *owner) const;
+  int caret() const;
+  /// The laid-out size of a part line's view along the axis, or -1.
+  qreal partExtent(const VxeLine *part, bool vertical) const;
+
+  VxeLineUi *line_;
+  VxeGroupEnv env_;
+  ClLogger logger_{QStringLiteral("vxePaper")};
+  bool dragging_ = false;
+  QPointF dragStart_;
+  int dragStartSize_ = 0;
+  bool twiceQueued_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
+  std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;  // the views of the last build
+};
+
+/// The paper view of a block line whose "blk" is "paper".
+std::unique_ptr<RenderBox> vxePaper(VxeLineUi *line, const VxeGroupEnv &env);

@@ -1,0 +1,21 @@
+#include "vxedit/views/html_view.h"
+
+#include <QVBoxLayout>
+
+#include "cobase/ml.h"
+#include "coui/cu_dialog.h"
+
+VxHtmlView::VxHtmlView(QWidget *parent) : QWidget(parent) {
+  setObjectName(QStringLiteral("vxHtmlView"));
+}
+
+QCoro::Task<bool> popupHtmlView(QWidget *context) {
+  auto *area = new QWidget;
+  area->setObjectName(QStringLiteral("htmlViewArea"));
+  area->setFixedSize(500, 500);
+  auto *layout = new QVBoxLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new VxHtmlView);
+  co_await cuDialog(context, ml(QStringLiteral("WebView")), area, {});
+  co_return true;
+}
