@@ -4,10 +4,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QSslConfiguration>
 #include <QTest>
+#include <QWebSocket>
+#include <QWebSocketServer>
 
 #include "cobase/clock.h"
 #include "cobase/coHttp.h"
+#include "cobase/tests/tls_fixture.h"
 #include "cobase/tests/ws_test_peer.h"
 #include "testing/run_task.h"
 
@@ -143,6 +147,39 @@ TEST(WsChannel, OpensThatCannotBeSentOrGetNoAnswerFail) {
   CoClock::advance(WsChannel::kOpenTimeoutMs);
   EXPECT_THAT(errorOf(std::move(open)), testing::HasSubstr("no answer within 10 seconds"));
   CoClock::setReal();
+}
+
+TEST(WsChannel, WssChecksTheServersCertificate) {
+  QWebSocketServer server("test", QWebSocketServer::SecureMode);
+  server.setSslConfiguration(serverTls());
+  ASSERT_TRUE(server.listen(QHostAddress::LocalHost, 0));
+  QList<QWebSocket *> accepted;
+  QObject::connect(&server, &QWebSocketServer::newConnection, [&] {
+    while (QWebSocket *s = server.nextPendingConnection()) {
+      accepted.append(s);
+      s->sendTextMessage(QStringLiteral("over tls"));
+    }
+  });
+  const QUrl url(QStringLiteral("wss://127.0.0.1:%1/ws").arg(server.serverPort()));
+  EXPECT_THAT(errorOf(wsOpen(QNetworkRequest(url))), testing::StartsWith("cannot open wss://127.0.0.1:"));
+
+  // Trusted as a system's own authority would be, until the test ends.
+  struct Trust {
+    const QSslConfiguration saved = QSslConfiguration::defaultConfiguration();
+    Trust() {
+      QSslConfiguration trusting = saved;
+      trusting.addCaCertificate(QSslCertificate(kTestCertPem));
+      QSslConfiguration::setDefaultConfiguration(trusting);
+    }
+    ~Trust() { QSslConfiguration::setDefaultConfiguration(saved); }
+  } trust;
+  std::unique_ptr<WsChannel> ws = runTask(wsOpen(QNetworkRequest(url)));
+  QStringList messages;
+  QObject::connect(ws.get(), &WsChannel::textMessageReceived, [&](const QString &m) { messages << m; });
+  ws->startReading();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }));
+  EXPECT_EQ(messages, QStringList{"over tls"});
+  qDeleteAll(accepted);
 }
 
 }  // namespace
