@@ -2,7 +2,6 @@
 
 #include <qcoro/qcoronetworkreply.h>
 #include <qcoro/qcorosignal.h>
-#include <qcoro/qcorowebsocket.h>
 #include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
@@ -110,7 +109,8 @@ using BodySink = std::function<void(const QByteArray &)>;
 // Fails when an announced length is larger than the cap, before any of the body is read.
 void checkAnnounced(std::optional<qint64> announced, qint64 maxBytes) {
   if (announced && *announced > maxBytes)
-    throw failure(QStringLiteral("the answer of %1 bytes is larger than %2 bytes").arg(*announced).arg(maxBytes));
+    throw failure(
+        QStringLiteral("the answer of %1 bytes is larger than %2 bytes").arg(*announced).arg(maxBytes));
 }
 
 // The body of one answer on its way to its reader: its content encoding undone under the cap, a
@@ -182,7 +182,8 @@ QCoro::Task<int> receive(ReplyHold &reply, BodyIntake &intake) {
   QObject::connect(reply.get(), &QNetworkReply::metaDataChanged, reply.get(), orAbort([&] {
                      const int status = statusOf(*reply);
                      // A too large answer fails at once.
-                     if (status < 300 || status >= 400) checkAnnounced(announcedLength(*reply), intake.maxBytes());
+                     if (status < 300 || status >= 400)
+                       checkAnnounced(announcedLength(*reply), intake.maxBytes());
                    }));
   QObject::connect(reply.get(), &QNetworkReply::readyRead, reply.get(), orAbort(take));
   const int status = co_await reply.finish();
@@ -193,7 +194,8 @@ QCoro::Task<int> receive(ReplyHold &reply, BodyIntake &intake) {
   const bool hasBody = status != 204 && status != 304;
   const std::optional<qint64> announced = announcedLength(*reply);
   if (hasBody && announced && *announced != intake.wireBytes())
-    throw failure(QStringLiteral("the answer ended after %1 of %2 bytes").arg(intake.wireBytes()).arg(*announced));
+    throw failure(
+        QStringLiteral("the answer ended after %1 of %2 bytes").arg(intake.wireBytes()).arg(*announced));
   co_return status;
 }
 
@@ -215,13 +217,17 @@ QCoro::Task<> fetchInto(QUrl address, FramedRequest request, FramedTimeouts time
 QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink, HttpLimits limits) {
   qint64 received = 0;
   BodyIntake intake(limits.maxBytes, [&](const QByteArray &bytes) {
-    if (sink.write(bytes) != bytes.size()) throw failure(QStringLiteral("cannot write: ") + sink.errorString());
+    if (sink.write(bytes) != bytes.size())
+      throw failure(QStringLiteral("cannot write: ") + sink.errorString());
     received += bytes.size();
   });
   FramedTimeouts timeouts{
-      limits.idleMs, QStringLiteral("the download of %1 had no data for %2 seconds").arg(address).arg(limits.idleMs / 1000),
+      limits.idleMs,
+      QStringLiteral("the download of %1 had no data for %2 seconds").arg(address).arg(limits.idleMs / 1000),
       limits.totalMs,
-      QStringLiteral("the download of %1 did not complete within %2 seconds").arg(address).arg(limits.totalMs / 1000)};
+      QStringLiteral("the download of %1 did not complete within %2 seconds")
+          .arg(address)
+          .arg(limits.totalMs / 1000)};
   co_await fetchInto(QUrl(address), FramedRequest(), std::move(timeouts), intake);
   co_return received;
 }
@@ -244,11 +250,9 @@ HttpError::HttpError(int code, const QString &body)
       code(code),
       body(body) {}
 
-QCoro::Task<std::unique_ptr<QWebSocket>> wsOpen(QNetworkRequest request) {
-  auto ws = std::make_unique<QWebSocket>();
-  const bool open = co_await qCoro(ws.get()).open(request);
-  if (!open)
-    throw failure(QStringLiteral("cannot open %1: %2").arg(request.url().toString(), ws->errorString()));
+QCoro::Task<std::unique_ptr<WsChannel>> wsOpen(QNetworkRequest request) {
+  auto ws = std::make_unique<WsChannel>(HttpConn::kWsMaxMessageBytes);
+  co_await ws->open(std::move(request));
   co_return ws;
 }
 
@@ -283,7 +287,7 @@ QCoro::Task<> HttpConn::wsAttempt() {
   Q_ASSERT(wsGen_);
   QPointer<HttpConn> self(this);
   const WsOpener open = wsGen_;  // a copy: wsInit may replace the opener while this one runs
-  std::unique_ptr<QWebSocket> ws;
+  std::unique_ptr<WsChannel> ws;
   ++attempting_;
   try {
     ws = co_await open();
@@ -297,19 +301,19 @@ QCoro::Task<> HttpConn::wsAttempt() {
     co_return;
   }
   ws->setParent(this);  // freed with the connection at the latest
-  if (channel_) {  // another attempt connected first: this channel goes unused
+  if (channel_) {       // another attempt connected first: this channel goes unused
     ws.release()->deleteLater();
     co_return;
   }
-  ws->setMaxAllowedIncomingFrameSize(quint64(wsMaxMessageBytes_));
-  ws->setMaxAllowedIncomingMessageSize(quint64(wsMaxMessageBytes_));
+  ws->setMaxAllowedIncomingMessageSize(wsMaxMessageBytes_);
   channel_ = ws.release();
   // Connected before wsProc, so the state is true by the time the subclass hears of the end.
-  connect(channel_, &QWebSocket::disconnected, this, [this, ch = channel_.data()] { wsLost(ch); });
+  connect(channel_, &WsChannel::disconnected, this, [this, ch = channel_.data()] { wsLost(ch); });
   Cl::g().printLog(QStringLiteral("ws connected"));
   connected_ = true;
   wsProc(channel_);
   wsNoti();
+  if (channel_) channel_->startReading();
 }
 
 QCoro::Task<> HttpConn::wsReconnect() {
@@ -329,7 +333,7 @@ QCoro::Task<> HttpConn::wsReconnect() {
 
 QCoro::Task<> HttpConn::wsClose() {
   if (!channel_) co_return;
-  QPointer<QWebSocket> ch = channel_;
+  QPointer<WsChannel> ch = channel_;
   channel_ = nullptr;
   connected_ = false;
   QPointer<HttpConn> self(this);
@@ -337,8 +341,8 @@ QCoro::Task<> HttpConn::wsClose() {
     // A peer that never answers the close handshake must not hold the close up for ever.
     CoTimer guard;
     guard.setSingleShot(true);
-    QObject::connect(&guard, &CoTimer::timeout, ch, &QWebSocket::abort);
-    auto closed = qCoro(ch.data(), &QWebSocket::disconnected);
+    QObject::connect(&guard, &CoTimer::timeout, ch, &WsChannel::abort);
+    auto closed = qCoro(ch.data(), &WsChannel::disconnected);
     guard.start(kReconnectDelayMs);
     ch->close();
     co_await closed;
@@ -347,7 +351,7 @@ QCoro::Task<> HttpConn::wsClose() {
   if (self) wsNoti();
 }
 
-void HttpConn::wsLost(QWebSocket *ch) {
+void HttpConn::wsLost(WsChannel *ch) {
   if (ch != channel_) return;  // closed by wsClose, which forgot it first
   channel_ = nullptr;
   connected_ = false;
@@ -355,7 +359,7 @@ void HttpConn::wsLost(QWebSocket *ch) {
   wsNoti();
 }
 
-void HttpConn::wsProc(QWebSocket *) {}
+void HttpConn::wsProc(WsChannel *) {}
 
 void HttpConn::wsNoti() {}
 

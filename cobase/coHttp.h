@@ -11,10 +11,11 @@
 #include <QPointer>
 #include <QString>
 #include <QUrl>
-#include <QWebSocket>
 #include <functional>
 #include <memory>
 #include <stdexcept>
+
+#include "cobase/ws_channel.h"
 
 /// What an answer may cost: its body's size after decoding, the longest pause between two pieces
 /// of it, and the time the whole transfer may take. By default a pause may last as long as a
@@ -43,7 +44,7 @@ class HttpError : public std::runtime_error {
 
 /// Opens a WebSocket channel with `request` (address and request headers, such as the session
 /// cookie) and completes once it is open; a failed handshake or connection fails with its error.
-QCoro::Task<std::unique_ptr<QWebSocket>> wsOpen(QNetworkRequest request);
+QCoro::Task<std::unique_ptr<WsChannel>> wsOpen(QNetworkRequest request);
 
 /// The base of the server connection: one HTTP client for command POSTs and one WebSocket channel
 /// that reopens itself 5 seconds after a failed attempt or a reconnect request.
@@ -53,7 +54,7 @@ QCoro::Task<std::unique_ptr<QWebSocket>> wsOpen(QNetworkRequest request);
 class HttpConn : public QObject {
   Q_OBJECT
  public:
-  using WsOpener = std::function<QCoro::Task<std::unique_ptr<QWebSocket>>()>;
+  using WsOpener = std::function<QCoro::Task<std::unique_ptr<WsChannel>>()>;
 
   static constexpr int kPostTimeoutMs = 300'000;
   static constexpr int kReconnectDelayMs = 5'000;
@@ -82,20 +83,21 @@ class HttpConn : public QObject {
   /// Closes the open channel, forgets it and calls wsNoti; without a channel it does nothing.
   QCoro::Task<> wsClose();
 
-  /// True from a connect until the channel is closed: by wsClose, by the peer, or by Qt for a
-  /// protocol error or an oversized message.
+  /// True from a connect until the channel is closed: by wsClose, by the peer, or by the channel
+  /// itself for a protocol error (a masked frame among them) or an oversized message.
   bool connected() const { return connected_; }
   /// The size above which an incoming message closes the channel (kWsMaxMessageBytes by
   /// default); it applies to channels connected from now on.
   void setWsMaxMessageBytes(qint64 bytes) { wsMaxMessageBytes_ = bytes; }
   /// The open channel, or null before the first connect and after a close.
-  QWebSocket *channel() const { return channel_; }
+  WsChannel *channel() const { return channel_; }
 
  protected:
   /// Called with each newly connected channel; connect to its message and disconnected signals
-  /// here, with the channel as context. The channel stays valid until the event loop turn after
+  /// here, with the channel as context. Messages (and the end) arrive from the next event loop
+  /// turn on, never before this call. The channel stays valid until the event loop turn after
   /// it was closed: by then connected() is false, channel() null and wsNoti called.
-  virtual void wsProc(QWebSocket *channel);
+  virtual void wsProc(WsChannel *channel);
   /// Called after a connect and after a close.
   virtual void wsNoti();
 
@@ -104,10 +106,10 @@ class HttpConn : public QObject {
  private:
   QCoro::Task<> wsAttempt();
   // The channel closed without wsClose (the peer, a protocol error): forget it and notify.
-  void wsLost(QWebSocket *channel);
+  void wsLost(WsChannel *channel);
 
   WsOpener wsGen_;
-  QPointer<QWebSocket> channel_;
+  QPointer<WsChannel> channel_;
   bool connected_ = false;
   bool reconnectPending_ = false;
   int attempting_ = 0;  // attempts whose opener has not answered yet
@@ -125,7 +127,8 @@ QCoro::Task<> uploadFile(QString address, QString fieldName, QString filePath);
 /// shorter than announced, a broken or cut-short compressed stream, a body larger than
 /// `limits.maxBytes`, a pause longer than `limits.idleMs` or a transfer longer than
 /// `limits.totalMs` fails and leaves the target as it was.
-QCoro::Task<qint64> httpDownload(QString address, QString filePath, HttpLimits limits = {kDownloadFileMaxBytes});
+QCoro::Task<qint64> httpDownload(QString address, QString filePath,
+                                 HttpLimits limits = {kDownloadFileMaxBytes});
 
 /// Downloads `address` into memory, with the same rules as httpDownload.
 QCoro::Task<QByteArray> httpDownloadBuf(QString address, HttpLimits limits = {kDownloadBufMaxBytes});

@@ -78,15 +78,20 @@ void HttpAnswerReader::readField(const QByteArray &line) {
   if (line[0] == ' ' || line[0] == '\t') throw framingError("it folds a header line");
   const qsizetype colon = line.indexOf(':');
   const QByteArray name = colon > 0 ? line.left(colon) : QByteArray();
-  if (!isToken(name)) throw framingError("its header line \"" + line.left(80).toStdString() + "\" cannot be read");
+  if (!isToken(name))
+    throw framingError("its header line \"" + line.left(80).toStdString() + "\" cannot be read");
   head_.fields.append({name, line.mid(colon + 1).trimmed()});
 }
 
 void HttpAnswerReader::startBody() {
   const int status = head_.status;
   if (status >= 100 && status < 200) {
-    // An interim answer: the real one follows. Switching protocols is never asked for.
-    if (status == 101) throw framingError("it switches protocols unasked");
+    if (status == 101) {
+      if (upgrade_ == Upgrade::refused) throw framingError("it switches protocols unasked");
+      state_ = State::done;
+      return;
+    }
+    // An interim answer: the real one follows.
     state_ = State::statusLine;
     return;
   }
@@ -187,8 +192,7 @@ QByteArray HttpAnswerReader::feed(const QByteArray &bytes) {
         buffer_.clear();
         return body;
       case State::done:
-        buffer_.clear();
-        return body;
+        return body;  // what follows stays for takeRest
     }
   }
 }

@@ -7,11 +7,18 @@
 #include <QList>
 #include <QPair>
 #include <optional>
+#include <utility>
 
 class HttpAnswerReader {
  public:
   /// The header section of an answer is refused beyond this size.
   static constexpr qsizetype kMaxHeadBytes = 64 * 1024;
+
+  /// Whether the request asked to switch protocols (a WebSocket's opening handshake): then a 101
+  /// answer ends at its head and the bytes after it belong to the new protocol (`takeRest`);
+  /// otherwise a 101 breaks the framing.
+  enum class Upgrade { refused, asked };
+  explicit HttpAnswerReader(Upgrade upgrade = Upgrade::refused) : upgrade_(upgrade) {}
 
   struct Head {
     int status = 0;
@@ -32,9 +39,22 @@ class HttpAnswerReader {
   const Head &head() const { return head_; }
   /// The whole answer has arrived; later bytes are ignored.
   bool done() const { return state_ == State::done; }
+  /// The bytes that arrived after a whole answer (those of the switched protocol after a 101),
+  /// taken from the reader.
+  QByteArray takeRest() { return std::exchange(buffer_, {}); }
 
  private:
-  enum class State { statusLine, fields, lengthBody, chunkSize, chunkData, chunkEnd, trailer, untilEnd, done };
+  enum class State {
+    statusLine,
+    fields,
+    lengthBody,
+    chunkSize,
+    chunkData,
+    chunkEnd,
+    trailer,
+    untilEnd,
+    done
+  };
 
   // Takes one line ending in LF from the buffer (without CR LF), or none while it is incomplete.
   std::optional<QByteArray> takeLine();
@@ -43,6 +63,7 @@ class HttpAnswerReader {
   void startBody();
   void readChunkSize(const QByteArray &line);
 
+  Upgrade upgrade_;
   State state_ = State::statusLine;
   QByteArray buffer_;
   qsizetype headBytes_ = 0;

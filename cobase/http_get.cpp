@@ -17,15 +17,8 @@ bool isRedirect(int status) {
 }
 
 QByteArray requestText(const QUrl &url, const FramedRequest &request) {
-  QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
-  if (target.isEmpty()) target = "/";
-  if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
-  QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
-  if (host.contains(':')) host = '[' + host + ']';
-  const int defaultPort = url.scheme() == u"https" ? 443 : 80;
-  if (url.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(url.port());
-  QByteArray text = request.method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\nAccept-Encoding: " +
-                    HttpBodyDecoder::kAcceptEncoding + "\r\nConnection: close\r\n";
+  QByteArray text = httpRequestStart(request.method, url) +
+                    "Accept-Encoding: " + HttpBodyDecoder::kAcceptEncoding + "\r\nConnection: close\r\n";
   if (request.method != "GET") {
     if (!request.contentType.isEmpty()) text += "Content-Type: " + request.contentType + "\r\n";
     text += "Content-Length: " + QByteArray::number(request.body.size()) + "\r\n";
@@ -66,8 +59,8 @@ class FramedTransfer : public QObject {
  private:
   void hop(const QUrl &url) {
     if (!url.isValid() || (url.scheme() != u"http" && url.scheme() != u"https") || url.host().isEmpty()) {
-      fail(QStringLiteral("cannot reach %1: only http and https addresses are supported")
-               .arg(url.toString()));
+      fail(
+          QStringLiteral("cannot reach %1: only http and https addresses are supported").arg(url.toString()));
       return;
     }
     url_ = url;
@@ -136,7 +129,8 @@ class FramedTransfer : public QObject {
     }
     const QUrl next = *redirectTo_;
     if (url_.scheme() == u"https" && next.scheme() == u"http") {
-      fail(QStringLiteral("refused the redirect of %1 to the unencrypted %2").arg(url_.toString(), next.toString()));
+      fail(QStringLiteral("refused the redirect of %1 to the unencrypted %2")
+               .arg(url_.toString(), next.toString()));
       return;
     }
     if (++redirects_ > kMaxRedirects) {
@@ -182,6 +176,17 @@ class FramedTransfer : public QObject {
 };
 
 }  // namespace
+
+QByteArray httpRequestStart(const QByteArray &method, const QUrl &url) {
+  QByteArray target = url.path(QUrl::FullyEncoded).toLatin1();
+  if (target.isEmpty()) target = "/";
+  if (url.hasQuery()) target += '?' + url.query(QUrl::FullyEncoded).toLatin1();
+  QByteArray host = url.host(QUrl::FullyEncoded).toLatin1();
+  if (host.contains(':')) host = '[' + host + ']';
+  const int defaultPort = url.scheme() == u"https" || url.scheme() == u"wss" ? 443 : 80;
+  if (url.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(url.port());
+  return method + ' ' + target + " HTTP/1.1\r\nHost: " + host + "\r\n";
+}
 
 QCoro::Task<HttpAnswerReader::Head> framedFetch(QUrl url, FramedRequest request, FramedTimeouts timeouts,
                                                 FramedSink sink) {

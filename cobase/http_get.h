@@ -37,6 +37,10 @@ struct FramedRequest {
 
 inline constexpr int kMaxRedirects = 20;
 
+/// The request line and Host field of a request of `method` to `url` (http, https, ws or wss),
+/// each ending in CR LF: "GET /path?query HTTP/1.1\r\nHost: host[:port]\r\n".
+QByteArray httpRequestStart(const QByteArray &method, const QUrl &url);
+
 /// Sends `request` to `url` and runs it to the end of its final answer; returns that answer's
 /// head. Fails with std::runtime_error on a transport or TLS error, a broken or cut-short
 /// answer, a time-out, a redirect that is unsafe or one too many, or whatever a sink throws.

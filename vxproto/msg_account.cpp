@@ -2,13 +2,13 @@
 
 const WireTable<ResHttpInit> &ResHttpInit::wire() {
   using W = Wire<ResHttpInit>;
-  static const WireTable<ResHttpInit> t{{W::req("session", &ResHttpInit::session)}};
+  static const WireTable<ResHttpInit> t{{W::req<CredentialCodec>("session", &ResHttpInit::session)}};
   return t;
 }
 
 const WireTable<ResLogin> &ResLogin::wire() {
   using W = Wire<ResLogin>;
-  static const WireTable<ResLogin> t{{W::req("cookie", &ResLogin::cookie)}};
+  static const WireTable<ResLogin> t{{W::req<CredentialCodec>("cookie", &ResLogin::cookie)}};
   return t;
 }
 
@@ -16,7 +16,7 @@ const WireTable<ResLoginCookie> &ResLoginCookie::wire() {
   using W = Wire<ResLoginCookie>;
   static const WireTable<ResLoginCookie> t{{
       W::req("uid", &ResLoginCookie::uid),
-      W::req("nick", &ResLoginCookie::nick, "name"),
+      W::req<NameCodec>("nick", &ResLoginCookie::nick, "name"),
       W::req("right", &ResLoginCookie::right),
       W::req("h_dbTs", &ResLoginCookie::h_dbTs),
       W::req("testDev", &ResLoginCookie::testDev),
@@ -28,7 +28,7 @@ const WireTable<ResOauthStart2> &ResOauthStart2::wire() {
   using W = Wire<ResOauthStart2>;
   static const WireTable<ResOauthStart2> t{{
       W::req("authUrl", &ResOauthStart2::authUrl),
-      W::req("token", &ResOauthStart2::token),
+      W::req<CredentialCodec>("token", &ResOauthStart2::token),
   }};
   return t;
 }
@@ -36,15 +36,15 @@ const WireTable<ResOauthStart2> &ResOauthStart2::wire() {
 const WireTable<ResOauthCheck> &ResOauthCheck::wire() {
   using W = Wire<ResOauthCheck>;
   static const WireTable<ResOauthCheck> t{{
-      W::req("email", &ResOauthCheck::email),
-      W::req("cookie", &ResOauthCheck::cookie),
+      W::req<NameCodec>("email", &ResOauthCheck::email),
+      W::req<CredentialCodec>("cookie", &ResOauthCheck::cookie),
   }};
   return t;
 }
 
 const WireTable<ResOauthRegister> &ResOauthRegister::wire() {
   using W = Wire<ResOauthRegister>;
-  static const WireTable<ResOauthRegister> t{{W::req("cookie", &ResOauthRegister::cookie)}};
+  static const WireTable<ResOauthRegister> t{{W::req<CredentialCodec>("cookie", &ResOauthRegister::cookie)}};
   return t;
 }
 
@@ -53,8 +53,8 @@ const WireTable<ResUserQuery> &ResUserQuery::wire() {
   static const WireTable<ResUserQuery> t{{
       W::req("uid", &ResUserQuery::uid),
       W::req("memo", &ResUserQuery::memo),
-      W::req("email", &ResUserQuery::email),
-      W::req("name", &ResUserQuery::name),
+      W::req<NameCodec>("email", &ResUserQuery::email),
+      W::req<NameCodec>("name", &ResUserQuery::name),
       W::req("mts", &ResUserQuery::mts),
   }};
   return t;
@@ -74,8 +74,8 @@ const WireTable<CmdHttpInit> &CmdHttpInit::wire() {
 const WireTable<CmdLogin> &CmdLogin::wire() {
   using W = Wire<CmdLogin>;
   static const WireTable<CmdLogin> t{{
-      W::req("email", &CmdLogin::email),
-      W::req("authen", &CmdLogin::authen),
+      W::req<NameCodec>("email", &CmdLogin::email),
+      W::req<CredentialCodec>("authen", &CmdLogin::authen),
   }};
   return t;
 }
@@ -83,8 +83,8 @@ const WireTable<CmdLogin> &CmdLogin::wire() {
 const WireTable<CmdLoginCookie> &CmdLoginCookie::wire() {
   using W = Wire<CmdLoginCookie>;
   static const WireTable<CmdLoginCookie> t{{
-      W::req("email", &CmdLoginCookie::email),
-      W::req("cookie", &CmdLoginCookie::cookie),
+      W::req<NameCodec>("email", &CmdLoginCookie::email),
+      W::req<CredentialCodec>("cookie", &CmdLoginCookie::cookie),
   }};
   return t;
 }
@@ -92,10 +92,10 @@ const WireTable<CmdLoginCookie> &CmdLoginCookie::wire() {
 const WireTable<CmdReg> &CmdReg::wire() {
   using W = Wire<CmdReg>;
   static const WireTable<CmdReg> t{{
-      W::req("email", &CmdReg::email),
-      W::req("authen", &CmdReg::authen),
-      W::req("phone", &CmdReg::phone),
-      W::req("name", &CmdReg::name),
+      W::req<NameCodec>("email", &CmdReg::email),
+      W::req<CredentialCodec>("authen", &CmdReg::authen),
+      W::req<NameCodec>("phone", &CmdReg::phone),
+      W::req<NameCodec>("name", &CmdReg::name),
   }};
   return t;
 }
@@ -103,9 +103,9 @@ const WireTable<CmdReg> &CmdReg::wire() {
 const WireTable<CmdChangePw> &CmdChangePw::wire() {
   using W = Wire<CmdChangePw>;
   static const WireTable<CmdChangePw> t{{
-      W::req("email", &CmdChangePw::email),
-      W::req("oldPw", &CmdChangePw::oldPw),
-      W::req("newPw", &CmdChangePw::newPw),
+      W::req<NameCodec>("email", &CmdChangePw::email),
+      W::req<CredentialCodec>("oldPw", &CmdChangePw::oldPw),
+      W::req<CredentialCodec>("newPw", &CmdChangePw::newPw),
   }};
   return t;
 }
@@ -127,7 +127,7 @@ const WireTable<CmdOauthRegister> &CmdOauthRegister::wire() {
 
 const WireTable<CmdUserModify> &CmdUserModify::wire() {
   using W = Wire<CmdUserModify>;
-  static const WireTable<CmdUserModify> t{{W::req("nick", &CmdUserModify::nick)}};
+  static const WireTable<CmdUserModify> t{{W::req<NameCodec>("nick", &CmdUserModify::nick)}};
   return t;
 }
 
@@ -143,7 +143,7 @@ const WireTable<CmdUserQuery> &CmdUserQuery::wire() {
 const WireTable<CmdReport> &CmdReport::wire() {
   using W = Wire<CmdReport>;
   static const WireTable<CmdReport> t{{
-      W::req("email", &CmdReport::email),
+      W::req<NameCodec>("email", &CmdReport::email),
       W::req("ver", &CmdReport::ver),
       W::req("platform", &CmdReport::platform),
       W::req("buildAt", &CmdReport::buildAt),

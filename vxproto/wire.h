@@ -16,14 +16,16 @@
 // Each rule takes an optional second key, read when the first is missing or null.
 // The member's C++ type picks how its value travels (`WireCodec`): qint64 integer, bool, QString
 // text, Json map, QDateTime epoch seconds, a code class as its code text, std::vector<Item> a
-// list of maps, each read by `Item::fromJson`. A field may name another
-// codec (`JsonTextCodec`: a Json member sent as the text of its JSON document).
+// list of maps, each read by `Item::fromJson`. A field may name another codec (`JsonTextCodec`:
+// a Json member sent as the text of its JSON document; `CredentialCodec`, `NameCodec`: a text
+// capped at its kind's size).
 //
 // Readers never look at keys their table does not name. A failure throws WireError naming the
 // message and the key, so no half-read message escapes.
 #include "cobase/code_value.h"
 #include "cobase/json.h"
 #include "vxdoc/stored/json_depth.h"
+#include "vxproto/field_caps.h"
 #include "vxproto/wire_error.h"
 #include "vxproto/wire_time.h"
 
@@ -74,6 +76,27 @@ struct TextCodec {
   static QString read(const Json &v, const char *msg, const char *key);
   static Json write(const QString &v) { return v.toStdString(); }
 };
+
+// A text of one of the capped kinds (vxproto/field_caps.h), refused when read and when written
+// if it is longer than its cap.
+template <const FieldCap &Cap>
+struct CappedTextCodec {
+  static constexpr const char *kKind = "a text";
+  static QString read(const Json &v, const char *msg, const char *key) {
+    if (v.is_string())
+      if (const std::string fault = Cap.fault(v.get_ref<const std::string &>().size()); !fault.empty())
+        wireFail(msg, key, fault);
+    return TextCodec::read(v, msg, key);
+  }
+  static Json write(const QString &v) {
+    std::string s = v.toStdString();
+    if (const std::string fault = Cap.fault(s.size()); !fault.empty())
+      throw WireError("a text to send " + fault);
+    return s;
+  }
+};
+using CredentialCodec = CappedTextCodec<kCredentialCap>;
+using NameCodec = CappedTextCodec<kNameCap>;
 
 // A map of any depth up to kWireMaxDepth, copied and checked without recursion: deeper ones are
 // refused both ways, so nothing copies, compares or writes it recursively later.

@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "cobase/cl.h"
+#include "vxproto/field_caps.h"
 #include "vxstore/secret_store.h"
 
 namespace {
@@ -20,6 +21,14 @@ std::optional<QString> optText(const Json &map, const char *key) {
   return QString::fromStdString(it->get<std::string>());
 }
 
+// `value` when it fits `cap`; otherwise fails naming `key` (never quoting the value).
+std::optional<QString> capped(std::optional<QString> value, const FieldCap &cap, const char *key) {
+  if (value)
+    if (const std::string fault = cap.fault(size_t(value->toUtf8().size())); !fault.empty())
+      throw std::runtime_error(std::string("\"") + key + "\" " + fault);
+  return value;
+}
+
 bool boolOr(const Json &map, const char *key, bool def) {
   const auto it = map.find(key);
   if (it == map.end() || it->is_null()) return def;
@@ -35,18 +44,20 @@ Json textOrNull(const std::optional<QString> &s) {
 
 Json CfgServer::toJson(SecretStore &secrets) const {
   Json j;
-  j["loginEmail"] = textOrNull(loginEmail);
-  j["loginCookie"] = loginCookie ? Json(secrets.protect(*loginCookie).toStdString()) : Json(nullptr);
+  j["loginEmail"] = textOrNull(capped(loginEmail, kNameCap, "loginEmail"));
+  j["loginCookie"] = capped(loginCookie, kCredentialCap, "loginCookie")
+                         ? Json(secrets.protect(*loginCookie).toStdString())
+                         : Json(nullptr);
   return j;
 }
 
 CfgServer CfgServer::fromJson(const Json &map, SecretStore &secrets) {
   if (!map.is_object()) throw std::runtime_error("a server entry is not an object");
   CfgServer s;
-  s.loginEmail = optText(map, "loginEmail");
+  s.loginEmail = capped(optText(map, "loginEmail"), kNameCap, "loginEmail");
   if (const std::optional<QString> stored = optText(map, "loginCookie")) {
     try {
-      s.loginCookie = secrets.unprotect(*stored);
+      s.loginCookie = capped(secrets.unprotect(*stored), kCredentialCap, "loginCookie");
     } catch (const std::exception &e) {
       kLog.w(QStringLiteral("the stored login cookie was dropped: %1").arg(QString::fromUtf8(e.what())));
     }

@@ -15,9 +15,12 @@ struct CfgServer {
   std::optional<QString> loginEmail;
   std::optional<QString> loginCookie;
 
+  /// Throws std::runtime_error when the e-mail is longer than a name's cap or the cookie than a
+  /// credential's (vxproto/field_caps.h).
   Json toJson(SecretStore &secrets) const;
-  /// A protected cookie that cannot be read (key missing, damaged) reads as none, logged
-  /// without its value: the user signs in again.
+  /// A protected cookie that cannot be read (key missing, damaged) or is longer than a
+  /// credential's cap reads as none, logged without its value: the user signs in again. An
+  /// e-mail longer than a name's cap fails like a value of the wrong kind.
   static CfgServer fromJson(const Json &map, SecretStore &secrets);
 };
 

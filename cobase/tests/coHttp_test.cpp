@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWebSocket>
 #include <QWebSocketServer>
 
 #include "cobase/clock.h"
@@ -193,8 +194,8 @@ class CountingConn : public HttpConn {
   std::vector<qint64> notices;  // CoClock time of each wsNoti
 
  protected:
-  void wsProc(QWebSocket *ch) override {
-    if (reconnectOnEnd_) connect(ch, &QWebSocket::disconnected, ch, [this] { wsReconnect(); });
+  void wsProc(WsChannel *ch) override {
+    if (reconnectOnEnd_) connect(ch, &WsChannel::disconnected, ch, [this] { wsReconnect(); });
   }
   void wsNoti() override { notices.push_back(CoClock::nowMs()); }
 
@@ -231,7 +232,7 @@ struct WebSocket : ::testing::Test {
   }
 
   HttpConn::WsOpener opener() {
-    return [this]() -> QCoro::Task<std::unique_ptr<QWebSocket>> {
+    return [this]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
       ++opens;
       QNetworkRequest request(opens <= failFirst ? deadUrl : server.serverUrl());
       request.setRawHeader("Cookie", "session=s1");
@@ -294,7 +295,7 @@ TEST_F(WebSocket, InitDuringAPendingReconnectLeavesOneChannel) {
   waitFor([&] { return !conn.connected(); });
   runTask(conn.wsInit(opener()));
   ASSERT_TRUE(conn.connected());
-  QWebSocket *channel = conn.channel();
+  WsChannel *channel = conn.channel();
   CoClock::advance(HttpConn::kReconnectDelayMs);
   QCoreApplication::processEvents();
   EXPECT_EQ(opens, 2);
@@ -307,7 +308,7 @@ TEST_F(WebSocket, AttemptsStillOpeningLeaveOneChannel) {
   runTask(conn.wsInit(opener()));  // fails: a reconnect is due in 5 seconds
   ASSERT_EQ(failures, 1);
   int slowOpens = 0;
-  auto slow = [&]() -> QCoro::Task<std::unique_ptr<QWebSocket>> {
+  auto slow = [&]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
     ++slowOpens;
     co_await CoTimer::delay(8'000);
     co_return co_await wsOpen(QNetworkRequest(server.serverUrl()));
@@ -325,7 +326,7 @@ TEST_F(WebSocket, AttemptsStillOpeningLeaveOneChannel) {
   for (int i = 0; i < 10; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(slowOpens, 2);
   EXPECT_EQ(conn.notices.size(), 1u);
-  EXPECT_EQ(conn.findChildren<QWebSocket *>().size(), 1);
+  EXPECT_EQ(conn.findChildren<WsChannel *>().size(), 1);
   ASSERT_TRUE(conn.connected());
   EXPECT_EQ(conn.channel()->state(), QAbstractSocket::ConnectedState);
 }

@@ -22,13 +22,6 @@ QByteArray redirect(int status, const QByteArray &location) {
          "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 }
 
-QSslConfiguration serverTls() {
-  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-  tls.setLocalCertificate(QSslCertificate(kTestCertPem));
-  tls.setPrivateKey(QSslKey(kTestKeyPem, QSsl::Ec));
-  return tls;
-}
-
 // Trusts the test certificate (as a system's own authority would be) while a test runs.
 struct TrustedTls : ::testing::Test {
   QSslConfiguration saved = QSslConfiguration::defaultConfiguration();

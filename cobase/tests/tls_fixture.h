@@ -1,6 +1,9 @@
 #pragma once
 // A self-signed certificate for 127.0.0.1 and its key, made for these tests only.
 #include <QByteArray>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QSslKey>
 
 inline const QByteArray kTestCertPem = R"(
 -----BEGIN CERTIFICATE-----
@@ -23,3 +26,11 @@ iUwCgwDbULOU9DicowGsPM+dwsKhRANCAAReL1Jc9wnibs48L1rPMUEeY02j2EzM
 22ojtuHE/9qV4aSvwpyrEtTTesqhejq3YcQKvOaxMbijOaUrxGXvMEbq
 -----END PRIVATE KEY-----
 )";
+
+/// A server's TLS configuration with the test certificate.
+inline QSslConfiguration serverTls() {
+  QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+  tls.setLocalCertificate(QSslCertificate(kTestCertPem));
+  tls.setPrivateKey(QSslKey(kTestKeyPem, QSsl::Ec));
+  return tls;
+}

@@ -28,6 +28,7 @@
 
 class VxeLine;
 class VxeSubDoc;
+struct LongIdLists;
 
 class VxeDoc {
  public:
@@ -240,6 +241,9 @@ class VxeDoc {
   VxeLine *lineRead(VxeSubDoc *subDoc, const std::function<void(VxeLine *)> &fill);
   // The main sub-document replaced by a new one that `load` fills; unchanged on a failure.
   void initRootWith(const std::function<void(VxeSubDoc *)> &load);
+  // loadStored's read of `text` by simdjson; false when simdjson does not parse it. `lists`:
+  // the long lists of ids taken out of the text.
+  bool loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine);
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);
   void replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd);
   void subDocFree(VxeSubDoc *old);

@@ -20,6 +20,7 @@
 #include "vxdoc/stored/json_parse.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/stored/line_map.h"
+#include "vxdoc/stored/long_id_lists.h"
 #include "vxdoc/stored/read_error.h"
 #include "vxdoc/core/sub_doc.h"
 
@@ -380,7 +381,8 @@ Content contentFromJson(const Json &j) {
 template <class In>
 class LineReader {
  public:
-  explicit LineReader(VxeDoc &doc) : doc_(doc) {}
+  /// `lists`: the long lists of ids taken out of the text (whose markers stand in its place).
+  explicit LineReader(VxeDoc &doc, LongIdLists *lists = nullptr) : doc_(doc), lists_(lists) {}
 
   /// Fills `top` and everything below it from `map`; the children only with `initChild`.
   void read(VxeLine *top, const In &map, bool initChild) {
@@ -591,15 +593,45 @@ class LineReader {
       run = 1;
     };
     if constexpr (std::is_same_v<In, TapeIn>) {
-      // The walk stops at the first entry that is not an id (the test `readId` makes), and the
-      // read fails there: the element walk names the failure.
-      if (!list.eachId(take)) list.eachElement([](const In &e) { readId(e, "character id"); });
+      if (std::optional<std::span<const CharIds::Run>> runs = takenOut(list)) {
+        for (const CharIds::Run &r : *runs) {
+          highest = std::max(highest, r.first + r.count - 1);
+          const qint64 n = std::min<qint64>(r.count, len - taken);
+          if (n <= 0) continue;
+          taken += int(n);
+          if (run > 0 && first + run == r.first) {
+            run += n;
+            continue;
+          }
+          if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
+          first = r.first;
+          run = n;
+        }
+      } else if (!list.eachId(take)) {
+        // The walk stops at the first entry that is not an id (the test `readId` makes), and
+        // the read fails there: the element walk names the failure.
+        list.eachElement([](const In &e) { readId(e, "character id"); });
+      }
     } else {
       list.eachElement([&](const In &e) { take(readId(e, "character id")); });
     }
     if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+  }
+
+  // The runs of a list taken out of the text, when `list` is its marker; a marker that is not
+  // one of ours (an index out of range, or taken twice) fails the read.
+  std::optional<std::span<const CharIds::Run>> takenOut(const TapeIn &list) {
+    if (!lists_ || list.size() != 1) return std::nullopt;
+    std::optional<std::string_view> index;
+    list.eachElement([&](const TapeIn &e) {
+      if (e.isString()) index = e.asStr();
+    });
+    if (!index) return std::nullopt;
+    std::optional<std::span<const CharIds::Run>> runs = lists_->take(*index);
+    if (!runs) throw DocReadError("character ids (\"ids\") hold a text");
+    return runs;
   }
 
   // The positions without a stored id get fresh ones once every id is read: drawn before, they
@@ -734,6 +766,7 @@ class LineReader {
   }
 
   VxeDoc &doc_;
+  LongIdLists *lists_;
   MapCache maps_;
   bool initChild_ = true;
   std::vector<Frame> frames_;
@@ -757,6 +790,29 @@ void VxeLine::initChildren(const Json &map) {
 void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+  // The ids of a long line are read from the text itself, not from a parse (see LongIdLists).
+  // When that way fails for any reason (a key "ids" that is not a line's among them), the note
+  // is read as it stands, with the error that gives.
+  constexpr size_t kLongIdListBytes = size_t(1) << 20;
+  if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, kLongIdListBytes)) {
+    try {
+      if (loadParsed(lists->text, &*lists, useEndLine)) return;
+    } catch (const std::exception &) {
+    }
+  }
+  if (loadParsed(text, nullptr, useEndLine)) return;
+  // What simdjson refuses nlohmann may still read (an integer beyond 64 bits is a real number
+  // to it); otherwise its error names the place.
+  Json tree;
+  try {
+    tree = jsonParseLinear(text);
+  } catch (const Json::exception &e) {
+    throw DocReadError(std::string("the note is not JSON: ") + e.what());
+  }
+  initRoot(tree, useEndLine);
+}
+
+bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine) {
   // A parser's buffers take about fifteen times the text it was made for. One per thread, made
   // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
   // buffers; a larger note gets a parser of its own size, given back after reading, so that a
@@ -772,20 +828,14 @@ void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   } release;
   bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
                 !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth);
-  if (parsed && parser.parse(text.data(), text.size()).error() == simdjson::SUCCESS) {
-    initRootWith([&](VxeSubDoc *sd) {
-      auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this).read(l, TapeIn::root(parser.doc), true); };
-      sd->initRootLine(lineRead(sd, fill), useEndLine);
-    });
-    return;
-  }
-  // What simdjson refuses nlohmann may still read (an integer beyond 64 bits is a real number
-  // to it); otherwise its error names the place.
-  Json tree;
-  try {
-    tree = jsonParseLinear(text);
-  } catch (const Json::exception &e) {
-    throw DocReadError(std::string("the note is not JSON: ") + e.what());
-  }
-  initRoot(tree, useEndLine);
+  // A text with room for the padding after it is parsed where it is, not copied.
+  const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;
+  if (!parsed || parser.parse(text.data(), text.size(), !padded).error() != simdjson::SUCCESS) return false;
+  initRootWith([&](VxeSubDoc *sd) {
+    auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this, lists).read(l, TapeIn::root(parser.doc), true); };
+    sd->initRootLine(lineRead(sd, fill), useEndLine);
+    // A list nobody took was under a key "ids" that is not a line's: the note reads as it stands.
+    if (lists && !lists->allTaken()) throw DocReadError("character ids taken out of the text were left over");
+  });
+  return true;
 }

@@ -22,6 +22,7 @@
 #include "vxdoc/stored/json_parse.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/stored/line_map.h"
+#include "vxdoc/stored/long_id_lists.h"
 #include "vxdoc/stored/read_error.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/tests/grid2_test_util.h"
@@ -655,3 +656,100 @@ TEST(StoredText, ASaveMakesRepeatedUidsUniqueWhereverTheyCameFrom) {
     EXPECT_EQ(doc.derivedCheck(), QString());
   }
 }
+
+namespace {
+
+// "[a, a + step, ...]": `count` ids, written with `sep` between them.
+std::string idList(qint64 first, int count, qint64 step = 1, const char *sep = ",") {
+  std::string out = "[";
+  for (int i = 0; i < count; ++i) out += (i ? sep : "") + std::to_string(first + i * step);
+  return out + "]";
+}
+
+// What a load gives: the saved text with ids and the last id handed out, or the error.
+std::string loaded(const std::function<void(VxeDoc &)> &load) {
+  try {
+    VxeDoc doc;
+    load(doc);
+    return doc.storedText(true) + " next id after " + std::to_string(doc.charIdCnt);
+  } catch (const std::exception &e) {
+    return std::string("error: ") + e.what();
+  }
+}
+
+// The ids of a long line (over a megabyte of their text) are read from the text, not from the
+// parse; whatever the text holds, the note reads as the tree reader reads it.
+TEST(StoredText, LongIdListsReadAsTheTreeReaderReadsThem) {
+  constexpr int kChars = 200'000;
+  const std::string text(kChars, 'x');
+  const auto line = [&](const std::string &ids, const std::string &more = "") {
+    return rootWith(R"({"u":2,"a":{"p":1)" + more + R"(},"c":[")" + text + R"("],"ids":)" + ids + "}");
+  };
+  const struct {
+    const char *what;
+    std::string note;
+  } cases[] = {
+      {"typed in order", line(idList(7, kChars))},
+      {"interleaved with another line's", line(idList(1000, kChars, 2))},
+      {"more ids than characters, the highest last", line(idList(5, kChars + 50))},
+      {"negative ids, with spaces", line(idList(-kChars, kChars, 1, " , "))},
+      {"fewer ids than characters", line(idList(3, kChars - 10))},
+      {"a long list under \"ids\" in an attribute map", line(idList(9, 20), R"(,"ids":)" + idList(1, kChars))},
+      {"a text holding the key and a long list",
+       rootWith(R"({"u":2,"c":["\"ids\":)" + idList(1, kChars) + R"("],"ids":)" + idList(1, 11) + "}," +
+                R"({"u":3,"c":[")" + text + R"("],"ids":)" + idList(100, kChars) + "}")},
+      {"a real number among them", line("[1,2,3.5," + idList(4, kChars).substr(1))},
+      {"an id out of range among them", line("[1,2,99999999999999999999," + idList(4, kChars).substr(1))},
+      {"a note's own marker elsewhere",
+       rootWith(R"({"u":2,"c":["a"],"ids":["0"]},{"u":3,"c":[")" + text + R"("],"ids":)" + idList(1, kChars) + "}")},
+  };
+  for (const auto &c : cases) {
+    const std::string tree = loaded([&](VxeDoc &d) { d.initRoot(Json::parse(c.note)); });
+    EXPECT_EQ(loaded([&](VxeDoc &d) { d.loadStored(c.note); }), tree) << c.what;
+  }
+}
+
+// Which lists the scan takes out (here from a few bytes on), with their runs, and the text left.
+TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
+  const struct {
+    const char *what;
+    std::string text;
+    std::string left;  // "" when nothing is taken out
+    std::vector<std::vector<std::pair<qint64, qint64>>> runs;
+  } cases[] = {
+      {"two lists", R"({"ids":[1,2,3,9],"l":[{"ids" : [ -2 , -1 ,0 ]}]})", R"({"ids":["0"],"l":[{"ids" : ["1"]}]})",
+       {{{1, 3}, {9, 1}}, {{-2, 3}}}},
+      {"a short list stays", R"({"ids":[1],"x":{"ids":[5,6,7,8]}})", R"({"ids":[1],"x":{"ids":["0"]}})", {{{5, 4}}}},
+      {"inside a text", R"({"c":["\"ids\":[1,2,3,4,5]"],"d":"\\"})", "", {}},
+      {"after a text with escaped quotes", R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":[4,5,6,7]})",
+       R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":["0"]})", {{{4, 4}}}},
+      {"not a key", R"(["ids",[1,2,3,4,5]])", "", {}},
+      {"a real number", R"({"ids":[1,2,3.0,4]})", "", {}},
+      {"an exponent", R"({"ids":[1,2,3e2,4]})", "", {}},
+      {"a leading zero", R"({"ids":[1,2,03,4]})", "", {}},
+      {"19 digits", R"({"ids":[1,2,1000000000000000000,4]})", "", {}},
+      {"a list inside", R"({"ids":[1,2,[3],4]})", "", {}},
+      {"unclosed", R"({"ids":[1,2,3,4,5)", "", {}},
+      {"an open text", R"({"c":"ids\":[1,2,3,4,5]})", "", {}},
+      {"a key ending in the name", R"({"x\"ids":[1,2,3,4,5]})", "", {}},
+  };
+  for (const auto &c : cases) {
+    std::optional<LongIdLists> lists = longIdListsTakeOut(c.text, 8);
+    ASSERT_EQ(lists.has_value(), !c.left.empty()) << c.what;
+    if (!lists) continue;
+    EXPECT_EQ(lists->text, c.left) << c.what;
+    EXPECT_GE(lists->text.capacity(), lists->text.size() + 64) << c.what;
+    for (size_t k = 0; k < c.runs.size(); ++k) {
+      std::vector<std::pair<qint64, qint64>> runs;
+      const std::optional<std::span<const CharIds::Run>> taken = lists->take(std::to_string(k));
+      ASSERT_TRUE(taken) << c.what << " list " << k;
+      for (const CharIds::Run &r : *taken) runs.emplace_back(r.first, r.count);
+      EXPECT_EQ(runs, c.runs[k]) << c.what << " list " << k;
+    }
+    EXPECT_TRUE(lists->allTaken()) << c.what;
+    EXPECT_FALSE(lists->take("0")) << c.what;  // once only
+    EXPECT_FALSE(lists->take(std::to_string(c.runs.size()))) << c.what;
+  }
+}
+
+}  // namespace

@@ -3,6 +3,8 @@
 // recursion, whatever the depth; values within the limit read and write back unchanged.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "vxdoc/stored/json_deep.h"
 #include "vxdoc/stored/json_parse.h"
 #include "vxproto/cmd_index.h"
@@ -90,6 +92,91 @@ TEST(WireHostile, ParseErrorsNameTheByteAndQuoteNothing) {
   const std::string error = throwsText([] { wireParse(R"({"pw":"hunter2" oops})"); });
   EXPECT_EQ(error, "the text is not JSON (reading stopped at byte 17)");
   EXPECT_EQ(throwsText([] { wireParse("5E555"); }), "the text is not JSON (a number is out of range)");
+}
+
+// Credentials and names are capped at the order of their real size, both ways; contents are
+// bounded only by their message's transport cap.
+TEST(WireHostile, FieldsLongerThanTheirKindsCapAreRefused) {
+  const std::string credential(kCredentialCap.maxBytes, 'c');
+  const std::string name(kNameCap.maxBytes, 'n');
+  const std::string over = " is longer than ";
+  const struct {
+    const char *what;
+    std::function<void()> read;
+    std::string error;  // "" when it reads
+  } cases[] = {
+      {"a 30 MB cookie",
+       [] {
+         ResLogin::fromJson({{"cookie", std::string(30 << 20, 'c')}});
+       },
+       "ResLogin: \"cookie\"" + over + "4096 bytes, too long for a credential"},
+      {"a cookie one byte over",
+       [&] {
+         ResOauthRegister::fromJson({{"cookie", credential + "c"}});
+       },
+       "ResOauthRegister: \"cookie\"" + over + "4096 bytes, too long for a credential"},
+      {"a cookie at the cap",
+       [&] {
+         ResLogin::fromJson({{"cookie", credential}});
+       },
+       ""},
+      {"a session over the cap",
+       [&] {
+         ResHttpInit::fromJson({{"session", credential + "s"}});
+       },
+       "ResHttpInit: \"session\"" + over + "4096 bytes, too long for a credential"},
+      {"a sign-in token over the cap",
+       [&] {
+         ResOauthStart2::fromJson({{"authUrl", "https://x"}, {"token", credential + "t"}});
+       },
+       "ResOauthStart2: \"token\"" + over + "4096 bytes, too long for a credential"},
+      {"an e-mail over the cap",
+       [&] {
+         ResOauthCheck::fromJson({{"email", name + "@"}, {"cookie", "c"}});
+       },
+       "ResOauthCheck: \"email\"" + over + "1024 bytes, too long for a name or address"},
+      {"a nickname under its second key",
+       [&] {
+         ResLoginCookie::fromJson(
+             {{"uid", 1}, {"name", name + "n"}, {"right", ""}, {"h_dbTs", ""}, {"testDev", false}});
+       },
+       "ResLoginCookie: \"name\"" + over + "1024 bytes, too long for a name or address"},
+      {"a name at the cap",
+       [&] {
+         ResUserQuery::fromJson({{"uid", 1}, {"memo", ""}, {"email", "a@b"}, {"name", name}, {"mts", 0}});
+       },
+       ""},
+      {"a cookie of multi-byte characters counts bytes",
+       [] {
+         std::string accents;  // 2,049 characters, 4,098 bytes
+         for (int i = 0; i < 2049; ++i) accents += "\xC3\xA9";
+         ResLogin::fromJson({{"cookie", accents}});
+       },
+       "ResLogin: \"cookie\"" + over + "4096 bytes, too long for a credential"},
+      {"a long memo is content",
+       [] {
+         ResUserQuery::fromJson(
+             {{"uid", 1}, {"memo", std::string(1 << 20, 'm')}, {"email", "a@b"}, {"name", "n"}, {"mts", 0}});
+       },
+       ""},
+      {"a cookie sent over the cap",
+       [&] {
+         CmdLoginCookie cmd;
+         cmd.email = "a@b";
+         cmd.cookie = QString::fromStdString(credential + "c");
+         cmd.toJson();
+       },
+       "a text to send" + over + "4096 bytes, too long for a credential"},
+      {"a password sent over the cap",
+       [&] {
+         CmdLogin cmd;
+         cmd.email = "a@b";
+         cmd.authen = QString::fromStdString(credential + "p");
+         cmd.toJson();
+       },
+       "a text to send" + over + "4096 bytes, too long for a credential"},
+  };
+  for (const auto &c : cases) EXPECT_EQ(throwsText(c.read), c.error.empty() ? "no error" : c.error) << c.what;
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
-#include "store_fixture.h"
 #include "vxstore/secret_store.h"
+#include "store_fixture.h"
 
 namespace {
 
@@ -61,8 +61,9 @@ TEST_F(SecretStoreTest, TheCookieAndTranslationKeysAreUnreadableInTheFilesAndBac
 }
 
 TEST_F(SecretStoreTest, ValuesAnOlderVersionStoredInClearAreStillRead) {
-  writeFile(dataFile("pref.json"),
-            R"({"json":{"serverName":"prod","servers":{"prod":{"loginEmail":"a@b.c","loginCookie":"OLD-COOKIE"}}}})");
+  writeFile(
+      dataFile("pref.json"),
+      R"({"json":{"serverName":"prod","servers":{"prod":{"loginEmail":"a@b.c","loginCookie":"OLD-COOKIE"}}}})");
   start();
   inTxnVoid([&](Txn txn) {
     txn.execute("INSERT INTO lconfig (name, val) VALUES ('trans.googleKey', 'OLD-KEY')");
@@ -84,6 +85,27 @@ TEST_F(SecretStoreTest, AProtectedCookieWithoutItsKeyReadsAsNoneWithoutFailing) 
   EXPECT_EQ(setting->cfgInit().curServer().loginEmail, "me@x.org");
   EXPECT_EQ(setting->cfgInit().curServer().loginCookie, std::nullopt);
   EXPECT_TRUE(cl.console.contains("the stored login cookie was dropped"));
+}
+
+TEST_F(SecretStoreTest, ALoginCookieOrEmailLongerThanItsCapIsNeitherWrittenNorRead) {
+  start(false);
+  const QString longCookie(4097, 'c');
+  setting->cfgInit().curServer() = CfgServer{"me@x.org", longCookie};
+  EXPECT_THROW(runTask(setting->cfgInitSave()), std::runtime_error);
+  EXPECT_FALSE(QFile::exists(dataFile("pref.json")));
+  setting->cfgInit().curServer() = CfgServer{QString(1025, 'e'), "c"};
+  EXPECT_THROW(runTask(setting->cfgInitSave()), std::runtime_error);
+
+  // A file written elsewhere: the cookie is dropped, and the user signs in again.
+  writeFile(dataFile("pref.json"), R"({"json":{"serverName":"prod","servers":{"prod":{"loginEmail":"a@b.c",)"
+                                   R"("loginCookie":")" +
+                                       QByteArray(30 << 20, 'c') + R"("}}}})");
+  start(false);
+  EXPECT_EQ(setting->cfgInit().curServer().loginEmail, "a@b.c");
+  EXPECT_EQ(setting->cfgInit().curServer().loginCookie, std::nullopt);
+  EXPECT_TRUE(
+      cl.console.contains("the stored login cookie was dropped: \"loginCookie\" is longer than 4096 bytes"));
+  EXPECT_FALSE(cl.console.contains("ccccccccc"));
 }
 
 }  // namespace
