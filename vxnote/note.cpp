@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "vxnet/data.h"
+#include "vxnet/group.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxnote/note_rows.h"
@@ -54,6 +56,7 @@ std::pair<qint64, qint64> gsIdParse(const QString &gsId) {
 
 Note::Note(NoteEnv &env) : env_(env) {
   g_note = this;
+  if (Data *data = Data::g()) data->kinds().reg(*this);
   ComNoteItem::ifChildLoad = [](Txn txn, qint64 groupUid, qint64 id,
                                 ComNoteItem *item) -> QCoro::Task<ComNoteItem::Children> {
     NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, static_cast<NoteItem *>(item));
@@ -65,6 +68,7 @@ Note::Note(NoteEnv &env) : env_(env) {
 }
 
 Note::~Note() {
+  if (Data *data = Data::g()) data->kinds().unreg(*this);
   if (g_note == this) {
     g_note = nullptr;
     ComNoteItem::ifChildLoad = nullptr;
@@ -108,11 +112,15 @@ QCoro::Task<std::shared_ptr<DataItem>> Note::loadSafe(Txn txn, qint64 groupUid, 
 
 QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
   NoteRoot &root = rootOf(groupUid);
-  if (NoteItem *reg = root.registered(itemId)) co_return root.idMap.at(itemId);
-  std::optional<RecordNote> r = noteRowLoad(txn, groupUid, itemId);
-  if (!r) co_return {};
-  NoteItem::Ptr item = itemFromRecord(txn, std::move(*r));
-  co_await item->retrieveParent(txn);
+  NoteItem::Ptr item;
+  if (auto found = root.idMap.find(itemId); found != root.idMap.end()) item = found->second;
+  if (!item) {
+    std::optional<RecordNote> r = noteRowLoad(txn, groupUid, itemId);
+    if (!r) co_return NoteItem::Ptr();
+    item = itemFromRecord(txn, std::move(*r));
+    if (!item) throw std::logic_error("itemFromRecord gave none for " + std::to_string(itemId));
+    co_await item->retrieveParent(txn);
+  }
   co_return item;
 }
 
@@ -224,6 +232,32 @@ QCoro::Task<> Note::oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem 
   co_return;
 }
 
+QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
+  logger.w(QStringLiteral("Data conflict %1").arg(static_cast<NoteItem &>(stored).strId()));
+  co_await oldLeaveRes(txn, static_cast<NoteItem &>(stored).rec.groupUid, pulled);
+}
+
+QCoro::Task<> Note::keepDeletedLocal(Txn txn, qint64, DataItem &stored) {
+  auto &item = static_cast<NoteItem &>(stored);
+  oldLeaveItem(txn, item, item.attrGetInt(FieldDefInt::srev));
+  co_return;
+}
+
+QCoro::Task<> Note::groupInit(Group &group) {
+  NoteRoot &root = env_.rootAdd(group.uid());
+  const qint64 syncId = group.record.syncId;
+  const QDateTime syncTime = group.lastSyncIdUpdate;
+  co_await Db::g()->trans([&](Txn txn) { return root.reload(txn, syncId, syncTime); });
+}
+
+void Note::groupDropped(qint64 groupUid) {
+  env_.rootDrop(groupUid);
+}
+
+void Note::syncDone(Group &) {
+  changeNoti();
+}
+
 void Note::oldLeaveItem(Txn txn, NoteItem &item, qint64 rev) {
   oldLeave(txn, item.rec.groupUid, item.rec.id, item.rec.pid, item.rec.type, rev, item.attr,
            item.contentNodeEnc());
@@ -325,7 +359,7 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   Db &db = *Db::g();
   // A sibling merged into this item leaves it to be sent; this item merged into a sibling is
   // gone and nothing is sent.
-  const bool gone = co_await db.trans([keep](Txn txn) -> QCoro::Task<bool> {
+  const bool gone = co_await db.trans([&](Txn txn) -> QCoro::Task<bool> {
     co_await Note::g()->assureUnique(txn, *keep);
     co_return Note::g()->rootOf(keep->rec.groupUid).registered(keep->rec.id) != keep.get();
   });
@@ -334,7 +368,7 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   if (localPath) {
     if (!QFile::exists(*localPath)) {
       logger.e("know.actAdd - no exist localPath[" + *localPath + "] for ActAdd. remove local item");
-      co_await db.trans([keep](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); });
+      co_await db.trans([&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); });
       co_return std::nullopt;
     }
     co_await item.doSendFile(*localPath, item.getName());
@@ -353,7 +387,7 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   cmd.d_data = item.contentNodeEnc();
   const ResActAdd reply = co_await sendCmdR(env_, cmd);
   item.extraRemove(ExtraType::up);
-  co_await db.trans([this, keep](Txn txn) -> QCoro::Task<> {
+  co_await db.trans([&](Txn txn) -> QCoro::Task<> {
     dbNoteUpdateExtra(txn, *keep);
     co_return;
   });
@@ -380,9 +414,9 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   cmd.d_data = item.contentNodeEnc();
   const ResActModify reply = co_await sendCmdR(env_, cmd);
   // The revision goes into the row too: a restart must not forget which version was sent.
-  co_await Db::g()->trans([this, keep, rev = reply.rev](Txn txn) -> QCoro::Task<> {
-    keep->revUpdate(rev);
-    oldLeaveItem(txn, *keep, rev);
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+    keep->revUpdate(reply.rev);
+    oldLeaveItem(txn, *keep, reply.rev);
     keep->extraRemove(ExtraType::up);
     co_await dbNoteUpdate(txn, *keep);
   });
@@ -424,8 +458,8 @@ QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const New
 
 // ---- announcements ----
 
-QCoro::Task<> Note::changeNoti() {
-  if (changedItems.empty()) co_return;
+void Note::changeNoti() {
+  if (changedItems.empty()) return;
   const std::vector<NoteItem *> list = std::exchange(changedItems, {});
   if (onNoteChanged) onNoteChanged(list);
   for (NoteItem *item : list) item->notifier.noti(item);

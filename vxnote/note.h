@@ -4,15 +4,16 @@
 // the application finds items through it by id, string id and global id.
 #include <map>
 
+#include "vxnet/sync_kind.h"
 #include "vxnote/note_env.h"
 #include "vxnote/note_item.h"
-#include "vxproto/data_mng.h"
 
 class NoteRoot;
 
-class Note : public DataMng {
+class Note : public SyncKind {
  public:
-  /// Installs the store in the process-wide slot and the item hooks.
+  /// Installs the store in the process-wide slot and the item hooks, and registers it as the
+  /// kind "ki" with the running group data, if any.
   explicit Note(NoteEnv &env);
   ~Note() override;
   static Note *g();
@@ -47,6 +48,13 @@ class Note : public DataMng {
   QCoro::Task<> newUid(Txn txn, qint64 groupUid, DataItem &item, const NewUidItem &reply) override;
   QCoro::Task<> dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const NewUidItem &reply) override;
   QCoro::Task<> oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem &item);
+  // The synchroniser's hooks.
+  QCoro::Task<> keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) override;
+  QCoro::Task<> keepDeletedLocal(Txn txn, qint64 groupUid, DataItem &stored) override;
+  /// Makes the group's root and loads its top items, in a transaction of its own.
+  QCoro::Task<> groupInit(Group &group) override;
+  void groupDropped(qint64 groupUid) override;
+  void syncDone(Group &group) override;
 
   // ---- lookups ----
   /// A registered item, or the row read and registered; none without a row.
@@ -65,7 +73,8 @@ class Note : public DataMng {
   QCoro::Task<bool> assureUnique(Txn txn, NoteItem &item);
   QCoro::Task<> merge2(Txn txn, NoteItem &kept, NoteItem &other);
   void oldLeaveItem(Txn txn, NoteItem &item, qint64 rev);
-  QCoro::Task<> changeNoti();
+  /// Announces and empties `changedItems`.
+  void changeNoti();
 
   // ---- user and names ----
   QString exMeStrId() const;

@@ -100,7 +100,7 @@ QCoro::Task<bool> NoteItem::archiveToggle() {
   else
     flagRemove();
   Ptr keep = self();
-  co_await Db::g()->trans([keep](Txn txn) -> QCoro::Task<> {
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
     co_await keep->doUpdate(txn);
     co_await Note::g()->env().syncGroup(txn, keep->rec.groupUid);
   });

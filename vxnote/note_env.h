@@ -21,6 +21,10 @@ class NoteEnv {
   // ---- groups ----
   /// The root of the group (0: the personal group), or null when there is no such group.
   virtual NoteRoot *root(qint64 groupUid) = 0;
+  /// Makes the root of a group that became known (an existing one is kept).
+  virtual NoteRoot &rootAdd(qint64 groupUid) = 0;
+  /// Forgets the root of a group that was removed.
+  virtual void rootDrop(qint64 groupUid) = 0;
   /// The owner of the group (1: the global group of system tags).
   virtual qint64 ownerUid(qint64 groupUid) = 0;
   /// The group's sync id when its running synchronisation began (0: its first one).

@@ -94,7 +94,7 @@ bool NoteHelper::isValidClass(const NoteItem &item) const {
 }
 
 QCoro::Task<> NoteHelper::noteListQuery() {
-  co_await Db::g()->trans([this](Txn txn) -> QCoro::Task<> {
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
     const MemoFilterType &type = *filterType;
     if (type == MemoFilterType::ch || type == MemoFilterType::ac) {
       std::optional<QString> tag;
@@ -166,8 +166,10 @@ bool NoteHelper::memoQualifies(const NoteItem &item) const {
 }
 
 QCoro::Task<> NoteHelper::memoQueryTags() {
-  std::vector<MyTagItem> list{{&MemoFilterType::st, nullptr}};
-  co_await Db::g()->trans([&list](Txn txn) -> QCoro::Task<> {
+  // (No brace lists inside coroutines: the compiler may end their arrays too early.)
+  std::vector<MyTagItem> list;
+  list.push_back(MyTagItem{&MemoFilterType::st, nullptr});
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
     NoteItem *tags = personal().memoTag;
     co_await tags->childLoad(txn);
     for (const auto &c : *tags->children)
@@ -179,7 +181,7 @@ QCoro::Task<> NoteHelper::memoQueryTags() {
 }
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::memoTagCreate(QString name) {
-  co_return co_await Db::g()->trans([name](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
     NoteItem::Ptr tag =
         co_await personal().memoTag->noteAdd(txn, NoteType::kn, NoteClass::mt, name, Json::object());
     co_await tag->doAdd(txn);
@@ -189,7 +191,7 @@ QCoro::Task<NoteItem::Ptr> NoteHelper::memoTagCreate(QString name) {
 }
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::lineTagCreate(QString name, QString description) {
-  co_return co_await Db::g()->trans([name, description](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
     NoteItem::Ptr tag =
         co_await personal().memoLineTag->noteAdd(txn, NoteType::kn, NoteClass::mlt, name, Json::object());
     tag->attrSetStr(FieldDefStr::dsc, description);
@@ -201,9 +203,12 @@ QCoro::Task<NoteItem::Ptr> NoteHelper::lineTagCreate(QString name, QString descr
 
 QCoro::Task<NoteItem::List> NoteHelper::dailyMemoGet(int count) {
   const QDate today = nowLocal().date();
-  NoteItem::List all = co_await Db::g()->trans([today](Txn txn) -> QCoro::Task<NoteItem::List> {
+  NoteItem::List all = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::List> {
     NoteItem::List out;
-    for (QDate d : {today, today.addYears(-1)}) {
+    std::vector<QDate> years;
+    years.push_back(today);
+    years.push_back(today.addYears(-1));
+    for (QDate d : years) {
       NoteItem *year = co_await personal().dayMemoYear(txn, d);
       for (const auto &c : *year->children) out.push_back(std::static_pointer_cast<NoteItem>(c));
     }

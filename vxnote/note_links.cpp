@@ -24,7 +24,7 @@ bool isImageName(const QString &name) {
 
 QCoro::Task<NoteItem::Ptr> NoteItem::doAttachAdd(QString path) {
   Ptr me = self();
-  co_return co_await Db::g()->trans([me, path](Txn txn) -> QCoro::Task<Ptr> {
+  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<Ptr> {
     Ptr child = noteItemGen(me->rec.groupUid, me->rec.id, me->rec.uid, NoteType::fl, std::nullopt,
                             QFileInfo(path).fileName(), false);
     child->parent = me.get();
@@ -49,14 +49,14 @@ QCoro::Task<> NoteItem::doSendFile(QString path, QString name) {
       co_await Note::g()->env().fileUpload(fType(), rec.groupUid, 0, path, name, width, height);
   attrSetStr(FieldDefStr::fkey, reply.key);
   Ptr me = self();
-  co_await Db::g()->trans([me](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); });
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); });
 }
 
 QCoro::Task<> NoteItem::doFileMark() {
   if (attrGetInt(FieldDefInt::li) != -1) co_return;
   attrSetInt(FieldDefInt::li, 1);
   Ptr me = self();
-  co_await Db::g()->trans([me](Txn txn) -> QCoro::Task<> { co_await me->doUpdate(txn); });
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> { co_await me->doUpdate(txn); });
 }
 
 QCoro::Task<bool> NoteItem::doLinkToggle(Txn txn, RecordLink link) {

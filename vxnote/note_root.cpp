@@ -195,7 +195,8 @@ QCoro::Task<NoteItem::Ptr> NoteRoot::dayMemoToday(Txn txn, bool create) {
   const QDate today = nowLocal().date();
   NoteItem *year = co_await dayMemoYear(txn, today);
   dayMemoCur = co_await year->memoDayGetSafe(txn, today, create);
-  co_return dayMemoCur;
+  Ptr found = dayMemoCur;  // co_return of a member would move it out
+  co_return found;
 }
 
 NoteItem *NoteRoot::dayMemoTodaySafe() {

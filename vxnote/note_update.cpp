@@ -71,6 +71,17 @@ QCoro::Task<> NoteItem::onUpdate(Txn txn, bool fromServer, HistoryAct act) {
   if (act != HistoryAct::dt) co_await displayInit(txn);
 }
 
+namespace {
+
+RecordAlarm alarmRow(const QString &gsId, const LineItemAlarm &alarm, std::optional<qint64> lineUid) {
+  RecordAlarm r{gsId, alarm.id, QString::fromStdString(alarm.mode), alarm.at,
+                Json{{"name", alarm.name.toStdString()}, {"week", alarm.week.week}}};
+  if (lineUid) r.attr["lineUid"] = *lineUid;
+  return r;
+}
+
+}  // namespace
+
 // The alarm rows of the note follow its alarm items: rows of alarms that are gone are deleted
 // (all of them when none is left, or the note is deleted), so a removed alarm never fires.
 QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
@@ -100,15 +111,13 @@ QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
     if (std::none_of(alarms.begin(), alarms.end(), [&](const auto &a) { return a.first.id == row.id; }))
       alarmRowDel(txn, gs, row.id);
   for (const auto &[alarm, lineUid] : alarms) {
-    RecordAlarm want{gs, alarm.id, QString::fromStdString(alarm.mode), alarm.at,
-                     Json{{"name", alarm.name.toStdString()}, {"week", alarm.week.week}}};
-    if (lineUid) want.attr["lineUid"] = *lineUid;
+    const RecordAlarm want = alarmRow(gs, alarm, lineUid);
     auto row = std::find_if(rows.begin(), rows.end(), [&](const RecordAlarm &r) { return r.id == alarm.id; });
     if (row == rows.end())
       alarmRowAdd(txn, want);
     else if (row->at != want.at || row->at.timeSpec() != want.at.timeSpec() ||
-             row->attr.value("name", Json()) != want.attr["name"] ||
-             row->attr.value("week", Json()) != want.attr["week"])
+             row->attr.value("name", Json()) != want.attr.at("name") ||
+             row->attr.value("week", Json()) != want.attr.at("week"))
       alarmRowUpdate(txn, want);
   }
 }

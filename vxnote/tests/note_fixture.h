@@ -63,6 +63,11 @@ class FakeEnv : public NoteEnv {
     auto it = groups.find(uid);
     return it == groups.end() ? nullptr : it->second.root.get();
   }
+  NoteRoot &rootAdd(qint64 uid) override {
+    if (!groups.count(uid)) addGroup(uid);
+    return *groups[uid].root;
+  }
+  void rootDrop(qint64 uid) override { groups.erase(uid); }
   qint64 ownerUid(qint64 uid) override { return groups.at(uid).ownerUid; }
   qint64 syncIdAtStart(qint64 uid) override { return groups.at(uid).syncIdAtStart; }
   void markNeedsSync(qint64 uid) override { groups.at(uid).needsSync = true; }
@@ -87,7 +92,11 @@ class FakeEnv : public NoteEnv {
   }
   QCoro::Task<ResFileUpload> fileUpload(FileGroupType, qint64, qint64, QString, QString name, int w,
                                         int h) override {
-    sent.push_back(Json{{"upload", name.toStdString()}, {"w", w}, {"h", h}});
+    Json upload = Json::object();
+    upload["upload"] = name.toStdString();
+    upload["w"] = w;
+    upload["h"] = h;
+    sent.push_back(upload);
     ResFileUpload r;
     r.method = "https";
     r.key = R"({"grpT":"u","groupUid":0,"dataId":77,"size":3})";
@@ -109,7 +118,8 @@ class FakeEnv : public NoteEnv {
   }
   QCoro::Task<std::shared_ptr<NoteItem>> tagGetSystem(Txn, bool safe) override {
     if (!star && !safe) throw std::runtime_error("No global tag group");
-    co_return star;
+    std::shared_ptr<NoteItem> copy = star;  // co_return of a member would move it out
+    co_return copy;
   }
   void information(const QString &title, const QString &text) override {
     notices.push_back(title + "|" + text);
@@ -164,6 +174,7 @@ class NoteTest : public ::testing::Test {
   }
   QStringList names(const NoteItem &parent) {
     QStringList out;
+    if (!parent.children) return {"(not loaded)"};
     for (size_t i = 0; i < parent.children->size(); ++i) {
       NoteItem *c = parent.childAt(i);
       out << (c->isSeparator() ? QString(c->noteIsGroup() ? "|G" : "|N") : c->getName());
