@@ -246,3 +246,60 @@ TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
 }
 
 }  // namespace
+
+namespace {
+
+class NoteDownloadTest : public NoteTest {
+ protected:
+  void SetUp() override {
+    NoteTest::SetUp();
+    initBase();
+  }
+};
+
+TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
+  NoteItem::Ptr n = add(root().note, "n");
+  NoteItem::Ptr file = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr f = co_await n->noteAdd(t, NoteType::fl, std::nullopt, "a.bin", Json::object());
+    f->extraSetStr(ExtraType::localPath, "/somewhere/a.bin");
+    co_await f->doAdd(t);
+    co_return f;
+  });
+  // Never uploaded: its own file, without the network.
+  env.online = false;
+  EXPECT_EQ(runTask(note->ensureDownloadFile(file->strId())).path, "/somewhere/a.bin");
+
+  file->attrSetStr(FieldDefStr::fkey, R"({"grpT":"u","groupUid":0,"dataId":9,"size":3})");
+  EXPECT_EQ(errorOf(note->ensureDownloadFile(file->strId())), "No network");
+  EXPECT_TRUE(cl.console.contains("no net - pp:"));
+  env.online = true;
+  env.replies.push_back(Json{{"method", "https"}, {"url", "https://files.example/9"}});
+  const QString path = runTask(note->ensureDownloadFile(file->strId())).path;
+  EXPECT_EQ(path, setting->attachPath(file->strId()));
+  EXPECT_EQ(env.sent.back()["type"], "fileDownload");
+  const size_t sent = env.sent.size();
+  runTask(note->ensureDownloadFile(file->strId()));  // a copy of the key's size: no request
+  EXPECT_EQ(env.sent.size(), sent);
+
+  env.replies.push_back(Json{{"method", "direct"}, {"url", "x"}});
+  EXPECT_EQ(
+      errorOf(ensureDownloadFileKey(env, Json::parse(R"({"grpT":"g","groupUid":4,"dataId":5,"size":3})"))),
+      "invalid file download method [direct]");
+  EXPECT_EQ(errorOf(note->ensureDownloadFile("0.424242")), "Deleted file");
+
+  // Keys from another device never name a file outside the work folder.
+  for (const char *key :
+       {R"({"grpT":"../x","groupUid":0,"dataId":1})", R"({"grpT":"u","groupUid":"../0","dataId":1})",
+        R"({"grpT":"u","groupUid":0,"dataId":1.5})", R"([1])"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(errorOf(ensureDownloadFileKey(env, Json::parse(key))).find("invalid file key"),
+              std::string::npos);
+  }
+  env.replies.push_back(Json{{"method", "https"}, {"url", "https://files.example/5"}});
+  const QString keyPath =
+      runTask(ensureDownloadFileKey(env, Json::parse(R"({"grpT":"g","groupUid":4,"dataId":5,"size":3})")));
+  EXPECT_TRUE(keyPath.endsWith("g.4.5.ddt.ddt"));
+  EXPECT_TRUE(keyPath.startsWith(setting->workPath()));
+}
+
+}  // namespace
