@@ -90,19 +90,18 @@ NoteItem::Ptr Note::genItem(RecordNote record) const {
   return std::make_shared<NoteItem>(std::move(record));
 }
 
-NoteItem::Ptr Note::itemFromRecord(Txn txn, RecordNote record) {
+NoteItem::Ptr Note::itemFromRecord(RecordNote record) {
   NoteRoot &root = rootOf(record.groupUid);
   if (auto it = root.idMap.find(record.id); it != root.idMap.end()) return it->second;
   NoteItem::Ptr item = genItem(std::move(record));
   item->recLoad();
-  item->itemLink.init(Db::g()->linkQueryDown(txn, item->rec.groupUid, item->rec.id));
   root.dataMngPut(item->rec.id, item);
   return item;
 }
 
 QCoro::Task<NoteItem::List> Note::childrenRows(Txn txn, qint64 groupUid, qint64 pid) {
   NoteItem::List out;
-  for (RecordNote &r : noteRowChildren(txn, groupUid, pid)) out.push_back(itemFromRecord(txn, std::move(r)));
+  for (RecordNote &r : noteRowChildren(txn, groupUid, pid)) out.push_back(itemFromRecord(std::move(r)));
   co_return out;
 }
 
@@ -117,7 +116,7 @@ QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
   if (!item) {
     std::optional<RecordNote> r = noteRowLoad(txn, groupUid, itemId);
     if (!r) co_return NoteItem::Ptr();
-    item = itemFromRecord(txn, std::move(*r));
+    item = itemFromRecord(std::move(*r));
     if (!item) throw std::logic_error("itemFromRecord gave none for " + std::to_string(itemId));
     co_await item->retrieveParent(txn);
   }

@@ -63,8 +63,8 @@ class Note : public SyncKind {
   NoteItem *getByGsId(const QString &gsId) const;
   /// The root of the group; fails when there is no such group.
   NoteRoot &rootOf(qint64 groupUid) const;
-  /// Makes (or reuses) the registered item of a row, its links read on `txn`.
-  NoteItem::Ptr itemFromRecord(Txn txn, RecordNote record);
+  /// Makes (or reuses) the registered item of a row.
+  NoteItem::Ptr itemFromRecord(RecordNote record);
   QCoro::Task<NoteItem::List> childrenRows(Txn txn, qint64 groupUid, qint64 pid);
 
   // ---- tree upkeep ----

@@ -228,7 +228,7 @@ QCoro::Task<NoteItem::List> NoteRoot::changeLoad(Txn txn, std::optional<QString>
     const NotePage page = noteRowAllList(txn, groupUid(), tagId, archived, sortMode, bound);
     if (!page.last) break;
     for (const RecordNote &r : page.rows) {
-      Ptr item = Note::g()->itemFromRecord(txn, r);
+      Ptr item = Note::g()->itemFromRecord(r);
       if (bound && !byCreation) {
         // An item saved since its row was read may now lie beyond the page bound.
         if (sortMode == QLatin1String("modificationDesc") && item->rec.mts > bound->time) continue;

@@ -5,8 +5,15 @@
 
 #include "vxproto/wire_time.h"
 
-const QString kNoteColumns =
-    QStringLiteral("rowid, groupUid, id, pid, uid, puid, cts, mts, owner, type, attr, content, extra");
+// The row's down links come along as one text in the form linksFromDbStr reads (the separators
+// are this program's constants, not input), so a list of rows costs one statement. A link
+// without attribute text keeps its place with an empty one.
+const QString kNoteColumns = QStringLiteral(
+    "rowid, groupUid, id, pid, uid, puid, cts, mts, owner, type, attr, content, extra, "
+    "(SELECT group_concat(l.targetGroupUid || '\"\"F' || l.targetId || '\"\"F' || l.targetDtype || '\"\"F' "
+    "|| "
+    "l.lType || '\"\"F' || ifnull(l.attr, ''), '\"\"R') FROM comLink l "
+    "WHERE l.ownerGroupUid = knowItem.groupUid AND l.ownerId = knowItem.id) AS downLinks");
 
 namespace {
 
@@ -35,6 +42,7 @@ RecordNote noteRowRecord(const SqlRow &row) {
   r.attr = textOf(row.value("attr"));
   r.content = textOf(row.value("content"));
   r.extra = textOf(row.value("extra"));
+  r.downLinks = textOf(row.value("downLinks"));
   return r;
 }
 

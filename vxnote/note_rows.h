@@ -10,7 +10,7 @@
 #include "codb/co_sqlite.h"
 #include "vxproto/records.h"
 
-/// A row of "knowItem" read into a record (links not included).
+/// A row of "knowItem" read into a record, with its down links' text.
 RecordNote noteRowRecord(const SqlRow &row);
 /// The columns `noteRowRecord` reads, for a SELECT.
 extern const QString kNoteColumns;

@@ -73,7 +73,7 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
   co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
     NoteItem::List candidates;
     for (RecordNote &r : noteRowSearchFull(txn, text))
-      candidates.push_back(Note::g()->itemFromRecord(txn, std::move(r)));
+      candidates.push_back(Note::g()->itemFromRecord(std::move(r)));
     const QString lower = text.toLower();
     std::stable_partition(candidates.begin(), candidates.end(),
                           [&](const NoteItem::Ptr &i) { return i->getName().toLower().contains(lower); });

@@ -48,6 +48,10 @@ TEST_F(NoteSyncTest, PulledAdditionJoinsItsLoadedParentAndKeepsLinksOutOfTheAttr
   EXPECT_EQ(names(*pkg).last(), "pulled");
   EXPECT_EQ(rowCount("id = 10500"), 1);
   EXPECT_FALSE(history().join(";").contains("10500"));  // nothing to send back
+  // Read again from its row, the item has its link (a tag link carries no attribute text).
+  root().idMap.erase(10500);
+  NoteItem::Ptr again = txn([&](Txn t) { return note->load(t, 0, 10500); });
+  EXPECT_NE(again->itemLink.getSafe(LinkType::t, 0, 42), nullptr);
 }
 
 TEST_F(NoteSyncTest, AnOrphanWaitsForItsParent) {
