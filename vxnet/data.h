@@ -5,10 +5,13 @@
 #include "cobase/cl.h"
 #include "vxnet/group.h"
 #include "vxnet/sync_kind.h"
+#include "vxproto/msg_account.h"
 #include "vxstore/records.h"
 
 #include <memory>
 #include <vector>
+
+class Net;
 
 class Data {
  public:
@@ -34,6 +37,19 @@ class Data {
   /// synchronisation. An unknown group is ignored.
   void localChanged(qint64 groupUid, const DataType &type, qint64 itemId);
 
+  /// Runs the postponed tasks of every group, pass after pass, until a pass runs none. A task
+  /// waiting for a parent that is itself waiting, or for an unknown group, stays; one whose item
+  /// is gone is logged and dropped.
+  QCoro::Task<> syncPending();
+  /// Signs in with the stored cookie: keeps the server's uid and "h_dbTs" and the developer
+  /// configuration's test-device flag. Refusals and failures reach the caller.
+  QCoro::Task<ResLoginCookie> cookieLogin(QString email, QString cookie);
+  /// Makes the group data the owner of the notice "roomDataNoti" and of the keep-alive's
+  /// synchronisation on `net`.
+  void notiInit(Net &net);
+  /// How long a "roomDataNoti" waits between looks at a running synchronisation.
+  static constexpr int kSyncWaitMs = 100;
+
   /// Postpones a pulled item until its parent is attached.
   void pendingAdd(RecordPending task) { pending_.push_back(std::move(task)); }
   const std::vector<RecordPending> &pending() const { return pending_; }
@@ -49,6 +65,8 @@ class Data {
   const ClLogger logger{QStringLiteral("data")};
 
  private:
+  // Expires with this instance: a notice handler waiting on a timer checks it before it goes on.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   DataKinds kinds_;
   std::unique_ptr<Group> perGroup_;
   std::vector<std::unique_ptr<Group>> shared_;

@@ -9,8 +9,9 @@
 
 namespace {
 
-// Runs a task that nobody awaits; its failure is logged, never lost.
-QCoro::Task<> detached(const ClLogger &logger, QString what, std::function<QCoro::Task<>()> work) {
+// Runs a task that nobody awaits; its failure is logged, never lost. The logger is a copy: the
+// connection may be gone when the task ends.
+QCoro::Task<> detached(ClLogger logger, QString what, std::function<QCoro::Task<>()> work) {
   try {
     co_await work();
   } catch (const std::exception &e) {
