@@ -15,6 +15,7 @@ class FlakyNet : public Net {
     int skip = 0;               // posts of that type that still go through first
     bool afterServer = false;   // the server handles it; only the reply is lost
     std::optional<Json> reply;  // instead of losing it, this reply comes back unsent
+    int httpStatus = 0;         // instead of losing it, the server fails with this status
   };
   std::optional<Loss> loss;
   QStringList posted;                                   // the types of every post, in order
@@ -26,7 +27,9 @@ class FlakyNet : public Net {
     const bool lose = loss && loss->type == type && loss->skip-- == 0;
     const bool afterServer = lose && loss->afterServer;
     std::optional<Json> fake = lose ? loss->reply : std::nullopt;
+    const int status = lose ? loss->httpStatus : 0;
     if (lose) loss.reset();
+    if (status) throw HttpError(status, QStringLiteral("server error"));
     if (beforePost) beforePost(type);
     if (fake) co_return *fake;
     if (lose && !afterServer) throw std::runtime_error("test: the connection dropped");
@@ -133,6 +136,11 @@ class SyncTest : public NetTest {
     drop();
     qputenv("LOCALAPPDATA", tmp.filePath(device).toUtf8());
     start();
+    if (db->dbName() != "auto") {  // the database of the server the probe will choose
+      setting->cfgInit().serverName = "auto";
+      runTask(setting->cfgInitSave());
+      start();
+    }
     data = std::make_unique<Data>();
     flaky = new FlakyNet();
     net.reset(flaky);

@@ -57,9 +57,9 @@ class TestNotes : public SyncKind {
     note->groupUid = groupUid;
     note->id = id;
     note->uid = rows[0].value("uid").toString();
-    note->name = QString::fromStdString(Json::parse(rows[0].value("attr").toString().toStdString())["name"]);
-    note->text =
-        QString::fromStdString(Json::parse(rows[0].value("content").toString().toStdString())["text"]);
+    // Items of other devices' note stores carry other keys.
+    note->name = textIn(rows[0].value("attr").toString(), "name");
+    note->text = textIn(rows[0].value("content").toString(), "text");
     return note;
   }
   /// name -> text of every note of the group.
@@ -162,6 +162,11 @@ class TestNotes : public SyncKind {
   }
 
  private:
+  static QString textIn(const QString &jsonText, const char *key) {
+    const Json map = Json::parse(jsonText.toStdString(), nullptr, false);
+    const Json v = map.is_object() ? map.value(key, Json()) : Json();
+    return v.is_string() ? QString::fromStdString(v.get<std::string>()) : QString();
+  }
   static QString uidOf(Txn txn, qint64 groupUid, qint64 id) {
     const QList<SqlRow> rows =
         txn.query("SELECT uid FROM knowItem WHERE groupUid = ? AND id = ?", {groupUid, id});
