@@ -87,7 +87,9 @@ QCoro::Task<> Data::groupListSyncTxn() {
     for (SyncKind *kind : std::vector<SyncKind *>(kinds_.all())) kind->groupDropped(gone);
   }
   logger.w(QStringLiteral("  after : %1").arg(shared_.size()));
-  for (qint64 gid : co_await db->historyGidsTxn())
+  // Awaited on a line of its own: g++ 12 mishandles co_await inside a condition or a range.
+  const QList<qint64> withChanges = co_await db->historyGidsTxn();
+  for (qint64 gid : withChanges)
     if (Group *g = groupGetSafe(gid)) g->needsSync = true;
   for (Group *g : allGroups()) {
     if (g->record.syncId >= g->serverSyncId && !g->needsSync) continue;
@@ -126,7 +128,8 @@ QCoro::Task<Data::LoginResult> Data::loginStep() {
     co_await logoutClear();
     co_return LoginResult::refused;
   }
-  if (co_await Db::g()->checkDbResyncTxn(dbTsServer)) co_return LoginResult::resync;
+  const bool cleared = co_await Db::g()->checkDbResyncTxn(dbTsServer);
+  if (cleared) co_return LoginResult::resync;
   try {
     co_await groupListSyncTxn();
   } catch (const std::exception &e) {

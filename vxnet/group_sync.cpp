@@ -150,7 +150,8 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
               .arg(localAct)
               .arg(uid())
               .arg(item.h_dataId));
-      if (std::shared_ptr<DataItem> stored = co_await kind->loadSafe(txn, uid(), item.h_dataId)) {
+      const std::shared_ptr<DataItem> stored = co_await kind->loadSafe(txn, uid(), item.h_dataId);
+      if (stored) {
         co_await kind->keepDeletedLocal(txn, uid(), *stored);
         db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
         db->historyAdd(txn, item.d_type, history, item.h_dataId, local->uid, HistoryAct::ad);
@@ -214,7 +215,8 @@ QCoro::Task<> Group::syncLocal() {
   int retries = 0;
   while (!queue.empty()) {
     const RecordHistory entry = queue.front();
-    if (co_await pushOne(entry, queue)) {
+    const bool pushed = co_await pushOne(entry, queue);
+    if (pushed) {
       retries = 0;
       continue;
     }

@@ -127,7 +127,8 @@ void Net::doTimer() {
 QCoro::Task<> Net::reinit() {
   isNetInit = true;
   co_await wsClose();
-  if (!co_await connectLoop()) co_return;
+  const bool connectedAgain = co_await connectLoop();
+  if (!connectedAgain) co_return;
   if (onReinit)
     co_await onReinit();
   else

@@ -15,10 +15,10 @@ struct TestNote : DataItem {
   QString text;
   QString getName() const override { return name; }
   QCoro::Task<> onUpdate(bool fromServer, HistoryAct) override {
-    attachedFromServer += fromServer;
+    if (fromServer) attachedFromServer.push_back(name);
     co_return;
   }
-  static inline int attachedFromServer = 0;
+  static inline QStringList attachedFromServer;  // names, in the order attached
 };
 
 class TestNotes : public SyncKind {
