@@ -120,7 +120,8 @@ QCoro::Task<ResLoginCookie> Data::cookieLogin(QString email, QString cookie) {
   CmdLoginCookie cmd;
   cmd.email = email;
   cmd.cookie = cookie;
-  const ResLoginCookie res = ResLoginCookie::fromJson(co_await Net::g()->sendCmd(cmd));
+  const Json reply = co_await Net::g()->sendCmd(cmd);
+  const ResLoginCookie res = ResLoginCookie::fromJson(reply);
   uid = res.uid;
   dbTsServer = res.h_dbTs;
   Setting *setting = Setting::g();

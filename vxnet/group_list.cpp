@@ -11,7 +11,8 @@
 
 QCoro::Task<> Data::groupListSyncTxn() {
   CmdGroupReq cmd;
-  const ResGroupReq list = ResGroupReq::fromJson(co_await Net::g()->sendCmd(cmd));
+  const Json reply = co_await Net::g()->sendCmd(cmd);
+  const ResGroupReq list = ResGroupReq::fromJson(reply);
   Db *db = Db::g();
   // Memory follows the transaction only once it has committed.
   std::vector<std::unique_ptr<Group>> added;
