@@ -107,13 +107,13 @@ void BM_PushQueuedChanges(benchmark::State &state) {
   LocalServer server;
   qint64 longest = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     QTemporaryDir folder;
     Device a(folder.path(), server.base, freshEmail(), true);
     a.addNotes(int(state.range(0)));
-    state.ResumeTiming();
+    QElapsedTimer run;
+    run.start();
     longest = std::max(longest, a.syncWithSaves());
-    state.PauseTiming();
+    state.SetIterationTime(double(run.nsecsElapsed()) / 1e9);
   }
   state.counters["longestSaveWaitMs"] = double(longest);
   state.SetComplexityN(state.range(0));
@@ -124,7 +124,6 @@ void BM_PullItems(benchmark::State &state) {
   LocalServer server;
   qint64 longest = 0;
   for (auto _ : state) {
-    state.PauseTiming();
     const QString email = freshEmail();
     {
       QTemporaryDir folder;
@@ -134,9 +133,10 @@ void BM_PullItems(benchmark::State &state) {
     }
     QTemporaryDir folder;
     Device b(folder.path(), server.base, email, false);
-    state.ResumeTiming();
+    QElapsedTimer run;
+    run.start();
     longest = std::max(longest, b.syncWithSaves());
-    state.PauseTiming();
+    state.SetIterationTime(double(run.nsecsElapsed()) / 1e9);
   }
   state.counters["longestSaveWaitMs"] = double(longest);
   state.SetComplexityN(state.range(0));
@@ -150,4 +150,4 @@ BENCHMARK(BM_PushQueuedChanges)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Complexity();
-BENCHMARK(BM_PullItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+BENCHMARK(BM_PullItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Complexity();
