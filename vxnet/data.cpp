@@ -17,6 +17,11 @@ Data::Data() {
 }
 
 Data::~Data() {
+  // The connection may outlive the group data: it must not call into it any more.
+  if (Net *net = Net::g(); net && notiNet_ == net) {
+    net->notiUnreg(QStringLiteral("roomDataNoti"));
+    net->onKeepAlive = nullptr;
+  }
   if (slot == this) slot = nullptr;
 }
 
@@ -141,6 +146,7 @@ QCoro::Task<ResLoginCookie> Data::cookieLogin(QString email, QString cookie) {
 }
 
 void Data::notiInit(Net &net) {
+  notiNet_ = &net;
   std::weak_ptr<const bool> alive = alive_;
   net.notiReg(QStringLiteral("roomDataNoti"), [this, alive](const Json &notice) -> QCoro::Task<> {
     const NotiGroupData noti = NotiGroupData::fromJson(notice);

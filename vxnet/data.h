@@ -89,6 +89,7 @@ class Data {
  private:
   // Expires with this instance: a notice handler waiting on a timer checks it before it goes on.
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
+  Net *notiNet_ = nullptr;  // the connection whose notices this instance owns
   DataKinds kinds_;
   std::unique_ptr<Group> perGroup_;
   std::vector<std::unique_ptr<Group>> shared_;
