@@ -152,7 +152,8 @@ QCoro::Task<ResFileUpload> Net::doFileUpload(FileGroupType grpT, qint64 groupUid
   cmd.grpT = grpT;
   cmd.w = w;
   cmd.h = h;
-  const ResFileUpload res = ResFileUpload::fromJson(co_await sendCmd(cmd));
+  const Json reply = co_await sendCmd(cmd);
+  const ResFileUpload res = ResFileUpload::fromJson(reply);
   if (res.method == QLatin1String("https")) co_await uploadFile(res.url, QStringLiteral("binaryFile"), path);
   co_return res;
 }
