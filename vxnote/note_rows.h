@@ -1,7 +1,6 @@
 #pragma once
-// The note model's rows: the table "knowItem", the alarm rows of "workAlarm" and the id
-// replacements in "comCollect". Every function runs its statements on the transaction it is
-// handed; every value is bound.
+// The note model's rows: the table "knowItem" and the id replacements in "comCollect". Every function runs
+// its statements on the transaction it is handed; every value is bound.
 #include <QDateTime>
 #include <QList>
 #include <optional>
@@ -56,16 +55,3 @@ constexpr int kNotePageRows = 100;
 QList<RecordNote> noteRowSearchFull(Txn txn, const QString &text);
 /// The ids of the group's items that link to the tag.
 QList<qint64> noteRowTagOwners(Txn txn, qint64 groupUid, qint64 tagGroupUid, qint64 tagId);
-
-/// One row of "workAlarm".
-struct RecordAlarm {
-  QString groupId;  // the note's gsId
-  qint64 id = 0;
-  QString type;
-  QDateTime at;
-  Json attr = Json::object();  // {"name", "week", "lineUid"}
-};
-QList<RecordAlarm> alarmRows(Txn txn, const QString &gsId);
-void alarmRowAdd(Txn txn, const RecordAlarm &alarm);
-void alarmRowUpdate(Txn txn, const RecordAlarm &alarm);
-void alarmRowDel(Txn txn, const QString &gsId, qint64 id);

@@ -1,6 +1,7 @@
 // What every stored change of a note item ends in, and the small record updates around a save.
 #include "cobase/ml.h"
 #include "vxdoc/line_items.h"
+#include "vxnet/record_alarm.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -71,17 +72,6 @@ QCoro::Task<> NoteItem::onUpdate(Txn txn, bool fromServer, HistoryAct act) {
   if (act != HistoryAct::dt) co_await displayInit(txn);
 }
 
-namespace {
-
-RecordAlarm alarmRow(const QString &gsId, const LineItemAlarm &alarm, std::optional<qint64> lineUid) {
-  RecordAlarm r{gsId, alarm.id, QString::fromStdString(alarm.mode), alarm.at,
-                Json{{"name", alarm.name.toStdString()}, {"week", alarm.week.week}}};
-  if (lineUid) r.attr["lineUid"] = *lineUid;
-  return r;
-}
-
-}  // namespace
-
 // The alarm rows of the note follow its alarm items: rows of alarms that are gone are deleted
 // (all of them when none is left, or the note is deleted), so a removed alarm never fires.
 QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
@@ -105,20 +95,20 @@ QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
       return true;
     });
   const QString gs = gsId();
-  const QList<RecordAlarm> rows = alarmRows(txn, gs);
+  const QList<RecordAlarm> rows = alarmGet(txn, gs);
   if (rows.isEmpty() && alarms.empty()) co_return;
   for (const RecordAlarm &row : rows)
     if (std::none_of(alarms.begin(), alarms.end(), [&](const auto &a) { return a.first.id == row.id; }))
-      alarmRowDel(txn, gs, row.id);
+      alarmDel(txn, gs, row.id);
   for (const auto &[alarm, lineUid] : alarms) {
-    const RecordAlarm want = alarmRow(gs, alarm, lineUid);
+    const RecordAlarm want = RecordAlarm::fromAlarm(gs, alarm, lineUid);
     auto row = std::find_if(rows.begin(), rows.end(), [&](const RecordAlarm &r) { return r.id == alarm.id; });
     if (row == rows.end())
-      alarmRowAdd(txn, want);
+      alarmAdd(txn, gs, alarm, lineUid);
     else if (row->at != want.at || row->at.timeSpec() != want.at.timeSpec() ||
              row->attr.value("name", Json()) != want.attr.at("name") ||
              row->attr.value("week", Json()) != want.attr.at("week"))
-      alarmRowUpdate(txn, want);
+      alarmUpdate(txn, want);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "vxnote/note_tree.h"
 #include "note_fixture.h"
+#include "vxnet/record_alarm.h"
 
 namespace {
 
@@ -246,6 +247,15 @@ TEST_F(NoteTreeTest, DeletionGoesDeepestFirstAndQueuesServerIdsOnly) {
   EXPECT_EQ(root().registered(f->rec.id), nullptr);
 }
 
+// A row of an alarm the note does not hold (plain code: brace lists stay out of coroutines).
+void addAlarm3(Txn t, const QString &gsId) {
+  LineItemAlarm stray;
+  stray.id = 3;
+  stray.name = "C";
+  stray.at = QDateTime(QDate(2024, 3, 8), QTime(9, 0));
+  alarmAdd(t, gsId, stray);
+}
+
 TEST_F(NoteTreeTest, AlarmRowsFollowTheAlarmItemsOfTheNote) {
   NoteItem::Ptr n = add(root().note, "n");
   auto alarm = [](int id, const char *name, const char *at, const char *mode = "onetime") {
@@ -261,7 +271,7 @@ TEST_F(NoteTreeTest, AlarmRowsFollowTheAlarmItemsOfTheNote) {
   auto rows = [&] {
     QStringList out;
     for (const RecordAlarm &a :
-         txn([&](Txn t) -> QCoro::Task<QList<RecordAlarm>> { co_return alarmRows(t, n->gsId()); }))
+         txn([&](Txn t) -> QCoro::Task<QList<RecordAlarm>> { co_return alarmGet(t, n->gsId()); }))
       out << QStringLiteral("%1 %2 %3")
                  .arg(a.id)
                  .arg(QString::fromStdString(a.attr["name"].get<std::string>()), a.type);
@@ -271,8 +281,7 @@ TEST_F(NoteTreeTest, AlarmRowsFollowTheAlarmItemsOfTheNote) {
   save(Json::array({alarm(1, "A", "2024-03-06T09:00:00.000")}),
        Json::array({alarm(2, "B", "2024-03-07T09:00:00.000")}));
   txn([&](Txn t) -> QCoro::Task<> {
-    alarmRowAdd(t, RecordAlarm{n->gsId(), 3, "onetime", QDateTime(QDate(2024, 3, 8), QTime(9, 0)),
-                               Json{{"name", "C"}, {"week", 0}}});
+    addAlarm3(t, n->gsId());
     co_return;
   });
   save(Json::array({alarm(1, "A", "2024-03-06T09:00:00.000", "week")}),
