@@ -57,7 +57,7 @@ class FakeEnv : public NoteEnv {
   void pendingAdd(const RecordPending &task) override { pending.push_back(task); }
   bool firstSync() const override { return isFirstSync; }
   bool rootsInitialised() const override { return isInitialised; }
-  QCoro::Task<> syncGroup(Txn, qint64) override {
+  QCoro::Task<> syncGroup(qint64) override {
     ++syncs;
     co_return;
   }

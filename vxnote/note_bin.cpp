@@ -100,10 +100,8 @@ QCoro::Task<bool> NoteItem::archiveToggle() {
   else
     flagRemove();
   Ptr keep = self();
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
-    co_await keep->doUpdate(txn);
-    co_await Note::g()->env().syncGroup(txn, keep->rec.groupUid);
-  });
+  co_await Db::g()->trans([&](Txn txn) { return keep->doUpdate(txn); });
+  co_await Note::g()->env().syncGroup(keep->rec.groupUid);
   co_return now;
 }
 

@@ -41,8 +41,9 @@ class NoteEnv {
   virtual bool firstSync() const = 0;
   /// Every group root has run its `initBase`.
   virtual bool rootsInitialised() const = 0;
-  /// Synchronises the group inside `txn`.
-  virtual QCoro::Task<> syncGroup(Txn txn, qint64 groupUid) = 0;
+  /// Synchronises the group. It opens its own short transactions: the caller holds none, and
+  /// so runs it after the transaction of the change it follows has committed.
+  virtual QCoro::Task<> syncGroup(qint64 groupUid) = 0;
 
   // ---- user ----
   virtual qint64 meUid() const = 0;

@@ -181,24 +181,26 @@ QCoro::Task<> NoteHelper::memoQueryTags() {
 }
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::memoTagCreate(QString name) {
-  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr tag =
+  NoteItem::Ptr tag = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr made =
         co_await personal().memoTag->noteAdd(txn, NoteType::kn, NoteClass::mt, name, Json::object());
-    co_await tag->doAdd(txn);
-    co_await Note::g()->env().syncGroup(txn, 0);
-    co_return tag;
+    co_await made->doAdd(txn);
+    co_return made;
   });
+  co_await Note::g()->env().syncGroup(0);
+  co_return tag;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::lineTagCreate(QString name, QString description) {
-  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr tag =
+  NoteItem::Ptr tag = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr made =
         co_await personal().memoLineTag->noteAdd(txn, NoteType::kn, NoteClass::mlt, name, Json::object());
-    tag->attrSetStr(FieldDefStr::dsc, description);
-    co_await tag->doAdd(txn);
-    co_await Note::g()->env().syncGroup(txn, 0);
-    co_return tag;
+    made->attrSetStr(FieldDefStr::dsc, description);
+    co_await made->doAdd(txn);
+    co_return made;
   });
+  co_await Note::g()->env().syncGroup(0);
+  co_return tag;
 }
 
 QCoro::Task<NoteItem::List> NoteHelper::dailyMemoGet(int count) {

@@ -62,7 +62,7 @@ class NoteHelper {
   void memoFilterList();
   /// Opens its own transaction.
   QCoro::Task<> memoQueryTags();
-  /// Open their own transaction and synchronise the personal group in it.
+  /// Open their own transaction, then synchronise the personal group.
   QCoro::Task<NoteItem::Ptr> memoTagCreate(QString name);
   QCoro::Task<NoteItem::Ptr> lineTagCreate(QString name, QString description);
   /// Opens its own transaction.

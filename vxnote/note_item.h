@@ -127,7 +127,7 @@ class NoteItem : public ComNoteItem, public std::enable_shared_from_this<NoteIte
   QCoro::Task<> changeBinItem(Txn txn, bool flag);
   QCoro::Task<> doDelete(Txn txn);
   QCoro::Task<> dataDelete(Txn txn, bool isDelParent, bool leaveHis = true);
-  /// Opens its own transaction and synchronises the group in it.
+  /// Saves in a transaction of its own, then synchronises the group.
   QCoro::Task<bool> archiveToggle();
   QCoro::Task<> checkMyShareNote(Txn txn);
 

@@ -1,8 +1,10 @@
 #include "vxnote/note_net_env.h"
 
 #include "cobase/coHttp.h"
+#include "vxnet/config.h"
 #include "vxnet/data.h"
 #include "vxnet/net.h"
+#include "vxnet/user.h"
 #include "vxnote/note.h"
 #include "vxnote/note_root.h"
 
@@ -65,16 +67,18 @@ bool NoteNetEnv::rootsInitialised() const {
   return initialised;
 }
 
-QCoro::Task<> NoteNetEnv::syncGroup(Txn txn, qint64 groupUid) {
-  if (!onSyncGroup) throw std::runtime_error("no group synchronisation installed");
-  co_await onSyncGroup(txn, groupUid);
+QCoro::Task<> NoteNetEnv::syncGroup(qint64 groupUid) {
+  co_await group(groupUid).syncAll();
 }
 
 qint64 NoteNetEnv::meUid() const {
-  return data().uid;
+  const User *user = User::g();
+  return user ? user->me.uid : data().uid;
 }
+
 QString NoteNetEnv::meEmail() const {
-  return onMeEmail ? onMeEmail() : QString();
+  const User *user = User::g();
+  return user ? user->me.email : QString();
 }
 
 bool NoteNetEnv::connected() const {
@@ -99,14 +103,23 @@ QCoro::Task<> NoteNetEnv::download(QString url, QString path) {
   co_await httpDownload(url, path);
 }
 
+namespace {
+
+Config &config() {
+  Config *c = Config::g();
+  if (!c) throw std::runtime_error("no synchronised configuration");
+  return *c;
+}
+
+}  // namespace
+
 QCoro::Task<Json> NoteNetEnv::sconfigLoad(Txn txn, QString name, Json fallback) {
-  if (!onConfigLoad) throw std::runtime_error("no synchronised configuration installed");
-  co_return co_await onConfigLoad(txn, name, fallback);
+  co_return config().sconfigLoad(txn, name, fallback);
 }
 
 QCoro::Task<> NoteNetEnv::sconfigSave(Txn txn, QString name, Json map) {
-  if (!onConfigSave) throw std::runtime_error("no synchronised configuration installed");
-  co_await onConfigSave(txn, name, map);
+  config().sconfigSave(txn, name, map);
+  co_return;
 }
 
 QCoro::Task<std::shared_ptr<NoteItem>> NoteNetEnv::tagGetSystem(Txn txn, bool safe) {

@@ -1,8 +1,8 @@
 #pragma once
-// The note model's `NoteEnv` over the running network client: the groups of `Data`, the
-// server of `Net`, and the roots of the note trees, one per known group. What the client does
-// not hold itself (the synchronised configuration, the user's e-mail, the group
-// synchronisation, dialogs) comes through the hooks the application core sets.
+// The note model's `NoteEnv` over the running network client: the groups of `Data` and their
+// synchroniser, the server of `Net`, the signed-in `User`, the synchronised `Config`, and the
+// roots of the note trees, one per known group. Dialogs come through the hook the application
+// core sets.
 #include <map>
 
 #include "vxnote/note_env.h"
@@ -11,11 +11,7 @@ class Group;
 
 class NoteNetEnv : public NoteEnv {
  public:
-  std::function<QCoro::Task<Json>(Txn, QString, Json)> onConfigLoad;
-  std::function<QCoro::Task<>(Txn, QString, Json)> onConfigSave;
-  std::function<QCoro::Task<>(Txn, qint64)> onSyncGroup;
   std::function<void(const QString &, const QString &)> onInformation;
-  std::function<QString()> onMeEmail;
 
   NoteRoot *root(qint64 groupUid) override;
   NoteRoot &rootAdd(qint64 groupUid) override;
@@ -28,7 +24,7 @@ class NoteNetEnv : public NoteEnv {
   void pendingAdd(const RecordPending &task) override;
   bool firstSync() const override;
   bool rootsInitialised() const override;
-  QCoro::Task<> syncGroup(Txn txn, qint64 groupUid) override;
+  QCoro::Task<> syncGroup(qint64 groupUid) override;
   qint64 meUid() const override;
   QString meEmail() const override;
   bool connected() const override;

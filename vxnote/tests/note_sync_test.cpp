@@ -307,3 +307,25 @@ TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
 }
 
 }  // namespace
+
+#include "vxnet/data.h"
+#include "vxnote/note_net_env.h"
+
+namespace {
+
+TEST(NoteNetEnv, TheStoreRegistersAsTheNoteKindAndKeepsOneRootPerGroup) {
+  Data data;
+  NoteNetEnv env;
+  {
+    Note store(env);
+    EXPECT_EQ(Data::getMng(DataType::ki), &store);
+    NoteRoot &root = env.rootAdd(12);
+    EXPECT_EQ(&env.rootAdd(12), &root);
+    EXPECT_EQ(env.root(12)->groupUid(), 12);
+    store.groupDropped(12);
+    EXPECT_EQ(env.root(12), nullptr);
+  }
+  EXPECT_EQ(Data::getMng(DataType::ki), nullptr);
+}
+
+}  // namespace
