@@ -4,8 +4,9 @@
 
 #include "vxdoc/stored/json_parse.h"
 
-std::function<QCoro::Task<ComNoteItem::Children>(qint64, qint64, ComNoteItem *)> ComNoteItem::ifChildLoad;
-std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString)> ComNoteItem::ifLoadSafeByStrId;
+std::function<QCoro::Task<ComNoteItem::Children>(Txn, qint64, qint64, ComNoteItem *)>
+    ComNoteItem::ifChildLoad;
+std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(Txn, QString)> ComNoteItem::ifLoadSafeByStrId;
 
 namespace {
 
@@ -24,25 +25,37 @@ Json objectOf(const QString &text, const char *what) {
 
 // ---- identity and names ----
 
-QString ComNoteItem::strId() const { return QString::number(rec.groupUid) + '.' + QString::number(rec.id); }
+QString ComNoteItem::strId() const {
+  return QString::number(rec.groupUid) + '.' + QString::number(rec.id);
+}
 
-QString ComNoteItem::gsId() const { return "u." + strId(); }
+QString ComNoteItem::gsId() const {
+  return "u." + strId();
+}
 
 FileGroupType ComNoteItem::fType() const {
   return rec.groupUid != 0 ? FileGroupType::group : FileGroupType::user;
 }
 
-QString ComNoteItem::getName() const { return attrGetStr(FieldDefStr::name).value_or(QString()); }
+QString ComNoteItem::getName() const {
+  return attrGetStr(FieldDefStr::name).value_or(QString());
+}
 
-bool ComNoteItem::memoIsPackage() const { return rec.ktype == NoteType::kg && getName() == u"memo"; }
+bool ComNoteItem::memoIsPackage() const {
+  return rec.ktype == NoteType::kg && getName() == u"memo";
+}
 
-bool ComNoteItem::dayDataIsPackage() const { return rec.ktype == NoteType::kg && getName() == u"dayData"; }
+bool ComNoteItem::dayDataIsPackage() const {
+  return rec.ktype == NoteType::kg && getName() == u"dayData";
+}
 
 bool ComNoteItem::noteIsPackage() const {
   return rec.ktype == NoteType::kg && (getName() == u"know" || getName() == u"note");
 }
 
-bool ComNoteItem::noteIsGroup() const { return attrGetBool(FieldDefBool::grp); }
+bool ComNoteItem::noteIsGroup() const {
+  return attrGetBool(FieldDefBool::grp);
+}
 
 // ---- flags and tags ----
 
@@ -88,7 +101,9 @@ bool ComNoteItem::flagTagHas(const QString &id) const {
   return false;
 }
 
-void ComNoteItem::flagTagAdd(const QString &id) { flagTagGet(true)->push_back(id.toStdString()); }
+void ComNoteItem::flagTagAdd(const QString &id) {
+  flagTagGet(true)->push_back(id.toStdString());
+}
 
 int ComNoteItem::flagTagRemove(const QString &id) {
   Json *tags = flagTagGet(false);
@@ -104,7 +119,7 @@ int ComNoteItem::flagTagRemove(const QString &id) {
   return -1;
 }
 
-QCoro::Task<std::optional<QString>> ComNoteItem::flagTagGetString() {
+QCoro::Task<std::optional<QString>> ComNoteItem::flagTagGetString(Txn txn) {
   const Json *tags = flagTagGet(false);
   if (!tags) co_return QString();
   if (!ifLoadSafeByStrId) throw std::logic_error("no item loader installed");
@@ -112,7 +127,8 @@ QCoro::Task<std::optional<QString>> ComNoteItem::flagTagGetString() {
   QString out;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!ids[i].is_string()) co_return std::nullopt;
-    std::shared_ptr<ComNoteItem> tag = co_await ifLoadSafeByStrId(QString::fromStdString(ids[i].get<std::string>()));
+    std::shared_ptr<ComNoteItem> tag =
+        co_await ifLoadSafeByStrId(txn, QString::fromStdString(ids[i].get<std::string>()));
     if (!tag) co_return std::nullopt;
     if (i > 0) out += ", ";
     out += tag->getName();
@@ -151,7 +167,9 @@ void ComNoteItem::extraSetStr(const ExtraType &key, const QString &value) {
   (*extra)[key.key] = value.toStdString();
 }
 
-bool ComNoteItem::extraRemove(const ExtraType &key) { return extra && extra->erase(key.key) > 0; }
+bool ComNoteItem::extraRemove(const ExtraType &key) {
+  return extra && extra->erase(key.key) > 0;
+}
 
 // ---- record and JSON ----
 
@@ -194,15 +212,16 @@ QString ComNoteItem::jsonGet() {
 
 // ---- children ----
 
-QCoro::Task<> ComNoteItem::childLoad(bool isForce) {
+QCoro::Task<> ComNoteItem::childLoad(Txn txn, bool isForce) {
   if (children && !isForce) co_return;
   if (!ifChildLoad) throw std::logic_error("no child loader installed");
-  children = co_await ifChildLoad(rec.groupUid, rec.id, this);
+  children = co_await ifChildLoad(txn, rec.groupUid, rec.id, this);
 }
 
 bool ComNoteItem::childRemove(const ComNoteItem *item) {
   if (!children) return false;
-  auto it = std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
+  auto it =
+      std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
   if (it == children->end()) return false;
   children->erase(it);
   return true;
@@ -228,8 +247,8 @@ std::optional<QString> ComNoteItem::uniqueueGet() const {
   return unique->isEmpty() ? getName() : *unique;
 }
 
-QCoro::Task<std::shared_ptr<ComNoteItem>> ComNoteItem::uniqueuChildGet(QString key) {
-  co_await childLoad(true);
+QCoro::Task<std::shared_ptr<ComNoteItem>> ComNoteItem::uniqueuChildGet(Txn txn, QString key) {
+  co_await childLoad(txn, true);
   for (const auto &c : *children)
     if (c->uniqueueGet() == key) co_return c;
   co_return std::shared_ptr<ComNoteItem>();

@@ -23,9 +23,11 @@
 class ComNoteItem : public DataItem {
  public:
   using Children = std::vector<std::shared_ptr<ComNoteItem>>;
-  // Installed once by the note store before any item is used.
-  static std::function<QCoro::Task<Children>(qint64 groupUid, qint64 id, ComNoteItem *item)> ifChildLoad;
-  static std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString strId)> ifLoadSafeByStrId;
+  // Installed once by the note store before any item is used; both read on the transaction they
+  // are handed.
+  static std::function<QCoro::Task<Children>(Txn txn, qint64 groupUid, qint64 id, ComNoteItem *item)>
+      ifChildLoad;
+  static std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(Txn txn, QString strId)> ifLoadSafeByStrId;
 
   explicit ComNoteItem(RecordNote record) : rec(std::move(record)) {}
 
@@ -69,7 +71,7 @@ class ComNoteItem : public DataItem {
   void flagTagAdd(const QString &id);
   int flagTagRemove(const QString &id);  // the former index, or -1
   // The tag items' names joined by ", "; none as soon as one tag item cannot be loaded.
-  QCoro::Task<std::optional<QString>> flagTagGetString();
+  QCoro::Task<std::optional<QString>> flagTagGetString(Txn txn);
 
   // ---- extra map ----
   qint64 extraGetIntSafe(const ExtraType &key, qint64 fallback) const;
@@ -118,12 +120,12 @@ class ComNoteItem : public DataItem {
   virtual void encDecrypt();
 
   // ---- children ----
-  virtual QCoro::Task<> childLoad(bool isForce = false);
+  virtual QCoro::Task<> childLoad(Txn txn, bool isForce = false);
   bool childRemove(const ComNoteItem *item);
   ComNoteItem *childGetByNameSafe(const QString &name) const;
   ComNoteItem *childGetByTypeNameSafe(const NoteType &kind, const QString &name) const;
   std::optional<QString> uniqueueGet() const;
-  QCoro::Task<std::shared_ptr<ComNoteItem>> uniqueuChildGet(QString key);
+  QCoro::Task<std::shared_ptr<ComNoteItem>> uniqueuChildGet(Txn txn, QString key);
 
  private:
   // "root" for a line tree ("ver" above 2), "lines" for the flat form.

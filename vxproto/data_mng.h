@@ -22,8 +22,8 @@ class DataItem {
   // chat message.
   virtual QString getName() const = 0;
   // Attaches the item to its owner's structures after a change (`fromServer`: the change came
-  // from a pull).
-  virtual QCoro::Task<> onUpdate(bool fromServer, HistoryAct act) = 0;
+  // from a pull), writing on `txn`.
+  virtual QCoro::Task<> onUpdate(Txn txn, bool fromServer, HistoryAct act) = 0;
 };
 
 class DataMng {

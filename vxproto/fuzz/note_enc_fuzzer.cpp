@@ -16,7 +16,7 @@ class FuzzItem : public ComNoteItem {
  public:
   using ComNoteItem::ComNoteItem;
   std::optional<QString> getMl() const override { return std::nullopt; }
-  QCoro::Task<> onUpdate(bool, HistoryAct) override { co_return; }
+  QCoro::Task<> onUpdate(Txn, bool, HistoryAct) override { co_return; }
 };
 
 }  // namespace

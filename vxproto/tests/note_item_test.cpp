@@ -8,6 +8,7 @@
 
 #include <QTemporaryDir>
 
+#include "testing/folder_db.h"
 #include "testing/run_task.h"
 
 namespace {
@@ -17,7 +18,7 @@ class TestItem : public ComNoteItem {
   using ComNoteItem::ComNoteItem;
   std::optional<QString> ml;
   std::optional<QString> getMl() const override { return ml; }
-  QCoro::Task<> onUpdate(bool, HistoryAct) override { co_return; }
+  QCoro::Task<> onUpdate(Txn, bool, HistoryAct) override { co_return; }
 };
 
 RecordNote noteRecord(const char *attr, const char *content, const char *type = "kn") {
@@ -31,6 +32,20 @@ RecordNote noteRecord(const char *attr, const char *content, const char *type = 
   r.content = QString::fromUtf8(content);
   return r;
 }
+
+// A database with nothing in it: the transaction that the hooks are handed.
+struct TxnDb {
+  TxnDb() {
+    db = std::make_unique<FolderDb>(dir.path(), "CREATE TABLE unused (x INTEGER)");
+    runTask(db->initSqlite("srv", false));
+  }
+  template <class Fn>
+  auto run(Fn fn) {
+    return runTask(db->trans([&](Txn txn) { return fn(txn); }));
+  }
+  QTemporaryDir dir;
+  std::unique_ptr<FolderDb> db;
+};
 
 std::shared_ptr<TestItem> loaded(const char *attr, const char *content, const char *type = "kn") {
   auto item = std::make_shared<TestItem>(noteRecord(attr, content, type));
@@ -149,16 +164,19 @@ TEST(ComNoteItem, ArchiveFlagAndTags) {
 
 TEST(ComNoteItem, TagNamesStopAtATagThatCannotBeLoaded) {
   auto item = loaded(R"({"flag":{"class":["0.1","0.2","0.3"]}})", "{}");
-  std::map<QString, std::shared_ptr<ComNoteItem>> tags = {
-      {"0.1", loaded(R"({"name":"work"})", "{}")}, {"0.2", loaded(R"({})", "{}")}, {"0.3", loaded(R"({"name":"home"})", "{}")}};
-  ComNoteItem::ifLoadSafeByStrId = [&tags](QString id) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
+  std::map<QString, std::shared_ptr<ComNoteItem>> tags = {{"0.1", loaded(R"({"name":"work"})", "{}")},
+                                                          {"0.2", loaded(R"({})", "{}")},
+                                                          {"0.3", loaded(R"({"name":"home"})", "{}")}};
+  ComNoteItem::ifLoadSafeByStrId = [&tags](Txn, QString id) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
     auto it = tags.find(id);
     co_return it == tags.end() ? std::shared_ptr<ComNoteItem>() : it->second;
   };
-  EXPECT_EQ(runTask(item->flagTagGetString()), QString("work, , home"));
+  TxnDb db;
+  EXPECT_EQ(db.run([&](Txn txn) { return item->flagTagGetString(txn); }), QString("work, , home"));
   tags.erase("0.2");
-  EXPECT_EQ(runTask(item->flagTagGetString()), std::nullopt);
-  EXPECT_EQ(runTask(loaded("{}", "{}")->flagTagGetString()), QString(""));
+  EXPECT_EQ(db.run([&](Txn txn) { return item->flagTagGetString(txn); }), std::nullopt);
+  auto untagged = loaded("{}", "{}");
+  EXPECT_EQ(db.run([&](Txn txn) { return untagged->flagTagGetString(txn); }), QString(""));
   ComNoteItem::ifLoadSafeByStrId = nullptr;
 }
 
@@ -255,7 +273,9 @@ TEST(ComNoteItem, LineWalkPreviewsAndSearch) {
 }
 
 TEST(ComNoteItem, FlatLinesAndTranslatedText) {
-  auto item = loaded(R"({"ver":2})", R"({"lines":"[{\"u\":1,\"c\":[\"a\"],\"ml\":{\"ko\":[\"가\"]}},{\"u\":2,\"c\":[\"b\"]}]"})");
+  auto item =
+      loaded(R"({"ver":2})",
+             R"({"lines":"[{\"u\":1,\"c\":[\"a\"],\"ml\":{\"ko\":[\"가\"]}},{\"u\":2,\"c\":[\"b\"]}]"})");
   EXPECT_TRUE(item->nodeLines()->is_array());  // the text was decoded and kept
   EXPECT_EQ(item->contentString(std::nullopt), (QStringList{"a", "b"}));
   item->ml = "ko";
@@ -268,8 +288,9 @@ TEST(ComNoteItem, FlatLinesAndTranslatedText) {
 TEST(ComNoteItem, DocMigrationOfOldNotes) {
   // The flat list's first item stands for the root; a line with indent 0 opens a level of its
   // own, a line without one belongs to the paragraph above it.
-  auto v2 = loaded(R"({"ver":2})",
-                   R"({"lines":[{"u":1,"c":["t"]},{"u":2,"a":{"i":0},"c":["a"]},{"u":3,"c":["b"]}],"scripts":[]})");
+  auto v2 =
+      loaded(R"({"ver":2})",
+             R"({"lines":[{"u":1,"c":["t"]},{"u":2,"a":{"i":0},"c":["a"]},{"u":3,"c":["b"]}],"scripts":[]})");
   v2->docMigration();
   EXPECT_EQ(v2->attrGetInt(FieldDefInt::ver), 3);
   EXPECT_FALSE(v2->data->contains("lines"));
@@ -308,23 +329,25 @@ TEST(ComNoteItem, GeneratedTwoLineDocuments) {
 TEST(ComNoteItem, ChildrenByNameTypeAndUniqueKey) {
   auto parent = loaded("{}", "{}", "kg");
   int loads = 0;
-  ComNoteItem::ifChildLoad = [&loads](qint64, qint64, ComNoteItem *) -> QCoro::Task<ComNoteItem::Children> {
+  ComNoteItem::ifChildLoad = [&loads](Txn, qint64, qint64,
+                                      ComNoteItem *) -> QCoro::Task<ComNoteItem::Children> {
     ++loads;
     co_return ComNoteItem::Children{loaded(R"({"name":"a","unique":""})", "{}"),
                                     loaded(R"({"name":"b","unique":"2024"})", "{}", "kg"),
                                     loaded(R"({"name":"c"})", "{}")};
   };
-  runTask(parent->childLoad());
-  runTask(parent->childLoad());
+  TxnDb db;
+  db.run([&](Txn txn) { return parent->childLoad(txn); });
+  db.run([&](Txn txn) { return parent->childLoad(txn); });
   EXPECT_EQ(loads, 1);
   EXPECT_EQ(parent->childGetByNameSafe("b")->getName(), "b");
   EXPECT_EQ(parent->childGetByTypeNameSafe(NoteType::kn, "b"), nullptr);
   EXPECT_NE(parent->childGetByTypeNameSafe(NoteType::kg, "b"), nullptr);
   EXPECT_EQ(parent->childGetByNameSafe("a")->uniqueueGet(), QString("a"));
   EXPECT_EQ(parent->childGetByNameSafe("c")->uniqueueGet(), std::nullopt);
-  EXPECT_EQ(runTask(parent->uniqueuChildGet("2024"))->getName(), "b");
+  EXPECT_EQ(db.run([&](Txn txn) { return parent->uniqueuChildGet(txn, "2024"); })->getName(), "b");
   EXPECT_EQ(loads, 2);  // forced reload
-  EXPECT_EQ(runTask(parent->uniqueuChildGet("c")), nullptr);
+  EXPECT_EQ(db.run([&](Txn txn) { return parent->uniqueuChildGet(txn, "c"); }), nullptr);
   ComNoteItem *b = parent->childGetByNameSafe("b");
   EXPECT_TRUE(parent->childRemove(b));
   EXPECT_FALSE(parent->childRemove(b));
@@ -403,8 +426,8 @@ TEST(NoteEncryption, AWrongPasswordLeavesTheNoteLocked) {
     failed = true;
     // Bad padding as a rule; a lucky padding yields bytes that are not a JSON object.
     const std::string what = e.what();
-    EXPECT_TRUE(what.find("corrupted pad block") != std::string::npos || what.find("parse") != std::string::npos ||
-                what.find("JSON") != std::string::npos)
+    EXPECT_TRUE(what.find("corrupted pad block") != std::string::npos ||
+                what.find("parse") != std::string::npos || what.find("JSON") != std::string::npos)
         << what;
   }
   EXPECT_TRUE(failed);

@@ -1,0 +1,488 @@
+#include "vxnote/note.h"
+
+#include <QFile>
+
+#include "vxnet/data.h"
+#include "vxnet/group.h"
+#include "vxnote/note_helper.h"
+#include "vxnote/note_root.h"
+#include "vxnote/note_rows.h"
+#include "vxnote/note_tree.h"
+#include "vxproto/wire_time.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+Note *g_note = nullptr;
+
+qint64 idPart(const QString &text) {
+  const bool digits =
+      !text.isEmpty() && std::all_of(text.begin(), text.end(), [](QChar c) { return c.isDigit(); });
+  if (!digits || text.size() > 18) throw std::invalid_argument(("not an id: " + text).toStdString());
+  return text.toLongLong();
+}
+
+// The kind code travels in the attribute "type": it becomes the record's kind.
+void kindFromAttr(NoteItem &item) {
+  auto t = item.attr.find("type");
+  if (t == item.attr.end()) return;
+  if (t->is_string()) item.rec.setType(QString::fromStdString(t->get<std::string>()));
+  item.attr.erase(t);
+}
+
+Json parsedOrEmpty(const QString &text) {
+  try {
+    Json j = Json::parse(text.toStdString());
+    if (j.is_object()) return j;
+  } catch (const Json::exception &) {
+  }
+  return Json::object();
+}
+
+}  // namespace
+
+std::pair<qint64, qint64> strIdParse(const QString &strId) {
+  const QStringList parts = strId.split('.');
+  if (parts.size() != 2) throw std::invalid_argument(("not a strId: " + strId).toStdString());
+  return {idPart(parts[0]), idPart(parts[1])};
+}
+
+std::pair<qint64, qint64> gsIdParse(const QString &gsId) {
+  const QStringList parts = gsId.split('.');
+  if (parts.size() != 3) throw std::invalid_argument(("not a gsId: " + gsId).toStdString());
+  return {idPart(parts[1]), idPart(parts[2])};
+}
+
+Note::Note(NoteEnv &env) : env_(env) {
+  g_note = this;
+  if (Data *data = Data::g()) data->kinds().reg(*this);
+  ComNoteItem::ifChildLoad = [](Txn txn, qint64 groupUid, qint64 id,
+                                ComNoteItem *item) -> QCoro::Task<ComNoteItem::Children> {
+    NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, static_cast<NoteItem *>(item));
+    co_return ComNoteItem::Children(list.begin(), list.end());
+  };
+  ComNoteItem::ifLoadSafeByStrId = [](Txn txn, QString strId) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
+    co_return co_await g_note->loadSafeByStrId(txn, strId);
+  };
+}
+
+Note::~Note() {
+  if (Data *data = Data::g()) data->kinds().unreg(*this);
+  if (g_note == this) {
+    g_note = nullptr;
+    ComNoteItem::ifChildLoad = nullptr;
+    ComNoteItem::ifLoadSafeByStrId = nullptr;
+  }
+}
+
+Note *Note::g() {
+  return g_note;
+}
+
+NoteRoot &Note::rootOf(qint64 groupUid) const {
+  NoteRoot *root = env_.root(groupUid);
+  if (!root) throw std::runtime_error("no group " + std::to_string(groupUid));
+  return *root;
+}
+
+NoteItem::Ptr Note::genItem(RecordNote record) const {
+  return std::make_shared<NoteItem>(std::move(record));
+}
+
+NoteItem::Ptr Note::itemFromRecord(RecordNote record) {
+  NoteRoot &root = rootOf(record.groupUid);
+  if (auto it = root.idMap.find(record.id); it != root.idMap.end()) return it->second;
+  NoteItem::Ptr item = genItem(std::move(record));
+  item->recLoad();
+  root.dataMngPut(item->rec.id, item);
+  return item;
+}
+
+QCoro::Task<NoteItem::List> Note::childrenRows(Txn txn, qint64 groupUid, qint64 pid) {
+  NoteItem::List out;
+  for (RecordNote &r : noteRowChildren(txn, groupUid, pid)) out.push_back(itemFromRecord(std::move(r)));
+  co_return out;
+}
+
+QCoro::Task<std::shared_ptr<DataItem>> Note::loadSafe(Txn txn, qint64 groupUid, qint64 itemId) {
+  co_return co_await load(txn, groupUid, itemId);
+}
+
+QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
+  NoteRoot &root = rootOf(groupUid);
+  NoteItem::Ptr item;
+  if (auto found = root.idMap.find(itemId); found != root.idMap.end()) item = found->second;
+  if (!item) {
+    std::optional<RecordNote> r = noteRowLoad(txn, groupUid, itemId);
+    if (!r) co_return NoteItem::Ptr();
+    item = itemFromRecord(std::move(*r));
+    if (!item) throw std::logic_error("itemFromRecord gave none for " + std::to_string(itemId));
+    co_await item->retrieveParent(txn);
+  }
+  co_return item;
+}
+
+QCoro::Task<NoteItem::Ptr> Note::loadSafeByStrId(Txn txn, QString strId) {
+  co_return co_await loadSafeByGsId(txn, "u." + strId);
+}
+
+QCoro::Task<NoteItem::Ptr> Note::loadSafeByGsId(Txn txn, QString gsId) {
+  const auto [groupUid, id] = gsIdParse(gsId);
+  co_return co_await load(txn, groupUid, id);
+}
+
+NoteItem *Note::getByGsId(const QString &gsId) const {
+  const auto [groupUid, id] = gsIdParse(gsId);
+  return rootOf(groupUid).registered(id);
+}
+
+// ---- rows ----
+
+void Note::historyAdd(Txn txn, qint64 groupUid, qint64 itemId, const QString &uid, const HistoryAct &act) {
+  Db::g()->historyAdd(txn, DataType::ki, env_.historyGroup(groupUid), itemId, uid, act);
+}
+
+QCoro::Task<> Note::dbNoteAdd(Txn txn, NoteItem &item, bool fromServer) {
+  item.recSave();
+  try {
+    noteRowInsert(txn, item.rec);
+  } catch (...) {
+    item.recSaveCleanup();
+    throw;
+  }
+  item.recSaveCleanup();
+  if (!fromServer) historyAdd(txn, item.rec.groupUid, item.rec.id, item.rec.uid, HistoryAct::ad);
+  Db::g()->linkSyncUpdate(txn, item.rec.groupUid, item.rec.id, DataType::ki, item.itemLink.links());
+  co_return;
+}
+
+QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item) {
+  item.recSave();
+  try {
+    noteRowUpdate(txn, item.rec);
+  } catch (...) {
+    item.recSaveCleanup();
+    throw;
+  }
+  item.recSaveCleanup();
+  if (item.rec.ktype == NoteType::kn && !item.attrGetStr(FieldDefStr::mcls)) co_await item.getNoteClass(txn);
+  Db::g()->linkSyncUpdate(txn, item.rec.groupUid, item.rec.id, DataType::ki, item.itemLink.links());
+}
+
+void Note::dbNoteUpdateExtra(Txn txn, NoteItem &item) {
+  noteRowUpdateExtra(
+      txn, item.rec.groupUid, item.rec.id,
+      item.extra ? std::optional<QString>(QString::fromStdString(item.extra->dump())) : std::nullopt);
+}
+
+// ---- pulled changes ----
+
+QCoro::Task<> Note::serverAdd(Txn txn, qint64 groupUid, const ResSyncItem &pulled) {
+  // The synchroniser hands the note kind its pulled data items.
+  const auto &res = static_cast<const ResDataSyncItem &>(pulled);
+  NoteItem::Ptr item = genItem(RecordNote::fromRes(groupUid, res));
+  item->recLoad();
+  item->itemLink.setByNode(item->attr);
+  rootOf(groupUid).dataMngPut(item->rec.id, item);
+  kindFromAttr(*item);
+  co_await dbNoteAdd(txn, *item, true);
+  if (item->rec.pid != 0)
+    co_await itemUpdateSafe(txn, *item, HistoryAct::ad);
+  else
+    co_await item->onUpdate(txn, true, HistoryAct::ad);
+}
+
+QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &pulled) {
+  const auto &res = static_cast<const ResDataSyncItem &>(pulled);
+  auto &item = static_cast<NoteItem &>(stored);
+  NoteItem::Ptr keep = item.self();
+  const std::optional<Json> extra = item.extra;
+  item.attr = Json::object();
+  item.data.reset();
+  RecordNote r = RecordNote::fromRes(item.rec.groupUid, res);
+  // Device-local values (window place, caret, scroll) survive a pulled modification.
+  if (extra) r.extra = QString::fromStdString(extra->dump());
+  item.rec = std::move(r);
+  item.extra.reset();
+  item.recLoad();
+  kindFromAttr(item);
+  item.revUpdate(res.d_rev);
+  item.itemLink.setByNode(item.attr);
+  co_await dbNoteUpdate(txn, item);
+  if (NoteItem *p = item.parentItem(); p && p->rec.id != item.rec.pid) {
+    p->childRemove(&item);
+    item.parent = nullptr;
+  }
+  oldLeaveItem(txn, item, res.d_rev);
+  co_await itemUpdateSafe(txn, item, HistoryAct::md);
+}
+
+QCoro::Task<> Note::serverDelete(Txn txn, qint64 groupUid, qint64 itemId) {
+  NoteItem::Ptr item = co_await load(txn, groupUid, itemId);
+  if (!item) co_return;
+  co_await item->dataDelete(txn, false, false);
+  co_await item->onUpdate(txn, true, HistoryAct::dt);
+}
+
+QCoro::Task<> Note::oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem &item) {
+  oldLeave(txn, groupUid, item.h_dataId, item.d_pid, item.d_type.code(), item.d_rev,
+           parsedOrEmpty(item.d_attr), parsedOrEmpty(item.d_data));
+  co_return;
+}
+
+QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
+  logger.w(QStringLiteral("Data conflict %1").arg(static_cast<NoteItem &>(stored).strId()));
+  co_await oldLeaveRes(txn, static_cast<NoteItem &>(stored).rec.groupUid, pulled);
+}
+
+QCoro::Task<> Note::keepDeletedLocal(Txn txn, qint64, DataItem &stored) {
+  auto &item = static_cast<NoteItem &>(stored);
+  oldLeaveItem(txn, item, item.attrGetInt(FieldDefInt::srev));
+  co_return;
+}
+
+QCoro::Task<> Note::groupInit(Group &group) {
+  NoteRoot &root = env_.rootAdd(group.uid());
+  const qint64 syncId = group.record.syncId;
+  const QDateTime syncTime = group.lastSyncIdUpdate;
+  co_await Db::g()->trans([&](Txn txn) { return root.reload(txn, syncId, syncTime); });
+}
+
+void Note::groupDropped(qint64 groupUid) {
+  env_.rootDrop(groupUid);
+}
+
+void Note::syncDone(Group &) {
+  changeNoti();
+}
+
+void Note::oldLeaveItem(Txn txn, NoteItem &item, qint64 rev) {
+  oldLeave(txn, item.rec.groupUid, item.rec.id, item.rec.pid, item.rec.type, rev, item.attr,
+           item.contentNodeEnc());
+}
+
+void Note::oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev,
+                    Json attr, const Json &content) {
+  attr["type"] = kind.toStdString();
+  Db::g()->oldAdd(txn, groupUid, id, pid, rev, Json{{"attr", attr}, {"data", content}});
+}
+
+QCoro::Task<bool> Note::checkAllParent(Txn txn, NoteItem &item) {
+  for (NoteItem *cur = &item; cur;) {
+    if (cur->rec.pid == 0) co_return true;
+    cur = co_await cur->retrieveParent(txn);
+    if (cur && cur->rec.id == 0) co_return true;
+  }
+  co_return false;
+}
+
+QCoro::Task<> Note::itemUpdateSafe(Txn txn, NoteItem &item, HistoryAct act) {
+  if (co_await checkAllParent(txn, item)) {
+    co_await item.onUpdate(txn, true, act);
+    co_return;
+  }
+  env_.pendingAdd(RecordPending(item.rec.groupUid, DataType::ki.code(), act, item.rec.id, item.rec.pid));
+  logger.w(QStringLiteral("serverAdd - ki[g:%1 pid:%2 id:%3 name:%4] is orphan")
+               .arg(item.rec.groupUid)
+               .arg(item.rec.pid)
+               .arg(item.rec.id)
+               .arg(item.getName()));
+}
+
+// ---- unique names ----
+
+QCoro::Task<bool> Note::assureUnique(Txn txn, NoteItem &item) {
+  const std::optional<QString> key = item.uniqueueGet();
+  if (!key) co_return false;
+  NoteItem *p = co_await item.retrieveParent(txn);
+  if (!p) co_return false;
+  co_await p->childLoad(txn);
+  bool merged = false;
+  NoteItem *kept = &item;
+  const ComNoteItem::Children list = *p->children;
+  for (auto it = list.rbegin(); it != list.rend(); ++it) {
+    auto *child = static_cast<NoteItem *>(it->get());
+    if (child == kept || child->rec.id == kept->rec.id || child->uniqueueGet() != key) continue;
+    NoteItem *keep = kept;
+    if (child->isServerId() != kept->isServerId())
+      keep = child->isServerId() ? child : kept;
+    else if (child->isServerId())
+      keep = child->rec.id < kept->rec.id ? child : kept;
+    NoteItem *other = keep == child ? kept : child;
+    logger.w("assureUnique: merge item - " + *key);
+    co_await merge2(txn, *keep, *other);
+    kept = keep;
+    merged = true;
+  }
+  if (merged) co_await p->childLoad(txn, true);
+  co_return merged;
+}
+
+QCoro::Task<> Note::merge2(Txn txn, NoteItem &kept, NoteItem &other) {
+  NoteItem::Ptr hold = other.self();
+  co_await other.childLoad(txn, true);
+  if (NoteItem *p = co_await other.retrieveParent(txn)) p->childRemove(&other);
+  logger.w(QStringLiteral("remove unique note item %1 - %2").arg(other.strId(), other.getName()));
+  Db::g()->linkUpdateId(txn, kept.rec.groupUid, other.rec.id, kept.rec.id);
+  collectUpdateId(txn, kept.rec.groupUid, other.rec.id, kept.rec.id);
+  const ComNoteItem::Children moving = *other.children;
+  for (const auto &c : moving) {
+    if (c->rec.ktype == NoteType::sp) continue;
+    auto child = std::static_pointer_cast<NoteItem>(c);
+    child->rec.pid = kept.rec.id;
+    child->rec.puid = kept.rec.uid;
+    child->parent = &kept;
+    co_await kept.childAdd(txn, child, -1);
+    co_await child->doUpdate(txn);
+  }
+  other.children->clear();
+  if (other.isServerId())
+    co_await other.doDelete(txn);
+  else
+    co_await other.dataDelete(txn, true, false);
+}
+
+// ---- uploads ----
+
+Json Note::uploadAttr(NoteItem &item) const {
+  Json a = item.attr;
+  a["type"] = item.rec.type.toStdString();
+  if (std::optional<Json> links = item.itemLink.toJson()) a["links"] = *links;
+  return a;
+}
+
+QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataItem &stored) {
+  auto &item = static_cast<NoteItem &>(stored);
+  NoteItem::Ptr keep = item.self();
+  Db &db = *Db::g();
+  // A sibling merged into this item leaves it to be sent; this item merged into a sibling is
+  // gone and nothing is sent.
+  const bool gone = co_await db.trans([&](Txn txn) -> QCoro::Task<bool> {
+    co_await Note::g()->assureUnique(txn, *keep);
+    co_return Note::g()->rootOf(keep->rec.groupUid).registered(keep->rec.id) != keep.get();
+  });
+  if (gone) co_return std::nullopt;
+  const std::optional<QString> localPath = item.extraGetStrSafe(ExtraType::localPath);
+  if (localPath) {
+    if (!QFile::exists(*localPath)) {
+      logger.e("know.actAdd - no exist localPath[" + *localPath + "] for ActAdd. remove local item");
+      co_await db.trans([&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); });
+      co_return std::nullopt;
+    }
+    co_await item.doSendFile(*localPath, item.getName());
+  }
+  CmdAdd cmd;
+  cmd.lastSyncId = syncId;
+  cmd.d_groupUid = item.rec.groupUid;
+  cmd.d_pid = item.rec.pid;
+  cmd.d_uid = item.rec.uid;
+  cmd.d_puid = item.rec.puid;
+  cmd.d_type = DataType::ki;
+  cmd.d_cts = item.rec.cts;
+  cmd.d_mts = item.rec.mts;
+  cmd.d_key = item.attrGetStr(FieldDefStr::keyAttr);
+  cmd.d_attr = uploadAttr(item);
+  cmd.d_data = item.contentNodeEnc();
+  const ResActAdd reply = co_await sendCmdR(env_, cmd);
+  item.extraRemove(ExtraType::up);
+  co_await db.trans([&](Txn txn) -> QCoro::Task<> {
+    dbNoteUpdateExtra(txn, *keep);
+    co_return;
+  });
+  if (localPath) {
+    const QString target =
+        Setting::g()->attachPath(QStringLiteral("%1.%2").arg(item.rec.groupUid).arg(reply.dataId));
+    QFile::remove(target);
+    if (!QFile::rename(*localPath, target)) logger.e("cannot move the uploaded file to " + target);
+  }
+  co_return reply;
+}
+
+QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataItem &stored) {
+  auto &item = static_cast<NoteItem &>(stored);
+  NoteItem::Ptr keep = item.self();
+  CmdModify cmd;
+  cmd.lastSyncId = syncId;
+  cmd.d_groupUid = groupUid;
+  cmd.d_type = DataType::ki;
+  cmd.d_dataId = item.rec.id;
+  cmd.d_pid = item.rec.pid;
+  cmd.d_mts = item.rec.mts;
+  cmd.d_attr = uploadAttr(item);
+  cmd.d_data = item.contentNodeEnc();
+  const ResActModify reply = co_await sendCmdR(env_, cmd);
+  // The revision goes into the row too: a restart must not forget which version was sent.
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+    keep->revUpdate(reply.rev);
+    oldLeaveItem(txn, *keep, reply.rev);
+    keep->extraRemove(ExtraType::up);
+    co_await dbNoteUpdate(txn, *keep);
+  });
+  co_return reply;
+}
+
+QCoro::Task<ResActDel> Note::actDelete(qint64 syncId, qint64 groupUid, qint64 itemId) {
+  CmdDelete cmd;
+  cmd.lastSyncId = syncId;
+  cmd.d_groupUid = groupUid;
+  cmd.d_dataId = itemId;
+  cmd.d_type = DataType::ki;
+  co_return co_await sendCmdR(env_, cmd);
+}
+
+QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const NewUidItem &reply) {
+  auto &item = static_cast<NoteItem &>(stored);
+  NoteItem::Ptr keep = item.self();
+  const qint64 oldId = item.rec.id;
+  const qint64 newId = reply.dataId;
+  NoteRoot &root = rootOf(groupUid);
+  pidUpdate(txn, groupUid, oldId, newId);
+  for (qint64 childId : pidChildIdList(txn, groupUid, newId))
+    if (NoteItem *child = root.registered(childId)) child->rec.pid = newId;
+  co_await workNewUid(txn, groupUid, oldId, newId);
+  co_await helpNewUid(txn, groupUid, oldId, reply);
+  item.rec.id = newId;
+  if (reply.cts) item.rec.cts = *reply.cts;
+  root.idMap.erase(oldId);
+  root.dataMngPut(newId, keep);
+}
+
+QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const NewUidItem &reply) {
+  co_await helpDbNewUid(txn, groupUid, localId, reply);
+  // The item's links and collections name it by id too.
+  Db::g()->linkUpdateId(txn, groupUid, localId, reply.dataId);
+  collectUpdateId(txn, groupUid, localId, reply.dataId);
+}
+
+// ---- announcements ----
+
+void Note::changeNoti() {
+  if (changedItems.empty()) return;
+  const std::vector<NoteItem *> list = std::exchange(changedItems, {});
+  if (onNoteChanged) onNoteChanged(list);
+  for (NoteItem *item : list) item->notifier.noti(item);
+}
+
+// ---- user and names ----
+
+QString Note::exMeStrId() const {
+  return QStringLiteral("u.%1").arg(env_.meUid());
+}
+
+bool Note::myShareGsId(const QString &shareId) const {
+  const QStringList parts = shareId.split('.');
+  return parts.size() >= 2 && parts[0] == QLatin1String("u") && parts[1] == QString::number(env_.meUid());
+}
+
+QString Note::noteNameFromId(const QString &strId) const {
+  const QStringList parts = strId.split('.');
+  bool okGroup = false, okId = false;
+  const qint64 groupUid = parts.value(0).toLongLong(&okGroup);
+  NoteRoot *root = okGroup ? env_.root(groupUid) : nullptr;
+  if (!root) return "!MissingRoom[" + parts.value(0) + "]";
+  const qint64 id = parts.value(1).toLongLong(&okId);
+  NoteItem *item = okId ? root->registered(id) : nullptr;
+  if (!item) return "!MissingTag[" + strId + "]";
+  return item->getName();
+}

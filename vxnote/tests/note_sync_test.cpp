@@ -1,0 +1,331 @@
+// The note store's side of the group synchroniser: pulled changes, uploads and the id the
+// server gives, against a server that answers what the test queues.
+#include "note_fixture.h"
+#include "vxnote/note_tree.h"
+
+namespace {
+
+class NoteSyncTest : public NoteTest {
+ protected:
+  void SetUp() override {
+    NoteTest::SetUp();
+    initBase();
+  }
+  ResDataSyncItem pulled(qint64 id, qint64 pid, Json attr, Json data = Json::object(), qint64 rev = 1) {
+    ResDataSyncItem r;
+    r.h_syncId = 50;
+    r.h_dataId = id;
+    r.h_uid = "uid" + QString::number(id);
+    r.h_act = "ad";
+    r.d_type = DataType::ki;
+    r.d_pid = pid;
+    r.d_rev = rev;
+    r.d_attr = QString::fromStdString(attr.dump());
+    r.d_data = QString::fromStdString(data.dump());
+    r.d_cts = r.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+    return r;
+  }
+  void serverAdd(const ResDataSyncItem &r, qint64 group = 0) {
+    txn([&](Txn t) { return note->serverAdd(t, group, r); });
+  }
+  Json replyAdd(qint64 id) {
+    return Json{{"dataId", id}, {"syncId", 60}, {"rev", 1}, {"cts", 1'700'000'100}};
+  }
+};
+
+TEST_F(NoteSyncTest, PulledAdditionJoinsItsLoadedParentAndKeepsLinksOutOfTheAttributes) {
+  NoteItem *pkg = root().note;
+  serverAdd(pulled(10500, pkg->rec.id,
+                   Json{{"name", "pulled"},
+                        {"type", "kn"},
+                        {"links", {{{"type", "t"}, {"gid", 0}, {"did", 42}, {"dt", "ki"}}}}}));
+  NoteItem *item = root().registered(10500);
+  ASSERT_NE(item, nullptr);
+  EXPECT_EQ(item->rec.ktype, NoteType::kn);
+  EXPECT_FALSE(item->attr.contains("type"));
+  EXPECT_FALSE(item->attr.contains("links"));
+  EXPECT_NE(item->itemLink.getSafe(LinkType::t, 0, 42), nullptr);
+  EXPECT_EQ(names(*pkg).last(), "pulled");
+  EXPECT_EQ(rowCount("id = 10500"), 1);
+  EXPECT_FALSE(history().join(";").contains("10500"));  // nothing to send back
+  // Read again from its row, the item has its link (a tag link carries no attribute text).
+  root().idMap.erase(10500);
+  NoteItem::Ptr again = txn([&](Txn t) { return note->load(t, 0, 10500); });
+  EXPECT_NE(again->itemLink.getSafe(LinkType::t, 0, 42), nullptr);
+}
+
+TEST_F(NoteSyncTest, AnOrphanWaitsForItsParent) {
+  serverAdd(pulled(10600, 10599, Json{{"name", "child"}, {"type", "kn"}}));
+  ASSERT_EQ(env.pending.size(), 1u);
+  EXPECT_EQ(env.pending[0].targetId, 10600);
+  EXPECT_EQ(env.pending[0].precedeId, 10599);
+  EXPECT_EQ(env.pending[0].type, "ki");
+  EXPECT_TRUE(cl.console.contains("serverAdd - ki[g:0 pid:10599 id:10600 name:child] is orphan"));
+  serverAdd(pulled(10599, root().note->rec.id, Json{{"name", "parent"}, {"type", "kn"}, {"grp", true}}));
+  NoteItem *child = root().registered(10600);
+  txn([&](Txn t) { return child->onUpdate(t, true, HistoryAct::ad); });  // what the synchroniser runs
+  EXPECT_EQ(child->parentItem()->getName(), "parent");
+  txn([&](Txn t) { return child->parentItem()->childLoad(t); });
+  EXPECT_EQ(names(*child->parentItem()), QStringList{"child"});
+}
+
+TEST_F(NoteSyncTest, PulledModificationKeepsTheLocalExtraAndMovesOutOfTheOldParent) {
+  NoteItem::Ptr a = add(root().note, "a", true);
+  serverAdd(pulled(10700, a->rec.id, Json{{"name", "n"}, {"type", "kn"}}));
+  NoteItem *n = root().registered(10700);
+  txn([&](Txn t) { return a->childLoad(t); });
+  EXPECT_EQ(names(*a), QStringList{"n"});
+  n->extraSetInt(ExtraType::stPtX, 120);
+  txn([&](Txn t) {
+    return note->serverUpdate(
+        t, *n, pulled(10700, root().note->rec.id, Json{{"name", "n2"}, {"type", "kn"}}, {}, 4));
+  });
+  EXPECT_EQ(n->getName(), "n2");
+  EXPECT_EQ(n->extraGetIntSafe(ExtraType::stPtX, 0), 120);
+  EXPECT_EQ(n->attrGetInt(FieldDefInt::srev), 4);
+  EXPECT_EQ(n->parentItem(), root().note);
+  EXPECT_TRUE(names(*a).isEmpty());
+  const QList<RecordComOld> old =
+      txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, 10700); });
+  ASSERT_EQ(old.size(), 1);
+  EXPECT_EQ(old[0].rev, 4);
+}
+
+TEST_F(NoteSyncTest, AConflictKeepsTheServerVersionAmongTheOldOnes) {
+  ResDataSyncItem r =
+      pulled(10800, root().note->rec.id, Json{{"name", "theirs"}}, Json{{"root", {{"u", 1}}}}, 9);
+  r.d_type = DataType::ki;
+  txn([&](Txn t) { return note->oldLeaveRes(t, 0, r); });
+  const QList<RecordComOld> old =
+      txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, 10800); });
+  ASSERT_EQ(old.size(), 1);
+  const Json data = Json::parse(old[0].data.toStdString());
+  EXPECT_EQ(data["attr"]["name"], "theirs");
+  EXPECT_EQ(data["attr"]["type"], "ki");
+  EXPECT_EQ(data["data"]["root"]["u"], 1);
+}
+
+TEST_F(NoteSyncTest, PulledDeletionLeavesTheTreeAndSharedNoticesWaitForTheFirstSync) {
+  serverAdd(pulled(10900, root().note->rec.id, Json{{"name", "s"}, {"type", "kn"}, {"shareGsId", "u.8.1"}}));
+  EXPECT_EQ(env.notices,
+            (std::vector<QString>{"Shared note|A new note has been shared by another user.\n - s"}));
+  env.groups[0].syncIdAtStart = 0;
+  serverAdd(
+      pulled(10901, root().note->rec.id, Json{{"name", "quiet"}, {"type", "kn"}, {"shareGsId", "u.8.1"}}));
+  serverAdd(
+      pulled(10902, root().note->rec.id, Json{{"name", "mine"}, {"type", "kn"}, {"shareGsId", "u.7.1"}}));
+  EXPECT_EQ(env.notices.size(), 1u);
+  txn([&](Txn t) { return note->serverDelete(t, 0, 10900); });
+  EXPECT_EQ(root().registered(10900), nullptr);
+  EXPECT_FALSE(names(*root().note).contains("s"));
+  EXPECT_EQ(rowCount("id = 10900"), 0);
+  EXPECT_FALSE(history().join(";").contains("10900"));
+  txn([&](Txn t) { return note->serverDelete(t, 0, 12345); });  // unknown: ignored
+}
+
+TEST_F(NoteSyncTest, AnAdditionTakesTheServerIdEverywhere) {
+  NoteItem::Ptr f = add(root().note, "f", true);
+  NoteItem::Ptr loadedChild = add(f.get(), "c1");
+  NoteItem::Ptr other = add(f.get(), "c2");
+  root().idMap.erase(other->rec.id);  // a child that is not loaded
+  const qint64 local = f->rec.id;
+  const qint64 otherId = other->rec.id;
+  env.configs["config.workList"] =
+      Json{{"order", Json::array()}, {"lst", {{{"id", QStringLiteral("0.%1").arg(local).toStdString()}}}}};
+  txn([&](Txn t) { return note->workLoad(t); });  // the entry names no job: it goes
+  note->workList["lst"] = Json::array({{{"id", QStringLiteral("0.%1").arg(local).toStdString()}}});
+
+  env.replies.push_back(replyAdd(20001));
+  const std::optional<ResActAdd> reply = runTask(note->actAdd(55, 0, *f));
+  ASSERT_TRUE(reply.has_value());
+  const Json cmd = env.sent.back();
+  EXPECT_EQ(cmd["type"], "actAd");
+  EXPECT_EQ(cmd["lastSyncId"], 55);
+  EXPECT_EQ(Json::parse(cmd["d_attr"].get<std::string>())["type"], "kn");
+  EXPECT_EQ(f->extraGetIntSafe(ExtraType::up, 0), 0);
+  txn([&](Txn t) { return note->newUid(t, 0, *f, *reply); });
+
+  EXPECT_EQ(f->rec.id, 20001);
+  EXPECT_EQ(root().registered(20001), f.get());
+  EXPECT_EQ(root().registered(local), nullptr);
+  EXPECT_EQ(loadedChild->rec.pid, 20001);
+  EXPECT_EQ(rowCount(QStringLiteral("id = %1 AND pid = 20001").arg(otherId)), 1);
+  EXPECT_EQ(rowCount("id = 20001"), 1);
+  EXPECT_EQ(note->workList["lst"][0]["id"], "0.20001");
+  EXPECT_EQ(env.configs["config.workList"]["lst"][0]["id"], "0.20001");
+}
+
+TEST_F(NoteSyncTest, AnUploadedAttachmentMovesToItsServerName) {
+  NoteItem::Ptr n = add(root().note, "n");
+  const QString src = tmp.filePath("report.pdf");
+  QFile f(src);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  f.write("pdf");
+  f.close();
+  NoteItem::Ptr file = runTask(n->doAttachAdd(src));
+  EXPECT_EQ(file->getName(), "report.pdf");
+  EXPECT_EQ(file->rec.ktype, NoteType::fl);
+  const QString upload = *file->extraGetStrSafe(ExtraType::localPath);
+  EXPECT_TRUE(upload.endsWith(".tmp"));
+  EXPECT_TRUE(QFile::exists(src));
+
+  env.replies.push_back(replyAdd(20100));
+  ASSERT_TRUE(runTask(note->actAdd(1, 0, *file)).has_value());
+  EXPECT_EQ(env.sent[0]["upload"], "report.pdf");
+  EXPECT_EQ(env.sent[0]["w"], 0);
+  EXPECT_TRUE(file->attrGetStr(FieldDefStr::fkey).has_value());
+  EXPECT_FALSE(QFile::exists(upload));
+  EXPECT_TRUE(QFile::exists(setting->attachPath("0.20100")));
+
+  // A file gone before its upload: the item goes and nothing is sent.
+  NoteItem::Ptr lost = runTask(n->doAttachAdd(src));
+  QFile::remove(*lost->extraGetStrSafe(ExtraType::localPath));
+  env.sent.clear();
+  EXPECT_FALSE(runTask(note->actAdd(1, 0, *lost)).has_value());
+  EXPECT_TRUE(env.sent.empty());
+  EXPECT_EQ(root().registered(lost->rec.id), nullptr);
+}
+
+TEST_F(NoteSyncTest, UniqueSiblingsMergeAndTheKeptItemIsStillSent) {
+  NoteItem *memo = root().memo;
+  // Two local month folders of the same name (as two devices, or a pull, can leave them).
+  NoteItem::Ptr mine = txn([&](Txn t) { return memo->memoMonthAdd(t, "2024.01", NoteClass::mg); });
+  NoteItem::Ptr note1 = add(mine.get(), "inMine");
+  serverAdd(
+      pulled(30001, memo->rec.id, Json{{"name", "2024.01"}, {"type", "kn"}, {"unique", ""}, {"grp", true}}));
+  // The pulled one (a server id) was kept, mine merged into it: its child moved.
+  NoteItem *kept = root().registered(30001);
+  ASSERT_NE(kept, nullptr);
+  EXPECT_EQ(root().registered(mine->rec.id), nullptr);
+  EXPECT_EQ(note1->rec.pid, 30001);
+  EXPECT_EQ(names(*kept), QStringList{"inMine"});
+
+  // Two local siblings: the one being uploaded is kept, the other merges into it, and the
+  // kept one still goes to the server.
+  NoteItem::Ptr x = txn([&](Txn t) { return memo->memoMonthAdd(t, "2024.02", NoteClass::mg); });
+  NoteItem::Ptr y = noteItemGen(0, memo->rec.id, memo->rec.uid, NoteType::kn, NoteClass::mg, "2024.02", true);
+  y->parent = memo;
+  y->attrSetStr(FieldDefStr::unique, "");
+  txn([&](Txn t) -> QCoro::Task<> {
+    y->rec.id = noteUidGen(t);
+    root().dataMngPut(y->rec.id, y);
+    co_await memo->childAdd(t, y, -1);
+    co_await note->dbNoteAdd(t, *y, false);
+  });
+  NoteItem::Ptr inY = add(y.get(), "inY");
+  env.replies.push_back(replyAdd(30002));
+  const std::optional<ResActAdd> sent = runTask(note->actAdd(1, 0, *x));
+  ASSERT_TRUE(sent.has_value());
+  EXPECT_EQ(env.sent.back()["type"], "actAd");
+  EXPECT_EQ(root().registered(y->rec.id), nullptr);
+  EXPECT_EQ(inY->rec.pid, x->rec.id);
+
+  // The note package found twice: the smaller server id stays, awaited in the transaction.
+  serverAdd(pulled(10500, 0, Json{{"name", "know"}, {"type", "kg"}, {"grp", true}}));
+  serverAdd(pulled(10300, 0, Json{{"name", "note"}, {"type", "kg"}, {"grp", true}}));
+  NoteItem *pkg = txn([&](Txn t) { return root().packageNote(t); });
+  EXPECT_EQ(pkg, root().note);  // the local package stays over server ones
+  EXPECT_EQ(root().registered(10500), nullptr);
+  EXPECT_EQ(root().registered(10300), nullptr);
+  EXPECT_TRUE(env.groups[0].needsSync);
+}
+
+TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
+  NoteItem::Ptr n = add(root().note, "n");
+  env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
+  runTask(note->actUpdate(60, 0, *n));
+  EXPECT_EQ(env.sent.back()["type"], "actMd");
+  EXPECT_EQ(n->attrGetInt(FieldDefInt::srev), 8);
+  root().idMap.erase(n->rec.id);
+  NoteItem::Ptr reread = txn([&](Txn t) { return note->load(t, 0, n->rec.id); });
+  EXPECT_EQ(reread->attrGetInt(FieldDefInt::srev), 8);
+  const QList<RecordComOld> old =
+      txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, n->rec.id); });
+  EXPECT_EQ(old.size(), 1);
+
+  env.replies.push_back(Json{{"syncId", 62}, {"rev", 9}});
+  runTask(note->actDelete(61, 0, 12345));
+  EXPECT_EQ(env.sent.back()["type"], "actDt");
+  EXPECT_EQ(env.sent.back()["d_dataId"], 12345);
+}
+
+}  // namespace
+
+namespace {
+
+class NoteDownloadTest : public NoteTest {
+ protected:
+  void SetUp() override {
+    NoteTest::SetUp();
+    initBase();
+  }
+};
+
+TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
+  NoteItem::Ptr n = add(root().note, "n");
+  NoteItem::Ptr file = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr f = co_await n->noteAdd(t, NoteType::fl, std::nullopt, "a.bin", Json::object());
+    f->extraSetStr(ExtraType::localPath, "/somewhere/a.bin");
+    co_await f->doAdd(t);
+    co_return f;
+  });
+  // Never uploaded: its own file, without the network.
+  env.online = false;
+  EXPECT_EQ(runTask(note->ensureDownloadFile(file->strId())).path, "/somewhere/a.bin");
+
+  file->attrSetStr(FieldDefStr::fkey, R"({"grpT":"u","groupUid":0,"dataId":9,"size":3})");
+  EXPECT_EQ(errorOf(note->ensureDownloadFile(file->strId())), "No network");
+  EXPECT_TRUE(cl.console.contains("no net - pp:"));
+  env.online = true;
+  env.replies.push_back(Json{{"method", "https"}, {"url", "https://files.example/9"}});
+  const QString path = runTask(note->ensureDownloadFile(file->strId())).path;
+  EXPECT_EQ(path, setting->attachPath(file->strId()));
+  EXPECT_EQ(env.sent.back()["type"], "fileDownload");
+  const size_t sent = env.sent.size();
+  runTask(note->ensureDownloadFile(file->strId()));  // a copy of the key's size: no request
+  EXPECT_EQ(env.sent.size(), sent);
+
+  env.replies.push_back(Json{{"method", "direct"}, {"url", "x"}});
+  EXPECT_EQ(
+      errorOf(ensureDownloadFileKey(env, Json::parse(R"({"grpT":"g","groupUid":4,"dataId":5,"size":3})"))),
+      "invalid file download method [direct]");
+  EXPECT_EQ(errorOf(note->ensureDownloadFile("0.424242")), "Deleted file");
+
+  // Keys from another device never name a file outside the work folder.
+  for (const char *key :
+       {R"({"grpT":"../x","groupUid":0,"dataId":1})", R"({"grpT":"u","groupUid":"../0","dataId":1})",
+        R"({"grpT":"u","groupUid":0,"dataId":1.5})", R"([1])"}) {
+    SCOPED_TRACE(key);
+    EXPECT_NE(errorOf(ensureDownloadFileKey(env, Json::parse(key))).find("invalid file key"),
+              std::string::npos);
+  }
+  env.replies.push_back(Json{{"method", "https"}, {"url", "https://files.example/5"}});
+  const QString keyPath =
+      runTask(ensureDownloadFileKey(env, Json::parse(R"({"grpT":"g","groupUid":4,"dataId":5,"size":3})")));
+  EXPECT_TRUE(keyPath.endsWith("g.4.5.ddt.ddt"));
+  EXPECT_TRUE(keyPath.startsWith(setting->workPath()));
+}
+
+}  // namespace
+
+#include "vxnet/data.h"
+#include "vxnote/note_net_env.h"
+
+namespace {
+
+TEST(NoteNetEnv, TheStoreRegistersAsTheNoteKindAndKeepsOneRootPerGroup) {
+  Data data;
+  NoteNetEnv env;
+  {
+    Note store(env);
+    EXPECT_EQ(Data::getMng(DataType::ki), &store);
+    NoteRoot &root = env.rootAdd(12);
+    EXPECT_EQ(&env.rootAdd(12), &root);
+    EXPECT_EQ(env.root(12)->groupUid(), 12);
+    store.groupDropped(12);
+    EXPECT_EQ(env.root(12), nullptr);
+  }
+  EXPECT_EQ(Data::getMng(DataType::ki), nullptr);
+}
+
+}  // namespace
