@@ -191,6 +191,7 @@ TEST_F(SyncTest, ALostSessionIsRenewedAndTheSocketReopenedBeforeTheRetry) {
 TEST_F(SyncTest, WithTheSocketClosedNothingIsSentAndTheGroupStillNeedsIt) {
   use("a");
   addNote("n1", "x");
+  net->isNetInit = true;  // closed for good: no reconnect 5 s later
   runTask(net->wsClose());
   flaky->posted.clear();
   sync();
