@@ -72,6 +72,9 @@ void Net::wsProc(QWebSocket *channel) {
             logger.d(QStringLiteral("ws err - ") + channel->errorString());
           });
   connect(channel, &QWebSocket::disconnected, channel, [this] {
+    // The base forgets an ended channel before this runs: still connected means a newer
+    // channel is open (this one was replaced during a rebuild), and its tick stays.
+    if (connected()) return;
     delete keepAlive_;
     keepAlive_ = nullptr;
     logger.d(QStringLiteral("ws done ") + CoClock::now().toLocalTime().toString(Qt::ISODate));

@@ -64,6 +64,7 @@ User::User() {
 }
 
 User::~User() {
+  if (Net *net = Net::g(); net && net == notiNet_) net->notiUnreg(QStringLiteral("friendNoti"));
   if (slot == this) slot = nullptr;
 }
 
@@ -188,6 +189,18 @@ QCoro::Task<> User::friendSyncTxn() {
     co_return;
   });
   for (const RecordUser &u : announce) notifier.noti(u);
+}
+
+void User::notiInit(Net &net) {
+  notiNet_ = &net;
+  net.notiReg(QStringLiteral("friendNoti"), [this](const Json &notice) -> QCoro::Task<> {
+    const NotiFriend noti = NotiFriend::fromJson(notice);
+    const char *text = noti.event == QLatin1String("add")      ? "New friend is added.["
+                       : noti.event == QLatin1String("remove") ? "Friend is removed.["
+                                                               : nullptr;
+    if (text && onToast) onToast(ml(QString::fromLatin1(text)) + noti.email + "]");
+    co_await friendSyncTxn();
+  });
 }
 
 void userAdd(Txn txn, const RecordUser &u) {

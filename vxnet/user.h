@@ -8,6 +8,7 @@
 
 #include <QList>
 
+#include <functional>
 #include <optional>
 
 struct RecordUser {
@@ -58,11 +59,19 @@ class User {
   /// friends removed and announced; contacts stay.
   QCoro::Task<> friendSyncTxn();
 
+  /// Makes the user data the owner of the notice "friendNoti" on `net`: a toast for an added
+  /// or removed friend (through `onToast`), then the friend list's synchronisation.
+  void notiInit(class Net &net);
+  std::function<void(const QString &text)> onToast;
+
   RecordUser me;
   QString right = QStringLiteral("{}");
   QList<RecordUser> users;
   UpdateNotifier<RecordUser> notifier;
   const ClLogger logger{QStringLiteral("user")};
+
+ private:
+  class Net *notiNet_ = nullptr;  // the connection whose "friendNoti" this instance owns
 };
 
 // The rows of table `friend`.

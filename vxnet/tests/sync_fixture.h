@@ -166,8 +166,14 @@ class SyncTest : public NetTest {
     ASSERT_TRUE(net->connected());
   }
   void drop() {
-    // As the application's restart does, let a running synchronisation end first.
-    if (data) waitUntil([&] { return !data->syncing; });
+    // Let a running synchronisation end first, and the notices waiting for it (they look every
+    // Data::kSyncWaitMs) find it ended, so no task is left suspended at the end of the test.
+    if (data) {
+      waitUntil([&] { return !data->syncing; });
+      QElapsedTimer quiet;
+      quiet.start();
+      waitUntil([&] { return quiet.elapsed() > 2 * Data::kSyncWaitMs && !data->syncing; });
+    }
     notes.reset();
     config.reset();
     net.reset();

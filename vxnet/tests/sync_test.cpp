@@ -103,6 +103,22 @@ TEST_F(SyncTest, APulledDeletionAgainstALocalModificationKeepsBothAndMovesOn) {
   EXPECT_EQ(queued(), QStringList());
 }
 
+TEST_F(SyncTest, ANoteSavedWhileItsUploadIsOnTheWireGoesUpAgain) {
+  use("a");
+  const qint64 localId = addNote("n1", "first");
+  bool saved = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actAd" || saved) return;
+    saved = true;
+    // The save takes its turn at once: no transaction is open while the command travels.
+    inTxnVoid([&](Txn txn) { notes->modify(txn, 0, localId, "second"); });
+  };
+  sync();
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(queued(), QStringList());
+  EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"n1", "second"}}));
+}
+
 TEST_F(SyncTest, AConnectionDroppedMidSyncLeavesDatabaseAndMemoryAgreeing) {
   use("a");
   addNote("n1", "one");
@@ -175,6 +191,7 @@ TEST_F(SyncTest, ALostSessionIsRenewedAndTheSocketReopenedBeforeTheRetry) {
 TEST_F(SyncTest, WithTheSocketClosedNothingIsSentAndTheGroupStillNeedsIt) {
   use("a");
   addNote("n1", "x");
+  net->isNetInit = true;  // closed for good: no reconnect 5 s later
   runTask(net->wsClose());
   flaky->posted.clear();
   sync();

@@ -61,6 +61,18 @@ TEST_F(UserTest, AFriendNoLongerListedLeavesAndContactsStay) {
   EXPECT_EQ(inTxn([&](Txn txn) { return userLoadAll(txn); }).size(), 1);
 }
 
+TEST_F(UserTest, AFriendNoticeToastsKnownEventsAndAlwaysSynchronisesTheFriends) {
+  useWithUser();
+  user->notiInit(*net);
+  QStringList toasts;
+  user->onToast = [&](const QString &t) { toasts << t; };
+  flaky->posted.clear();
+  runTask(net->wsHandleData(R"({"type":"friendNoti","email":"f@x.org","event":"add"})"));
+  runTask(net->wsHandleData(R"({"type":"friendNoti","email":"f@x.org","event":"poke"})"));
+  EXPECT_EQ(toasts, QStringList{"New friend is added.[f@x.org]"});
+  EXPECT_EQ(flaky->posted, (QStringList{"friendReq", "friendReq"}));
+}
+
 TEST_F(UserTest, AStoredRightsTextThatIsNoMapFailsTheStart) {
   use("a");
   inTxnVoid([&](Txn txn) { db->lconfigUpdateStr(txn, LConfigItem::right, QStringLiteral("[1]")); });
