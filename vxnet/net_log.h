@@ -1,0 +1,17 @@
+#pragma once
+// What of a command and its reply goes into the log: secrets masked and note text left out, at
+// any depth of the message.
+#include "cobase/json.h"
+
+#include <QString>
+
+/// The text that stands in the log for a secret value.
+inline constexpr const char *kLogMask = "***";
+
+/// `message` as JSON text for the log: the values of "session", "authen", "oldPw", "newPw",
+/// "pw" and "cookie" are the mask, and the attribute and data texts of synchronised items
+/// ("d_attr", "d_data") only their size. The message itself is not changed.
+QString logText(const Json &message);
+/// A reply body that may not be JSON: masked when it is, else cut to its first 500 characters
+/// (which then hold no value the server gave under a secret key name only by chance).
+QString logReplyText(const QString &body);
