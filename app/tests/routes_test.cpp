@@ -64,8 +64,9 @@ struct NavigatorFixture : ::testing::Test {
 
   void SetUp() override {
     QObject::connect(nav.get(), &AppNavigator::didPush, [this](const QString &n) { events << "push " + n; });
-    QObject::connect(nav.get(), &AppNavigator::didPop,
-                     [this](const QString &n, const QString &below) { events << "pop " + n + " to " + below; });
+    QObject::connect(nav.get(), &AppNavigator::didPop, [this](const QString &n, const QString &below) {
+      events << "pop " + n + " to " + below;
+    });
     ASSERT_TRUE(nav->setRoot("main"));
   }
   /// Runs `action` once the pushed screen is showing.
