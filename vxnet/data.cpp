@@ -1,7 +1,11 @@
 #include "vxnet/data.h"
 
 #include "cobase/clock.h"
+#include "vxnet/net.h"
 #include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+#include <algorithm>
 
 namespace {
 Data *slot = nullptr;
@@ -60,4 +64,82 @@ std::vector<Group *> Data::allGroups() const {
 
 void Data::localChanged(qint64 groupUid, const DataType &type, qint64 itemId) {
   if (Group *g = groupGetSafe(groupUid)) g->localChanged(type, itemId);
+}
+
+QCoro::Task<> Data::syncPending() {
+  logger.w(QStringLiteral("syncPending..."));
+  Db *db = Db::g();
+  for (;;) {
+    const std::vector<RecordPending> snapshot = pending_;
+    bool ran = false;
+    for (const RecordPending &task : snapshot) {
+      logger.d(QStringLiteral("pendingTask - row:%1/%2,id:%3(%4),act:%5")
+                   .arg(task.type, task.subType)
+                   .arg(task.targetId)
+                   .arg(task.precedeId)
+                   .arg(task.hact.code()));
+      if (task.precedeId == 0) continue;
+      const bool parentWaits = std::any_of(snapshot.begin(), snapshot.end(), [&](const RecordPending &other) {
+        return other.groupUid == task.groupUid && other.targetId == task.precedeId;
+      });
+      if (parentWaits) {
+        logger.d(QStringLiteral("pendingTask: no precede item[%1]. postponed").arg(task.precedeId));
+        continue;
+      }
+      if (task.groupUid != 0 && !groupGetSafe(task.groupUid)) {
+        logger.w(QStringLiteral("pendingTask: Pending pending item again[g:%1, id:%2")
+                     .arg(task.groupUid)
+                     .arg(task.targetId));
+        continue;
+      }
+      auto isTask = [&](const RecordPending &p) {
+        return p.groupUid == task.groupUid && p.targetId == task.targetId && p.type == task.type;
+      };
+      SyncKind *kind = getMng(task.dtype);
+      std::shared_ptr<DataItem> item;
+      if (kind)
+        item = co_await db->trans([&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+          co_return co_await kind->loadSafe(txn, task.groupUid, task.targetId);
+        });
+      ran = true;
+      if (!item) {
+        // Nothing can ever attach it: keeping it would only stop every later run here.
+        logger.w(QStringLiteral("pendingTask: missing data - %1.%2").arg(task.groupUid).arg(task.targetId));
+        std::erase_if(pending_, isTask);
+        continue;
+      }
+      co_await item->onUpdate(true, task.hact);
+      std::erase_if(pending_, isTask);
+    }
+    if (!ran) co_return;
+  }
+}
+
+QCoro::Task<ResLoginCookie> Data::cookieLogin(QString email, QString cookie) {
+  CmdLoginCookie cmd;
+  cmd.email = email;
+  cmd.cookie = cookie;
+  const ResLoginCookie res = ResLoginCookie::fromJson(co_await Net::g()->sendCmd(cmd));
+  uid = res.uid;
+  dbTsServer = res.h_dbTs;
+  Setting *setting = Setting::g();
+  if (setting && setting->cfgDev().testDev != res.testDev) {
+    setting->setTestDev(res.testDev);
+    co_await setting->cfgDevSave();
+  }
+  co_return res;
+}
+
+void Data::notiInit(Net &net) {
+  std::weak_ptr<const bool> alive = alive_;
+  net.notiReg(QStringLiteral("roomDataNoti"), [this, alive](const Json &notice) -> QCoro::Task<> {
+    const NotiGroupData noti = NotiGroupData::fromJson(notice);
+    while (!alive.expired() && syncing) co_await CoTimer::delay(kSyncWaitMs);
+    if (alive.expired()) co_return;  // the group data was dropped (a restart) meanwhile
+    Group *group = groupGetSafe(noti.gid);
+    if (!group)
+      throw std::runtime_error(QStringLiteral("roomDataNoti: unknown group %1").arg(noti.gid).toStdString());
+    if (group->record.syncId < noti.syncId) co_await group->syncAll();
+  });
+  net.onKeepAlive = [this]() -> QCoro::Task<> { co_await perGroup().syncAll(); };
 }

@@ -5,10 +5,13 @@
 #include "cobase/cl.h"
 #include "vxnet/group.h"
 #include "vxnet/sync_kind.h"
+#include "vxproto/msg_account.h"
 #include "vxstore/records.h"
 
 #include <memory>
 #include <vector>
+
+class Net;
 
 class Data {
  public:
@@ -34,6 +37,41 @@ class Data {
   /// synchronisation. An unknown group is ignored.
   void localChanged(qint64 groupUid, const DataType &type, qint64 itemId);
 
+  /// Runs the postponed tasks of every group, pass after pass, until a pass runs none. A task
+  /// waiting for a parent that is itself waiting, or for an unknown group, stays; one whose item
+  /// is gone is logged and dropped.
+  QCoro::Task<> syncPending();
+  /// Signs in with the stored cookie: keeps the server's uid and "h_dbTs" and the developer
+  /// configuration's test-device flag. Refusals and failures reach the caller.
+  QCoro::Task<ResLoginCookie> cookieLogin(QString email, QString cookie);
+  /// How the sign-in with the stored cookie ended.
+  enum class LoginResult {
+    signedIn,  // signed in and the group list synchronised
+    noLogin,   // nothing stored to sign in with: the login screen's turn
+    refused,   // the server refused the cookie: signed out, local data cleared
+    failed,    // not reached, or the server failed: everything kept, tried again later
+    resync,    // the server's data was reset: the database was cleared (a copy kept), restart
+  };
+  /// The login step of the connection loop: the cookie login, the database check against the
+  /// server's time stamp, then the group list. Only a refusal of the cookie itself (a ResError
+  /// of "loginCookie") signs out and clears; any other failure keeps every table, the cookie
+  /// and the work folder, and is logged.
+  QCoro::Task<LoginResult> loginStep();
+  /// Signs out: forgets the stored cookie and empties the database and the work folder.
+  QCoro::Task<> logoutClear();
+  /// Brings the shared groups in step with the server's list (new rows added, unlisted ones
+  /// removed with their queued changes), then synchronises every group that is behind or has
+  /// local changes.
+  QCoro::Task<> groupListSyncTxn();
+  /// Synchronises every group that needs it, one after the other.
+  QCoro::Task<> groupSyncAllNeededTxn();
+
+  /// Makes the group data the owner of the notice "roomDataNoti" and of the keep-alive's
+  /// synchronisation on `net`.
+  void notiInit(Net &net);
+  /// How long a "roomDataNoti" waits between looks at a running synchronisation.
+  static constexpr int kSyncWaitMs = 100;
+
   /// Postpones a pulled item until its parent is attached.
   void pendingAdd(RecordPending task) { pending_.push_back(std::move(task)); }
   const std::vector<RecordPending> &pending() const { return pending_; }
@@ -49,6 +87,8 @@ class Data {
   const ClLogger logger{QStringLiteral("data")};
 
  private:
+  // Expires with this instance: a notice handler waiting on a timer checks it before it goes on.
+  std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   DataKinds kinds_;
   std::unique_ptr<Group> perGroup_;
   std::vector<std::unique_ptr<Group>> shared_;

@@ -4,6 +4,7 @@
 #include "cobase/cl.h"
 #include "cobase/update_notifier.h"
 #include "vxnet/record_group.h"
+#include "vxnet/sync_kind.h"
 #include "vxproto/data_mng.h"
 #include "vxstore/records.h"
 
@@ -11,6 +12,7 @@
 
 #include <map>
 #include <tuple>
+#include <vector>
 
 class Group {
  public:
@@ -21,6 +23,27 @@ class Group {
 
   /// Lets every registered kind build its part of the group (`SyncKind::groupInit`).
   QCoro::Task<> init();
+
+  // Synchronisation (group_sync.cpp) ------------------------------------------------------------
+  /// Pulls the server's changes since the sync id, runs the pending tasks, then pushes the
+  /// queued changes one by one. Does nothing while the socket is closed; fails with
+  /// "DUPLICATED SYNC" while any group synchronises. No transaction is held across a command:
+  /// each pulled item and each push reply is applied in a short transaction of its own, with
+  /// the sync id it brings, and memory follows only what committed. A lost session
+  /// ("invalidSession") is renewed once (session, cookie login, socket) before one retry.
+  QCoro::Task<> syncAll(bool procInvalidSession = true);
+  /// `syncAll`: it opens its own short transactions, so callers hold none.
+  QCoro::Task<> syncAllTxn() { return syncAll(); }
+  /// The pull: "dataSync" pages until the end mark.
+  QCoro::Task<> syncServer();
+  /// The push of the queued changes (only while the socket is open).
+  QCoro::Task<> syncLocal();
+  /// Stores the sync id on `txn` (the personal group: the local setting "syncId"; a shared
+  /// group: its row) and, once that commits, in the record.
+  void updateSyncId(Txn txn, qint64 syncId);
+
+  /// Pushing the same queued change is retried this often after "-1" before the run fails.
+  static constexpr int kConflictRetries = 3;
 
   /// A local change of an item of this group was queued: the group needs a synchronisation,
   /// and an upload of that item now on the wire does not count as sending it.
@@ -40,5 +63,14 @@ class Group {
   UpdateNotifier<DataItem> itemNotifier;
 
  private:
+  // Applies a pulled list, each item together with its sync id: on `joined` (a push reply's
+  // transaction) or, without, each item in a transaction of its own. True at the end mark.
+  QCoro::Task<bool> applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items);
+  QCoro::Task<> applyItem(Txn txn, const ResDataSyncItem &item);
+  QCoro::Task<> applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem &item, const QString &localAct);
+  // One queued change uploaded and its reply applied; false when it must be sent again.
+  QCoro::Task<bool> pushOne(const RecordHistory &entry, std::vector<RecordHistory> &queue);
+  QCoro::Task<> renewSession();
+
   std::map<std::tuple<QString, qint64>, quint64> changeSerials_;
 };

@@ -75,8 +75,9 @@ class Net : public HttpConn {
   /// Adds "session", checks the map (netCheckCmd) and posts it to the current server's "/cmd".
   /// Without a current server it fails before anything is sent.
   QCoro::Task<Json> sendMap(Json map);
-  /// Posts the map and returns the reply map; both are logged with secrets masked.
-  QCoro::Task<Json> mapPost(QString address, Json map);
+  /// Posts the map and returns the reply map; both are logged with secrets masked. Virtual so
+  /// that tests can lose a request or its reply on the way.
+  virtual QCoro::Task<Json> mapPost(QString address, Json map);
 
   /// Asks for an upload address for a local file and, when the reply's method is "https",
   /// uploads it there.

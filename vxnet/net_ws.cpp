@@ -9,8 +9,9 @@
 
 namespace {
 
-// Runs a task that nobody awaits; its failure is logged, never lost.
-QCoro::Task<> detached(const ClLogger &logger, QString what, std::function<QCoro::Task<>()> work) {
+// Runs a task that nobody awaits; its failure is logged, never lost. The logger is a copy: the
+// connection may be gone when the task ends.
+QCoro::Task<> detached(ClLogger logger, QString what, std::function<QCoro::Task<>()> work) {
   try {
     co_await work();
   } catch (const std::exception &e) {
@@ -126,7 +127,8 @@ void Net::doTimer() {
 QCoro::Task<> Net::reinit() {
   isNetInit = true;
   co_await wsClose();
-  if (!co_await connectLoop()) co_return;
+  const bool connectedAgain = co_await connectLoop();
+  if (!connectedAgain) co_return;
   if (onReinit)
     co_await onReinit();
   else

@@ -42,6 +42,8 @@ class Setting : public QObject {
   const QString &appId() const { return appId_; }
   CfgInit &cfgInit();
   const CfgDev &cfgDev() const { return cfgDev_; }
+  /// The server's test-device flag of the signed-in account, saved with cfgDevSave.
+  void setTestDev(bool testDev) { cfgDev_.testDev = testDev; }
   const std::optional<QString> &channel() const { return channel_; }
   bool noUpdateConfirm() const { return noUpdateConfirm_; }
   SecretStore &secrets();

@@ -1,4 +1,5 @@
 // Registering kinds of synchronised data, and the groups they are told about.
+#include "test_notes.h"
 #include "vxnet/data.h"
 #include "vxstore/tests/store_fixture.h"
 
@@ -92,6 +93,28 @@ TEST_F(DataKindsTest, ALocalChangeMarksItsGroupAndCountsPerItem) {
   EXPECT_TRUE(personal.needsSync);
   EXPECT_EQ(personal.changeSerial(DataType::ki, 17), 2u);
   EXPECT_EQ(personal.changeSerial(DataType::cfg, 17), 0u);
+}
+
+TEST_F(DataKindsTest, PendingTasksRunParentsFirstKeepTheUnknownAndDropTheGone) {
+  runTask(data.groupsInit());
+  TestNotes notes;
+  qint64 parent = 0, child = 0;
+  inTxnVoid([&](Txn txn) {
+    parent = notes.add(txn, 0, "parent", "");
+    child = notes.add(txn, 0, "child", "");
+  });
+  TestNote::attachedFromServer.clear();
+  data.pendingAdd(RecordPending(0, "ki", HistoryAct::ad, child, parent));  // waits for its parent
+  data.pendingAdd(RecordPending(0, "ki", HistoryAct::ad, parent, 4242));
+  data.pendingAdd(RecordPending(0, "ki", HistoryAct::ad, 9876, 4242));  // its item is gone
+  data.pendingAdd(RecordPending(31337, "ki", HistoryAct::ad, 5, 6));    // a group not known
+  data.pendingAdd(RecordPending(0, "ki", HistoryAct::ad, 77, 0));       // no parent named
+  runTask(data.syncPending());
+  EXPECT_EQ(TestNote::attachedFromServer, (QStringList{"parent", "child"}));
+  std::vector<qint64> left;
+  for (const RecordPending &p : data.pending()) left.push_back(p.targetId);
+  EXPECT_EQ(left, (std::vector<qint64>{5, 77}));
+  EXPECT_TRUE(cl.console.contains("pendingTask: missing data - 0.9876"));
 }
 
 }  // namespace

@@ -1,0 +1,309 @@
+// The group synchroniser: pull, pending tasks and push of one group, each pulled item and each
+// push reply applied in a short transaction of its own.
+#include "cobase/clock.h"
+#include "vxnet/data.h"
+#include "vxnet/net.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+#include <QElapsedTimer>
+
+namespace {
+
+const ClLogger conflictLog{QStringLiteral("Data conflict")};
+
+// The queued change of one item, as it stands on `txn`.
+struct QueuedChange {
+  QString act;
+  QString uid;
+};
+
+std::optional<QueuedChange> queuedChange(Txn txn, qint64 groupUid, const DataType &type, qint64 itemId) {
+  const QList<SqlRow> rows = txn.query(QStringLiteral("SELECT act, uid FROM changeHistory WHERE groupUid = ? "
+                                                      "AND type = ? AND itemId = ? ORDER BY rowid LIMIT 1"),
+                                       {groupUid, type.code(), itemId});
+  if (rows.isEmpty()) return std::nullopt;
+  return QueuedChange{rows[0].value("act").toString(), rows[0].value("uid").toString()};
+}
+
+bool passedOverSilently(const DataType &type) {
+  for (const DataType *t :
+       {&DataType::sc, &DataType::sg, &DataType::si, &DataType::wd, &DataType::dd, &DataType::ti})
+    if (type == *t) return true;
+  return false;
+}
+
+QString itemName(const std::shared_ptr<DataItem> &item) {
+  return item ? item->getName() : QStringLiteral("null");
+}
+
+}  // namespace
+
+QCoro::Task<> Group::syncAll(bool procInvalidSession) {
+  Net *net = Net::g();
+  Data *data = Data::g();
+  if (!net || !net->connected()) co_return;
+  if (data->syncing) throw std::runtime_error("DUPLICATED SYNC");
+  data->syncing = true;
+  logger.w(QStringLiteral("syncAll - room:%1, syncId:%2").arg(uid()).arg(record.syncId));
+  QElapsedTimer clock;
+  clock.start();
+  firstSyncId = record.syncId;
+  bool renew = false;
+  try {
+    co_await syncServer();
+    co_await data->syncPending();
+    co_await syncLocal();
+    if (isPersonal()) data->personalSynced = true;
+    logger.w(QStringLiteral("synAll - end - %1ms").arg(clock.elapsed()));
+    needsSync = false;
+  } catch (const ResError &e) {
+    data->syncing = false;
+    if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
+    renew = true;
+  } catch (...) {
+    data->syncing = false;
+    throw;
+  }
+  if (renew) {
+    co_await renewSession();
+    co_await syncAll(false);
+    co_return;
+  }
+  data->syncing = false;
+  const std::vector<SyncKind *> kinds = data->kinds().all();
+  for (SyncKind *kind : kinds) kind->syncDone(*this);
+}
+
+QCoro::Task<> Group::renewSession() {
+  Net *net = Net::g();
+  logger.w(QStringLiteral("syncAll - the session was lost: renewing it"));
+  net->isNetInit = true;
+  co_await net->wsClose();
+  co_await net->doHttpInit();
+  const CfgServer &login = Setting::g()->cfgInit().curServer();
+  if (!login.loginEmail || !login.loginCookie)
+    throw std::runtime_error("sync: no stored login to renew the session");
+  co_await Data::g()->cookieLogin(*login.loginEmail, *login.loginCookie);
+  co_await net->wsInitMy();
+  if (!net->connected()) throw std::runtime_error("sync: the connection could not be renewed");
+}
+
+QCoro::Task<> Group::syncServer() {
+  Db *db = Db::g();
+  const qsizetype queued = co_await db->trans(
+      [&](Txn txn) -> QCoro::Task<qsizetype> { co_return db->historyLoad(txn, uid()).size(); });
+  logger.w(QStringLiteral("syncSer - hisLen:%1").arg(queued));
+  for (;;) {
+    CmdDataSync cmd;
+    cmd.groupUid = uid();
+    cmd.syncId = record.syncId;
+    cmd.firstSyncId = firstSyncId;
+    const ResDataSync page = co_await Net::g()->sendCmdR(cmd);
+    const qint64 before = record.syncId;
+    const bool end = co_await applyList(nullptr, page.lstData);
+    if (end) co_return;
+    // A page without the end mark must move the sync id on, or the pull would ask forever.
+    if (record.syncId == before)
+      throw std::runtime_error("sync: a pulled page without the end mark moved nothing");
+  }
+}
+
+QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items) {
+  logger.w(QStringLiteral("procServerList - sz:%1...").arg(items.size()));
+  for (const ResDataSyncItem &item : items) {
+    if (item.isEnd()) co_return true;
+    co_await Db::g()->transSafe(joined, [&](Txn txn) -> QCoro::Task<> {
+      co_await applyItem(txn, item);
+      updateSyncId(txn, item.h_syncId);
+    });
+  }
+  co_return false;
+}
+
+QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
+  if (item.d_type == DataType::cm) co_return;
+  logger.d([&] {
+    return QStringLiteral("syncSer[grp:%1] - sync:%2, id:%3 -> type:%4, act:%5")
+        .arg(uid())
+        .arg(item.h_syncId)
+        .arg(item.h_dataId)
+        .arg(item.d_type.code(), item.h_act);
+  });
+  SyncKind *kind = Data::getMng(item.d_type);
+  if (!kind) {
+    if (!passedOverSilently(item.d_type))
+      logger.e(QStringLiteral("syncSer: unknown dataType[") + item.d_type.code() + "]");
+    co_return;
+  }
+  Db *db = Db::g();
+  const std::optional<QueuedChange> local = queuedChange(txn, uid(), item.d_type, item.h_dataId);
+  const QString localAct = local ? local->act : QString();
+  if (item.hact == HistoryAct::ad) {
+    co_await kind->serverAdd(txn, uid(), item);
+  } else if (item.hact == HistoryAct::dt) {
+    if (localAct == HistoryAct::md.code()) {
+      // The server's deletion and our modification both stand: the item stays here and goes up
+      // again as a new item, and the pull moves on.
+      logger.e(
+          QStringLiteral("Delete conflict[know, local:%1, data:%2.%3] - keep the local version as a new item")
+              .arg(localAct)
+              .arg(uid())
+              .arg(item.h_dataId));
+      const std::shared_ptr<DataItem> stored = co_await kind->loadSafe(txn, uid(), item.h_dataId);
+      if (stored) {
+        co_await kind->keepDeletedLocal(txn, uid(), *stored);
+        db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
+        db->historyAdd(txn, item.d_type, history, item.h_dataId, local->uid, HistoryAct::ad);
+      }
+    } else {
+      co_await kind->serverDelete(txn, uid(), item.h_dataId);
+    }
+  } else if (item.hact == HistoryAct::md) {
+    co_await applyModify(txn, *kind, item, localAct);
+  } else {
+    logger.e(QStringLiteral("syncSer: unknown act[") + item.h_act + "]");
+  }
+}
+
+QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem &item,
+                                 const QString &localAct) {
+  Db *db = Db::g();
+  const std::shared_ptr<DataItem> stored = co_await kind.loadSafe(txn, uid(), item.h_dataId);
+  const QString data = QStringLiteral("%1.%2").arg(uid()).arg(item.h_dataId);
+  if (localAct == HistoryAct::md.code()) {
+    logger.e(QStringLiteral("note - modify conflict[localAct:") + localAct + ", data:" + data);
+    if (stored) {
+      co_await kind.keepServerVersion(txn, *stored, item);
+      conflictLog.w(
+          QStringLiteral("There is a conflict modifcation data from other device. keep a local data.\n"
+                         "You can restore other device's data from the history.\n") +
+          stored->getName());
+      co_return;  // the queued modification stays and goes up in this run's push
+    }
+  } else if (localAct == HistoryAct::dt.code()) {
+    db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
+    logger.e(QStringLiteral("note - modify conflict[localAct:") + localAct + ", data:" + data +
+             " - preserve server value(no delete)");
+  }
+  if (!stored) {
+    co_await kind.serverAdd(txn, uid(), item);
+    co_return;
+  }
+  co_await kind.serverUpdate(txn, *stored, item);
+  db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
+}
+
+void Group::updateSyncId(Txn txn, qint64 syncId) {
+  if (isPersonal())
+    Db::g()->lconfigUpdateLong(txn, LConfigItem::syncId, syncId);
+  else
+    groupUpdateSyncId(txn, uid(), syncId);
+  txn.afterCommit([this, syncId] {
+    record.syncId = syncId;
+    lastSyncIdUpdate = CoClock::now();
+  });
+}
+
+QCoro::Task<> Group::syncLocal() {
+  if (!Net::g()->connected()) co_return;
+  Db *db = Db::g();
+  const QList<RecordHistory> loaded = co_await db->trans(
+      [&](Txn txn) -> QCoro::Task<QList<RecordHistory>> { co_return db->historyLoad(txn, uid()); });
+  std::vector<RecordHistory> queue(loaded.begin(), loaded.end());
+  logger.w(QStringLiteral("syncLocal[cnt:%1]...").arg(queue.size()));
+  int retries = 0;
+  while (!queue.empty()) {
+    const RecordHistory entry = queue.front();
+    const bool pushed = co_await pushOne(entry, queue);
+    if (pushed) {
+      retries = 0;
+      continue;
+    }
+    if (++retries > kConflictRetries)
+      throw std::runtime_error(QStringLiteral("sync: the server refused %1.%2 (%3) %4 times")
+                                   .arg(entry.groupUid)
+                                   .arg(entry.itemId)
+                                   .arg(entry.act)
+                                   .arg(retries)
+                                   .toStdString());
+    co_await syncServer();
+  }
+  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+    db->historyDone(txn);
+    co_return;
+  });
+}
+
+QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordHistory> &queue) {
+  Db *db = Db::g();
+  SyncKind *kind = Data::getMng(entry.dtype);
+  const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
+  std::shared_ptr<DataItem> item;
+  if (kind)
+    item = co_await db->trans([&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+      co_return co_await kind->loadSafe(txn, uid(), entry.itemId);
+    });
+  logger.w(
+      QStringLiteral("syncLocal - his:%1, act:%2, item:%3").arg(entry.itemId).arg(entry.act, itemName(item)));
+
+  // The upload, with no transaction open.
+  qint64 code = 0;
+  std::optional<ResActAdd> added;
+  std::optional<std::vector<ResDataSyncItem>> others;
+  if (kind && entry.hact == HistoryAct::dt) {
+    ResActDel res = co_await kind->actDelete(record.syncId, uid(), entry.itemId);
+    code = res.syncId;
+    others = std::move(res.lstData);
+  } else if (kind && !item && (entry.hact == HistoryAct::ad || entry.hact == HistoryAct::md)) {
+    logger.w(QStringLiteral("local: no item[%1] for modification").arg(entry.itemId));
+  } else if (kind && entry.hact == HistoryAct::ad) {
+    added = co_await kind->actAdd(record.syncId, uid(), *item);
+    if (added) {
+      code = added->syncId;
+      others = std::move(added->lstData);
+    }
+  } else if (kind && entry.hact == HistoryAct::md) {
+    ResActModify res = co_await kind->actUpdate(record.syncId, uid(), *item);
+    code = res.syncId;
+    others = std::move(res.lstData);
+  }
+
+  // The reply, in one short transaction: the server's id, the others' changes, the entry.
+  qint64 itemId = entry.itemId;
+  bool requeued = false;
+  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+    if (added) {
+      co_await kind->newUid(txn, uid(), *item, *added);
+      txn.execute(QStringLiteral(
+                      "UPDATE changeHistory SET itemId = ? WHERE groupUid = ? AND type = ? AND itemId = ?"),
+                  {added->dataId, uid(), entry.type, entry.itemId});
+      itemId = added->dataId;
+    }
+    if (others) co_await applyList(&txn, *others);
+    if (code == -1) co_return;
+    if (code == -2) logger.w(QStringLiteral("sync: note - unique violation"));
+    const std::optional<QueuedChange> queued = queuedChange(txn, uid(), entry.dtype, itemId);
+    db->historyDelete(txn, uid(), entry.dtype, itemId);
+    if (code > 0) updateSyncId(txn, code);
+    // A local change made while the upload was on the wire is not on the server yet.
+    if (item && queued && entry.hact != HistoryAct::dt &&
+        changeSerial(entry.dtype, entry.itemId) != serialBefore) {
+      db->historyAdd(txn, entry.dtype, history, itemId, queued->uid, HistoryAct::md);
+      requeued = true;
+    }
+  });
+  if (code == -1) {
+    queue.front().itemId = itemId;
+    co_return false;
+  }
+  queue.erase(queue.begin());
+  if (requeued) {
+    RecordHistory again = entry;
+    again.itemId = itemId;
+    again.act = HistoryAct::md.code();
+    again.init();
+    queue.push_back(again);
+  }
+  co_return true;
+}
