@@ -4,6 +4,7 @@
 #include <QTimer>
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include "app/guarded.h"
 #include "app/routes.h"
@@ -123,10 +124,7 @@ TEST(GuardedZone, ErrorsOfDetachedTasksReachTheHandler) {
     co_return;
   };
   auto failsLater = []() -> QCoro::Task<> {
-    QTimer timer;
-    timer.setSingleShot(true);
-    timer.start(1);
-    co_await qCoro(&timer, &QTimer::timeout);
+    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
     throw std::runtime_error("after a wait");
   };
   appSpawn(failsAtOnce());
