@@ -2,6 +2,7 @@
 
 #include "cobase/clock.h"
 #include "vxnet/net.h"
+#include "vxnet/user.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
@@ -126,6 +127,14 @@ QCoro::Task<ResLoginCookie> Data::cookieLogin(QString email, QString cookie) {
   if (setting && setting->cfgDev().testDev != res.testDev) {
     setting->setTestDev(res.testDev);
     co_await setting->cfgDevSave();
+  }
+  if (User *user = User::g()) {
+    co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+      user->meUpdateUid(txn, res.uid);
+      user->meUpdateNick(txn, res.nick);
+      user->meUpdateEmail(txn, email);
+      co_return;
+    });
   }
   co_return res;
 }
