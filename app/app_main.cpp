@@ -1,9 +1,13 @@
-// The application library's entry. Until the shell is built it shows the empty engine view,
-// learns its window name from the host and keeps the editor's channel "vx" client.
+// The application library's entry: once per engine it makes the channel clients, learns the
+// window's name from the host and starts the application core in the engine's view.
 #include <QDebug>
+#include <QPointer>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <memory>
 
+#include "app/guarded.h"
+#include "app/my_app.h"
 #include "app/pi_win_mng.h"
 #include "app/vx_transport.h"
 #include "engine/vx_engine.h"
@@ -24,12 +28,16 @@ class EngineGlobals : public QObject {
   Vx vx_;
 };
 
-QCoro::Task<> startWindow(PiWinMng *winMng) {
+/// Learns the window's name from the host, then starts the application core in the view.
+QCoro::Task<> startWindow(PiWinMng *winMng, QPointer<QWidget> view) {
   try {
     co_await winMng->doWinInit();
   } catch (const std::exception &e) {
     qWarning("app: %s", e.what());
   }
+  if (!view) co_return;
+  if (!view->layout()) (new QVBoxLayout(view))->setContentsMargins(0, 0, 0, 0);
+  appRestart(view, RunType::prod);
 }
 }  // namespace
 
@@ -39,5 +47,5 @@ extern "C" VX_EXPORT void VxAppMain(const VxAppEngine *engine) {
   new EngineGlobals(engine->messenger, view);
   auto *winMng = new PiWinMng(engine->messenger, view);
   winMng->initWinMng();
-  startWindow(winMng);
+  appSpawn(startWindow(winMng, view));
 }

@@ -21,7 +21,9 @@ QCoro::Task<> runGuarded(QCoro::Task<> task) {
 }
 }  // namespace
 
-void appSpawn(QCoro::Task<> task) { runGuarded(std::move(task)); }
+void appSpawn(QCoro::Task<> task) {
+  runGuarded(std::move(task));
+}
 
 GuardedHandler appSetGuardedHandler(GuardedHandler handler) {
   return std::exchange(handlerSlot(), std::move(handler));

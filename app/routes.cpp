@@ -6,7 +6,9 @@
 #include <algorithm>
 
 namespace {
-QStringList segmentsOf(const QString &path) { return path.split(u'/', Qt::SkipEmptyParts); }
+QStringList segmentsOf(const QString &path) {
+  return path.split(u'/', Qt::SkipEmptyParts);
+}
 
 QString describe(const QString &path, const QMap<QString, QString> &params) {
   QStringList parts;
@@ -84,7 +86,8 @@ void answerLater(RouteAnswer *answer, const QVariant &result) {
 }
 }  // namespace
 
-AppNavigator::AppNavigator(const RouteTable *table, QWidget *parent) : QStackedWidget(parent), table_(table) {}
+AppNavigator::AppNavigator(const RouteTable *table, QWidget *parent)
+    : QStackedWidget(parent), table_(table) {}
 
 AppNavigator::~AppNavigator() {
   // The screens are deleted with the widget after this body; none may call back into it.
@@ -94,7 +97,9 @@ AppNavigator::~AppNavigator() {
   }
 }
 
-QString AppNavigator::currentName() const { return entries_.empty() ? QString() : entries_.back()->name; }
+QString AppNavigator::currentName() const {
+  return entries_.empty() ? QString() : entries_.back()->name;
+}
 
 void AppNavigator::show(QWidget *screen, const QString &name, RouteAnswer *answer) {
   entries_.push_back(std::make_unique<Entry>(Entry{screen, screen, name, answer}));
@@ -121,6 +126,12 @@ QCoro::Task<QVariant> AppNavigator::push(QString path) {
   show(screen, matched->name, &answer);
   co_await qCoro(&answer, &RouteAnswer::answered);
   co_return answer.result;
+}
+
+AppNavigator *AppNavigator::of(QWidget *w) {
+  for (; w; w = w->parentWidget())
+    if (auto *nav = qobject_cast<AppNavigator *>(w)) return nav;
+  return nullptr;
 }
 
 bool AppNavigator::pop(const QVariant &result) {

@@ -73,6 +73,10 @@ class AppNavigator : public QStackedWidget {
   bool setRoot(const QString &path);
   /// Closes the top screen with `result`; the bottom screen stays. False when there is none.
   bool pop(const QVariant &result = {});
+  /// Closes `screen`, wherever it stands, with `result`.
+  void closeScreen(QWidget *screen, const QVariant &result = {}) { finish(screen, result); }
+  /// The navigator that shows `w`, or null.
+  static AppNavigator *of(QWidget *w);
   /// The pattern of the route shown on top (empty when nothing is shown).
   QString currentName() const;
   int depth() const { return int(entries_.size()); }

@@ -32,4 +32,13 @@ for _ in $(seq 50); do
   sleep 0.1
 done
 
+# The application lists the server "local" only with the developer switch on: a first run gets a
+# developer configuration; an existing one is left as the user made it.
+app_data=${LOCALAPPDATA:-${XDG_DATA_HOME:-$HOME/.local/share}}/Vellumix
+if [ ! -f "$app_data/setting.yml" ]; then
+  mkdir -p "$app_data"
+  chmod 700 "$app_data"
+  printf 'mode:\n  dev: true\n' >"$app_data/setting.yml"
+fi
+
 "$build_dir/host/vxhost" "$@"
