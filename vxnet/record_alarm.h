@@ -2,7 +2,7 @@
 // The stored alarms of note lines (table `workAlarm`), one row per note and alarm id.
 #include "cobase/json.h"
 #include "codb/co_sqlite.h"
-#include "vxdoc/line_items.h"
+#include "vxdoc/items/line_items.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,9 +3,9 @@
 #include <stdexcept>
 
 #include "cobase/clock.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxnote/note_item.h"
 #include "vxproto/wire_time.h"
 

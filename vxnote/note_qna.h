@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "cobase/json.h"
-#include "vxdoc/qna.h"
+#include "vxdoc/items/qna.h"
 
 struct QnaItem {
   qint64 lid = 0;

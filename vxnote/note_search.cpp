@@ -1,9 +1,9 @@
 // The note search: one run at a time, the texts typed meanwhile folded into one further run.
 #include "cobase/utils.h"
-#include "vxdoc/doc.h"
-#include "vxdoc/line.h"
-#include "vxdoc/lines2root.h"
-#include "vxdoc/sub_doc.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/stored/lines2root.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"

@@ -1,6 +1,6 @@
 // What every stored change of a note item ends in, and the small record updates around a save.
 #include "cobase/ml.h"
-#include "vxdoc/line_items.h"
+#include "vxdoc/items/line_items.h"
 #include "vxnet/record_alarm.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
