@@ -127,7 +127,7 @@ class Net : public HttpConn {
   void wsStateChanged(bool connected);
 
  protected:
-  void wsProc(QWebSocket *channel) override;
+  void wsProc(WsChannel *channel) override;
   void wsNoti() override;
 
  private:

@@ -37,7 +37,7 @@ QString Net::wsAddress(const QString &base) {
 }
 
 QCoro::Task<> Net::wsInitMy() {
-  co_await wsInit([this]() -> QCoro::Task<std::unique_ptr<QWebSocket>> {
+  co_await wsInit([this]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
     try {
       if (!current) throw std::runtime_error("no server is chosen");
       const QString address = wsAddress(current->base);
@@ -56,22 +56,19 @@ QCoro::Task<> Net::wsInitMy() {
   });
 }
 
-void Net::wsProc(QWebSocket *channel) {
+void Net::wsProc(WsChannel *channel) {
   isNetInit = false;
   delete keepAlive_;
   keepAlive_ = new CoTimer(this);
   connect(keepAlive_, &CoTimer::timeout, this, &Net::doTimer);
   keepAlive_->start(1000);
-  connect(channel, &QWebSocket::textMessageReceived, channel, [this](const QString &frame) {
+  connect(channel, &WsChannel::textMessageReceived, channel, [this](const QString &frame) {
     detached(logger, QStringLiteral("ws noti failed"), [this, frame] { return wsHandleData(frame); });
   });
-  connect(channel, &QWebSocket::binaryMessageReceived, channel,
+  connect(channel, &WsChannel::binaryMessageReceived, channel,
           [this](const QByteArray &) { logger.e(QStringLiteral("ws noti: a frame that is not text")); });
-  connect(channel, qOverload<QAbstractSocket::SocketError>(&QWebSocket::error), channel,
-          [this, channel](QAbstractSocket::SocketError) {
-            logger.d(QStringLiteral("ws err - ") + channel->errorString());
-          });
-  connect(channel, &QWebSocket::disconnected, channel, [this] {
+  connect(channel, &WsChannel::disconnected, channel, [this, channel] {
+    if (!channel->errorString().isEmpty()) logger.d(QStringLiteral("ws err - ") + channel->errorString());
     // The base forgets an ended channel before this runs: still connected means a newer
     // channel is open (this one was replaced during a rebuild), and its tick stays.
     if (connected()) return;
@@ -123,7 +120,7 @@ void Net::doTimer() {
   if ((now - lastKeepAliveMs) / 60'000 < kKeepAliveMinutes) return;
   lastKeepAliveMs = now;
   logger.d(QStringLiteral("doTimer - syncAll"));
-  if (QWebSocket *ws = channel()) ws->sendTextMessage(QStringLiteral("alive"));
+  if (WsChannel *ws = channel()) ws->sendTextMessage(QStringLiteral("alive"));
   if (onKeepAlive) detached(logger, QStringLiteral("keep-alive sync failed"), onKeepAlive);
 }
 
