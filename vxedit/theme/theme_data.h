@@ -4,18 +4,18 @@
 // values (font size, indent width) over it.
 #include <QColor>
 
+#include "cobase/editor_theme_values.h"
 #include "render/geometry.h"
 #include "vxedit/lines/span.h"
-#include "vxedit/theme/theme_values.h"
 
 class QPalette;
 class QWidget;
 
 struct VxeThemeData {
-  VxeTextStyle defaultLineStyle;  // the text style of ordinary lines
+  VxeTextStyle defaultLineStyle;                          // the text style of ordinary lines
   EdgeInsets linePadding = EdgeInsets::ltrb(0, 2, 0, 2);  // around each line of the document
-  VxeTextStyle boldStyle;         // the first style of the attribute theme
-  VxeTextStyle italicStyle;       // its second
+  VxeTextStyle boldStyle;                                 // the first style of the attribute theme
+  VxeTextStyle italicStyle;                               // its second
   QColor textSelectionColor;
   QColor fontRed, fontBlue, fontGreen;
   QColor grey;  // the grey swatch's main shade
