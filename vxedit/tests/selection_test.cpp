@@ -1,16 +1,11 @@
 #include <QRegularExpression>
 
 #include "cobase/cl.h"
+#include "testing/test_log.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/tests/controller_fixture.h"
 
 namespace {
-class CaptureCl : public Cl {
- public:
-  QString console;
-  void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
-};
-
 class ToolbarKeyHost : public VxeTunnel {
  public:
   bool useToolbarKey() override { return true; }
