@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 
 std::function<QCoro::Task<ComNoteItem::Children>(qint64, qint64, ComNoteItem *)> ComNoteItem::ifChildLoad;
 std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(QString)> ComNoteItem::ifLoadSafeByStrId;
@@ -24,25 +24,37 @@ Json objectOf(const QString &text, const char *what) {
 
 // ---- identity and names ----
 
-QString ComNoteItem::strId() const { return QString::number(rec.groupUid) + '.' + QString::number(rec.id); }
+QString ComNoteItem::strId() const {
+  return QString::number(rec.groupUid) + '.' + QString::number(rec.id);
+}
 
-QString ComNoteItem::gsId() const { return "u." + strId(); }
+QString ComNoteItem::gsId() const {
+  return "u." + strId();
+}
 
 FileGroupType ComNoteItem::fType() const {
   return rec.groupUid != 0 ? FileGroupType::group : FileGroupType::user;
 }
 
-QString ComNoteItem::getName() const { return attrGetStr(FieldDefStr::name).value_or(QString()); }
+QString ComNoteItem::getName() const {
+  return attrGetStr(FieldDefStr::name).value_or(QString());
+}
 
-bool ComNoteItem::memoIsPackage() const { return rec.ktype == NoteType::kg && getName() == u"memo"; }
+bool ComNoteItem::memoIsPackage() const {
+  return rec.ktype == NoteType::kg && getName() == u"memo";
+}
 
-bool ComNoteItem::dayDataIsPackage() const { return rec.ktype == NoteType::kg && getName() == u"dayData"; }
+bool ComNoteItem::dayDataIsPackage() const {
+  return rec.ktype == NoteType::kg && getName() == u"dayData";
+}
 
 bool ComNoteItem::noteIsPackage() const {
   return rec.ktype == NoteType::kg && (getName() == u"know" || getName() == u"note");
 }
 
-bool ComNoteItem::noteIsGroup() const { return attrGetBool(FieldDefBool::grp); }
+bool ComNoteItem::noteIsGroup() const {
+  return attrGetBool(FieldDefBool::grp);
+}
 
 // ---- flags and tags ----
 
@@ -88,7 +100,9 @@ bool ComNoteItem::flagTagHas(const QString &id) const {
   return false;
 }
 
-void ComNoteItem::flagTagAdd(const QString &id) { flagTagGet(true)->push_back(id.toStdString()); }
+void ComNoteItem::flagTagAdd(const QString &id) {
+  flagTagGet(true)->push_back(id.toStdString());
+}
 
 int ComNoteItem::flagTagRemove(const QString &id) {
   Json *tags = flagTagGet(false);
@@ -112,7 +126,8 @@ QCoro::Task<std::optional<QString>> ComNoteItem::flagTagGetString() {
   QString out;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!ids[i].is_string()) co_return std::nullopt;
-    std::shared_ptr<ComNoteItem> tag = co_await ifLoadSafeByStrId(QString::fromStdString(ids[i].get<std::string>()));
+    std::shared_ptr<ComNoteItem> tag =
+        co_await ifLoadSafeByStrId(QString::fromStdString(ids[i].get<std::string>()));
     if (!tag) co_return std::nullopt;
     if (i > 0) out += ", ";
     out += tag->getName();
@@ -151,7 +166,9 @@ void ComNoteItem::extraSetStr(const ExtraType &key, const QString &value) {
   (*extra)[key.key] = value.toStdString();
 }
 
-bool ComNoteItem::extraRemove(const ExtraType &key) { return extra && extra->erase(key.key) > 0; }
+bool ComNoteItem::extraRemove(const ExtraType &key) {
+  return extra && extra->erase(key.key) > 0;
+}
 
 // ---- record and JSON ----
 
@@ -202,7 +219,8 @@ QCoro::Task<> ComNoteItem::childLoad(bool isForce) {
 
 bool ComNoteItem::childRemove(const ComNoteItem *item) {
   if (!children) return false;
-  auto it = std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
+  auto it =
+      std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
   if (it == children->end()) return false;
   children->erase(it);
   return true;

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 #include "vxproto/tests/throws_text.h"
 
 #include <QTemporaryDir>
@@ -149,8 +149,9 @@ TEST(ComNoteItem, ArchiveFlagAndTags) {
 
 TEST(ComNoteItem, TagNamesStopAtATagThatCannotBeLoaded) {
   auto item = loaded(R"({"flag":{"class":["0.1","0.2","0.3"]}})", "{}");
-  std::map<QString, std::shared_ptr<ComNoteItem>> tags = {
-      {"0.1", loaded(R"({"name":"work"})", "{}")}, {"0.2", loaded(R"({})", "{}")}, {"0.3", loaded(R"({"name":"home"})", "{}")}};
+  std::map<QString, std::shared_ptr<ComNoteItem>> tags = {{"0.1", loaded(R"({"name":"work"})", "{}")},
+                                                          {"0.2", loaded(R"({})", "{}")},
+                                                          {"0.3", loaded(R"({"name":"home"})", "{}")}};
   ComNoteItem::ifLoadSafeByStrId = [&tags](QString id) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
     auto it = tags.find(id);
     co_return it == tags.end() ? std::shared_ptr<ComNoteItem>() : it->second;
@@ -255,7 +256,9 @@ TEST(ComNoteItem, LineWalkPreviewsAndSearch) {
 }
 
 TEST(ComNoteItem, FlatLinesAndTranslatedText) {
-  auto item = loaded(R"({"ver":2})", R"({"lines":"[{\"u\":1,\"c\":[\"a\"],\"ml\":{\"ko\":[\"가\"]}},{\"u\":2,\"c\":[\"b\"]}]"})");
+  auto item =
+      loaded(R"({"ver":2})",
+             R"({"lines":"[{\"u\":1,\"c\":[\"a\"],\"ml\":{\"ko\":[\"가\"]}},{\"u\":2,\"c\":[\"b\"]}]"})");
   EXPECT_TRUE(item->nodeLines()->is_array());  // the text was decoded and kept
   EXPECT_EQ(item->contentString(std::nullopt), (QStringList{"a", "b"}));
   item->ml = "ko";
@@ -268,8 +271,9 @@ TEST(ComNoteItem, FlatLinesAndTranslatedText) {
 TEST(ComNoteItem, DocMigrationOfOldNotes) {
   // The flat list's first item stands for the root; a line with indent 0 opens a level of its
   // own, a line without one belongs to the paragraph above it.
-  auto v2 = loaded(R"({"ver":2})",
-                   R"({"lines":[{"u":1,"c":["t"]},{"u":2,"a":{"i":0},"c":["a"]},{"u":3,"c":["b"]}],"scripts":[]})");
+  auto v2 =
+      loaded(R"({"ver":2})",
+             R"({"lines":[{"u":1,"c":["t"]},{"u":2,"a":{"i":0},"c":["a"]},{"u":3,"c":["b"]}],"scripts":[]})");
   v2->docMigration();
   EXPECT_EQ(v2->attrGetInt(FieldDefInt::ver), 3);
   EXPECT_FALSE(v2->data->contains("lines"));
@@ -403,8 +407,8 @@ TEST(NoteEncryption, AWrongPasswordLeavesTheNoteLocked) {
     failed = true;
     // Bad padding as a rule; a lucky padding yields bytes that are not a JSON object.
     const std::string what = e.what();
-    EXPECT_TRUE(what.find("corrupted pad block") != std::string::npos || what.find("parse") != std::string::npos ||
-                what.find("JSON") != std::string::npos)
+    EXPECT_TRUE(what.find("corrupted pad block") != std::string::npos ||
+                what.find("parse") != std::string::npos || what.find("JSON") != std::string::npos)
         << what;
   }
   EXPECT_TRUE(failed);
