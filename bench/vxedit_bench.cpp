@@ -25,22 +25,14 @@
 
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
-#include "cobase/single.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 
 namespace {
 constexpr int kMoves = 20'000;
-
-/// The run mode of the application while it lives.
-struct AsTheApplication {
-  const RunType saved = Single::runType;
-  AsTheApplication() { Single::runType = RunType::prod; }
-  ~AsTheApplication() { Single::runType = saved; }
-};
 
 class CopyController : public VxeController {
  public:
@@ -50,7 +42,6 @@ class CopyController : public VxeController {
 
 void SelectionMove(benchmark::State &state) {
   QuietCl cl;
-  AsTheApplication app;
   const int lines = int(state.range(0));
   VxeDocUi doc;
   doc.initRoot(NoteGen{.target = lines}.root());
@@ -123,7 +114,8 @@ std::vector<int> places(VxeDoc &doc, int count) {
   while (int(out.size()) < count) {
     const int pos = std::uniform_int_distribution<int>(0, doc.totalLength() - 1)(rng);
     std::optional<LinePos> at = doc.lineByPos(pos);
-    if (!at || at->offset == 0 || at->line->attrGetBlock() || at->line->isEndLine() || at->line->parent()->attrGetBlock())
+    if (!at || at->offset == 0 || at->line->attrGetBlock() || at->line->isEndLine() ||
+        at->line->parent()->attrGetBlock())
       continue;
     out.push_back(pos);
   }
@@ -141,9 +133,15 @@ double bareKey(VxeDoc &d, Key key, int pos) {
   d.lineByPos(pos);
   const auto start = BenchClock::now();
   switch (key) {
-    case Key::typing: d.doReplace(pos, 0, a, pos, d.genUndoUid()); break;
-    case Key::bs: d.doReplace(pos - 1, 1, QString(), pos, d.genUndoUid(), {.bs = true}); break;
-    case Key::enter: d.doReplace(pos, 0, enter, pos, d.genUndoUid()); break;
+    case Key::typing:
+      d.doReplace(pos, 0, a, pos, d.genUndoUid());
+      break;
+    case Key::bs:
+      d.doReplace(pos - 1, 1, QString(), pos, d.genUndoUid(), {.bs = true});
+      break;
+    case Key::enter:
+      d.doReplace(pos, 0, enter, pos, d.genUndoUid());
+      break;
     case Key::arrow: {
       std::optional<LinePos> l = d.lineByPos(pos + 1);
       d.notiCharOp(CharOp::caret(0, l->line->uid, l->line->charIdAt(int(l->offset))));
@@ -179,11 +177,16 @@ Paths run(Key key, const Json &note) {
       case Key::typing:
         if (!c.handleKey(keyA)) c.replaceText(v, 0, a, {.inSelection = TextSelection::collapsed(v + 1)});
         break;
-      case Key::bs: c.handleKey(backspace); break;
-      case Key::enter:
-        if (!c.handleKey(keyEnter)) c.replaceText(v, 0, enter, {.inSelection = TextSelection::collapsed(v + 1)});
+      case Key::bs:
+        c.handleKey(backspace);
         break;
-      case Key::arrow: c.handleKey(right); break;
+      case Key::enter:
+        if (!c.handleKey(keyEnter))
+          c.replaceText(v, 0, enter, {.inSelection = TextSelection::collapsed(v + 1)});
+        break;
+      case Key::arrow:
+        c.handleKey(right);
+        break;
     }
     p.controllerNs += nsSince(start);
     // What the key left for after the frame runs before the next key, as in the editor.
@@ -205,7 +208,6 @@ Paths run(Key key, const Json &note) {
 
 void KeyToDocument(benchmark::State &state) {
   QuietCl cl;
-  AsTheApplication app;
   keySetInit();
   const int lines = int(state.range(0));
   const Json note = NoteGen{.target = lines}.root();

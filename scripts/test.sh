@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Installs the dependencies, configures, builds and runs every test with CTest; then builds the
+# Installs the dependencies and checks the layout of the C++ files changed since the commit before
+# (scripts/check-format.sh; VX_FORMAT_BASE names another base); configures, builds and runs every
+# test with CTest; then builds the
 # project again with AddressSanitizer and UndefinedBehaviorSanitizer in a second folder and runs
 # every test there too (leaks checked at exit); last, builds the fuzz targets of the readers with
 # clang in a third folder and runs each for a few seconds on its seeds (scripts/fuzz.sh).
@@ -8,6 +10,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh "${VX_FORMAT_BASE:-HEAD~1}"
 
 build_dir=${VX_BUILD_DIR:-build}
 sanitize_dir=${VX_SANITIZE_BUILD_DIR:-build-asan}

@@ -1,5 +1,8 @@
-// GoogleTest main that first creates the Qt application object the code under test expects.
+// GoogleTest main that first creates the Qt application object the code under test expects,
+// and a quiet logger (testing/test_log.h).
 #include <gtest/gtest.h>
+
+#include "testing/test_log.h"
 
 #ifdef VX_TEST_GUI
 #include <QApplication>
@@ -12,6 +15,7 @@ using TestApp = QCoreApplication;
 int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   TestApp app(argc, argv);
+  QuietTestCl::install();
   ::testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }

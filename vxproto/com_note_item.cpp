@@ -2,7 +2,7 @@
 
 #include <stdexcept>
 
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 
 std::function<QCoro::Task<ComNoteItem::Children>(Txn, qint64, qint64, ComNoteItem *)>
     ComNoteItem::ifChildLoad;

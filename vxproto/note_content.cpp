@@ -1,9 +1,9 @@
 // The note document as the item sees it: a line tree under "root" (format 3 and above) or a flat
-// "lines" list, walked for previews, link contexts and the local search.
+// "lines" list, walked for previews, link contexts and the local search. The line maps are read
+// by the model's own walks of the stored form (vxdoc/stored/line_map.h).
 #include "vxproto/com_note_item.h"
 
-#include <vector>
-
+#include "vxdoc/stored/line_map.h"
 #include "vxdoc/stored/lines2root.h"
 #include "vxproto/wire.h"
 
@@ -28,7 +28,8 @@ Json *ComNoteItem::nodeLines() {
 }
 
 void ComNoteItem::docMigration() {
-  const bool doc = rec.ktype == NoteType::kn || rec.ktype == NoteType::memoSub || rec.ktype == NoteType::noteSub;
+  const bool doc =
+      rec.ktype == NoteType::kn || rec.ktype == NoteType::memoSub || rec.ktype == NoteType::noteSub;
   if (!doc || attrGetInt(FieldDefInt::ver) > 2) return;
   Json *lines = nodeLines();
   if (!lines) return;
@@ -38,28 +39,9 @@ void ComNoteItem::docMigration() {
   attrSetInt(FieldDefInt::ver, 3);
 }
 
-namespace {
-
-// Pre-order over a line map and its "l" children until the visitor asks to stop. The maps
-// still to visit are a list, not recursion: line maps nest as deep as the reader accepts.
-void visitTree(const Json &top, const std::function<bool(const Json &)> &visit) {
-  std::vector<const Json *> todo{&top};
-  while (!todo.empty()) {
-    const Json &line = *todo.back();
-    todo.pop_back();
-    if (!visit(line)) return;
-    auto kids = line.find("l");
-    if (kids == line.end() || !kids->is_array()) continue;
-    for (auto it = kids->rbegin(); it != kids->rend(); ++it)
-      if (it->is_object()) todo.push_back(&*it);
-  }
-}
-
-}  // namespace
-
 void ComNoteItem::nodeLineVisit(const std::function<bool(const Json &)> &visit) {
   if (attrGetInt(FieldDefInt::ver) > 2) {
-    if (const Json *root = nodeRoot()) visitTree(*root, visit);
+    if (const Json *root = nodeRoot()) lineMapVisit(*root, visit);
     return;
   }
   const Json *lines = nodeLines();
@@ -69,23 +51,7 @@ void ComNoteItem::nodeLineVisit(const std::function<bool(const Json &)> &visit) 
 }
 
 QString ComNoteItem::lineText(const Json &line, const std::optional<QString> &ml) {
-  if (!line.is_object()) return QString();
-  auto c = line.find("c");
-  if (c == line.end()) c = line.find("content");
-  const Json *content = c != line.end() ? &*c : nullptr;
-  if (ml) {
-    auto m = line.find("ml");
-    if (m != line.end() && m->is_object() && !m->empty()) {
-      auto entry = m->find(ml->toStdString());
-      content = entry != m->end() ? &*entry : nullptr;
-    }
-  }
-  if (!content || !content->is_array()) return QString();
-  QString out;
-  for (const Json &e : *content)
-    if (e.is_string() && !e.get_ref<const std::string &>().empty())
-      out += QString::fromStdString(e.get_ref<const std::string &>());
-  return out;
+  return lineMapText(line, ml ? std::optional(ml->toStdString()) : std::nullopt);
 }
 
 QStringList ComNoteItem::contentListFromLines(const std::optional<QString> &ml, bool excludeEmpty,
@@ -147,10 +113,11 @@ bool ComNoteItem::knowSearch(const QString &filter) {
 }
 
 Json ComNoteItem::genRootWith2(const QString &title, const QString &text) {
-  return Json{{"u", 1},
-              {"a", {{"p", 1}}},
-              {"c", Json::array({title.toStdString()})},
-              {"l", Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({text.toStdString()})}}})}};
+  return Json{
+      {"u", 1},
+      {"a", {{"p", 1}}},
+      {"c", Json::array({title.toStdString()})},
+      {"l", Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({text.toStdString()})}}})}};
 }
 
 Json ComNoteItem::genLinesWith2(const QString &title, const QString &text) {

@@ -1,12 +1,14 @@
 // Encryption states of a note item: the stored form it writes and the reading of it.
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 #include "vxproto/aes.h"
 #include "vxproto/com_note_item.h"
 #include "vxproto/wire.h"
 
 #include <stdexcept>
 
-const char *ComNoteItem::docKey() const { return attrGetInt(FieldDefInt::ver) > 2 ? "root" : "lines"; }
+const char *ComNoteItem::docKey() const {
+  return attrGetInt(FieldDefInt::ver) > 2 ? "root" : "lines";
+}
 
 Json ComNoteItem::contentNodeEnc() const {
   if (!attrGetBool(FieldDefBool::enc)) return data ? *data : Json::object();

@@ -2,8 +2,8 @@
 
 #include <limits>
 
+#include "cobase/json_parse.h"
 #include "vxdoc/stored/json_deep.h"
-#include "vxdoc/stored/json_parse.h"
 
 Json wireParse(std::string_view text) {
   Json doc;
@@ -25,8 +25,7 @@ void wireFail(const char *msg, const char *key, const std::string &what) {
 }
 
 void wireFailIn(const char *msg, const char *key, size_t index, const std::exception &e) {
-  const std::string text =
-      std::string(msg) + ": \"" + key + "\"[" + std::to_string(index) + "]: " + e.what();
+  const std::string text = std::string(msg) + ": \"" + key + "\"[" + std::to_string(index) + "]: " + e.what();
   if (dynamic_cast<const WireRangeError *>(&e)) throw WireRangeError(text);
   throw WireError(text);
 }
@@ -44,8 +43,7 @@ const Json *wireFind(const Json &obj, const char *key, const char *alt, const ch
 
 qint64 IntCodec::read(const Json &v, const char *msg, const char *key) {
   if (v.is_number_unsigned()) {
-    if (v.get<quint64>() > quint64(std::numeric_limits<qint64>::max()))
-      wireFail(msg, key, "is out of range");
+    if (v.get<quint64>() > quint64(std::numeric_limits<qint64>::max())) wireFail(msg, key, "is out of range");
     return qint64(v.get<quint64>());
   }
   if (!v.is_number_integer()) wireFail(msg, key, std::string("is not ") + kKind);

@@ -1,6 +1,6 @@
 #pragma once
 // The small value classes of the typed preferences: the order and presentation of the note
-// lists and the kinds of those lists (the page settings of a new note are the editor's
+// lists and the kinds of those lists (the page settings of a new note are the note's
 // `DocPadding` and `DocWidth`). Constants are single objects compared by identity; a key that no
 // constant holds is kept in an unknown value.
 #include <QString>
@@ -8,7 +8,7 @@
 
 #include "cobase/code_value.h"
 #include "cobase/layout_mode.h"
-#include "vxedit/controller/edit_mode.h"
+#include "vxproto/note_display.h"
 
 /// The top-level lists of the notes screen.
 enum class TreeGroupType { all, trash, sharedList, root, group };

@@ -11,8 +11,8 @@
 #include <stdexcept>
 
 #include "cobase/coYaml.h"
+#include "cobase/json_parse.h"
 #include "cobase/single.h"
-#include "vxdoc/stored/json_parse.h"
 #include "vxstore/safe_file.h"
 
 namespace {
@@ -152,7 +152,8 @@ QCoro::Task<> Setting::cfgInitLoad() {
 
 QCoro::Task<> Setting::cfgInitSave() {
   const Json doc{{"json", cfgInit_.toJson(secrets())}};
-  safeFileWrite(QDir(appDataPath()).filePath(QStringLiteral("pref.json")), QByteArray::fromStdString(doc.dump()));
+  safeFileWrite(QDir(appDataPath()).filePath(QStringLiteral("pref.json")),
+                QByteArray::fromStdString(doc.dump()));
   co_return;
 }
 
@@ -175,7 +176,8 @@ QCoro::Task<> Setting::cfgDevLoad() {
         throw std::runtime_error("the custom font needs a screen application");
       const int id = QFontDatabase::addApplicationFontFromData(fetchFont(font));
       const QStringList families = id < 0 ? QStringList() : QFontDatabase::applicationFontFamilies(id);
-      if (families.isEmpty()) throw std::runtime_error(QStringLiteral("%1 is not a font").arg(font).toStdString());
+      if (families.isEmpty())
+        throw std::runtime_error(QStringLiteral("%1 is not a font").arg(font).toStdString());
       // The font keeps its own family name; "custom" is made to stand for it.
       QFont::insertSubstitution(QStringLiteral("custom"), families.first());
     }
@@ -201,7 +203,8 @@ QCoro::Task<> Setting::transLoad() {
   Json map = Json::object();
   co_await yamlLoadIntoFromFile(map, path);
   auto text = [&](const char *key) {
-    if (!map.contains(key) || !map[key].is_string()) damaged(path, QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
+    if (!map.contains(key) || !map[key].is_string())
+      damaged(path, QStringLiteral("\"%1\" is not a text").arg(QLatin1String(key)));
     return QString::fromStdString(map[key].get<std::string>());
   };
   transPapagoId = text("naverId");

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "cobase/cl.h"
+#include "cobase/interface_mode.h"
 #include "codb/co_sqlite.h"
 #include "vxstore/cfg.h"
 #include "vxstore/hotkey.h"
@@ -130,7 +131,7 @@ class Setting : public QObject {
   QString transGoogleKey;     // clear text here; protected in the table
 
   // Run-time values, never stored.
-  const LayoutMode layoutMode = LayoutMode::desktop;  // the mobile variants are never chosen
+  const LayoutMode layoutMode = LayoutMode::desktop;         // the mobile variants are never chosen
   const InterfaceMode interfaceMode = InterfaceMode::mouse;  // given to every editor controller
   bool useVx = true;
   std::optional<QString> systemLanguage;

@@ -8,7 +8,7 @@
 #include <QString>
 #include <optional>
 
-#include "vxedit/theme/theme_values.h"
+#include "cobase/editor_theme_values.h"
 
 /// The application theme of one brightness and font.
 struct AppThemeData {
@@ -16,7 +16,7 @@ struct AppThemeData {
   QPalette palette;
   std::optional<QString> fontFamily;
   QColor primary;
-  QColor appBarBackground;    // invalid: the palette's own
+  QColor appBarBackground;  // invalid: the palette's own
   QColor pageBackground;
   QColor smallBodyTextColor;  // invalid: the palette's text colour
   int smallBodyTextPx = 0;    // 0: the toolkit's size

@@ -8,17 +8,9 @@
 #include <QTemporaryDir>
 
 #include "testing/run_task.h"
+#include "testing/test_log.h"
 
 namespace {
-
-// Keeps what the logger prints, so the tests see the warnings.
-class TestCl : public Cl {
- public:
-  QByteArray console;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { console += bytes; }
-};
 
 // A database with one table; the hooks record how they were called.
 class TestDb : public CoSqlite {
@@ -69,7 +61,7 @@ class CoSqliteTest : public ::testing::Test {
   }
   int warnings() const { return cl.console.count("trans - waiting more than 10 seconds"); }
 
-  TestCl cl;
+  CaptureCl cl;
   QTemporaryDir dir;
 };
 
@@ -341,7 +333,7 @@ TEST_F(CoSqliteTest, ValuesAreBoundNeverSpliced) {
     EXPECT_EQ(row.value("r").toDouble(), 2.5);
     EXPECT_EQ(row.value("n").toLongLong(), 1);
     EXPECT_TRUE(row.value("z").isNull());
-    EXPECT_EQ(TestDb::count(txn), 0);                                           // the table is still there
+    EXPECT_EQ(TestDb::count(txn), 0);                                    // the table is still there
     EXPECT_THROW(t.execute("INSERT INTO kv (t) VALUES (?)"), SqlError);  // a value is missing
     EXPECT_THROW(t.execute("DELETE FROM kv; DROP TABLE item"), SqlError);
     EXPECT_EQ(t.queryInt("SELECT COUNT(*) FROM kv"), 1);

@@ -15,16 +15,9 @@
 #include "testing/folder_db.h"
 #include "testing/run_task.h"
 #include "testing/small_disk.h"
+#include "testing/test_log.h"
 
 namespace {
-
-class CaptureCl : public Cl {
- public:
-  QByteArray console;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { console += bytes; }
-};
 
 const char *const kSchema = "CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)";
 

@@ -13,17 +13,9 @@
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "cobase/errormsg.h"
+#include "testing/test_log.h"
 
 namespace {
-
-/// Keeps the console lines instead of printing them.
-class CapturingCl : public Cl {
- public:
-  QStringList lines;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { lines << QString::fromUtf8(bytes).trimmed(); }
-};
 
 class DialogTest : public ::testing::Test {
  public:
@@ -68,7 +60,7 @@ class DialogTest : public ::testing::Test {
   }
 
   QWidget window_;
-  CapturingCl log_;
+  CaptureCl log_;
 };
 
 }  // namespace

@@ -52,23 +52,51 @@ Json lineMapOwn(const Json &map) {
 }
 
 Json lineMapBare(const Json &map) {
-  return mapWithout(map, [](const std::string &k) { return k == "l" || k == "cmts" || k == "widgets" || k == "desc"; });
+  return mapWithout(
+      map, [](const std::string &k) { return k == "l" || k == "cmts" || k == "widgets" || k == "desc"; });
+}
+
+void lineMapVisit(const Json &top, const std::function<bool(const Json &)> &visit) {
+  if (!top.is_object()) return;
+  std::vector<const Json *> todo{&top};
+  while (!todo.empty()) {
+    const Json &line = *todo.back();
+    todo.pop_back();
+    if (!visit(line)) return;
+    auto kids = line.find("l");
+    if (kids == line.end() || !kids->is_array()) continue;
+    for (auto it = kids->rbegin(); it != kids->rend(); ++it)
+      if (it->is_object()) todo.push_back(&*it);
+  }
+}
+
+QString lineMapText(const Json &map, const std::optional<std::string> &lang) {
+  if (!map.is_object()) return QString();
+  auto c = map.find("c");
+  if (c == map.end()) c = map.find("content");
+  const Json *content = c != map.end() ? &*c : nullptr;
+  if (lang) {
+    auto m = map.find("ml");
+    if (m != map.end() && m->is_object() && !m->empty()) {
+      auto entry = m->find(*lang);
+      content = entry != m->end() ? &*entry : nullptr;
+    }
+  }
+  if (!content || !content->is_array()) return QString();
+  QString out;
+  for (const Json &e : *content)
+    if (e.is_string() && !e.get_ref<const std::string &>().empty())
+      out += QString::fromStdString(e.get_ref<const std::string &>());
+  return out;
 }
 
 bool nodeIsEmpty(const Json &map, bool checkSelf) {
-  if (checkSelf && contentHasText(map)) return false;
-  // The maps below still to look at: a list, not recursion, as line maps nest as deep as the
-  // reader accepts.
-  std::vector<const Json *> todo{&map};
-  while (!todo.empty()) {
-    const Json *m = todo.back();
-    todo.pop_back();
-    if (m != &map && contentHasText(*m)) return false;
-    auto l = m->find("l");
-    if (l == m->end() || !l->is_array()) continue;
-    for (const Json &child : *l) todo.push_back(&child);
-  }
-  return true;
+  bool empty = true;
+  lineMapVisit(map, [&](const Json &m) {
+    empty = (&m == &map && !checkSelf) || !contentHasText(m);
+    return empty;
+  });
+  return empty;
 }
 
 bool nodeLinesIsEmpty(const Json &maps) {

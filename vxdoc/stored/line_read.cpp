@@ -15,19 +15,37 @@
 #include <unordered_map>
 #include <vector>
 
+#include "cobase/json_parse.h"
 #include "vxdoc/core/doc.h"
-#include "vxdoc/stored/json_depth.h"
-#include "vxdoc/stored/json_parse.h"
 #include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/stored/line_map.h"
 #include "vxdoc/stored/long_id_lists.h"
 #include "vxdoc/stored/read_error.h"
-#include "vxdoc/core/sub_doc.h"
 
 namespace {
 
 // The keys the reader takes; the rest of a map is kept as it stands.
-enum class Key { u, uid, a, attr, c, content, enc, ids, ml, qna, clubQna, qnaListA, cmts, widgets, l, desc, none };
+enum class Key {
+  u,
+  uid,
+  a,
+  attr,
+  c,
+  content,
+  enc,
+  ids,
+  ml,
+  qna,
+  clubQna,
+  qnaListA,
+  cmts,
+  widgets,
+  l,
+  desc,
+  none
+};
 constexpr std::array<std::string_view, 16> kKeyNames{"u",    "uid",     "a",  "attr", "c",       "content",
                                                      "enc",  "ids",     "ml", "qna",  "clubQna", "qnaListA",
                                                      "cmts", "widgets", "l",  "desc"};

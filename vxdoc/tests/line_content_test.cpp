@@ -7,8 +7,8 @@
 #include "cobase/clock.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/stored/line_map.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/line_map.h"
 
 namespace {
 
@@ -97,6 +97,28 @@ TEST(LineContent, InsertingGivesTheNormalisedContent) {
     EXPECT_EQ(contentToJson(l->content()), contentToJson(expected));
     EXPECT_EQ(l->ids(), ids);
   }
+}
+
+// The walk the previews and the search read a stored note with: depth first, past entries that
+// are not maps, stopping when asked; a line's text is its text runs, in a translation when asked.
+TEST(LineContent, LineMapWalkAndText) {
+  const Json top = Json::parse(R"({"u": 1, "c": ["a"], "l": [
+      {"u": 2, "c": ["b"], "l": [{"u": 3, "content": ["c"]}]}, 7,
+      {"u": 4, "c": ["d", {"ty": "im"}, "", "e"], "ml": {"ko": ["가"]}}, {"u": 5, "c": 5}]})");
+  QStringList seen;
+  lineMapVisit(top, [&](const Json &m) {
+    seen << lineMapText(m);
+    return true;
+  });
+  EXPECT_EQ(seen, (QStringList{"a", "b", "c", "de", ""}));
+  seen.clear();
+  lineMapVisit(top, [&](const Json &m) {
+    seen << lineMapText(m, "ko");
+    return seen.size() < 4;
+  });
+  EXPECT_EQ(seen, (QStringList{"a", "b", "c", QString::fromUtf8("가")}));
+  EXPECT_EQ(lineMapText(top["l"][2], "en"), "");  // a translation map without the language
+  EXPECT_EQ(lineMapText(Json(7)), "");
 }
 
 TEST(LineContent, LineMaps) {

@@ -10,13 +10,14 @@
 #include <set>
 
 #include "cobase/cl.h"
-#include "vxdoc/stored/block_migrate.h"
+#include "testing/test_log.h"
 #include "vxdoc/core/doc.h"
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/block_migrate.h"
+#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/stored/lines2root.h"
 #include "vxdoc/stored/read_error.h"
-#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {
@@ -54,7 +55,8 @@ TEST(LoadRepair, EveryOlderFormLoadsAsExpected) {
     Json fixture = Json::parse(bytes.begin(), bytes.end());
     Json got = loaded(fixture["note"]);
     // Parsed again so that the key order inside maps does not count.
-    EXPECT_EQ(nlohmann::json::parse(got.dump()), nlohmann::json::parse(fixture["expect"].dump())) << got.dump();
+    EXPECT_EQ(nlohmann::json::parse(got.dump()), nlohmann::json::parse(fixture["expect"].dump()))
+        << got.dump();
     // What the repair wrote loads back unchanged.
     EXPECT_EQ(loaded(got), got);
   }
@@ -95,7 +97,8 @@ TEST(Lines2Root, IndentsBecomeTheTree) {
       {"a jump to 3 goes to the root", flat({R"({"i": 0})", R"({"i": 3})"}), "1+[2+ 3+]"},
       {"-1 is no indent", flat({R"({"i": 0})", R"({"i": -1})"}), "1+[2+[3]]"},
       {"c 1 sits at its level", flat({R"({"i": 0})", R"({"i": 1, "c": 1})", R"({"i": 1})"}), "1+[2+[3 4+]]"},
-      {"back two levels", flat({R"({"i": 0})", R"({"i": 1})", R"({"i": 2})", R"({"i": 0})"}), "1+[2+[3+[4+]] 5+]"},
+      {"back two levels", flat({R"({"i": 0})", R"({"i": 1})", R"({"i": 2})", R"({"i": 0})"}),
+       "1+[2+[3+[4+]] 5+]"},
       {"the first item after the root starts at 0", flat({R"({"i": 5})", R"({"i": 1})"}), "1+[2+[3+]]"},
   };
   for (const Case &c : cases) {
@@ -130,7 +133,8 @@ TEST(Lines2Root, EmptyListAndOlderKeys) {
 
 TEST(LoadRepair, TheEndLineIsAddedOnceAndKept) {
   VxeDoc doc;
-  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["only"]}]})"));
+  doc.initRoot(
+      Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["only"]}]})"));
   ASSERT_EQ(doc.root()->childrenCount(), 2);
   EXPECT_EQ(doc.rootSubDoc()->endLineGet(), doc.root()->last());
   EXPECT_EQ(doc.toPlainText(), "only");
@@ -154,7 +158,8 @@ TEST(LoadRepair, TheEndLineIsAddedOnceAndKept) {
 TEST(LoadRepair, EndLineRemoveTakesOnlyAnEmptyLastLine) {
   ReplayDiffCatcher raw;
   VxeDoc doc;
-  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]}]})"));
+  doc.initRoot(
+      Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["a"]}]})"));
   doc.rootSubDoc()->endLineRemove();
   EXPECT_EQ(doc.root()->childrenCount(), 1);
   doc.rootSubDoc()->endLineRemove();
@@ -194,14 +199,6 @@ TEST(LoadRepair, CheckOneFindsAPlainLineWithChildren) {
 }
 
 // ---- repeated ids
-
-class ConsoleCl : public Cl {
- public:
-  QString console;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
-};
 
 // Lines sharing a uid were found in each other's place (typing into the second edited the
 // first), and characters sharing an id refused a delete over them. The load gives the later ones
@@ -271,7 +268,7 @@ TEST(LoadRepair, RepeatedUidsAndCharacterIdsAreRenumbered) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     std::string note = std::string(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [)") + c.lines + "]}";
-    ConsoleCl cl;
+    CaptureCl cl;
     VxeDoc doc;
     doc.loadStored(note, false);
     if (c.log)
@@ -306,7 +303,8 @@ TEST(LoadRepair, RepeatedUidsAndCharacterIdsAreRenumbered) {
 
 TEST(LoadRepair, AFailingRepairNamesTheLineAndKeepsTheNote) {
   VxeDoc doc;
-  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["kept"]}]})"));
+  doc.initRoot(
+      Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["kept"]}]})"));
   Json before = doc.jsonGetRoot(true);
   try {
     doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
@@ -350,7 +348,8 @@ TEST(LoadRepair, ABlockThatCannotBeConvertedStaysStoredAndTheRestLoads) {
       {"u": 6, "a": {"p": 1}, "c": ["r"], "l": [{"u": 7, "a": {"p": 1}, "c": ["c"], "l": [
         {"u": 8, "a": {"p": 1}, "c": ["cell"]}]}]}, {"u": 9, "a": {"p": 1}, "c": ["cap"]}]})");
   Json last = Json{{"u", kMaxId}, {"a", {{"p", 1}}}, {"c", Json::array({"last"})}};
-  doc.initRoot(Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({""})}, {"l", Json::array({bad, table, last})}});
+  doc.initRoot(
+      Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({""})}, {"l", Json::array({bad, table, last})}});
   ASSERT_EQ(doc.reports.size(), 1u);
   EXPECT_NE(doc.reports[0].find("migrateBlock l[0]"), std::string::npos) << doc.reports[0];
   Json got = doc.jsonGetRoot();

@@ -2,10 +2,10 @@
 // tree reader and writer give; nothing a note holds dropped; deep and wide notes.
 #include <gtest/gtest.h>
 
+#include <pthread.h>
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
-#include <pthread.h>
 
 #include <algorithm>
 #include <functional>
@@ -13,24 +13,25 @@
 
 #include "bench/note_gen.h"
 #include "cobase/clock.h"
-#include "vxdoc/core/doc.h"
+#include "cobase/json_parse.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_edit.h"
 #include "vxdoc/blocks/grid2_width.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/stored/json_deep.h"
 #include "vxdoc/stored/json_depth.h"
-#include "vxdoc/stored/json_parse.h"
-#include "vxdoc/core/line.h"
 #include "vxdoc/stored/line_map.h"
 #include "vxdoc/stored/long_id_lists.h"
 #include "vxdoc/stored/read_error.h"
-#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/tests/grid2_test_util.h"
 
 namespace {
 
 std::string sha256(const std::string &bytes) {
-  return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())), QCryptographicHash::Sha256)
+  return QCryptographicHash::hash(QByteArrayView(bytes.data(), qsizetype(bytes.size())),
+                                  QCryptographicHash::Sha256)
       .toHex()
       .left(16)
       .toStdString();
@@ -70,8 +71,10 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
       {"minimal.json", fileBytes("minimal.json"), "e49a74bfd88950f1", "d12e6557ef6a13df"},
       {"nested.json", fileBytes("nested.json"), "2a247d4ce7429751", "f9d11a1c9ddac6c6"},
       {"styled.json", fileBytes("styled.json"), "5ff9c78c8f26d6d0", "afc6d95dbf7ed77b"},
-      {"generated rich", NoteGen{.rich = true, .target = 11'000}.root().dump(), "3819156dcd4dcf47", "e276434ce92792f7"},
-      {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "2a96f29cba6c2e13", "913cb7f9443c22a9"},
+      {"generated rich", NoteGen{.rich = true, .target = 11'000}.root().dump(), "3819156dcd4dcf47",
+       "e276434ce92792f7"},
+      {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "2a96f29cba6c2e13",
+       "913cb7f9443c22a9"},
   };
   for (const Case &c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.name;
@@ -94,16 +97,22 @@ TEST(StoredText, IdRunsAreWrittenAsTheirNumbers) {
   struct Case {
     qint64 first;
     int count;
-  } cases[] = {{1, 1},          {0, 12},         {5, 10},   {8, 3},   {95, 11},
-               {999, 3},        {9'999'990, 25}, {-12, 30}, {-3, 1},  {1'234'567'890'123, 40},
-               {99'999'995, 10}, {999'999'999'999'993, 15}, {kMaxId - 25, 26}};
+  } cases[] = {{1, 1},           {0, 12},
+               {5, 10},          {8, 3},
+               {95, 11},         {999, 3},
+               {9'999'990, 25},  {-12, 30},
+               {-3, 1},          {1'234'567'890'123, 40},
+               {99'999'995, 10}, {999'999'999'999'993, 15},
+               {kMaxId - 25, 26}};
   for (const Case &c : cases) {
     Json ids = Json::array();
     for (int i = 0; i < c.count; ++i) ids.push_back(c.first + i);
-    Json note = {{"u", 1}, {"c", {""}}, {"l", {{{"u", 2}, {"c", {std::string(size_t(c.count), 'x')}}, {"ids", ids}}}}};
+    Json note = {
+        {"u", 1}, {"c", {""}}, {"l", {{{"u", 2}, {"c", {std::string(size_t(c.count), 'x')}}, {"ids", ids}}}}};
     std::string bytes = note.dump();
     EXPECT_EQ(savedThroughText(bytes, true), savedThroughTree(bytes, true)) << c.first << " +" << c.count;
-    EXPECT_NE(savedThroughText(bytes, true).find(ids.dump()), std::string::npos) << c.first << " +" << c.count;
+    EXPECT_NE(savedThroughText(bytes, true).find(ids.dump()), std::string::npos)
+        << c.first << " +" << c.count;
   }
 }
 
@@ -114,7 +123,8 @@ namespace {
 // `maps` line maps, each the only child of the one before it; the root is the first.
 std::string nestedNote(int maps) {
   std::string text;
-  for (int i = 1; i < maps; ++i) text += R"({"u": )" + std::to_string(i) + R"(, "a": {"p": 1}, "c": ["x"], "l": [)";
+  for (int i = 1; i < maps; ++i)
+    text += R"({"u": )" + std::to_string(i) + R"(, "a": {"p": 1}, "c": ["x"], "l": [)";
   text += R"({"u": )" + std::to_string(maps) + R"(, "c": ["end"]})";
   for (int i = 1; i < maps; ++i) text += "]}";
   return text;
@@ -194,8 +204,8 @@ TEST(StoredText, TheDeepestGridIsPreparedAndWalkedOnASmallStack) {
   const int divs = kMaxLineDepth - 3;
   std::string text = R"({"u":1,"a":{"p":1},"c":[""],"l":[)";
   for (int i = 0; i < divs; ++i)
-    text += R"({"u":)" + std::to_string(2 + i) + R"(,"a":{"p":1,"gridTy":"h")" + (i ? "" : R"(,"blk":"grid2")") +
-            R"(,"cellW":50},"c":["d"],"l":[)";
+    text += R"({"u":)" + std::to_string(2 + i) + R"(,"a":{"p":1,"gridTy":"h")" +
+            (i ? "" : R"(,"blk":"grid2")") + R"(,"cellW":50},"c":["d"],"l":[)";
   text += R"({"u":5000,"a":{"p":1,"gridTy":"c","cellW":50},"c":["last"]})";
   for (int i = divs - 1; i >= 0; --i)
     text += R"(,{"u":)" + std::to_string(3000 + i) + R"(,"a":{"p":1,"gridTy":"c","cellW":50},"c":["c"]}]})";
@@ -269,21 +279,23 @@ TEST(StoredText, TheDeepestDescriptionAndCommentChainsAreRestoredOnASmallStack) 
   auto chained = [&](qint64 first, const char *key, bool inList) {
     std::string open, close;
     for (int i = 0; i < chain; ++i) {
-      open += R"(,")" + std::string(key) + R"(":)" + (inList ? "[" : "") + R"({"u":)" + std::to_string(first + i) +
-              R"(,"c":["x"])";
+      open += R"(,")" + std::string(key) + R"(":)" + (inList ? "[" : "") + R"({"u":)" +
+              std::to_string(first + i) + R"(,"c":["x"])";
       close += inList ? "}]" : "}";
     }
     return open + close;
   };
-  const std::string note = R"({"u":1,"a":{"p":1},"c":[""],"l":[{"u":2,"c":["descs"])" + chained(1000, "desc", false) +
-                           R"(},{"u":3,"c":["comments"])" + chained(3000, "cmts", true) + R"(},{"u":4,"c":[]}]})";
+  const std::string note = R"({"u":1,"a":{"p":1},"c":[""],"l":[{"u":2,"c":["descs"])" +
+                           chained(1000, "desc", false) + R"(},{"u":3,"c":["comments"])" +
+                           chained(3000, "cmts", true) + R"(},{"u":4,"c":[]}]})";
   onSmallStack(512 * 1024, [&] {
     VxeDoc doc;
     doc.loadStored(note);
     const std::string saved = doc.storedText(true);
     for (qint64 uid : {2, 3}) {
       SCOPED_TRACE(uid);
-      VxeLine *line = doc.lineByUid(uid), *deepest = doc.lineByUid(uid == 2 ? 1000 + chain - 1 : 3000 + chain - 1);
+      VxeLine *line = doc.lineByUid(uid),
+              *deepest = doc.lineByUid(uid == 2 ? 1000 + chain - 1 : 3000 + chain - 1);
       ASSERT_NE(deepest, nullptr);
       CharOp restore = CharOp::lineSet(0, uid, line->jsonGet({.withCharId = true}));
       doc.charOpDo(OpFrom::local(), restore, {}, {});
@@ -319,7 +331,8 @@ TEST(StoredText, NothingTheNoteHoldsIsDropped) {
        R"({"u":2,"a":{},"qna":{"zz":[1],"showQ":true,"showA":false,"status":"o","inputList":[],"mts":0},"c":[]})"},
       {"enc on a plain line", R"({"u":2,"a":{"enc":false},"enc":"QUJD","c":["a"]})",
        R"({"enc":"QUJD","u":2,"a":{"enc":false},"c":["a"]})"},
-      {"enciphered line", R"({"u":2,"a":{"enc":true},"enc":"QUJD","c":["a"]})", R"({"u":2,"a":{"enc":true},"enc":"QUJD"})"},
+      {"enciphered line", R"({"u":2,"a":{"enc":true},"enc":"QUJD","c":["a"]})",
+       R"({"u":2,"a":{"enc":true},"enc":"QUJD"})"},
   };
   for (const Case &c : cases) {
     std::string expected = rootWith(c.saved);
@@ -338,9 +351,11 @@ TEST(StoredText, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
       {R"({"zz":1,"u":2,"c":["a"],"zz":2,"c":["b"]})", R"({"zz":2,"u":2,"a":{},"c":["b"]})"},
       {R"({"u":2,"a":{)" + many + R"("k3":"last"},"c":[]})",
        R"({"u":2,"a":{)" + many.substr(0, many.find("\"k3\"")) + R"("k3":"last",)" +
-           many.substr(many.find("\"k4\"")).substr(0, many.size() - many.find("\"k4\"") - 1) + R"(},"c":[]})"},
+           many.substr(many.find("\"k4\"")).substr(0, many.size() - many.find("\"k4\"") - 1) +
+           R"(},"c":[]})"},
   };
-  for (const Case &c : cases) EXPECT_EQ(savedThroughText(rootWith(c.line), false), rootWith(c.saved)) << c.line;
+  for (const Case &c : cases)
+    EXPECT_EQ(savedThroughText(rootWith(c.line), false), rootWith(c.saved)) << c.line;
 }
 
 // Maps of many keys load in time linear in their size (nlohmann's parser inserts each key of
@@ -348,7 +363,8 @@ TEST(StoredText, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
 // simdjson refuses and is read through nlohmann's parser.
 TEST(StoredText, MapsOfManyKeysLoad) {
   std::string keys;
-  for (int i = 0; i < 100'000; ++i) keys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
+  for (int i = 0; i < 100'000; ++i)
+    keys += (i ? ",\"k" : "\"k") + std::to_string(i) + "\":" + std::to_string(i);
   for (const char *beyond64Bits : {"", R"("big":18446744073709551616,)"}) {
     std::string line = R"({"u":2,)" + std::string(beyond64Bits) + R"("a":{)" + keys +
                        R"(},"c":[{"ty":"fb","v":"b",)" + keys + R"(},"x"],)" + keys + "}";
@@ -454,22 +470,42 @@ TEST(StoredText, DeepCopiesAndComparisonsAreNlohmanns) {
 // The text reader takes every kind of value as the tree reader does, in attributes, content
 // maps and kept keys, and refuses what it refuses with the same message.
 TEST(StoredText, EveryKindOfValueReadsAsTheTreeReaderReadsIt) {
-  const char *values[] = {"null", "true", "false", "0", "-1", "9223372036854775807", "-9223372036854775808",
-                          "18446744073709551615", "1.5", "-0.0", "1e300", R"("")",
-                          R"("q\"b\\n\n\u0000\u001f é 😀")", "[]", "{}", R"([1,[2,[3,{"x":[]}]]])",
+  const char *values[] = {"null",
+                          "true",
+                          "false",
+                          "0",
+                          "-1",
+                          "9223372036854775807",
+                          "-9223372036854775808",
+                          "18446744073709551615",
+                          "1.5",
+                          "-0.0",
+                          "1e300",
+                          R"("")",
+                          R"("q\"b\\n\n\u0000\u001f é 😀")",
+                          "[]",
+                          "{}",
+                          R"([1,[2,[3,{"x":[]}]]])",
                           R"({"a":{"b":[null,true]},"c":""})"};
   for (const char *v : values) {
     std::string value(v);
-    std::string line = R"({"zz":)" + value + R"(,"u":2,"a":{"p":1,"x":)" + value + R"(},"c":["a",{"ty":"im","v":)" +
-                       value + R"(},"b"],"ids":[7,8,9]})";
+    std::string line = R"({"zz":)" + value + R"(,"u":2,"a":{"p":1,"x":)" + value +
+                       R"(},"c":["a",{"ty":"im","v":)" + value + R"(},"b"],"ids":[7,8,9]})";
     std::string note = rootWith(line);
     EXPECT_EQ(savedThroughText(note, true), savedThroughTree(note, true)) << value;
   }
   const char *refused[] = {
-      R"({"u":"2","c":[]})", R"({"u":2.0,"c":[]})", R"({"u":18446744073709551615,"c":[]})",
-      R"({"u":2,"c":["ab"],"ids":[1,2.5]})", R"({"u":2,"c":["ab"],"ids":[1,"2"]})",
-      R"({"u":2,"c":["ab"],"ids":[1,9223372036854775807]})", R"({"u":2,"c":["ab"],"ids":[18446744073709551615]})",
-      R"({"u":2,"c":[1]})", R"({"u":2,"c":"ab"})", R"({"u":2,"a":[],"c":[]})", R"({"u":2,"c":[],"l":{}})",
+      R"({"u":"2","c":[]})",
+      R"({"u":2.0,"c":[]})",
+      R"({"u":18446744073709551615,"c":[]})",
+      R"({"u":2,"c":["ab"],"ids":[1,2.5]})",
+      R"({"u":2,"c":["ab"],"ids":[1,"2"]})",
+      R"({"u":2,"c":["ab"],"ids":[1,9223372036854775807]})",
+      R"({"u":2,"c":["ab"],"ids":[18446744073709551615]})",
+      R"({"u":2,"c":[1]})",
+      R"({"u":2,"c":"ab"})",
+      R"({"u":2,"a":[],"c":[]})",
+      R"({"u":2,"c":[],"l":{}})",
   };
   auto error = [](const std::function<void()> &load) {
     try {
@@ -492,9 +528,24 @@ TEST(StoredText, EveryKindOfValueReadsAsTheTreeReaderReadsIt) {
 // written as the tree writer writes it at every place in such a group of units, and after runs
 // of every length.
 TEST(StoredText, TextRunsAreWrittenAsTheTreeWriterWritesThem) {
-  const char *odd[] = {"\"", "\\", "\n", "\x01", "\x1f", " ", "!", "#", "[", "]", "\x7f",
-                       "\xc2\x80", "\xc3\xa9", "\xdf\xbf", "\xe0\xa0\x80", "\xe2\x82\xac",
-                       "\xef\xbf\xbf", "\xf0\x9f\x98\x80"};
+  const char *odd[] = {"\"",
+                       "\\",
+                       "\n",
+                       "\x01",
+                       "\x1f",
+                       " ",
+                       "!",
+                       "#",
+                       "[",
+                       "]",
+                       "\x7f",
+                       "\xc2\x80",
+                       "\xc3\xa9",
+                       "\xdf\xbf",
+                       "\xe0\xa0\x80",
+                       "\xe2\x82\xac",
+                       "\xef\xbf\xbf",
+                       "\xf0\x9f\x98\x80"};
   for (const char *c : odd)
     for (int before = 0; before < 9; ++before) {
       std::string text = std::string("abcdefghi").substr(0, size_t(before)) + c + "jklmnopq" + c + c;
@@ -511,12 +562,14 @@ TEST(StoredText, SharedMapsAreWrittenAsTheTreeWriterWritesThemWhileTheBufferMove
   lines.push_back({{"u", 2}, {"c", Json(std::vector<Json>(5000, {{"ty", "fb"}, {"v", "b"}}))}});
   for (int i = 1; i < 400; ++i) {
     Json c = Json::array();
-    for (int k = 0; k < 1 + i % 40; ++k) c.push_back({{"ty", "fc"}, {"v", "#" + std::to_string((i + k) % 150)}});
+    for (int k = 0; k < 1 + i % 40; ++k)
+      c.push_back({{"ty", "fc"}, {"v", "#" + std::to_string((i + k) % 150)}});
     c.push_back(i % 3 ? "" : "x");
     lines.push_back({{"u", i + 2}, {"a", {{"p", 1}}}, {"c", c}});
   }
   std::string note = Json{{"u", 1}, {"c", {""}}, {"l", lines}}.dump();
-  for (bool withIds : {true, false}) EXPECT_EQ(savedThroughText(note, withIds), savedThroughTree(note, withIds));
+  for (bool withIds : {true, false})
+    EXPECT_EQ(savedThroughText(note, withIds), savedThroughTree(note, withIds));
 }
 
 TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
@@ -525,8 +578,10 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
   } cases[] = {
       {R"({"u": 1, "c": [)", "not JSON"},
       {"", "not JSON"},
-      {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "l": [{"u": 3}]}]})", "l[0].l[0]: line map has no content"},
-      {R"({"u": 1, "c": [], "desc": {"u": 2, "c": [], "cmts": [{"c": []}]}})", "desc.cmts[0]: line map has no uid"},
+      {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "l": [{"u": 3}]}]})",
+       "l[0].l[0]: line map has no content"},
+      {R"({"u": 1, "c": [], "desc": {"u": 2, "c": [], "cmts": [{"c": []}]}})",
+       "desc.cmts[0]: line map has no uid"},
       {R"({"u": 1, "c": [], "widgets": [{"u": 2, "c": [], "zz": 18446744073709551616}], "ids": "x"})",
        "character ids (\"ids\") are not a list"},
       {R"({"u": 1, "c": [], "l": [{"u": 2, "c": [], "a": {"list": 1}}]})", "attribute \"list\" is not a map"},

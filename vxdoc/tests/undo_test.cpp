@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "cobase/cl.h"
+#include "testing/test_log.h"
 #include "vxdoc/tests/op_test_util.h"
 
 namespace {
@@ -246,13 +247,7 @@ TEST(Undo, EntryTexts) {
 // The list logs are built only when shown; when shown they read as always, but for the deleted
 // text, which they give by its size.
 TEST(Undo, ListLogLines) {
-  class ConsoleCl : public Cl {
-   public:
-    QString console;
-
-   protected:
-    void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
-  } cl;
+  CaptureCl cl;
   auto doc = docFrom(kDoc);
   apply(*doc, CharOp::del(0, 2, 12, 1), 1, 4);
   doc->actUndoCont(2);

@@ -1,6 +1,5 @@
 // Bringing the caret into view after a selection change, and the auto-scroll of a range
 // that is dragged near an edge of the view.
-#include "cobase/single.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
@@ -68,7 +67,7 @@ void VxeController::bringTick() {
     view->groupShow(target);
     return;
   }
-  if (touch && Single::runType != RunType::unittest) {
+  if (touch) {
     // Waits for the soft keyboard to settle; no tick runs meanwhile.
     bringTimer_->stop();
     CoTimer::singleShot(70, this, [this, target] {
@@ -84,7 +83,7 @@ void VxeController::selectionScrollDo() {
     selectionScrollTimer_.reset();
     return;
   }
-  if (Single::runType == RunType::unittest || noScroll) return;
+  if (noScroll) return;
   VxeOverlayView *overlay = selOverlay();
   VxeDocView *view = docView();
   const std::optional<QPointF> pointer = overlay ? overlay->movePos() : std::nullopt;

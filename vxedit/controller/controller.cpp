@@ -1,11 +1,10 @@
 #include "vxedit/controller/controller.h"
 
-#include "cobase/single.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/input/clip_reader.h"
 #include "vxedit/lines/para_text.h"
-#include "vxedit/controller/scope.h"
 
 namespace {
 // Work that waits for the next frame of the document view runs on the next event-loop turn.
@@ -27,11 +26,19 @@ VxeController::VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const C
     updateSelectionSilent(TextSelection::collapsed(opt.caretOffset), SilentSelOpt{.firstInit = true});
 }
 
-VxeController::~VxeController() { cleanup(); }
+VxeController::~VxeController() {
+  cleanup();
+}
 
-VxeEditMode VxeController::editMode() const { return scope ? scope->editMode() : VxeEditMode::locked(); }
-VxeOverlayView *VxeController::selOverlay() const { return scope ? scope->selectionKey.current() : nullptr; }
-VxeDocView *VxeController::docView() const { return scope ? scope->textKey.current() : nullptr; }
+VxeEditMode VxeController::editMode() const {
+  return scope ? scope->editMode() : VxeEditMode::locked();
+}
+VxeOverlayView *VxeController::selOverlay() const {
+  return scope ? scope->selectionKey.current() : nullptr;
+}
+VxeDocView *VxeController::docView() const {
+  return scope ? scope->textKey.current() : nullptr;
+}
 VxeViewContext VxeController::textContext() const {
   VxeDocView *v = docView();
   return v ? v->viewContext() : nullptr;
@@ -47,7 +54,7 @@ void VxeController::notiLineRefresh(VxeLine *line) {
 
 void VxeController::notiGroupRefresh(VxeLine *line) {
   if (VxeDocView *v = docView()) v->groupRefresh(line);
-  if (Single::runType == RunType::unittest || lineBtnRefreshPending_) return;
+  if (lineBtnRefreshPending_) return;
   // The rebuild reads the overlay's state when it runs: one per frame serves every refresh.
   lineBtnRefreshPending_ = true;
   afterFrame(this, [this] {

@@ -1,59 +1,24 @@
 #pragma once
-// The small value types that travel with an editor controller: input, operation, key and
-// change-source modes, the note display keys, the three-flag edit mode and the one-argument
-// listener list. Qt Core only, so the settings store keeps these keys without the editor.
+// The small value types that travel with an editor controller: operation, key and change-source
+// modes, the three-flag edit mode and the one-argument listener list. The interface mode and a
+// note's display keys, which the settings keep too, come from the packages that own them.
 #include <QString>
 #include <functional>
 #include <list>
 #include <memory>
-#include <span>
 #include <vector>
 
-#include "cobase/code_value.h"
+#include "cobase/interface_mode.h"
+#include "vxproto/note_display.h"
 
-enum class InterfaceMode { mouse, touch };
 enum class VxeOperMode { group, single };
 enum class VxeKeyMode { normal, mindmap };
 enum class ChangeSource { local, remote };
 
-/// "InterfaceMode.mouse" and the like: the type name, a point and the value name.
-QString toString(InterfaceMode v);
+/// "VxeOperMode.group" and the like: the type name, a point and the value name.
 QString toString(VxeOperMode v);
 QString toString(VxeKeyMode v);
 QString toString(ChangeSource v);
-
-/// How a note is shown: "edit", "view" or "study" (the last two are read-only alike).
-class DocEditMode : public CodeValue<DocEditMode> {
- public:
-  static const DocEditMode edit, view, study;
-  static std::span<const DocEditMode *const> listed();
-};
-
-/// The width of the document column: the whole view, "normal" (700 px) or "wide" (1200 px).
-class DocWidth : public CodeValue<DocWidth> {
- public:
-  static const DocWidth infinite, normal, wide;
-  static std::span<const DocWidth *const> listed();
-};
-
-/// "normal" puts a gap of 30 px left of the document column; "compact" does not.
-class DocPadding : public CodeValue<DocPadding> {
- public:
-  static const DocPadding compact, normal;
-  static std::span<const DocPadding *const> listed();
-};
-
-inline const DocEditMode DocEditMode::edit = make("edit", true);
-inline const DocEditMode DocEditMode::view = make("view", true);
-inline const DocEditMode DocEditMode::study = make("study", true);
-inline const DocWidth DocWidth::infinite = make("infinite", true);
-inline const DocWidth DocWidth::normal = make("normal", true);
-inline const DocWidth DocWidth::wide = make("wide", true);
-inline const DocPadding DocPadding::compact = make("compact", true);
-inline const DocPadding DocPadding::normal = make("normal", true);
-
-/// The translated label of a document mode: "Edit", "View", "Study", or "Unknown value[key]".
-QString docEditModeDesc(const DocEditMode &mode);
 
 /// What an editor lets the user do. Equal by the three flags.
 struct VxeEditMode {

@@ -1,14 +1,13 @@
 // The selection model: how a selection is taken, and how edits of the platform value become
 // document edits.
-#include "cobase/single.h"
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/core/line_event.h"
 #include "vxdoc/core/line.h"
+#include "vxdoc/core/line_event.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/input/input_connection.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/input/input_connection.h"
 
 namespace {
 // The cell of `block` that holds `line`; null when the line is outside the block's cells.
@@ -21,11 +20,15 @@ bool isBlock(const VxeLine *l, const BlockType &kind) {
   const std::optional<BlockType> b = l ? l->attrGetBlock() : std::nullopt;
   return b && *b == kind;
 }
-bool isLegacyBlock(const VxeLine *l) { return isBlock(l, BlockType::tbl) || isBlock(l, BlockType::grid); }
+bool isLegacyBlock(const VxeLine *l) {
+  return isBlock(l, BlockType::tbl) || isBlock(l, BlockType::grid);
+}
 VxeLine *childAt(const VxeLine *l, int i) {
   return l && i >= 0 && i < l->childrenCount() ? l->children()[size_t(i)] : nullptr;
 }
-int lineEnd(VxeLine *l) { return l->docOffset() + l->length(); }
+int lineEnd(VxeLine *l) {
+  return l->docOffset() + l->length();
+}
 // The end of the row before `row`, or of the line before the block for the first row.
 VxeLine *beforeRow(VxeLine *block, VxeLine *row) {
   VxeLine *prev = row->siblingPrev();
@@ -93,7 +96,9 @@ bool sameOrBothNull(const std::optional<SelCells> &a, VxeLine *table) {
 }
 }  // namespace
 
-std::optional<LinePos> VxeController::lineSelected() const { return doc->lineByPos(selection_.extent); }
+std::optional<LinePos> VxeController::lineSelected() const {
+  return doc->lineByPos(selection_.extent);
+}
 
 LinePos VxeController::getFocusLine() const {
   if (std::optional<LinePos> p = lineSelected()) return *p;
@@ -106,7 +111,9 @@ const LinePos &VxeController::focus() {
   return *focusCache_;
 }
 
-void VxeController::updateFocusLine() { focusCache_ = getFocusLine(); }
+void VxeController::updateFocusLine() {
+  focusCache_ = getFocusLine();
+}
 
 void VxeController::caretAfterPeerRecord(const CharOp &op, const CharOpResult &result) {
   VxeLine *gone = focusCache_ ? focusCache_->line : nullptr;
@@ -141,7 +148,8 @@ bool VxeController::ensureSelectionBeforeLastBreak() {
 void VxeController::linesCovered(const TextSelection &sel, std::vector<VxeLine *> &lines) const {
   // A caret covers its focus line, which the cache holds: no lookup for the common case.
   if (sel.isCollapsed() && focusCache_ && sel.extent == selection_.extent && focusCache_->line) {
-    if (std::find(lines.begin(), lines.end(), focusCache_->line) == lines.end()) lines.push_back(focusCache_->line);
+    if (std::find(lines.begin(), lines.end(), focusCache_->line) == lines.end())
+      lines.push_back(focusCache_->line);
     return;
   }
   std::optional<LinePos> start = doc->lineByPos(sel.start());
@@ -289,7 +297,7 @@ void VxeController::updateSelectionSilent(TextSelection sel, const SilentSelOpt 
   }
   if (opt.firstInit) return;
   notiUpdateSelection(opt.openKeyboard);
-  if (Single::runType == RunType::unittest || silent) return;
+  if (silent) return;
   VxeOverlayView *overlay = selOverlay();
   if (!(overlay && overlay->movePos())) focusBringIntoView(int(focusCache_->offset));
 }
@@ -383,7 +391,8 @@ void VxeController::replaceText(int index, int count, const QString &text, const
     if (index == 0 && row.start != 0) {
       inSel = shifted(*inSel, 1, TextAffinity::upstream);
       forced = true;
-    } else if (!composing && index == currentInputTextLength() && row.end != (f.line ? f.line->length() : 0)) {
+    } else if (!composing && index == currentInputTextLength() &&
+               row.end != (f.line ? f.line->length() : 0)) {
       inSel = shifted(*inSel, -1, TextAffinity::downstream);
       forced = true;
     }
@@ -434,9 +443,9 @@ void VxeController::replaceText(int index, int count, const QString &text, const
   if (!mapped) {
     notiUpdateRemoteValue();
   } else if (r.applySelection) {
-    updateSelectionSilent(*mapped, SilentSelOpt{.shouldUpdateRemote = r.syncInput,
-                                                .source = opt.source,
-                                                .updateRemote = !rangeDeleted});
+    updateSelectionSilent(
+        *mapped,
+        SilentSelOpt{.shouldUpdateRemote = r.syncInput, .source = opt.source, .updateRemote = !rangeDeleted});
   } else if (r.syncInput) {
     notiUpdateRemoteValue();
   }
@@ -474,6 +483,5 @@ void VxeController::doSelectionDelete(OptInt undoUid, bool updateSel) {
   if (changed) changed->changeMark();
   if (updateSel) updateSelection(TextSelection::collapsed(old.start()), UpdateSelOpt{.refreshAll = true});
   doc->notiLineEvent(nullptr, LineEvent::tocChanged);
-  if (Single::runType == RunType::unittest) return;
   if (VxeOverlayView *overlay = selOverlay()) overlay->editToolHide();
 }

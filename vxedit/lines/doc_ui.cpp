@@ -3,9 +3,8 @@
 #include <QTimer>
 #include <utility>
 
-#include "cobase/single.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxdoc/records/char_op.h"
 #include "vxedit/code/code_highlight.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
@@ -69,7 +68,6 @@ std::optional<QString> VxeDocUi::ovrCodeDetect(const QString &text) {
 }
 
 void VxeDocUi::commentRefresh() {
-  if (Single::runType == RunType::unittest) return;
   QTimer::singleShot(0, [self = this, s = QPointer<VxeScope>(scope)] {
     if (!s || s->controller() == nullptr || s->controller()->doc != self) return;
     if (QObject *area = s->commentKey.current()) QMetaObject::invokeMethod(area, "uiRefresh");

@@ -4,17 +4,16 @@
 // Time differences are whole units, truncated: the time of a line is its "m" (epoch seconds);
 // a time in the future is less than any limit.
 #include "cobase/clock.h"
-#include "cobase/single.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/doc_ui.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/lines/doc_ui.h"
 
 namespace {
 
-constexpr qint64 kModifiedNowMinutes = 2;    // a change this recent marks the line at once
-constexpr qint64 kModifiedListHours = 24;    // the document's list keeps a day of changes
-constexpr qint64 kInProgress = 2;            // "lc" of a check-list line in progress
+constexpr qint64 kModifiedNowMinutes = 2;  // a change this recent marks the line at once
+constexpr qint64 kModifiedListHours = 24;  // the document's list keeps a day of changes
+constexpr qint64 kInProgress = 2;          // "lc" of a check-list line in progress
 
 /// Whole units of `unitSec` between the line's change time and `now`.
 qint64 wholeUnitsSince(const VxeLine &line, qint64 now, qint64 unitSec) {
@@ -52,7 +51,7 @@ void VxeDocUi::markingShow(std::optional<std::set<MarkingType>> kinds) {
 }
 
 void VxeDocUi::markingRepaint() {
-  if (Single::runType == RunType::unittest || !scope) return;
+  if (!scope) return;
   const VxeController *c = scope->controller();
   if (c && c->operMode == VxeOperMode::single) return;
   if (VxeDocView *view = scope->textKey.current()) {

@@ -1,7 +1,6 @@
-#include "vxedit/tests/controller_fixture.h"
-#include "cobase/single.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
+#include "vxedit/tests/controller_fixture.h"
 
 TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   make(kThreeLines);
@@ -11,7 +10,7 @@ TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   auto c = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.caretOffset = 5});
   EXPECT_EQ(c->selection().extent, 5);
   EXPECT_EQ(c->focus().line, line(3));
-  EXPECT_TRUE(c->events.isEmpty());  // no focus-line notice on the first selection
+  EXPECT_TRUE(c->events.isEmpty());   // no focus-line notice on the first selection
   ASSERT_FALSE(doc->carets.empty());  // but the caret record goes to the document
   EXPECT_EQ(*doc->carets.back().lid, 3);
   EXPECT_EQ(*doc->carets.back().cid, doc->lineByUid(3)->ids()[1]);
@@ -59,7 +58,8 @@ TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
 }
 
 TEST_F(ControllerTest, HoverRefreshesBlocksOnlyWhenTheBlockChanges) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"box","p":1},"c":[""],"l":[{"u":3,"c":["a"]},{"u":4,"c":["b"]}]}]})");
+  make(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"box","p":1},"c":[""],"l":[{"u":3,"c":["a"]},{"u":4,"c":["b"]}]}]})");
   controller->hoverSet(line(3));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.calls, QStringList{"group 2"});
@@ -74,8 +74,6 @@ TEST_F(ControllerTest, HoverRefreshesBlocksOnlyWhenTheBlockChanges) {
 }
 
 TEST_F(ControllerTest, GroupRefreshesOfOneFrameRebuildTheLineButtonOnce) {
-  const RunType saved = Single::runType;
-  Single::runType = RunType::autotest;  // unit-test runs leave the line button alone
   make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1},"c":["abc"]},{"u":3,"a":{"p":1},"c":["de"]}]})");
   caret(1);
   caret(5);  // a caret move refreshes the groups of the paragraph lines it leaves and enters
@@ -87,7 +85,6 @@ TEST_F(ControllerTest, GroupRefreshesOfOneFrameRebuildTheLineButtonOnce) {
   QCoreApplication::processEvents();
   EXPECT_EQ(overlay.lineBtnRefreshes, 2);
   EXPECT_EQ(view.calls.filter("group").size(), 5);  // the groups themselves are all rebuilt
-  Single::runType = saved;
 }
 
 TEST_F(ControllerTest, HighlightNotifiesAsARemoteChange) {

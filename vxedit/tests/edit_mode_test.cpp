@@ -12,18 +12,6 @@ TEST(EditMode, HashTextAndEquality) {
   EXPECT_NE(VxeEditMode::readOnly(), VxeEditMode::editable());
 }
 
-TEST(EditMode, DocKeysKeepUnknownKeys) {
-  const DocWidth odd = DocWidth::fromStr("huge");
-  EXPECT_FALSE(odd.known());
-  EXPECT_EQ(odd.code(), "huge");
-  for (const char *k : {"infinite", "normal", "wide"}) EXPECT_FALSE(odd == DocWidth::of(k));
-  EXPECT_FALSE(odd == DocWidth::fromStr("huge"));  // an unknown value equals no value
-  EXPECT_TRUE(DocWidth::fromStr("wide").known());
-  EXPECT_EQ(DocPadding::fromStr("normal"), DocPadding::of("normal"));
-  EXPECT_EQ(docEditModeDesc(DocEditMode::of("study")), "Study");
-  EXPECT_EQ(docEditModeDesc(DocEditMode::fromStr("print")), "Unknown value[print]");
-}
-
 TEST(EditMode, EnumTexts) {
   EXPECT_EQ(toString(InterfaceMode::mouse), "InterfaceMode.mouse");
   EXPECT_EQ(toString(ChangeSource::remote), "ChangeSource.remote");

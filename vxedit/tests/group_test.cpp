@@ -5,34 +5,28 @@
 #include <QApplication>
 #include <QScrollBar>
 
+#include "coui/my_container.h"
 #include "render/render_flex.h"
-#include "vxedit/views/editable_text.h"
-#include "vxedit/views/gap.h"
-#include "vxedit/views/group.h"
-#include "vxedit/views/label_box.h"
+#include "testing/test_log.h"
+#include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
-#include "coui/my_container.h"
-#include "vxedit/controller/controller.h"
-#include "vxedit/views/error_text.h"
-#include "vxedit/views/group_painters.h"
 #include "vxedit/tests/render_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/editable_text.h"
+#include "vxedit/views/error_text.h"
+#include "vxedit/views/gap.h"
+#include "vxedit/views/group.h"
+#include "vxedit/views/group_painters.h"
+#include "vxedit/views/label_box.h"
 
 namespace {
 
-/// The console lines of the loggers while it lives.
-class CapturingCl : public Cl {
- public:
-  QStringList lines;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { lines << QString::fromUtf8(bytes).trimmed(); }
-};
-
-bool isBlue(QRgb c) { return qBlue(c) > 200 && qRed(c) < 120; }
+bool isBlue(QRgb c) {
+  return qBlue(c) > 200 && qRed(c) < 120;
+}
 
 struct GroupTest : ::testing::Test {
   VxeDocUi doc;
@@ -55,7 +49,8 @@ struct GroupTest : ::testing::Test {
   std::unique_ptr<VxeGroup> group(VxeLineUi *l, std::optional<QMarginsF> margin = {}, bool lazy = false) {
     scope.reset();
     controller = std::make_unique<VxeController>(&doc, InterfaceMode::mouse, ControllerOpt{.useVx = false});
-    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
+    scope =
+        std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
     env.scope = scope.get();
     auto g = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = l, .margin = margin, .lazy = lazy});
     g->layout(BoxConstraints{500, 500, 0, kInfinity});
@@ -75,13 +70,14 @@ TEST_F(GroupTest, BlocksThisBuildCannotShowShowTheNoticeAndTheirParagraph) {
 }
 
 TEST_F(GroupTest, AGridOrPaperBlockThatFailsToBuildShowsItsErrorTextAndTheRestBuilds) {
-  VxeLineUi *root = load(R"({"c":[""],"l":[{"a":{"p":1,"blk":"grid2"},"c":["a"]},{"u":3,"a":{"p":1},"c":["b"]},
+  VxeLineUi *root =
+      load(R"({"c":[""],"l":[{"a":{"p":1,"blk":"grid2"},"c":["a"]},{"u":3,"a":{"p":1},"c":["b"]},
       {"a":{"p":1,"blk":"paper"},"c":["c"]},{"u":5,"a":{"p":1},"c":["after"]}]})");
   line(3)->attrSetStr(LineAttr::blk, "grid");  // loading turns version-1 grids into version-2 ones
   env.blockView = [](VxeLineUi *, const QString &kind, const VxeGroupEnv &) -> std::unique_ptr<RenderBox> {
     throw std::runtime_error(("cannot build " + kind).toStdString());
   };
-  CapturingCl log;
+  CaptureCl log;
   auto g = group(root);
   QStringList shown;
   for (ErrorTextWidget *e : findAll<ErrorTextWidget>(g.get())) shown << e->shownText();
@@ -91,7 +87,8 @@ TEST_F(GroupTest, AGridOrPaperBlockThatFailsToBuildShowsItsErrorTextAndTheRestBu
   for (const char *kind : {"grid2", "grid", "paper"}) {
     SCOPED_TRACE(kind);
     const QString logged = "broken " + QString(kind) + " - cannot build " + kind;
-    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(), [&](const QString &l) { return l.contains(logged); }));
+    EXPECT_TRUE(std::any_of(log.lines.begin(), log.lines.end(),
+                            [&](const QString &l) { return l.contains(logged); }));
   }
   EXPECT_TRUE(line(5)->paraKey.current());  // the rest of the document
 }
@@ -100,9 +97,12 @@ TEST_F(GroupTest, ABlockViewStandsInARowAfterTheLinesGapAndPrefix) {
   VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1,"t":"bullet"},"c":["list"],"l":[
       {"u":3,"a":{"p":1,"blk":"grid2","pshow":true},"c":["cells"]}]},{"u":4,"a":{"p":1,"blk":"mindmap"},"c":["map"]}]})");
   std::vector<QString> asked;
-  env.blockView = [&asked](VxeLineUi *, const QString &kind, const VxeGroupEnv &) -> std::unique_ptr<RenderBox> {
+  env.blockView = [&asked](VxeLineUi *, const QString &kind,
+                           const VxeGroupEnv &) -> std::unique_ptr<RenderBox> {
     asked.push_back(kind);
-    return kind == u"grid2" ? std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(std::nullopt, 40)) : nullptr;
+    return kind == u"grid2"
+               ? std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(std::nullopt, 40))
+               : nullptr;
   };
   auto g = group(root);
   EXPECT_EQ(asked, (std::vector<QString>{"grid2", "mindmap"}));
@@ -147,7 +147,8 @@ TEST_F(GroupTest, ARightTreeJoinsItsLineToEachChildInBlue) {
   group(root);
   for (qint64 uid : {qint64(2), qint64(6)}) {
     SCOPED_TRACE(uid);
-    auto tree = std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = line(uid), .view = GroupView::rightTree});
+    auto tree =
+        std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = line(uid), .view = GroupView::rightTree});
     tree->layout(BoxConstraints{500, 500, 0, kInfinity});
     QImage img = paintImage(500, int(tree->size().height()), [&](QPainter &p) { tree->paint(p, {}); });
     viewShot(img, QString("group-right-tree-%1").arg(uid));
@@ -172,7 +173,8 @@ TEST_F(GroupTest, ARightTreeJoinsItsLineToEachChildInBlue) {
 }
 
 TEST_F(GroupTest, AnOutlineTickStandsOnItsGroupsKeyForTheGroupsLife) {
-  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["outline"],"l":[{"u":3,"a":{"p":1},"c":["child"]}]},
+  VxeLineUi *root =
+      load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["outline"],"l":[{"u":3,"a":{"p":1},"c":["child"]}]},
       {"u":4,"a":{"p":1,"t":"list"},"c":["dashes"],"l":[{"u":5,"a":{"p":1},"c":["dash"]}]}]})");
   auto g = group(root);
   auto tickOf = [this](qint64 uid) {
@@ -257,8 +259,8 @@ TEST_F(GroupTest, AFoldedLineShowsTheHostsFoldingBoxInPlaceOfItsChildren) {
 
 TEST_F(GroupTest, ASubDocumentShowsItsTitleAboveItsFirstLine) {
   VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["host"]}]})");
-  VxeSubDoc *sub = doc.subDocAdd(line(2), withUids(Json::parse(R"({"c":[""],"l":[{"a":{"p":1},"c":["inside"]}]})")),
-                                 false);
+  VxeSubDoc *sub = doc.subDocAdd(
+      line(2), withUids(Json::parse(R"({"c":[""],"l":[{"a":{"p":1},"c":["inside"]}]})")), false);
   ASSERT_TRUE(sub);
   auto g = group(static_cast<VxeLineUi *>(sub->root));
   const auto labels = findAll<LabelBox>(g.get());
@@ -276,7 +278,8 @@ TEST_F(GroupTest, AnEmptyRootShowsOnlyItsMargins) {
 }
 
 TEST_F(GroupTest, AHiddenGroupKeepsItsHeightAndComesBack) {
-  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"c":["head"],"l":[{"a":{"p":1},"c":["a"]},{"a":{"p":1},"c":["b"]}]}]})");
+  VxeLineUi *root =
+      load(R"({"c":[""],"l":[{"u":2,"c":["head"],"l":[{"a":{"p":1},"c":["a"]},{"a":{"p":1},"c":["b"]}]}]})");
   root->groupShown = true;
   auto g = group(root, {}, /*lazy*/ true);
   auto *head = dynamic_cast<VxeGroup *>(line(2)->groupKey.current());
@@ -318,7 +321,9 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
   auto shownCount = [&] {
     int n = 0;
     for (VxeLine *l : doc.root()->children())
-      if (auto *g = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(l)->groupKey.current()); g && g->shown()) ++n;
+      if (auto *g = dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(l)->groupKey.current());
+          g && g->shown())
+        ++n;
     return n;
   };
   // The first frame builds the lines in the 400 px view, all of them and no more.
@@ -326,7 +331,8 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
   EXPECT_GT(inView, 10);
   EXPECT_LE(inView, 20);
   auto groupAt = [&](int i) {
-    return dynamic_cast<VxeGroup *>(static_cast<VxeLineUi *>(doc.root()->children()[size_t(i)])->groupKey.current());
+    return dynamic_cast<VxeGroup *>(
+        static_cast<VxeLineUi *>(doc.root()->children()[size_t(i)])->groupKey.current());
   };
   for (int i = 0; i < inView; ++i) ASSERT_TRUE(groupAt(i) && groupAt(i)->shown()) << i;
   EXPECT_GE(groupAt(inView - 1)->localToHost({0, groupAt(inView - 1)->size().height()}).y(), 400);
@@ -367,9 +373,12 @@ TEST(GroupInView, ALongRunFindsItsEndOnlyWhenLazyDisplayReachesIt) {
     RenderBox *b = static_cast<VxeLineUi *>(f.doc->lineByUid(uid))->paraBox();
     return b ? b->localToHost({}).y() + f.view->scrollOffset() : -1;
   };
-  auto built = [](ViewFixture &f, qint64 uid) { return bool(static_cast<VxeLineUi *>(f.doc->lineByUid(uid))->paraKey.current()); };
+  auto built = [](ViewFixture &f, qint64 uid) {
+    return bool(static_cast<VxeLineUi *>(f.doc->lineByUid(uid))->paraKey.current());
+  };
   auto runsOf = [](ViewFixture &f) {
-    return findAll<VxeGroupBlock>(dynamic_cast<RenderBox *>(static_cast<VxeLineUi *>(f.doc->root())->groupKey.current()));
+    return findAll<VxeGroupBlock>(
+        dynamic_cast<RenderBox *>(static_cast<VxeLineUi *>(f.doc->root())->groupKey.current()));
   };
   ViewFixture lazy;
   lazy.load(root, [](VxeController &c) { c.dynamicMode = true; });
@@ -402,7 +411,8 @@ TEST(GroupInView, ALongRunFindsItsEndOnlyWhenLazyDisplayReachesIt) {
   VxeLine *last = lazy.doc->root()->children().back();
   ASSERT_TRUE(built(lazy, last->uid));
   const qreal content = view.scrollView()->maxScrollExtent() + view.host()->height();
-  EXPECT_NEAR(content - (topOf(lazy, last->uid) + static_cast<VxeLineUi *>(last)->paraBox()->size().height()), 200, 1);
+  EXPECT_NEAR(content - (topOf(lazy, last->uid) + static_cast<VxeLineUi *>(last)->paraBox()->size().height()),
+              200, 1);
   lazy.close();
   full.close();
   CoClock::setReal();
@@ -414,7 +424,8 @@ namespace {
 
 // The editor's own paragraph views in a group: each line's paragraph is found on its key.
 TEST_F(GroupTest, BuildsTheEditorsParagraphViews) {
-  VxeLineUi *root = load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["first"],"l":[{"u":3,"a":{"p":1},"c":["child"]}]},
+  VxeLineUi *root =
+      load(R"({"c":[""],"l":[{"u":2,"a":{"p":1},"c":["first"],"l":[{"u":3,"a":{"p":1},"c":["child"]}]},
                                             {"u":4,"a":{"p":1},"c":["second"]}]})");
   env.paragraph = vxeParagraphViews();
   auto g = group(root, QMarginsF(0, 15, 0, 20));

@@ -1,5 +1,6 @@
-#include "vxedit/tests/controller_fixture.h"
+#include "testing/test_log.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/tests/controller_fixture.h"
 
 namespace {
 using namespace VxeKeys;
@@ -9,8 +10,12 @@ class ToolbarKeyHost : public VxeTunnel {
   bool useToolbarKey() override { return true; }
 };
 
-VxeKeyEvent down(VxeLogicalKey k, KeyStatus m = {}) { return VxeKeyEvent{k, m.alt, m.ctrl, m.shift, m.meta, true}; }
-VxeKeyEvent up(VxeLogicalKey k) { return VxeKeyEvent{.key = k, .isDown = false}; }
+VxeKeyEvent down(VxeLogicalKey k, KeyStatus m = {}) {
+  return VxeKeyEvent{k, m.alt, m.ctrl, m.shift, m.meta, true};
+}
+VxeKeyEvent up(VxeLogicalKey k) {
+  return VxeKeyEvent{.key = k, .isDown = false};
+}
 
 class KeyTest : public ControllerTest {
  protected:
@@ -185,13 +190,7 @@ class DevDebugHost : public VxeTunnel {
   bool isDevDebug() override { return true; }
 };
 
-class KeyLogTest : public KeyTest {
- protected:
-  struct CaptureCl : Cl {
-    QString console;
-    void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
-  };
-};
+class KeyLogTest : public KeyTest {};
 }  // namespace
 
 TEST_F(KeyLogTest, AFailingCommandIsReportedAndTheKeyCountsAsUnhandled) {

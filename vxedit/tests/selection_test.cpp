@@ -1,17 +1,11 @@
 #include <QRegularExpression>
 
 #include "cobase/cl.h"
-#include "cobase/single.h"
-#include "vxedit/tests/controller_fixture.h"
+#include "testing/test_log.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/tests/controller_fixture.h"
 
 namespace {
-class CaptureCl : public Cl {
- public:
-  QString console;
-  void writeConsole(const QByteArray &bytes) override { console += QString::fromUtf8(bytes); }
-};
-
 class ToolbarKeyHost : public VxeTunnel {
  public:
   bool useToolbarKey() override { return true; }
@@ -93,7 +87,8 @@ TEST_F(ControllerTest, CellSelectionSetAndClearedWithBlockRebuilds) {
 }
 
 TEST_F(ControllerTest, MindmapBlockSwitchesTheKeyMode) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"c":["x"]},{"u":3,"a":{"blk":"mindmap","p":1},"c":["m"],"l":[{"u":4,"c":["n"]}]}]})");
+  make(
+      R"({"u":1,"c":[""],"l":[{"u":2,"c":["x"]},{"u":3,"a":{"blk":"mindmap","p":1},"c":["m"],"l":[{"u":4,"c":["n"]}]}]})");
   controller->mindmapEdit = true;
   caret(line(4)->docOffset());
   EXPECT_EQ(controller->keyMode, VxeKeyMode::mindmap);
@@ -196,8 +191,9 @@ std::string legacyGrid(int mergeV) {
     return "{\"u\":" + std::to_string(uid) + R"(,"a":{"p":1},"c":[""],"l":[)" + a + "," + b + "]}";
   };
   return R"({"u":1,"c":[""],"l":[{"u":2,"c":["before"]},{"u":10,"a":{"blk":"grid","p":1},"c":["g"],"l":[)" +
-         row(11, cell(12, "a", 0), cell(14, "b", mergeV)) + "," + row(16, cell(17, "c", 0), cell(19, "d", 0)) +
-         "," + row(21, cell(22, "e", 0), cell(24, "f", 0)) + R"(]},{"u":30,"c":["after"]}]})";
+         row(11, cell(12, "a", 0), cell(14, "b", mergeV)) + "," +
+         row(16, cell(17, "c", 0), cell(19, "d", 0)) + "," + row(21, cell(22, "e", 0), cell(24, "f", 0)) +
+         R"(]},{"u":30,"c":["after"]}]})";
 }
 }  // namespace
 
@@ -255,7 +251,9 @@ TEST_F(ControllerTest, LegacyGridCaretNeverStaysUnderAMergedCell) {
 
 TEST_F(ControllerTest, BringIntoViewBuildsALazyGroupFirst) {
   make(kThreeLines);
+  controller->silent = true;  // the caret is placed without bringing it into view
   caret(5);
+  controller->silent = false;
   view.calls.clear();
   controller->focusBringIntoView(1);
   CoClock::advance(10);
@@ -304,8 +302,6 @@ TEST_F(ControllerTest, ACaretMoveWhileBringingIntoViewStartsTheTicksOver) {
 }
 
 TEST_F(ControllerTest, DraggingARangeNearTheTopScrollsUpEvery300ms) {
-  const RunType saved = Single::runType;
-  Single::runType = RunType::autotest;
   make(kThreeLines);
   view.offset = 120;
   overlay.pointer = QPointF(100, 20);  // 20 pixels below the top of the view
@@ -323,7 +319,6 @@ TEST_F(ControllerTest, DraggingARangeNearTheTopScrollsUpEvery300ms) {
   EXPECT_EQ(view.calls.filter("scroll").size(), 0);
   overlay.pointer.reset();
   caret(2);
-  Single::runType = saved;
 }
 
 TEST_F(ControllerTest, LegacyGridRangeAcrossCellsSelectsTheirRectangle) {
@@ -357,7 +352,8 @@ TEST_F(ControllerTest, EnteringAndLeavingALegacyGridRebuildsIt) {
 }
 
 TEST_F(ControllerTest, ParagraphLinesRebuildTheirGroupAndSilentHidesFocusNotices) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1},"c":["head"],"l":[{"u":3,"c":["x"]}]},{"u":4,"c":["y"]}]})");
+  make(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1},"c":["head"],"l":[{"u":3,"c":["x"]}]},{"u":4,"c":["y"]}]})");
   caret(line(3)->docOffset());
   EXPECT_TRUE(view.calls.contains("group 2"));
   EXPECT_TRUE(view.calls.contains("para 3"));
@@ -393,10 +389,13 @@ void typeAt(TestController &c, int index, int count, const QString &text, int af
 
 TEST_F(ControllerTest, EditsBecomeOneUndoStepEach) {
   const std::vector<EditCase> cases{
-      {"a character typed at the caret", TextSelection::collapsed(1), [](auto &c) { typeAt(c, 2, 0, "x", 3); },
-       "axbc\nde\n", 2},
-      {"a character typed over a range across two lines", {1, 5}, [](auto &c) { typeAt(c, 2, 0, "x", 3); },
-       "axe\n", 2},
+      {"a character typed at the caret", TextSelection::collapsed(1),
+       [](auto &c) { typeAt(c, 2, 0, "x", 3); }, "axbc\nde\n", 2},
+      {"a character typed over a range across two lines",
+       {1, 5},
+       [](auto &c) { typeAt(c, 2, 0, "x", 3); },
+       "axe\n",
+       2},
       {"a backward range typed over", {5, 1}, [](auto &c) { typeAt(c, 2, 0, "x", 3); }, "axe\n", 2},
       {"Enter splits the line", TextSelection::collapsed(2), [](auto &c) { typeAt(c, 3, 0, "\n", 4); },
        "ab\nc\nde\n", 3},
@@ -413,8 +412,8 @@ TEST_F(ControllerTest, EditsBecomeOneUndoStepEach) {
        "ab\nde\n", 2},
       {"Backspace at a line start joins it to the line before", TextSelection::collapsed(4),
        [](auto &c) { c.keyBackspace(); }, "abcde\n", 3},
-      {"Delete at a line end joins the next line", TextSelection::collapsed(3), [](auto &c) { c.keyDelete(); },
-       "abcde\n", 3},
+      {"Delete at a line end joins the next line", TextSelection::collapsed(3),
+       [](auto &c) { c.keyDelete(); }, "abcde\n", 3},
       {"Backspace deletes a range", {1, 5}, [](auto &c) { c.keyBackspace(); }, "ae\n", 1, true},
       {"Delete deletes a range", {5, 1}, [](auto &c) { c.keyDelete(); }, "ae\n", 1, true},
   };
@@ -558,7 +557,8 @@ TEST_F(ControllerTest, BackspaceAndDeleteClearACellSelectionInOneStep) {
     EXPECT_EQ(line(9), nullptr);  // a cell keeps its first line only
     EXPECT_EQ(line(8)->text(), "after");
     EXPECT_TRUE(view.calls.contains("block 2"));
-    EXPECT_EQ(controller->selection(), TextSelection::collapsed(line(7)->docOffset(), controller->selection().affinity));
+    EXPECT_EQ(controller->selection(),
+              TextSelection::collapsed(line(7)->docOffset(), controller->selection().affinity));
     EXPECT_EQ(controller->lastSource, ChangeSource::remote);
     EXPECT_TRUE(controller->ignoreInputOnce);
     EXPECT_FALSE(controller->selCells);

@@ -5,9 +5,9 @@
 #include <QColor>
 #include <optional>
 
+#include "cobase/editor_theme_values.h"
 #include "render/geometry.h"
 #include "vxedit/lines/span.h"
-#include "vxedit/theme/theme_values.h"
 
 class QPalette;
 class QWidget;

@@ -1,18 +1,17 @@
 #include "vxedit/views/line_view.h"
 
 #include "cobase/ml.h"
-#include "cobase/single.h"
-#include "vxedit/views/clickable_padding.h"
 #include "vxedit/code/code_highlight.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/editable_box.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/inline_items.h"
-#include "vxedit/views/label_box.h"
+#include "vxedit/lines/editable_box.h"
 #include "vxedit/lines/line2span.h"
 #include "vxedit/lines/rich_text.h"
-#include "vxedit/controller/scope.h"
 #include "vxedit/theme/theme_data.h"
-#include "vxedit/controller/tunnel.h"
+#include "vxedit/views/clickable_padding.h"
+#include "vxedit/views/label_box.h"
 
 namespace {
 
@@ -27,7 +26,7 @@ bool isDefaultHost() {
 VxeLineW::VxeLineW(VxeLineWArgs args) : a_(std::move(args)) {
   if (!a_.line->layerLink) a_.line->layerLink = std::make_shared<LayerLink>();
   link_ = a_.line->layerLink;
-  setHitBehavior(Single::runType == RunType::prod ? HitBehavior::deferToChild : HitBehavior::opaque);
+  setHitBehavior(HitBehavior::deferToChild);
   a_.line->lineKey.attach(this);
   uiRefresh();
 }
@@ -122,8 +121,8 @@ void VxeLineW::paint(QPainter &p, QPointF offset) {
   if (a_.line->marking) {
     switch (*a_.line->marking) {
       case LineMarking::modified:
-        if (!isDefaultHost() && VxeTunnel::g().isDesignMode() && VxeTunnel::g().scrollModified() && controller &&
-            !controller->exporting && !controller->markingHide)
+        if (!isDefaultHost() && VxeTunnel::g().isDesignMode() && VxeTunnel::g().scrollModified() &&
+            controller && !controller->exporting && !controller->markingHide)
           p.fillRect(r, QColor(33, 150, 243, 30));
         break;
       case LineMarking::scriptLine:
@@ -158,7 +157,8 @@ void VxeLineW::handleEvent(const PointerEvent &e) {
   uiRefresh();
 }
 
-std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin, double maxExtent) {
+std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin,
+                                        double maxExtent) {
   if (p > t + y - margin / 2) return std::max(0.0, t + y - margin);
   if (p + h - 30 < t + y + margin / 2) return std::min(maxExtent, t + y - h + 30 + margin);
   return std::nullopt;

@@ -186,11 +186,11 @@ TEST_F(NetConnTest, TheLogMasksSecretsAtAnyDepthAndLeavesNoteTextOut) {
   runTask(
       net->sendCmdR(CmdLoginCookie{.email = email, .cookie = *setting->cfgInit().curServer().loginCookie}));
   QCoreApplication::processEvents();
-  const QByteArray console = cl.console;
+  const QString console = cl.console;
   EXPECT_TRUE(console.contains("loginCookie"));
   EXPECT_FALSE(console.contains("password-xyz"));
-  EXPECT_FALSE(console.contains(setting->cfgInit().curServer().loginCookie->toUtf8()));
-  EXPECT_FALSE(console.contains(net->session->toUtf8()));
+  EXPECT_FALSE(console.contains(*setting->cfgInit().curServer().loginCookie));
+  EXPECT_FALSE(console.contains(*net->session));
 }
 
 }  // namespace

@@ -13,21 +13,13 @@
 #include "cobase/single.h"
 #include "testing/fake_note_env.h"
 #include "testing/run_task.h"
+#include "testing/test_log.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxnote/note_rows.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
-
-// Keeps what the logger prints, so the tests stay quiet.
-class QuietCl : public Cl {
- public:
-  QByteArray console;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { console += bytes; }
-};
 
 class NoteTest : public ::testing::Test {
  protected:
@@ -98,7 +90,7 @@ class NoteTest : public ::testing::Test {
   }
   void advanceDays(int days) { CoClock::advance(qint64(days) * 24 * 3600 * 1000); }
 
-  QuietCl cl;
+  CaptureCl cl;
   QTemporaryDir tmp;
   QString oldCwd;
   std::unique_ptr<Setting> setting;

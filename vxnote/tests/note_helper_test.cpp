@@ -184,7 +184,7 @@ TEST_F(NoteHelperTest, TextsTypedDuringASearchFoldIntoOneMoreRun) {
   EXPECT_TRUE(first);
   EXPECT_FALSE(helper->searching);
   QStringList runs;
-  for (const QString &line : QString::fromUtf8(cl.console).split('\n'))
+  for (const QString &line : cl.console.split('\n'))
     if (int at = line.indexOf("doSearch "); at >= 0) runs << line.mid(at + 9);
   EXPECT_EQ(runs, (QStringList{"a", "abc"}));
   ASSERT_EQ(results.size(), 1u);

@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 #include "vxproto/tests/throws_text.h"
 
 #include <QTemporaryDir>

@@ -5,8 +5,8 @@
 
 #include <functional>
 
+#include "cobase/json_parse.h"
 #include "vxdoc/stored/json_deep.h"
-#include "vxdoc/stored/json_parse.h"
 #include "vxproto/cmd_index.h"
 #include "vxproto/tests/throws_text.h"
 
@@ -73,7 +73,8 @@ TEST(WireHostile, JsonTextsThatAreNotJsonOrTooDeepAreRefused) {
       {"cut short", R"({"msgT":"secret)", "CmdChatAdd: \"attr\" does not hold a JSON document"},
       {"a million deep", nestedText(1'000'000), "CmdChatAdd: \"attr\" does not hold a JSON document"},
       {"trailing text", R"({"msgT":"t"} and more)", "CmdChatAdd: \"attr\" does not hold a JSON document"},
-      {"a number beyond every real", R"({"msgT":5E555})", "CmdChatAdd: \"attr\" does not hold a JSON document"},
+      {"a number beyond every real", R"({"msgT":5E555})",
+       "CmdChatAdd: \"attr\" does not hold a JSON document"},
       {"a repeated key keeps its place and the last value", R"({"msgT":"a","x":1,"msgT":"b"})", ""},
   };
   for (const TextCase &c : cases) {

@@ -9,7 +9,7 @@
 #include <stdexcept>
 
 #include "cobase/fuzz/yaml_load_now.h"
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 #include "vxstore/cfg.h"
 #include "vxstore/secret_store.h"
 

@@ -11,17 +11,9 @@
 #include "cobase/cl.h"
 #include "cobase/single.h"
 #include "testing/run_task.h"
+#include "testing/test_log.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
-
-// Keeps what the logger prints.
-class CaptureCl : public Cl {
- public:
-  QByteArray console;
-
- protected:
-  void writeConsole(const QByteArray &bytes) override { console += bytes; }
-};
 
 class StoreTest : public ::testing::Test {
  protected:

@@ -1,4 +1,4 @@
-#include "vxdoc/stored/json_parse.h"
+#include "cobase/json_parse.h"
 
 #include <utility>
 #include <vector>
