@@ -2,17 +2,17 @@
 
 #include "cobase/ml.h"
 #include "cobase/single.h"
-#include "vxedit/views/clickable_padding.h"
 #include "vxedit/code/code_highlight.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/editable_box.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/inline_items.h"
-#include "vxedit/views/label_box.h"
+#include "vxedit/lines/editable_box.h"
 #include "vxedit/lines/line2span.h"
 #include "vxedit/lines/rich_text.h"
-#include "vxedit/controller/scope.h"
 #include "vxedit/theme/theme_data.h"
-#include "vxedit/controller/tunnel.h"
+#include "vxedit/views/clickable_padding.h"
+#include "vxedit/views/label_box.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ void VxeLineW::uiRefresh() {
 }
 
 std::unique_ptr<RenderBox> VxeLineW::build() {
+  ++builds_;
   VxeLineUi *line = a_.line;
   VxeScope *scope = a_.scope;
   VxeController *controller = scope ? scope->controller() : nullptr;
@@ -122,8 +123,8 @@ void VxeLineW::paint(QPainter &p, QPointF offset) {
   if (a_.line->marking) {
     switch (*a_.line->marking) {
       case LineMarking::modified:
-        if (!isDefaultHost() && VxeTunnel::g().isDesignMode() && VxeTunnel::g().scrollModified() && controller &&
-            !controller->exporting && !controller->markingHide)
+        if (!isDefaultHost() && VxeTunnel::g().isDesignMode() && VxeTunnel::g().scrollModified() &&
+            controller && !controller->exporting && !controller->markingHide)
           p.fillRect(r, QColor(33, 150, 243, 30));
         break;
       case LineMarking::scriptLine:
@@ -158,7 +159,8 @@ void VxeLineW::handleEvent(const PointerEvent &e) {
   uiRefresh();
 }
 
-std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin, double maxExtent) {
+std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin,
+                                        double maxExtent) {
   if (p > t + y - margin / 2) return std::max(0.0, t + y - margin);
   if (p + h - 30 < t + y + margin / 2) return std::min(maxExtent, t + y - h + 30 + margin);
   return std::nullopt;
