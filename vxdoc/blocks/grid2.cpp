@@ -11,12 +11,13 @@
 
 #include "vxdoc/blocks/block_prepare.h"
 #include "vxdoc/blocks/block_setup.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2_attr.h"
-#include "vxdoc/core/line.h"
 #include "vxdoc/blocks/paper.h"
+#include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/records/doc_change.h"
 
 using namespace grid2attr;
 
@@ -34,12 +35,17 @@ namespace {
 // The kind key, without building a value: the walks below ask it of every node.
 std::string_view tyKey(const VxeLine *l) {
   const Json *it = l->attrFind(LineAttr::gridTy.key);
-  return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
-                                                  : std::string_view();
+  return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>()) : std::string_view();
 }
-bool isTy(const VxeLine *l, std::string_view k) { return l && tyKey(l) == k; }
-bool isDiv(const VxeLine *l) { return isTy(l, "h") || isTy(l, "v"); }
-bool isRow(const VxeLine *l) { return isTy(l, "r"); }
+bool isTy(const VxeLine *l, std::string_view k) {
+  return l && tyKey(l) == k;
+}
+bool isDiv(const VxeLine *l) {
+  return isTy(l, "h") || isTy(l, "v");
+}
+bool isRow(const VxeLine *l) {
+  return isTy(l, "r");
+}
 
 bool isLegacyGridBlock(const VxeLine *l) {
   if (!l) return false;
@@ -66,8 +72,12 @@ VxeLine *blockGetRoot(VxeLine *line, bool includeSelf) {
 
 // ---- kinds and climbing lookups
 
-GridCellType grid2Type(const VxeLine *line) { return GridCellType::fromStr(tyKey(line)); }
-bool grid2IsCell(const VxeLine *line) { return isTy(line, "c"); }
+GridCellType grid2Type(const VxeLine *line) {
+  return GridCellType::fromStr(tyKey(line));
+}
+bool grid2IsCell(const VxeLine *line) {
+  return isTy(line, "c");
+}
 
 bool grid2IsCellLine(const VxeLine *line) {
   return line->parent() && isTy(line->parent(), "c") && line->parent()->desc() != line;
@@ -159,9 +169,15 @@ bool grid2DivSepShownAll(VxeLine *top) {
 
 // ---- tables addressed by index
 
-VxeLine *grid2TableRow(VxeLine *table, int r) { return childAt(table, r); }
-VxeLine *grid2TableCellAt(VxeLine *table, int r, int c) { return childAt(childAt(table, r), c); }
-VxeLine *grid2HeaderCell(VxeLine *table, int c) { return grid2TableCellAt(table, 0, c); }
+VxeLine *grid2TableRow(VxeLine *table, int r) {
+  return childAt(table, r);
+}
+VxeLine *grid2TableCellAt(VxeLine *table, int r, int c) {
+  return childAt(childAt(table, r), c);
+}
+VxeLine *grid2HeaderCell(VxeLine *table, int c) {
+  return grid2TableCellAt(table, 0, c);
+}
 
 std::optional<GridPos> grid2CellPos(const VxeLine *cell) {
   if (!cell || !isRow(cell->parent())) return std::nullopt;
@@ -380,7 +396,9 @@ class CountedPass {
     size_t row = 0, cell = 0;
   };
 
-  void push(Kind kind, VxeLine *line, bool top = false) { todo_.push_back(Task{.kind = kind, .line = line, .top = top}); }
+  void push(Kind kind, VxeLine *line, bool top = false) {
+    todo_.push_back(Task{.kind = kind, .line = line, .top = top});
+  }
 
   // The children of `n` (the first `count` of them), the first on top.
   void pushChildren(VxeLine *n, size_t count) {
@@ -473,15 +491,19 @@ class CountedPass {
 
 }  // namespace
 
-void grid2Prepare(VxeLine *node) { CountedPass().run(CountedPass::Kind::node, node); }
+void grid2Prepare(VxeLine *node) {
+  CountedPass().run(CountedPass::Kind::node, node);
+}
 
 void blockPrepare(VxeLine *block) {
   if (block) CountedPass().run(CountedPass::Kind::block, block);
 }
 
-void blockCountedRestore(VxeLine *line) { CountedPass().run(CountedPass::Kind::restore, line); }
+void blockCountedRestore(VxeLine *line) {
+  CountedPass().run(CountedPass::Kind::restore, line);
+}
 
-void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res) {
+void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res, const DocChange &change) {
   // Done at once, or kept for the end of the open batch.
   BlockPrepareBatch *batch = sd.blockBatch;
   auto restore = [batch](VxeLine *l) {
@@ -506,16 +528,16 @@ void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res)
       }
       break;
     case CharOpType::childrenSet:
-      if (res.changedLine) {
-        for (VxeLine *c : res.changedLine->children()) restore(c);
-        around(res.changedLine);
+      for (VxeLine *parent : change.parents) {
+        for (VxeLine *c : parent->children()) restore(c);
+        around(parent);
       }
       break;
     case CharOpType::sepLine:
       around(res.addedLine);
       break;
     case CharOpType::delLine:
-      around(res.changedLine);
+      for (VxeLine *parent : change.parents) around(parent);
       break;
     case CharOpType::giveChildren:
       if (op.ext().childrenIds)
@@ -553,7 +575,9 @@ BlockPrepareBatch::BlockPrepareBatch(VxeSubDoc &sd) : sd_(sd), outer_(sd.blockBa
   if (outer_) sd_.blockBatch = this;
 }
 
-void BlockPrepareBatch::restoreLater(VxeLine *line) { restores_.push_back(line); }
+void BlockPrepareBatch::restoreLater(VxeLine *line) {
+  restores_.push_back(line);
+}
 
 void BlockPrepareBatch::prepareLater(VxeLine *block) {
   if (block && blockSet_.insert(block).second) blocks_.push_back(block);

@@ -14,17 +14,17 @@
 #include <unordered_set>
 
 #include "cobase/cl.h"
-#include "vxdoc/records/char_op_apply.h"
 #include "vxdoc/blocks/block_prepare.h"
 #include "vxdoc/core/doc.h"
-#include "vxdoc/stored/json_deep.h"
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/stored/line_map.h"
 #include "vxdoc/core/line_attr.h"
-#include "vxdoc/records/replay_check.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/core/txt_style.h"
+#include "vxdoc/records/char_op_apply.h"
+#include "vxdoc/records/replay_check.h"
+#include "vxdoc/stored/json_deep.h"
+#include "vxdoc/stored/json_depth.h"
+#include "vxdoc/stored/line_map.h"
 
 namespace {
 
@@ -71,8 +71,15 @@ class Applier {
   // Applies the record; its inverses go after those of the records it issued.
   void runInto() {
     Inverses inv = run();
-    if (!inv.empty()) blockPrepareAfter(sd_, op_, res_);
+    finish(!inv.empty());
     for (CharOp &i : inv) out_.inverses.push_back(std::move(i));
+  }
+
+  // After `run`: the blocks around what changed are prepared again, and what the record
+  // changed joins the application's summary.
+  void finish(bool changed) {
+    if (changed) blockPrepareAfter(sd_, op_, res_, change_);
+    out_.change.merge(change_);
   }
 
   Inverses run() {
@@ -303,7 +310,7 @@ class Applier {
     if (op_.insert) checkContent(*op_.insert);
     if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
     checkRestore();
-    res_.changedLine = line;
+    change_.content.add(line);
     std::optional<Content> before;
     if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) before = line->content();
 
@@ -488,12 +495,11 @@ class Applier {
     attach(parent, line, pos, op_.lineType);
     op_.lid = line->uid;
     res_.addedLine = line;
-    if (op_.lineType == LineType::widget) {
-      res_.changedLine = parent;
-      sd_.changeMark();
-    }
+    change_.parents.add(parent);
+    if (op_.lineType == LineType::widget) sd_.changeMark();
     for (VxeLine *l : made) {
       l->initLine();
+      change_.added.add(l);
       if (op_.lineType != LineType::widget) event(l, LineEvent::lineNew);
     }
     Inverses out;
@@ -517,7 +523,7 @@ class Applier {
     Json map = line->jsonGet({.withCharId = true, .withChildren = fullDel});
     int index = line->parentIndex();
     bool wasPara = line->isPara();
-    res_.changedLine = parent;
+    change_.parents.add(parent);
     VxeLine *cont =
         fullDel || line->children().empty()
             ? (line->siblingNext() ? line->siblingNext() : line->linePrevious())
@@ -527,6 +533,7 @@ class Applier {
       std::vector<VxeLine *> below;
       for (VxeLine *c : line->children()) c->lineVisit([&](VxeLine *l) { return below.push_back(l), true; });
       for (VxeLine *l : below) lineDelNotice(l);
+      for (VxeLine *l : below) change_.removed.add(l);
     }
     if (isDesc)
       parent->descSet(nullptr);
@@ -536,6 +543,7 @@ class Applier {
     sd_.lineKeep(line);
     sd_.changeMark();
     lineDelNotice(line);
+    change_.removed.add(line);
     if (cont) res_.continueOffset = cont->docOffset();
 
     Inverses out;
@@ -552,9 +560,11 @@ class Applier {
     line->isRemoved = true;
     sd_.lineKeep(line);
     sd_.changeMark();
-    res_.changedLine = host;
+    change_.parents.add(host);
+    change_.removed.add(line);
     Inverses out;
-    out.push_back(CharOp::addLine(op_.sid, line->uid, -1, host->uid, -1, true, std::move(map), LineType::widget));
+    out.push_back(
+        CharOp::addLine(op_.sid, line->uid, -1, host->uid, -1, true, std::move(map), LineType::widget));
     return out;
   }
 
@@ -602,7 +612,9 @@ class Applier {
     if (!comesBackPlain(line->content(), nullptr)) before = line->content();
     VxeLine *nl = line->separateLine(line->charPosById(op_.cid.value_or(-1)), op_.lid);
     op_.lid = nl->uid;
-    res_.changedLine = line->parent();
+    change_.content.add(line);
+    change_.parents.add(line->parent());
+    change_.added.add(nl);
     res_.addedLine = nl;
     if (x.node) nl->attrReplace(*x.node);
     restoreInto(line);
@@ -610,6 +622,7 @@ class Applier {
     if (newParent) {
       nl->parent()->childrenRemove(nl);
       newParent->childrenAdd(nl, int(x.sepPos.value_or(-1)));
+      change_.parents.add(newParent);
       sd_.changeMark();
     }
     nl->initLine();
@@ -683,7 +696,9 @@ class Applier {
       nested(CharOp::attrSet(op_.sid, target->uid, -1, LineAttr::f, fold));
     event(line, LineEvent::lineDel);
     event(target, LineEvent::lineChanged);
-    res_.changedLine = VxeDoc::topLine(oldParent, target->parent());
+    change_.content.add(target);
+    change_.removed.add(line);
+    change_.parents.add(oldParent);
     out.push_back(
         CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
     if (targetBefore) {
@@ -736,7 +751,12 @@ class Applier {
 
     VxeLine *oldParent = moved.front()->parent();
     int oldIndex = moved.front()->parentIndex();
-    for (VxeLine *c : moved) c->parent()->childrenRemove(c);
+    for (VxeLine *c : moved) {
+      change_.parents.add(c->parent());
+      change_.moved.add(c);
+      c->parent()->childrenRemove(c);
+    }
+    change_.parents.add(target);
     int at = x.childrenPos && *x.childrenPos != -1 ? std::min(int(*x.childrenPos), target->childrenCount())
                                                    : target->childrenCount();
     for (VxeLine *c : moved) target->childrenAdd(c, at++);
@@ -765,6 +785,7 @@ class Applier {
     Json cur = it ? *it : dflt;
     if (cur == val) return {};
     line->attrSetValue(a, val);
+    change_.attrs.add(line);
     Inverses out;
     out.push_back(CharOp::attrSet(op_.sid, op_.lid, -1, a, std::move(cur)));
     return out;
@@ -777,6 +798,7 @@ class Applier {
     checkAttrMap(*node);
     Json old = line->attr();
     line->attrReplace(*node);
+    change_.attrs.add(line);
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(CharOp::attrSetFull(op_.sid, op_.lid, -1, std::move(old)));
@@ -799,7 +821,8 @@ class Applier {
     } catch (const std::runtime_error &e) {
       fail(e.what());
     }
-    res_.changedLine = line;
+    change_.content.add(line);
+    change_.attrs.add(line);
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(CharOp::lineSet(op_.sid, line->uid, std::move(old)));
@@ -816,7 +839,8 @@ class Applier {
       fail("node holds no child list");
     // The lines below `line` make way for the new ones: their uids may come back.
     std::unordered_set<qint64> leaving;
-    for (VxeLine *c : line->children()) c->lineVisit([&](VxeLine *l) { return leaving.insert(l->uid), true; });
+    for (VxeLine *c : line->children())
+      c->lineVisit([&](VxeLine *l) { return leaving.insert(l->uid), true; });
     std::unordered_set<qint64> seen;
     int height = 0;
     for (const Json &child : *list) {
@@ -831,21 +855,24 @@ class Applier {
     Json old = Json::array();
     for (VxeLine *c : line->children()) old.push_back(c->jsonGet({.withCharId = true, .withChildren = true}));
     std::vector<VxeLine *> gone = line->children().toVector();
-    for (VxeLine *c : gone) c->lineVisit([&](VxeLine *l) { return event(l, LineEvent::lineDel), true; });
+    for (VxeLine *c : gone)
+      c->lineVisit([&](VxeLine *l) { return change_.removed.add(l), event(l, LineEvent::lineDel), true; });
     line->childrenSet({});
     for (VxeLine *c : gone) {
       c->isRemoved = true;
       sd_.lineKeep(c);
     }
     std::vector<VxeLine *> made, tops;
-    for (Json &child : (*op_.extMut().node)["l"]) tops.push_back(lineFromMap(child, child["u"].get<qint64>(), made));
+    for (Json &child : (*op_.extMut().node)["l"])
+      tops.push_back(lineFromMap(child, child["u"].get<qint64>(), made));
     line->childrenSet(tops);
     for (VxeLine *l : made) {
       l->initLine();
+      change_.added.add(l);
       event(l, LineEvent::lineNew);
     }
     sd_.changeMark();
-    res_.changedLine = line;
+    change_.parents.add(line);
     Inverses out;
     out.push_back(CharOp::childrenSet(op_.sid, line->uid, std::move(old)));
     return out;
@@ -866,7 +893,7 @@ class Applier {
     line->contentArrange();
     line->updateMts();
     restoreInto(line);
-    res_.changedLine = line;
+    change_.content.add(line);
     event(line, LineEvent::lineChanged);
     // The inverse must override the marker this record left right before the position.
     Inverses out;
@@ -890,7 +917,7 @@ class Applier {
     VxeLine *line = need(op_.lid, "addressed");
     const Json &node = needNode();
     line->nodeInsertAt(line->charPosById(op_.cid.value_or(-1)), CNode(node));
-    res_.changedLine = line;
+    change_.content.add(line);
     event(line, LineEvent::lineChanged);
     Inverses out;
     out.push_back(CharOp::nodeRemove(op_.sid, op_.lid, op_.cid, node));
@@ -916,7 +943,7 @@ class Applier {
       if (n.ty() != ty) continue;
       Json removed = n.map();
       line->nodeRemoveAt(k);
-      res_.changedLine = line;
+      change_.content.add(line);
       event(line, LineEvent::lineChanged);
       Inverses out;
       out.push_back(CharOp::nodeInsert(op_.sid, op_.lid, op_.cid, std::move(removed)));
@@ -930,6 +957,7 @@ class Applier {
   CharOp &op_;
   CharOpApplied &out_;
   CharOpResult &res_;
+  DocChange change_;  // what this record changed, apart from the records it issued
 };
 
 }  // namespace
@@ -939,7 +967,7 @@ CharOpApplied charOpApply(VxeDoc &doc, CharOp &op) {
   VxeSubDoc *sd = doc.subDocGet(op.sid);
   Applier main(doc, *sd, op, out, out.result);
   Inverses own = main.run();
-  if (!own.empty()) blockPrepareAfter(*sd, op, out.result);
+  main.finish(!own.empty());
   out.issuedInverses = out.inverses.size();
   for (CharOp &i : own) out.inverses.push_back(std::move(i));
   return out;

@@ -3,9 +3,9 @@
 #include "cobase/single.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/input/clip_reader.h"
 #include "vxedit/lines/para_text.h"
-#include "vxedit/controller/scope.h"
 
 namespace {
 // Work that waits for the next frame of the document view runs on the next event-loop turn.
@@ -27,11 +27,19 @@ VxeController::VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const C
     updateSelectionSilent(TextSelection::collapsed(opt.caretOffset), SilentSelOpt{.firstInit = true});
 }
 
-VxeController::~VxeController() { cleanup(); }
+VxeController::~VxeController() {
+  cleanup();
+}
 
-VxeEditMode VxeController::editMode() const { return scope ? scope->editMode() : VxeEditMode::locked(); }
-VxeOverlayView *VxeController::selOverlay() const { return scope ? scope->selectionKey.current() : nullptr; }
-VxeDocView *VxeController::docView() const { return scope ? scope->textKey.current() : nullptr; }
+VxeEditMode VxeController::editMode() const {
+  return scope ? scope->editMode() : VxeEditMode::locked();
+}
+VxeOverlayView *VxeController::selOverlay() const {
+  return scope ? scope->selectionKey.current() : nullptr;
+}
+VxeDocView *VxeController::docView() const {
+  return scope ? scope->textKey.current() : nullptr;
+}
 VxeViewContext VxeController::textContext() const {
   VxeDocView *v = docView();
   return v ? v->viewContext() : nullptr;
@@ -88,17 +96,17 @@ void VxeController::notiUpdateRemoteValue() {
   remoteValueNoti.notifyListeners(false);
 }
 
-void VxeController::postUpdate(const DocReplaceResult &result) {
+void VxeController::postUpdate(const VxeStepChange &step) {
   const int undoCount = int(doc->undoList.size());
   const int redoCount = int(doc->redoList.size());
   if ((undoCount != undoCountLast && undoCount <= 1) || (redoCount != redoCountLast && redoCount <= 1))
     notiToolbarRefresh();
-  if (!result.refreshLine && !result.refreshGroup) {
+  // A step that changed no line (a refused key) or that asked for it rebuilds the whole editor;
+  // the others have had their views rebuilt when they ended.
+  const DocChange &c = step.change;
+  if (step.whole || (c.content.empty() && c.parents.empty() && step.groups.empty())) {
     lastSource = ChangeSource::remote;
     noti();
-  } else {
-    if (result.refreshGroup) notiGroupRefresh(result.refreshGroup);
-    if (result.refreshLine) notiLineRefresh(result.refreshLine);
   }
   undoCountLast = undoCount;
   redoCountLast = redoCount;
@@ -134,6 +142,10 @@ VxeClipReader &VxeController::clipReaderGet() {
   return *clipReader;
 }
 
-void VxeController::clipReaderDrop() { clipReader.reset(); }
+void VxeController::clipReaderDrop() {
+  clipReader.reset();
+}
 
-bool VxeController::handleAction(VxeAction, VxeViewContext) { return false; }
+bool VxeController::handleAction(VxeAction, VxeViewContext) {
+  return false;
+}

@@ -1,14 +1,14 @@
 // The selection model: how a selection is taken, and how edits of the platform value become
 // document edits.
 #include "cobase/single.h"
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/core/line_event.h"
 #include "vxdoc/core/line.h"
+#include "vxdoc/core/line_event.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/input/input_connection.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/input/input_connection.h"
 
 namespace {
 // The cell of `block` that holds `line`; null when the line is outside the block's cells.
@@ -21,11 +21,15 @@ bool isBlock(const VxeLine *l, const BlockType &kind) {
   const std::optional<BlockType> b = l ? l->attrGetBlock() : std::nullopt;
   return b && *b == kind;
 }
-bool isLegacyBlock(const VxeLine *l) { return isBlock(l, BlockType::tbl) || isBlock(l, BlockType::grid); }
+bool isLegacyBlock(const VxeLine *l) {
+  return isBlock(l, BlockType::tbl) || isBlock(l, BlockType::grid);
+}
 VxeLine *childAt(const VxeLine *l, int i) {
   return l && i >= 0 && i < l->childrenCount() ? l->children()[size_t(i)] : nullptr;
 }
-int lineEnd(VxeLine *l) { return l->docOffset() + l->length(); }
+int lineEnd(VxeLine *l) {
+  return l->docOffset() + l->length();
+}
 // The end of the row before `row`, or of the line before the block for the first row.
 VxeLine *beforeRow(VxeLine *block, VxeLine *row) {
   VxeLine *prev = row->siblingPrev();
@@ -93,7 +97,9 @@ bool sameOrBothNull(const std::optional<SelCells> &a, VxeLine *table) {
 }
 }  // namespace
 
-std::optional<LinePos> VxeController::lineSelected() const { return doc->lineByPos(selection_.extent); }
+std::optional<LinePos> VxeController::lineSelected() const {
+  return doc->lineByPos(selection_.extent);
+}
 
 LinePos VxeController::getFocusLine() const {
   if (std::optional<LinePos> p = lineSelected()) return *p;
@@ -106,7 +112,9 @@ const LinePos &VxeController::focus() {
   return *focusCache_;
 }
 
-void VxeController::updateFocusLine() { focusCache_ = getFocusLine(); }
+void VxeController::updateFocusLine() {
+  focusCache_ = getFocusLine();
+}
 
 void VxeController::caretAfterPeerRecord(const CharOp &op, const CharOpResult &result) {
   VxeLine *gone = focusCache_ ? focusCache_->line : nullptr;
@@ -141,7 +149,8 @@ bool VxeController::ensureSelectionBeforeLastBreak() {
 void VxeController::linesCovered(const TextSelection &sel, std::vector<VxeLine *> &lines) const {
   // A caret covers its focus line, which the cache holds: no lookup for the common case.
   if (sel.isCollapsed() && focusCache_ && sel.extent == selection_.extent && focusCache_->line) {
-    if (std::find(lines.begin(), lines.end(), focusCache_->line) == lines.end()) lines.push_back(focusCache_->line);
+    if (std::find(lines.begin(), lines.end(), focusCache_->line) == lines.end())
+      lines.push_back(focusCache_->line);
     return;
   }
   std::optional<LinePos> start = doc->lineByPos(sel.start());
@@ -383,7 +392,8 @@ void VxeController::replaceText(int index, int count, const QString &text, const
     if (index == 0 && row.start != 0) {
       inSel = shifted(*inSel, 1, TextAffinity::upstream);
       forced = true;
-    } else if (!composing && index == currentInputTextLength() && row.end != (f.line ? f.line->length() : 0)) {
+    } else if (!composing && index == currentInputTextLength() &&
+               row.end != (f.line ? f.line->length() : 0)) {
       inSel = shifted(*inSel, -1, TextAffinity::downstream);
       forced = true;
     }
@@ -410,65 +420,73 @@ void VxeController::replaceText(int index, int count, const QString &text, const
     notiUpdateRemoteValue();
     return;
   }
-  // One user step, one undo id: a range typed over is deleted under the id of the text typed.
-  const qint64 undoUid = doc->genUndoUid();
-  const bool rangeDeleted = !selection_.isCollapsed();
-  const int caretBefore = selection_.start();
-  int pos = index + s, delCount = count;
-  if (rangeDeleted) {
-    doSelectionDelete(undoUid, false);
-    pos = caretBefore;
-    delCount = 0;
-    // After what was typed: one position for a key, the whole text for a committed composition.
-    mapped = TextSelection::collapsed(caretBefore + std::max<int>(1, int(text.size())));
-  }
-  DocReplaceResult r = doc->doReplace(
-      pos, delCount, text, caretBefore, undoUid,
-      DocReplaceOpt{.bs = opt.bs, .inPos = inSel ? std::optional<int>(inSel->extent) : std::nullopt});
-  if (r.caretOffset) mapped = TextSelection::collapsed(*r.caretOffset);
-  // An edit that reaches past the focus line (a join) or breaks it may have taken the line away:
-  // the cache follows the document. One inside the line keeps it, and saves the lookup.
-  const bool insideLine = !text.contains(QLatin1Char('\n')) &&
-                          (delCount == 0 || (pos > s && pos + delCount <= s + 1 + lineLength));
-  if (!insideLine) updateFocusLine();
-  if (!mapped) {
-    notiUpdateRemoteValue();
-  } else if (r.applySelection) {
-    updateSelectionSilent(*mapped, SilentSelOpt{.shouldUpdateRemote = r.syncInput,
-                                                .source = opt.source,
-                                                .updateRemote = !rangeDeleted});
-  } else if (r.syncInput) {
-    notiUpdateRemoteValue();
-  }
-  VxeLine *now = focus().line;
-  if (rangeDeleted) {
-    r.refreshLine = r.refreshGroup = nullptr;  // the whole editor is rebuilt
-  } else if (now) {
-    // The first character typed into an empty line of a typed group, or the last one deleted
-    // from it, changes the group's look (its marker), not only the line's.
-    VxeLine *parent = now->parent();
-    const bool firstTyped = !text.isEmpty() && count == 0 && now->length() == 1;
-    const bool lastDeleted = text.isEmpty() && count == 1 && now->length() == 0 && !r.refreshGroup;
-    if ((firstTyped || lastDeleted) && parent) {
-      const QString groupType = parent->attrGetStr(LineAttr::t);
-      if (!groupType.isEmpty() && groupType != QStringLiteral("para")) {
-        r.refreshGroup = parent;
-        r.refreshLine = nullptr;
+  {
+    // One user step, one undo id: a range typed over is deleted under the id of the text
+    // typed, and the views show the whole step once, when it ends.
+    VxeDoc::Step step(*doc);
+    const qint64 undoUid = doc->genUndoUid();
+    const bool rangeDeleted = !selection_.isCollapsed();
+    const int caretBefore = selection_.start();
+    int pos = index + s, delCount = count;
+    if (rangeDeleted) {
+      doSelectionDelete(undoUid, false);
+      pos = caretBefore;
+      delCount = 0;
+      // After what was typed: one position for a key, the whole text for a committed composition.
+      mapped = TextSelection::collapsed(caretBefore + std::max<int>(1, int(text.size())));
+    }
+    DocReplaceResult r = doc->doReplace(
+        pos, delCount, text, caretBefore, undoUid,
+        DocReplaceOpt{.bs = opt.bs, .inPos = inSel ? std::optional<int>(inSel->extent) : std::nullopt});
+    if (r.caretOffset) mapped = TextSelection::collapsed(*r.caretOffset);
+    // An edit that reaches past the focus line (a join) or breaks it may have taken the line
+    // away: the cache follows the document. One inside the line keeps it, and saves the lookup.
+    const bool insideLine = !text.contains(QLatin1Char('\n')) &&
+                            (delCount == 0 || (pos > s && pos + delCount <= s + 1 + lineLength));
+    if (!insideLine) updateFocusLine();
+    if (!mapped) {
+      notiUpdateRemoteValue();
+    } else if (r.applySelection) {
+      updateSelectionSilent(*mapped, SilentSelOpt{.shouldUpdateRemote = r.syncInput,
+                                                  .source = opt.source,
+                                                  .updateRemote = !rangeDeleted});
+    } else if (r.syncInput) {
+      notiUpdateRemoteValue();
+    }
+    VxeLine *now = focus().line;
+    // What typing changes of attributes (a heading or a group made by its shortcut, a
+    // separator, a check box carried over) shows in the lines' groups.
+    std::vector<VxeLine *> restyled = doc->step().change.attrs.lines();
+    for (VxeLine *l : restyled) doc->stepGroupRefresh(l);
+    if (rangeDeleted) {
+      doc->stepWhole();
+    } else if (now) {
+      // The first character typed into an empty line of a typed group, or the last one deleted
+      // from it, changes the group's look (its marker), not only the line's.
+      VxeLine *parent = now->parent();
+      const bool firstTyped = !text.isEmpty() && count == 0 && now->length() == 1;
+      const bool lastDeleted = text.isEmpty() && count == 1 && now->length() == 0;
+      if ((firstTyped || lastDeleted) && parent) {
+        const QString groupType = parent->attrGetStr(LineAttr::t);
+        if (!groupType.isEmpty() && groupType != QStringLiteral("para")) doc->stepGroupRefresh(parent);
       }
     }
+    doc->stepSelection(DocSelection{selection_.base, selection_.extent});
+    if (VxeLine *block = now ? grids->blockGetRoot(now, true) : nullptr; isBlock(block, BlockType::grid))
+      if (auto *ui = dynamic_cast<VxeLineUi *>(block); ui && ui->blockKey)
+        if (VxeLineViewState *state = ui->blockKey->current()) state->complexCorrectRowH();
   }
-  if (VxeLine *block = now ? grids->blockGetRoot(now, true) : nullptr; isBlock(block, BlockType::grid))
-    if (auto *ui = dynamic_cast<VxeLineUi *>(block); ui && ui->blockKey)
-      if (VxeLineViewState *state = ui->blockKey->current()) state->complexCorrectRowH();
-  postUpdate(r);
+  postUpdate(doc->step());
 }
 
 void VxeController::doSelectionDelete(OptInt undoUid, bool updateSel) {
   if (selection_.isCollapsed()) return;
+  VxeDoc::Step step(*doc);
   const qint64 u = undoUid ? *undoUid : doc->genUndoUid();
   const TextSelection old = selection_;
   VxeSubDoc *changed = focus().line ? focus().line->subDoc : nullptr;
   doc->rangeDelete(old.start(), old.end(), old.extent, u);
+  if (updateSel) doc->stepWhole();  // the selection update rebuilds the whole editor
   // The lines of the range may be gone: the cache follows the document.
   updateFocusLine();
   if (changed) changed->changeMark();

@@ -1,7 +1,7 @@
-#include "vxedit/tests/controller_fixture.h"
 #include "cobase/single.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
+#include "vxedit/tests/controller_fixture.h"
 
 TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   make(kThreeLines);
@@ -11,7 +11,7 @@ TEST_F(ControllerTest, ConstructionCaretAndNativeInputFlag) {
   auto c = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.caretOffset = 5});
   EXPECT_EQ(c->selection().extent, 5);
   EXPECT_EQ(c->focus().line, line(3));
-  EXPECT_TRUE(c->events.isEmpty());  // no focus-line notice on the first selection
+  EXPECT_TRUE(c->events.isEmpty());   // no focus-line notice on the first selection
   ASSERT_FALSE(doc->carets.empty());  // but the caret record goes to the document
   EXPECT_EQ(*doc->carets.back().lid, 3);
   EXPECT_EQ(*doc->carets.back().cid, doc->lineByUid(3)->ids()[1]);
@@ -43,12 +43,12 @@ TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
   for (int i = 0; i < 3; ++i) {
     CharOp op = CharOp::add(0, 2, -1, Content{CNode(QString("x"))}, std::nullopt, true);
     doc->charOpDo(OpFrom::local(), op, 0, doc->genUndoUid());
-    controller->postUpdate(DocReplaceResult{.refreshLine = line(2)});
+    controller->postUpdate(doc->step());
   }
   EXPECT_EQ(toolbar.refreshes, 1);
   EXPECT_EQ(full, 0);
   EXPECT_EQ(view.calls.filter("line 2").size(), 3);
-  controller->postUpdate(DocReplaceResult{});
+  controller->postUpdate(VxeStepChange{});
   EXPECT_EQ(full, 1);
   EXPECT_EQ(controller->lastSource, ChangeSource::remote);
   EXPECT_EQ(docChanges, 4);
@@ -56,7 +56,8 @@ TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
 }
 
 TEST_F(ControllerTest, HoverRefreshesBlocksOnlyWhenTheBlockChanges) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"box","p":1},"c":[""],"l":[{"u":3,"c":["a"]},{"u":4,"c":["b"]}]}]})");
+  make(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"box","p":1},"c":[""],"l":[{"u":3,"c":["a"]},{"u":4,"c":["b"]}]}]})");
   controller->hoverSet(line(3));
   QCoreApplication::processEvents();
   EXPECT_EQ(view.calls, QStringList{"group 2"});
