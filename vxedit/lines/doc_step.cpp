@@ -76,14 +76,16 @@ void VxeDocUi::stepViewsRebuild() {
     return false;
   };
   VxeController *controller = scope ? scope->controller() : nullptr;
-  for (const DocLineSet *set : {&c.parents, const_cast<const DocLineSet *>(&step_.groups)})
-    for (VxeLine *l : *set) {
-      if (!l->inTree() || inside(l) || (set == &step_.groups && c.parents.contains(l))) continue;
-      if (controller)
-        controller->notiGroupRefresh(l);
-      else if (VxeLineViewState *g = static_cast<VxeLineUi *>(l)->groupKey.current())
-        g->uiRefresh();
-    }
+  auto groupRebuild = [&](VxeLine *l) {
+    if (!l->inTree() || inside(l)) return;
+    if (controller)
+      controller->notiGroupRefresh(l);
+    else if (VxeLineViewState *g = static_cast<VxeLineUi *>(l)->groupKey.current())
+      g->uiRefresh();
+  };
+  for (VxeLine *l : c.parents) groupRebuild(l);
+  for (VxeLine *l : step_.groups)
+    if (!c.parents.contains(l)) groupRebuild(l);
   for (VxeLine *l : c.content) {
     if (!l->inTree() || rebuilt(l) || inside(l)) continue;
     auto *ui = static_cast<VxeLineUi *>(l);
