@@ -10,14 +10,16 @@ class VxeLine;
 class VxeSubDoc;
 class CharOp;
 struct CharOpResult;
+struct DocChange;
 
 /// Prepares one block line by its kind (a kind without structure: nothing).
 void blockPrepare(VxeLine *block);
 /// The line and its subtree count again, but for the structure of the blocks below it, which
 /// are prepared again: for lines that leave a block or a hidden cell, and lines re-attached.
 void blockCountedRestore(VxeLine *line);
-/// After a record was applied: restores and prepares what the record may have changed.
-void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res);
+/// After a record was applied: restores and prepares what the record may have changed
+/// (`change`: what the record itself changed, apart from the records it issued).
+void blockPrepareAfter(VxeSubDoc &sd, const CharOp &op, const CharOpResult &res, const DocChange &change);
 
 /// While one is open on a sub-document, what `blockPrepareAfter` asks for waits and runs once
 /// when the outermost one closes: a command of many records inside one table prepares the

@@ -61,6 +61,9 @@ VxeLine *blockGetRoot(VxeLine *line, bool includeSelf = true);
 // ---- kinds and climbing lookups (none: null)
 
 GridCellType grid2Type(const VxeLine *line);
+/// The node kind's key (attribute "gridTy") without building a value; empty for none. The
+/// walks over every node of a block ask it.
+std::string_view grid2TyKey(const VxeLine *line);
 bool grid2IsCell(const VxeLine *line);
 /// A content line of a cell (not the cell's description line).
 bool grid2IsCellLine(const VxeLine *line);

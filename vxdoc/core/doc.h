@@ -16,13 +16,13 @@
 #include <vector>
 
 #include "cobase/json.h"
-#include "vxdoc/ops/doc_replace.h"
 #include "vxdoc/core/group_type.h"
 #include "vxdoc/core/line_arena.h"
 #include "vxdoc/core/line_event.h"
 #include "vxdoc/core/line_pos.h"
-#include "vxdoc/records/replay_check.h"
 #include "vxdoc/items/script_item.h"
+#include "vxdoc/ops/doc_replace.h"
+#include "vxdoc/records/replay_check.h"
 #include "vxdoc/records/undo_history.h"
 #include "vxdoc/records/undo_item.h"
 
@@ -117,6 +117,22 @@ class VxeDoc {
   /// Observers of the records the document applies (the replay twin is one); the document
   /// owns them.
   void observerAdd(std::unique_ptr<DocObserver> observer);
+  /// One step of the user's: the records applied while one is open belong together (nested
+  /// ones count as part of the outermost), and the observers hear `stepEnded` when the
+  /// outermost closes. charOpDo opens one around every record, so a record applied alone is a
+  /// step of its own; typing, range deletes, group moves and undo open one for all they apply.
+  class Step {
+   public:
+    explicit Step(VxeDoc &doc);
+    ~Step();
+    Step(const Step &) = delete;
+    Step &operator=(const Step &) = delete;
+
+   private:
+    VxeDoc &doc_;
+  };
+  /// Whether a step is open.
+  bool stepOpen() const { return stepDepth_ > 0; }
   /// The replay twin's document while the self-check runs; null otherwise.
   VxeDoc *replayTwin() const;
 
@@ -231,6 +247,7 @@ class VxeDoc {
   std::optional<ActionResult> stepReplay(bool undo, OptInt caret);
   bool isReplayTwin_ = false;
   std::vector<std::unique_ptr<DocObserver>> observers_;
+  int stepDepth_ = 0;
   std::vector<VxeLine *> listTouched_;
   bool listOrderDirty_ = false;
   friend class VxeSubDoc;
@@ -250,7 +267,7 @@ class VxeDoc {
 
   mutable VxeSubDoc *rootSubDoc_ = nullptr;
   VxeLine *lineReuse(VxeLine *kept, const Json &map, bool initChild);  // lineNew of a kept line
-  LineArena lines_;                                      // every line made, in creation order
-  std::vector<std::unique_ptr<VxeSubDoc>> subDocArena_;  // every sub-document made
+  LineArena lines_;                                                    // every line made, in creation order
+  std::vector<std::unique_ptr<VxeSubDoc>> subDocArena_;                // every sub-document made
   int readDepth_ = 0;
 };

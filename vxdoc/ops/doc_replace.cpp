@@ -7,12 +7,12 @@
 // its own text state, which takes the refused keystroke back out of the platform input.
 #include "vxdoc/blocks/block_cells.h"
 #include "vxdoc/blocks/block_lookup.h"
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 
 namespace {
 
@@ -20,10 +20,14 @@ DocReplaceResult plain(bool sync, bool select) {
   return DocReplaceResult{.syncInput = sync, .applySelection = select};
 }
 
-DocReplaceResult refused() { return plain(true, false); }
+DocReplaceResult refused() {
+  return plain(true, false);
+}
 
-DocReplaceResult group(VxeLine *line, std::optional<int> caret = {}) {
-  return DocReplaceResult{.refreshGroup = line, .syncInput = true, .applySelection = true, .caretOffset = caret};
+// An edit that changed the lines around the caret: the platform input takes the text state
+// again, and the caret goes to `caret` (none: where the controller puts it).
+DocReplaceResult settled(std::optional<int> caret = {}) {
+  return DocReplaceResult{.syncInput = true, .applySelection = true, .caretOffset = caret};
 }
 
 bool blockIn(const VxeLine *line, std::initializer_list<const BlockType *> kinds) {
@@ -32,7 +36,9 @@ bool blockIn(const VxeLine *line, std::initializer_list<const BlockType *> kinds
   return false;
 }
 
-bool isFoldedMark(const VxeLine *line) { return line->attrGetInt(LineAttr::f) != -1; }
+bool isFoldedMark(const VxeLine *line) {
+  return line->attrGetInt(LineAttr::f) != -1;
+}
 
 // The cell holding a content line of a block; none for a line in no cell (a row, a division).
 VxeLine *cellOf(VxeLine *line) {
@@ -61,9 +67,8 @@ class Replace {
     if (blockIn(l_, {&BlockType::ms, &BlockType::code, &BlockType::box, &BlockType::grid2, &BlockType::grid,
                      &BlockType::paper})) {
       if (delCount > 0 && l_->length() == 0 && opt_.inPos != 0) {
-        VxeLine *parent = l_->parent();
         if (!l_->opDoDeleteGroup(caret_, doc_.genUndoUid())) return refused();
-        return group(parent);
+        return settled();
       }
       if (text == QStringLiteral("\n") && o_ != 0) return refused();
     }
@@ -85,7 +90,7 @@ class Replace {
         VxeLine *after = block->siblingNext();
         if (!after || after->length() != 0 || !after->children().empty()) return refused();
         if (!after->opDelLine(caret_, step_)) return refused();
-        return group(block->parent());
+        return settled();
       }
       VxeLine *cell = cellOf(l_);
       if (!cell || l_ == cell) return refused();
@@ -111,23 +116,22 @@ class Replace {
     if (next->isEndLine()) return refused();
     if (opt_.bs && next->children().empty() && next->length() == 0) {
       if (!next->opDelLine(caret_, step_)) return refused();
-      return group(l_->parent());
+      return settled();
     }
     if (mode == JoinMode::a && l_->length() == 0 &&
         (!l_->children().empty() || l_->parent() == next->parent()))
       return doc_.opDoUpLineEmpty(l_, caret_, step_);
     if (next->attrGetInt(LineAttr::toc) == 1) return refused();
-    CharOpResult res = next->opUpLine(caret_, step_, l_->uid);
-    return group(res.changedLine ? res.changedLine : l_->parent());
+    next->opUpLine(caret_, step_, l_->uid);
+    return settled();
   }
 
   DocReplaceResult edit(int delCount, const QString &text) {
-    VxeLine *appended = nullptr;
     // A deletion never reaches past the line; a range goes through rangeDelete.
     if (int count = std::min(delCount, l_->length() - o_); count > 0) l_->opDel(o_, count, caret_, step_);
     if (!text.isEmpty()) {
       l_->opAddObjs(o_, Content{CNode(text)}, caret_, step_);
-      appended = l_->subDoc->endLineCorrect();
+      l_->subDoc->endLineCorrect();
     }
     if (delCount == 0) {
       if (text == QStringLiteral("\t") && o_ == 0) {
@@ -135,15 +139,14 @@ class Replace {
         doc_.undoLine(l_, caret_ ? OptInt(*caret_ + 1) : OptInt(), step_);
         l_->opDel(0, 1, caret_, step_);
         doc_.notiLineEvent(l_, LineEvent::doIndentChange);
-        return group(l_->parent(), l_->docOffset());
+        return settled(l_->docOffset());
       }
       if (text == QStringLiteral(" ")) {
         if (std::optional<DocReplaceResult> r = lineStartShortcut()) return *r;
       }
     }
     l_->initLine();
-    if (appended) return DocReplaceResult{.refreshGroup = appended->parent(), .applySelection = true};
-    return DocReplaceResult{.refreshLine = l_, .applySelection = true};
+    return DocReplaceResult{.applySelection = true};
   }
 
   // "- " and "1. " make the line an item of a bulleted or numbered group, "## " a heading.
@@ -159,22 +162,22 @@ class Replace {
     } else {
       l_->opTocToggle(step_);
     }
-    return group(l_->parent(), l_->docOffset());
+    return settled(l_->docOffset());
   }
 
   DocReplaceResult enter() {
     l_->subDoc->changeMark();
     VxeLine *parent = l_->parent();
     if (blockIs(parent, BlockType::tbl) || blockIs(parent, BlockType::grid)) {
-      VxeLine *outer = parent->parent();
       VxeLine *n = l_->descSeparate(o_, caret_);
-      return group(outer, n->docOffset());
+      return settled(n->docOffset());
     }
     if (l_->length() == 2 && l_->text() == QStringLiteral("--")) {
       l_->opDel(0, 2, caret_, step_);
       l_->opAttrSet(LineAttr::sp, 1, step_);
-      VxeLine *n = parent->opAddLine(l_->isPara(), caret_, step_, LineType::normal, {}, l_->parentIndex() + 1);
-      return group(parent, n->docOffset());
+      VxeLine *n =
+          parent->opAddLine(l_->isPara(), caret_, step_, LineType::normal, {}, l_->parentIndex() + 1);
+      return settled(n->docOffset());
     }
     if (parent->docGet() && l_->tocGet()) {
       VxeLine *n;
@@ -185,7 +188,7 @@ class Replace {
         n = parent->opAddLine(l_->isPara(), caret_, step_, LineType::normal, {}, l_->parentIndex());
       }
       doc_.notiLineEvent(n, LineEvent::lineNew);
-      return group(parent, n->docOffset());
+      return settled(n->docOffset());
     }
     std::optional<bool> groupLine = opt_.forceNonGroup ? std::optional<bool>(false) : std::nullopt;
     VxeLine *n;
@@ -210,9 +213,8 @@ class Replace {
     if (QString ha = l_->attrGetStr(LineAttr::ha); ha != n->attrGetStr(LineAttr::ha))
       n->opAttrSet(LineAttr::ha, ha.toStdString(), step_);
     doc_.notiLineEvent(n, LineEvent::lineNew);
-    VxeLine *appended = l_->subDoc->endLineCorrect();
-    return group(appended ? appended->parent() : l_->parent(),
-                 caretOnNew ? std::optional<int>(n->docOffset()) : std::nullopt);
+    l_->subDoc->endLineCorrect();
+    return settled(caretOnNew ? std::optional<int>(n->docOffset()) : std::nullopt);
   }
 
   VxeDoc &doc_;
@@ -227,6 +229,7 @@ class Replace {
 
 DocReplaceResult VxeDoc::doReplace(int pos, int delCount, const QString &text, OptInt caret, OptInt undoUid,
                                    const DocReplaceOpt &opt) {
+  Step oneStep(*this);
   DocReplaceResult result = refused();
   std::optional<LinePos> at = pos < 0 ? std::nullopt : lineByPos(pos);
   if (at) {
@@ -255,7 +258,6 @@ DocReplaceResult VxeDoc::opDoUpLineEmpty(VxeLine *line, OptInt caret, OptInt und
       line->opGiveChildren(first, step);
     }
   }
-  VxeLine *next = line->lineNext();
   if (!line->opDelLine(caret, step)) return refused();
-  return DocReplaceResult{.refreshLine = next, .refreshGroup = parent, .syncInput = true, .applySelection = true};
+  return DocReplaceResult{.syncInput = true, .applySelection = true};
 }

@@ -1,20 +1,15 @@
 #pragma once
 // What the typing primitive (VxeDoc::doReplace) tells the editor controller after an edit:
-// which views to rebuild, whether to push the text state back to the platform input, and where
-// the caret goes.
+// whether to push the text state back to the platform input, and where the caret goes. What
+// the edit changed reaches the editor through the step's change summary (DocChange).
 #include <optional>
 
-class VxeLine;
-
 struct DocReplaceResult {
-  VxeLine *refreshLine = nullptr;   // a line whose view must be rebuilt
-  VxeLine *refreshGroup = nullptr;  // a line whose children's views must be rebuilt; with
-                                    // both null the controller refreshes the whole editor
-  bool syncInput = false;           // push the text state back to the platform input
-  bool applySelection = false;      // apply the new selection; false with syncInput only
-                                    // re-sends the text state, which takes back a refused key
-  std::optional<int> caretOffset;   // a collapsed caret's document position; none: the
-                                    // controller places the caret itself
+  bool syncInput = false;          // push the text state back to the platform input
+  bool applySelection = false;     // apply the new selection; false with syncInput only
+                                   // re-sends the text state, which takes back a refused key
+  std::optional<int> caretOffset;  // a collapsed caret's document position; none: the
+                                   // controller places the caret itself
 };
 
 /// The named options of VxeDoc::doReplace.

@@ -4,24 +4,28 @@
 
 #include "vxdoc/blocks/block_cells.h"
 #include "vxdoc/blocks/block_setup.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
-#include "vxdoc/ops/group_indent.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/group_type.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/ops/group_indent.h"
 
 namespace {
 
-qint64 stepOf(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line->doc()->genUndoUid(); }
+qint64 stepOf(VxeLine *line, OptInt undoUid) {
+  return undoUid ? *undoUid : line->doc()->genUndoUid();
+}
 
 void moved(VxeLine *line, LineEvent event) {
   line->doc()->notiLineEvent(line, event);
   line->doc()->notiLineEvent(line, LineEvent::tocChanged);
 }
 
-bool generalGroupParent(const VxeLine *l) { return l && l->docGet() && l->groupTypeGet() == GroupType::general; }
+bool generalGroupParent(const VxeLine *l) {
+  return l && l->docGet() && l->groupTypeGet() == GroupType::general;
+}
 
 }  // namespace
 
@@ -99,8 +103,9 @@ bool VxeLine::opGroupMoveUp(OptInt undoUid, int move) {
 }
 
 bool VxeLine::opGroupLevelDownSibling(OptInt undoUid, bool undoing) {
-  IndentStart start = indentStart(this, undoUid, undoing,
-                                  [](const VxeLine *, const VxeLine *prev) { return blockIs(prev, BlockType::tbl); });
+  IndentStart start = indentStart(this, undoUid, undoing, [](const VxeLine *, const VxeLine *prev) {
+    return blockIs(prev, BlockType::tbl);
+  });
   if (start.answer) return *start.answer;
   int index = parentIndex(), run = 0;
   const auto &siblings = parent_->children();
@@ -204,6 +209,7 @@ VxeTextRange rangeAfter(VxeDoc &doc, const Collected &c) {
 }  // namespace
 
 std::optional<VxeTextRange> VxeDoc::opGroupLevelDownLines(int start, int end, OptInt undoUid) {
+  Step oneStep(*this);
   std::optional<Collected> c = collectLines(*this, start, end);
   if (!c) return std::nullopt;
   qint64 step = undoUid ? *undoUid : genUndoUid();
@@ -214,6 +220,7 @@ std::optional<VxeTextRange> VxeDoc::opGroupLevelDownLines(int start, int end, Op
 }
 
 std::optional<VxeTextRange> VxeDoc::opGroupLevelUpBottomLines(int start, int end, OptInt undoUid) {
+  Step oneStep(*this);
   std::optional<Collected> c = collectLines(*this, start, end);
   if (!c) return std::nullopt;
   qint64 step = undoUid ? *undoUid : genUndoUid();

@@ -4,12 +4,12 @@
 #include <algorithm>
 #include <vector>
 
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 
 namespace {
 
@@ -42,6 +42,7 @@ std::vector<VxeLine *> followersInside(VxeLine *e, VxeLine *doomed) {
 }  // namespace
 
 void VxeDoc::rangeDelete(int start, int end, OptInt caret, OptInt undoUid, bool undoing) {
+  Step oneStep(*this);
   if (!undoing) redoList.clear();
   if (end <= start) return;
   std::optional<LinePos> a = lineByPos(start), b = lineByPos(end);

@@ -18,9 +18,9 @@
 
 #include "cobase/json.h"
 #include "vxdoc/core/content.h"
-#include "vxdoc/stored/json_deep.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/opt_int.h"
+#include "vxdoc/stored/json_deep.h"
 
 class LineAttr;
 class TxtStyle;
@@ -92,13 +92,13 @@ struct CharOpExt {
 class CharOp {
  public:
   CharOpType type = CharOpType::caret;
-  LineType lineType = LineType::normal;        // addLine, delLine: a child, description or floating line
-  std::optional<bool> pre;                     // inserted text joins the run that ends at the position
-  qint64 sid = 0;                              // sub-document id, 0 the main one
-  OptInt lid;                                  // line addressed
-  OptInt cid;                                  // character addressed; -1 the end of the line
-  OptInt delCnt;                               // positions deleted before the addressed character
-  std::optional<Content> insert;               // content items inserted at the character
+  LineType lineType = LineType::normal;  // addLine, delLine: a child, description or floating line
+  std::optional<bool> pre;               // inserted text joins the run that ends at the position
+  qint64 sid = 0;                        // sub-document id, 0 the main one
+  OptInt lid;                            // line addressed
+  OptInt cid;                            // character addressed; -1 the end of the line
+  OptInt delCnt;                         // positions deleted before the addressed character
+  std::optional<Content> insert;         // content items inserted at the character
   // Their character ids, one per position, as runs: the fresh ids of typing and pasting count up,
   // so such a record holds them without a heap block.
   std::optional<CharIds> charIds;
@@ -178,9 +178,8 @@ class OpFrom {
 
 /// What applying one record changed. Every field is empty unless the kind sets it.
 struct CharOpResult {
-  VxeLine *changedLine = nullptr;                 // the line whose block view is rebuilt
-  VxeLine *addedLine = nullptr;                   // addLine, sepLine: the new line
-  std::optional<Content> delObjs;                 // add, del: the removed items, led by the markers in force
+  VxeLine *addedLine = nullptr;       // addLine, sepLine: the new line
+  std::optional<Content> delObjs;     // add, del: the removed items, led by the markers in force
   std::optional<CharIds> delCharIds;  // their character ids
-  std::optional<int> continueOffset;              // delLine: where the caret goes on
+  std::optional<int> continueOffset;  // delLine: where the caret goes on
 };

@@ -3,14 +3,17 @@
 #include <cstddef>
 #include <vector>
 
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/inline_vector.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/records/doc_change.h"
 
 class VxeDoc;
 
 /// What applying one record did.
 struct CharOpApplied {
   CharOpResult result;
+  /// What the record and the records it issued changed.
+  DocChange change;
   /// The records the record issued itself (children handed over, a fold reset), in the order
   /// they were applied; they are reported and recorded with it.
   std::vector<CharOp> issued;

@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "cobase/cl.h"
-#include "vxdoc/records/char_op_apply.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op_apply.h"
 
 VxeLine *VxeDoc::opLineByUid(VxeSubDoc *sd, qint64 uid) {
   VxeLine *l = sd->lineByUid(uid);
@@ -16,7 +16,25 @@ VxeLine *VxeDoc::opLineByUid(VxeSubDoc *sd, qint64 uid) {
   return l->subDoc == sd ? l : nullptr;
 }
 
+VxeDoc::Step::Step(VxeDoc &doc) : doc_(doc) {
+  ++doc_.stepDepth_;
+}
+
+VxeDoc::Step::~Step() {
+  Q_ASSERT(doc_.stepDepth_ > 0);
+  if (--doc_.stepDepth_ > 0) return;
+  // A step that ends by a failed record still changed what the records before it changed.
+  for (size_t i = 0; i < doc_.observers_.size(); ++i) {
+    try {
+      doc_.observers_[i]->stepEnded();
+    } catch (const std::exception &e) {
+      Cl::g().ex(QStringLiteral("doc"), QStringLiteral("stepEnded"), e);
+    }
+  }
+}
+
 CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo) {
+  Step oneStep(*this);
   if (!undoUid) undoUid = genUndoUid();
   subDocGet(op.sid);  // an unknown sub-document fails every kind
   if (ReplayCheck::autoStart && !replayTwin() && !isReplayTwin_) testInit();
@@ -49,6 +67,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
   if (from.isPeer()) {
     // Observers get a peer's record as it came; what it issued, a replay issues again.
     for (const auto &o : observers_) o->recordApplied(op, true);
+    for (const auto &o : observers_) o->changeApplied(applied.change, true);
     return applied.result;
   }
   for (const CharOp &issued : applied.issued) {
@@ -57,6 +76,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
   }
   notiCharOp(op);
   for (const auto &o : observers_) o->recordApplied(op, false);
+  for (const auto &o : observers_) o->changeApplied(applied.change, false);
   if (*undoUid == 0) return applied.result;
   // The issued records' inverses carry no caret: undoing the step restores the record's own.
   history.record(*undoUid, caret, applied.inverses, applied.issuedInverses, leaveRedo);

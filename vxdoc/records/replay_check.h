@@ -10,16 +10,25 @@
 #include <vector>
 
 #include "vxdoc/records/char_op.h"
+#include "vxdoc/records/doc_change.h"
 
 class VxeDoc;
 
-/// Sees every record a document applies.
+/// Sees every record a document applies, what each changed, and where its steps end.
 class DocObserver {
  public:
   virtual ~DocObserver() = default;
   /// A local record (each record it issued comes first), a script record, or a peer's record
   /// as it came (`fromPeer`; what it issued, a replay issues again).
   virtual void recordApplied(const CharOp &op, bool fromPeer) = 0;
+  /// What applying one record changed, the records it issued included; after recordApplied.
+  /// Local, peer and undo records alike.
+  virtual void changeApplied(const DocChange &change, bool fromPeer) {
+    (void)change;
+    (void)fromPeer;
+  }
+  /// The outermost open step closed (VxeDoc::Step): the records since the last one are one step.
+  virtual void stepEnded() {}
 };
 
 /// The twin of the self-check: it keeps the records its document applied until the next check

@@ -5,9 +5,9 @@
 
 #include "cobase/cl.h"
 #include "vxdoc/core/doc.h"
-#include "vxdoc/stored/json_deep.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/json_deep.h"
 
 namespace {
 
@@ -98,7 +98,8 @@ void swapNewLine(UndoSnapshot &s, OptInt caret) {
   auto parentChildren = childrenCopy(parent);
   bool parentChanges = parent && !sameList(parent, s.parentChildrenCopy);
   if (parentChanges && s.parentChildrenCopy &&
-      std::find(s.parentChildrenCopy->begin(), s.parentChildrenCopy->end(), line) != s.parentChildrenCopy->end()) {
+      std::find(s.parentChildrenCopy->begin(), s.parentChildrenCopy->end(), line) !=
+          s.parentChildrenCopy->end()) {
     Json own = s.json;
     own["u"] = line->uid;
     own["l"] = listMaps(s.childrenCopy);
@@ -290,6 +291,7 @@ std::optional<ActionResult> VxeDoc::actRedo(OptInt caret) {
 // ---- one user step
 
 std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
+  Step oneStep(*this);
   std::deque<UndoItem> &list = undo ? undoList : redoList;
   kLog.d([&] { return QString(undo ? "actUndoCont - " : "actRedoCont - ") + QString::number(list.size()); });
   if (list.empty()) return std::nullopt;

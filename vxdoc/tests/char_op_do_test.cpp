@@ -164,16 +164,27 @@ TEST(CharOpDo, NewLinesKeepTheirUidsAndIdsThroughUndoAndRedo) {
 
 TEST(CharOpDo, ResultsReportWhatChanged) {
   auto doc = docFrom(kDoc);
+  struct Changes : DocObserver {
+    DocChange last;
+    void recordApplied(const CharOp &, bool) override {}
+    void changeApplied(const DocChange &change, bool) override { last = change; }
+  };
+  auto owned = std::make_unique<Changes>();
+  Changes *changes = owned.get();
+  doc->observerAdd(std::move(owned));
   CharOp del = CharOp::del(0, 3, 23, 2);
   CharOpResult r = doc->charOpDo(OpFrom::local(), del, 0, {});
-  EXPECT_EQ(r.changedLine, doc->lineByUid(3));
+  EXPECT_EQ(changes->last.content.lines(), std::vector<VxeLine *>{doc->lineByUid(3)});
+  EXPECT_TRUE(changes->last.parents.empty());
   ASSERT_TRUE(r.delObjs && r.delCharIds);
   EXPECT_EQ(contentToJson(*r.delObjs), Json::parse(R"(["b", {"ty":"fb","v":"b"}, "c"])"));
   EXPECT_EQ(*r.delCharIds, (std::vector<qint64>{21, 22}));
 
   CharOp delLine = CharOp::delLine(0, 2, true);
+  VxeLine *deleted = doc->lineByUid(2);
   r = doc->charOpDo(OpFrom::local(), delLine, 0, {});
-  EXPECT_EQ(r.changedLine, doc->root());
+  EXPECT_EQ(changes->last.parents.lines(), std::vector<VxeLine *>{doc->root()});
+  EXPECT_TRUE(changes->last.removed.contains(deleted));
   EXPECT_EQ(r.continueOffset, std::optional<int>(0)) << "the next sibling now starts the document";
 }
 

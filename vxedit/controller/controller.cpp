@@ -95,17 +95,17 @@ void VxeController::notiUpdateRemoteValue() {
   remoteValueNoti.notifyListeners(false);
 }
 
-void VxeController::postUpdate(const DocReplaceResult &result) {
+void VxeController::postUpdate(const VxeStepChange &step) {
   const int undoCount = int(doc->undoList.size());
   const int redoCount = int(doc->redoList.size());
   if ((undoCount != undoCountLast && undoCount <= 1) || (redoCount != redoCountLast && redoCount <= 1))
     notiToolbarRefresh();
-  if (!result.refreshLine && !result.refreshGroup) {
+  // A step that changed no line (a refused key) or that asked for it rebuilds the whole editor;
+  // the others have had their views rebuilt when they ended.
+  const DocChange &c = step.change;
+  if (step.whole || (c.content.empty() && c.parents.empty() && step.groups.empty())) {
     lastSource = ChangeSource::remote;
     noti();
-  } else {
-    if (result.refreshGroup) notiGroupRefresh(result.refreshGroup);
-    if (result.refreshLine) notiLineRefresh(result.refreshLine);
   }
   undoCountLast = undoCount;
   redoCountLast = redoCount;

@@ -11,19 +11,19 @@
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "coui/notifier.h"
-#include "vxdoc/ops/doc_replace.h"
 #include "vxdoc/core/line_pos.h"
 #include "vxdoc/core/opt_int.h"
-#include "vxedit/lines/doc_ui.h"
+#include "vxdoc/ops/doc_replace.h"
 #include "vxedit/controller/edit_mode.h"
 #include "vxedit/controller/grid_lookup.h"
-#include "vxedit/input/key_event.h"
-#include "vxedit/input/key_match.h"
 #include "vxedit/controller/scroll_controller.h"
 #include "vxedit/controller/selection.h"
-#include "vxedit/theme/theme_data.h"
 #include "vxedit/controller/view_api.h"
 #include "vxedit/controller/vx_action.h"
+#include "vxedit/input/key_event.h"
+#include "vxedit/input/key_match.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/theme/theme_data.h"
 
 class VxeScope;
 class VxeOverlayView;
@@ -54,9 +54,9 @@ struct SilentSelOpt {
 
 /// Options of replaceText.
 struct ReplaceOpt {
-  bool bs = false;                             // the edit came from Backspace
-  bool composing = false;                      // an input-method composition is running
-  std::optional<TextSelection> inSelection;    // the platform's new selection
+  bool bs = false;                           // the edit came from Backspace
+  bool composing = false;                    // an input-method composition is running
+  std::optional<TextSelection> inSelection;  // the platform's new selection
   ChangeSource source = ChangeSource::local;
 };
 
@@ -256,8 +256,8 @@ class VxeController : public QObject {
   void notiUpdateRemoteValue();
   /// Notifies the controller's own listeners.
   void noti() { emit changed(); }
-  /// After every text replacement.
-  void postUpdate(const DocReplaceResult &result);
+  /// After every text replacement, with the step it made (its views are rebuilt already).
+  void postUpdate(const VxeStepChange &step);
   virtual void onTap() { tapped = true; }
   void hoverSet(VxeLine *line);
   void highlightSet(std::optional<QString> text);
@@ -306,7 +306,7 @@ class VxeController : public QObject {
   std::unique_ptr<ParaText> measurePainter_;
   std::optional<LinePos> focusCache_;
   std::vector<VxeLine *> coveredLines_;  // updateSelection's list of lines, kept for its capacity
-  int redirectDepth_ = 0;  // nested redirects of the caret off structural lines
+  int redirectDepth_ = 0;                // nested redirects of the caret off structural lines
   void bringTick();
   void bringFinish(VxeLine *target);
   std::unique_ptr<CoTimer> bringTimer_;
@@ -314,7 +314,7 @@ class VxeController : public QObject {
   int bringCount_ = 0;
   int bringOffset_ = 0;
   bool bringBusy_ = false;
-  bool bringRestart_ = false;  // a move came while the timer ran: its next tick starts over
+  bool bringRestart_ = false;           // a move came while the timer ran: its next tick starts over
   bool lineBtnRefreshPending_ = false;  // the line button's rebuild waits for the next frame
   std::unique_ptr<CoTimer> selectionScrollTimer_;
   std::unique_ptr<CoTimer> keySeqTimer_;

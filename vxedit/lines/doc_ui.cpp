@@ -8,6 +8,7 @@
 #include "vxedit/code/code_highlight.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/lines/doc_step.h"
 
 QString toString(LineMarking v) {
   static const char *names[] = {"scriptLine", "scriptErr", "modified"};
@@ -27,7 +28,9 @@ void TextValueNotifier::setValue(const QString &v) {
 
 // ---------------------------------------------------------------- VxeDocUi
 
-VxeDocUi::VxeDocUi() = default;
+VxeDocUi::VxeDocUi() {
+  observerAdd(std::make_unique<VxeStepObserver>(*this));
+}
 VxeDocUi::~VxeDocUi() = default;
 
 VxeLine *VxeDocUi::lineAlloc(VxeSubDoc *subDoc) {
@@ -47,10 +50,6 @@ CharOpResult VxeDocUi::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt un
       ~Restore() { flag = value; }
     } restore{peerRecord_, outer};
     r = VxeDoc::charOpDo(from, op, caret, undoUid, leaveRedo);
-  }
-  if (auto *line = static_cast<VxeLineUi *>(r.changedLine)) {
-    if (VxeLineViewState *group = line->groupKey.current()) group->uiRefresh();
-    notiLineEvent(line, LineEvent::lineChanged);
   }
   if (from.isPeer() && scope)
     if (VxeController *c = scope->controller()) c->caretAfterPeerRecord(op, r);
@@ -103,7 +102,12 @@ void VxeDocUi::notiLineEvent(VxeLine *line, LineEvent event) {
       commentRefresh();
       break;
     case LineEvent::lineChanged:
-      if (ui) ui->markingModifiedSet();
+      // Inside a step the marking waits for its end: a line that several records change is
+      // marked once.
+      if (ui && stepOpen())
+        stepCollecting().marked.add(ui);
+      else if (ui)
+        ui->markingModifiedSet();
       break;
     case LineEvent::lvChange:
       if (c) c->notiPathUpdate();

@@ -14,6 +14,7 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/doc_change.h"
 #include "vxedit/controller/view_api.h"
 #include "vxedit/lines/vxv_object.h"
 
@@ -67,6 +68,20 @@ class TextValueNotifier : public QObject {
   QString value_;
 };
 
+/// What the user's step changed (its records' summary) and what the editor adds to it; the
+/// document applies it to the views once, when the step ends.
+struct VxeStepChange {
+  DocChange change;
+  /// Lines whose group views are rebuilt with those the change names: a look the records do not
+  /// change, as the marker of a typed group that its first character shows.
+  DocLineSet groups;
+  /// Lines whose modified marking is brought up to date when the step ends (their lineChanged).
+  DocLineSet marked;
+  /// The whole editor is rebuilt after the step (a range deleted): no view line by line.
+  bool whole = false;
+  void clear();
+};
+
 class VxeDocUi : public VxeDoc {
  public:
   VxeDocUi();
@@ -94,11 +109,26 @@ class VxeDocUi : public VxeDoc {
 
   VxeLine *lineAlloc(VxeSubDoc *subDoc) override;
   std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override;
-  /// The base, then for the affected line (local and peer records alike): its group view
-  /// rebuilt when it exists, and lineChanged; after a peer's record the controller's caret
-  /// leaves a line the record took away (caretAfterPeerRecord).
-  CharOpResult charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid, bool leaveRedo = false) override;
+  /// The base, which adds what the record changed to the step's summary and sends lineChanged
+  /// to the lines it changed (local and peer records alike; doc_step.cpp); after a peer's
+  /// record, once its views are rebuilt, the controller's caret leaves a line the record took
+  /// away (caretAfterPeerRecord).
+  CharOpResult charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undoUid,
+                        bool leaveRedo = false) override;
+  /// lineChanged marks the line modified once per step, when the step ends.
   void notiLineEvent(VxeLine *line, LineEvent event) override;
+
+  // ---- the change summary of the user's step (doc_step.cpp)
+  /// The step being collected while one is open; else the one that ended last.
+  const VxeStepChange &step() { return stepOpen() ? stepCollecting() : step_; }
+  /// Adds the line's group view to those the step rebuilds (at once outside a step).
+  void stepGroupRefresh(VxeLine *line);
+  /// The step rebuilds no view line by line: the whole editor is rebuilt after it.
+  void stepWhole();
+  /// Where the editor put the selection after the step.
+  void stepSelection(DocSelection selection);
+  /// Steps whose views were rebuilt (for tests).
+  int stepsApplied = 0;
   /// The base, then the modified and in-progress markings rebuilt.
   VxeSubDoc *subDocReplace(VxeSubDoc *old, const Json &rootMap) override;
   /// The highlighter's detection (codeDetect).
@@ -122,7 +152,9 @@ class VxeDocUi : public VxeDoc {
 
  private:
   /// The entries of `markings`, so that the check every edit makes costs no walk of the list.
-  static quintptr markingKey(const VxeLine *line, MarkingType type) { return quintptr(line) << 2 | quintptr(type); }
+  static quintptr markingKey(const VxeLine *line, MarkingType type) {
+    return quintptr(line) << 2 | quintptr(type);
+  }
   std::unordered_set<quintptr> markingIndex_;
   quint64 markingChanges_ = 0;
   /// A peer's record is being applied: its deletions leave the caret to caretAfterPeerRecord,
@@ -130,6 +162,18 @@ class VxeDocUi : public VxeDoc {
   bool peerRecord_ = false;
   /// Rebuilds the comment area after the frame, when the document has a view that shows one.
   void commentRefresh();
+
+  friend class VxeStepObserver;
+  /// Starts the summary anew when the last step has ended.
+  VxeStepChange &stepCollecting();
+  /// One record's change: into the summary, lineChanged for the lines it changed.
+  void stepRecordChanged(const DocChange &change);
+  /// The step ended: the markings of its changed lines, then each affected view rebuilt once.
+  void stepEnd();
+  /// Rebuilds the views of the lines the step changed, each once, none inside another.
+  void stepViewsRebuild();
+  VxeStepChange step_;
+  bool stepEnded_ = true;
 };
 
 class VxeSubDocUi : public VxeSubDoc {

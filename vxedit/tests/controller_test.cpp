@@ -45,12 +45,12 @@ TEST_F(ControllerTest, ToolbarRefreshedOnlyWhenAnUndoListStartsOrEmpties) {
   for (int i = 0; i < 3; ++i) {
     CharOp op = CharOp::add(0, 2, -1, Content{CNode(QString("x"))}, std::nullopt, true);
     doc->charOpDo(OpFrom::local(), op, 0, doc->genUndoUid());
-    controller->postUpdate(DocReplaceResult{.refreshLine = line(2)});
+    controller->postUpdate(doc->step());
   }
   EXPECT_EQ(toolbar.refreshes, 1);
   EXPECT_EQ(full, 0);
   EXPECT_EQ(view.calls.filter("line 2").size(), 3);
-  controller->postUpdate(DocReplaceResult{});
+  controller->postUpdate(VxeStepChange{});
   EXPECT_EQ(full, 1);
   EXPECT_EQ(controller->lastSource, ChangeSource::remote);
   EXPECT_EQ(docChanges, 4);

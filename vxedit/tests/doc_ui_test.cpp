@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "cobase/clock.h"
 #include "render/render_box.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxdoc/records/char_op.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/lines/doc_ui.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
 
@@ -68,10 +70,18 @@ TEST_F(DocUi, ChangedNotifiesOnceUntilTheApplicationResetsIt) {
 TEST_F(DocUi, MarkingsOfTheLastDayAndInProgressLinesFoldedChildrenSkipped) {
   const qint64 almostDay = kNow - (23 * 3600 + 59 * 60), day = kNow - 24 * 3600;
   const std::string json = R"({"u":1,"c":[""],"l":[)"
-                           R"({"u":2,"a":{"m":)" + std::to_string(almostDay) + R"(},"c":["a"]},)"
-                           R"({"u":3,"a":{"m":)" + std::to_string(day) + R"(},"c":["b"]},)"
-                           R"({"u":4,"a":{"m":)" + std::to_string(kNow + 600) + R"(,"lc":2},"c":["c"]},)"
-                           R"({"u":5,"a":{"f":1},"c":["d"],"l":[{"u":6,"a":{"m":)" + std::to_string(kNow) + R"(},"c":["e"]}]},)"
+                           R"({"u":2,"a":{"m":)" +
+                           std::to_string(almostDay) +
+                           R"(},"c":["a"]},)"
+                           R"({"u":3,"a":{"m":)" +
+                           std::to_string(day) +
+                           R"(},"c":["b"]},)"
+                           R"({"u":4,"a":{"m":)" +
+                           std::to_string(kNow + 600) +
+                           R"(,"lc":2},"c":["c"]},)"
+                           R"({"u":5,"a":{"f":1},"c":["d"],"l":[{"u":6,"a":{"m":)" +
+                           std::to_string(kNow) +
+                           R"(},"c":["e"]}]},)"
                            R"({"u":7,"c":["never changed"]}]})";
   load(json.c_str());
   doc.markingLastUpdate();
@@ -89,8 +99,11 @@ TEST_F(DocUi, MarkingsOfTheLastDayAndInProgressLinesFoldedChildrenSkipped) {
 
 TEST_F(DocUi, AChangeLessThanTwoWholeMinutesAgoMarksTheLineAtOnce) {
   const std::string json = R"({"u":1,"c":[""],"l":[)"
-                           R"({"u":2,"a":{"m":)" + std::to_string(kNow - 119) + R"(},"c":["a"]},)"
-                           R"({"u":3,"a":{"m":)" + std::to_string(kNow - 120) + R"(},"c":["b"]}]})";
+                           R"({"u":2,"a":{"m":)" +
+                           std::to_string(kNow - 119) +
+                           R"(},"c":["a"]},)"
+                           R"({"u":3,"a":{"m":)" +
+                           std::to_string(kNow - 120) + R"(},"c":["b"]}]})";
   load(json.c_str());
   line(2)->markingModifiedSet();
   line(3)->markingModifiedSet();
@@ -100,7 +113,8 @@ TEST_F(DocUi, AChangeLessThanTwoWholeMinutesAgoMarksTheLineAtOnce) {
 }
 
 TEST_F(DocUi, DeletingALineWithItsSubtreeClearsTheirMarkingsAndTheHoverLine) {
-  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"],"l":[{"u":3,"c":["b"],"l":[{"u":4,"c":["c"]}]}]},{"u":5,"c":["d"]}]})");
+  load(
+      R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"],"l":[{"u":3,"c":["b"],"l":[{"u":4,"c":["c"]}]}]},{"u":5,"c":["d"]}]})");
   for (qint64 uid : {2, 3, 4, 5}) doc.markingAdd(line(uid), MarkingType::find);
   doc.hoverLine = line(4);
   CharOp del = CharOp::delLine(0, 2, true);
@@ -121,6 +135,40 @@ TEST_F(DocUi, APeersRecordRebuildsTheChangedLinesGroupAndMarksItModified) {
   line(2)->groupKey.detach(&group);
 }
 
+// One rebuild per changed line and step: a typed key that replaces a character (two records)
+// rebuilds its line's group once, when the step ends. The line hears lineChanged from each
+// record and no more from the display side, which marks it once at the end.
+TEST(DocUiStep, AKeyTellsItsLineOnceAndRebuildsItsGroupOnce) {
+  CoClock::setManual(kNow * 1000);
+  struct CountingDoc : VxeDocUi {
+    std::map<qint64, int> changed;
+    void notiLineEvent(VxeLine *line, LineEvent event) override {
+      if (line && event == LineEvent::lineChanged) ++changed[line->uid];
+      VxeDocUi::notiLineEvent(line, event);
+    }
+  } doc;
+  doc.initRoot(Json::parse(R"({"u":1,"c":[""],"l":[{"u":2,"c":["ab"],"a":{"p":1}},{"u":3,"c":["cd"]}]})"),
+               false);
+  auto *two = static_cast<VxeLineUi *>(doc.lineByUid(2));
+  CountingView group;
+  two->groupKey.attach(&group);
+  const int pos = two->docOffset() + 1;
+  doc.doReplace(pos, 1, "x", pos, doc.genUndoUid());
+  EXPECT_EQ(two->text(), QStringLiteral("ax"));
+  EXPECT_EQ(group.rebuilds, 1);
+  EXPECT_EQ(doc.changed, (std::map<qint64, int>{{2, 2}}));
+  EXPECT_EQ(two->marking, LineMarking::modified);
+  EXPECT_EQ(doc.step().change.content.lines(), std::vector<VxeLine *>{two});
+  // Undo is one step too.
+  doc.changed.clear();
+  doc.actUndoCont(pos);
+  EXPECT_EQ(two->text(), QStringLiteral("ab"));
+  EXPECT_EQ(group.rebuilds, 2);
+  EXPECT_EQ(doc.changed, (std::map<qint64, int>{{2, 2}}));
+  two->groupKey.detach(&group);
+  CoClock::setReal();
+}
+
 TEST_F(DocUi, RefUpdateKeepsTheReverseListsInStep) {
   load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]},{"u":3,"c":["b"]},{"u":4,"c":["c"]}]})");
   line(2)->refUpdate({line(3), line(4)});
@@ -135,7 +183,8 @@ TEST_F(DocUi, RefUpdateKeepsTheReverseListsInStep) {
 // ---- geometry estimates
 
 TEST_F(DocUi, GetYAddsGapsHeightsAndFixedAmountsWithoutAnyLayout) {
-  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]},{"u":3,"c":["b"],"l":[{"u":4,"c":["c"]},{"u":5,"c":["d"]}]}]})");
+  load(
+      R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]},{"u":3,"c":["b"],"l":[{"u":4,"c":["c"]},{"u":5,"c":["d"]}]}]})");
   line(2)->groupH = 40;
   line(3)->paraH = 20;
   line(3)->gapTop = 5;
@@ -161,7 +210,7 @@ TEST_F(DocUi, LineAndFontHeightsByFontSizeStep) {
   EXPECT_EQ(line(2)->lineHeight(), 22);
   EXPECT_EQ(line(3)->lineHeight(), 60);
   EXPECT_EQ(line(3)->fontHeight(), 40);
-  EXPECT_EQ(line(2)->fontHeight(), 14);  // the default host's size
+  EXPECT_EQ(line(2)->fontHeight(), 14);       // the default host's size
   EXPECT_EQ(line(6)->lineHeight(), 14 + 10);  // "fs" 9 at document level 2
   EXPECT_EQ(line(8)->fontHeight(), 27);       // a heading of level 1: 30 - 3
   EXPECT_EQ(line(9)->fontHeight(), 14);       // its parent is no group parent: level 0
@@ -175,7 +224,8 @@ TEST_F(DocUi, GridNodeMinimumSizesAddAlongTheirDivision) {
     RenderBox *renderBox() const override { return const_cast<RenderBox *>(&box); }
     void uiRefresh() override {}
   };
-  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"gridTy":"v"},"c":["v"],"l":[{"u":3,"a":{"gridTy":"c"},"c":["c"]},{"u":4,"a":{"gridTy":"c"},"c":["c"]}]}]})");
+  load(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"gridTy":"v"},"c":["v"],"l":[{"u":3,"a":{"gridTy":"c"},"c":["c"]},{"u":4,"a":{"gridTy":"c"},"c":["c"]}]}]})");
   SizedView a({100, 40}), b({60, 80});
   line(3)->groupKey.attach(&a);
   line(4)->groupKey.attach(&b);
@@ -193,8 +243,9 @@ TEST_F(DocUi, FlexColumnsTakeTheirLaidOutWidthsAsWeightsInOneUndoStep) {
     RenderBox *renderBox() const override { return const_cast<RenderBox *>(&box); }
     void uiRefresh() override {}
   };
-  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"gridTy":"t"},"c":["t"],"l":[{"u":3,"a":{"gridTy":"r"},"c":["r"],"l":[)"
-       R"({"u":4,"a":{"gridTy":"c","cellW":100},"c":["c"]},{"u":5,"a":{"gridTy":"c","cellW":-1},"c":["c"]}]}]}]})");
+  load(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"gridTy":"t"},"c":["t"],"l":[{"u":3,"a":{"gridTy":"r"},"c":["r"],"l":[)"
+      R"({"u":4,"a":{"gridTy":"c","cellW":100},"c":["c"]},{"u":5,"a":{"gridTy":"c","cellW":-1},"c":["c"]}]}]}]})");
   SizedView fixed({100, 20}), flex({150.7, 20});
   line(4)->blockKey->attach(&fixed);
   line(5)->blockKey->attach(&flex);
@@ -224,10 +275,11 @@ TEST_F(DocUi, TableStateAndCellBoxAreFoundThroughTheBlockKeys) {
     VxeGridTableState *rootState() const override { return root; }
   };
   // A grid block (2) whose root node is a table, and a table (7) nested in a cell of it.
-  load(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"grid2","gridTy":"t"},"c":["t"],"l":[)"
-       R"({"u":3,"a":{"gridTy":"r"},"c":["r"],"l":[{"u":4,"a":{"gridTy":"c"},"c":["c"],"l":[{"u":5,"c":["x"]},)"
-       R"({"u":7,"a":{"gridTy":"t"},"c":["t"],"l":[{"u":8,"a":{"gridTy":"r"},"c":["r"],"l":[)"
-       R"({"u":9,"a":{"gridTy":"c"},"c":["c"],"l":[{"u":10,"c":["y"]}]}]}]}]}]}]}]})");
+  load(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"blk":"grid2","gridTy":"t"},"c":["t"],"l":[)"
+      R"({"u":3,"a":{"gridTy":"r"},"c":["r"],"l":[{"u":4,"a":{"gridTy":"c"},"c":["c"],"l":[{"u":5,"c":["x"]},)"
+      R"({"u":7,"a":{"gridTy":"t"},"c":["t"],"l":[{"u":8,"a":{"gridTy":"r"},"c":["r"],"l":[)"
+      R"({"u":9,"a":{"gridTy":"c"},"c":["c"],"l":[{"u":10,"c":["y"]}]}]}]}]}]}]}]})");
   Table rootTable, nested;
   Grid grid;
   grid.root = &rootTable;
@@ -280,7 +332,7 @@ TEST_F(DocUi, PaperSplitsTakeHalfTheCellOnScreenAndCellsKnowTheirPlaceInThePaper
   EXPECT_EQ(line(3)->cellPtInBlock(), QPointF(30, 12));
   ASSERT_NE(line(3)->paperDivH(4), nullptr);
   EXPECT_EQ(line(3)->children().front()->attrGetInt(LineAttr::paperSize), 40);  // half of 81
-  VxeLineUi *part = static_cast<VxeLineUi *>(line(3)->children().back());  // a new cell
+  VxeLineUi *part = static_cast<VxeLineUi *>(line(3)->children().back());       // a new cell
   part->blockKey->attach(&cell);
   ASSERT_NE(part->paperDivV(4), nullptr);
   EXPECT_EQ(part->children().front()->attrGetInt(LineAttr::paperSize), 100);  // half of 201

@@ -10,9 +10,10 @@
 #include "cobase/clock.h"
 #include "render/press_stamp.h"
 #include "vxedit/lines/paragraph.h"
-#include "vxedit/views/paragraph_view.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/line_view.h"
+#include "vxedit/views/paragraph_view.h"
 
 namespace {
 
@@ -132,6 +133,31 @@ TEST_F(TypingViewTest, ClickTypeBackspaceEnterAndUndoThroughTheEditorsViews) {
   EXPECT_EQ(doc->toPlainText(), before);
   EXPECT_EQ(line(5)->text(), "child one");
   EXPECT_EQ(line(4)->children().size(), 2u);
+}
+
+// A key builds its line's paragraph once, however many records it makes: the views read the
+// step's change summary once, when the step ends.
+TEST_F(TypingViewTest, AKeystrokeBuildsItsLineOnce) {
+  clickLineEnd(line(3));
+  view->scopeDoKeyboardShow(true);
+  ASSERT_TRUE(view->inputConnection().hasConnection());
+  view->host()->pump();
+  struct Case {
+    Qt::Key key;
+    QString text;
+    QString after;
+  };
+  for (const Case &c : {Case{Qt::Key_X, "x", "first linex"}, Case{Qt::Key_Backspace, {}, "first line"},
+                        Case{Qt::Key_Space, " ", "first line "}}) {
+    const quint64 before = VxeLineW::builds();
+    const int steps = doc->stepsApplied;
+    key(c.key, c.text);
+    view->host()->pump();
+    EXPECT_EQ(line(3)->text(), c.after);
+    EXPECT_EQ(VxeLineW::builds() - before, 1u) << c.after.toStdString();
+    EXPECT_EQ(doc->stepsApplied - steps, 1) << c.after.toStdString();
+  }
+  expectViewsShowTheModel();
 }
 
 }  // namespace

@@ -41,6 +41,7 @@ void VxeLineW::uiRefresh() {
 }
 
 std::unique_ptr<RenderBox> VxeLineW::build() {
+  ++builds_;
   VxeLineUi *line = a_.line;
   VxeScope *scope = a_.scope;
   VxeController *controller = scope ? scope->controller() : nullptr;

@@ -16,12 +16,12 @@ class VxeScope;
 struct VxeLineWArgs {
   VxeLineUi *line = nullptr;
   VxeScope *scope = nullptr;
-  std::optional<VxeTextStyle> style;  // merged over the theme's line style
+  std::optional<VxeTextStyle> style;   // merged over the theme's line style
   std::optional<Qt::Alignment> align;  // none: the line's own
   bool editable = true;
-  bool noScroll = false;  // the editor view has no scrolling of its own
+  bool noScroll = false;                      // the editor view has no scrolling of its own
   VxeRenderContext *renderContext = nullptr;  // the editor's laid-out line boxes
-  std::optional<EdgeInsets> padding;           // around the line, clickable as the line
+  std::optional<EdgeInsets> padding;          // around the line, clickable as the line
 };
 
 class VxeLineW : public RenderProxyBox, public VxeLineViewState {
@@ -50,7 +50,12 @@ class VxeLineW : public RenderProxyBox, public VxeLineViewState {
   void handleEvent(const PointerEvent &e) override;
   bool tracksHover() const override { return true; }
 
+  /// How many line views this process has built (each build makes the line's spans and
+  /// paragraph anew): what benchmarks and tests count per keystroke.
+  static quint64 builds() { return builds_; }
+
  private:
+  static inline quint64 builds_ = 0;
   std::unique_ptr<RenderBox> build();
   VxeLineWArgs a_;
   std::shared_ptr<LayerLink> link_;
@@ -71,7 +76,8 @@ struct VxeScrollPort {
 /// Where the list jumps so that `y` inside a line whose top is at scroll offset `t` shows with
 /// `margin` around it, for a list at offset `p` whose smallest seen height is `h`; none when it
 /// shows already.
-std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin, double maxExtent);
+std::optional<double> bringIntoViewJump(double p, double h, double t, double y, double margin,
+                                        double maxExtent);
 
 /// Scrolls `port` so that `y` inside `line`'s view shows (nothing while the controller's noScroll
 /// is set); keeps the controller's smallest view height. Answers true.

@@ -1,0 +1,368 @@
+#pragma once
+// The applier of edit records, shared by the files that apply each kind of record
+// (char_op_apply_text.cpp: add, del, styles and content nodes; char_op_apply_lines.cpp: lines
+// added, deleted, split, joined and moved; char_op_apply_attrs.cpp: attributes;
+// char_op_apply_snapshot.cpp: a whole line or child list). Only they include it.
+#include <algorithm>
+#include <array>
+#include <stdexcept>
+#include <unordered_set>
+
+#include "cobase/cl.h"
+#include "vxdoc/blocks/block_prepare.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/core/txt_style.h"
+#include "vxdoc/records/char_op_apply.h"
+#include "vxdoc/records/replay_check.h"
+#include "vxdoc/stored/json_deep.h"
+#include "vxdoc/stored/json_depth.h"
+#include "vxdoc/stored/line_map.h"
+
+namespace charop_apply {
+
+inline const ClLogger kLog(QStringLiteral("charOp"));
+
+inline QString optText(OptInt v) {
+  return v ? QString::number(*v) : QStringLiteral("null");
+}
+
+inline std::string kindName(const CharOp &op) {
+  return op.type == CharOpType::unknown ? op.ext().unknownKey : std::string(charOpTypeKey(op.type));
+}
+
+// The first character id of a line; -1 when it has no content.
+inline qint64 firstCharId(const VxeLine *line) {
+  return line->ids().empty() ? -1 : line->ids().front();
+}
+
+// The inverse records of one application, in the order they go on the undo list (the main
+// inverse last). A record yields at most two, kept in place: one is made for every keystroke.
+class Inverses {
+ public:
+  void push_back(CharOp op) {
+    if (n_ == int(ops_.size())) throw std::logic_error("charOp: more inverse records than expected");
+    ops_[n_++] = std::move(op);
+  }
+  CharOp &back() { return ops_[n_ - 1]; }
+  bool empty() const { return n_ == 0; }
+  CharOp *begin() { return ops_.data(); }
+  CharOp *end() { return ops_.data() + n_; }
+
+ private:
+  std::array<CharOp, 2> ops_;
+  int n_ = 0;
+};
+
+// Applies one record whose kind changes lines. `run` returns the inverse records in the order
+// they go on the undo list (the main inverse last); none when the record changed nothing.
+class Applier {
+ public:
+  Applier(VxeDoc &doc, VxeSubDoc &sd, CharOp &op, CharOpApplied &out, CharOpResult &res)
+      : doc_(doc), sd_(sd), op_(op), out_(out), res_(res) {}
+
+  // Applies the record; its inverses go after those of the records it issued.
+  void runInto() {
+    Inverses inv = run();
+    finish(!inv.empty());
+    for (CharOp &i : inv) out_.inverses.push_back(std::move(i));
+  }
+
+  // After `run`: the blocks around what changed are prepared again, and what the record
+  // changed joins the application's summary.
+  void finish(bool changed) {
+    if (changed) blockPrepareAfter(sd_, op_, res_, change_);
+    out_.change.merge(change_);
+  }
+
+  Inverses run() {
+    switch (op_.type) {
+      case CharOpType::add:
+      case CharOpType::del:
+        return addDel();
+      case CharOpType::addLine:
+        return addLine();
+      case CharOpType::delLine:
+        return delLine();
+      case CharOpType::sepLine:
+        return sepLine();
+      case CharOpType::upLine:
+        return upLine();
+      case CharOpType::giveChildren:
+        return giveChildren();
+      case CharOpType::attrSet:
+        return attrSet();
+      case CharOpType::attrSetFull:
+        return attrSetFull();
+      case CharOpType::lineSet:
+        return lineSet();
+      case CharOpType::childrenSet:
+        return childrenSet();
+      case CharOpType::styleApply:
+        return styleApply();
+      case CharOpType::nodeInsert:
+        return nodeInsert();
+      case CharOpType::nodeRemove:
+        return nodeRemove();
+      default:
+        return {};
+    }
+  }
+
+ private:
+  [[noreturn]] void fail(const std::string &what) const {
+    throw std::runtime_error("charOp " + kindName(op_) + ": " + what);
+  }
+
+  VxeLine *find(OptInt uid) const { return uid ? doc_.opLineByUid(&sd_, *uid) : nullptr; }
+
+  VxeLine *need(OptInt uid, const char *role) const {
+    if (!uid) fail(std::string(role) + " line is not given");
+    VxeLine *l = find(uid);
+    if (!l) fail(std::string(role) + " line[" + std::to_string(*uid) + "] is missing");
+    return l;
+  }
+
+  // A line that is a child of its parent (not a root, description or floating line).
+  VxeLine *needChild(OptInt uid, const char *role) const {
+    VxeLine *l = need(uid, role);
+    if (!l->parent() || l->parentIndex() < 0)
+      fail(std::string(role) + " line[" + std::to_string(*uid) + "] has no parent");
+    return l;
+  }
+
+  void needFree(qint64 uid) const {
+    if (find(uid)) fail("line[" + std::to_string(uid) + "] exists already");
+  }
+
+  void checkPos(OptInt pos, int count, const char *what) const {
+    if (pos && *pos != -1 && (*pos < 0 || *pos > count + 1))
+      fail(std::string(what) + "[" + std::to_string(*pos) + "] is out of range");
+  }
+
+  // Applies a record this record issues itself; it goes into the list of issued records after
+  // the records it issued in turn.
+  void nested(CharOp op) {
+    CharOpResult scratch;
+    Applier(doc_, *doc_.subDocGet(op.sid), op, out_, scratch).runInto();
+    if (!out_.inverses.empty()) out_.issued.push_back(std::move(op));
+  }
+
+  void event(VxeLine *line, LineEvent e) { doc_.notiLineEvent(line, e); }
+
+  // ---- what a record may write: only what the reader takes back, so that nothing a peer or a
+  // command sends makes a note that fails to load
+
+  void checkUid(qint64 uid) const {
+    if (!idReadable(uid)) fail("uid " + std::to_string(uid) + " is out of range");
+  }
+
+  void checkValue(const Json &v, const std::string &what) const {
+    if (jsonNestedDeeper(v)) fail(what + " is nested too deeply");
+  }
+
+  // The attributes whose kind the reader insists on.
+  void checkAttr(std::string_view key, const Json &v) const {
+    checkValue(v, "attribute \"" + std::string(key) + "\"");
+    if (v.is_null()) return;
+    if (key == LineAttr::cls.key && !v.is_array()) fail("\"cls\" is not a list");
+    if (key == LineAttr::toc.key && !v.is_number_integer()) fail("\"toc\" is not an integer");
+  }
+
+  void checkAttrMap(const Json &m) const {
+    checkValue(m, "attribute map");
+    for (auto it = m.begin(); it != m.end(); ++it) checkAttr(it.key(), *it);
+  }
+
+  void checkContent(const Content &c) const {
+    for (const CNode &n : c)
+      if (n.isMap()) checkValue(n.map(), "content map");
+    // The heading list reads the alarms of an alarm-marked line, and the reader refuses one
+    // that does not read there: wherever the text goes, it must hold none.
+    try {
+      VxeLine::alarmsOf(c);
+    } catch (const std::runtime_error &e) {
+      fail(e.what());
+    }
+    if (!cnodeTextWhole(c)) fail("the text holds half of a surrogate pair");
+  }
+
+  void checkWhole(const VxeLine *line, int pos, const char *what) const {
+    if (cnodeSplitsPair(line->content(), pos))
+      fail(std::string(what) + " " + std::to_string(pos) + " splits a surrogate pair");
+  }
+
+  void checkNewCharIds(const VxeLine *line, const CharIds &ids) const {
+    // A typing record holds one run of ids and a line a few dozen runs: scans of the runs cost
+    // less than sets here. The ids are checked in order, each against the runs before its own
+    // (ids count up inside a run).
+    const CharIds &held = line->ids();
+    for (int r = 0, runs = ids.runCount(); r < runs; ++r) {
+      CharIds::Run run = ids.run(r);
+      for (qint64 id = run.first; id < run.first + run.count; ++id) {
+        if (!idReadable(id)) fail("character id " + std::to_string(id) + " is out of range");
+        for (int e = 0; e < r; ++e) {
+          CharIds::Run earlier = ids.run(e);
+          if (id >= earlier.first && id - earlier.first < earlier.count)
+            fail("character id " + std::to_string(id) + " repeats in the record");
+        }
+        if (held.contains(id)) fail("character id " + std::to_string(id) + " is in the line already");
+      }
+    }
+  }
+
+  // Levels of line maps below and including a map: children, description, comment and
+  // floating-object lines are each read one level further down. Measured with a list of maps
+  // still to look at, not recursion, as they nest as deep as the reader accepts.
+  static int mapHeight(const Json &top) {
+    int height = 0;
+    std::vector<std::pair<const Json *, int>> todo{{&top, 1}};
+    while (!todo.empty()) {
+      auto [map, level] = todo.back();
+      todo.pop_back();
+      height = std::max(height, level);
+      for (const char *key : {"l", "cmts", "widgets"}) {
+        auto it = map->find(key);
+        if (it != map->end() && it->is_array())
+          for (const Json &c : *it)
+            if (c.is_object()) todo.emplace_back(&c, level + 1);
+      }
+      if (auto d = map->find("desc"); d != map->end() && d->is_object()) todo.emplace_back(&*d, level + 1);
+    }
+    return height;
+  }
+
+  // The same over lines.
+  static int lineHeight(const VxeLine *top) {
+    int height = 0;
+    std::vector<std::pair<const VxeLine *, int>> todo{{top, 1}};
+    while (!todo.empty()) {
+      auto [l, level] = todo.back();
+      todo.pop_back();
+      height = std::max(height, level);
+      for (const VxeLine *c : l->children()) todo.emplace_back(c, level + 1);
+      if (l->desc()) todo.emplace_back(l->desc(), level + 1);
+      for (const auto *list : {&l->side().cmts, &l->side().widgets})
+        if (*list)
+          for (const VxeLine *c : **list) todo.emplace_back(c, level + 1);
+    }
+    return height;
+  }
+
+  // A subtree of `height` levels put under `parent` must stay within what the reader reads.
+  void checkDepth(const VxeLine *parent, int height) const {
+    if (parent->levelRaw() + 3 + height - 1 > kMaxLineDepth) fail("lines would be nested too deeply");
+  }
+
+  // ---- exact restores
+
+  // A line of one run or none that only gets text is one run again after the plain inverse:
+  // it needs no copy of its content to come back exactly. An empty run would not come back.
+  static bool comesBackPlain(const Content &line, const Content *inserted) {
+    bool plain = line.empty() || (line.size() == 1 && line[0].isText() && !line[0].text().isEmpty());
+    return plain && (!inserted || std::all_of(inserted->begin(), inserted->end(),
+                                              [](const CNode &n) { return n.isText(); }));
+  }
+
+  // The record's own copy of what `line` is to hold: taken when the record left the same
+  // characters (a peer may have changed the line in between; its text then stays as it is).
+  static void restoreInto(VxeLine *line, const std::optional<Content> &r) {
+    if (r && *r != line->content() && cnodeSameChars(*r, line->content())) line->contentRestyle(*r);
+  }
+  void restoreInto(VxeLine *line) const { restoreInto(line, op_.ext().restore); }
+
+  void checkRestore() const {
+    if (op_.ext().restore) checkContent(*op_.ext().restore);
+    if (op_.ext().restoreNew) checkContent(*op_.ext().restoreNew);
+  }
+
+  // ---- add and del
+
+  Inverses addDel();
+
+  // ---- addLine
+
+  // Every uid a line map and its children would create; fails on one that repeats, or that
+  // exists and is not among the uids of the lines making way (`leaving`). The top map's own
+  // uid only with `topUid`.
+  void checkNewUids(const Json &top, std::unordered_set<qint64> &seen,
+                    const std::unordered_set<qint64> &leaving = {}, bool topUid = true) const;
+
+  // A map the reader refuses fails the record before anything changes: the lines it names
+  // again are re-read in place (kept lines, comment and floating-object lines), and could not
+  // be put back as they were. The map is read once in a scratch document first.
+  void checkReadable(const Json &lineMap) const;
+
+  // Makes a line from a map with its children (appended, each paragraph by its own "p"), still
+  // out of the tree, and writes the uids and character ids back into the maps so that a replay
+  // of the same record reuses them. A line a record took out comes back as the same object.
+  VxeLine *lineFromMap(Json &top, qint64 uid, std::vector<VxeLine *> &made);
+
+  static void attach(VxeLine *parent, VxeLine *line, int pos, LineType type);
+
+  Inverses addLine();
+
+  // ---- delLine
+
+  Inverses delLine();
+
+  // A floating object leaves its host's list; undo appends it again.
+  Inverses widgetDel(VxeLine *line);
+
+  // Before a line goes without its children: they move next to it when the sibling before it
+  // is folded, else under the nearest earlier paragraph sibling, else into its place.
+  void handChildrenOver(VxeLine *line, VxeLine *parent, int index);
+
+  // A deleted line: its parent, left without children, is unfolded; then lineDel.
+  void lineDelNotice(VxeLine *line);
+
+  // ---- sepLine and upLine
+
+  Inverses sepLine();
+
+  Inverses upLine();
+
+  // The comment and floating-object lines of a line that is joined into another go with its
+  // text, as records of their own (the two lines' maps), so that undo hands them back.
+  void moveAttachedLines(VxeLine *joined, VxeLine *target);
+
+  // ---- giveChildren
+
+  Inverses giveChildren();
+
+  // ---- attributes
+
+  Inverses attrSet();
+
+  Inverses attrSetFull();
+
+  // ---- a whole line
+
+  Inverses lineSet();
+
+  // ---- a whole child list
+
+  Inverses childrenSet();
+
+  // ---- styles and content nodes
+
+  Inverses styleApply();
+
+  // A content node is a zero-width map: one that took a position would put the ids out of step.
+  const Json &needNode() const;
+
+  Inverses nodeInsert();
+
+  Inverses nodeRemove();
+
+  VxeDoc &doc_;
+  VxeSubDoc &sd_;
+  CharOp &op_;
+  CharOpApplied &out_;
+  CharOpResult &res_;
+  DocChange change_;  // what this record changed, apart from the records it issued
+};
+
+}  // namespace charop_apply

@@ -1,0 +1,144 @@
+// Applying the records that change a line's content: add and del (typing), styles, content nodes.
+#include "vxdoc/records/char_op_applier.h"
+
+namespace charop_apply {
+
+Inverses Applier::addDel() {
+  VxeLine *line = find(op_.lid);
+  if (!line) {
+    // Positions only: a log never gets the note's text.
+    kLog.d([&] {
+      QString ins =
+          op_.insert ? QString::number(cnodeLength(*op_.insert)) + " positions" : QStringLiteral("null");
+      return "charOp - insert:" + ins + " del:" + optText(op_.delCnt) + " on " + optText(op_.cid) +
+             "] - missing line[" + optText(op_.lid) + "]";
+    });
+    return {};
+  }
+  qint64 cid = op_.cid.value_or(-1);
+  int end = line->charPosById(cid);
+  int delCnt = int(op_.delCnt.value_or(0));
+  if (delCnt < 0 || delCnt > end)
+    fail("delCnt[" + std::to_string(delCnt) + "] does not fit before position " + std::to_string(end));
+  int insLen = op_.insert ? cnodeLength(*op_.insert) : 0;
+  if (op_.insert && op_.charIds && int(op_.charIds->size()) != insLen)
+    fail("charIds do not match the insert");
+  checkWhole(line, end, "position");
+  if (delCnt > 0) checkWhole(line, end - delCnt, "delete range");
+  if (op_.insert) checkContent(*op_.insert);
+  if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
+  checkRestore();
+  change_.content.add(line);
+  std::optional<Content> before;
+  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) before = line->content();
+
+  CharOp inv;
+  inv.type = op_.type;
+  inv.sid = op_.sid;
+  inv.lid = op_.lid;
+  inv.cid = op_.cid;
+  inv.pre = op_.pre;
+  if (op_.delCnt) {
+    int start = end - delCnt;
+    inv.charIds.emplace(line->ids().slice(start, end));
+    inv.insert = line->delMany(start, delCnt);
+    res_.delObjs = inv.insert;
+    res_.delCharIds = inv.charIds;
+  }
+  if (op_.insert) {
+    // The addressed character moved back by the positions deleted before it.
+    int pos = end - delCnt;
+    if (!op_.charIds) {
+      // Fresh ids go into the record, so that a peer or the replay twin uses the same ones.
+      op_.charIds.emplace();
+      for (int i = 0; i < insLen; ++i) op_.charIds->push_back(line->charIdGen());
+    }
+    line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds);
+    // Ids that came with the record are the document's from now on, as ids read are.
+    for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {
+      CharIds::Run run = op_.charIds->run(r);
+      doc_.charIdCnt = std::max(doc_.charIdCnt, run.first + run.count - 1);
+    }
+    inv.delCnt = insLen;
+  }
+  restoreInto(line);
+  if (before) inv.extMut().restore = std::move(before);
+  event(line, LineEvent::lineChanged);
+  Inverses out;
+  out.push_back(std::move(inv));
+  return out;
+}
+
+Inverses Applier::styleApply() {
+  const CharOpExt &x = op_.ext();
+  VxeLine *line = need(op_.lid, "addressed");
+  if (!x.style) fail("no style key");
+  int pos = line->charPosById(op_.cid.value_or(-1));
+  checkWhole(line, pos, "position");
+  checkRestore();
+  std::string before = line->styleGet(pos, *x.style);
+  Content content = line->content();
+  line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
+  line->contentArrange();
+  line->updateMts();
+  restoreInto(line);
+  change_.content.add(line);
+  event(line, LineEvent::lineChanged);
+  // The inverse must override the marker this record left right before the position.
+  Inverses out;
+  out.push_back(op_);
+  out.back().extMut().styleVal = before;
+  out.back().extMut().styleReplace = true;
+  out.back().extMut().restore = std::move(content);
+  return out;
+}
+
+// A content node is a zero-width map: one that took a position would put the ids out of step.
+const Json &Applier::needNode() const {
+  const std::optional<Json> &node = op_.ext().node;
+  if (!node || !node->is_object() || !node->contains("ty")) fail("node is not a content map");
+  if (CNode(*node).width() != 0) fail("node takes a character position");
+  checkValue(*node, "content map");
+  return *node;
+}
+
+Inverses Applier::nodeInsert() {
+  VxeLine *line = need(op_.lid, "addressed");
+  const Json &node = needNode();
+  line->nodeInsertAt(line->charPosById(op_.cid.value_or(-1)), CNode(node));
+  change_.content.add(line);
+  event(line, LineEvent::lineChanged);
+  Inverses out;
+  out.push_back(CharOp::nodeRemove(op_.sid, op_.lid, op_.cid, node));
+  return out;
+}
+
+Inverses Applier::nodeRemove() {
+  VxeLine *line = need(op_.lid, "addressed");
+  const Json &node = needNode();
+  std::string ty = CNode(node).ty();
+  int pos = line->charPosById(op_.cid.value_or(-1));
+  // The items standing at the position: the maps there and the run that ends there.
+  int last = -1, p = 0;
+  for (int i = 0; i < int(line->content().size()) && p <= pos; ++i) {
+    const CNode &n = line->content()[i];
+    int w = n.width();
+    if ((n.isMap() && p == pos) || (n.isText() && p < pos && pos <= p + w)) last = i;
+    p += w;
+  }
+  for (int k = last; k > 0; --k) {
+    const CNode &n = line->content()[k];
+    if (n.isText()) break;
+    if (n.ty() != ty) continue;
+    Json removed = n.map();
+    line->nodeRemoveAt(k);
+    change_.content.add(line);
+    event(line, LineEvent::lineChanged);
+    Inverses out;
+    out.push_back(CharOp::nodeInsert(op_.sid, op_.lid, op_.cid, std::move(removed)));
+    return out;
+  }
+  return {};
+}
+
+}  // namespace charop_apply

@@ -1,0 +1,35 @@
+#include "vxdoc/records/doc_change.h"
+
+bool DocLineSet::add(VxeLine *line) {
+  if (!line || !seen_.insert(line).second) return false;
+  lines_.push_back(line);
+  return true;
+}
+
+void DocLineSet::clear() {
+  lines_.clear();
+  seen_.clear();
+}
+
+bool DocChange::empty() const {
+  return content.empty() && attrs.empty() && added.empty() && removed.empty() && moved.empty() &&
+         parents.empty() && !selection;
+}
+
+void DocChange::clear() {
+  for (DocLineSet *s : {&content, &attrs, &added, &removed, &moved, &parents}) s->clear();
+  selection.reset();
+}
+
+void DocChange::merge(const DocChange &other) {
+  auto into = [](DocLineSet &to, const DocLineSet &from) {
+    for (VxeLine *l : from) to.add(l);
+  };
+  into(content, other.content);
+  into(attrs, other.attrs);
+  into(added, other.added);
+  into(removed, other.removed);
+  into(moved, other.moved);
+  into(parents, other.parents);
+  if (other.selection) selection = other.selection;
+}

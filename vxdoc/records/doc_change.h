@@ -1,0 +1,54 @@
+#pragma once
+// What one step changed in a document: one undo id's records (a keystroke, a command, an undo),
+// or one applied peer record. Applying a record fills one (CharOpApplied::change) and the
+// document hands it to its observers; an observer that adds up the records of a step has the
+// step's summary, which the editor reads once to rebuild what shows the changed lines. The
+// summary names lines and what happened to them, nothing of how they are shown.
+#include <optional>
+#include <unordered_set>
+#include <vector>
+
+class VxeLine;
+
+/// Lines in the order they were first added, each once.
+class DocLineSet {
+ public:
+  /// Adds `line` unless it is listed; false when it was.
+  bool add(VxeLine *line);
+  bool contains(const VxeLine *line) const { return seen_.count(const_cast<VxeLine *>(line)) > 0; }
+  const std::vector<VxeLine *> &lines() const { return lines_; }
+  bool empty() const { return lines_.empty(); }
+  size_t size() const { return lines_.size(); }
+  void clear();
+  auto begin() const { return lines_.begin(); }
+  auto end() const { return lines_.end(); }
+
+ private:
+  std::vector<VxeLine *> lines_;
+  std::unordered_set<VxeLine *> seen_;
+};
+
+/// The selection the editor placed after a step, in document positions.
+struct DocSelection {
+  int base = 0;
+  int extent = 0;
+  bool operator==(const DocSelection &) const = default;
+};
+
+struct DocChange {
+  DocLineSet content;  // text, styles or content items changed (a line split or joined too)
+  DocLineSet attrs;    // attributes changed
+  DocLineSet added;    // made and put into the tree (each line of an added subtree)
+  DocLineSet removed;  // taken out of the tree (each line of a removed subtree)
+  DocLineSet moved;    // put under another parent or at another place among its siblings
+  /// The lines whose children or floating objects were added, removed, moved or replaced: the
+  /// parents of the lines above, where they stood before and where they stand after.
+  DocLineSet parents;
+  /// Where the editor put the selection after the step; none when it did not place one.
+  std::optional<DocSelection> selection;
+
+  bool empty() const;
+  void clear();
+  /// Adds what `other` changed (its selection, when it has one, replaces this one's).
+  void merge(const DocChange &other);
+};

@@ -1,0 +1,99 @@
+// One change summary per user step. The records of a step add what they changed to the
+// document's VxeStepChange as they are applied; the controller adds what only the editor knows
+// (a group whose look changed, a whole rebuild, the selection). When the step ends, every line
+// it changed gets its modified marking once, and each affected view is rebuilt once: the
+// group view of a line whose children changed, the group view (or, without one, the line
+// view) of a line whose content changed, and none inside another one rebuilt.
+#include "vxedit/lines/doc_step.h"
+
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/lines/doc_ui.h"
+
+void VxeStepObserver::changeApplied(const DocChange &change, bool) {
+  doc_.stepRecordChanged(change);
+}
+
+void VxeStepObserver::stepEnded() {
+  doc_.stepEnd();
+}
+
+void VxeStepChange::clear() {
+  change.clear();
+  groups.clear();
+  marked.clear();
+  whole = false;
+}
+
+VxeStepChange &VxeDocUi::stepCollecting() {
+  if (stepEnded_) {
+    step_.clear();
+    stepEnded_ = false;
+  }
+  return step_;
+}
+
+void VxeDocUi::stepRecordChanged(const DocChange &change) {
+  stepCollecting().change.merge(change);
+  // The lines a record changed hear lineChanged once per step; those whose content changed
+  // have heard it from the record.
+  for (const DocLineSet *set : {&change.content, &change.parents})
+    for (VxeLine *l : *set)
+      if (l->inTree() && !step_.marked.contains(l)) notiLineEvent(l, LineEvent::lineChanged);
+}
+
+void VxeDocUi::stepGroupRefresh(VxeLine *line) {
+  if (!line) return;
+  stepCollecting().groups.add(line);
+  if (!stepOpen()) stepEnd();
+}
+
+void VxeDocUi::stepWhole() {
+  stepCollecting().whole = true;
+  if (!stepOpen()) stepEnd();
+}
+
+void VxeDocUi::stepSelection(DocSelection selection) {
+  stepCollecting().change.selection = selection;
+}
+
+void VxeDocUi::stepEnd() {
+  VxeStepChange &s = stepCollecting();
+  stepEnded_ = true;
+  for (VxeLine *l : s.marked)
+    if (l->inTree()) static_cast<VxeLineUi *>(l)->markingModifiedSet();
+  if (!s.whole) stepViewsRebuild();
+  ++stepsApplied;
+}
+
+void VxeDocUi::stepViewsRebuild() {
+  const DocChange &c = step_.change;
+  // A line whose children changed rebuilds its group, which builds every line below it anew.
+  auto rebuilt = [&](const VxeLine *l) { return c.parents.contains(l) || step_.groups.contains(l); };
+  auto inside = [&](const VxeLine *l) {
+    for (const VxeLine *a = l->parent(); a; a = a->parent())
+      if (rebuilt(a) || c.content.contains(a)) return true;
+    return false;
+  };
+  VxeController *controller = scope ? scope->controller() : nullptr;
+  auto groupRebuild = [&](VxeLine *l) {
+    if (!l->inTree() || inside(l)) return;
+    if (controller)
+      controller->notiGroupRefresh(l);
+    else if (VxeLineViewState *g = static_cast<VxeLineUi *>(l)->groupKey.current())
+      g->uiRefresh();
+  };
+  for (VxeLine *l : c.parents) groupRebuild(l);
+  for (VxeLine *l : step_.groups)
+    if (!c.parents.contains(l)) groupRebuild(l);
+  for (VxeLine *l : c.content) {
+    if (!l->inTree() || rebuilt(l) || inside(l)) continue;
+    auto *ui = static_cast<VxeLineUi *>(l);
+    if (VxeLineViewState *g = ui->groupKey.current())
+      g->uiRefresh();
+    else if (controller)
+      controller->notiLineRefresh(l);
+    else if (VxeLineViewState *v = ui->lineKey.current())
+      v->uiRefresh();
+  }
+}
