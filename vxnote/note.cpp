@@ -278,7 +278,8 @@ QCoro::Task<bool> Note::checkAllParent(Txn txn, NoteItem &item) {
 }
 
 QCoro::Task<> Note::itemUpdateSafe(Txn txn, NoteItem &item, HistoryAct act) {
-  if (co_await checkAllParent(txn, item)) {
+  const bool attached = co_await checkAllParent(txn, item);
+  if (attached) {
     co_await item.onUpdate(txn, true, act);
     co_return;
   }

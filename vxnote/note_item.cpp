@@ -296,8 +296,10 @@ QCoro::Task<bool> NoteItem::visitChildren(Txn txn, std::function<QCoro::Task<boo
   const Children list = *children;  // a visitor may change the list
   for (const auto &c : list) {
     auto *child = static_cast<NoteItem *>(c.get());
-    if (!co_await visitor(*child)) co_return false;
-    if (!co_await child->visitChildren(txn, visitor)) co_return false;
+    const bool goOn = co_await visitor(*child);
+    if (!goOn) co_return false;
+    const bool childrenGoOn = co_await child->visitChildren(txn, visitor);
+    if (!childrenGoOn) co_return false;
   }
   co_return true;
 }

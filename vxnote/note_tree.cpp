@@ -129,13 +129,21 @@ QCoro::Task<NoteItem *> NoteItem::retrieveParent(Txn txn) {
 
 QCoro::Task<NoteItem *> NoteItem::retrieveParentAll(Txn txn) {
   if (this == noteItemDaily()) co_return {};
-  for (NoteItem *cur = this; cur && cur->rec.pid != 0;) cur = co_await cur->retrieveParent(txn);
+  NoteItem *cur = this;
+  while (cur && cur->rec.pid != 0) {
+    NoteItem *parent = co_await cur->retrieveParent(txn);
+    cur = parent;
+  }
   co_return parentItem();
 }
 
 QCoro::Task<bool> NoteItem::parentCheck(Txn txn, NoteItem *target) {
-  for (NoteItem *cur = this; cur; cur = co_await cur->retrieveParent(txn))
+  NoteItem *cur = this;
+  while (cur) {
     if (cur == target) co_return true;
+    NoteItem *parent = co_await cur->retrieveParent(txn);
+    cur = parent;
+  }
   co_return false;
 }
 
@@ -254,10 +262,12 @@ QCoro::Task<> NoteItem::changeParentCross(Txn txn, NoteItem *newParent, int inde
 
 QCoro::Task<> NoteItem::changeParent(Txn txn, NoteItem *newParent, int index) {
   NoteRoot *personal = Note::g()->env().root(0);
-  NoteItem *bin = (co_await isMemo(txn)) ? personal->memoBin : personal->noteBin;
+  const bool memo = co_await isMemo(txn);
+  NoteItem *bin = memo ? personal->memoBin : personal->noteBin;
+  NoteItem *oldParent = co_await retrieveParent(txn);
   if (newParent == bin) {
     co_await moveToBin(txn, true);
-  } else if (co_await retrieveParent(txn) == bin) {
+  } else if (oldParent == bin) {
     co_await moveToBin(txn, false, newParent);
   } else {
     co_await _changeParent(txn, newParent, index);
@@ -279,7 +289,8 @@ QCoro::Task<> NoteItem::_changeParent(Txn txn, NoteItem *newParent, int index) {
     else
       old->children->insert(old->children->begin() + index, me);
   } else {
-    if (co_await newParent->parentCheck(txn, this)) throw std::runtime_error("Invalid parent");
+    const bool loops = co_await newParent->parentCheck(txn, this);
+    if (loops) throw std::runtime_error("Invalid parent");
     old->childRemove(this);
     co_await newParent->retrieveParent(txn);
     co_await newParent->childAdd(txn, me, index);
