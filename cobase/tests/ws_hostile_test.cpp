@@ -17,13 +17,14 @@ class ReconnectingConn : public HttpConn {
   int notices = 0;
   QStringList messages;
   std::vector<bool> connectedAtEnd;  // connected() as the subclass hears of each end of stream
+  bool reconnects = true;            // off: no reconnect waits past the end of the test
 
  protected:
   void wsProc(WsChannel *ch) override {
     connect(ch, &WsChannel::textMessageReceived, ch, [this](const QString &m) { messages << m; });
     connect(ch, &WsChannel::disconnected, ch, [this] {
       connectedAtEnd.push_back(connected());
-      wsReconnect();
+      if (reconnects) wsReconnect();
     });
   }
   void wsNoti() override { ++notices; }
@@ -94,6 +95,7 @@ TEST(HostileWebSocket, WhatComesWithTheHandshakeAnswerReachesTheSubclass) {
     return RawWsPeer::goodAnswer(accept) + serverFrame(0x81, "early") + serverFrame(0x88, "\x03\xe8");
   });
   ReconnectingConn conn;
+  conn.reconnects = false;
   runTask(conn.wsInit([&]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
     co_return co_await wsOpen(QNetworkRequest(peer.url()));
   }));
