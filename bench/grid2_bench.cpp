@@ -11,9 +11,9 @@
 #include <random>
 
 #include "bench/bench_util.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_edit.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 namespace {

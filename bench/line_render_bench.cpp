@@ -17,15 +17,15 @@
 
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
-#include "render/render_flex.h"
 #include "render/focus_node.h"
+#include "render/render_flex.h"
 #include "render/render_host.h"
 #include "vxdoc/records/char_op.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/line2span.h"
 #include "vxedit/lines/rich_text.h"
-#include "vxedit/controller/scope.h"
 
 namespace {
 
@@ -112,15 +112,16 @@ void SpanLayoutPaint(benchmark::State &state) {
   state.counters["rendered_ms"] = renderedNs / n / 1e6;
   state.counters["bare_ms"] = bareNs / n / 1e6;
   state.counters["ratio"] = renderedNs / bareNs;
-  state.counters["span_ms"] = spanNs / n / 1e6;                // line2span alone
-  state.counters["with_items_ms"] = placeholderNs / n / 1e6;   // the lines with placeholders
+  state.counters["span_ms"] = spanNs / n / 1e6;               // line2span alone
+  state.counters["with_items_ms"] = placeholderNs / n / 1e6;  // the lines with placeholders
 }
 BENCHMARK(SpanLayoutPaint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 /// Counts the paints of one line; the repaint boundary of its line.
 class LineLayer : public RenderProxyBox {
  public:
-  LineLayer(std::unique_ptr<RenderBox> child, int *paints) : RenderProxyBox(std::move(child)), paints_(paints) {
+  LineLayer(std::unique_ptr<RenderBox> child, int *paints)
+      : RenderProxyBox(std::move(child)), paints_(paints) {
     setRepaintBoundary(true);
   }
   void paint(QPainter &p, QPointF offset) override {
@@ -171,8 +172,8 @@ struct EditorFixture {
     scope = std::make_unique<VxeScope>(controller.get(), &focus, nullptr, nullptr, VxeEditMode::editable());
     host.resize(int(kWidth), 600);
     scroll = host.setRoot(std::make_unique<ScrollBox>());
-    column = scroll->setChild(std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch,
-                                                           RenderFlex::MainSize::min));
+    column = scroll->setChild(std::make_unique<RenderFlex>(
+        RenderFlex::Axis::vertical, RenderFlex::Cross::stretch, RenderFlex::MainSize::min));
     for (size_t i = 0; i < lines.size(); ++i) {
       indexOf[lines[i]] = i;
       auto box = makeBox(lines[i]);

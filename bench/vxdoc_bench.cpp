@@ -223,8 +223,8 @@ void LoadSaveAims(benchmark::State &state) {
   state.counters["save_faults"] = double(saveFaults);
   state.counters["copy_faults"] = double(copyFaults);
   state.counters["heap_B_per_line"] = heap;
-  state.counters["x_faster_than_before"] = 180.0 / ms(load + save);  // aim: 5 or more
-  state.counters["x_faster_than_tree"] = tree / (load + save);       // aim: 5 or more
+  state.counters["x_faster_than_before"] = 180.0 / ms(load + save);        // aim: 5 or more
+  state.counters["x_faster_than_tree"] = tree / (load + save);             // aim: 5 or more
   state.counters["x_of_parse_and_copy"] = (load + save) / (parse + copy);  // aim: 3 or less
 }
 

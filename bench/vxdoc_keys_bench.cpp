@@ -31,8 +31,8 @@ void KeysLoad(benchmark::State &state) {
     benchmark::DoNotOptimize(doc.lineByUid(2)->attr().size());
   }
   state.SetComplexityN(keys);
-  state.counters["ns/key"] = benchmark::Counter(double(keys), benchmark::Counter::kIsIterationInvariantRate |
-                                                                  benchmark::Counter::kInvert);
+  state.counters["ns/key"] = benchmark::Counter(
+      double(keys), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void KeysNlohmannParse(benchmark::State &state) {
@@ -44,12 +44,6 @@ void KeysNlohmannParse(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(KeysLoad)
-    ->ArgsProduct({{10'000, 100'000}, {0}})
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK(KeysLoad)
-    ->ArgsProduct({{10'000, 100'000}, {1}})
-    ->Complexity()
-    ->Unit(benchmark::kMillisecond);
+BENCHMARK(KeysLoad)->ArgsProduct({{10'000, 100'000}, {0}})->Complexity()->Unit(benchmark::kMillisecond);
+BENCHMARK(KeysLoad)->ArgsProduct({{10'000, 100'000}, {1}})->Complexity()->Unit(benchmark::kMillisecond);
 BENCHMARK(KeysNlohmannParse)->Arg(5'000)->Arg(10'000)->Complexity()->Unit(benchmark::kMillisecond);

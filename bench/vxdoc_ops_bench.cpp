@@ -217,10 +217,11 @@ void RandomTyping(benchmark::State &state) {
     state.counters["undo_growth"] = f.undo / smallest.undo;
     state.counters["replay_growth"] = f.replay / smallest.replay;
     state.counters["enter_growth"] = f.enter / smallest.enter;
-    std::printf("%d lines against 1,000 (medians): keystroke %.2fx, undo step %.2fx, replayed record %.2fx, "
-                "line insert %.2fx (bare insert %.2fx)\n",
-                lines, f.keystroke / smallest.keystroke, f.undo / smallest.undo, f.replay / smallest.replay,
-                f.enter / smallest.enter, f.bare / smallest.bare);
+    std::printf(
+        "%d lines against 1,000 (medians): keystroke %.2fx, undo step %.2fx, replayed record %.2fx, "
+        "line insert %.2fx (bare insert %.2fx)\n",
+        lines, f.keystroke / smallest.keystroke, f.undo / smallest.undo, f.replay / smallest.replay,
+        f.enter / smallest.enter, f.bare / smallest.bare);
   }
 }
 BENCHMARK(RandomTyping)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);

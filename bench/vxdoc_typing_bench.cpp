@@ -15,10 +15,10 @@
 
 #include "bench/bench_util.h"
 #include "bench/note_gen.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ void DocReplaceTyping(benchmark::State &state) {
     for (int pos : at) {
       std::optional<LinePos> p = bare.lineByPos(pos);
       VxeLine *line = p->line;
-      CharOp op = CharOp::add(0, line->uid, line->charIdAt(int(p->offset)), Content{CNode(a)}, std::nullopt, true);
+      CharOp op =
+          CharOp::add(0, line->uid, line->charIdAt(int(p->offset)), Content{CNode(a)}, std::nullopt, true);
       bare.charOpDo(OpFrom::local(), op, pos, bare.genUndoUid());
     }
     bareNs = nsSince(start);

@@ -27,7 +27,9 @@ struct Editor : ViewFixture {
     load(viewLinesRoot(lines, /*paragraphs*/ true, " of a note in the editor view"),
          [](VxeController &c) { c.dynamicMode = true; });
   }
-  void open() { ViewFixture::open(plainGroups([](qreal) { ++g_layouts; }), {600, 800}, /*show*/ false); }
+  void open() {
+    ViewFixture::open(plainGroups([](qreal) { ++g_layouts; }), {600, 800}, /*show*/ false);
+  }
 };
 
 // Opening until the first paint (frames 1), which shows the lines in the view, and until the
@@ -47,7 +49,8 @@ void BM_OpenUntilFirstPaint(benchmark::State &state) {
     laidOut += g_layouts;
   }
   state.counters["paragraphs laid out"] = laidOut / double(state.iterations());
-  state.SetLabel(std::to_string(state.range(0)) + " lines, " + (reach ? "until the reach is built" : "first paint"));
+  state.SetLabel(std::to_string(state.range(0)) + " lines, " +
+                 (reach ? "until the reach is built" : "first paint"));
 }
 BENCHMARK(BM_OpenUntilFirstPaint)
     ->ArgsProduct({{10'000, 100'000}, {1, 2}})

@@ -150,4 +150,10 @@ BENCHMARK(BM_PushQueuedChanges)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1)
     ->Complexity();
-BENCHMARK(BM_PullItems)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseManualTime()->Complexity();
+BENCHMARK(BM_PullItems)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Complexity();

@@ -18,7 +18,8 @@ namespace {
 
 // A note document of about 2 KB: a root line with lines of random words under it.
 std::string noteText(std::mt19937 &rng) {
-  static const char *words[] = {"plan", "meeting", "note", "idea", "draft", "review", "list", "todo", "진행", "회의"};
+  static const char *words[] = {"plan",   "meeting", "note", "idea", "draft",
+                                "review", "list",    "todo", "진행", "회의"};
   std::uniform_int_distribution<int> pick(0, 9);
   Json root = {{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({"Title"})}, {"l", Json::array()}};
   std::string text;
@@ -37,11 +38,21 @@ const std::string &replyBytes(int items) {
   std::mt19937 rng(7);
   Json lst = Json::array();
   for (int i = 0; i < items; ++i)
-    lst.push_back({{"h_syncId", 100 + i},   {"h_dataId", 10000 + i}, {"h_uid", "uid" + std::to_string(i)},
-                   {"h_act", "md"},         {"d_type", "ki"},        {"d_conId", 0},
-                   {"d_binId", 0},          {"d_name", "n"},         {"d_pid", 10000},
-                   {"d_puid", "p"},         {"d_rev", 3},            {"d_attr", R"({"name":"note","type":"kn","ver":3})"},
-                   {"d_data", noteText(rng)}, {"d_cts", 1700000000},   {"d_mts", 1700000100},
+    lst.push_back({{"h_syncId", 100 + i},
+                   {"h_dataId", 10000 + i},
+                   {"h_uid", "uid" + std::to_string(i)},
+                   {"h_act", "md"},
+                   {"d_type", "ki"},
+                   {"d_conId", 0},
+                   {"d_binId", 0},
+                   {"d_name", "n"},
+                   {"d_pid", 10000},
+                   {"d_puid", "p"},
+                   {"d_rev", 3},
+                   {"d_attr", R"({"name":"note","type":"kn","ver":3})"},
+                   {"d_data", noteText(rng)},
+                   {"d_cts", 1700000000},
+                   {"d_mts", 1700000100},
                    {"d_sender", "u.4"}});
   bytes = Json{{"lstData", lst}}.dump();
   return bytes;
@@ -83,9 +94,8 @@ void JsonTextKeys(benchmark::State &state) {
   for (int i = 0; i < keys; ++i) entries.emplace_back("key" + std::to_string(i * 7919 % keys), i);
   const Json message = {{"roomUid", 1}, {"pid", 0}, {"attr", attr.dump()}, {"data", "{}"}};
   for (auto _ : state) benchmark::DoNotOptimize(CmdChatAdd::fromJson(message));
-  state.counters["us_per_key"] =
-      benchmark::Counter(double(keys) * 1e-6, benchmark::Counter::kIsIterationInvariantRate |
-                                                  benchmark::Counter::kInvert);
+  state.counters["us_per_key"] = benchmark::Counter(
+      double(keys) * 1e-6, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 }  // namespace

@@ -45,11 +45,15 @@ struct Core {
     blobs = std::make_unique<FileBlobStore>(dir.path().toStdString());
     Limits limits;
     limits.httpInitPerMinute = 1'000'000;
-    router = std::make_unique<Router>(
-        Services{*store, bus, *blobs, clock, {"http://127.0.0.1:1", "bench-key", PwHashCost::minimum(), limits}});
+    router = std::make_unique<Router>(Services{
+        *store, bus, *blobs, clock, {"http://127.0.0.1:1", "bench-key", PwHashCost::minimum(), limits}});
     router->seed();
     session = newSession();
-    run({{"email", "bench@example.org"}, {"authen", "password1"}, {"phone", ""}, {"name", ""}, {"type", "reg"}});
+    run({{"email", "bench@example.org"},
+         {"authen", "password1"},
+         {"phone", ""},
+         {"name", ""},
+         {"type", "reg"}});
     cookie = run({{"email", "bench@example.org"}, {"authen", "password1"}, {"type", "login"}})["cookie"];
   }
   Json run(Json cmd) {
@@ -60,10 +64,14 @@ struct Core {
     return Json::parse(router->handle(R"({"type":"httpInit","session":null})", "127.0.0.1").body)["session"];
   }
   std::string addText(int64_t last, int i, int64_t group = 0) const {
-    return Json{{"lastSyncId", last}, {"d_groupUid", group},  {"d_pid", 0},    {"d_uid", "u" + std::to_string(i)},
-                {"d_puid", ""},       {"d_type", "ki"},       {"d_cts", 1},    {"d_mts", 1},
-                {"d_key", nullptr},   {"d_attr", Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump()},
-                {"d_data", kContent}, {"type", "actAd"},  {"session", session}}
+    return Json{
+        {"lastSyncId", last}, {"d_groupUid", group},
+        {"d_pid", 0},         {"d_uid", "u" + std::to_string(i)},
+        {"d_puid", ""},       {"d_type", "ki"},
+        {"d_cts", 1},         {"d_mts", 1},
+        {"d_key", nullptr},   {"d_attr", Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump()},
+        {"d_data", kContent}, {"type", "actAd"},
+        {"session", session}}
         .dump();
   }
   /// Pulls group `group` from sync id 0 to its end; the number of changes read. `serverNs`
@@ -72,9 +80,12 @@ struct Core {
     size_t rows = 0;
     int64_t from = 0;
     for (;;) {
-      const std::string cmd = Json{{"groupUid", group}, {"syncId", from}, {"firstSyncId", 0}, {"type", "dataSync"},
-                                   {"session", session}}
-                                  .dump();
+      const std::string cmd = Json{
+          {"groupUid", group},
+          {"syncId", from},
+          {"firstSyncId", 0},
+          {"type", "dataSync"},
+          {"session", session}}.dump();
       const auto start = BenchClock::now();
       const std::string body = router->handle(cmd, "127.0.0.1").body;
       if (serverNs) *serverNs += nsSince(start);
@@ -105,7 +116,8 @@ struct Bare {
                  "CREATE TABLE items (item_id INTEGER PRIMARY KEY, attr TEXT, data TEXT, last_sync INTEGER)",
                  nullptr, nullptr, nullptr);
     check(sqlite3_prepare_v2(db, "INSERT INTO changes VALUES (?, ?, ?, ?)", -1, &change, nullptr), SQLITE_OK);
-    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO items VALUES (?, ?, ?, ?)", -1, &item, nullptr), SQLITE_OK);
+    check(sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO items VALUES (?, ?, ?, ?)", -1, &item, nullptr),
+          SQLITE_OK);
   }
   ~Bare() {
     sqlite3_finalize(change);
@@ -131,8 +143,9 @@ struct Bare {
   }
   size_t readAll() {
     sqlite3_stmt *s = nullptr;
-    check(sqlite3_prepare_v2(db, "SELECT sync_id, item_id, attr, data FROM changes WHERE sync_id > ? ORDER BY sync_id",
-                             -1, &s, nullptr),
+    check(sqlite3_prepare_v2(
+              db, "SELECT sync_id, item_id, attr, data FROM changes WHERE sync_id > ? ORDER BY sync_id", -1,
+              &s, nullptr),
           SQLITE_OK);
     sqlite3_bind_int64(s, 1, 0);
     size_t rows = 0, bytes = 0;
@@ -165,7 +178,8 @@ void PushNoteChanges(benchmark::State &state) {
     const double s = nsSince(start) / 1e9;
     serverSec += s;
     start = BenchClock::now();
-    for (int i = 0; i < kPushes; ++i) bare.write(i + 1, Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump());
+    for (int i = 0; i < kPushes; ++i)
+      bare.write(i + 1, Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump());
     bareSec += nsSince(start) / 1e9;
     state.SetIterationTime(s);
   }
@@ -184,12 +198,18 @@ void PullChanges(benchmark::State &state) {
   const int64_t gid = *core.store->personalGroup(1000);
   core.store->transaction([&] {
     for (int i = 0; i < n; ++i) {
-      ItemRow it{gid, core.store->nextItemId(gid), "ki", "u" + std::to_string(i), 0, "", 1,
-                 Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump(), kContent, std::nullopt, 1000, 1, 1};
+      ItemRow it{gid,      core.store->nextItemId(gid),
+                 "ki",     "u" + std::to_string(i),
+                 0,        "",
+                 1,        Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump(),
+                 kContent, std::nullopt,
+                 1000,     1,
+                 1};
       writeChange(*core.store, gid, it, "ad");
     }
   });
-  for (int i = 0; i < n; ++i) bare.write(i + 1, Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump());
+  for (int i = 0; i < n; ++i)
+    bare.write(i + 1, Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump());
   double serverSec = 0, bareSec = 0;
   for (auto _ : state) {
     double ns = 0;
@@ -214,14 +234,20 @@ void LoginToFirstSync(benchmark::State &state) {
   std::vector<int64_t> gids{*core.store->personalGroup(1000)};
   core.store->transaction([&] {
     for (int g = 1; g < 20; ++g) {
-      const int64_t gid = core.store->insertGroup({0, GroupKind::room, 1000, "room " + std::to_string(g), now, now});
+      const int64_t gid =
+          core.store->insertGroup({0, GroupKind::room, 1000, "room " + std::to_string(g), now, now});
       core.store->addMember(gid, 1000, "owner");
       gids.push_back(gid);
     }
     for (int64_t gid : gids)
       for (int i = 0; i < 500; ++i) {
-        ItemRow it{gid, core.store->nextItemId(gid), "ki", "u" + std::to_string(i), 0, "", 1,
-                   Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump(), kContent, std::nullopt, 1000, 1, 1};
+        ItemRow it{gid,      core.store->nextItemId(gid),
+                   "ki",     "u" + std::to_string(i),
+                   0,        "",
+                   1,        Json{{"type", "kn"}, {"name", "n" + std::to_string(i)}}.dump(),
+                   kContent, std::nullopt,
+                   1000,     1,
+                   1};
         writeChange(*core.store, gid, it, "ad");
       }
   });

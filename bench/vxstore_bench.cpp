@@ -117,12 +117,14 @@ void compare(benchmark::State &state, const std::function<void(int)> &rawBody,
 void HistoryAddVsRaw(benchmark::State &state) {
   Store s;
   sqlite3_stmt *count = nullptr, *insert = nullptr;
-  check(sqlite3_prepare_v2(s.raw, "SELECT COUNT(*) FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?",
-                           -1, &count, nullptr),
+  check(sqlite3_prepare_v2(
+            s.raw, "SELECT COUNT(*) FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?", -1,
+            &count, nullptr),
         SQLITE_OK);
-  check(sqlite3_prepare_v2(s.raw,
-                           "INSERT OR ROLLBACK INTO changeHistory (type, groupUid, itemId, uid, act) VALUES (?, ?, ?, ?, ?)",
-                           -1, &insert, nullptr),
+  check(sqlite3_prepare_v2(
+            s.raw,
+            "INSERT OR ROLLBACK INTO changeHistory (type, groupUid, itemId, uid, act) VALUES (?, ?, ?, ?, ?)",
+            -1, &insert, nullptr),
         SQLITE_OK);
   HistoryGroup group{0, 0};
   compare(
@@ -142,7 +144,9 @@ void HistoryAddVsRaw(benchmark::State &state) {
         check(sqlite3_step(insert), SQLITE_DONE);
         sqlite3_reset(insert);
       },
-      [&](Txn txn, int item) { s.db.historyAdd(txn, DataType::ki, group, item, QStringLiteral("uid"), HistoryAct::md); },
+      [&](Txn txn, int item) {
+        s.db.historyAdd(txn, DataType::ki, group, item, QStringLiteral("uid"), HistoryAct::md);
+      },
       s.db, s.raw);
   sqlite3_finalize(count);
   sqlite3_finalize(insert);
@@ -152,7 +156,8 @@ BENCHMARK(HistoryAddVsRaw)->UseManualTime()->Iterations(1)->Unit(benchmark::kMil
 void LconfigUpdateVsRaw(benchmark::State &state) {
   Store s;
   sqlite3_stmt *write = nullptr;
-  check(sqlite3_prepare_v2(s.raw, "INSERT OR REPLACE INTO lconfig (name, val) VALUES (?, ?)", -1, &write, nullptr),
+  check(sqlite3_prepare_v2(s.raw, "INSERT OR REPLACE INTO lconfig (name, val) VALUES (?, ?)", -1, &write,
+                           nullptr),
         SQLITE_OK);
   compare(
       state,

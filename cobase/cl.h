@@ -25,8 +25,8 @@
 
 class Cl {
  public:
-  static constexpr qint64 sizeLimit = 20'971'520;  // app.log rotates when larger than this
-  static constexpr int rotateCount = 5;            // app.1.log .. app.5.log are kept
+  static constexpr qint64 sizeLimit = 20'971'520;                    // app.log rotates when larger than this
+  static constexpr int rotateCount = 5;                              // app.1.log .. app.5.log are kept
   static constexpr qsizetype defaultPendingLimit = 4 * 1024 * 1024;  // characters kept waiting
 
   /// The new logger becomes the process-wide instance returned by g().

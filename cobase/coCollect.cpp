@@ -61,7 +61,8 @@ class KeyIndex {
       return it == map_->end() ? nullptr : &*it;
     }
     auto hit = index_.find(key);
-    return hit == index_.end() ? nullptr : &(map_->get_ref<const Json::object_t &>().begin() + hit->second)->second;
+    return hit == index_.end() ? nullptr
+                               : &(map_->get_ref<const Json::object_t &>().begin() + hit->second)->second;
   }
 
  private:
@@ -74,7 +75,7 @@ struct CompareLevel {
   const Json *a;
   const Json *b;
   size_t next = 0;
-  Json::const_iterator it;  // maps: the next entry of a
+  Json::const_iterator it;         // maps: the next entry of a
   std::unique_ptr<KeyIndex> keys;  // maps: b's keys
 };
 
@@ -281,7 +282,8 @@ Json &mapMergeDeep(Json &target, const Json &source) {
       entries.Container::emplace_back(key, clone(value));
     } else if (slot->is_object()) {
       if (!value.is_object())
-        throw std::runtime_error("mapMergeDeep: \"" + key + "\" holds a map, cannot take a " + value.type_name());
+        throw std::runtime_error("mapMergeDeep: \"" + key + "\" holds a map, cannot take a " +
+                                 value.type_name());
       open.push_back(enter(*slot, value));
     } else {
       *slot = clone(value);

@@ -4,8 +4,9 @@
 // Kinds of values, as the comparisons tell them apart: text, integer, real number, boolean, absent
 // value (Json null), list and map. Maps keep the insertion order of their keys and every walk below
 // follows it. The walks keep their own stack of levels, so data of any depth is copied, compared
-// and merged on a small thread stack, and large maps are searched through a hash index. Numbers compare by value (1 equals 1.0) except between list elements, where an
-// integer and a real number are of different kinds.
+// and merged on a small thread stack, and large maps are searched through a hash index. Numbers compare by
+// value (1 equals 1.0) except between list elements, where an integer and a real number are of different
+// kinds.
 #include <algorithm>
 #include <functional>
 #include <iterator>

@@ -76,7 +76,8 @@ std::string at(const YAML::Mark &mark) {
 // A number no real number can hold is an error, not 0 or infinity.
 Json realValue(std::string_view digits, const YAML::Mark &mark) {
   double real = 0;
-  if (std::from_chars(digits.data(), digits.data() + digits.size(), real).ec == std::errc::result_out_of_range)
+  if (std::from_chars(digits.data(), digits.data() + digits.size(), real).ec ==
+      std::errc::result_out_of_range)
     fail(mark, "the number " + std::string(digits) + " is out of range");
   return real;
 }
@@ -109,7 +110,8 @@ Json plainValue(const std::string &text, const YAML::Mark &mark) {
   if (text.front() == '+') number.remove_prefix(1);
   if (std::regex_match(text, decimal)) return integerValue(text, number, 10, mark);
   if (std::regex_match(text, octal)) return integerValue(text, std::string_view(text).substr(2), 8, mark);
-  if (std::regex_match(text, hexadecimal)) return integerValue(text, std::string_view(text).substr(2), 16, mark);
+  if (std::regex_match(text, hexadecimal))
+    return integerValue(text, std::string_view(text).substr(2), 16, mark);
   if (std::regex_match(text, real)) return realValue(number, mark);
   if (std::regex_match(text, infinity)) {
     return text.front() == '-' ? -std::numeric_limits<double>::infinity()
@@ -252,7 +254,8 @@ class JsonBuilder : public YAML::EventHandler {
   }
 
   void start(Json value, const YAML::Mark &mark, YAML::anchor_t anchor) {
-    if (open_.size() >= kYamlMaxDepth) fail(mark, "nests deeper than " + std::to_string(kYamlMaxDepth) + " levels");
+    if (open_.size() >= kYamlMaxDepth)
+      fail(mark, "nests deeper than " + std::to_string(kYamlMaxDepth) + " levels");
     if (anchor != 0) slot(anchor).done = false;
     open_.push_back({std::move(value), mark, anchor});
   }
@@ -415,7 +418,8 @@ std::string YamlWriter::write(const Json &map) const {
 void YamlWriter::writeInternal(std::string &out, const Json &value, int indent) const {
   // What the loader would refuse is not written: the file could never be read back.
   if (value.is_structured() && size_t(indent) >= kYamlMaxDepth)
-    throw std::runtime_error("YAML: the value nests deeper than " + std::to_string(kYamlMaxDepth) + " levels");
+    throw std::runtime_error("YAML: the value nests deeper than " + std::to_string(kYamlMaxDepth) +
+                             " levels");
   if (value.is_structured()) {
     writeBlock(out, value, indent);
   } else if (value.is_string()) {

@@ -176,7 +176,9 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
         co_await dbUpgrade(txn, version, kSchemaVersion);
       } else {
         // A newer version's file keeps its tables and rows; this version reads what it knows.
-        logger.w(QStringLiteral("init - schema %1 is newer than %2; kept as it is").arg(version).arg(kSchemaVersion));
+        logger.w(QStringLiteral("init - schema %1 is newer than %2; kept as it is")
+                     .arg(version)
+                     .arg(kSchemaVersion));
       }
       txn.db().setUserVersion(kSchemaVersion);
     });

@@ -70,9 +70,9 @@ class CoSqlite : public QObject {
 
   /// Opens (creating) the file `name`.db in exAppDataPath(). A new file gets dbCreate, a file of
   /// an older schema dbUpgrade, both inside the first transaction, and a file of a newer schema
-  /// keeps its tables and rows; then the file is at kSchemaVersion. With `clear`, the database is then dropped and created again (dbClear).
-  /// A file that fails the quick integrity check is closed unchanged and fails with
-  /// SqlCorruptError; a file another connection keeps locked longer than the busy time-out fails
+  /// keeps its tables and rows; then the file is at kSchemaVersion. With `clear`, the database is then
+  /// dropped and created again (dbClear). A file that fails the quick integrity check is closed unchanged and
+  /// fails with SqlCorruptError; a file another connection keeps locked longer than the busy time-out fails
   /// with SQLITE_BUSY.
   QCoro::Task<> initSqlite(QString name, bool clear);
 
@@ -120,7 +120,7 @@ class CoSqlite : public QObject {
   // database is destroyed first.
   struct TurnAwaiter {
     explicit TurnAwaiter(CoSqlite &db) : db(db) {}
-    CoSqlite &db;  // not to be touched once dbGone is set
+    CoSqlite &db;                          // not to be touched once dbGone is set
     std::unique_ptr<CoTimer> slowWarning;  // made only when the turn has to wait
     std::coroutine_handle<> waiter;
     bool dbGone = false;
@@ -141,11 +141,11 @@ class CoSqlite : public QObject {
   QString dbName_;
   std::optional<SqlDamagedError> damaged_;          // set once the open file was found damaged
   std::vector<std::function<void()>> afterCommit_;  // of the running transaction
-  quint64 current_ = 0;     // serial of the running transaction, 0 between transactions
+  quint64 current_ = 0;  // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
-  bool busy_ = false;                            // a turn is running
-  std::deque<TurnAwaiter *> waiting_;            // turns asked for, in order
-  QObject resumeContext_;                        // queued resumptions die with the database
+  bool busy_ = false;                  // a turn is running
+  std::deque<TurnAwaiter *> waiting_;  // turns asked for, in order
+  QObject resumeContext_;              // queued resumptions die with the database
 };
 
 namespace coSqliteDetail {

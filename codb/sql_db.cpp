@@ -195,8 +195,8 @@ sqlite3_stmt *SqlDb::statement(const QString &sql) {
   const QByteArray text = sql.toUtf8();
   sqlite3_stmt *raw = nullptr;
   const char *tail = nullptr;
-  if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &raw,
-                         &tail) != SQLITE_OK)
+  if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail) !=
+      SQLITE_OK)
     fail(db_, sql);
   if (!raw) throw SqlError(QStringLiteral("sqlite: no statement [%1]").arg(sql).toStdString());
   if (!QByteArray(tail).trimmed().isEmpty()) {

@@ -319,8 +319,8 @@ bool CoScrollbar::handleWheel(QWheelEvent *e, QPointF pos) {
   // Over the bar the wheel scrolls as it does beside it, by the event's own distance through the
   // viewport's handling (wheel acceleration), not by the scroll bar's line steps. The bar takes
   // it even where a child of the viewport lies beneath.
-  QWheelEvent moved(pos, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(),
-                    e->modifiers(), e->phase(), e->inverted(), e->source());
+  QWheelEvent moved(pos, e->globalPosition(), e->pixelDelta(), e->angleDelta(), e->buttons(), e->modifiers(),
+                    e->phase(), e->inverted(), e->source());
   moved.setTimestamp(e->timestamp());
   forwardingWheel_ = true;
   QCoreApplication::sendEvent(area_->viewport(), &moved);

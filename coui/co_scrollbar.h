@@ -109,8 +109,8 @@ class CoScrollbar : public QWidget, public UiRefresh {
   double pageFrom_ = 0, pageTo_ = 0;
   CoTimer fadeTimer_;
   bool hovered_ = false;
-  bool dragging_ = false;    // colours: the thumb shows as dragged
-  bool dragActive_ = false;  // the drag itself: blocks wheel scrolling over the bar
+  bool dragging_ = false;         // colours: the thumb shows as dragged
+  bool dragActive_ = false;       // the drag itself: blocks wheel scrolling over the bar
   bool forwardingWheel_ = false;  // a wheel over the bar is on its way to the viewport
   bool swallowRelease_ = false;
   QPointF dragStart_;

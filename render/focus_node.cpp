@@ -6,7 +6,9 @@ FocusNode::~FocusNode() {
   unfocus();
 }
 
-RenderHost *FocusNode::host() const { return host_; }
+RenderHost *FocusNode::host() const {
+  return host_;
+}
 
 void FocusNode::requestFocus(RenderHost *host) {
   if (host) host->setFocusNode(this);

@@ -85,7 +85,8 @@ void RenderBox::layout(const BoxConstraints &c, bool parentUsesSize) {
   const QSizeF before = size_;
   performLayout();
   needsLayout_ = false;
-  Q_ASSERT_X(c.isSatisfiedBy(size_), typeid(*this).name(), "performLayout gave a size outside its constraints");
+  Q_ASSERT_X(c.isSatisfiedBy(size_), typeid(*this).name(),
+             "performLayout gave a size outside its constraints");
   // Outside every layer, what this box paints may have changed with its own layout, and a new
   // size changes what its parent paints around it: the frame repaints whole.
   if (host_ && ((ownLayout_ && !insideBoundary(true)) || (size_ != before && !insideBoundary(false))))

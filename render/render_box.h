@@ -252,7 +252,7 @@ class RenderBox {
 
   /// One cached answer: an intrinsic size (kind, extent) or a dry layout (constraints).
   struct CachedSize {
-    int kind;  // an Intrinsic, or -1 for a dry layout
+    int kind;          // an Intrinsic, or -1 for a dry layout
     BoxConstraints c;  // the extent in minWidth for intrinsics
     QSizeF value;
   };

@@ -4,7 +4,8 @@
 #include <cmath>
 
 void RenderFlex::setupParentData(RenderBox &child) const {
-  if (!dynamic_cast<FlexParentData *>(child.parentData())) setParentData(child, std::make_unique<FlexParentData>());
+  if (!dynamic_cast<FlexParentData *>(child.parentData()))
+    setParentData(child, std::make_unique<FlexParentData>());
 }
 
 int RenderFlex::flexOf(const RenderBox &child) {

@@ -2,9 +2,9 @@
 
 #include <QCursor>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>

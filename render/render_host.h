@@ -149,7 +149,7 @@ class RenderHost : public QWidget {
   bool postFrameQueued_ = false;
   std::map<int, std::vector<HitTestEntry>> paths_;  // pointer -> hit path of its press
   std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first
-  BoxPtr<RenderBox> dropOver_;                       // the drop target a drag is over
+  BoxPtr<RenderBox> dropOver_;                      // the drop target a drag is over
   QPointer<FocusNode> focus_;
   int activePointer_ = 0;  // the mouse press in progress, 0 when none
 };

@@ -40,7 +40,9 @@ class BoxAccessible : public QAccessibleInterface {
   QObject *object() const override { return nullptr; }
   QWindow *window() const override { return host_ ? host_->window()->windowHandle() : nullptr; }
   QAccessibleInterface *childAt(int, int) const override { return nullptr; }
-  QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(host_.data()); }
+  QAccessibleInterface *parent() const override {
+    return QAccessible::queryAccessibleInterface(host_.data());
+  }
   QAccessibleInterface *child(int) const override { return nullptr; }
   int childCount() const override { return 0; }
   int indexOfChild(const QAccessibleInterface *) const override { return -1; }

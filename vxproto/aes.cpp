@@ -55,8 +55,7 @@ std::pair<QByteArray, QByteArray> deriveKeyAndIV(const QString &password, const 
   if (salt.size() != kSaltLen) throw std::invalid_argument("the salt is not 8 bytes");
   const QByteArray pw = createUint8ListFromString(password);
   QByteArray key(32, Qt::Uninitialized), iv(16, Qt::Uninitialized);
-  if (EVP_BytesToKey(EVP_aes_256_cbc(), EVP_md5(),
-                     reinterpret_cast<const unsigned char *>(salt.constData()),
+  if (EVP_BytesToKey(EVP_aes_256_cbc(), EVP_md5(), reinterpret_cast<const unsigned char *>(salt.constData()),
                      reinterpret_cast<const unsigned char *>(pw.constData()), int(pw.size()), 1,
                      reinterpret_cast<unsigned char *>(key.data()),
                      reinterpret_cast<unsigned char *>(iv.data())) != 32)
@@ -73,9 +72,9 @@ QString aesEnc(const QString &plain, const QString &password) {
 }
 
 QString aesDec(const QString &text, const QString &password) {
-  const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-  if (!decoded)
-    throw std::invalid_argument("encrypted text is not base64");
+  const auto decoded =
+      QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+  if (!decoded) throw std::invalid_argument("encrypted text is not base64");
   const QByteArray &bytes = *decoded;
   // The magic is not compared, as other copies do not compare it either.
   if (bytes.size() < 16 + 16) throw std::invalid_argument(kAesBadPad);

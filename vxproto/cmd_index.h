@@ -21,9 +21,8 @@ struct WireTableOf {
 
 struct AccountFamily {
   static constexpr std::string_view kName = "account";
-  using Cmds = WireTableOf<CmdHttpInit, CmdLogin, CmdLoginCookie, CmdReg, CmdChangePw,
-                           CmdOauthStart2, CmdOauthCheck, CmdOauthRegister, CmdUserModify,
-                           CmdUserQuery, CmdReport>;
+  using Cmds = WireTableOf<CmdHttpInit, CmdLogin, CmdLoginCookie, CmdReg, CmdChangePw, CmdOauthStart2,
+                           CmdOauthCheck, CmdOauthRegister, CmdUserModify, CmdUserQuery, CmdReport>;
   using Notis = WireTableOf<>;
   using Items = WireTableOf<>;
 };
@@ -31,30 +30,27 @@ struct AccountFamily {
 struct DataFamily {
   static constexpr std::string_view kName = "data";
   using Cmds = WireTableOf<CmdDataSync, CmdAdd, CmdModify, CmdDelete, CmdGroupReq, CmdHistoryFind,
-                           CmdFileUpload, CmdFileDownload, CmdShareStatus, CmdShareSet, CmdJoint,
-                           CmdJointOp>;
+                           CmdFileUpload, CmdFileDownload, CmdShareStatus, CmdShareSet, CmdJoint, CmdJointOp>;
   using Notis = WireTableOf<NotiGroupData, NotiJointInfo, NotiJointAct>;
   using Items = WireTableOf<ResDataSyncItem, ResGroupReqItem, JointInfo>;
 };
 
 struct ChatFamily {
   static constexpr std::string_view kName = "chat";
-  using Cmds = WireTableOf<CmdChatListReq, CmdChatSync, CmdChatAdd, CmdChatMake, CmdChatInvite,
-                           CmdChatUpdate, CmdFriendReqAll, CmdFriendAdd, CmdFriendRemove>;
+  using Cmds = WireTableOf<CmdChatListReq, CmdChatSync, CmdChatAdd, CmdChatMake, CmdChatInvite, CmdChatUpdate,
+                           CmdFriendReqAll, CmdFriendAdd, CmdFriendRemove>;
   using Notis = WireTableOf<NotiChatUpdate, NotiChatMsgMark, NotiFriend>;
   using Items = WireTableOf<ResChatItem, ResChatSyncItem>;
 };
 
 struct ClubFamily {
   static constexpr std::string_view kName = "club";
-  using Cmds = WireTableOf<CmdClubList, CmdClubGet, CmdClubPut, CmdClubMemberList,
-                           CmdClubMemberPut, CmdBoardPut, CmdBoardPostList, CmdBoardPostGet,
-                           CmdBoardPostPut, CmdBoardPostSet, CmdBoardCmtList, CmdBoardCmtPut,
-                           CmdBoardCmtSet, CmdPubStatus, CmdPubSet, CmdPubReq, CmdPubPut, CmdPubImg,
-                           CmdPubDocName, CmdPubRegNoti>;
+  using Cmds = WireTableOf<CmdClubList, CmdClubGet, CmdClubPut, CmdClubMemberList, CmdClubMemberPut,
+                           CmdBoardPut, CmdBoardPostList, CmdBoardPostGet, CmdBoardPostPut, CmdBoardPostSet,
+                           CmdBoardCmtList, CmdBoardCmtPut, CmdBoardCmtSet, CmdPubStatus, CmdPubSet,
+                           CmdPubReq, CmdPubPut, CmdPubImg, CmdPubDocName, CmdPubRegNoti>;
   using Notis = WireTableOf<NotiBoardPost>;
-  using Items = WireTableOf<ClubItem, BoardItem, ClubMemberItem, BoardPostItem, BoardCmtItem,
-                            PubAttr>;
+  using Items = WireTableOf<ClubItem, BoardItem, ClubMemberItem, BoardPostItem, BoardCmtItem, PubAttr>;
 };
 
 using WireFamilies = WireTableOf<AccountFamily, DataFamily, ChatFamily, ClubFamily>;

@@ -1,13 +1,12 @@
 #include "vxproto/codes.h"
 
 std::span<const DataType *const> DataType::listed() {
-  static const DataType *const all[] = {&cm, &ki, &ti, &sc, &sg, &si, &wd,
-                                        &cg, &ci, &cfg, &dd, &bd, &bl};
+  static const DataType *const all[] = {&cm, &ki, &ti, &sc, &sg, &si, &wd, &cg, &ci, &cfg, &dd, &bd, &bl};
   return all;
 }
 
 std::span<const NoteType *const> NoteType::listed() {
-  static const NoteType *const all[] = {&pr, &vr, &ph, &jb, &td,      &cm,      &gg, &gl, &tg,
+  static const NoteType *const all[] = {&pr, &vr, &ph, &jb,      &td,      &cm, &gg, &gl, &tg,
                                         &ti, &kg, &kn, &memoSub, &noteSub, &sp, &ks, &dd, &fl};
   return all;
 }

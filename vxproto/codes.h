@@ -13,8 +13,7 @@ class DataType : public CodeValue<DataType> {
 // The kind of a note-tree item.
 class NoteType : public CodeValue<NoteType> {
  public:
-  static const NoteType pr, vr, ph, jb, td, cm, gg, gl, tg, ti, kg, kn, memoSub, noteSub, sp, ks,
-      dd, fl;
+  static const NoteType pr, vr, ph, jb, td, cm, gg, gl, tg, ti, kg, kn, memoSub, noteSub, sp, ks, dd, fl;
   static std::span<const NoteType *const> listed();
 };
 

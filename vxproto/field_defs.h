@@ -20,8 +20,8 @@ struct FieldDefStr {
 
   static const FieldDefStr name, unique, mcls, ntstyle, fkey;
   static const FieldDefStr keyAttr;  // the key "key": sent as "d_key" when uploaded as new
-  static const FieldDefStr shareGsId, ntcr, ownerEmail, icon, iconCr, pub, ml, dsc, childOrder,
-      updateEmail, status, editMode, docWidth, docPadding;
+  static const FieldDefStr shareGsId, ntcr, ownerEmail, icon, iconCr, pub, ml, dsc, childOrder, updateEmail,
+      status, editMode, docWidth, docPadding;
 };
 
 struct FieldDefInt {
@@ -48,8 +48,8 @@ struct FieldDefBool {
 struct ExtraType {
   const char *key;
 
-  static const ExtraType up, topmost, noteColor, trans, transVal, localPath, stPtX, stPtY, stSzW,
-      stSzH, stScrollV, stCaretPos, popupScrollV, popupCaretPos;
+  static const ExtraType up, topmost, noteColor, trans, transVal, localPath, stPtX, stPtY, stSzW, stSzH,
+      stScrollV, stCaretPos, popupScrollV, popupCaretPos;
 };
 
 inline constexpr FieldDefStr FieldDefStr::name{"name", nullptr};

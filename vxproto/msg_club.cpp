@@ -21,15 +21,31 @@ UserLevel levelOr(const Json &map, const char *key) {
 
 }  // namespace
 
-QString ClubAttr::desc() const { return textOr(map, "desc", QString()); }
-void ClubAttr::setDesc(const QString &desc) { map["desc"] = desc.toStdString(); }
+QString ClubAttr::desc() const {
+  return textOr(map, "desc", QString());
+}
+void ClubAttr::setDesc(const QString &desc) {
+  map["desc"] = desc.toStdString();
+}
 
-QString BoardAttr::desc() const { return textOr(map, "desc", QString()); }
-void BoardAttr::setDesc(const QString &desc) { map["desc"] = desc.toStdString(); }
-UserLevel BoardAttr::readLevel() const { return levelOr(map, "readLevel"); }
-void BoardAttr::setReadLevel(const UserLevel &level) { map["readLevel"] = level.code().toStdString(); }
-UserLevel BoardAttr::writeLevel() const { return levelOr(map, "writeLevel"); }
-void BoardAttr::setWriteLevel(const UserLevel &level) { map["writeLevel"] = level.code().toStdString(); }
+QString BoardAttr::desc() const {
+  return textOr(map, "desc", QString());
+}
+void BoardAttr::setDesc(const QString &desc) {
+  map["desc"] = desc.toStdString();
+}
+UserLevel BoardAttr::readLevel() const {
+  return levelOr(map, "readLevel");
+}
+void BoardAttr::setReadLevel(const UserLevel &level) {
+  map["readLevel"] = level.code().toStdString();
+}
+UserLevel BoardAttr::writeLevel() const {
+  return levelOr(map, "writeLevel");
+}
+void BoardAttr::setWriteLevel(const UserLevel &level) {
+  map["writeLevel"] = level.code().toStdString();
+}
 
 const WireTable<BoardItem> &BoardItem::wire() {
   using W = Wire<BoardItem>;
@@ -252,9 +268,8 @@ Json ResPubReq::toJsonLocal() const {
       attrCopy.erase(it);
     }
   }
-  return Json{{"cts", TimeCodec::write(cts)}, {"mts", TimeCodec::write(mts)},
-              {"type", type},                  {"attr", attrCopy.dump()},
-              {"content", content.dump()},     {"serAttr", serAttr}};
+  return Json{{"cts", TimeCodec::write(cts)}, {"mts", TimeCodec::write(mts)}, {"type", type},
+              {"attr", attrCopy.dump()},      {"content", content.dump()},    {"serAttr", serAttr}};
 }
 
 const WireTable<ResPubImg> &ResPubImg::wire() {

@@ -30,8 +30,14 @@ struct AttrMapCodec {
   static A read(const Json &v, const char *msg, const char *key) { return A{MapCodec::read(v, msg, key)}; }
   static Json write(const A &a) { return a.map; }
 };
-template <> struct WireCodecFor<ClubAttr> { using type = AttrMapCodec<ClubAttr>; };
-template <> struct WireCodecFor<BoardAttr> { using type = AttrMapCodec<BoardAttr>; };
+template <>
+struct WireCodecFor<ClubAttr> {
+  using type = AttrMapCodec<ClubAttr>;
+};
+template <>
+struct WireCodecFor<BoardAttr> {
+  using type = AttrMapCodec<BoardAttr>;
+};
 
 struct BoardItem : WireMsg<BoardItem> {
   static constexpr const char *kName = "BoardItem";
@@ -92,9 +98,9 @@ struct BoardCmtItem : WireMsg<BoardCmtItem> {
 struct PubAttr : WireMsg<PubAttr> {
   static constexpr const char *kName = "PubAttr";
   QString pw;
-  bool isDemo = false;     // read from "demo" when missing
+  bool isDemo = false;  // read from "demo" when missing
   bool isWebPage = false;
-  bool isEdit = false;     // read from "isWebEdit" when missing
+  bool isEdit = false;  // read from "isWebEdit" when missing
   Json source = Json::object();
   void afterRead(const Json &obj) { source = obj; }
   Json toJson() const;
@@ -207,11 +213,21 @@ struct ResPubDocName : WireMsg<ResPubDocName> {
   static const WireTable<ResPubDocName> &wire();
 };
 
-struct ResClubMemberPut : ResEmpty<ResClubMemberPut> { static constexpr const char *kName = "ResClubMemberPut"; };
-struct ResBoardPostSet : ResEmpty<ResBoardPostSet> { static constexpr const char *kName = "ResBoardPostSet"; };
-struct ResBoardCmtSet : ResEmpty<ResBoardCmtSet> { static constexpr const char *kName = "ResBoardCmtSet"; };
-struct ResPubPut : ResEmpty<ResPubPut> { static constexpr const char *kName = "ResPubPut"; };
-struct ResPubRegNoti : ResEmpty<ResPubRegNoti> { static constexpr const char *kName = "ResPubRegNoti"; };
+struct ResClubMemberPut : ResEmpty<ResClubMemberPut> {
+  static constexpr const char *kName = "ResClubMemberPut";
+};
+struct ResBoardPostSet : ResEmpty<ResBoardPostSet> {
+  static constexpr const char *kName = "ResBoardPostSet";
+};
+struct ResBoardCmtSet : ResEmpty<ResBoardCmtSet> {
+  static constexpr const char *kName = "ResBoardCmtSet";
+};
+struct ResPubPut : ResEmpty<ResPubPut> {
+  static constexpr const char *kName = "ResPubPut";
+};
+struct ResPubRegNoti : ResEmpty<ResPubRegNoti> {
+  static constexpr const char *kName = "ResPubRegNoti";
+};
 
 struct CmdClubList : CmdBase<CmdClubList, ResClubList> {
   static constexpr const char *kName = "CmdClubList";

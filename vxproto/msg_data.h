@@ -1,8 +1,8 @@
 #pragma once
 // Data, sharing, file and joint-editing messages: pulling and uploading a group's changes, the
 // group list, an item's server history, file addresses, sharing by e-mail, joint editing.
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/items/line_items.h"
+#include "vxdoc/records/char_op.h"
 #include "vxproto/codes.h"
 #include "vxproto/record_com_old.h"
 #include "vxproto/wire.h"
@@ -102,8 +102,8 @@ struct ResActDel : ResActReply, WireMsg<ResActDel> {
 template <class R>
 std::vector<WireField<R>> groupWireHead() {
   using W = Wire<R>;
-  return {W::req("uid", &R::uid),   W::req("cts", &R::cts),           W::req("mts", &R::mts),
-          W::req("rev", &R::rev),   W::opt("name", &R::name),         W::req("ownerUid", &R::ownerUid),
+  return {W::req("uid", &R::uid),        W::req("cts", &R::cts),   W::req("mts", &R::mts),
+          W::req("rev", &R::rev),        W::opt("name", &R::name), W::req("ownerUid", &R::ownerUid),
           W::req("friends", &R::friends)};
 }
 

@@ -4,7 +4,9 @@
 
 #include <stdexcept>
 
-QString dataUidGen() { return uidGen(21); }
+QString dataUidGen() {
+  return uidGen(21);
+}
 
 QString strSafe(const Json &value) {
   if (!value.is_string()) throw std::runtime_error("not str or blob type[" + value.dump() + "]");

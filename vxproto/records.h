@@ -54,7 +54,7 @@ struct RecordChatRoom {
   QString friends;
   qint64 oldId = 0;
   qint64 lastId = 0;
-  qint64 readMsgId = 0;         // key "lastMsgId"
+  qint64 readMsgId = 0;           // key "lastMsgId"
   QDateTime lastMsgTs = time0();  // the epoch when missing
 
   Json toJson() const { return wireWrite(*this); }

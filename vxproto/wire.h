@@ -181,11 +181,26 @@ struct ItemCodec {
 
 template <class M, class = void>
 struct WireCodecFor;
-template <> struct WireCodecFor<qint64> { using type = IntCodec; };
-template <> struct WireCodecFor<bool> { using type = BoolCodec; };
-template <> struct WireCodecFor<QString> { using type = TextCodec; };
-template <> struct WireCodecFor<Json> { using type = MapCodec; };
-template <> struct WireCodecFor<QDateTime> { using type = TimeCodec; };
+template <>
+struct WireCodecFor<qint64> {
+  using type = IntCodec;
+};
+template <>
+struct WireCodecFor<bool> {
+  using type = BoolCodec;
+};
+template <>
+struct WireCodecFor<QString> {
+  using type = TextCodec;
+};
+template <>
+struct WireCodecFor<Json> {
+  using type = MapCodec;
+};
+template <>
+struct WireCodecFor<QDateTime> {
+  using type = TimeCodec;
+};
 template <class C>
 struct WireCodecFor<C, std::enable_if_t<std::is_base_of_v<CodeValue<C>, C>>> {
   using type = CodeCodec<C>;

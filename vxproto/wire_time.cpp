@@ -25,6 +25,10 @@ const QDateTime &time0() {
   return t;
 }
 
-QDateTime time2000Local() { return QDateTime(QDate(2000, 1, 1), QTime(0, 0)); }
+QDateTime time2000Local() {
+  return QDateTime(QDate(2000, 1, 1), QTime(0, 0));
+}
 
-QDateTime time1990Local() { return QDateTime(QDate(1990, 1, 1), QTime(0, 0)); }
+QDateTime time1990Local() {
+  return QDateTime(QDate(1990, 1, 1), QTime(0, 0));
+}

@@ -107,7 +107,8 @@ CfgInit CfgInit::fromJson(const Json &map, SecretStore &secrets) {
 }
 
 Json CfgDevMode::toJson() const {
-  return Json{{"dev", dev}, {"test", test}, {"debug", debug}, {"devServer", devServer}, {"ssl", ssl}, {"checkSsl", checkSsl}};
+  return Json{{"dev", dev}, {"test", test},        {"debug", debug}, {"devServer", devServer},
+              {"ssl", ssl}, {"checkSsl", checkSsl}};
 }
 
 CfgDevMode CfgDevMode::fromJson(const Json &map) {

@@ -61,7 +61,8 @@ QCoro::Task<> Db::initSqlite(QString name, bool isClear) {
 }
 
 QString Db::keepCopy() {
-  const QString stamp = QDateTime::fromMSecsSinceEpoch(CoClock::nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
+  const QString stamp =
+      QDateTime::fromMSecsSinceEpoch(CoClock::nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
   // A second copy within the same second takes the next free name; the file starts private and
   // empty, as VACUUM INTO accepts it.
   const QString path =
@@ -83,7 +84,8 @@ QCoro::Task<bool> Db::checkDbResyncTxn(QString dbTsServer) {
   Setting *setting = Setting::g();
   const QString serverName = setting->cfgInit().serverName;
   if (dbName() != QLatin1String("auto") && dbName() != serverName) {
-    logger.w(QStringLiteral("serverName is changed[cur: %1, db: %2]. restart the app").arg(serverName, dbName()));
+    logger.w(
+        QStringLiteral("serverName is changed[cur: %1, db: %2]. restart the app").arg(serverName, dbName()));
     co_return true;
   }
   const std::optional<QString> email = setting->cfgInit().curServer().loginEmail;
@@ -107,7 +109,8 @@ QCoro::Task<bool> Db::checkDbResyncTxn(QString dbTsServer) {
       const qint64 unsent = txn.queryInt(QStringLiteral("SELECT COUNT(*) FROM changeHistory"), 0).value_or(0);
       if (unsent > 0) {
         const QString copy = keepCopy();
-        logger.w(QStringLiteral("resync - %1 unsent changes; the database was kept as %2").arg(unsent).arg(copy));
+        logger.w(
+            QStringLiteral("resync - %1 unsent changes; the database was kept as %2").arg(unsent).arg(copy));
       }
       co_await dbClear(txn);
       lconfigUpdateStr(txn, LConfigItem::dbTs, dbTsServer);

@@ -66,7 +66,8 @@ class Db : public CoSqlite {
   QList<RecordComOld> oldQuery(Txn txn, qint64 groupUid, qint64 dataId);
 
   // Links ---------------------------------------------------------------------------------------
-  void linkAdd(Txn txn, const DataType &ownerDtype, qint64 ownerGroupUid, qint64 ownerId, const RecordLink &link);
+  void linkAdd(Txn txn, const DataType &ownerDtype, qint64 ownerGroupUid, qint64 ownerId,
+               const RecordLink &link);
   /// The owner's links, or null when it has none.
   std::optional<QList<RecordLink>> linkQueryDown(Txn txn, qint64 ownerGroupUid, qint64 ownerId);
   /// Makes the owner's stored links equal to `wanted` (by type, group and id).

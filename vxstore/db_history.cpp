@@ -38,7 +38,8 @@ RecordComOld comOldOf(const SqlRow &row) {
 }
 
 const QString kHistoryColumns = QStringLiteral("SELECT groupUid, itemId, type, act FROM changeHistory");
-const QString kOldColumns = QStringLiteral("SELECT rowid, groupUid, dataId, rev, date, sync, pid, data FROM comOld");
+const QString kOldColumns =
+    QStringLiteral("SELECT rowid, groupUid, dataId, rev, date, sync, pid, data FROM comOld");
 
 }  // namespace
 
@@ -52,9 +53,12 @@ void Db::historyAdd(Txn txn, const DataType &type, HistoryGroup &group, qint64 i
   // One row per item of one data type: a configuration item and a note may share a local id.
   const SqlArgs item{group.groupUid, type.code(), itemId};
   if (act == HistoryAct::dt) {
-    txn.execute(QStringLiteral("DELETE FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?"), item);
-  } else if (txn.queryInt(QStringLiteral("SELECT COUNT(*) FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?"),
-                          0, item)
+    txn.execute(QStringLiteral("DELETE FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?"),
+                item);
+  } else if (txn.queryInt(
+                    QStringLiteral(
+                        "SELECT COUNT(*) FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?"),
+                    0, item)
                  .value_or(0) > 0) {
     return;
   }
@@ -62,18 +66,22 @@ void Db::historyAdd(Txn txn, const DataType &type, HistoryGroup &group, qint64 i
     safeFileWrite(syncFlagPath(), QByteArray());
     historyMarked_ = true;
   }
-  txn.insert(QStringLiteral("INSERT OR ROLLBACK INTO changeHistory (type, groupUid, itemId, uid, act) VALUES (?, ?, ?, ?, ?)"),
-             {type.code(), group.groupUid, itemId, uid, act.code()});
+  txn.insert(
+      QStringLiteral(
+          "INSERT OR ROLLBACK INTO changeHistory (type, groupUid, itemId, uid, act) VALUES (?, ?, ?, ?, ?)"),
+      {type.code(), group.groupUid, itemId, uid, act.code()});
 }
 
 int Db::historyDelete(Txn txn, qint64 groupUid, const DataType &type, qint64 itemId) {
   schemaLog.d(QStringLiteral("hisDel - id:%1.%2, dataType:%3").arg(groupUid).arg(itemId).arg(type.code()));
-  return txn.execute(QStringLiteral("DELETE FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?"),
-                     {groupUid, type.code(), itemId});
+  return txn.execute(
+      QStringLiteral("DELETE FROM changeHistory WHERE groupUid = ? AND type = ? AND itemId = ?"),
+      {groupUid, type.code(), itemId});
 }
 
 QList<RecordHistory> Db::historyLoad(Txn txn, qint64 groupUid) {
-  return historiesOf(txn.query(kHistoryColumns + QStringLiteral(" WHERE groupUid = ? ORDER BY rowid"), {groupUid}));
+  return historiesOf(
+      txn.query(kHistoryColumns + QStringLiteral(" WHERE groupUid = ? ORDER BY rowid"), {groupUid}));
 }
 
 QList<RecordHistory> Db::historyLoadAll(Txn txn) {
@@ -97,8 +105,8 @@ void Db::historyDone(Txn txn) {
     return;
   }
   schemaLog.w(QStringLiteral("history remain list[cnt:%1]...").arg(count));
-  for (const SqlRow &row :
-       txn.query(QStringLiteral("SELECT rowid, groupUid, itemId, uid, type, act FROM changeHistory ORDER BY rowid"))) {
+  for (const SqlRow &row : txn.query(QStringLiteral(
+           "SELECT rowid, groupUid, itemId, uid, type, act FROM changeHistory ORDER BY rowid"))) {
     Json j;
     for (const char *key : {"rowid", "groupUid", "itemId", "uid", "type", "act"}) {
       const QVariant v = row.value(QLatin1String(key));
@@ -115,13 +123,15 @@ void Db::historyDone(Txn txn) {
 
 qint64 Db::oldAdd(Txn txn, qint64 groupUid, qint64 dataId, qint64 pid, qint64 rev, const Json &data) {
   return txn.insert(
-      QStringLiteral("INSERT OR ROLLBACK INTO comOld (groupUid, dataId, rev, date, sync, pid, data) VALUES (?, ?, ?, ?, 0, ?, ?)"),
+      QStringLiteral("INSERT OR ROLLBACK INTO comOld (groupUid, dataId, rev, date, sync, pid, data) VALUES "
+                     "(?, ?, ?, ?, 0, ?, ?)"),
       {groupUid, dataId, rev, CoClock::nowMs() / 1000, pid, QString::fromStdString(data.dump())});
 }
 
 std::optional<RecordComOld> Db::old1(Txn txn, qint64 dataId, qint64 rev) {
   const QList<SqlRow> rows = txn.query(
-      kOldColumns + QStringLiteral(" WHERE groupUid = 0 AND dataId = ? AND rev = ? ORDER BY date DESC LIMIT 1"),
+      kOldColumns +
+          QStringLiteral(" WHERE groupUid = 0 AND dataId = ? AND rev = ? ORDER BY date DESC LIMIT 1"),
       {dataId, rev});
   if (rows.isEmpty()) return std::nullopt;
   return comOldOf(rows.first());
@@ -130,22 +140,26 @@ std::optional<RecordComOld> Db::old1(Txn txn, qint64 dataId, qint64 rev) {
 QList<RecordComOld> Db::oldQuery(Txn txn, qint64 groupUid, qint64 dataId) {
   QList<RecordComOld> list;
   for (const SqlRow &row :
-       txn.query(kOldColumns + QStringLiteral(" WHERE groupUid = ? AND dataId = ? ORDER BY date DESC"), {groupUid, dataId}))
+       txn.query(kOldColumns + QStringLiteral(" WHERE groupUid = ? AND dataId = ? ORDER BY date DESC"),
+                 {groupUid, dataId}))
     list.append(comOldOf(row));
   return list;
 }
 
-void Db::linkAdd(Txn txn, const DataType &ownerDtype, qint64 ownerGroupUid, qint64 ownerId, const RecordLink &link) {
-  txn.insert(QStringLiteral("INSERT INTO comLink (ownerGroupUid, ownerId, ownerDtype, targetGroupUid, targetId, "
-                            "targetDtype, lType, attr) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-             {ownerGroupUid, ownerId, ownerDtype.code(), link.groupUid, link.dataId, link.dataTypeStr, link.typeCode,
-              link.attr.value_or(QString())});
+void Db::linkAdd(Txn txn, const DataType &ownerDtype, qint64 ownerGroupUid, qint64 ownerId,
+                 const RecordLink &link) {
+  txn.insert(
+      QStringLiteral("INSERT INTO comLink (ownerGroupUid, ownerId, ownerDtype, targetGroupUid, targetId, "
+                     "targetDtype, lType, attr) VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
+      {ownerGroupUid, ownerId, ownerDtype.code(), link.groupUid, link.dataId, link.dataTypeStr, link.typeCode,
+       link.attr.value_or(QString())});
 }
 
 std::optional<QList<RecordLink>> Db::linkQueryDown(Txn txn, qint64 ownerGroupUid, qint64 ownerId) {
   const QList<SqlRow> rows = txn.query(
-      QStringLiteral("SELECT group_concat(targetGroupUid || ?1 || targetId || ?1 || targetDtype || ?1 || lType || ?1 "
-                     "|| attr, ?2) AS links FROM comLink WHERE ownerGroupUid = ?3 AND ownerId = ?4"),
+      QStringLiteral(
+          "SELECT group_concat(targetGroupUid || ?1 || targetId || ?1 || targetDtype || ?1 || lType || ?1 "
+          "|| attr, ?2) AS links FROM comLink WHERE ownerGroupUid = ?3 AND ownerId = ?4"),
       {kLinkFieldSep, kLinkRecordSep, ownerGroupUid, ownerId});
   const QVariant text = rows.value(0).value(QStringLiteral("links"));
   return linksFromDbStr(text.isNull() ? std::nullopt : std::optional<QString>(text.toString()));
@@ -156,7 +170,8 @@ void Db::linkSyncUpdate(Txn txn, qint64 ownerGroupUid, qint64 ownerId, const Dat
   const std::optional<QList<RecordLink>> stored = linkQueryDown(txn, ownerGroupUid, ownerId);
   QList<RecordLink> toAdd, toRemove;
   if (wanted && stored)
-    listDiff(*stored, *wanted, toAdd, toRemove, [](const RecordLink &a, const RecordLink &b) { return a.isSame(b); });
+    listDiff(*stored, *wanted, toAdd, toRemove,
+             [](const RecordLink &a, const RecordLink &b) { return a.isSame(b); });
   else if (wanted)
     toAdd = *wanted;
   else if (stored)
@@ -168,9 +183,10 @@ void Db::linkSyncUpdate(Txn txn, qint64 ownerGroupUid, qint64 ownerId, const Dat
 
 bool Db::linkRemoveWithTarget(Txn txn, qint64 ownerGroupUid, qint64 ownerId, const LinkType &linkType,
                               qint64 targetGroupUid, qint64 targetId) {
-  return txn.execute(QStringLiteral("DELETE FROM comLink WHERE ownerGroupUid = ? AND ownerId = ? AND lType = ? AND "
-                                    "targetGroupUid = ? AND targetId = ?"),
-                     {ownerGroupUid, ownerId, linkType.code(), targetGroupUid, targetId}) > 0;
+  return txn.execute(
+             QStringLiteral("DELETE FROM comLink WHERE ownerGroupUid = ? AND ownerId = ? AND lType = ? AND "
+                            "targetGroupUid = ? AND targetId = ?"),
+             {ownerGroupUid, ownerId, linkType.code(), targetGroupUid, targetId}) > 0;
 }
 
 bool Db::linkRemove(Txn txn, qint64 ownerGroupUid, qint64 ownerId) {

@@ -51,7 +51,8 @@ void Db::lconfigUpdateList(Txn txn, const Json &list) {
 }
 
 std::optional<QString> Db::lconfigGetStr(Txn txn, const LConfigItem &key, const std::optional<QString> &def) {
-  const QList<SqlRow> rows = txn.query(QStringLiteral("SELECT val FROM lconfig WHERE name = ?"), {key.name()});
+  const QList<SqlRow> rows =
+      txn.query(QStringLiteral("SELECT val FROM lconfig WHERE name = ?"), {key.name()});
   if (rows.isEmpty()) return def;
   const QVariant v = rows.first().value(QStringLiteral("val"));
   return v.isNull() ? def : std::optional<QString>(v.toString());
@@ -94,9 +95,11 @@ void Db::lconfigBackup(Txn txn) {
   Json backup = Json::array();
   for (const SqlRow &row : txn.query(QStringLiteral("SELECT name, val FROM lconfig"))) {
     const QString name = row.value(QStringLiteral("name")).toString();
-    const bool kept = std::any_of(keys.begin(), keys.end(), [&](const char *k) { return name == QLatin1String(k); });
+    const bool kept =
+        std::any_of(keys.begin(), keys.end(), [&](const char *k) { return name == QLatin1String(k); });
     if (!kept) continue;
-    backup.push_back(Json{{"n", name.toStdString()}, {"v", row.value(QStringLiteral("val")).toString().toStdString()}});
+    backup.push_back(
+        Json{{"n", name.toStdString()}, {"v", row.value(QStringLiteral("val")).toString().toStdString()}});
   }
   lconfigWriteRaw(txn, LConfigItem::bkMark.name(), QStringLiteral("1"));
   // The file follows the database: it is written once the transaction has committed, with what
@@ -122,12 +125,15 @@ void Db::lconfigRestore(Txn txn) {
     const Json list = Json::parse(safeFileRead(path).toStdString());
     if (!list.is_array()) throw std::runtime_error("not a JSON list");
     for (const Json &e : list) {
-      if (!e.is_object() || !e.contains("n") || !e["n"].is_string() || !e.contains("v") || !e["v"].is_string())
+      if (!e.is_object() || !e.contains("n") || !e["n"].is_string() || !e.contains("v") ||
+          !e["v"].is_string())
         throw std::runtime_error("an entry is not an object with the texts \"n\" and \"v\"");
-      pairs.append({QString::fromStdString(e["n"].get<std::string>()), QString::fromStdString(e["v"].get<std::string>())});
+      pairs.append({QString::fromStdString(e["n"].get<std::string>()),
+                    QString::fromStdString(e["v"].get<std::string>())});
     }
   } catch (const std::exception &e) {
-    schemaLog.w(QStringLiteral("lconfigRestore - %1 is damaged and was not restored: %2").arg(path, QString::fromUtf8(e.what())));
+    schemaLog.w(QStringLiteral("lconfigRestore - %1 is damaged and was not restored: %2")
+                    .arg(path, QString::fromUtf8(e.what())));
     return;
   }
   for (const auto &[name, value] : pairs) lconfigWriteRaw(txn, name, value);

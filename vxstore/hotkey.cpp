@@ -13,11 +13,14 @@ QSet<QString> keyNames() {
     names.insert(QStringLiteral("numpad") + QLatin1Char(c));
   }
   for (int i = 1; i <= 24; ++i) names.insert(QStringLiteral("f%1").arg(i));
-  for (const char *n : {"space", "enter", "escape", "tab", "backspace", "delete", "insert", "home", "end", "pageUp",
-                        "pageDown", "arrowUp", "arrowDown", "arrowLeft", "arrowRight", "minus", "equal", "bracketLeft",
-                        "bracketRight", "backslash", "semicolon", "quote", "backquote", "comma", "period", "slash",
-                        "printScreen", "scrollLock", "pause", "numLock", "numpadAdd", "numpadSubtract",
-                        "numpadMultiply", "numpadDivide", "numpadDecimal", "numpadEnter"})
+  for (const char *n : {"space",      "enter",          "escape",         "tab",          "backspace",
+                        "delete",     "insert",         "home",           "end",          "pageUp",
+                        "pageDown",   "arrowUp",        "arrowDown",      "arrowLeft",    "arrowRight",
+                        "minus",      "equal",          "bracketLeft",    "bracketRight", "backslash",
+                        "semicolon",  "quote",          "backquote",      "comma",        "period",
+                        "slash",      "printScreen",    "scrollLock",     "pause",        "numLock",
+                        "numpadAdd",  "numpadSubtract", "numpadMultiply", "numpadDivide", "numpadDecimal",
+                        "numpadEnter"})
     names.insert(QLatin1String(n));
   return names;
 }
@@ -53,7 +56,8 @@ HotKey map2hotkey(const Json &map) {
     throw std::runtime_error("hot key: \"key\" is not a text");
   HotKey h;
   h.key = QString::fromStdString(map["key"].get<std::string>());
-  if (!hotkeyKeyNameKnown(h.key)) throw std::runtime_error("hot key: unknown key \"" + h.key.toStdString() + "\"");
+  if (!hotkeyKeyNameKnown(h.key))
+    throw std::runtime_error("hot key: unknown key \"" + h.key.toStdString() + "\"");
   const auto mods = map.find("modifiers");
   if (mods != map.end() && !mods->is_null()) {
     if (!mods->is_array()) throw std::runtime_error("hot key: \"modifiers\" is not a list");

@@ -9,8 +9,8 @@
 #include "cobase/json.h"
 
 struct HotKey {
-  QString key;                          // a key-code name: "keyZ", "digit1", "f5", "space"...
-  std::optional<QStringList> modifiers;  // names in order; none: no modifier list at all
+  QString key;                             // a key-code name: "keyZ", "digit1", "f5", "space"...
+  std::optional<QStringList> modifiers;    // names in order; none: no modifier list at all
   QUuid identifier = QUuid::createUuid();  // each hot key is a new registration
 
   /// Alt+Z.

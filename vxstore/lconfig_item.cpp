@@ -75,14 +75,15 @@ bool LConfigItem::isSecret() const {
 std::span<const char *const> lconfigBackupKeys() {
   // "edit.vline" and "note.autoHideList" belong to no preference; they are carried when a row exists.
   static constexpr const char *kKeys[] = {
-      "dev.showInfo", "app.language", "app.rightLayout", "app.hideToc", "app.minimize",
-      "app.hotkey", "app.useShortcutKey", "note.hoverShowSideBar", "note.defaultOutliner",
-      "edit.foldingBox", "edit.foldingCnt", "edit.vline", "edit.markToc", "edit.indentPara",
-      "edit.wheelAccel", "memo.sidebar", "memo.hideClick", "memo.singleLine", "note.listViewMode",
-      "note.changeViewMode", "memo.showEmptyDaily", "note.autoHideList", "note.autoHideTree",
-      "memo.daily", "edit.dynamicDisplay", "search.showLines", "note.padding", "note.width",
-      "icon.favorite", "note.treeWidth", "note.listWidth", "note.listWeight", "note.tocWeight",
-      "win.topmost", "win.trans", "win.transVal",
+      "dev.showInfo",         "app.language",      "app.rightLayout",    "app.hideToc",
+      "app.minimize",         "app.hotkey",        "app.useShortcutKey", "note.hoverShowSideBar",
+      "note.defaultOutliner", "edit.foldingBox",   "edit.foldingCnt",    "edit.vline",
+      "edit.markToc",         "edit.indentPara",   "edit.wheelAccel",    "memo.sidebar",
+      "memo.hideClick",       "memo.singleLine",   "note.listViewMode",  "note.changeViewMode",
+      "memo.showEmptyDaily",  "note.autoHideList", "note.autoHideTree",  "memo.daily",
+      "edit.dynamicDisplay",  "search.showLines",  "note.padding",       "note.width",
+      "icon.favorite",        "note.treeWidth",    "note.listWidth",     "note.listWeight",
+      "note.tocWeight",       "win.topmost",       "win.trans",          "win.transVal",
   };
   return kKeys;
 }

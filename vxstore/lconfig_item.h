@@ -13,19 +13,18 @@ struct LConfigItem {
   bool isSecret() const;
 
   // The preferences of Setting.
-  static const LConfigItem appHideToc, appHotkey, appLanguage, appMinimize, appRightLayout,
-      appUseShortcutKey, clubActive, devShowInfo, editDesignMode, editDynamicDisplay,
-      editFoldingBox, editFoldingCnt, editFontSize, editIndentPara, editIndentWidth, editMarkToc,
-      editTab, editUseToolbarKey, editUseToolbarPanel, editWheelAccel, memoDaily, memoHideClick,
-      memoShowEmptyDaily, memoSidebar, memoSingleLine, noteAutoHideTree, noteChangeViewMode,
-      noteDefaultOutliner, noteHoverShowSideBar, noteId, noteListViewMode, noteListWeight,
-      noteListWidth, notePadding, noteSortModeChange, noteSortModeGroup, noteSortModeShared,
-      noteSortModeTrash, noteTocWeight, noteTreeWidth, noteWidth, scrollInprogress,
-      scrollModified, searchShowLines, transEngine, transGoogleKey, transPapagoId,
-      transPapagoSecret, winTopmost, winTrans, winTransVal;
+  static const LConfigItem appHideToc, appHotkey, appLanguage, appMinimize, appRightLayout, appUseShortcutKey,
+      clubActive, devShowInfo, editDesignMode, editDynamicDisplay, editFoldingBox, editFoldingCnt,
+      editFontSize, editIndentPara, editIndentWidth, editMarkToc, editTab, editUseToolbarKey,
+      editUseToolbarPanel, editWheelAccel, memoDaily, memoHideClick, memoShowEmptyDaily, memoSidebar,
+      memoSingleLine, noteAutoHideTree, noteChangeViewMode, noteDefaultOutliner, noteHoverShowSideBar, noteId,
+      noteListViewMode, noteListWeight, noteListWidth, notePadding, noteSortModeChange, noteSortModeGroup,
+      noteSortModeShared, noteSortModeTrash, noteTocWeight, noteTreeWidth, noteWidth, scrollInprogress,
+      scrollModified, searchShowLines, transEngine, transGoogleKey, transPapagoId, transPapagoSecret,
+      winTopmost, winTrans, winTransVal;
   // The other keys.
-  static const LConfigItem bkMark, notesFolding, dbTs, email, syncId, firstSync, userUid, userName,
-      userEmail, right, winInfo, popupList, tabIndex, alarmLastTs, iconFavorite;
+  static const LConfigItem bkMark, notesFolding, dbTs, email, syncId, firstSync, userUid, userName, userEmail,
+      right, winInfo, popupList, tabIndex, alarmLastTs, iconFavorite;
 };
 
 /// The keys copied to "lcfg.json", in the file's order.

@@ -70,7 +70,8 @@ RecordLink RecordLink::fromJson(const Json &map) {
   return RecordLink(mapText(map, "type"), gid, did, dt, attr);
 }
 
-RecordPending::RecordPending(qint64 groupUid, QString type, HistoryAct hact, qint64 targetId, qint64 precedeId)
+RecordPending::RecordPending(qint64 groupUid, QString type, HistoryAct hact, qint64 targetId,
+                             qint64 precedeId)
     : groupUid(groupUid),
       type(std::move(type)),
       hact(std::move(hact)),
@@ -80,7 +81,7 @@ RecordPending::RecordPending(qint64 groupUid, QString type, HistoryAct hact, qin
 
 Json RecordPending::toJson() const {
   const Json extra{{"subType", textJson(subType)}, {"hact", textJson(hact.code())}};
-  return Json{{"rowid", rowid},       {"groupUid", groupUid},   {"type", textJson(type)},
+  return Json{{"rowid", rowid},        {"groupUid", groupUid}, {"type", textJson(type)},
               {"extra", extra.dump()}, {"targetId", targetId}, {"precedeId", precedeId}};
 }
 

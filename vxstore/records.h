@@ -42,7 +42,8 @@ struct RecordLink {
   DataType dtype;
 
   RecordLink() = default;
-  RecordLink(QString typeCode, qint64 groupUid, qint64 dataId, QString dataTypeStr, std::optional<QString> attr);
+  RecordLink(QString typeCode, qint64 groupUid, qint64 dataId, QString dataTypeStr,
+             std::optional<QString> attr);
 
   /// Same link type, group and id (attr and data type are not compared).
   bool isSame(const RecordLink &other) const;

@@ -57,7 +57,8 @@ const QByteArray &SecretStore::key(bool create) {
   if (QFile::exists(path)) {
     QByteArray read = safeFileRead(path);
     if (read.size() != kKeyBytes)
-      throw std::runtime_error(QStringLiteral("secret store: the key file %1 is damaged").arg(path).toStdString());
+      throw std::runtime_error(
+          QStringLiteral("secret store: the key file %1 is damaged").arg(path).toStdString());
     key_ = read;
     return key_;
   }

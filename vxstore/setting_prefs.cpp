@@ -88,7 +88,8 @@ QCoro::Task<bool> Setting::updatePref(T &field, T value, const LConfigItem &key)
     } else {
       store(*db, txn, key, value);
     }
-    logger.w(QStringLiteral("update %1 to %2").arg(key.toString(), secret ? QStringLiteral("********") : shown(value)));
+    logger.w(QStringLiteral("update %1 to %2")
+                 .arg(key.toString(), secret ? QStringLiteral("********") : shown(value)));
     co_return;
   });
   co_return true;
@@ -99,7 +100,9 @@ void Setting::dbLoad(Txn txn) {
   auto b = [&](const LConfigItem &key, bool &field) { field = db.lconfigGetBool(txn, key, field); };
   auto i = [&](const LConfigItem &key, qint64 &field) { field = db.lconfigGetLong(txn, key, field); };
   auto r = [&](const LConfigItem &key, double &field) { field = db.lconfigGetDouble(txn, key, field); };
-  auto t = [&](const LConfigItem &key, QString &field) { field = db.lconfigGetStr(txn, key, field).value_or(field); };
+  auto t = [&](const LConfigItem &key, QString &field) {
+    field = db.lconfigGetStr(txn, key, field).value_or(field);
+  };
   auto secret = [&](const LConfigItem &key, QString &field) {
     const std::optional<QString> stored = db.lconfigGetStr(txn, key, std::nullopt);
     if (!stored) return;

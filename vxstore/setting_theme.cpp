@@ -10,7 +10,8 @@
 namespace {
 
 QColor mix(const QColor &a, const QColor &b, double t) {
-  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t), float(a.greenF() + (b.greenF() - a.greenF()) * t),
+  return QColor::fromRgbF(float(a.redF() + (b.redF() - a.redF()) * t),
+                          float(a.greenF() + (b.greenF() - a.greenF()) * t),
                           float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
@@ -51,7 +52,8 @@ QPalette lightPalette(const QColor &primary) {
 int intMember(const Json &map, const char *key, int def) {
   const auto it = map.find(key);
   if (it == map.end()) return def;
-  if (!it->is_number_integer()) throw std::runtime_error(std::string("winInfo: \"") + key + "\" is not an integer");
+  if (!it->is_number_integer())
+    throw std::runtime_error(std::string("winInfo: \"") + key + "\" is not an integer");
   return it->get<int>();
 }
 
@@ -157,7 +159,8 @@ QString Setting::titleDesc() const {
     else if (cfgDev_.mode->devServer)
       s += QStringLiteral("[DevSer]");
   }
-  if (netServerName && *netServerName != QLatin1String("prod")) s += QStringLiteral("(%1)").arg(*netServerName);
+  if (netServerName && *netServerName != QLatin1String("prod"))
+    s += QStringLiteral("(%1)").arg(*netServerName);
   if (isDev()) {
     static const QString kBuildStamp = QStringLiteral("24-01-23T13");
     s += QStringLiteral("-") + kBuildStamp.mid(3).replace(QLatin1Char('-'), QLatin1Char('.'));

@@ -373,7 +373,8 @@ TEST_F(ClTest, ABlockedFileKeepsABoundedQueueAndCountsWhatItDropped) {
     expected += kStamp + "81 log lines dropped\n" + kStamp + "t: later\n";
     EXPECT_EQ(read(fresh.logPath()), expected) << c.what;
     EXPECT_EQ(fresh.droppedCount(), 0) << c.what;
-    EXPECT_TRUE(fresh.console.contains("t: " + text(99).toUtf8())) << c.what << ": the console shows every line";
+    EXPECT_TRUE(fresh.console.contains("t: " + text(99).toUtf8()))
+        << c.what << ": the console shows every line";
   }
 }
 

@@ -291,7 +291,8 @@ TEST(YamlLoad, HostileTextsFailClearlyAndKeepTheDefaults) {
   const std::vector<HostileYaml> cases = {
       {"nine levels of nine aliases", laughs(9, 9), "aliases expand to more than 100000 values"},
       {"an alias inside its own anchor", "a: &x [*x]", "an alias inside its own anchor"},
-      {"a real number out of range", "z: 1\nn: 1e400", "YAML at line 2, column 4: the number 1e400 is out of range"},
+      {"a real number out of range", "z: 1\nn: 1e400",
+       "YAML at line 2, column 4: the number 1e400 is out of range"},
       {"a negative one", "n: [1, -1e400]", "line 1, column 8: the number -1e400 is out of range"},
       {"an integer beyond every real", "n: " + std::string(400, '9'), "line 1, column 4: the number 999"},
       {"lists nested too deep", nestedLists(kYamlMaxDepth + 1), "nests deeper than 128 levels"},

@@ -85,7 +85,8 @@ TEST(Redirects, RelativeTargetsQueriesAndTheirLimit) {
 
 TEST(Redirects, ARedirectWithoutATargetIsTheAnswer) {
   TestHttpServer server([](const TestHttpRequest &) {
-    return QByteArray("HTTP/1.1 302 Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 4\r\n\r\nnope");
+    return QByteArray(
+        "HTTP/1.1 302 Found\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: 4\r\n\r\nnope");
   });
   try {
     runTask(httpDownloadBuf(server.url("/f")));

@@ -44,7 +44,8 @@ QByteArray gzip(const QByteArray &data) {
 // A 200 answer with these header lines and body; a Content-Length matching the body unless
 // the headers name a length or a transfer encoding of their own.
 QByteArray ok(const QByteArray &headers, const QByteArray &body) {
-  QByteArray head = "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n" + headers;
+  QByteArray head =
+      "HTTP/1.1 200 OK\r\nConnection: close\r\nContent-Type: application/octet-stream\r\n" + headers;
   if (!headers.contains("Content-Length") && !headers.contains("Transfer-Encoding"))
     head += "Content-Length: " + QByteArray::number(body.size()) + "\r\n";
   return head + "\r\n" + body;
@@ -90,29 +91,32 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
   const std::vector<HostileAnswer> cases = {
       {"chunked, closed before the last chunk",
        ok("Transfer-Encoding: chunked\r\n", chunked({kText}).chopped(5)), "cut short"},
-      {"chunked, closed inside a chunk",
-       ok("Transfer-Encoding: chunked\r\n", chunked({kText}).left(100)), "cut short"},
+      {"chunked, closed inside a chunk", ok("Transfer-Encoding: chunked\r\n", chunked({kText}).left(100)),
+       "cut short"},
       {"chunked, unreadable chunk size",
-       ok("Transfer-Encoding: chunked\r\n", chunked({kText.left(10)}).chopped(5) + "zz\r\n" + kText + "\r\n0\r\n\r\n"),
+       ok("Transfer-Encoding: chunked\r\n",
+          chunked({kText.left(10)}).chopped(5) + "zz\r\n" + kText + "\r\n0\r\n\r\n"),
        "chunk size line"},
       {"length longer than the body", ok("Content-Length: 5000\r\n", kText.left(100)), ""},
-      {"gzip that is not gzip", ok("Content-Encoding: gzip\r\n", "plain text, not gzip"), "cannot be decoded"},
+      {"gzip that is not gzip", ok("Content-Encoding: gzip\r\n", "plain text, not gzip"),
+       "cannot be decoded"},
       {"gzip cut short", ok("Content-Encoding: gzip\r\n", gz.left(gz.size() / 2)), "cut short"},
       {"gzip without its trailer", ok("Content-Encoding: gzip\r\n", gz.left(gz.size() - 8)), "cut short"},
-      {"gzip with a wrong checksum", ok("Content-Encoding: gzip\r\n", withByte(gz, -8, gz[gz.size() - 8] ^ 1)),
-       "cannot be decoded"},
+      {"gzip with a wrong checksum",
+       ok("Content-Encoding: gzip\r\n", withByte(gz, -8, gz[gz.size() - 8] ^ 1)), "cannot be decoded"},
       {"gzip with a wrong length", ok("Content-Encoding: gzip\r\n", withByte(gz, -4, gz[gz.size() - 4] ^ 1)),
        "cannot be decoded"},
       {"gzip followed by more data", ok("Content-Encoding: gzip\r\n", gz + "trailing"), "after the end"},
       {"gzip, chunked, cut short",
        ok("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n", chunked({gz.left(40)})), "cut short"},
       {"an encoding we did not ask for", ok("Content-Encoding: br\r\n", "xyz"), "not supported"},
-      {"gzip bomb", ok("Content-Encoding: gzip\r\n", gzip(QByteArray(16 << 20, '\0'))), "larger than 1048576 bytes"},
+      {"gzip bomb", ok("Content-Encoding: gzip\r\n", gzip(QByteArray(16 << 20, '\0'))),
+       "larger than 1048576 bytes"},
       {"deflate bomb", ok("Content-Encoding: deflate\r\n", compress(QByteArray(16 << 20, 'a'), 15)),
        "larger than 1048576 bytes"},
       {"body over the cap", ok("", QByteArray((1 << 20) + 1, 'x')), "larger than 1048576 bytes"},
-      {"chunked body over the cap", ok("Transfer-Encoding: chunked\r\n", chunked({QByteArray(700'000, 'x'),
-                                                                                   QByteArray(700'000, 'y')})),
+      {"chunked body over the cap",
+       ok("Transfer-Encoding: chunked\r\n", chunked({QByteArray(700'000, 'x'), QByteArray(700'000, 'y')})),
        "larger than 1048576 bytes"},
       {"length over the cap", ok("Content-Length: 1099511627776\r\n", "abc"), "larger than 1048576 bytes"},
       {"a thousandfold gzip within the cap",
@@ -125,8 +129,10 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
       {"plain", ok("", kText), ""},
       {"chunked", ok("Transfer-Encoding: chunked\r\n", chunked({kText.left(7), kText.mid(7)})), ""},
       {"gzip", ok("Content-Encoding: gzip\r\n", gz), ""},
-      {"gzip, chunked", ok("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
-                           chunked({gz.left(10), gz.mid(10, 1), gz.mid(11)})), ""},
+      {"gzip, chunked",
+       ok("Content-Encoding: gzip\r\nTransfer-Encoding: chunked\r\n",
+          chunked({gz.left(10), gz.mid(10, 1), gz.mid(11)})),
+       ""},
       {"deflate as zlib", ok("Content-Encoding: deflate\r\n", compress(kText, 15)), ""},
       {"deflate as raw deflate", ok("Content-Encoding: deflate\r\n", compress(kText, -15)), ""},
       {"exactly at the cap", ok("", kText), "", kText.size()},
@@ -169,7 +175,8 @@ TEST_F(HostileAnswers, TheRequestAsksOnlyForEncodingsThatAreCheckedHere) {
 TEST_F(HostileAnswers, ARedirectedDownloadIsDecodedByTheHeadersOfItsTarget) {
   TestHttpServer server([&](const TestHttpRequest &r) {
     if (r.path == "/f") return ok("Content-Encoding: gzip\r\n", gzip(kText));
-    return QByteArray("HTTP/1.1 302 Found\r\nLocation: /f\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
+    return QByteArray(
+        "HTTP/1.1 302 Found\r\nLocation: /f\r\nContent-Length: 5\r\nConnection: close\r\n\r\nmoved");
   });
   EXPECT_EQ(runTask(httpDownloadBuf(server.url("/r"))), kText);
   EXPECT_EQ(server.requests.size(), 2);

@@ -49,9 +49,8 @@ TEST(SmallStack, DeepCollectionsAreClonedComparedAndMerged) {
     EXPECT_FALSE(mapCompare(a, b, [&] { ++levels; }));
     EXPECT_EQ(levels, int(kDepth) + 1);  // every map and the list at the bottom
     bool reported = false;
-    EXPECT_FALSE(mapCompareDo(a, b, [&](int kind, const std::string &key) {
-      reported = kind == 0 && key == "k";
-    }));
+    EXPECT_FALSE(
+        mapCompareDo(a, b, [&](int kind, const std::string &key) { reported = kind == 0 && key == "k"; }));
     EXPECT_TRUE(reported);
     Json target = deepMap(kDepth, 0);
     mapMergeDeep(target, b);

@@ -50,7 +50,10 @@ TEST(UpdateNotifierTest, RegUiRebuildsTheStateWhateverTheValue) {
 TEST(UpdateNotifierTest, ACallbackThatUnregistersOrFailsLeavesTheTableWhole) {
   UpdateNotifier<int> notifier;
   int a = 0, b = 0, later = 0;
-  notifier.reg(&a, [&](const int &) { notifier.unreg(&a); notifier.unreg(&b); });
+  notifier.reg(&a, [&](const int &) {
+    notifier.unreg(&a);
+    notifier.unreg(&b);
+  });
   notifier.reg(&b, [&](const int &) { ++later; });
   notifier.noti(1);
   EXPECT_EQ(later, 0);  // b was removed before its turn came

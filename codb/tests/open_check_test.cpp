@@ -23,13 +23,14 @@ const char *const kSchema = "CREATE TABLE IF NOT EXISTS item (id INTEGER PRIMARY
 void writeSoundFile(const QString &path) {
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
-  ASSERT_EQ(sqlite3_exec(db,
-                         "CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT);"
-                         "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
-                         "  INSERT INTO item (name) SELECT printf('item %04d with some padding text', i) FROM n;"
-                         "PRAGMA user_version = 9;",
-                         nullptr, nullptr, nullptr),
-            SQLITE_OK);
+  ASSERT_EQ(
+      sqlite3_exec(db,
+                   "CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT);"
+                   "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000)"
+                   "  INSERT INTO item (name) SELECT printf('item %04d with some padding text', i) FROM n;"
+                   "PRAGMA user_version = 9;",
+                   nullptr, nullptr, nullptr),
+      SQLITE_OK);
   sqlite3_close(db);
 }
 
@@ -54,23 +55,31 @@ struct HostileFile {
 
 TEST(OpenCheck, DamagedOrForeignFilesFailClearlyAndStayAsTheyWere) {
   const std::vector<HostileFile> cases = {
-      {"text file", [](const QString &p) {
+      {"text file",
+       [](const QString &p) {
          QFile f(p);
          ASSERT_TRUE(f.open(QIODevice::WriteOnly));
          f.write(QByteArray("these are my notes, not a database\n").repeated(200));
-       }, true},
-      {"damaged table page", [](const QString &p) {
+       },
+       true},
+      {"damaged table page",
+       [](const QString &p) {
          writeSoundFile(p);
          overwrite(p, 4096 * 3, QByteArray(64, '\xA5'));  // the header of a b-tree page
-       }, true},
-      {"cut in half", [](const QString &p) {
+       },
+       true},
+      {"cut in half",
+       [](const QString &p) {
          writeSoundFile(p);
          QFile::resize(p, QFileInfo(p).size() / 2);
-       }, true},
-      {"damaged header", [](const QString &p) {
+       },
+       true},
+      {"damaged header",
+       [](const QString &p) {
          writeSoundFile(p);
          overwrite(p, 0, "SQLite format 2");
-       }, true},
+       },
+       true},
       {"a folder", [](const QString &p) { QDir().mkpath(p); }, false},
   };
   for (const HostileFile &c : cases) {
@@ -90,7 +99,8 @@ TEST(OpenCheck, DamagedOrForeignFilesFailClearlyAndStayAsTheyWere) {
       EXPECT_FALSE(c.corrupt) << c.what << ": " << e.what();
     }
     EXPECT_EQ(digest(path), before) << c.what;
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot), QStringList{"auto.db"})
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
+              QStringList{"auto.db"})
         << c.what << ": a journal or other file was left";
   }
 }
@@ -124,7 +134,8 @@ TEST(OpenCheck, ABriefLockOfAnotherConnectionIsWaitedFor) {
   std::thread holder([&] {
     sqlite3 *other = nullptr;
     sqlite3_open(path.toUtf8().constData(), &other);
-    sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO item (name) VALUES ('other')", nullptr, nullptr, nullptr);
+    sqlite3_exec(other, "BEGIN EXCLUSIVE; INSERT INTO item (name) VALUES ('other')", nullptr, nullptr,
+                 nullptr);
     locked.set_value();
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr);

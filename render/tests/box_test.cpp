@@ -181,7 +181,8 @@ QImage paintRoot(RenderBox &root) {
 TEST(RepaintBoundary, PaintsIntoALayerReusedWhileOnlyItsAncestorsRepaint) {
   FixedBox root({100, 100});
   auto *boundary = root.addChild(std::make_unique<PaintCounter>(QSizeF(40, 40)));
-  auto *leaf = boundary->addChild(std::make_unique<PaintCounter>(QSizeF(10, 10), HitBehavior::opaque, Qt::red));
+  auto *leaf =
+      boundary->addChild(std::make_unique<PaintCounter>(QSizeF(10, 10), HitBehavior::opaque, Qt::red));
   root.layout(BoxConstraints::loose({100, 100}));
   boundary->setOffset({20, 30});
   leaf->setOffset({5, 5});
@@ -205,7 +206,8 @@ TEST(RepaintBoundary, PaintsIntoALayerReusedWhileOnlyItsAncestorsRepaint) {
 
 TEST(RepaintBoundary, AScalingPainterPaintsTheSubtreeDirectly) {
   FixedBox root({100, 100});
-  auto *boundary = root.addChild(std::make_unique<PaintCounter>(QSizeF(40, 40), HitBehavior::opaque, Qt::red));
+  auto *boundary =
+      root.addChild(std::make_unique<PaintCounter>(QSizeF(40, 40), HitBehavior::opaque, Qt::red));
   root.layout(BoxConstraints::loose({100, 100}));
   boundary->setRepaintBoundary(true);
   QImage img(100, 100, QImage::Format_ARGB32_Premultiplied);

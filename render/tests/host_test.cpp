@@ -148,7 +148,8 @@ TEST_P(Damage, RepaintsWhatChangedAndKeepsTheRestOfTheFrame) {
   std::vector<FixedBox *> rows, leaves;
   for (int i = 0; i < 3; ++i) {
     rows.push_back(root->addChild(std::make_unique<FixedBox>(QSizeF(200, 30))));
-    leaves.push_back(rows.back()->addChild(std::make_unique<FixedBox>(QSizeF(20, 20), HitBehavior::opaque, Qt::red)));
+    leaves.push_back(
+        rows.back()->addChild(std::make_unique<FixedBox>(QSizeF(20, 20), HitBehavior::opaque, Qt::red)));
   }
   host.flushLayout();
   for (int i = 0; i < 3; ++i) {
@@ -166,46 +167,49 @@ TEST_P(Damage, RepaintsWhatChangedAndKeepsTheRestOfTheFrame) {
   EXPECT_EQ(host.frame(), host.renderToImage()) << GetParam().what;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Host, Damage,
-    ::testing::Values(
-        DamageCase{"a paint inside a layer",
-                   [](FixedBox *, auto &, auto &leaves) {
-                     leaves[1]->fill = Qt::blue;
-                     leaves[1]->markNeedsPaint();
-                   },
-                   QRegion(0, 35, 200, 30)},
-        DamageCase{"a layout inside a layer that keeps its size",
-                   [](FixedBox *, auto &, auto &leaves) {
-                     leaves[2]->want = {40, 10};
-                     leaves[2]->markNeedsLayout();
-                   },
-                   QRegion(0, 70, 200, 30)},
-        DamageCase{"two layers",
-                   [](FixedBox *, auto &, auto &leaves) {
-                     for (int i : {0, 2}) {
-                       leaves[i]->fill = Qt::green;
-                       leaves[i]->markNeedsPaint();
-                     }
-                   },
-                   QRegion(0, 0, 200, 30) + QRegion(0, 70, 200, 30)},
-        DamageCase{"a paint outside every layer",
-                   [](FixedBox *root, auto &, auto &) {
-                     root->fill = Qt::yellow;
-                     root->markNeedsPaint();
-                   },
-                   QRegion(0, 0, 200, 100)},
-        DamageCase{"a layer that moves",
-                   [](FixedBox *, auto &rows, auto &) { rows[1]->setOffset({0, 40}); }, QRegion(0, 0, 200, 100)},
-        DamageCase{"a layer that grows",
-                   [](FixedBox *, auto &rows, auto &) {
-                     rows[0]->want = {200, 34};
-                     rows[0]->markNeedsLayout();
-                   },
-                   QRegion(0, 0, 200, 100)},
-        DamageCase{"a layer taken out",
-                   [](FixedBox *root, auto &rows, auto &) { root->removeChild(rows[1]); },
-                   QRegion(0, 0, 200, 100)}));
+INSTANTIATE_TEST_SUITE_P(Host, Damage,
+                         ::testing::Values(DamageCase{"a paint inside a layer",
+                                                      [](FixedBox *, auto &, auto &leaves) {
+                                                        leaves[1]->fill = Qt::blue;
+                                                        leaves[1]->markNeedsPaint();
+                                                      },
+                                                      QRegion(0, 35, 200, 30)},
+                                           DamageCase{"a layout inside a layer that keeps its size",
+                                                      [](FixedBox *, auto &, auto &leaves) {
+                                                        leaves[2]->want = {40, 10};
+                                                        leaves[2]->markNeedsLayout();
+                                                      },
+                                                      QRegion(0, 70, 200, 30)},
+                                           DamageCase{"two layers",
+                                                      [](FixedBox *, auto &, auto &leaves) {
+                                                        for (int i : {0, 2}) {
+                                                          leaves[i]->fill = Qt::green;
+                                                          leaves[i]->markNeedsPaint();
+                                                        }
+                                                      },
+                                                      QRegion(0, 0, 200, 30) + QRegion(0, 70, 200, 30)},
+                                           DamageCase{"a paint outside every layer",
+                                                      [](FixedBox *root, auto &, auto &) {
+                                                        root->fill = Qt::yellow;
+                                                        root->markNeedsPaint();
+                                                      },
+                                                      QRegion(0, 0, 200, 100)},
+                                           DamageCase{"a layer that moves",
+                                                      [](FixedBox *, auto &rows, auto &) {
+                                                        rows[1]->setOffset({0, 40});
+                                                      },
+                                                      QRegion(0, 0, 200, 100)},
+                                           DamageCase{"a layer that grows",
+                                                      [](FixedBox *, auto &rows, auto &) {
+                                                        rows[0]->want = {200, 34};
+                                                        rows[0]->markNeedsLayout();
+                                                      },
+                                                      QRegion(0, 0, 200, 100)},
+                                           DamageCase{"a layer taken out",
+                                                      [](FixedBox *root, auto &rows, auto &) {
+                                                        root->removeChild(rows[1]);
+                                                      },
+                                                      QRegion(0, 0, 200, 100)}));
 
 // On screen the frame is Qt's paint: a change inside one layer asks Qt to repaint that layer's
 // rectangle only, and nothing changed asks for no paint at all.
@@ -282,9 +286,9 @@ TEST_F(Host, DragsGoToTheInnermostTargetThatTakesThemAndQtDropsArriveToo) {
   auto *inner = outer->addChild(std::make_unique<Target>("ab"));
   host.flushLayout();
   using K = RenderHost::DragKind;
-  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "ab1"));  // the inner one takes it
-  EXPECT_TRUE(host.dispatchDrag(K::over, {12, 10}, "ab1"));  // still over it: nothing new
-  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "a2"));   // only the outer one takes this
+  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "ab1"));   // the inner one takes it
+  EXPECT_TRUE(host.dispatchDrag(K::over, {12, 10}, "ab1"));   // still over it: nothing new
+  EXPECT_TRUE(host.dispatchDrag(K::over, {10, 10}, "a2"));    // only the outer one takes this
   EXPECT_FALSE(host.dispatchDrag(K::over, {150, 90}, "a2"));  // no target there
   EXPECT_EQ(inner->seen, (QStringList{"over", "out"}));
   EXPECT_EQ(outer->seen, (QStringList{"over", "out"}));

@@ -74,7 +74,8 @@ TEST_F(LayerLinks, NothingIsShownWithoutATargetAndASecondTargetTakesTheLinkOver)
   // A rebuilt view of the line makes a new target of the same link before the old one goes:
   // the newer one leads, and the old one's leaving leaves the link to it.
   column->insertChild(std::move(taken));
-  auto *second = column->addChild(std::make_unique<LayerLinkTarget>(link, std::make_unique<FixedBox>(QSizeF(50, 20))));
+  auto *second =
+      column->addChild(std::make_unique<LayerLinkTarget>(link, std::make_unique<FixedBox>(QSizeF(50, 20))));
   host.flushLayout();
   second->setOffset({0, 100});
   EXPECT_EQ(link->target(), second);
@@ -85,7 +86,8 @@ TEST_F(LayerLinks, NothingIsShownWithoutATargetAndASecondTargetTakesTheLinkOver)
   EXPECT_EQ(link->target(), nullptr);
   taken.reset();
   // A target not yet laid out leads nowhere; after its layout it does.
-  auto *third = column->addChild(std::make_unique<LayerLinkTarget>(link, std::make_unique<FixedBox>(QSizeF(50, 20))));
+  auto *third =
+      column->addChild(std::make_unique<LayerLinkTarget>(link, std::make_unique<FixedBox>(QSizeF(50, 20))));
   EXPECT_EQ(link->target(), nullptr);
   host.flushLayout();
   third->setOffset({0, 150});

@@ -23,16 +23,26 @@ bool gridIsCell(const VxeLine *line) {
   return blockIs(g, BlockType::tbl) || blockIs(g, BlockType::grid);
 }
 
-bool gridIsCellLine(const VxeLine *line) { return blockIs(ancestor(line, 3), BlockType::grid); }
+bool gridIsCellLine(const VxeLine *line) {
+  return blockIs(ancestor(line, 3), BlockType::grid);
+}
 
-bool tableIsCellLine(const VxeLine *line) { return blockIs(ancestor(line, 3), BlockType::tbl); }
+bool tableIsCellLine(const VxeLine *line) {
+  return blockIs(ancestor(line, 3), BlockType::tbl);
+}
 
-bool cellIsCellLine(const VxeLine *line) { return gridIsCellLine(line) || tableIsCellLine(line); }
+bool cellIsCellLine(const VxeLine *line) {
+  return gridIsCellLine(line) || tableIsCellLine(line);
+}
 
 bool paperIsCell(const VxeLine *line) {
   return line && line->attrGetStr(LineAttr::paperTy) == QStringLiteral("c");
 }
 
-bool paperIsCellLine(const VxeLine *line) { return line && paperIsCell(line->parent()); }
+bool paperIsCellLine(const VxeLine *line) {
+  return line && paperIsCell(line->parent());
+}
 
-bool msIsColLine(const VxeLine *line) { return blockIs(ancestor(line, 2), BlockType::ms); }
+bool msIsColLine(const VxeLine *line) {
+  return blockIs(ancestor(line, 2), BlockType::ms);
+}

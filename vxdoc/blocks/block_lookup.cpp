@@ -6,8 +6,8 @@
 #include "vxdoc/blocks/block_cells.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
-#include "vxdoc/core/line.h"
 #include "vxdoc/blocks/paper.h"
+#include "vxdoc/core/line.h"
 
 namespace {
 
@@ -47,6 +47,6 @@ bool blockToolbar(VxeLine *line) {
   if (!block) return false;
   if (blockIs(block, BlockType::tbl) || blockIs(block, BlockType::grid) || blockIs(block, BlockType::paper))
     return line->parent() != block;
-  return blockIs(block, BlockType::grid2) || blockIs(block, BlockType::ms) || blockIs(block, BlockType::box) ||
-         blockIs(block, BlockType::code);
+  return blockIs(block, BlockType::grid2) || blockIs(block, BlockType::ms) ||
+         blockIs(block, BlockType::box) || blockIs(block, BlockType::code);
 }

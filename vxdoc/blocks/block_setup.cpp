@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "vxdoc/blocks/block_cells.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/grid2_edit.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 
@@ -18,7 +18,9 @@ using grid2attr::climb;
 
 namespace {
 
-qint64 stepUid(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line->doc()->genUndoUid(); }
+qint64 stepUid(VxeLine *line, OptInt undoUid) {
+  return undoUid ? *undoUid : line->doc()->genUndoUid();
+}
 
 void attrsSet(VxeLine *line, std::initializer_list<std::pair<const LineAttr &, Json>> values, qint64 uid) {
   for (const auto &[a, v] : values) line->opAttrSet(a, v, uid);
@@ -168,7 +170,8 @@ void msInit(VxeLine *line, OptInt undoUid) {
 }
 
 VxeLine *msGetCol(VxeLine *line) {
-  VxeLine *l = climb(line, [](VxeLine *x) { return x->parent() && blockIs(x->parent()->parent(), BlockType::ms); });
+  VxeLine *l =
+      climb(line, [](VxeLine *x) { return x->parent() && blockIs(x->parent()->parent(), BlockType::ms); });
   return l ? l->parent() : nullptr;
 }
 
@@ -196,7 +199,9 @@ VxeLine *mindmapSet(VxeLine *line, OptInt caret, bool on) {
   return result;
 }
 
-VxeLine *mindmapToggle(VxeLine *line, OptInt caret) { return mindmapSet(line, caret, !mindmapGetRoot(line)); }
+VxeLine *mindmapToggle(VxeLine *line, OptInt caret) {
+  return mindmapSet(line, caret, !mindmapGetRoot(line));
+}
 
 VxeLine *mindmapGetRoot(VxeLine *line) {
   return climb(line, [](VxeLine *l) { return blockIs(l, BlockType::mindmap); });

@@ -13,7 +13,9 @@ using namespace grid2attr;
 
 namespace {
 
-bool isGridOrTable(const VxeLine *l) { return blockIs(l, BlockType::grid) || blockIs(l, BlockType::tbl); }
+bool isGridOrTable(const VxeLine *l) {
+  return blockIs(l, BlockType::grid) || blockIs(l, BlockType::tbl);
+}
 
 // A cell's own text moves into a new first line: a cell holds its text in content lines.
 void cellGiveLine(VxeLine *cell) {
@@ -53,7 +55,9 @@ VxeLine *gridCellGet(VxeLine *line) {
   return climb(line, [](VxeLine *l) { return l->parent() && isGridOrTable(l->parent()->parent()); });
 }
 
-bool gridIsRow(const VxeLine *line) { return line && blockIs(line->parent(), BlockType::grid); }
+bool gridIsRow(const VxeLine *line) {
+  return line && blockIs(line->parent(), BlockType::grid);
+}
 
 void gridPrepare(VxeLine *block) {
   for (VxeLine *row : block->children()) {

@@ -5,18 +5,20 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/grid2_edit.h"
 #include "vxdoc/blocks/grid2_rec.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 using namespace grid2attr;
 
 namespace {
 
-qint64 stepUid(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line->doc()->genUndoUid(); }
+qint64 stepUid(VxeLine *line, OptInt undoUid) {
+  return undoUid ? *undoUid : line->doc()->genUndoUid();
+}
 
 // The cell, row and block around a line in a version-1 cell.
 struct Place {
@@ -48,7 +50,9 @@ VxeLine *firstLineAt(VxeLine *row, int c) {
 struct Pos {
   int row, col;
 };
-Pos posOf(const VxeLine *cell) { return Pos{cell->parent()->parentIndex(), cell->parentIndex()}; }
+Pos posOf(const VxeLine *cell) {
+  return Pos{cell->parent()->parentIndex(), cell->parentIndex()};
+}
 
 }  // namespace
 
@@ -56,7 +60,8 @@ VxeLine *gridSet(VxeLine *line, OptInt caret, bool on, OptInt undoUid) {
   qint64 uid = stepUid(line, undoUid);
   if (on) {
     if (!line->isPara()) line->opSetPara(true, uid);
-    VxeLine *block = line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
+    VxeLine *block =
+        line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
     block->opAttrSet(LineAttr::blk, "grid", uid);
     block->opAttrSet(LineAttr::cellW, 300, uid);
     VxeLine *row = block->opAddLine(true, caret, uid);
@@ -103,7 +108,8 @@ VxeLine *opRowAddNext(VxeLine *line, OptInt caret, OptInt undoUid) {
   Place p = placeOf(line);
   qint64 uid = stepUid(line, undoUid);
   int n = p.block->first()->childrenCount();
-  VxeLine *added = p.block->opAddLine(true, caret, uid, LineType::normal, std::nullopt, p.row->parentIndex() + 1);
+  VxeLine *added =
+      p.block->opAddLine(true, caret, uid, LineType::normal, std::nullopt, p.row->parentIndex() + 1);
   added->opAddObjs(0, Content{CNode(QStringLiteral("r"))}, caret, uid);
   added->opAttrSetFull(p.row->attr(), caret, uid);
   // A merge covering several columns of the row grows once.
@@ -129,8 +135,8 @@ VxeLine *opColumnAddNext(VxeLine *line, OptInt caret, OptInt undoUid, int w) {
   Place p = placeOf(line);
   qint64 uid = stepUid(line, undoUid);
   for (VxeLine *row : rowsOf(p.block)) {
-    VxeLine *cell =
-        row->opAddLine(true, caret, uid, LineType::normal, std::nullopt, std::min(p.col + 1, row->childrenCount()));
+    VxeLine *cell = row->opAddLine(true, caret, uid, LineType::normal, std::nullopt,
+                                   std::min(p.col + 1, row->childrenCount()));
     opCellInit(cell, caret, uid, w);
   }
   grid2rec::scriptRun(line);
@@ -217,6 +223,6 @@ std::vector<VxeLine *> gridSelectedRows(VxeLine *a, VxeLine *b) {
 
 bool tabelSelModeCheck(const VxeLine *cell, const VxeLine *first, const VxeLine *last) {
   Pos x = posOf(cell), f = posOf(first), g = posOf(last);
-  return std::min(f.col, g.col) <= x.col && x.col <= std::max(f.col, g.col) && std::min(f.row, g.row) <= x.row &&
-         x.row <= std::max(f.row, g.row);
+  return std::min(f.col, g.col) <= x.col && x.col <= std::max(f.col, g.col) &&
+         std::min(f.row, g.row) <= x.row && x.row <= std::max(f.row, g.row);
 }

@@ -24,7 +24,8 @@ inline qint64 num(const VxeLine *line, const LineAttr &a) {
 
 inline bool flag(const VxeLine *line, const LineAttr &a) {
   const Json *it = line->attrFind(a.key);
-  if (!it || !it->is_boolean()) return a.defaultValue && a.defaultValue->is_boolean() && a.defaultValue->get<bool>();
+  if (!it || !it->is_boolean())
+    return a.defaultValue && a.defaultValue->is_boolean() && a.defaultValue->get<bool>();
   return it->get<bool>();
 }
 
@@ -45,7 +46,9 @@ inline int span(const VxeLine *line, const LineAttr &a) {
   return v < 1 ? 1 : int(std::min<qint64>(v, 1 << 20));
 }
 
-inline bool hasBlock(const VxeLine *line) { return !key(line, LineAttr::blk).empty(); }
+inline bool hasBlock(const VxeLine *line) {
+  return !key(line, LineAttr::blk).empty();
+}
 
 /// The child at `i`; none outside the children (or for no line).
 inline VxeLine *childAt(const VxeLine *l, int i) {

@@ -7,11 +7,11 @@
 
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/grid2_rec.h"
 #include "vxdoc/blocks/grid2_width.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 using namespace grid2attr;
@@ -19,7 +19,9 @@ namespace rec = grid2rec;
 
 namespace {
 
-qint64 stepUid(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line->doc()->genUndoUid(); }
+qint64 stepUid(VxeLine *line, OptInt undoUid) {
+  return undoUid ? *undoUid : line->doc()->genUndoUid();
+}
 
 // Turns the cell into a division ("h" or "v") of two parts: the first takes the cell's content
 // lines, the second gets an empty line. Answers the two parts.
@@ -43,7 +45,8 @@ VxeLine *grid2Set(VxeLine *line, OptInt caret, bool on, OptInt undoUid, int w) {
   qint64 uid = stepUid(line, undoUid);
   if (on) {
     if (!line->isPara()) rec::attrSet(line, LineAttr::p, 1, uid);
-    VxeLine *blockLine = line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
+    VxeLine *blockLine =
+        line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
     rec::attrSet(blockLine, LineAttr::blk, "grid2", uid);
     rec::attrSet(blockLine, LineAttr::gridTy, "c", uid);
     rec::attrSet(blockLine, LineAttr::cellH, 200, uid);
@@ -82,11 +85,11 @@ VxeLine *grid2NewTable(VxeLine *line, OptInt caret) {
   return blockLine;
 }
 
-VxeLine *grid2TableSet(VxeLine *line, OptInt caret, int rows, int columns, int borderType, bool sepLastH, bool sepV,
-                       OptInt undoUid) {
+VxeLine *grid2TableSet(VxeLine *line, OptInt caret, int rows, int columns, int borderType, bool sepLastH,
+                       bool sepV, OptInt undoUid) {
   if (rows < 1 || columns < 1)
-    throw ErrorMsg(ml("A table needs at least one row and one column:") + " " + QString::number(rows) + " x " +
-                   QString::number(columns));
+    throw ErrorMsg(ml("A table needs at least one row and one column:") + " " + QString::number(rows) +
+                   " x " + QString::number(columns));
   qint64 uid = stepUid(line, undoUid);
   // Read before the line changes kind: a cell in a row takes its column's width.
   int width = grid2CellWidth(line);
@@ -163,7 +166,8 @@ void grid2DivSepSetAll(VxeLine *top, bool value, OptInt undoUid) {
   while (!todo.empty()) {
     VxeLine *div = todo.back();
     todo.pop_back();
-    rec::attrSet(div, grid2Type(div) == GridCellType::h ? LineAttr::gridSepH : LineAttr::gridSepV, value, undoUid);
+    rec::attrSet(div, grid2Type(div) == GridCellType::h ? LineAttr::gridSepH : LineAttr::gridSepV, value,
+                 undoUid);
     if (!isDiv(div->first())) continue;
     if (div->last() != div->first() && isDiv(div->last())) todo.push_back(div->last());
     todo.push_back(div->first());

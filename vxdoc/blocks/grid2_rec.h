@@ -2,10 +2,10 @@
 // Attribute writes of the grid operations, for the grid files only: through an attribute
 // record under the step's undo id, or, given none, directly (a live drag).
 #include "cobase/json.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 
 namespace grid2rec {
 

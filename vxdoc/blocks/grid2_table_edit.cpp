@@ -10,12 +10,12 @@
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxdoc/blocks/block_prepare.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/grid2_edit.h"
 #include "vxdoc/blocks/grid2_rec.h"
 #include "vxdoc/blocks/grid2_width.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 
@@ -40,10 +40,14 @@ std::optional<TablePlace> placeOf(VxeLine *line) {
   return TablePlace{cell, cell->parent(), cell->parent()->parent(), p->row, p->col};
 }
 
-int cellW(const VxeLine *l) { return l ? int(num(l, LineAttr::cellW)) : 0; }
+int cellW(const VxeLine *l) {
+  return l ? int(num(l, LineAttr::cellW)) : 0;
+}
 
 // A span of one is stored as no merge.
-Json mergeValue(qint64 span) { return span <= 1 ? 0 : span; }
+Json mergeValue(qint64 span) {
+  return span <= 1 ? 0 : span;
+}
 
 // Merges reaching past the last column of their row or the last row of the table are shortened,
 // so the width rule and the lookups never read past a list.

@@ -7,21 +7,29 @@
 #include <vector>
 
 #include "cobase/errormsg.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/grid2_rec.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 using namespace grid2attr;
 
 namespace {
 
-int cellW(const VxeLine *l) { return int(num(l, LineAttr::cellW)); }
-int cellH(const VxeLine *l) { return int(num(l, LineAttr::cellH)); }
-bool is(const VxeLine *l, const GridCellType &t) { return l && grid2Type(l) == t; }
+int cellW(const VxeLine *l) {
+  return int(num(l, LineAttr::cellW));
+}
+int cellH(const VxeLine *l) {
+  return int(num(l, LineAttr::cellH));
+}
+bool is(const VxeLine *l, const GridCellType &t) {
+  return l && grid2Type(l) == t;
+}
 
-void setW(VxeLine *l, int w, OptInt uid) { grid2rec::attrSet(l, LineAttr::cellW, w, uid); }
+void setW(VxeLine *l, int w, OptInt uid) {
+  grid2rec::attrSet(l, LineAttr::cellW, w, uid);
+}
 
 // The header row of a table; empty when the table has no rows.
 const ChildList &headerCells(VxeLine *table) {
@@ -78,7 +86,8 @@ int grid2DivSize(VxeLine *part) {
 }
 
 void grid2DivSizeSet(VxeLine *part, int size, OptInt undoUid) {
-  grid2rec::attrSet(part, is(part->parent(), GridCellType::h) ? LineAttr::cellH : LineAttr::cellW, size, undoUid);
+  grid2rec::attrSet(part, is(part->parent(), GridCellType::h) ? LineAttr::cellH : LineAttr::cellW, size,
+                    undoUid);
 }
 
 int grid2TableWidthFixedSum(VxeLine *table) {

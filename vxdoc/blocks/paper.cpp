@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "vxdoc/blocks/block_cells.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2_attr.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 
@@ -16,8 +16,7 @@ namespace {
 
 std::string_view paperTy(const VxeLine *l) {
   const Json *it = l->attrFind("paperTy");
-  return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>())
-                                                  : std::string_view();
+  return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>()) : std::string_view();
 }
 
 VxeLine *divide(VxeLine *cell, OptInt caret, int size, const char *kind) {
@@ -42,7 +41,8 @@ VxeLine *divide(VxeLine *cell, OptInt caret, int size, const char *kind) {
 VxeLine *paperSetOld(VxeLine *line, OptInt caret, bool on) {
   qint64 uid = line->doc()->genUndoUid();
   if (on) {
-    VxeLine *block = line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
+    VxeLine *block =
+        line->parent()->opAddLine(true, caret, uid, LineType::normal, std::nullopt, line->parentIndex());
     block->opAttrSet(LineAttr::blk, "paper", uid);
     block->opAttrSet(LineAttr::cellH, 300, uid);
     block->opAttrSet(LineAttr::cellW, 300, uid);
@@ -80,8 +80,12 @@ VxeLine *paperSetOld(VxeLine *line, OptInt caret, bool on) {
   return first;
 }
 
-VxeLine *paperDivH(VxeLine *cell, OptInt caret, int size) { return divide(cell, caret, size, "h"); }
-VxeLine *paperDivV(VxeLine *cell, OptInt caret, int size) { return divide(cell, caret, size, "v"); }
+VxeLine *paperDivH(VxeLine *cell, OptInt caret, int size) {
+  return divide(cell, caret, size, "h");
+}
+VxeLine *paperDivV(VxeLine *cell, OptInt caret, int size) {
+  return divide(cell, caret, size, "v");
+}
 
 VxeLine *paperCellInit(VxeLine *node, OptInt caret, qint64 undoUid, bool addLine) {
   node->opAttrSet(LineAttr::paperTy, "c", undoUid);
@@ -115,4 +119,6 @@ VxeLine *paperGetFirstLine(VxeLine *block) {
   return nullptr;
 }
 
-bool paperCellLine2(const VxeLine *line) { return line->parent() && !paperTy(line->parent()).empty(); }
+bool paperCellLine2(const VxeLine *line) {
+  return line->parent() && !paperTy(line->parent()).empty();
+}

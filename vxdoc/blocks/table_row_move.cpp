@@ -3,10 +3,10 @@
 
 #include <algorithm>
 
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/grid2_width.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 using namespace grid2attr;

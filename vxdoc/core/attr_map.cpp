@@ -15,14 +15,15 @@ namespace {
 // other key makes the map an nlohmann one, which costs memory, never correctness.
 const std::array<std::string_view, 36> &inlineKeys() {
   static const std::array<std::string_view, 36> keys{
-      LineAttr::p.key,      LineAttr::m.key,     LineAttr::t.key,    LineAttr::i.key,      LineAttr::f.key,
-      LineAttr::doc.key,    LineAttr::toc.key,   LineAttr::ha.key,   LineAttr::va.key,     LineAttr::lc.key,
-      LineAttr::lcTs.key,   LineAttr::lc3.key,   LineAttr::nb.key,   LineAttr::sp.key,     LineAttr::ts.key,
-      LineAttr::pshow.key,  LineAttr::qna.key,   LineAttr::blk.key,  LineAttr::box.key,    LineAttr::cls.key,
-      LineAttr::code.key,   LineAttr::enc.key,   LineAttr::c.key,    LineAttr::exp.key,    LineAttr::fixed.key,
-      LineAttr::alarmMark.key, LineAttr::ms.key, LineAttr::cellW.key, LineAttr::cellH.key, LineAttr::mergeV.key,
-      LineAttr::mergeH.key, LineAttr::lineCr.key, LineAttr::gridTy.key, LineAttr::paperTy.key,
-      LineAttr::blkHa.key,  LineAttr::colShow.key};
+      LineAttr::p.key,      LineAttr::m.key,         LineAttr::t.key,      LineAttr::i.key,
+      LineAttr::f.key,      LineAttr::doc.key,       LineAttr::toc.key,    LineAttr::ha.key,
+      LineAttr::va.key,     LineAttr::lc.key,        LineAttr::lcTs.key,   LineAttr::lc3.key,
+      LineAttr::nb.key,     LineAttr::sp.key,        LineAttr::ts.key,     LineAttr::pshow.key,
+      LineAttr::qna.key,    LineAttr::blk.key,       LineAttr::box.key,    LineAttr::cls.key,
+      LineAttr::code.key,   LineAttr::enc.key,       LineAttr::c.key,      LineAttr::exp.key,
+      LineAttr::fixed.key,  LineAttr::alarmMark.key, LineAttr::ms.key,     LineAttr::cellW.key,
+      LineAttr::cellH.key,  LineAttr::mergeV.key,    LineAttr::mergeH.key, LineAttr::lineCr.key,
+      LineAttr::gridTy.key, LineAttr::paperTy.key,   LineAttr::blkHa.key,  LineAttr::colShow.key};
   return keys;
 }
 
@@ -63,9 +64,12 @@ int AttrMap::indexOf(std::string_view key) const {
 const Json &AttrMap::value(int i) const {
   static const Json intOne = 1, unsignedOne = 1u;
   switch (whereAt(i)) {
-    case kIntOne: return intOne;
-    case kUnsignedOne: return unsignedOne;
-    default: return vals_[whereAt(i)];
+    case kIntOne:
+      return intOne;
+    case kUnsignedOne:
+      return unsignedOne;
+    default:
+      return vals_[whereAt(i)];
   }
 }
 

@@ -90,7 +90,8 @@ int CharIds::indexOf(qint64 id) const {
   const std::vector<Slot> &runs = *list_;
   for (size_t i = 0, n = runs.size(); i < n; ++i) {
     int end = i + 1 < n ? runs[i + 1].start : size_;
-    if (id >= runs[i].first && id - runs[i].first < end - runs[i].start) return runs[i].start + int(id - runs[i].first);
+    if (id >= runs[i].first && id - runs[i].first < end - runs[i].start)
+      return runs[i].start + int(id - runs[i].first);
   }
   return -1;
 }
@@ -145,7 +146,8 @@ void CharIds::splice(int pos, int count, std::span<const Run> runs) {
   auto startOf = [&](int k) { return many_ ? (*list_)[size_t(k)].start : 0; };
   auto runAt = [&](int p) {  // the run holding position p (below the size)
     if (!many_) return 0;
-    auto it = std::upper_bound(list_->begin(), list_->end(), p, [](int v, const Slot &s) { return v < s.start; });
+    auto it =
+        std::upper_bound(list_->begin(), list_->end(), p, [](int v, const Slot &s) { return v < s.start; });
     return int(it - list_->begin()) - 1;
   };
   int lo = size_ == 0 ? 0 : runAt(std::max(pos - 1, 0));

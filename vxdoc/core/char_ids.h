@@ -1,8 +1,9 @@
 #pragma once
 // The character ids of one line, one per character position, held as runs of consecutive ids.
 // Fresh ids count up, so a line typed in order is one run however long it grows; that run is
-// kept inside the object (16 bytes in all, its last four free for the owner's members), and only a line whose ids were interleaved with
-// other lines' (typing in the middle, joins, pasted records) keeps a list of runs on the heap.
+// kept inside the object (16 bytes in all, its last four free for the owner's members), and only a line whose
+// ids were interleaved with other lines' (typing in the middle, joins, pasted records) keeps a list of runs
+// on the heap.
 #include <QtGlobal>
 #include <cstddef>
 #include <initializer_list>
@@ -10,7 +11,6 @@
 #include <span>
 #include <utility>
 #include <vector>
-
 
 class CharIds {
  public:
@@ -42,7 +42,9 @@ class CharIds {
     friend const_iterator operator+(const_iterator it, difference_type n) { return it += n; }
     friend const_iterator operator+(difference_type n, const_iterator it) { return it += n; }
     friend const_iterator operator-(const_iterator it, difference_type n) { return it -= n; }
-    friend difference_type operator-(const const_iterator &a, const const_iterator &b) { return a.pos_ - b.pos_; }
+    friend difference_type operator-(const const_iterator &a, const const_iterator &b) {
+      return a.pos_ - b.pos_;
+    }
     friend bool operator==(const const_iterator &a, const const_iterator &b) { return a.pos_ == b.pos_; }
     friend auto operator<=>(const const_iterator &a, const const_iterator &b) { return a.pos_ <=> b.pos_; }
 
@@ -97,7 +99,9 @@ class CharIds {
 
   std::vector<qint64> toVector() const;
   /// Heap bytes held beyond the object (for memory accounting).
-  size_t heapBytes() const { return many_ ? sizeof(std::vector<Slot>) + list_->capacity() * sizeof(Slot) : 0; }
+  size_t heapBytes() const {
+    return many_ ? sizeof(std::vector<Slot>) + list_->capacity() * sizeof(Slot) : 0;
+  }
   /// Callers that need the ids one by one in a list of their own.
   operator std::vector<qint64>() const { return toVector(); }
 

@@ -424,8 +424,7 @@ ChildIndex::Sums ChildIndex::before(const VxeLine *child) const {
 ChildIndex::Sums ChildIndex::prefix(int index) const {
   Sums acc;
   if (rec_ && !root()) {
-    for (size_t k = 0; k < rec_->size && int(k) < index; ++k)
-      acc += taken(rec_->items()[k]);
+    for (size_t k = 0; k < rec_->size && int(k) < index; ++k) acc += taken(rec_->items()[k]);
     return acc;
   }
   for (const Node *n = root(); n && index > 0;) {
@@ -479,23 +478,28 @@ std::string ChildIndex::check() const {
   if (sums.len != len() || sums.cnt != cnt() || sums.all != all()) return "children sums";
   const Node *const top = root();
   if (!top) {
-    if (children.size() > kShort) return "no child index over " + std::to_string(children.size()) + " children";
+    if (children.size() > kShort)
+      return "no child index over " + std::to_string(children.size()) + " children";
     for (size_t k = 0; k < children.size(); ++k)
-      if (children[k]->place_ != &kShortLeaf) return "child " + std::to_string(k) + " of a short list keeps a leaf";
+      if (children[k]->place_ != &kShortLeaf)
+        return "child " + std::to_string(k) + " of a short list keeps a leaf";
     return {};
   }
-  if (children.size() <= kShort / 2) return "a child index over " + std::to_string(children.size()) + " children";
+  if (children.size() <= kShort / 2)
+    return "a child index over " + std::to_string(children.size()) + " children";
   if (top->up) return "the child index's root has a parent";
   size_t next = 0;  // the child the next leaf entry must hold
   std::vector<const Node *> todo{top};
   while (!todo.empty()) {
     const Node *n = todo.back();
     todo.pop_back();
-    if (n->n == 0 || n->n > kMax || n->n > n->cap) return "a child index node holds " + std::to_string(n->n) + " entries";
+    if (n->n == 0 || n->n > kMax || n->n > n->cap)
+      return "a child index node holds " + std::to_string(n->n) + " entries";
     if (n->leaf) {
       for (size_t k = 0; k < n->n; ++k, ++next) {
         const VxeLine *c = n->line(k);
-        if (next >= children.size() || children[next] != c) return "child index order at " + std::to_string(next);
+        if (next >= children.size() || children[next] != c)
+          return "child index order at " + std::to_string(next);
         if (c->place_ != n) return "child " + std::to_string(next) + " keeps another leaf";
         const Sums s = n->at(k);
         if (const Sums t = taken(c); s.size != t.size || s.len != t.len || s.cnt != t.cnt || s.all != t.all)
@@ -512,5 +516,7 @@ std::string ChildIndex::check() const {
       todo.push_back(c);
     }
   }
-  return next == children.size() ? std::string() : "the child index holds " + std::to_string(next) + " of " + std::to_string(children.size()) + " children";
+  return next == children.size() ? std::string()
+                                 : "the child index holds " + std::to_string(next) + " of " +
+                                       std::to_string(children.size()) + " children";
 }

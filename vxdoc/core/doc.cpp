@@ -4,11 +4,11 @@
 #include <stdexcept>
 
 #include "cobase/cl.h"
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/stored/line_map.h"
 #include "vxdoc/stored/read_error.h"
-#include "vxdoc/core/sub_doc.h"
 
 // Undoes what a failed read made: the lines and sub-documents created since it began and the
 // character ids it raised, so a malformed map leaves the document as it was.
@@ -256,8 +256,8 @@ int VxeDoc::totalLength() const {
 // place (found in the prefix sums), else the description line after the children.
 std::optional<LinePos> VxeDoc::lineByPos(int pos) const {
   const VxeLine *l = root();
-  int start = 0;       // where the line's own text starts
-  qint64 before = 0;   // lines visited before it
+  int start = 0;      // where the line's own text starts
+  qint64 before = 0;  // lines visited before it
   while (true) {
     bool visited = !l->isSubDocRoot();
     if (visited && l->textCounted() && pos <= start + l->length())

@@ -1,9 +1,9 @@
 // The end line: the empty line a sub-document keeps after its last real line, so that there is
 // always a place to click and type below the content.
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/stored/json_depth.h"
 
 namespace {
 
@@ -19,7 +19,9 @@ VxeLine *VxeSubDoc::endLineGet() const {
   return root->last();
 }
 
-VxeLine *VxeSubDoc::endLineCorrect() { return endLineEnsure(true); }
+VxeLine *VxeSubDoc::endLineCorrect() {
+  return endLineEnsure(true);
+}
 
 VxeLine *VxeSubDoc::endLineEnsure(bool byRecord) {
   if (!useEndLine || root->children().empty()) return nullptr;

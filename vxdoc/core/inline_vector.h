@@ -139,7 +139,8 @@ class InlineVector {
       const T *f = first;
       own = f != last && std::less_equal<const T *>()(begin(), f) && std::less<const T *>()(f, end());
     }
-    if (own || !std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<It>::iterator_category>) {
+    if (own ||
+        !std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<It>::iterator_category>) {
       // A range out of this vector would move under the insert, and a single-pass one cannot
       // be measured: either is copied out first.
       std::vector<T> copy(first, last);
@@ -218,7 +219,8 @@ class InlineVector {
 
   template <class It>
   void append(It first, It last) {
-    if constexpr (std::is_base_of_v<std::forward_iterator_tag, typename std::iterator_traits<It>::iterator_category>) {
+    if constexpr (std::is_base_of_v<std::forward_iterator_tag,
+                                    typename std::iterator_traits<It>::iterator_category>) {
       size_t n = size_t(std::distance(first, last));
       if (size_ + n > capacity()) regrow(grown(size_ + n));
     }

@@ -5,8 +5,8 @@
 
 #include "cobase/clock.h"
 #include "vxdoc/core/doc.h"
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/json_depth.h"
 
 VxeLine::VxeLine(VxeSubDoc *subDoc) : subDoc(subDoc) {}
 

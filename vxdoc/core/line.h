@@ -23,8 +23,8 @@
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/heap_optional.h"
 #include "vxdoc/core/line_attr.h"
-#include "vxdoc/items/line_items.h"
 #include "vxdoc/core/opt_int.h"
+#include "vxdoc/items/line_items.h"
 #include "vxdoc/items/qna.h"
 
 class VxeDoc;
@@ -46,7 +46,7 @@ class VxeLine;
 /// The members of a line that few lines use, held apart behind one pointer so that an ordinary
 /// line does not carry their empty forms.
 struct LineSide {
-  VxeLine *desc = nullptr;  // the description line (caption) of a table
+  VxeLine *desc = nullptr;                    // the description line (caption) of a table
   HeapOptional<std::vector<VxeLine *>> cmts;  // comment lines; written when present, even empty
   HeapOptional<VxeQnaSt> qna;
   HeapOptional<std::vector<std::pair<std::string, VxeQnaSt>>> clubQna;  // club uid -> state, in read order
@@ -384,8 +384,8 @@ class VxeLine {
   /// Deletes the line (with its children when `full`); the last line of a cell is emptied
   /// instead. Nothing when refused: the only line of the document, the end line, a folded line
   /// without `full`, the answer of a question line without `deleteA`.
-  std::optional<DelLineResult> opDelLine(OptInt caret, OptInt undoUid, bool deleteA = false, bool full = false,
-                                         LineType lineType = LineType::normal);
+  std::optional<DelLineResult> opDelLine(OptInt caret, OptInt undoUid, bool deleteA = false,
+                                         bool full = false, LineType lineType = LineType::normal);
   DelLineResult opDoClearLine(OptInt caret, OptInt undoUid);
   /// Deletes the line with its children, keeping the cell it empties; the caret offset.
   std::optional<int> opDoDeleteGroup(OptInt caret, OptInt undoUid);
@@ -588,7 +588,9 @@ bool VxeLine::lineVisitWith(Visitor &visitor, const VisitOpt &opt) {
   if (opt.includeSelf && (opt.includeRoot || !isSubDocRoot())) {
     if (!visitor(this)) return opt.visitAll;
   }
-  auto entered = [&](const VxeLine *l) { return !l->children().empty() && !(opt.foldingSkip && l->isFolded()); };
+  auto entered = [&](const VxeLine *l) {
+    return !l->children().empty() && !(opt.foldingSkip && l->isFolded());
+  };
   if (!entered(this)) return true;
   // The lines whose children are being walked, each with its next child; a line's description
   // line comes after its children (and is entered only under a line with children). A stack,

@@ -16,7 +16,7 @@
 
 namespace {
 
-constexpr size_t kFirstSlots = 8;    // a note of a few lines takes little
+constexpr size_t kFirstSlots = 8;   // a note of a few lines takes little
 constexpr size_t kMostSlots = 256;  // a block of a long note stays a few tens of KB
 
 }  // namespace
@@ -40,7 +40,7 @@ void *LineArena::Pool::take() {
   }
   if (blocks_.empty() || used_ == blocks_.back().count) {
     size_t n = blocks_.empty() ? kFirstSlots : std::min(blocks_.back().count * 2, kMostSlots);
-    auto *data = static_cast<std::byte *>(::operator new(n * size_, std::align_val_t(align_)));
+    auto *data = static_cast<std::byte *>(::operator new(n *size_, std::align_val_t(align_)));
     try {
       blocks_.push_back({data, n});
     } catch (...) {
@@ -78,7 +78,8 @@ LineArena::~LineArena() {
   eachLine([&](VxeLine *l) { destroy(l); });
 }
 
-LineArena::Pool &LineArena::poolOf(std::type_index type, size_t size, size_t align, VxeLine *(*line)(void *)) {
+LineArena::Pool &LineArena::poolOf(std::type_index type, size_t size, size_t align,
+                                   VxeLine *(*line)(void *)) {
   auto it = pools_.find(type);
   if (it == pools_.end()) it = pools_.emplace(type, Pool(size, align, line)).first;
   return it->second;

@@ -159,7 +159,7 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
     Content tail = splitAt(content_, pos);
     line->content_ = std::move(lead);
     line->content_.insert(line->content_.end(), std::make_move_iterator(tail.begin()),
-                         std::make_move_iterator(tail.end()));
+                          std::make_move_iterator(tail.end()));
     line->ids_ = ids_.slice(pos, int(ids_.size()));
     ids_.truncate(pos);
     line->contentArrange();

@@ -14,16 +14,22 @@ GroupType GroupType::fromStr(std::string_view key) {
   return GroupType{std::string(key), "unknown", false};
 }
 
-GroupType VxeLine::groupTypeGet() const { return GroupType::fromStr(attrGetStr(LineAttr::t).toStdString()); }
+GroupType VxeLine::groupTypeGet() const {
+  return GroupType::fromStr(attrGetStr(LineAttr::t).toStdString());
+}
 
-bool VxeLine::docGet() const { return !attrGetStr(LineAttr::doc).isEmpty(); }
+bool VxeLine::docGet() const {
+  return !attrGetStr(LineAttr::doc).isEmpty();
+}
 
 GroupType VxeLine::docType() const {
   std::string d = attrGetStr(LineAttr::doc).toStdString();
   return d == "doc" ? GroupType::general : GroupType::fromStr(d);
 }
 
-void VxeLine::docSetRaw() { attrSetStr(LineAttr::doc, QStringLiteral("num")); }
+void VxeLine::docSetRaw() {
+  attrSetStr(LineAttr::doc, QStringLiteral("num"));
+}
 
 int VxeLine::docLevel() const {
   int n = 0;
@@ -35,7 +41,9 @@ int VxeLine::docLevel() const {
   return 0;
 }
 
-bool VxeLine::tocGet() const { return attrGetInt(LineAttr::toc) != -1; }
+bool VxeLine::tocGet() const {
+  return attrGetInt(LineAttr::toc) != -1;
+}
 
 bool VxeLine::numberIs() const {
   return attrGetBool(LineAttr::pshow) &&
@@ -79,8 +87,12 @@ int VxeLine::groupDepth(const GroupType &kind) const {
   return n;
 }
 
-int VxeLine::numberDepth() const { return groupDepth(GroupType::num); }
-int VxeLine::bulletDepth() const { return groupDepth(GroupType::bullet); }
+int VxeLine::numberDepth() const {
+  return groupDepth(GroupType::num);
+}
+int VxeLine::bulletDepth() const {
+  return groupDepth(GroupType::bullet);
+}
 
 VxeLine *VxeLine::siblingNextGroup() const {
   for (VxeLine *s = siblingNext(); s; s = s->siblingNext())
@@ -140,4 +152,6 @@ double VxeLine::docLineGap() const {
   return level < 4 ? gap + kByLevel[level] : gap;
 }
 
-double VxeLine::lineGapG() const { return parent_ && parent_->docGet() ? docLineGap() : lineGap(); }
+double VxeLine::lineGapG() const {
+  return parent_ && parent_->docGet() ? docLineGap() : lineGap();
+}

@@ -181,7 +181,8 @@ std::string VxeLine::indexCheck() const {
     int sumLen = 0, sumCnt = 0;
     for (int i = 0; i < l->childrenCount(); ++i) {
       const VxeLine *c = l->children()[i];
-      if (c->parentIndex() != i) return where(c, "index in parent " + std::to_string(c->parentIndex()) + ", is " + std::to_string(i));
+      if (c->parentIndex() != i)
+        return where(c, "index in parent " + std::to_string(c->parentIndex()) + ", is " + std::to_string(i));
       if (c->parent_ != l) return where(c, "parent is not the line holding it");
       if (l->inTree_ && !c->inTree_ && !c->isSubDocRoot()) return where(c, "not in the uid map");
       auto [len, cnt] = l->childrenBefore(i);
@@ -190,7 +191,8 @@ std::string VxeLine::indexCheck() const {
       sumCnt += c->cnt_;
     }
     if (l->desc() && l->desc()->parent_ != l) return where(l->desc(), "parent is not the line it describes");
-    if (l->desc() && l->inTree_ && !l->desc()->inTree_) return where(l->desc(), "description line not in the uid map");
+    if (l->desc() && l->inTree_ && !l->desc()->inTree_)
+      return where(l->desc(), "description line not in the uid map");
     if (sumLen != l->kids_.len() || sumCnt != l->kids_.cnt()) return where(l, "children sums");
     if (std::string e = l->kids_.check(); !e.empty()) return where(l, e);
     if (l->ownLen_ != cnodeLength(l->content_)) return where(l, "content length");

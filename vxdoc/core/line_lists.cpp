@@ -141,8 +141,11 @@ std::string VxeSubDoc::listsCheck() {
     return d + "]";
   };
   std::string error;
-  if (std::string d = differs(toc, tocLines); !d.empty()) error = "headings: " + d;
-  else if (std::string d = differs(comments, commentLines); !d.empty()) error = "comment lines: " + d;
-  else if (std::string d = differs(tags, clsLines); !d.empty()) error = "tagged lines: " + d;
+  if (std::string d = differs(toc, tocLines); !d.empty())
+    error = "headings: " + d;
+  else if (std::string d = differs(comments, commentLines); !d.empty())
+    error = "comment lines: " + d;
+  else if (std::string d = differs(tags, clsLines); !d.empty())
+    error = "tagged lines: " + d;
   return error;
 }

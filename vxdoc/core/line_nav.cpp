@@ -145,7 +145,8 @@ bool VxeLine::isLastLine() const {
 int VxeLine::trailingCnt() const {
   int n = 0;
   if (const Json *it = attr_.find("cls"); it && it->is_array()) n += int(it->size());
-  if (const Json *it = attr_.find("f"); it && !it->is_null() && !(it->is_number_integer() && it->get<qint64>() == -1))
+  if (const Json *it = attr_.find("f");
+      it && !it->is_null() && !(it->is_number_integer() && it->get<qint64>() == -1))
     ++n;
   auto isQna = [](const VxeLine *l) {
     const Json *it = l->attr_.find("qna");

@@ -7,8 +7,8 @@
 #include "cobase/clock.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxdoc/stored/json_depth.h"
 
 VxeSubDoc::VxeSubDoc(qint64 id, VxeDoc *doc) : doc(doc), id(id) {
   static const Json kRoot = Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""]})");
@@ -152,8 +152,10 @@ std::string VxeSubDoc::uidMapCheck() const {
   VxeLine::subtreeEach(root, [&](VxeLine *l) {
     if (!error.empty() || l->subDoc != this) return true;
     ++mine;
-    if (!l->inTree()) error = "line[" + std::to_string(l->uid) + "] hangs in the tree but is not in the uid map";
-    else if (!lineByUid(l->uid)) error = "line[" + std::to_string(l->uid) + "] is not found by its uid";
+    if (!l->inTree())
+      error = "line[" + std::to_string(l->uid) + "] hangs in the tree but is not in the uid map";
+    else if (!lineByUid(l->uid))
+      error = "line[" + std::to_string(l->uid) + "] is not found by its uid";
     return true;
   });
   if (error.empty() && uidMap_.size() + uidDups_ != mine)
@@ -176,9 +178,7 @@ void VxeSubDoc::commentLineAdd(VxeLine *line) {
     commentLines.push_back(line);
 }
 
-namespace {
-
-}  // namespace
+namespace {}  // namespace
 
 // With none of the three keys every value is its default and the line stays out; this is asked
 // of every line a tree walk meets, and most lines set none of them.

@@ -42,7 +42,7 @@ class VxeSubDoc {
   std::vector<VxeLine *> commentLines;  // lines that carry comments, each once
   std::vector<VxeLine *> clsLines;      // lines with a non-empty tag list
   std::vector<VxeLine *> tocLines;
-  std::vector<VxeLine *> postits;  // lines shown with a sticky note (where on screen: the editor's)
+  std::vector<VxeLine *> postits;           // lines shown with a sticky note (where on screen: the editor's)
   BlockPrepareBatch *blockBatch = nullptr;  // the open batch of block preparations, block_prepare.h
 
   /// A fresh line uid of this sub-document.
@@ -141,6 +141,6 @@ class VxeSubDoc {
   VxeLine *endLineEnsure(bool byRecord);
   UidTable uidMap_;
   std::unordered_map<qint64, VxeLine *> kept_;
-  int uidDups_ = 0;             // lines in the tree whose uid another line holds
+  int uidDups_ = 0;                // lines in the tree whose uid another line holds
   mutable bool uidStale_ = false;  // a line holding a repeated uid left: count again
 };

@@ -84,9 +84,13 @@ void VxeSubDoc::commentLinesRefresh() {
   });
 }
 
-void VxeSubDoc::postitAdd(VxeLine *line) { postits.push_back(line); }
+void VxeSubDoc::postitAdd(VxeLine *line) {
+  postits.push_back(line);
+}
 
-void VxeLine::postitAdd() { subDoc->postitAdd(this); }
+void VxeLine::postitAdd() {
+  subDoc->postitAdd(this);
+}
 
 void VxeSubDoc::tocRebuild() {
   listsRebuild();

@@ -2,11 +2,11 @@
 
 #include <stdexcept>
 
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/stored/line_map.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/stored/line_map.h"
 
 ScriptItem::ScriptItem(VxeDoc *doc, std::optional<QString> uid, QString name)
     : uid(uid ? *uid : uidGen(15)), name(std::move(name)), doc(doc) {}
@@ -29,7 +29,8 @@ ScriptItem ScriptItem::fromJson(VxeDoc *doc, const Json &map) {
     if (!u->is_string()) throw std::runtime_error("script: \"uid\" is not text");
     uid = QString::fromStdString(u->get<std::string>());
   }
-  ScriptItem s(doc, uid, QString::fromStdString(need(map, "name", &Json::is_string, "text").get<std::string>()));
+  ScriptItem s(doc, uid,
+               QString::fromStdString(need(map, "name", &Json::is_string, "text").get<std::string>()));
   if (auto r = map.find("rev"); r != map.end() && !r->is_null()) {
     if (!r->is_number_integer()) throw std::runtime_error("script: \"rev\" is not an integer");
     s.rev = r->get<qint64>();
@@ -86,9 +87,13 @@ void scriptRecord(VxeDoc &doc, ScriptAction act, const ScriptItem &script) {
 
 }  // namespace
 
-void VxeDoc::opScriptAdd(const ScriptItem &script) { scriptRecord(*this, ScriptAction::add, script); }
+void VxeDoc::opScriptAdd(const ScriptItem &script) {
+  scriptRecord(*this, ScriptAction::add, script);
+}
 
-void VxeDoc::opScriptModify(const ScriptItem &script) { scriptRecord(*this, ScriptAction::modify, script); }
+void VxeDoc::opScriptModify(const ScriptItem &script) {
+  scriptRecord(*this, ScriptAction::modify, script);
+}
 
 void VxeLine::opScriptRun() {
   CharOp op = CharOp::scriptRun(subDoc->id, uid);

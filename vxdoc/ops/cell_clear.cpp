@@ -1,8 +1,8 @@
 #include "vxdoc/ops/cell_clear.h"
 
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 void opCellClear(VxeLine *cell, OptInt caret, qint64 undoUid) {

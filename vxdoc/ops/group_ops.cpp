@@ -4,17 +4,19 @@
 // a new paragraph takes, the indent of a new group): a peer and the replay twin see them, and
 // undo takes them back with the rest of the step.
 #include "vxdoc/blocks/block_cells.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
-#include "vxdoc/ops/group_indent.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/group_type.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/ops/group_indent.h"
 
 namespace {
 
-qint64 stepOf(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line->doc()->genUndoUid(); }
+qint64 stepOf(VxeLine *line, OptInt undoUid) {
+  return undoUid ? *undoUid : line->doc()->genUndoUid();
+}
 
 bool isFirstAnswer(const VxeLine *line) {
   return line->parent() && line->parent()->attrGetBool(LineAttr::qna) && line->parentIndex() == 0;
@@ -27,11 +29,17 @@ void levelChanged(VxeLine *line) {
 
 }  // namespace
 
-void VxeLine::opSetPara(bool on, OptInt undoUid) { opAttrSet(LineAttr::p, on ? 1 : 0, undoUid); }
+void VxeLine::opSetPara(bool on, OptInt undoUid) {
+  opAttrSet(LineAttr::p, on ? 1 : 0, undoUid);
+}
 
-void VxeLine::opDocSet(bool on, OptInt undoUid) { opAttrSet(LineAttr::doc, on ? "num" : "", undoUid); }
+void VxeLine::opDocSet(bool on, OptInt undoUid) {
+  opAttrSet(LineAttr::doc, on ? "num" : "", undoUid);
+}
 
-void VxeLine::opGroupTypeSet(const GroupType &type, OptInt undoUid) { opAttrSet(LineAttr::t, type.key, undoUid); }
+void VxeLine::opGroupTypeSet(const GroupType &type, OptInt undoUid) {
+  opAttrSet(LineAttr::t, type.key, undoUid);
+}
 
 bool VxeLine::opGroupLevelDown(OptInt undoUid, bool undoing) {
   IndentStart start = indentStart(this, undoUid, undoing, [](const VxeLine *line, const VxeLine *prev) {
@@ -50,7 +58,8 @@ bool VxeLine::opGroupMake(OptInt undoUid, bool undoing) {
   opSetPara(true, step);
   VxeLine *parent = parent_;
   parent->opGiveChildren(this, step, parentIndex() + 1);
-  if (!parent->docGet() && parent->parent()) opChangeParent(parent->parent(), step, parent->parentIndex() + 1);
+  if (!parent->docGet() && parent->parent())
+    opChangeParent(parent->parent(), step, parent->parentIndex() + 1);
   // "i" is no attribute an attribute record names, so the whole map goes as one record.
   if (Json a = attr(); !a.contains(LineAttr::i.key) || a[LineAttr::i.key] != levelIndent()) {
     a[LineAttr::i.key] = levelIndent();
@@ -134,7 +143,9 @@ VxeLine *VxeLine::descSeparate(int offset, OptInt caret) {
   return n;
 }
 
-void VxeLine::opTocToggle(OptInt undoUid) { opTocSet(!tocGet(), undoUid); }
+void VxeLine::opTocToggle(OptInt undoUid) {
+  opTocSet(!tocGet(), undoUid);
+}
 
 void VxeLine::opTocSet(bool on, OptInt undoUid) {
   qint64 step = stepOf(this, undoUid);
@@ -147,7 +158,8 @@ void VxeLine::opTocSet(bool on, OptInt undoUid) {
       VxeLine *from = first->isPara() ? first : first->siblingNextGroup();
       if (from) {
         int k = from->parentIndex();
-        for (int at = parentIndex() + 1; childrenCount() > k; ++at) children()[k]->opChangeParent(parent_, step, at);
+        for (int at = parentIndex() + 1; childrenCount() > k; ++at)
+          children()[k]->opChangeParent(parent_, step, at);
       }
     }
   }

@@ -25,8 +25,8 @@ LineItemFile fileItem(bool isFileKey, std::string id, qint64 w, qint64 h) {
 
 }  // namespace
 
-void VxeLine::contentInsertFile(OptInt caret, int position, const std::string &fileId, qint64 width, qint64 height,
-                                OptInt undoUid) {
+void VxeLine::contentInsertFile(OptInt caret, int position, const std::string &fileId, qint64 width,
+                                qint64 height, OptInt undoUid) {
   itemInsert(this, caret, position, fileItem(false, fileId, width, height).toJson(), undoUid);
 }
 
@@ -48,13 +48,13 @@ void VxeLine::contentInsertDoc(OptInt caret, int position, const QString &name, 
   itemInsert(this, caret, position, d.toJson(), {});
 }
 
-void VxeLine::contentInsertLink(OptInt caret, int position, const QString &name, const QString &url, bool preview,
-                                OptInt undoUid) {
+void VxeLine::contentInsertLink(OptInt caret, int position, const QString &name, const QString &url,
+                                bool preview, OptInt undoUid) {
   itemInsert(this, caret, position, LineItemLink{name, url, preview}.toJson(), undoUid);
 }
 
-void VxeLine::contentInsertIcon(OptInt caret, int position, const std::string &iconId, const std::string &colour,
-                                OptInt undoUid) {
+void VxeLine::contentInsertIcon(OptInt caret, int position, const std::string &iconId,
+                                const std::string &colour, OptInt undoUid) {
   itemInsert(this, caret, position, LineItemIcon{iconId, colour}.toJson(), undoUid);
 }
 
@@ -62,8 +62,8 @@ void VxeLine::contentInsertCheckBox(OptInt caret, int position) {
   itemInsert(this, caret, position, LineItemCheckBox{}.toJson(), {});
 }
 
-LineItemAlarm VxeLine::contentInsertAlarm(OptInt caret, int position, const QString &name, const QDateTime &at,
-                                          AlarmMode mode, WeekInt week) {
+LineItemAlarm VxeLine::contentInsertAlarm(OptInt caret, int position, const QString &name,
+                                          const QDateTime &at, AlarmMode mode, WeekInt week) {
   LineItemAlarm a;
   a.id = qint64(QRandomGenerator::global()->generate());
   a.name = name;

@@ -4,12 +4,12 @@
 #include <algorithm>
 
 #include "vxdoc/blocks/block_cells.h"
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
 
 namespace {
 
@@ -17,7 +17,9 @@ CharOpResult run(VxeLine *line, CharOp op, OptInt caret, OptInt undoUid) {
   return line->doc()->charOpDo(OpFrom::local(), op, caret, undoUid);
 }
 
-qint64 stepOf(VxeLine *line, OptInt undoUid) { return undoUid ? *undoUid : line->doc()->genUndoUid(); }
+qint64 stepOf(VxeLine *line, OptInt undoUid) {
+  return undoUid ? *undoUid : line->doc()->genUndoUid();
+}
 
 }  // namespace
 
@@ -26,7 +28,9 @@ qint64 VxeLine::charIdAt(int offset) const {
   return ids_[offset];
 }
 
-qint64 VxeLine::firstCharId() const { return ids_.empty() ? -1 : ids_.front(); }
+qint64 VxeLine::firstCharId() const {
+  return ids_.empty() ? -1 : ids_.front();
+}
 
 CharOpResult VxeLine::opDel(int offset, int count, OptInt caret, OptInt undoUid) {
   return run(this, CharOp::del(subDoc->id, uid, charIdAt(offset + count), count), caret, undoUid);
@@ -52,8 +56,8 @@ void VxeLine::opAttrSetFull(Json attrMap, OptInt caret, OptInt undoUid) {
 
 VxeLine *VxeLine::opAddLine(bool addPara, OptInt caret, OptInt undoUid, LineType lineType,
                             std::optional<Json> node, int pos) {
-  return run(this, CharOp::addLine(subDoc->id, OptInt(), -1, uid, pos, addPara, std::move(node), lineType), caret,
-             undoUid)
+  return run(this, CharOp::addLine(subDoc->id, OptInt(), -1, uid, pos, addPara, std::move(node), lineType),
+             caret, undoUid)
       .addedLine;
 }
 

@@ -6,9 +6,9 @@
 #include <limits>
 #include <stdexcept>
 
-#include "vxdoc/stored/json_deep.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/txt_style.h"
+#include "vxdoc/stored/json_deep.h"
 
 namespace {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "cobase/json.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/opt_int.h"
+#include "vxdoc/records/char_op.h"
 
 class VxeLine;
 

@@ -15,7 +15,9 @@ Json valueOf(const VxeLine *line, const LineAttr &a) {
   return a.defaultValue.value_or(Json());
 }
 
-void copyAttr(VxeLine *line, const LineAttr &to, const LineAttr &from) { line->attrSetValue(to, valueOf(line, from)); }
+void copyAttr(VxeLine *line, const LineAttr &to, const LineAttr &from) {
+  line->attrSetValue(to, valueOf(line, from));
+}
 
 // A new structure line (a row "r" or a cell "c") at the start of `parent`'s children, holding
 // `lines` in their order.
@@ -111,8 +113,10 @@ void gridToTable(VxeLine *g) {
   if (g->attrGetBool(LineAttr::fillH)) {
     for (VxeLine *cell : g->first()->children()) {
       qint64 flex = cell->attrGetInt(LineAttr::cellFlex);
-      if (flex != 0) cell->attrSetInt(LineAttr::cellW, -flex);
-      else cell->attrErase(std::string(LineAttr::cellW.key));
+      if (flex != 0)
+        cell->attrSetInt(LineAttr::cellW, -flex);
+      else
+        cell->attrErase(std::string(LineAttr::cellW.key));
     }
   }
   grid2Prepare(g);
@@ -135,26 +139,25 @@ void paperToGrid(VxeLine *p) {
   f->attrSetValue(LineAttr::cellH, valueOf(p, LineAttr::cellH));
   f->setTextCounted(true);
   f->contentReplace(Content{CNode(QString())});
-  f->lineVisit(
-      [](VxeLine *l) {
-        QString ty = l->attrGetStr(LineAttr::paperTy);
-        if (ty == QStringLiteral("c")) {
-          l->attrSetStr(LineAttr::gridTy, ty);
-          l->attrSetStr(LineAttr::paperTy, QString());
-        } else if (ty == QStringLiteral("h") || ty == QStringLiteral("v")) {
-          l->attrSetStr(LineAttr::gridTy, ty);
-          l->attrSetStr(LineAttr::paperTy, QString());
-          const LineAttr &size = ty == QStringLiteral("h") ? LineAttr::cellH : LineAttr::cellW;
-          for (int i = 0; i < std::min(2, l->childrenCount()); ++i) {
-            VxeLine *part = l->children()[size_t(i)];
-            qint64 fixed = part->attrGetInt(LineAttr::paperSize);
-            part->attrSetInt(size, fixed != 0 ? fixed : part->attrGetInt(LineAttr::paperFlex));
-            part->attrSetInt(LineAttr::paperSize, 0);
-            part->attrSetInt(LineAttr::paperFlex, 0);
-          }
-        }
-        return true;
-      });
+  f->lineVisit([](VxeLine *l) {
+    QString ty = l->attrGetStr(LineAttr::paperTy);
+    if (ty == QStringLiteral("c")) {
+      l->attrSetStr(LineAttr::gridTy, ty);
+      l->attrSetStr(LineAttr::paperTy, QString());
+    } else if (ty == QStringLiteral("h") || ty == QStringLiteral("v")) {
+      l->attrSetStr(LineAttr::gridTy, ty);
+      l->attrSetStr(LineAttr::paperTy, QString());
+      const LineAttr &size = ty == QStringLiteral("h") ? LineAttr::cellH : LineAttr::cellW;
+      for (int i = 0; i < std::min(2, l->childrenCount()); ++i) {
+        VxeLine *part = l->children()[size_t(i)];
+        qint64 fixed = part->attrGetInt(LineAttr::paperSize);
+        part->attrSetInt(size, fixed != 0 ? fixed : part->attrGetInt(LineAttr::paperFlex));
+        part->attrSetInt(LineAttr::paperSize, 0);
+        part->attrSetInt(LineAttr::paperFlex, 0);
+      }
+    }
+    return true;
+  });
   grid2Prepare(f);
 }
 
@@ -164,6 +167,8 @@ void migrateBlock(VxeLine *block) {
   legacyToGrid(block);
   std::optional<BlockType> kind = block->attrGetBlock();
   if (!kind) return;
-  if (*kind == BlockType::paper) paperToGrid(block);
-  else if (*kind == BlockType::grid) gridToTable(block);
+  if (*kind == BlockType::paper)
+    paperToGrid(block);
+  else if (*kind == BlockType::grid)
+    gridToTable(block);
 }

@@ -3,8 +3,8 @@
 
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/stored/read_error.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/read_error.h"
 
 void VxeLine::snapshotRestore(const Json &map) {
   auto attached = [this](bool enter) {
@@ -66,4 +66,3 @@ void VxeLine::snapshotRestore(const Json &map) {
   doc()->listsTouch(this, true);
   subDoc->changeMark();
 }
-

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "vxdoc/core/doc.h"
-#include "vxdoc/stored/json_deep.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/json_deep.h"
 
 namespace {
 
@@ -247,13 +247,27 @@ class TextOut {
     static const char kHex[] = "0123456789abcdef";
     *o++ = '\\';
     switch (c) {
-      case '"': *o++ = '"'; return o;
-      case '\\': *o++ = '\\'; return o;
-      case '\b': *o++ = 'b'; return o;
-      case '\f': *o++ = 'f'; return o;
-      case '\n': *o++ = 'n'; return o;
-      case '\r': *o++ = 'r'; return o;
-      case '\t': *o++ = 't'; return o;
+      case '"':
+        *o++ = '"';
+        return o;
+      case '\\':
+        *o++ = '\\';
+        return o;
+      case '\b':
+        *o++ = 'b';
+        return o;
+      case '\f':
+        *o++ = 'f';
+        return o;
+      case '\n':
+        *o++ = 'n';
+        return o;
+      case '\r':
+        *o++ = 'r';
+        return o;
+      case '\t':
+        *o++ = 't';
+        return o;
       default:
         *o++ = 'u';
         *o++ = '0';
@@ -294,7 +308,8 @@ class TextOut {
     // Lanes where x is below k (all lanes are below 0x80 by now).
     auto below = [](uint64_t x, uint64_t k) { return (x - kLanes * k) & ~x & kHigh; };
     if (below(w, 0x20) | below(w ^ (kLanes * '"'), 1) | below(w ^ (kLanes * '\\'), 1)) return false;
-    uint32_t bytes = uint32_t((w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
+    uint32_t bytes =
+        uint32_t((w & 0xFF) | ((w >> 8) & 0xFF00) | ((w >> 16) & 0xFF0000) | ((w >> 24) & 0xFF000000));
     std::memcpy(o, &bytes, sizeof bytes);
     return true;
   }
@@ -325,7 +340,8 @@ class TextOut {
         continue;
       }
       if (c >= 0xD800 && c <= 0xDFFF) {
-        if (c >= 0xDC00 || i + 1 >= n || p[i + 1] < 0xDC00 || p[i + 1] > 0xDFFF) return string(s.toStdString());
+        if (c >= 0xDC00 || i + 1 >= n || p[i + 1] < 0xDC00 || p[i + 1] > 0xDFFF)
+          return string(s.toStdString());
         c = 0x10000 + ((c - 0xD800) << 10) + (p[++i] - 0xDC00);
         *o++ = char(0xF0 | (c >> 18));
         *o++ = char(0x80 | ((c >> 12) & 0x3F));

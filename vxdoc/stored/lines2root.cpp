@@ -87,8 +87,10 @@ Json lines2root(Json lines) {
   if (!root["a"].is_object()) root["a"] = Json::object();
   if (!root["c"].is_array()) root["c"] = Json::array();
   if (root["u"].is_null()) {
-    if (items.size() == 1) root["u"] = 1;
-    else root.erase("u");
+    if (items.size() == 1)
+      root["u"] = 1;
+    else
+      root.erase("u");
   }
   root["a"]["p"] = 1;
   root["a"].erase("i");

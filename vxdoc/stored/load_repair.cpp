@@ -12,22 +12,22 @@
 #include <vector>
 
 #include "cobase/cl.h"
-#include "vxdoc/stored/block_migrate.h"
 #include "vxdoc/blocks/block_prepare.h"
 #include "vxdoc/blocks/block_setup.h"
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid1.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
-#include "vxdoc/items/line_items.h"
-#include "vxdoc/stored/read_error.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/items/line_items.h"
+#include "vxdoc/stored/block_migrate.h"
+#include "vxdoc/stored/read_error.h"
 
 namespace {
 
 // Older attribute keys and the keys that replaced them.
 using Renames = std::initializer_list<std::pair<const char *, const char *>>;
-const Renames kPaperKeys = {{"gridSz", "paperSize"},  {"gridTy", "paperTy"},   {"gridPadT", "cellPadT"},
+const Renames kPaperKeys = {{"gridSz", "paperSize"},  {"gridTy", "paperTy"},    {"gridPadT", "cellPadT"},
                             {"gridPadB", "cellPadB"}, {"gridPadL", "cellPadL"}, {"gridPadR", "cellPadR"}};
 const Renames kGridKeys = {{"gridSep", "gridSepV"},
                            {"gridBdTy", "blockBdTy"},
@@ -66,7 +66,9 @@ void renameBelow(VxeLine *line, const Renames &keys) {
 
 // Expression markers were once called "formula". Every line of every load is looked at: the
 // element's own code of its "ty" answers without reading the map.
-bool isFormula(const CNode &n) { return n.tyIs("formula"); }
+bool isFormula(const CNode &n) {
+  return n.tyIs("formula");
+}
 
 void formulaRename(VxeLine *line) {
   const Content &c = line->content();
@@ -115,8 +117,10 @@ void imageCellsConvert(VxeSubDoc &sd, VxeLine *line) {
     Json a = w->attr();
     a.erase("img");
     auto put = [&](const char *key, qint64 v) {
-      if (v != 0) a[key] = v;
-      else a.erase(key);
+      if (v != 0)
+        a[key] = v;
+      else
+        a.erase(key);
     };
     put("origW", file.ow);
     put("origH", file.oh);
@@ -138,7 +142,8 @@ const ClLogger &repairLog() {
 void dropMalformedTags(VxeLine *l) {
   const Json *cls = l->attrFind(LineAttr::cls.key);
   if (!cls || cls->is_array() || cls->is_null()) return;
-  repairLog().w(QStringLiteral("load: line %1 had a tag list (\"cls\") that is not a list; dropped").arg(l->uid));
+  repairLog().w(
+      QStringLiteral("load: line %1 had a tag list (\"cls\") that is not a list; dropped").arg(l->uid));
   l->attrErase(std::string(LineAttr::cls.key));
 }
 

@@ -33,7 +33,9 @@ void expectSame(const AttrMap &m, const Json &plain, const std::vector<std::stri
     const Json *v = m.find(k);
     auto it = plain.find(k);
     ASSERT_EQ(v != nullptr, it != plain.end()) << k;
-    if (v) { EXPECT_TRUE(sameKinds(*v, *it)) << k << ": " << v->dump(); }
+    if (v) {
+      EXPECT_TRUE(sameKinds(*v, *it)) << k << ": " << v->dump();
+    }
   }
   Json walked = Json::object();
   m.forEach([&](std::string_view k, const Json &v) { walked[std::string(k)] = v; });
@@ -45,9 +47,10 @@ TEST(AttrMap, FollowsAnNlohmannMapUnderRandomEdits) {
   // Named keys are held inside the object, "zz" is not; the values mix the shared constants
   // (integer and unsigned 1) with look-alikes that must keep their own kind.
   const std::vector<std::string> keys{"p", "m", "t", "i", "f", "toc", "zz"};
-  const std::vector<Json> values{Json(1),  Json(1u),         Json(0),     Json(7u),    Json(-1),
-                                 Json(1.0), Json(true),      Json("num"), Json(1779000000u),
-                                 Json::array({1, 2}),        Json{{"a", 1}}};
+  const std::vector<Json> values{
+      Json(1),       Json(1u),   Json(0),     Json(7u),          Json(-1),
+      Json(1.0),     Json(true), Json("num"), Json(1779000000u), Json::array({1, 2}),
+      Json{{"a", 1}}};
   for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u, 7u, 8u}) {
     SCOPED_TRACE(seed);
     std::mt19937 rng(seed);

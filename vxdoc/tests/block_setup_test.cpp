@@ -8,7 +8,9 @@
 
 namespace {
 
-std::unique_ptr<VxeDoc> lineDoc(GridMaker &m, const char *text = "x") { return docOf(m.root({m.line(text)})); }
+std::unique_ptr<VxeDoc> lineDoc(GridMaker &m, const char *text = "x") {
+  return docOf(m.root({m.line(text)}));
+}
 
 // The attributes of `line` named in `expected` have those values.
 void expectAttrs(const VxeLine *line, const Json &expected) {
@@ -19,9 +21,9 @@ void expectAttrs(const VxeLine *line, const Json &expected) {
   }
 }
 
-const Json kFrame = {{"blockBdTy", 1},   {"blockFillTy", 1}, {"blockBdTyDark", 1}, {"blockFillTyDark", 1},
-                     {"blockBdRadius", 5}, {"cellH", 10},    {"cellPadT", 10},     {"cellPadB", 10},
-                     {"cellPadL", 10},   {"cellPadR", 10},   {"pshow", false}};
+const Json kFrame = {{"blockBdTy", 1},     {"blockFillTy", 1}, {"blockBdTyDark", 1}, {"blockFillTyDark", 1},
+                     {"blockBdRadius", 5}, {"cellH", 10},      {"cellPadT", 10},     {"cellPadB", 10},
+                     {"cellPadL", 10},     {"cellPadR", 10},   {"pshow", false}};
 
 TEST(BlockSetup, BoxAndCodeBoxWrapTheLine) {
   struct Case {
@@ -32,7 +34,10 @@ TEST(BlockSetup, BoxAndCodeBoxWrapTheLine) {
   } cases[] = {
       {"box", [](VxeLine *x) { return boxSet(x, 1); }, true, {{"cellW", 300}}},
       {"code box", [](VxeLine *x) { return codeBoxSet(x, 1); }, false, {{"cellW", 700}, {"code", "_auto"}}},
-      {"code box in a language", [](VxeLine *x) { return codeBoxSet(x, 1, "cpp"); }, false, {{"code", "cpp"}}},
+      {"code box in a language",
+       [](VxeLine *x) { return codeBoxSet(x, 1, "cpp"); },
+       false,
+       {{"code", "cpp"}}},
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.name);

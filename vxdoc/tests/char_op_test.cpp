@@ -1,9 +1,9 @@
 // Edit records: factories and the exchange form.
 #include <gtest/gtest.h>
 
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/txt_style.h"
+#include "vxdoc/records/char_op.h"
 
 namespace {
 
@@ -93,11 +93,12 @@ TEST(CharOpJson, EveryKindWritesItsFieldsAndReadsBack) {
 TEST(CharOpJson, TheLogTextEscapesAsTheJsonWriterAndHoldsNoText) {
   CharOp foreign = CharOp::fromJson(Json{{"type", "a\"b\\c\nd\te\x01 \xc3\xa9"}, {"sid", 0}});
   EXPECT_EQ(foreign.toString().toStdString(), foreign.toJson().dump());
-  CharOp op = CharOp::add(
-      0, 2, -1,
-      Content{CNode(QString::fromUtf8("secret a\"b\\c\nd\te\x01 \xc3\xa9")), CNode(Json{{"ty", "fb"}, {"v", "b"}})},
-      std::nullopt, true);
-  EXPECT_EQ(op.toString().toStdString(), R"({"type":"add","sid":0,"lid":2,"cid":-1,"insert":{"positions":19},"pre":true})");
+  CharOp op = CharOp::add(0, 2, -1,
+                          Content{CNode(QString::fromUtf8("secret a\"b\\c\nd\te\x01 \xc3\xa9")),
+                                  CNode(Json{{"ty", "fb"}, {"v", "b"}})},
+                          std::nullopt, true);
+  EXPECT_EQ(op.toString().toStdString(),
+            R"({"type":"add","sid":0,"lid":2,"cid":-1,"insert":{"positions":19},"pre":true})");
 }
 
 TEST(CharOpJson, KeysFollowTheFixedOrderWhateverTheSettingOrder) {

@@ -96,11 +96,27 @@ TEST(Content, ElementCopyMoveAndAssignAcrossKinds) {
       {"literal", [] { return CNode(QStringLiteral("static text")); }, CNode::Kind::text, 11},
       {"run", [] { return CNode(QString("a run long enough to live on the heap")); }, CNode::Kind::text, 37},
       {"marker", [] { return CNode(Json::parse(B)); }, CNode::Kind::style, 0},
-      {"no ty", [] { return CNode(Json{{"x", 1}}); }, CNode::Kind::style, 0},
+      {"no ty",
+       [] {
+         return CNode(Json{{"x", 1}});
+       },
+       CNode::Kind::style, 0},
       {"item", [] { return CNode(Json::parse(kImg)); }, CNode::Kind::item, 1},
-      {"attachment", [] { return CNode(Json{{"ty", "at"}, {"id", "k"}}); }, CNode::Kind::attach, 1},
-      {"link", [] { return CNode(Json{{"ty", "lk"}, {"v", "u"}}); }, CNode::Kind::link, 0},
-      {"underline", [] { return CNode(Json{{"ty", "ul"}}); }, CNode::Kind::underline, 0},
+      {"attachment",
+       [] {
+         return CNode(Json{{"ty", "at"}, {"id", "k"}});
+       },
+       CNode::Kind::attach, 1},
+      {"link",
+       [] {
+         return CNode(Json{{"ty", "lk"}, {"v", "u"}});
+       },
+       CNode::Kind::link, 0},
+      {"underline",
+       [] {
+         return CNode(Json{{"ty", "ul"}});
+       },
+       CNode::Kind::underline, 0},
   };
   auto check = [](const CNode &n, const Made &m, const std::string &what) {
     SCOPED_TRACE(what);
@@ -264,7 +280,8 @@ TEST(Content, Arrange) {
        list({R"({"ty": "fc", "v": "abcdef"})", R"("a")", R"({"ty": "fc", "v": "abcdeg"})", R"("bc")"})},
       {list({R"({"ty": "long kind A", "v": "1"})", R"("a")", R"({"ty": "long kind B", "v": "1"})", R"("b")",
              R"({"ty": "long kind A", "v": "1"})", R"("c")"}),
-       list({R"({"ty": "long kind A", "v": "1"})", R"("a")", R"({"ty": "long kind B", "v": "1"})", R"("bc")"})},
+       list({R"({"ty": "long kind A", "v": "1"})", R"("a")", R"({"ty": "long kind B", "v": "1"})",
+             R"("bc")"})},
       {list({R"({"ty": "long kind A", "v": "1"})", R"({"ty": "long kind A", "v": "2"})", R"("x")"}),
        list({R"({"ty": "long kind A", "v": "2"})", R"("x")"})},
   };
@@ -279,9 +296,22 @@ TEST(Content, Arrange) {
 // length of the strings (around the 6 and 7 bytes kept in place, equal prefixes, bytes above
 // 127, a NUL), the comparisons say what comparing the strings says.
 TEST(Content, MarkerKindAndValueComparisons) {
-  const std::string strings[] = {"",         "b",        "fb",       "fc",        "abcdef",    "abcdeg",
-                                 "abcdefg",  "abcdefh",  "abcdefgh", "#ff0000",   "#ff0001",   "expression",
-                                 "expressioN", "\u00e9t\u00e9", std::string("a\0b", 3), std::string("a\0c", 3)};
+  const std::string strings[] = {"",
+                                 "b",
+                                 "fb",
+                                 "fc",
+                                 "abcdef",
+                                 "abcdeg",
+                                 "abcdefg",
+                                 "abcdefh",
+                                 "abcdefgh",
+                                 "#ff0000",
+                                 "#ff0001",
+                                 "expression",
+                                 "expressioN",
+                                 "\u00e9t\u00e9",
+                                 std::string("a\0b", 3),
+                                 std::string("a\0c", 3)};
   std::vector<CNode> maps;
   for (const std::string &s : strings) maps.emplace_back(Json{{"ty", s}, {"v", s}});
   const CNode run(QString("fb"));

@@ -120,8 +120,8 @@ TEST(DocTree, LoadedTreeShape) {
   VxeLine *a = doc.root()->children()[0];
   EXPECT_NE(dynamic_cast<NoteLine *>(doc.root()), nullptr);
   EXPECT_NE(dynamic_cast<NoteSubDoc *>(doc.rootSubDoc()), nullptr);
-  for (VxeLine *l : {a, a->side().cmts->front(), a->side().widgets->front(), a->side().widgets->front()->children()[0],
-                     doc.root()->children()[1]->desc()})
+  for (VxeLine *l : {a, a->side().cmts->front(), a->side().widgets->front(),
+                     a->side().widgets->front()->children()[0], doc.root()->children()[1]->desc()})
     EXPECT_NE(dynamic_cast<NoteLine *>(l), nullptr) << l->uid;
   EXPECT_EQ(a->side().widgets->front()->parent(), a);
   EXPECT_TRUE(a->side().widgets->front()->isFloating);

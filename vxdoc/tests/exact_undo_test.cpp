@@ -7,9 +7,9 @@
 
 #include "cobase/clock.h"
 #include "vxdoc/blocks/block_setup.h"
+#include "vxdoc/core/txt_style.h"
 #include "vxdoc/stored/json_depth.h"
 #include "vxdoc/tests/op_test_util.h"
-#include "vxdoc/core/txt_style.h"
 
 namespace {
 

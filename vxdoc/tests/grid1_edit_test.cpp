@@ -1,9 +1,9 @@
 // Editing version-1 grids: each case is one undo step that a peer replays.
 #include <gtest/gtest.h>
 
-#include "vxdoc/ops/cell_clear.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid1_edit.h"
+#include "vxdoc/ops/cell_clear.h"
 #include "vxdoc/tests/grid1_test_util.h"
 #include "vxdoc/tests/step_check.h"
 
@@ -11,8 +11,12 @@ namespace {
 
 using Texts = std::vector<std::vector<std::string>>;
 
-VxeLine *cell1(VxeLine *b, int r, int c) { return b->children()[r]->children()[c]; }
-qint64 w(const VxeLine *l) { return l->attrGetInt(LineAttr::cellW); }
+VxeLine *cell1(VxeLine *b, int r, int c) {
+  return b->children()[r]->children()[c];
+}
+qint64 w(const VxeLine *l) {
+  return l->attrGetInt(LineAttr::cellW);
+}
 std::string pos(const VxeLine *cell) {
   return std::to_string(cell->parent()->parentIndex()) + "," + std::to_string(cell->parentIndex());
 }

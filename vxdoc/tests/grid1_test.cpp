@@ -77,8 +77,8 @@ TEST(Grid1Prepare, RowsAndCellsTakeNoPositionsTheCaptionDoes) {
   EXPECT_EQ(doc->toPlainText().count('\n') + 1, 8) << doc->toPlainText().toStdString();
 }
 
-// A legacy table (its kind given after the load): "table" over a "header" row and rows "r"; each cell a list of line texts, or
-// a text of its own ("=x") when it has no lines.
+// A legacy table (its kind given after the load): "table" over a "header" row and rows "r"; each cell a list
+// of line texts, or a text of its own ("=x") when it has no lines.
 Json legacyTable(GridMaker &m, const std::vector<std::vector<std::string>> &rows, bool caption) {
   Json rs = Json::array();
   for (size_t r = 0; r < rows.size(); ++r) {

@@ -54,7 +54,9 @@ inline std::vector<std::vector<std::string>> gridTexts(const VxeLine *block) {
 
 /// Gives a loaded line a block kind of older notes directly: loading such a line would convert
 /// it, and the tests look at the older form itself.
-inline void legacyKindSet(VxeLine *line, const char *kind) { line->attrSetValue(LineAttr::blk, kind); }
+inline void legacyKindSet(VxeLine *line, const char *kind) {
+  line->attrSetValue(LineAttr::blk, kind);
+}
 
 /// A peer of a document that holds legacy block kinds. The self-check twin cannot stand in for
 /// it, since it loads those kinds converted (hold a `ReplayDiffCatcher` for its differences,

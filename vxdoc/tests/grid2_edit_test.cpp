@@ -8,7 +8,9 @@
 
 namespace {
 
-qint64 w(const VxeLine *l) { return l->attrGetInt(LineAttr::cellW); }
+qint64 w(const VxeLine *l) {
+  return l->attrGetInt(LineAttr::cellW);
+}
 
 // A block line that is a cell of the given width holding one line "x".
 std::unique_ptr<VxeDoc> blockCellOf(int width) {
@@ -25,7 +27,8 @@ TEST(Grid2Edit, NewTableWrapsTheLine) {
   VxeLine *b = nullptr;
   expectOneStep(*doc, [&] { b = grid2NewTable(x, 3); });
   ASSERT_EQ(doc->root()->children()[1], b);
-  for (const char *k : {"gridSepH", "gridSepLastH", "gridSepV", "gridEvenRow"}) EXPECT_EQ(b->attr()[k], true) << k;
+  for (const char *k : {"gridSepH", "gridSepLastH", "gridSepV", "gridEvenRow"})
+    EXPECT_EQ(b->attr()[k], true) << k;
   EXPECT_EQ(b->attr()["blk"], "grid2");
   EXPECT_EQ(b->attr()["gridTy"], "t");
   EXPECT_EQ(w(b), 300);
@@ -139,7 +142,9 @@ TEST(Grid2Edit, UnwrapMovesTheCellsLinesOut) {
 
 TEST(Grid2Edit, UnwrapCountsTheLinesOfHiddenCellsAgain) {
   GridMaker m;
-  auto doc = docOf(m.root({m.blockTable(2, 1, [](int r, int) { return r == 0 ? Json{{"mergeV", 2}} : Json::object(); })}));
+  auto doc = docOf(m.root({m.blockTable(2, 1, [](int r, int) {
+    return r == 0 ? Json{{"mergeV", 2}} : Json::object();
+  })}));
   VxeLine *hiddenLine = cellAt(block(*doc), 1, 0)->first();
   ASSERT_FALSE(hiddenLine->textCounted());
   expectOneStep(*doc, [&] { grid2Set(block(*doc), {}, false); });

@@ -7,17 +7,22 @@
 
 namespace {
 
-qint64 attrOf(VxeLine *l, const LineAttr &a) { return l->attrGetInt(a); }
+qint64 attrOf(VxeLine *l, const LineAttr &a) {
+  return l->attrGetInt(a);
+}
 
 // A block table whose cell (r, c) gets `attr`, and whose header cells have `widths`.
 std::unique_ptr<VxeDoc> tableWith(int rows, int cols, int r, int c, Json attr, std::vector<int> widths = {},
                                   Json tableAttr = Json::object()) {
   GridMaker m;
-  return docOf(m.root({m.blockTable(rows, cols, [&](int i, int j) {
-    Json a = i == r && j == c ? attr : Json::object();
-    if (i == 0 && j < int(widths.size())) a["cellW"] = widths[j];
-    return a;
-  }, std::move(tableAttr))}));
+  return docOf(m.root({m.blockTable(
+      rows, cols,
+      [&](int i, int j) {
+        Json a = i == r && j == c ? attr : Json::object();
+        if (i == 0 && j < int(widths.size())) a["cellW"] = widths[j];
+        return a;
+      },
+      std::move(tableAttr))}));
 }
 
 TEST(Grid2Columns, AddGrowsTheMergesItFallsInto) {
@@ -69,7 +74,7 @@ TEST(Grid2Columns, DeleteShrinksTheTable) {
     qint64 after;
   } cases[] = {
       {{100, 150, 150}, 400, 0, false, 300},
-      {{100, 150, 150}, 400, 0, true, 400},    // a filling table keeps its width
+      {{100, 150, 150}, 400, 0, true, 400},     // a filling table keeps its width
       {{200, -100, -300}, 600, 1, false, 500},  // the column's share of the free space: 400 / 400 x 100
       {{200, 100, -100}, 600, 2, false, 300},   // the last flexible column: the fixed rest
       {{0, 100, 200}, 500, 0, false, 500},      // width 0 and nothing flexible: no division by zero
@@ -130,7 +135,9 @@ TEST(Grid2Rows, AddGrowsTheMergesItFallsInto) {
 
 TEST(Grid2Rows, AddCopiesTheRowsAttributes) {
   GridMaker m;
-  Json t = m.blockTable(1, 2, [](int, int c) { return c == 0 ? Json{{"mergeH", 2}, {"va", "c"}} : Json::object(); });
+  Json t = m.blockTable(1, 2, [](int, int c) {
+    return c == 0 ? Json{{"mergeH", 2}, {"va", "c"}} : Json::object();
+  });
   t["l"][0]["l"][0]["l"][0]["a"] = {{"ha", "r"}};
   auto doc = docOf(m.root({t}));
   VxeLine *tb = block(*doc);
@@ -195,9 +202,15 @@ TEST(Grid2Columns, HiddenToggleRefusals) {
   } cases[] = {
       {nested, [](VxeLine *b) { return cellAt(cellAt(b, 0, 0)->first(), 0, 0)->first(); },
        "Hiding table in cell is not supported."},
-      {m.blockTable(2, 2, [](int r, int c) { return r == 0 && c == 1 ? Json{{"colShow", false}} : Json::object(); }),
+      {m.blockTable(2, 2,
+                    [](int r, int c) {
+                      return r == 0 && c == 1 ? Json{{"colShow", false}} : Json::object();
+                    }),
        [](VxeLine *b) { return cellAt(b, 1, 0)->first(); }, "At least one column must be shown."},
-      {m.blockTable(2, 2, [](int r, int c) { return r == 1 && c == 0 ? Json{{"mergeH", 2}} : Json::object(); }),
+      {m.blockTable(2, 2,
+                    [](int r, int c) {
+                      return r == 1 && c == 0 ? Json{{"mergeH", 2}} : Json::object();
+                    }),
        [](VxeLine *b) { return cellAt(b, 0, 1)->first(); }, "Can't hide the column in the merged cell."},
   };
   for (const Case &k : cases) {

@@ -108,7 +108,8 @@ TEST(Grid2Merged, LookupsOverMerges) {
 
 TEST(Grid2Merged, CellNextAtTheRowsEnd) {
   GridMaker m;
-  auto doc = docOf(m.root({m.blockTable(2, 2, [](int, int c) { return c == 1 ? merge(1, 0) : Json::object(); })}));
+  auto doc =
+      docOf(m.root({m.blockTable(2, 2, [](int, int c) { return c == 1 ? merge(1, 0) : Json::object(); })}));
   VxeLine *t = block(*doc);
   EXPECT_EQ(grid2MergedCellNext(cellAt(t, 0, 1)), cellAt(t, 1, 0)->first());
   EXPECT_EQ(grid2MergedCellNext(cellAt(t, 1, 1)), doc->root()->children()[2]);
@@ -129,7 +130,8 @@ TEST(Grid2Merged, RangeH) {
 
 TEST(Grid2Selection, SelectedCellsLeaveHiddenOnesOut) {
   GridMaker m;
-  auto doc = docOf(m.root({m.blockTable(2, 3, [](int r, int c) { return r == 0 && c == 1 ? merge(2, 0) : Json::object(); })}));
+  auto doc = docOf(m.root(
+      {m.blockTable(2, 3, [](int r, int c) { return r == 0 && c == 1 ? merge(2, 0) : Json::object(); })}));
   VxeLine *t = block(*doc);
   EXPECT_EQ(at(grid2SelectedCells(cellAt(t, 0, 0), cellAt(t, 1, 2))),
             (std::vector<std::string>{"0,0", "0,1", "1,0", "1,1", "1,2"}));
@@ -148,10 +150,9 @@ TEST(Grid2Selection, CorrectGrowsOverMergesOnce) {
     int ar, ac, br, bc;
     std::string first, last;
   } cases[] = {
-      {0, 0, 1, 1, "0,0", "2,2"},  // reaches into the merge: grows to its corner
-      {2, 2, 0, 0, "0,0", "2,2"},  // either order
-      {0, 0, 0, 0, "0,0", "0,0"},
-      {0, 2, 0, 3, "0,2", "1,3"},  // a vertical merge grows the rows
+      {0, 0, 1, 1, "0,0", "2,2"},                              // reaches into the merge: grows to its corner
+      {2, 2, 0, 0, "0,0", "2,2"},                              // either order
+      {0, 0, 0, 0, "0,0", "0,0"}, {0, 2, 0, 3, "0,2", "1,3"},  // a vertical merge grows the rows
       {3, 0, 0, 1, "3,0", "0,1"},  // the lower column lies lower: the rows are empty
   };
   for (const Case &k : cases) {
@@ -167,7 +168,8 @@ TEST(Grid2Selection, CorrectGrowsOverMergesOnce) {
 
 TEST(Grid2Selection, MergePastTheEdgeStopsAtTheLastCell) {
   GridMaker m;
-  auto doc = docOf(m.root({m.blockTable(2, 2, [](int r, int c) { return r == 0 && c == 0 ? merge(9, 9) : Json::object(); })}));
+  auto doc = docOf(m.root(
+      {m.blockTable(2, 2, [](int r, int c) { return r == 0 && c == 0 ? merge(9, 9) : Json::object(); })}));
   VxeLine *t = block(*doc);
   std::optional<SelCells> s = grid2SelCellsCorrect(t, cellAt(t, 0, 0), cellAt(t, 0, 1));
   ASSERT_TRUE(s);
@@ -239,7 +241,8 @@ TEST(Grid2Prepare, VerticalMergesHideTheCellsBelow) {
 
 TEST(Grid2Prepare, UnmergeCountsTheLinesAgainAtOnce) {
   GridMaker m;
-  auto doc = docOf(m.root({m.blockTable(3, 1, [](int r, int) { return r == 0 ? merge(0, 2) : Json::object(); })}));
+  auto doc =
+      docOf(m.root({m.blockTable(3, 1, [](int r, int) { return r == 0 ? merge(0, 2) : Json::object(); })}));
   VxeLine *t = block(*doc);
   VxeLine *c10 = cellAt(t, 1, 0);
   ASSERT_FALSE(c10->first()->textCounted());
@@ -253,7 +256,8 @@ TEST(Grid2Prepare, UnmergeCountsTheLinesAgainAtOnce) {
 
 TEST(Grid2Prepare, LinesAddedInAHiddenCellTakeNoPositions) {
   GridMaker m;
-  auto doc = docOf(m.root({m.blockTable(2, 1, [](int r, int) { return r == 0 ? merge(0, 2) : Json::object(); })}));
+  auto doc =
+      docOf(m.root({m.blockTable(2, 1, [](int r, int) { return r == 0 ? merge(0, 2) : Json::object(); })}));
   VxeLine *hiddenCell = cellAt(block(*doc), 1, 0);
   expectOneStep(*doc, [&] {
     CharOp op = CharOp::addLine(0, {}, -1, hiddenCell->uid, -1, true, std::nullopt);

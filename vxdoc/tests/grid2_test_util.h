@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "vxdoc/core/doc.h"
 #include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
@@ -30,12 +30,14 @@ class GridMaker {
     return line("c", std::move(attr), Json::array({line(text)}));
   }
   /// A table of rows x cols cells named "r.c"; `cellAttr(r, c)` adds attributes to a cell.
-  Json table(int rows, int cols, const std::function<Json(int, int)> &cellAttr = {}, Json attr = Json::object()) {
+  Json table(int rows, int cols, const std::function<Json(int, int)> &cellAttr = {},
+             Json attr = Json::object()) {
     Json rs = Json::array();
     for (int r = 0; r < rows; ++r) {
       Json cs = Json::array();
       for (int c = 0; c < cols; ++c)
-        cs.push_back(cell(std::to_string(r) + "." + std::to_string(c), cellAttr ? cellAttr(r, c) : Json::object()));
+        cs.push_back(
+            cell(std::to_string(r) + "." + std::to_string(c), cellAttr ? cellAttr(r, c) : Json::object()));
       rs.push_back(line("r", {{"gridTy", "r"}}, cs));
     }
     attr["gridTy"] = "t";
@@ -68,7 +70,9 @@ inline std::unique_ptr<VxeDoc> docOf(const Json &root) {
 
 /// The stored form with the attributes in key order: undo may put an attribute back at the end
 /// of the map, and the order means nothing.
-inline nlohmann::json canon(VxeDoc &doc) { return nlohmann::json::parse(stored(doc).dump()); }
+inline nlohmann::json canon(VxeDoc &doc) {
+  return nlohmann::json::parse(stored(doc).dump());
+}
 
 /// The counted flag of every line, in visiting order.
 inline std::vector<std::pair<qint64, bool>> countedFlags(const VxeDoc &doc) {
@@ -92,8 +96,10 @@ inline Json coveredChain(GridMaker &m, int depth) {
     for (int r = 0; r < 2; ++r) {
       Json cellAttr{{"gridTy", "c"}, {"doc", "num"}};
       if (r == 0) cellAttr["mergeV"] = 2;
-      Json content = (r == 1) == inCovered ? std::move(inner) : m.line(std::to_string(level) + "." + std::to_string(r));
-      rows.push_back(m.line("r", {{"gridTy", "r"}}, Json::array({m.line("c", cellAttr, Json::array({content}))})));
+      Json content =
+          (r == 1) == inCovered ? std::move(inner) : m.line(std::to_string(level) + "." + std::to_string(r));
+      rows.push_back(
+          m.line("r", {{"gridTy", "r"}}, Json::array({m.line("c", cellAttr, Json::array({content}))})));
     }
     inner = m.line("", {{"gridTy", "t"}, {"blk", "grid2"}, {"cellW", 300}}, rows);
   }
@@ -164,5 +170,9 @@ inline void expectOneStep(VxeDoc &doc, const std::function<void()> &step) {
 }
 
 /// The block line of a root made by GridMaker::root with one block (the line after "before").
-inline VxeLine *block(VxeDoc &doc) { return doc.root()->children()[1]; }
-inline VxeLine *cellAt(VxeLine *table, int r, int c) { return grid2TableCellAt(table, r, c); }
+inline VxeLine *block(VxeDoc &doc) {
+  return doc.root()->children()[1];
+}
+inline VxeLine *cellAt(VxeLine *table, int r, int c) {
+  return grid2TableCellAt(table, r, c);
+}

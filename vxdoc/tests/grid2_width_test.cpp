@@ -11,12 +11,15 @@ namespace {
 // A one-row block table whose header cells have these widths (0: no "cellW").
 std::unique_ptr<VxeDoc> tableOf(std::vector<int> widths, Json attr = Json::object(), Json mergeOfFirst = 0) {
   GridMaker m;
-  Json t = m.blockTable(2, int(widths.size()), [&](int r, int c) {
-    Json a = Json::object();
-    if (r == 0 && widths[c]) a["cellW"] = widths[c];
-    if (r == 1 && c == 0 && mergeOfFirst != 0) a["mergeH"] = mergeOfFirst;
-    return a;
-  }, std::move(attr));
+  Json t = m.blockTable(
+      2, int(widths.size()),
+      [&](int r, int c) {
+        Json a = Json::object();
+        if (r == 0 && widths[c]) a["cellW"] = widths[c];
+        if (r == 1 && c == 0 && mergeOfFirst != 0) a["mergeH"] = mergeOfFirst;
+        return a;
+      },
+      std::move(attr));
   return docOf(m.root({t}));
 }
 
@@ -32,11 +35,10 @@ TEST(Grid2Width, CellWidthFromTheHeaderColumns) {
     int span;
     int width;
   } cases[] = {
-      {{10, 300}, 2, 320},   // 10 counts as 20
-      {{-5, -40}, 2, -60},   // -5 counts as -20
-      {{120, 80}, 1, 120},
-      {{120, 80}, 9, 200},   // a span past the last column counts the columns there are
-      {{0, 0}, 2, -40},      // no width is flexible
+      {{10, 300}, 2, 320},                       // 10 counts as 20
+      {{-5, -40}, 2, -60},                       // -5 counts as -20
+      {{120, 80}, 1, 120}, {{120, 80}, 9, 200},  // a span past the last column counts the columns there are
+      {{0, 0}, 2, -40},                          // no width is flexible
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.width);
@@ -137,9 +139,9 @@ TEST(Grid2Width, ToggleableOnlyWhileAFlexibleColumnRemains) {
     int column;
     bool toggleable;
   } cases[] = {
-      {true, 1, false},   // the only flexible column of a filling table
-      {false, 1, true},   // a block-line table without "fillH" may lose it
-      {true, 0, true},    // a fixed column may always become flexible
+      {true, 1, false},  // the only flexible column of a filling table
+      {false, 1, true},  // a block-line table without "fillH" may lose it
+      {true, 0, true},   // a fixed column may always become flexible
   };
   for (const Case &k : cases) {
     SCOPED_TRACE(k.column);

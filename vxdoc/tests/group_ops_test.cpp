@@ -138,7 +138,8 @@ TEST(GroupOps, EnterCarriesFoldBlockAndCheckBoxAsRecords) {
 }
 
 TEST(GroupOps, ANewParagraphAfterACheckBoxGetsOne) {
-  auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1, "lc": 1}, "c": ["todo"]}]})");
+  auto doc = docFrom(
+      R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1, "lc": 1}, "c": ["todo"]}]})");
   StepCheck step(*doc);
   VxeLine *n = L(*doc, 2)->doSeparateLine(4, 4);
   EXPECT_EQ(n->attrGetInt(LineAttr::lc), 0);
@@ -181,7 +182,8 @@ TEST(GroupOps, HeadingInADocumentGroupGathersAndReleases) {
 }
 
 TEST(GroupOps, TocCheckWritesZeroAsOne) {
-  auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1, "toc": 0}, "c": ["h"]}]})");
+  auto doc =
+      docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1, "toc": 0}, "c": ["h"]}]})");
   EXPECT_TRUE(doc->rootSubDoc()->tocCheck(L(*doc, 2)));
   EXPECT_EQ(L(*doc, 2)->attrGetInt(LineAttr::toc), 1);
 }
@@ -227,7 +229,8 @@ TEST(GroupOps, DescSeparateMovesTheRestBelowTheTable) {
     const char *name;
     int offset;
     const char *kept, *moved;
-  } cases[] = {{"in the middle", 3, "abc", "def"}, {"at the end", 6, "abcdef", ""}, {"at the start", 0, "", "abcdef"}};
+  } cases[] = {
+      {"in the middle", 3, "abc", "def"}, {"at the end", 6, "abcdef", ""}, {"at the start", 0, "", "abcdef"}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
@@ -274,7 +277,9 @@ TEST(GroupMoves, TogglingTheParentsKinds) {
     size_t entries = doc->undoList.size();
     kid->docTypeToggleParent(c.type);
     EXPECT_EQ(head->docType(), c.after);
-    if (c.after == GroupType::general) { EXPECT_EQ(head->attr()["doc"], "doc"); }
+    if (c.after == GroupType::general) {
+      EXPECT_EQ(head->attr()["doc"], "doc");
+    }
     EXPECT_EQ(doc->undoList.size(), entries) << "no undo entry";
   }
 }

@@ -11,8 +11,8 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_arena.h"
-#include "vxdoc/stored/read_error.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/read_error.h"
 
 namespace {
 
@@ -53,7 +53,8 @@ TEST(LineArena, FreesEachLineOnceAndReusesOnlyFreedSlots) {
 
     // New lines take freed slots of their own class only, never a slot still in use.
     std::vector<CountedLine *> again;
-    for (int i = 100; i < 130; ++i) again.push_back(i % 2 ? arena.make<WideLine>(i) : arena.make<CountedLine>(i));
+    for (int i = 100; i < 130; ++i)
+      again.push_back(i % 2 ? arena.make<WideLine>(i) : arena.make<CountedLine>(i));
     for (int i = 1; i < 40; i += 2)
       for (CountedLine *n : again) ASSERT_NE(static_cast<VxeLine *>(n), made[size_t(i)]) << i;
     int reused = 0;
@@ -105,7 +106,8 @@ struct CountingDoc : VxeDoc {
 TEST(LineArena, ADocumentFreesItsLinesOnce) {
   {
     CountingDoc doc;
-    const char *note = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "c": ["a"]}, {"u": 3, "c": ["b"]}]})";
+    const char *note =
+        R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "c": ["a"]}, {"u": 3, "c": ["b"]}]})";
     doc.initRoot(Json::parse(note));
     int afterOne = live;
     EXPECT_EQ(size_t(afterOne), doc.lineArenaSize());

@@ -3,8 +3,8 @@
 
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/stored/read_error.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/read_error.h"
 
 namespace {
 
@@ -160,7 +160,8 @@ TEST(LineJson, AttachedLinesAndStates) {
 TEST(LineJson, RestoreReplacesTheRareMembersAndKeepsExpressions) {
   VxeDoc doc;
   VxeLine *line = read(doc, R"({"u": 2, "c": ["q"], "qna": {"status": "o"}, "zz": 1, "widgets": []})");
-  line->sideEdit().expressionSaves = std::make_unique<std::vector<ExpressionSave>>(1, ExpressionSave{1, 2, 3});
+  line->sideEdit().expressionSaves =
+      std::make_unique<std::vector<ExpressionSave>>(1, ExpressionSave{1, 2, 3});
   EXPECT_THROW(line->snapshotRestore(Json::parse(R"({"u": 2, "c": 5})")), std::runtime_error);
   ASSERT_TRUE(line->side().qna);
   EXPECT_EQ(line->side().extraKeys, Json::parse(R"({"zz": 1})"));

@@ -22,7 +22,8 @@ Json generatedNote(Rng &rng, int lines) {
   int made = 0;
   std::function<Json(int)> line = [&](int depth) {
     Json c = Json::array({"word " + std::to_string(made)});
-    if (rng.below(3) == 0) c.push_back({{"ty", "fb"}, {"v", "b"}}), c.push_back("bold"), c.push_back({{"ty", "fb"}, {"v", ""}});
+    if (rng.below(3) == 0)
+      c.push_back({{"ty", "fb"}, {"v", "b"}}), c.push_back("bold"), c.push_back({{"ty", "fb"}, {"v", ""}});
     if (rng.below(5) == 0) c.push_back({{"ty", "im"}, {"itype", "chk"}, {"vv", 0}});
     Json a = {{"p", rng.below(4) ? 1 : 0}};
     if (rng.below(8) == 0) a["toc"] = 1 + rng.below(3);
@@ -31,7 +32,8 @@ Json generatedNote(Rng &rng, int lines) {
     Json j = {{"u", ++uid}, {"a", a}, {"c", c}};
     if (rng.below(12) == 0) j["cmts"] = Json::array({{{"u", ++uid}, {"c", {"note"}}}});
     if (rng.below(15) == 0)
-      j["widgets"] = Json::array({{{"u", ++uid}, {"a", {{"p", 1}, {"widgetType", "rect"}}}, {"c", Json::array()}}});
+      j["widgets"] =
+          Json::array({{{"u", ++uid}, {"a", {{"p", 1}, {"widgetType", "rect"}}}, {"c", Json::array()}}});
     ++made;
     if (depth < 3 && made < lines && rng.below(3) == 0) {
       Json kids = Json::array();

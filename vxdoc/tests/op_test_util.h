@@ -8,8 +8,8 @@
 
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/records/replay_check.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/replay_check.h"
 
 /// A document loaded from a root map given as text.
 inline std::unique_ptr<VxeDoc> docFrom(const char *rootJson) {

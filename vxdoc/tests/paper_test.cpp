@@ -102,7 +102,8 @@ TEST(BlockLookup, CellTargetAndToolbarByKind) {
   Json box = m.line("", {{"doc", "num"}}, Json::array({m.line("in box")}));
   Json code = m.line("", Json::object(), Json::array({m.line("in code")}));
   Json mind = m.line("", {{"blk", "mindmap"}}, Json::array({m.line("in map")}));
-  Json ms = m.line("", Json::object(), Json::array({m.line("col", {{"doc", "num"}}, Json::array({m.line("in col")}))}));
+  Json ms = m.line("", Json::object(),
+                   Json::array({m.line("col", {{"doc", "num"}}, Json::array({m.line("in col")}))}));
   auto doc = docOf(m.root({grid, grid2, paperBlock(m, {"in paper"}), box, code, mind, ms}));
   const auto &top = doc->root()->children();
   VxeLine *g = top[1], *g2 = top[2], *p = top[3], *bx = top[4], *cd = top[5], *mm = top[6], *mst = top[7];

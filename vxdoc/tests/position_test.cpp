@@ -402,12 +402,14 @@ TEST(Positions, LineNumbersFollowAPlainCountUnderSubtreeMoves) {
 // (more than 8) and loses it (4 or fewer), exercises the short list and both changes of form.
 struct ChildrenCase {
   const char *name;
-  int start;      // children made first
-  int maxRun;     // a run removal takes up to this many neighbours
-  int checkEvery; // rounds between whole-index checks
+  int start;       // children made first
+  int maxRun;      // a run removal takes up to this many neighbours
+  int checkEvery;  // rounds between whole-index checks
 };
 
-void PrintTo(const ChildrenCase &c, std::ostream *os) { *os << c.name; }
+void PrintTo(const ChildrenCase &c, std::ostream *os) {
+  *os << c.name;
+}
 
 class ManyChildren : public ::testing::TestWithParam<ChildrenCase> {};
 
@@ -477,7 +479,8 @@ TEST_P(ManyChildren, FollowAPlainRecomputation) {
         }
         break;
       case 3:  // a run of neighbours goes, as a deleted range takes them
-        for (int at = n > 0 ? chance(n) : 0, k = chance(tc.maxRun); k > 0 && at < root->childrenCount(); --k) {
+        for (int at = n > 0 ? chance(n) : 0, k = chance(tc.maxRun); k > 0 && at < root->childrenCount();
+             --k) {
           root->childrenRemoveAt(at);
           model.erase(model.begin() + at);
         }

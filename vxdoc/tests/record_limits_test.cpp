@@ -37,7 +37,8 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
   const std::string big = std::to_string(kMaxId + 1);
   const Refused cases[] = {
       {"uid beyond the reader's range",
-       R"({"type":"addLine","sid":0,"lid":)" + big + R"(,"cid":-1,"targetLineId":1,"addPos":1,"addPara":true})",
+       R"({"type":"addLine","sid":0,"lid":)" + big +
+           R"(,"cid":-1,"targetLineId":1,"addPos":1,"addPara":true})",
        "out of range"},
       {"uid of a child map beyond the range",
        R"({"type":"addLine","sid":0,"cid":-1,"targetLineId":1,"addPos":1,"node":{"u":40,"c":[],"l":[{"u":)" +
@@ -49,9 +50,11 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
       {"the same character id twice",
        R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":["xy"],"charIds":[90,90],"pre":true})", "repeats"},
       {"a character id the line holds",
-       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":["x"],"charIds":[21],"pre":true})", "in the line already"},
+       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":["x"],"charIds":[21],"pre":true})",
+       "in the line already"},
       {"an id repeated after other runs of ids",
-       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":["wxyz"],"charIds":[90,91,5,91],"pre":true})", "repeats"},
+       R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":["wxyz"],"charIds":[90,91,5,91],"pre":true})",
+       "repeats"},
       {"a run of ids that reaches into the line's",
        R"({"type":"add","sid":0,"lid":3,"cid":-1,"insert":["xyz"],"charIds":[18,19,20],"pre":true})",
        "character id 20 is in the line already"},
@@ -66,18 +69,21 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
            R"(}],"pre":true})",
        "nested too deeply"},
       {"lines nested deeper than the reader reads",
-       R"({"type":"addLine","sid":0,"cid":-1,"targetLineId":1,"addPos":1,"node":)" + deepLines(1000, 100) + "}",
+       R"({"type":"addLine","sid":0,"cid":-1,"targetLineId":1,"addPos":1,"node":)" + deepLines(1000, 100) +
+           "}",
        "nested too deeply"},
       {"tag list that is not a list",
        R"({"type":"attrSet","sid":0,"lid":3,"cid":-1,"attrSet":"cls","attrVal":3})", "\"cls\" is not a list"},
       {"heading level that is not an integer",
-       R"({"type":"attrSet","sid":0,"lid":3,"cid":-1,"attrSet":"toc","attrVal":"x"})", "\"toc\" is not an integer"},
+       R"({"type":"attrSet","sid":0,"lid":3,"cid":-1,"attrSet":"toc","attrVal":"x"})",
+       "\"toc\" is not an integer"},
       {"tag list of the wrong kind in a whole map",
        R"({"type":"attrSetFull","sid":0,"lid":3,"cid":-1,"node":{"cls":"a"}})", "\"cls\" is not a list"},
       {"insert between the halves of a pair",
-       R"({"type":"add","sid":0,"lid":2,"cid":12,"insert":["x"],"charIds":[90],"pre":true})", "surrogate pair"},
-      {"delete of one half of a pair",
-       R"({"type":"del","sid":0,"lid":2,"cid":13,"delCnt":1,"pre":true})", "surrogate pair"},
+       R"({"type":"add","sid":0,"lid":2,"cid":12,"insert":["x"],"charIds":[90],"pre":true})",
+       "surrogate pair"},
+      {"delete of one half of a pair", R"({"type":"del","sid":0,"lid":2,"cid":13,"delCnt":1,"pre":true})",
+       "surrogate pair"},
       {"split between the halves of a pair", R"({"type":"sepLine","sid":0,"cid":12,"targetLineId":2})",
        "surrogate pair"},
       // The heading list reads an alarm-marked line's alarms: one that did not read was applied,
@@ -118,8 +124,8 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
 // note never opened again.
 TEST(RecordLimits, UsedUpIdsRefuseTheEditAndTheNoteStillLoads) {
   std::string max = std::to_string(kMaxId);
-  auto doc = docFrom((R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": )" + max + R"(, "c": ["a"], "ids": [)" +
-                      max + "]}]}")
+  auto doc = docFrom((R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": )" + max +
+                      R"(, "c": ["a"], "ids": [)" + max + "]}]}")
                          .c_str());
   EXPECT_THROW(apply(*doc, CharOp::add(0, kMaxId, -1, Content{CNode("b")}, std::nullopt, true), 1, {}),
                std::runtime_error);

@@ -749,14 +749,15 @@ TEST(StoredText, LongIdListsReadAsTheTreeReaderReadsThem) {
       {"more ids than characters, the highest last", line(idList(5, kChars + 50))},
       {"negative ids, with spaces", line(idList(-kChars, kChars, 1, " , "))},
       {"fewer ids than characters", line(idList(3, kChars - 10))},
-      {"a long list under \"ids\" in an attribute map", line(idList(9, 20), R"(,"ids":)" + idList(1, kChars))},
+      {"a long list under \"ids\" in an attribute map",
+       line(idList(9, 20), R"(,"ids":)" + idList(1, kChars))},
       {"a text holding the key and a long list",
        rootWith(R"({"u":2,"c":["\"ids\":)" + idList(1, kChars) + R"("],"ids":)" + idList(1, 11) + "}," +
                 R"({"u":3,"c":[")" + text + R"("],"ids":)" + idList(100, kChars) + "}")},
       {"a real number among them", line("[1,2,3.5," + idList(4, kChars).substr(1))},
       {"an id out of range among them", line("[1,2,99999999999999999999," + idList(4, kChars).substr(1))},
-      {"a note's own marker elsewhere",
-       rootWith(R"({"u":2,"c":["a"],"ids":["0"]},{"u":3,"c":[")" + text + R"("],"ids":)" + idList(1, kChars) + "}")},
+      {"a note's own marker elsewhere", rootWith(R"({"u":2,"c":["a"],"ids":["0"]},{"u":3,"c":[")" + text +
+                                                 R"("],"ids":)" + idList(1, kChars) + "}")},
   };
   for (const auto &c : cases) {
     const std::string tree = loaded([&](VxeDoc &d) { d.initRoot(Json::parse(c.note)); });
@@ -772,12 +773,19 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
     std::string left;  // "" when nothing is taken out
     std::vector<std::vector<std::pair<qint64, qint64>>> runs;
   } cases[] = {
-      {"two lists", R"({"ids":[1,2,3,9],"l":[{"ids" : [ -2 , -1 ,0 ]}]})", R"({"ids":["0"],"l":[{"ids" : ["1"]}]})",
+      {"two lists",
+       R"({"ids":[1,2,3,9],"l":[{"ids" : [ -2 , -1 ,0 ]}]})",
+       R"({"ids":["0"],"l":[{"ids" : ["1"]}]})",
        {{{1, 3}, {9, 1}}, {{-2, 3}}}},
-      {"a short list stays", R"({"ids":[1],"x":{"ids":[5,6,7,8]}})", R"({"ids":[1],"x":{"ids":["0"]}})", {{{5, 4}}}},
+      {"a short list stays",
+       R"({"ids":[1],"x":{"ids":[5,6,7,8]}})",
+       R"({"ids":[1],"x":{"ids":["0"]}})",
+       {{{5, 4}}}},
       {"inside a text", R"({"c":["\"ids\":[1,2,3,4,5]"],"d":"\\"})", "", {}},
-      {"after a text with escaped quotes", R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":[4,5,6,7]})",
-       R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":["0"]})", {{{4, 4}}}},
+      {"after a text with escaped quotes",
+       R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":[4,5,6,7]})",
+       R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":["0"]})",
+       {{{4, 4}}}},
       {"not a key", R"(["ids",[1,2,3,4,5]])", "", {}},
       {"a real number", R"({"ids":[1,2,3.0,4]})", "", {}},
       {"an exponent", R"({"ids":[1,2,3e2,4]})", "", {}},

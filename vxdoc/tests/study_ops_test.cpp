@@ -1,8 +1,8 @@
 // Study state, comments, post-its, change marks, inline items, scripts and floating objects.
 #include <gtest/gtest.h>
 
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/items/script_item.h"
+#include "vxdoc/records/char_op.h"
 #include "vxdoc/tests/step_check.h"
 
 namespace {
@@ -101,7 +101,8 @@ TEST(InlineItems, InsertOnLineUndoesItemAndPrefixTogether) {
       {"link", [&] { line->contentInsertLink(0, 2, "site", "https://example.org", true); }, "link"},
       {"doc", [&] { line->contentInsertDoc(0, 1, "note", "u.1.5", 7, ""); }, "doc"},
       {"file key", [&] { line->contentInsertFileKey(0, 0, "{}", 1, 1); }, "fileKey"},
-      {"alarm", [&] { line->contentInsertAlarm(0, 0, "wake", QDateTime::currentDateTime(), AlarmMode::week, {3}); },
+      {"alarm",
+       [&] { line->contentInsertAlarm(0, 0, "wake", QDateTime::currentDateTime(), AlarmMode::week, {3}); },
        "alarm"},
   };
   for (const Case &c : cases) {
@@ -125,8 +126,9 @@ std::vector<QString> names(const VxeDoc &doc) {
 
 TEST(Scripts, ModifiedScriptMovesToTheEndAndUndoKeepsIt) {
   RecordingDoc doc;
-  doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["x"]}]})"),
-               false);
+  doc.initRoot(
+      Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["x"]}]})"),
+      false);
   EXPECT_EQ(doc.scriptGet(), Json::parse(R"({"lst": []})"));
   ScriptItem a(&doc, {}, "A"), b(&doc, {}, "B");
   EXPECT_EQ(a.uid.size(), 15);

@@ -28,12 +28,15 @@ struct Merge {
 };
 std::unique_ptr<VxeDoc> tableDoc(int header, Merge merge = {}) {
   GridMaker m;
-  Json t = m.blockTable(4, 2, [&](int r, int c) {
-    Json a = Json::object();
-    if (r == 0) a["cellW"] = 70 + 10 * c;
-    if (r == merge.row && c == merge.col) a["mergeV"] = merge.span;
-    return a;
-  }, header ? Json{{"gridHeader", header}} : Json::object());
+  Json t = m.blockTable(
+      4, 2,
+      [&](int r, int c) {
+        Json a = Json::object();
+        if (r == 0) a["cellW"] = 70 + 10 * c;
+        if (r == merge.row && c == merge.col) a["mergeV"] = merge.span;
+        return a;
+      },
+      header ? Json{{"gridHeader", header}} : Json::object());
   return docOf(m.root({t}));
 }
 
@@ -71,7 +74,10 @@ TEST(TableRowMove, MovesPassTheRowsMergesTie) {
       {"down the first row: the next row takes the widths", {}, 0, false, {"1.0", "0.0", "2.0", "3.0"}},
       {"down past the rows a merge ties", {2, 1, 2}, 1, false, {"0.0", "2.0", "3.0", "1.0"}},
       {"up one row", {}, 2, true, {"0.0", "2.0", "1.0", "3.0"}},
-      {"up past a merge from the first row: the row takes the widths", {0, 1, 2}, 2, true,
+      {"up past a merge from the first row: the row takes the widths",
+       {0, 1, 2},
+       2,
+       true,
        {"2.0", "0.0", "1.0", "3.0"}},
   };
   for (const Case &k : cases) {

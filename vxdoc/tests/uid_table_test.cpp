@@ -6,8 +6,8 @@
 #include <map>
 #include <random>
 
-#include "vxdoc/stored/json_depth.h"
 #include "vxdoc/core/uid_table.h"
+#include "vxdoc/stored/json_depth.h"
 
 namespace {
 

@@ -141,4 +141,6 @@ VxeClipReader &VxeController::clipReaderGet() {
   return *clipReader;
 }
 
-void VxeController::clipReaderDrop() { clipReader.reset(); }
+void VxeController::clipReaderDrop() {
+  clipReader.reset();
+}

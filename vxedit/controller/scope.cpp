@@ -4,15 +4,17 @@
 
 #include "coui/expand_resizer.h"
 #include "render/focus_node.h"
-#include "render/render_box.h"
 #include "render/press_stamp.h"
+#include "render/render_box.h"
 #include "vxedit/controller/controller.h"
 
 QString toString(FocusOwner v) {
   return v == FocusOwner::editor ? QStringLiteral("FocusOwner.editor") : QStringLiteral("FocusOwner.none");
 }
 
-void vxeInit() { expandResizerInit(&PressStamp::lastTaken, &PressStamp::take); }
+void vxeInit() {
+  expandResizerInit(&PressStamp::lastTaken, &PressStamp::take);
+}
 
 void MyValueNotifier::setValue(bool v) {
   if (v == value_) return;
@@ -59,7 +61,9 @@ VxeScope::VxeScope(VxeController *controller, FocusNode *focusNode, FocusNode *f
   init();
 }
 
-void VxeScope::init() { toolbarBuilder = std::make_unique<BasicToolbarBuilder>(*this); }
+void VxeScope::init() {
+  toolbarBuilder = std::make_unique<BasicToolbarBuilder>(*this);
+}
 
 VxeScope::~VxeScope() {
   QObject::disconnect(focusConn_);
@@ -119,7 +123,8 @@ FocusOwner VxeScope::focusOwner() const {
 }
 
 void VxeScope::onFocusChange() {
-  if (controller_ && controller_->operMode == VxeOperMode::single) controller_->notiLineRefresh(controller_->focus().line);
+  if (controller_ && controller_->operMode == VxeOperMode::single)
+    controller_->notiLineRefresh(controller_->focus().line);
   if (editMode_.canSelect) notifier.notify();
 }
 

@@ -7,9 +7,9 @@
 #include "cobase/clock.h"
 #include "coui/notifier.h"
 #include "vxedit/controller/edit_mode.h"
-#include "vxedit/lines/render_context.h"
-#include "vxedit/editor/toolbar_builder.h"
 #include "vxedit/controller/view_api.h"
+#include "vxedit/editor/toolbar_builder.h"
+#include "vxedit/lines/render_context.h"
 
 class FocusNode;
 class InputConnectionController;

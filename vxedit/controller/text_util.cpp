@@ -44,7 +44,9 @@ int hangleCount(const QString &text) {
   int n = 0;
   for (const QChar c : text) {
     const char16_t u = c.unicode();
-    if ((u >= 0x3131 && u <= 0x314E) || (u >= 0x314F && u <= 0x3163) || (u >= 0xAC00 && u <= 0xD7A3) || u == '|') ++n;
+    if ((u >= 0x3131 && u <= 0x314E) || (u >= 0x314F && u <= 0x3163) || (u >= 0xAC00 && u <= 0xD7A3) ||
+        u == '|')
+      ++n;
   }
   return n;
 }

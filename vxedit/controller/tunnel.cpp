@@ -17,9 +17,15 @@ const T &fieldOrThrow(const std::optional<T> &v, const char *name) {
 }
 }  // namespace
 
-QString TunnelFileInfo::name() const { return fieldOrThrow(name_, "name"); }
-bool TunnelFileInfo::isImg() const { return fieldOrThrow(isImg_, "isImg"); }
-QImage TunnelFileInfo::img() const { return fieldOrThrow(img_, "img"); }
+QString TunnelFileInfo::name() const {
+  return fieldOrThrow(name_, "name");
+}
+bool TunnelFileInfo::isImg() const {
+  return fieldOrThrow(isImg_, "isImg");
+}
+QImage TunnelFileInfo::img() const {
+  return fieldOrThrow(img_, "img");
+}
 
 VxeTunnel::~VxeTunnel() = default;
 
@@ -44,39 +50,78 @@ QImage VxeTunnel::placeholderImage() {
   return img;
 }
 
-std::optional<QString> VxeTunnel::docName(const QString &) { return kUnknown; }
-QString VxeTunnel::docPreview(const QString &, std::optional<qint64>) { return {}; }
-std::optional<TunnelPubDocName> VxeTunnel::pubDocNameCache(const QString &, const QString &) { return std::nullopt; }
+std::optional<QString> VxeTunnel::docName(const QString &) {
+  return kUnknown;
+}
+QString VxeTunnel::docPreview(const QString &, std::optional<qint64>) {
+  return {};
+}
+std::optional<TunnelPubDocName> VxeTunnel::pubDocNameCache(const QString &, const QString &) {
+  return std::nullopt;
+}
 
-QCoro::Task<QImage> VxeTunnel::loadImage(QString) { co_return placeholderImage(); }
-QCoro::Task<QImage> VxeTunnel::loadInlineImage(QString) { co_return placeholderImage(); }
-QCoro::Task<QImage> VxeTunnel::loadImageFromKey(FileKey) { co_return placeholderImage(); }
-QCoro::Task<QString> VxeTunnel::fileNameGet(QString) { co_return kUnknown; }
-QCoro::Task<TunnelFileInfo> VxeTunnel::pubLoadFile(QString, QString) { co_return TunnelFileInfo{}; }
+QCoro::Task<QImage> VxeTunnel::loadImage(QString) {
+  co_return placeholderImage();
+}
+QCoro::Task<QImage> VxeTunnel::loadInlineImage(QString) {
+  co_return placeholderImage();
+}
+QCoro::Task<QImage> VxeTunnel::loadImageFromKey(FileKey) {
+  co_return placeholderImage();
+}
+QCoro::Task<QString> VxeTunnel::fileNameGet(QString) {
+  co_return kUnknown;
+}
+QCoro::Task<TunnelFileInfo> VxeTunnel::pubLoadFile(QString, QString) {
+  co_return TunnelFileInfo{};
+}
 QCoro::Task<IntSize> VxeTunnel::imageSizeFileId(QString) {
   throw std::runtime_error("Not implemented");
   co_return IntSize{};
 }
-QCoro::Task<> VxeTunnel::displayImage(VxeViewContext, bool, QString, QImage, QString) { co_return; }
-QCoro::Task<> VxeTunnel::downloadFileAndView(bool, QString) { co_return; }
-QCoro::Task<> VxeTunnel::fileInsertData(VxeController *, QByteArray) { co_return; }
-
-QCoro::Task<> VxeTunnel::openNote(QString, std::optional<qint64>, std::optional<QString>, std::optional<QString>) {
+QCoro::Task<> VxeTunnel::displayImage(VxeViewContext, bool, QString, QImage, QString) {
   co_return;
 }
-QCoro::Task<> VxeTunnel::openPublish(QString) { co_return; }
-QCoro::Task<QString> VxeTunnel::pubDocName(QString, QString) { co_return kUnknown; }
-QCoro::Task<bool> VxeTunnel::popupUrlLink(VxeController *) { co_return false; }
+QCoro::Task<> VxeTunnel::downloadFileAndView(bool, QString) {
+  co_return;
+}
+QCoro::Task<> VxeTunnel::fileInsertData(VxeController *, QByteArray) {
+  co_return;
+}
+
+QCoro::Task<> VxeTunnel::openNote(QString, std::optional<qint64>, std::optional<QString>,
+                                  std::optional<QString>) {
+  co_return;
+}
+QCoro::Task<> VxeTunnel::openPublish(QString) {
+  co_return;
+}
+QCoro::Task<QString> VxeTunnel::pubDocName(QString, QString) {
+  co_return kUnknown;
+}
+QCoro::Task<bool> VxeTunnel::popupUrlLink(VxeController *) {
+  co_return false;
+}
 
 QCoro::Task<std::optional<bool>> VxeTunnel::popupUrlLinkModify(VxeViewContext, VxeLine *, int, int) {
   co_return false;
 }
-QCoro::Task<bool> VxeTunnel::popupDocLinkModify(int, QString, VxeLine *, Json) { co_return false; }
+QCoro::Task<bool> VxeTunnel::popupDocLinkModify(int, QString, VxeLine *, Json) {
+  co_return false;
+}
 QCoro::Task<> VxeTunnel::popupAlarmModify(VxeViewContext, QString, VxeLine *, int, Json, VxeController *) {
   co_return;
 }
-QCoro::Task<> VxeTunnel::imgPopupMenu(VxeViewContext, VxeLine *, Json, int, QPointF) { co_return; }
+QCoro::Task<> VxeTunnel::imgPopupMenu(VxeViewContext, VxeLine *, Json, int, QPointF) {
+  co_return;
+}
 
-QCoro::Task<QString> VxeTunnel::iconFavoriteGet() { co_return QString(); }
-QCoro::Task<> VxeTunnel::iconFavoriteSet(QString) { co_return; }
-QCoro::Task<QString> VxeTunnel::transDo(QString) { co_return kUnknown; }
+QCoro::Task<QString> VxeTunnel::iconFavoriteGet() {
+  co_return QString();
+}
+QCoro::Task<> VxeTunnel::iconFavoriteSet(QString) {
+  co_return;
+}
+QCoro::Task<QString> VxeTunnel::transDo(QString) {
+  co_return kUnknown;
+}

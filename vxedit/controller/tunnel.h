@@ -102,14 +102,15 @@ class VxeTunnel {
   virtual QCoro::Task<TunnelFileInfo> pubLoadFile(QString pubKey, QString fileId);
   /// The default fails with "Not implemented".
   virtual QCoro::Task<IntSize> imageSizeFileId(QString fileId);
-  virtual QCoro::Task<> displayImage(VxeViewContext context, bool isFileKey, QString fileIdOrKey, QImage image,
-                                     QString title);
+  virtual QCoro::Task<> displayImage(VxeViewContext context, bool isFileKey, QString fileIdOrKey,
+                                     QImage image, QString title);
   virtual QCoro::Task<> downloadFileAndView(bool isFileKey, QString fileIdOrKey);
   virtual QCoro::Task<> fileInsertData(VxeController *controller, QByteArray bytes);
 
   // ---- links, notes and publishing
   virtual QCoro::Task<> openNote(QString gsId, std::optional<qint64> lineId = {},
-                                 std::optional<QString> noteGroupStrId = {}, std::optional<QString> searchStr = {});
+                                 std::optional<QString> noteGroupStrId = {},
+                                 std::optional<QString> searchStr = {});
   virtual QCoro::Task<> openPublish(QString pubKey);
   virtual QCoro::Task<QString> pubDocName(QString pubKey, QString gsId);
   virtual QCoro::Task<bool> popupUrlLink(VxeController *controller);

@@ -2,153 +2,297 @@
 
 const char *vxeActionName(VxeAction a) {
   switch (a) {
-    case VxeAction::clipCopy: return "clipCopy";
-    case VxeAction::clipCut: return "clipCut";
-    case VxeAction::clipPaste: return "clipPaste";
-    case VxeAction::lineBegin: return "lineBegin";
-    case VxeAction::lineEnd: return "lineEnd";
-    case VxeAction::undo: return "undo";
-    case VxeAction::redo: return "redo";
-    case VxeAction::left: return "left";
-    case VxeAction::right: return "right";
-    case VxeAction::delLine: return "delLine";
-    case VxeAction::copyGroup: return "copyGroup";
-    case VxeAction::cutGroup: return "cutGroup";
-    case VxeAction::copyLine: return "copyLine";
-    case VxeAction::deleteWord: return "deleteWord";
-    case VxeAction::deletePrevWord: return "deletePrevWord";
-    case VxeAction::selectAll: return "selectAll";
-    case VxeAction::save: return "save";
-    case VxeAction::attrDialog: return "attrDialog";
-    case VxeAction::findDialog: return "findDialog";
-    case VxeAction::toolbar: return "toolbar";
-    case VxeAction::fontBold: return "fontBold";
-    case VxeAction::fontItalic: return "fontItalic";
-    case VxeAction::fontStrike: return "fontStrike";
-    case VxeAction::fontUnderline: return "fontUnderline";
-    case VxeAction::fontGrey: return "fontGrey";
-    case VxeAction::fontBlue: return "fontBlue";
-    case VxeAction::fontRed: return "fontRed";
-    case VxeAction::fontGreen: return "fontGreen";
-    case VxeAction::fontColor: return "fontColor";
-    case VxeAction::fontBackgroundColor: return "fontBackgroundColor";
-    case VxeAction::fontLarge: return "fontLarge";
-    case VxeAction::fontSmall: return "fontSmall";
-    case VxeAction::superScript: return "superScript";
-    case VxeAction::subScript: return "subScript";
-    case VxeAction::code: return "code";
-    case VxeAction::postit: return "postit";
-    case VxeAction::widget: return "widget";
-    case VxeAction::box: return "box";
-    case VxeAction::multiStage: return "multiStage";
-    case VxeAction::table: return "table";
-    case VxeAction::tableConv: return "tableConv";
-    case VxeAction::paperConv: return "paperConv";
-    case VxeAction::mindmap: return "mindmap";
-    case VxeAction::paper: return "paper";
-    case VxeAction::paperDivH: return "paperDivH";
-    case VxeAction::paperDivV: return "paperDivV";
-    case VxeAction::paperDelete: return "paperDelete";
-    case VxeAction::paperUnwrap: return "paperUnwrap";
-    case VxeAction::expression: return "expression";
-    case VxeAction::grid2: return "grid2";
-    case VxeAction::grid: return "grid";
-    case VxeAction::codeBox: return "codeBox";
-    case VxeAction::comment: return "comment";
-    case VxeAction::quote: return "quote";
-    case VxeAction::qna: return "qna";
-    case VxeAction::iconBox: return "iconBox";
-    case VxeAction::hAlignLeft: return "hAlignLeft";
-    case VxeAction::hAlignCenter: return "hAlignCenter";
-    case VxeAction::hAlignRight: return "hAlignRight";
-    case VxeAction::vAlignTop: return "vAlignTop";
-    case VxeAction::vAlignCenter: return "vAlignCenter";
-    case VxeAction::vAlignBottom: return "vAlignBottom";
-    case VxeAction::rowAdd: return "rowAdd";
-    case VxeAction::rowDelete: return "rowDelete";
-    case VxeAction::columnAdd: return "columnAdd";
-    case VxeAction::columnDelete: return "columnDelete";
-    case VxeAction::cellUp: return "cellUp";
-    case VxeAction::cellDown: return "cellDown";
-    case VxeAction::cellLeft: return "cellLeft";
-    case VxeAction::cellRight: return "cellRight";
-    case VxeAction::merge: return "merge";
-    case VxeAction::grid2Table: return "grid2Table";
-    case VxeAction::grid2DivH: return "grid2DivH";
-    case VxeAction::grid2DivV: return "grid2DivV";
-    case VxeAction::grid2RowAdd: return "grid2RowAdd";
-    case VxeAction::grid2RowDelete: return "grid2RowDelete";
-    case VxeAction::grid2ColumnAdd: return "grid2ColumnAdd";
-    case VxeAction::grid2ColumnDelete: return "grid2ColumnDelete";
-    case VxeAction::grid2Merge: return "grid2Merge";
-    case VxeAction::gridUnwrap: return "gridUnwrap";
-    case VxeAction::gridDelete: return "gridDelete";
-    case VxeAction::levelUp: return "levelUp";
-    case VxeAction::levelDown: return "levelDown";
-    case VxeAction::levelUpSibling: return "levelUpSibling";
-    case VxeAction::levelDownSibling: return "levelDownSibling";
-    case VxeAction::groupUp: return "groupUp";
-    case VxeAction::groupDown: return "groupDown";
-    case VxeAction::checkLine: return "checkLine";
-    case VxeAction::checkInline: return "checkInline";
-    case VxeAction::checkChange: return "checkChange";
-    case VxeAction::insertObject: return "insertObject";
-    case VxeAction::insertDoc: return "insertDoc";
-    case VxeAction::link: return "link";
-    case VxeAction::alarm: return "alarm";
-    case VxeAction::script: return "script";
-    case VxeAction::showToc: return "showToc";
-    case VxeAction::foldable: return "foldable";
-    case VxeAction::fold: return "fold";
-    case VxeAction::lineTag: return "lineTag";
-    case VxeAction::group: return "group";
-    case VxeAction::toc: return "toc";
-    case VxeAction::bulletList: return "bulletList";
-    case VxeAction::numberList: return "numberList";
-    case VxeAction::list: return "list";
-    case VxeAction::tree: return "tree";
-    case VxeAction::para: return "para";
-    case VxeAction::doc: return "doc";
-    case VxeAction::separator: return "separator";
-    case VxeAction::fillLineBlue: return "fillLineBlue";
-    case VxeAction::fillLineYellow: return "fillLineYellow";
-    case VxeAction::fillLineRed: return "fillLineRed";
-    case VxeAction::close: return "close";
-    case VxeAction::second: return "second";
-    case VxeAction::setting: return "setting";
-    case VxeAction::toggleToolbar: return "toggleToolbar";
-    case VxeAction::groupMake: return "groupMake";
-    case VxeAction::groupClear: return "groupClear";
-    case VxeAction::separateGroupLine: return "separateGroupLine";
-    case VxeAction::separateNonGroupLine: return "separateNonGroupLine";
-    case VxeAction::tableCopy: return "tableCopy";
-    case VxeAction::tableDelete: return "tableDelete";
-    case VxeAction::tableFixedHeader: return "tableFixedHeader";
-    case VxeAction::boxUnwrap: return "boxUnwrap";
-    case VxeAction::boxDelete: return "boxDelete";
-    case VxeAction::msUnwrap: return "msUnwrap";
-    case VxeAction::msDelete: return "msDelete";
-    case VxeAction::msColAdd: return "msColAdd";
-    case VxeAction::msColDel: return "msColDel";
-    case VxeAction::tts: return "tts";
-    case VxeAction::trans: return "trans";
-    case VxeAction::unlink: return "unlink";
-    case VxeAction::openInBrowser: return "openInBrowser";
-    case VxeAction::heading: return "heading";
-    case VxeAction::headingLevel1: return "headingLevel1";
-    case VxeAction::headingLevel2: return "headingLevel2";
-    case VxeAction::headingLevel3: return "headingLevel3";
-    case VxeAction::horizontalRule: return "horizontalRule";
-    case VxeAction::image: return "image";
-    case VxeAction::cameraImage: return "cameraImage";
-    case VxeAction::galleryImage: return "galleryImage";
-    case VxeAction::hideKeyboard: return "hideKeyboard";
-    case VxeAction::confirm: return "confirm";
+    case VxeAction::clipCopy:
+      return "clipCopy";
+    case VxeAction::clipCut:
+      return "clipCut";
+    case VxeAction::clipPaste:
+      return "clipPaste";
+    case VxeAction::lineBegin:
+      return "lineBegin";
+    case VxeAction::lineEnd:
+      return "lineEnd";
+    case VxeAction::undo:
+      return "undo";
+    case VxeAction::redo:
+      return "redo";
+    case VxeAction::left:
+      return "left";
+    case VxeAction::right:
+      return "right";
+    case VxeAction::delLine:
+      return "delLine";
+    case VxeAction::copyGroup:
+      return "copyGroup";
+    case VxeAction::cutGroup:
+      return "cutGroup";
+    case VxeAction::copyLine:
+      return "copyLine";
+    case VxeAction::deleteWord:
+      return "deleteWord";
+    case VxeAction::deletePrevWord:
+      return "deletePrevWord";
+    case VxeAction::selectAll:
+      return "selectAll";
+    case VxeAction::save:
+      return "save";
+    case VxeAction::attrDialog:
+      return "attrDialog";
+    case VxeAction::findDialog:
+      return "findDialog";
+    case VxeAction::toolbar:
+      return "toolbar";
+    case VxeAction::fontBold:
+      return "fontBold";
+    case VxeAction::fontItalic:
+      return "fontItalic";
+    case VxeAction::fontStrike:
+      return "fontStrike";
+    case VxeAction::fontUnderline:
+      return "fontUnderline";
+    case VxeAction::fontGrey:
+      return "fontGrey";
+    case VxeAction::fontBlue:
+      return "fontBlue";
+    case VxeAction::fontRed:
+      return "fontRed";
+    case VxeAction::fontGreen:
+      return "fontGreen";
+    case VxeAction::fontColor:
+      return "fontColor";
+    case VxeAction::fontBackgroundColor:
+      return "fontBackgroundColor";
+    case VxeAction::fontLarge:
+      return "fontLarge";
+    case VxeAction::fontSmall:
+      return "fontSmall";
+    case VxeAction::superScript:
+      return "superScript";
+    case VxeAction::subScript:
+      return "subScript";
+    case VxeAction::code:
+      return "code";
+    case VxeAction::postit:
+      return "postit";
+    case VxeAction::widget:
+      return "widget";
+    case VxeAction::box:
+      return "box";
+    case VxeAction::multiStage:
+      return "multiStage";
+    case VxeAction::table:
+      return "table";
+    case VxeAction::tableConv:
+      return "tableConv";
+    case VxeAction::paperConv:
+      return "paperConv";
+    case VxeAction::mindmap:
+      return "mindmap";
+    case VxeAction::paper:
+      return "paper";
+    case VxeAction::paperDivH:
+      return "paperDivH";
+    case VxeAction::paperDivV:
+      return "paperDivV";
+    case VxeAction::paperDelete:
+      return "paperDelete";
+    case VxeAction::paperUnwrap:
+      return "paperUnwrap";
+    case VxeAction::expression:
+      return "expression";
+    case VxeAction::grid2:
+      return "grid2";
+    case VxeAction::grid:
+      return "grid";
+    case VxeAction::codeBox:
+      return "codeBox";
+    case VxeAction::comment:
+      return "comment";
+    case VxeAction::quote:
+      return "quote";
+    case VxeAction::qna:
+      return "qna";
+    case VxeAction::iconBox:
+      return "iconBox";
+    case VxeAction::hAlignLeft:
+      return "hAlignLeft";
+    case VxeAction::hAlignCenter:
+      return "hAlignCenter";
+    case VxeAction::hAlignRight:
+      return "hAlignRight";
+    case VxeAction::vAlignTop:
+      return "vAlignTop";
+    case VxeAction::vAlignCenter:
+      return "vAlignCenter";
+    case VxeAction::vAlignBottom:
+      return "vAlignBottom";
+    case VxeAction::rowAdd:
+      return "rowAdd";
+    case VxeAction::rowDelete:
+      return "rowDelete";
+    case VxeAction::columnAdd:
+      return "columnAdd";
+    case VxeAction::columnDelete:
+      return "columnDelete";
+    case VxeAction::cellUp:
+      return "cellUp";
+    case VxeAction::cellDown:
+      return "cellDown";
+    case VxeAction::cellLeft:
+      return "cellLeft";
+    case VxeAction::cellRight:
+      return "cellRight";
+    case VxeAction::merge:
+      return "merge";
+    case VxeAction::grid2Table:
+      return "grid2Table";
+    case VxeAction::grid2DivH:
+      return "grid2DivH";
+    case VxeAction::grid2DivV:
+      return "grid2DivV";
+    case VxeAction::grid2RowAdd:
+      return "grid2RowAdd";
+    case VxeAction::grid2RowDelete:
+      return "grid2RowDelete";
+    case VxeAction::grid2ColumnAdd:
+      return "grid2ColumnAdd";
+    case VxeAction::grid2ColumnDelete:
+      return "grid2ColumnDelete";
+    case VxeAction::grid2Merge:
+      return "grid2Merge";
+    case VxeAction::gridUnwrap:
+      return "gridUnwrap";
+    case VxeAction::gridDelete:
+      return "gridDelete";
+    case VxeAction::levelUp:
+      return "levelUp";
+    case VxeAction::levelDown:
+      return "levelDown";
+    case VxeAction::levelUpSibling:
+      return "levelUpSibling";
+    case VxeAction::levelDownSibling:
+      return "levelDownSibling";
+    case VxeAction::groupUp:
+      return "groupUp";
+    case VxeAction::groupDown:
+      return "groupDown";
+    case VxeAction::checkLine:
+      return "checkLine";
+    case VxeAction::checkInline:
+      return "checkInline";
+    case VxeAction::checkChange:
+      return "checkChange";
+    case VxeAction::insertObject:
+      return "insertObject";
+    case VxeAction::insertDoc:
+      return "insertDoc";
+    case VxeAction::link:
+      return "link";
+    case VxeAction::alarm:
+      return "alarm";
+    case VxeAction::script:
+      return "script";
+    case VxeAction::showToc:
+      return "showToc";
+    case VxeAction::foldable:
+      return "foldable";
+    case VxeAction::fold:
+      return "fold";
+    case VxeAction::lineTag:
+      return "lineTag";
+    case VxeAction::group:
+      return "group";
+    case VxeAction::toc:
+      return "toc";
+    case VxeAction::bulletList:
+      return "bulletList";
+    case VxeAction::numberList:
+      return "numberList";
+    case VxeAction::list:
+      return "list";
+    case VxeAction::tree:
+      return "tree";
+    case VxeAction::para:
+      return "para";
+    case VxeAction::doc:
+      return "doc";
+    case VxeAction::separator:
+      return "separator";
+    case VxeAction::fillLineBlue:
+      return "fillLineBlue";
+    case VxeAction::fillLineYellow:
+      return "fillLineYellow";
+    case VxeAction::fillLineRed:
+      return "fillLineRed";
+    case VxeAction::close:
+      return "close";
+    case VxeAction::second:
+      return "second";
+    case VxeAction::setting:
+      return "setting";
+    case VxeAction::toggleToolbar:
+      return "toggleToolbar";
+    case VxeAction::groupMake:
+      return "groupMake";
+    case VxeAction::groupClear:
+      return "groupClear";
+    case VxeAction::separateGroupLine:
+      return "separateGroupLine";
+    case VxeAction::separateNonGroupLine:
+      return "separateNonGroupLine";
+    case VxeAction::tableCopy:
+      return "tableCopy";
+    case VxeAction::tableDelete:
+      return "tableDelete";
+    case VxeAction::tableFixedHeader:
+      return "tableFixedHeader";
+    case VxeAction::boxUnwrap:
+      return "boxUnwrap";
+    case VxeAction::boxDelete:
+      return "boxDelete";
+    case VxeAction::msUnwrap:
+      return "msUnwrap";
+    case VxeAction::msDelete:
+      return "msDelete";
+    case VxeAction::msColAdd:
+      return "msColAdd";
+    case VxeAction::msColDel:
+      return "msColDel";
+    case VxeAction::tts:
+      return "tts";
+    case VxeAction::trans:
+      return "trans";
+    case VxeAction::unlink:
+      return "unlink";
+    case VxeAction::openInBrowser:
+      return "openInBrowser";
+    case VxeAction::heading:
+      return "heading";
+    case VxeAction::headingLevel1:
+      return "headingLevel1";
+    case VxeAction::headingLevel2:
+      return "headingLevel2";
+    case VxeAction::headingLevel3:
+      return "headingLevel3";
+    case VxeAction::horizontalRule:
+      return "horizontalRule";
+    case VxeAction::image:
+      return "image";
+    case VxeAction::cameraImage:
+      return "cameraImage";
+    case VxeAction::galleryImage:
+      return "galleryImage";
+    case VxeAction::hideKeyboard:
+      return "hideKeyboard";
+    case VxeAction::confirm:
+      return "confirm";
   }
   return "unknown";
 }
 
-QString toString(VxeAction a) { return QStringLiteral("VxeAction.") + QLatin1String(vxeActionName(a)); }
+QString toString(VxeAction a) {
+  return QStringLiteral("VxeAction.") + QLatin1String(vxeActionName(a));
+}
 
 std::optional<VxeAction> vxeActionFromIndex(int index) {
   if (index < 0 || index > int(VxeAction::confirm) || index == 66 || index == 120) return std::nullopt;

@@ -5,7 +5,8 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/tunnel.h"
 
-VxeWidgetState::VxeWidgetState(VxeController *controller, VxeLine *line) : controller_(controller), line_(line) {
+VxeWidgetState::VxeWidgetState(VxeController *controller, VxeLine *line)
+    : controller_(controller), line_(line) {
   controller_->floatingStates.push_back(this);
 }
 

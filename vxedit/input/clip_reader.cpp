@@ -30,7 +30,9 @@ const QStringList &VxeClipReader::formats() {
   return *formats_;
 }
 
-bool VxeClipReader::canProvide(const QString &mimeType) { return formats().contains(mimeType); }
+bool VxeClipReader::canProvide(const QString &mimeType) {
+  return formats().contains(mimeType);
+}
 
 QByteArray VxeClipReader::read(const QString &mimeType) {
   if (!canProvide(mimeType)) return {};
@@ -44,8 +46,8 @@ QByteArray VxeClipReader::read(const QString &mimeType) {
 
 std::optional<QString> VxeClipReader::html() {
   if (!html_) {
-    const QMimeData *data = canProvide(QStringLiteral("text/html")) ? clipboard_->mimeData(QClipboard::Clipboard)
-                                                                     : nullptr;
+    const QMimeData *data =
+        canProvide(QStringLiteral("text/html")) ? clipboard_->mimeData(QClipboard::Clipboard) : nullptr;
     html_ = data ? std::optional<QString>(data->html()) : std::nullopt;
   }
   return *html_;

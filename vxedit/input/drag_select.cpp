@@ -34,7 +34,9 @@ void DragSelect::flush() {
   apply();
 }
 
-bool DragSelect::throttling() const { return timer_->isActive(); }
+bool DragSelect::throttling() const {
+  return timer_->isActive();
+}
 
 std::optional<QPointF> DragSelect::lastPoint() const {
   if (!last_) return std::nullopt;

@@ -6,8 +6,8 @@
 #include <QKeyEvent>
 
 #include "cobase/clock.h"
-#include "vxedit/input/editing_value.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/input/editing_value.h"
 #include "vxedit/input/vx_channel.h"
 
 bool nativeInputActive = false;
@@ -38,8 +38,12 @@ void TextInputConnection::close() {
   if (current_ == this) current_ = nullptr;
 }
 
-TextInputConnection *TextInputConnection::current() { return current_; }
-void TextInputConnection::attach() { current_ = this; }
+TextInputConnection *TextInputConnection::current() {
+  return current_;
+}
+void TextInputConnection::attach() {
+  current_ = this;
+}
 
 // ---- values
 
@@ -65,7 +69,8 @@ bool isShortcutChord(Qt::KeyboardModifiers mods) {
 }
 }  // namespace
 
-InputConnectionController::InputConnectionController(UpdateCallback update, bool useVx, VxeController *controller)
+InputConnectionController::InputConnectionController(UpdateCallback update, bool useVx,
+                                                     VxeController *controller)
     : update_(std::move(update)),
       useVx_(useVx),
       controller_(controller),
@@ -73,9 +78,11 @@ InputConnectionController::InputConnectionController(UpdateCallback update, bool
 
 InputConnectionController::UpdateCallback InputConnectionController::toController(VxeController *controller) {
   return [controller](const DiffResult &d, const TextSelection &sel, bool composing) {
-    controller->replaceText(d.start, int(d.removed.size()), d.inserted,
-                            ReplaceOpt{.composing = composing, .inSelection = sel, .source = ChangeSource::remote});
-    controller->logger.d(QString("replace - %1~%2").arg(controller->selection().base).arg(controller->selection().extent));
+    controller->replaceText(
+        d.start, int(d.removed.size()), d.inserted,
+        ReplaceOpt{.composing = composing, .inSelection = sel, .source = ChangeSource::remote});
+    controller->logger.d(
+        QString("replace - %1~%2").arg(controller->selection().base).arg(controller->selection().extent));
   };
 }
 
@@ -312,24 +319,31 @@ void InputConnectionController::inputMethodEvent(QInputMethodEvent *e) {
   setPreedit(e->preeditString(), remote_ ? remote_->selection.start() : 0);
 }
 
-QVariant InputConnectionController::inputMethodQuery(Qt::InputMethodQuery query, const QRectF &caretRect) const {
+QVariant InputConnectionController::inputMethodQuery(Qt::InputMethodQuery query,
+                                                     const QRectF &caretRect) const {
   const bool on = !useVx_ && hasConnection() && remote_;
   // The surrounding text is the value without its two wrapping line feeds.
   auto line = [&] {
     const QString &t = remote_->text;
     return t.size() >= 2 ? t.mid(1, t.size() - 2) : QString();
   };
-  auto inLine = [&](int valueOffset) {
-    return std::clamp(valueOffset - 1, 0, int(line().size()));
-  };
+  auto inLine = [&](int valueOffset) { return std::clamp(valueOffset - 1, 0, int(line().size())); };
   switch (query) {
-    case Qt::ImEnabled: return on && controller_->editMode().canEdit;
-    case Qt::ImCursorRectangle: return caretRect.toRect();
-    case Qt::ImHints: return int(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
-    case Qt::ImSurroundingText: return on ? line() : QString();
-    case Qt::ImCursorPosition: return on ? inLine(remote_->selection.extent) : 0;
-    case Qt::ImAnchorPosition: return on ? inLine(remote_->selection.base) : 0;
-    case Qt::ImCurrentSelection: return QString();
-    default: return {};
+    case Qt::ImEnabled:
+      return on && controller_->editMode().canEdit;
+    case Qt::ImCursorRectangle:
+      return caretRect.toRect();
+    case Qt::ImHints:
+      return int(Qt::ImhMultiLine | Qt::ImhNoPredictiveText);
+    case Qt::ImSurroundingText:
+      return on ? line() : QString();
+    case Qt::ImCursorPosition:
+      return on ? inLine(remote_->selection.extent) : 0;
+    case Qt::ImAnchorPosition:
+      return on ? inLine(remote_->selection.base) : 0;
+    case Qt::ImCurrentSelection:
+      return QString();
+    default:
+      return {};
   }
 }

@@ -17,7 +17,7 @@ struct VxeLogicalKey {
 };
 
 namespace VxeKeys {
-inline constexpr quint64 kOwnBase = 0x0200'0000;   // beyond every Qt::Key
+inline constexpr quint64 kOwnBase = 0x0200'0000;    // beyond every Qt::Key
 inline constexpr quint64 kKeypadBit = 0x1000'0000;  // set on a keypad key's Qt code
 
 VxeLogicalKey letter(char lowerCase);  // 'a' .. 'z'

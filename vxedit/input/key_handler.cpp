@@ -3,11 +3,11 @@
 #include <stdexcept>
 
 #include "coui/cu.h"
-#include "vxdoc/stored/block_migrate.h"
-#include "vxdoc/ops/cell_clear.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxdoc/ops/cell_clear.h"
+#include "vxdoc/records/char_op.h"
+#include "vxdoc/stored/block_migrate.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
@@ -18,14 +18,19 @@ using namespace VxeKeys;
 // What a Mac keyboard types for Option with R, T and B.
 VxeLogicalKey macOptionLetter(VxeLogicalKey k) {
   switch (k.id) {
-    case 0xAE: return letter('r');
-    case 0x2020: return letter('t');
-    case 0x222B: return letter('b');
+    case 0xAE:
+      return letter('r');
+    case 0x2020:
+      return letter('t');
+    case 0x222B:
+      return letter('b');
   }
   return k;
 }
 
-bool clearsComposing(VxeLogicalKey k) { return isArrow(k) || k == pageUp || k == pageDown || k == home || k == end; }
+bool clearsComposing(VxeLogicalKey k) {
+  return isArrow(k) || k == pageUp || k == pageDown || k == home || k == end;
+}
 
 // Commands a document that may be selected but not edited still runs from its shortcuts.
 bool readOnlyAllowed(VxeAction a) {
@@ -67,7 +72,8 @@ void VxeController::mindmapKey(VxeLogicalKey key) {
     VxeLine *parent = key == enter ? line->parent() : line;
     if (!parent) return;
     const qint64 pos = key == enter ? line->parentIndex() + 1 : parent->childrenCount();
-    CharOp op = CharOp::addLine(parent->subDoc->id, std::nullopt, std::nullopt, parent->uid, pos, true, std::nullopt);
+    CharOp op =
+        CharOp::addLine(parent->subDoc->id, std::nullopt, std::nullopt, parent->uid, pos, true, std::nullopt);
     const CharOpResult r = doc->charOpDo(OpFrom::local(), op, selection_.extent, doc->genUndoUid());
     // The caret move onto the new node resets the editing flag, so it is set after it: the
     // new node is edited at once.
@@ -98,7 +104,8 @@ std::optional<bool> VxeController::toolKeys(VxeLogicalKey key, VxeViewContext co
   keySeq += keyStatus.shift ? name->toUpper() : *name;
   const std::vector<HotKeySet> &rows = toolKeyTable();
   auto continues = [&](const QString &seq) {
-    return std::any_of(rows.begin(), rows.end(), [&](const HotKeySet &r) { return r.toolKey.startsWith(seq); });
+    return std::any_of(rows.begin(), rows.end(),
+                       [&](const HotKeySet &r) { return r.toolKey.startsWith(seq); });
   };
   for (const HotKeySet &row : rows) {
     if (row.toolKey != keySeq) continue;
@@ -183,7 +190,8 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
         Cl::g().printLog("lineJson - " + QString::fromStdString(line->jsonGet().dump()));
         if (VxeLine *root = grids->blockGetRoot(line, true)) {
           Cl::g().printLog("original\n" +
-                           QString::fromStdString(root->jsonGet(JsonGetOpt{.withChildren = true}).dump(2)) + "\n");
+                           QString::fromStdString(root->jsonGet(JsonGetOpt{.withChildren = true}).dump(2)) +
+                           "\n");
           // The developer's migration of the block in place: what stands at its place after it.
           VxeLine *parent = root->parent();
           const int at = root->parentIndex();
@@ -228,8 +236,12 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
   }
 }
 
-bool VxeController::keyBackspace() { return deleteKey(true); }
-bool VxeController::keyDelete() { return deleteKey(false); }
+bool VxeController::keyBackspace() {
+  return deleteKey(true);
+}
+bool VxeController::keyDelete() {
+  return deleteKey(false);
+}
 
 bool VxeController::deleteKey(bool backspace) {
   if (keyStatus.ctrl || keyStatus.alt || keyStatus.shift) return false;

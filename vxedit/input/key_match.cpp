@@ -4,23 +4,45 @@
 
 namespace {
 // Removes the first occurrence of `word`; whether there was one.
-bool takeWord(QStringList &words, const QString &word) { return words.removeOne(word); }
+bool takeWord(QStringList &words, const QString &word) {
+  return words.removeOne(word);
+}
 
 const QHash<quint64, QString> &keyNames() {
   static const QHash<quint64, QString> table = [] {
     using namespace VxeKeys;
     QHash<quint64, QString> t;
     const std::pair<VxeLogicalKey, const char *> named[] = {
-        {arrowUp, "up"},         {arrowDown, "down"},     {arrowLeft, "left"},
-        {arrowRight, "right"},   {home, "home"},          {end, "end"},
-        {pageUp, "pageUp"},      {pageDown, "pageDown"},  {tab, "tab"},
-        {escape, "esc"},         {enter, "enter"},        {insert, "insert"},
-        {del, "delete"},         {backspace, "backspace"}, {minus, "minus"},
-        {underscore, "underscore"}, {slash, "slash"},     {backslash, "backslash"},
-        {bracketLeft, "bracketLeft"}, {bracketRight, "bracketRight"}, {capsLock, "capsLock"},
-        {comma, "comma"},        {semicolon, "semicolon"}, {quote, "quote"},
-        {backquote, "backquote"}, {period, "period"},     {equal, "equal"},
-        {printScreen, "printScreen"}, {scrollLock, "scrollLock"}, {VxeKeys::pause, "pause"},
+        {arrowUp, "up"},
+        {arrowDown, "down"},
+        {arrowLeft, "left"},
+        {arrowRight, "right"},
+        {home, "home"},
+        {end, "end"},
+        {pageUp, "pageUp"},
+        {pageDown, "pageDown"},
+        {tab, "tab"},
+        {escape, "esc"},
+        {enter, "enter"},
+        {insert, "insert"},
+        {del, "delete"},
+        {backspace, "backspace"},
+        {minus, "minus"},
+        {underscore, "underscore"},
+        {slash, "slash"},
+        {backslash, "backslash"},
+        {bracketLeft, "bracketLeft"},
+        {bracketRight, "bracketRight"},
+        {capsLock, "capsLock"},
+        {comma, "comma"},
+        {semicolon, "semicolon"},
+        {quote, "quote"},
+        {backquote, "backquote"},
+        {period, "period"},
+        {equal, "equal"},
+        {printScreen, "printScreen"},
+        {scrollLock, "scrollLock"},
+        {VxeKeys::pause, "pause"},
         {fn, "fn"},
     };
     for (const auto &[k, name] : named) t.insert(k.id, QString::fromLatin1(name));
@@ -97,7 +119,8 @@ void HotKeySet::checkValid() const {
   if (words.size() != 1) throw std::runtime_error(("no shortcut key[" + globalKey + "]").toStdString());
   if (!isKeyName(words.first()))
     throw std::runtime_error(
-        ("unknown the key[" + words.first() + "] in the shortcut definition[" + globalKey + "]").toStdString());
+        ("unknown the key[" + words.first() + "] in the shortcut definition[" + globalKey + "]")
+            .toStdString());
 }
 
 const std::vector<HotKeySet> &g_shortcutKey() {
@@ -185,7 +208,9 @@ std::optional<QString> logicalKey2str(VxeLogicalKey key) {
   return *it;
 }
 
-const QHash<QString, std::vector<const HotKeySet *>> &g_globalMapKey() { return globalMap(); }
+const QHash<QString, std::vector<const HotKeySet *>> &g_globalMapKey() {
+  return globalMap();
+}
 
 const std::vector<const HotKeySet *> *globalRowsOf(VxeLogicalKey key) {
   return globalMapById().value(key.id, nullptr);

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "vxedit/input/key_event.h"
 #include "vxedit/controller/vx_action.h"
+#include "vxedit/input/key_event.h"
 
 /// The modifiers held at the latest key event of one controller.
 struct KeyStatus {

@@ -45,66 +45,157 @@ VxeKeyEvent vxeKeyEventFromVx(const VxRawKeyEvent &e) {
   k.alt = e.mods & VxMods::alt;
   k.meta = e.mods & (VxMods::metaLeft | VxMods::metaRight);
   const int vk = e.vk;
-  if (vk >= 'A' && vk <= 'Z') k.key = letter(char('a' + (vk - 'A')));
-  else if (vk >= '0' && vk <= '9') k.key = digit(vk - '0');
-  else if (vk >= 0x70 && vk <= 0x7B) k.key = function(vk - 0x70 + 1);
-  else if (vk >= 0x60 && vk <= 0x69) k.key = {(Qt::Key_0 + quint64(vk - 0x60)) | kKeypadBit};
+  if (vk >= 'A' && vk <= 'Z')
+    k.key = letter(char('a' + (vk - 'A')));
+  else if (vk >= '0' && vk <= '9')
+    k.key = digit(vk - '0');
+  else if (vk >= 0x70 && vk <= 0x7B)
+    k.key = function(vk - 0x70 + 1);
+  else if (vk >= 0x60 && vk <= 0x69)
+    k.key = {(Qt::Key_0 + quint64(vk - 0x60)) | kKeypadBit};
   else {
     switch (vk) {
-      case 8: k.key = backspace; break;
-      case 9: k.key = tab; break;
-      case 13: k.key = enter; break;
-      case 16: k.key = shift; break;
-      case 17: k.key = control; break;
-      case 18: k.key = alt; break;
-      case 19: k.key = VxeKeys::pause; break;
-      case 20: k.key = capsLock; break;
-      case 27: k.key = escape; break;
-      case 32: k.key = space; break;
-      case 33: k.key = pageUp; break;
-      case 34: k.key = pageDown; break;
-      case 35: k.key = end; break;
-      case 36: k.key = home; break;
-      case 37: k.key = arrowLeft; break;
-      case 38: k.key = arrowUp; break;
-      case 39: k.key = arrowRight; break;
-      case 40: k.key = arrowDown; break;
-      case 44: k.key = printScreen; break;
-      case 45: k.key = insert; break;
-      case 46: k.key = del; break;
-      case 91: k.key = metaLeft; break;
-      case 92: k.key = metaRight; break;
-      case 145: k.key = scrollLock; break;
-      case 160: k.key = shiftLeft; break;
-      case 161: k.key = shiftRight; break;
-      case 162: k.key = controlLeft; break;
-      case 163: k.key = controlRight; break;
-      case 164: k.key = altLeft; break;
-      case 165: k.key = altRight; break;
-      case 0xBA: k.key = semicolon; break;
-      case 0xBB: k.key = equal; break;
-      case 0xBC: k.key = comma; break;
-      case 0xBD: k.key = minus; break;
-      case 0xBE: k.key = period; break;
-      case 0xBF: k.key = slash; break;
-      case 0xC0: k.key = backquote; break;
-      case 0xDB: k.key = bracketLeft; break;
-      case 0xDC: k.key = backslash; break;
-      case 0xDD: k.key = bracketRight; break;
-      case 0xDE: k.key = quote; break;
-      default: k.key = {quint64(e.codePoint)};
+      case 8:
+        k.key = backspace;
+        break;
+      case 9:
+        k.key = tab;
+        break;
+      case 13:
+        k.key = enter;
+        break;
+      case 16:
+        k.key = shift;
+        break;
+      case 17:
+        k.key = control;
+        break;
+      case 18:
+        k.key = alt;
+        break;
+      case 19:
+        k.key = VxeKeys::pause;
+        break;
+      case 20:
+        k.key = capsLock;
+        break;
+      case 27:
+        k.key = escape;
+        break;
+      case 32:
+        k.key = space;
+        break;
+      case 33:
+        k.key = pageUp;
+        break;
+      case 34:
+        k.key = pageDown;
+        break;
+      case 35:
+        k.key = end;
+        break;
+      case 36:
+        k.key = home;
+        break;
+      case 37:
+        k.key = arrowLeft;
+        break;
+      case 38:
+        k.key = arrowUp;
+        break;
+      case 39:
+        k.key = arrowRight;
+        break;
+      case 40:
+        k.key = arrowDown;
+        break;
+      case 44:
+        k.key = printScreen;
+        break;
+      case 45:
+        k.key = insert;
+        break;
+      case 46:
+        k.key = del;
+        break;
+      case 91:
+        k.key = metaLeft;
+        break;
+      case 92:
+        k.key = metaRight;
+        break;
+      case 145:
+        k.key = scrollLock;
+        break;
+      case 160:
+        k.key = shiftLeft;
+        break;
+      case 161:
+        k.key = shiftRight;
+        break;
+      case 162:
+        k.key = controlLeft;
+        break;
+      case 163:
+        k.key = controlRight;
+        break;
+      case 164:
+        k.key = altLeft;
+        break;
+      case 165:
+        k.key = altRight;
+        break;
+      case 0xBA:
+        k.key = semicolon;
+        break;
+      case 0xBB:
+        k.key = equal;
+        break;
+      case 0xBC:
+        k.key = comma;
+        break;
+      case 0xBD:
+        k.key = minus;
+        break;
+      case 0xBE:
+        k.key = period;
+        break;
+      case 0xBF:
+        k.key = slash;
+        break;
+      case 0xC0:
+        k.key = backquote;
+        break;
+      case 0xDB:
+        k.key = bracketLeft;
+        break;
+      case 0xDC:
+        k.key = backslash;
+        break;
+      case 0xDD:
+        k.key = bracketRight;
+        break;
+      case 0xDE:
+        k.key = quote;
+        break;
+      default:
+        k.key = {quint64(e.codePoint)};
     }
   }
   return k;
 }
 
-Vx::Vx(VxTransport *transport) : primaryFocus(qtPrimaryFocus), transport_(transport) { g_vx = this; }
+Vx::Vx(VxTransport *transport) : primaryFocus(qtPrimaryFocus), transport_(transport) {
+  g_vx = this;
+}
 
 Vx::~Vx() {
   if (g_vx == this) g_vx = nullptr;
 }
 
-Vx *Vx::g() { return g_vx; }
+Vx *Vx::g() {
+  return g_vx;
+}
 
 void Vx::init() {
   transport_->setMethodCallHandler(
@@ -115,14 +206,24 @@ QCoro::Task<> Vx::send(QString method, QVariant arguments) {
   co_await transport_->invokeMethod(std::move(method), std::move(arguments));
 }
 
-QCoro::Task<> Vx::winInit(QString name) { return send("winInit", QVariantList{name}); }
-QCoro::Task<> Vx::winActiveInit() { return send("winActiveInit"); }
-QCoro::Task<> Vx::keyEnable(bool on) { return send("keyEnable", QVariantList{on ? 1 : 0}); }
-QCoro::Task<> Vx::winForeground() { return send("winForeground"); }
+QCoro::Task<> Vx::winInit(QString name) {
+  return send("winInit", QVariantList{name});
+}
+QCoro::Task<> Vx::winActiveInit() {
+  return send("winActiveInit");
+}
+QCoro::Task<> Vx::keyEnable(bool on) {
+  return send("keyEnable", QVariantList{on ? 1 : 0});
+}
+QCoro::Task<> Vx::winForeground() {
+  return send("winForeground");
+}
 QCoro::Task<> Vx::setMoveBar(int height, int rightMargin, int leftMargin) {
   return send("setMoveBar", QVariantList{height, rightMargin, leftMargin});
 }
-QCoro::Task<> Vx::appExit() { return send("appExit"); }
+QCoro::Task<> Vx::appExit() {
+  return send("appExit");
+}
 
 QCoro::Task<QString> Vx::getPath() {
   QString method = QStringLiteral("getPath");
@@ -168,7 +269,9 @@ std::shared_ptr<KeyNoti> Vx::keyNotiAdd(FocusNode *node, std::function<void(cons
   return n;
 }
 
-void Vx::keyNotiRemove(const std::shared_ptr<KeyNoti> &noti) { std::erase(listeners_, noti); }
+void Vx::keyNotiRemove(const std::shared_ptr<KeyNoti> &noti) {
+  std::erase(listeners_, noti);
+}
 
 void Vx::onMethodCall(const QString &method, const QVariant &arguments) {
   if (method == "kd" || method == "ku") {
@@ -278,7 +381,10 @@ void Vx::report() {
     v.composing = TextRange{e, caret};
   }
   logger_.d([&] {
-    return QString("noti = %1, comp = %2, ss = %3").arg(text_.size()).arg(composing_.size()).arg(v.text.size());
+    return QString("noti = %1, comp = %2, ss = %3")
+        .arg(text_.size())
+        .arg(composing_.size())
+        .arg(v.text.size());
   });
   // A copy: the callback may replace or clear itself.
   const EditingCallback cb = editingCb_;

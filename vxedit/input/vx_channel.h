@@ -9,12 +9,12 @@
 //
 // The channel itself is behind VxTransport, so the client runs against the plug-in in the
 // shipped program and against a recording fake in tests.
+#include <qcoro/qcorotask.h>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
 #include <functional>
 #include <memory>
-#include <qcoro/qcorotask.h>
 #include <vector>
 
 #include "cobase/cl.h"

@@ -9,14 +9,14 @@
 
 /// Colours of the box (the theme's check colour fills it).
 struct CheckBoxColors {
-  QColor check;                  // the fill of a checked box
-  std::optional<QColor> unsel;   // the border, and the fill of the third state, when given
+  QColor check;                 // the fill of a checked box
+  std::optional<QColor> unsel;  // the border, and the fill of the third state, when given
 };
 
 class VxeCheckBox : public RenderBox {
  public:
   static constexpr qreal kSide = 13;
-  static constexpr QRgb kTriBorder = 0xFF66BB6A;   // green 400
+  static constexpr QRgb kTriBorder = 0xFF66BB6A;    // green 400
   static constexpr QRgb kPlainBorder = 0xFF42A5F5;  // blue 400
   static constexpr QRgb kTriFill = 0xFF2E7D32;      // green 800
 
@@ -41,7 +41,9 @@ class VxeCheckBox : public RenderBox {
 
  protected:
   void performLayout() override { setSize(constraints().constrain({kSide + 2, kSide + 2})); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain({kSide + 2, kSide + 2}); }
+  QSizeF computeDryLayout(const BoxConstraints &c) const override {
+    return c.constrain({kSide + 2, kSide + 2});
+  }
   qreal computeIntrinsic(Intrinsic, qreal) const override { return kSide + 2; }
 
  private:

@@ -16,7 +16,8 @@ struct PackagedFont {
 };
 
 const PackagedFont kPackaged[] = {
-    {IconFamily::material, "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf", false},
+    {IconFamily::material,
+     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf", false},
     {IconFamily::community, "/usr/share/python-qtawesome/fonts/materialdesignicons6-webfont.ttf", true},
 };
 
@@ -78,7 +79,8 @@ void paintIcon(QPainter &p, const IconGlyph &glyph, QPointF topLeft, qreal size,
   // descent down, with the baseline at the ascent.
   const qreal advance = face.font.advancesForGlyphIndexes(QList<quint32>{face.glyphIndex}).value(0).x();
   const qreal height = face.font.ascent() + face.font.descent();
-  const QPointF origin(topLeft.x() + (size - advance) / 2, topLeft.y() + (size - height) / 2 + face.font.ascent());
+  const QPointF origin(topLeft.x() + (size - advance) / 2,
+                       topLeft.y() + (size - height) / 2 + face.font.ascent());
   QGlyphRun run;
   run.setRawFont(face.font);
   run.setGlyphIndexes({face.glyphIndex});

@@ -14,9 +14,12 @@ struct IconRow {
 
 const QString &familyName(Family f) {
   switch (f) {
-    case kCommunity: return IconFamily::community;
-    case kAntDesign: return IconFamily::antDesign;
-    case kMaterial: break;
+    case kCommunity:
+      return IconFamily::community;
+    case kAntDesign:
+      return IconFamily::antDesign;
+    case kMaterial:
+      break;
   }
   return IconFamily::material;
 }
@@ -213,9 +216,12 @@ const IconRow kIcons[] = {
 
 // Material glyphs the editor's own views draw besides the named icons.
 const IconRow kViewGlyphs[] = {
-    {"device_unknown", kMaterial, 0xE339}, {"insert_drive_file", kMaterial, 0xE24D},
-    {"add", kMaterial, 0xE145},            {"remove", kMaterial, 0xE15B},
-    {"hide_image", kMaterial, 0xF022},     {"content_copy", kMaterial, 0xE14D},
+    {"device_unknown", kMaterial, 0xE339},
+    {"insert_drive_file", kMaterial, 0xE24D},
+    {"add", kMaterial, 0xE145},
+    {"remove", kMaterial, 0xE15B},
+    {"hide_image", kMaterial, 0xF022},
+    {"content_copy", kMaterial, 0xE14D},
 };
 
 }  // namespace
@@ -261,7 +267,8 @@ void iconGen(const QString &name, const IconGlyph &glyph) {
 
 void iconInit() {
   IconTable::g().clear();
-  for (const IconRow &row : kIcons) iconGen(QString::fromLatin1(row.name), {familyName(row.family), row.codePoint});
+  for (const IconRow &row : kIcons)
+    iconGen(QString::fromLatin1(row.name), {familyName(row.family), row.codePoint});
 }
 
 std::optional<IconGlyph> materialGlyph(const QString &name) {

@@ -7,14 +7,14 @@
 #include "render/render_host.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
-#include "vxedit/items/click_guard.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/doc_ui.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/items/click_guard.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/item_button.h"
 #include "vxedit/items/resizable.h"
-#include "vxedit/controller/scope.h"
-#include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/doc_ui.h"
 
 bool fileNameIsImg(const QString &name) {
   const QMimeType type = QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension);
@@ -40,7 +40,8 @@ QString refOf(const Json &item, bool isFileKey) {
 /// The state of the item at content index `index` of `line`: the one kept on the line for the
 /// item's character id when it was loaded for the same file, else a new one (which the caller
 /// loads). States of items no longer in the line are dropped.
-std::pair<std::shared_ptr<InlineFileState>, bool> stateFor(VxeLine *line, int index, const std::string &source) {
+std::pair<std::shared_ptr<InlineFileState>, bool> stateFor(VxeLine *line, int index,
+                                                           const std::string &source) {
   auto *ui = dynamic_cast<VxeLineUi *>(line);
   const Content &content = line->content();
   if (!ui || index < 0 || size_t(index) >= content.size())
@@ -161,7 +162,8 @@ InlineFile::InlineFile(const ItemViewContext &ctx, Json item, int itemIndex)
   isFileKey_ = item_.value("itype", std::string()) == "fileKey";
   ref_ = refOf(item_, isFileKey_);
   bool load = false;
-  std::tie(state_, load) = stateFor(ctx_.line, index_, item_.value("itype", std::string()) + '\n' + ref_.toStdString());
+  std::tie(state_, load) =
+      stateFor(ctx_.line, index_, item_.value("itype", std::string()) + '\n' + ref_.toStdString());
   QObject::connect(state_.get(), &InlineFileState::finished, &guard_, [this] { build(); });
   build();
   if (load) loadFile(state_, item_, ctx_.line->doc()->pubKey);
@@ -223,7 +225,8 @@ std::unique_ptr<RenderBox> InlineFile::imageView() {
   // Without a stored size the scale cannot follow the frame: it is shown, not resized.
   const bool readOnly = !scope || !scope->editMode().canEdit || numberOf(item_, "ow", 0) <= 0;
   return std::make_unique<Resizable1Widget>(
-      std::move(gestures), [this](MoveEvent e, int w, int) {
+      std::move(gestures),
+      [this](MoveEvent e, int w, int) {
         if (e == MoveEvent::resizeUpdate) resized(w);
       },
       shown.height(), shown.width(), readOnly, false);

@@ -5,21 +5,21 @@
 #include "cobase/clock.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
+#include "render/render_flex.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/alarm_text.h"
 #include "vxedit/items/check_box.h"
 #include "vxedit/items/click_guard.h"
-#include "vxedit/lines/color.h"
-#include "vxedit/controller/controller.h"
 #include "vxedit/items/doc_link_name.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/inline_file.h"
 #include "vxedit/items/item_button.h"
-#include "render/render_flex.h"
-#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/url_preview.h"
 #include "vxedit/items/web_link.h"
+#include "vxedit/lines/color.h"
 
 namespace {
 
@@ -29,7 +29,8 @@ QString qs(const Json &map, const char *key) {
 }
 
 /// A box of fixed width and/or height around `child`.
-std::unique_ptr<RenderBox> sized(std::optional<qreal> w, std::optional<qreal> h, std::unique_ptr<RenderBox> child) {
+std::unique_ptr<RenderBox> sized(std::optional<qreal> w, std::optional<qreal> h,
+                                 std::unique_ptr<RenderBox> child) {
   return std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(w, h), std::move(child));
 }
 
@@ -77,7 +78,8 @@ void checkWrite(const ItemViewContext &ctx, int index, Json map) {
 
 std::unique_ptr<RenderBox> checkItem(const ItemViewContext &ctx, const Json &item, int index) {
   const LineItemCheckBox cb = LineItemCheckBox::fromJson(item);
-  auto box = std::make_unique<VxeCheckBox>(cb.tri, cb.vv, CheckBoxColors{ctx.theme->checkColor, std::nullopt});
+  auto box =
+      std::make_unique<VxeCheckBox>(cb.tri, cb.vv, CheckBoxColors{ctx.theme->checkColor, std::nullopt});
   box->onChanged = [ctx, index, cb, item](std::optional<bool> value) {
     Json map = item;
     map["vv"] = checkStateOf(cb.tri, value);
@@ -134,14 +136,17 @@ QString docTooltip(const LineItemDoc &doc, const std::optional<QString> &name) {
     } else {
       const QStringList parts = text.split(doc.highlight);
       for (qsizetype i = 0; i < parts.size(); ++i) {
-        if (i > 0) marked += "<span style='color:#f44336;font-weight:700'>" + htmlEscaped(doc.highlight) + "</span>";
+        if (i > 0)
+          marked += "<span style='color:#f44336;font-weight:700'>" + htmlEscaped(doc.highlight) + "</span>";
         marked += htmlEscaped(parts[i]);
       }
     }
-    body = "<span style='font-size:10px'>...... </span>" + marked + "<span style='font-size:10px'> ......</span>";
+    body = "<span style='font-size:10px'>...... </span>" + marked +
+           "<span style='font-size:10px'> ......</span>";
   }
   const QString title = "&lt;" + htmlEscaped(name.value_or(doc.name)) + "&gt;";
-  return QString("<div style='color:%1'><span style='color:#2196f3'>%2</span><br>%3</div>").arg(fg, title, body);
+  return QString("<div style='color:%1'><span style='color:#2196f3'>%2</span><br>%3</div>")
+      .arg(fg, title, body);
 }
 
 QCoro::Task<> docOpen(QString gsId, std::optional<qint64> lineUid) {
@@ -193,8 +198,8 @@ std::unique_ptr<RenderBox> docItem(const ItemViewContext &ctx, const Json &item)
       }
       if (controller) controller->notiLineRefresh(c.line);
     }(*pubKey, gsId, ctx);
-    return preventEditClick(std::make_unique<ItemButton>(
-        docButtonSpec(doc.name.isEmpty() ? ml("Loading...") : doc.name + "ha")));
+    return preventEditClick(
+        std::make_unique<ItemButton>(docButtonSpec(doc.name.isEmpty() ? ml("Loading...") : doc.name + "ha")));
   }
   auto button = std::make_unique<ItemButton>(docButtonSpec(docNameCorrect(doc.name, name)));
   button->onPressed = [gsId, lineUid = doc.lineUid](Qt::KeyboardModifiers) { docOpen(gsId, lineUid); };
@@ -226,7 +231,8 @@ std::unique_ptr<RenderBox> linkItem(const ItemViewContext &ctx, const Json &item
   auto button = std::make_unique<ItemButton>(spec);
   ItemButton *raw = button.get();
   raw->onHoverChanged = [raw] {
-    raw->setBorder(raw->hovered() ? std::optional<QColor>(QColor::fromRgba(ItemColors::linkHover)) : std::nullopt);
+    raw->setBorder(raw->hovered() ? std::optional<QColor>(QColor::fromRgba(ItemColors::linkHover))
+                                  : std::nullopt);
   };
   QPointer<VxeController> controller = ctx.controller;
   const QString url = link.url;
@@ -280,13 +286,14 @@ std::unique_ptr<RenderBox> alarmItem(const ItemViewContext &ctx, const Json &ite
   spec.icon = *materialGlyph("alarm");
   spec.label = alarmLabel(alarm, now);
   spec.style = outlinedStyle();
-  spec.style.text = QColor::fromRgba(alarmPassed(alarm, now) ? ItemColors::alarmPassed : ItemColors::alarmSoon);
+  spec.style.text =
+      QColor::fromRgba(alarmPassed(alarm, now) ? ItemColors::alarmPassed : ItemColors::alarmSoon);
   spec.style.padding = EdgeInsets::ltrb(10, 0, 10, 0);
   auto button = std::make_unique<ItemButton>(spec);
   button->onPressed = [](Qt::KeyboardModifiers) {};
   button->onLongPress = button->onSecondaryTap = [ctx, index, item] { alarmEdit(ctx, index, item); };
-  auto tip = std::make_unique<TooltipBox>([alarm] { return alarmTooltip(alarm, CoClock::now().toLocalTime()); },
-                                          std::move(button));
+  auto tip = std::make_unique<TooltipBox>(
+      [alarm] { return alarmTooltip(alarm, CoClock::now().toLocalTime()); }, std::move(button));
   return preventEditClick(sized(std::nullopt, 20, std::move(tip)));
 }
 
@@ -329,7 +336,8 @@ void webLinkOpen(const QString &url, VxeViewContext context) {
       }(target.publishKey);
       return;
     case WebLinkTarget::Kind::browser:
-      if (!launchInBrowser(target.url)) Cl::g().w("vxdocUi", "the browser did not open " + target.url.toString());
+      if (!launchInBrowser(target.url))
+        Cl::g().w("vxdocUi", "the browser did not open " + target.url.toString());
       return;
     case WebLinkTarget::Kind::refused:
       Cl::g().w("vxdocUi", "web link refused: " + url.left(200));
@@ -338,7 +346,8 @@ void webLinkOpen(const QString &url, VxeViewContext context) {
   }
 }
 
-std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &item, int itemIndex, qreal fontSize) {
+std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &item, int itemIndex,
+                                       qreal fontSize) {
   const QString itype = qs(item, "itype");
   const ItemType *known = nullptr;
   try {

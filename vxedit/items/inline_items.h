@@ -8,8 +8,8 @@
 
 #include "cobase/json.h"
 #include "render/render_box.h"
-#include "vxedit/theme/theme_data.h"
 #include "vxedit/controller/view_api.h"
+#include "vxedit/theme/theme_data.h"
 
 class VxeLine;
 class VxeController;
@@ -24,14 +24,15 @@ struct ItemViewContext {
 
 /// The view of the item map `item` at content index `itemIndex`, drawn at `fontSize` (the size
 /// step in force, 0 for none).
-std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &item, int itemIndex, qreal fontSize);
+std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &item, int itemIndex,
+                                       qreal fontSize);
 
 /// Colours of item views.
 namespace ItemColors {
-inline constexpr QRgb unknownBox = 0xFF607D8B;  // blue grey
-inline constexpr QRgb docText = 0xFF4CAF50;     // green
-inline constexpr QRgb linkHover = 0xFF2196F3;   // blue
-inline constexpr QRgb alarmSoon = 0xFFF44336;   // red
+inline constexpr QRgb unknownBox = 0xFF607D8B;   // blue grey
+inline constexpr QRgb docText = 0xFF4CAF50;      // green
+inline constexpr QRgb linkHover = 0xFF2196F3;    // blue
+inline constexpr QRgb alarmSoon = 0xFFF44336;    // red
 inline constexpr QRgb alarmPassed = 0xFF9E9E9E;  // grey
 }  // namespace ItemColors
 

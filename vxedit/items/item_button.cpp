@@ -20,8 +20,8 @@ constexpr qreal kIconGap = 4;
 
 ItemButton::ItemButton(ItemButtonSpec spec) : spec_(std::move(spec)) {
   setHitBehavior(HitBehavior::opaque);
-  label_ = addChild(std::make_unique<LabelBox>(spec_.label, pixelFont(spec_.style.fontSize, spec_.style.weight),
-                                               spec_.style.text));
+  label_ = addChild(std::make_unique<LabelBox>(
+      spec_.label, pixelFont(spec_.style.fontSize, spec_.style.weight), spec_.style.text));
   if (spec_.icon) addChild(std::make_unique<IconBox>(*spec_.icon, spec_.iconSize, spec_.style.text));
   wire();
 }
@@ -61,9 +61,11 @@ void ItemButton::performLayout() {
   const EdgeInsets &pad = spec_.style.padding;
   RenderBox *icon = spec_.icon ? child(1) : nullptr;
   const qreal iconW = icon ? spec_.iconBox + (spec_.label.isEmpty() ? 0 : kIconGap) : 0;  // slot and gap
-  label_->layout(BoxConstraints::loose({std::max<qreal>(0, want.width() - pad.start - pad.end - iconW), want.height()}));
+  label_->layout(
+      BoxConstraints::loose({std::max<qreal>(0, want.width() - pad.start - pad.end - iconW), want.height()}));
   // Centred when the button is wider than its content.
-  qreal x = pad.start + std::max<qreal>(0, (want.width() - pad.start - pad.end - iconW - label_->size().width()) / 2);
+  qreal x = pad.start +
+            std::max<qreal>(0, (want.width() - pad.start - pad.end - iconW - label_->size().width()) / 2);
   auto placeIcon = [&] {
     icon->layout(BoxConstraints::tight({spec_.iconSize, spec_.iconSize}));
     // The icon draws centred on its slot, which may be narrower than the icon.

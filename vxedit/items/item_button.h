@@ -27,7 +27,7 @@ ItemButtonStyle qnaStyle();
 struct ItemButtonSpec {
   std::optional<IconGlyph> icon;
   qreal iconSize = 15;
-  qreal iconBox = 10;  // the width the icon takes in the row (it may draw wider)
+  qreal iconBox = 10;      // the width the icon takes in the row (it may draw wider)
   bool iconAfter = false;  // the label before the icon
   QString label;
   ItemButtonStyle style;

@@ -13,7 +13,9 @@ ManipulatingBall::ManipulatingBall(Report report, bool keepVisible)
     const QPointF global = host() ? QPointF(host()->mapToGlobal(d.position)) : d.position;
     report_(MoveEvent::resizeStart, global.x(), global.y());
   };
-  drag_.onUpdate = [this](const GestureDetails &d) { report_(MoveEvent::resizeUpdate, d.delta.x(), d.delta.y()); };
+  drag_.onUpdate = [this](const GestureDetails &d) {
+    report_(MoveEvent::resizeUpdate, d.delta.x(), d.delta.y());
+  };
 }
 
 void ManipulatingBall::paint(QPainter &p, QPointF offset) {

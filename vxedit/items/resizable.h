@@ -11,7 +11,8 @@
 /// What a frame reports.
 enum class MoveEvent {
   resizeStart,   // the ball: a drag began, at the pointer's global x and y
-  resizeUpdate,  // the ball: the pointer moved by x and y since the last report; the frame: its new width and height
+  resizeUpdate,  // the ball: the pointer moved by x and y since the last report; the frame: its new width and
+                 // height
 };
 
 /// A 30 by 30 handle under the diagonal resize cursor; drawn as a half-transparent blue circle

@@ -1,6 +1,5 @@
 #include "vxedit/items/url_preview.h"
 
-
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
@@ -122,7 +121,8 @@ QCoro::Task<> SimpleUrlPreview::fetchImage(QString url) {
   } catch (const std::exception &e) {
     logger().w(QStringLiteral("preview image failed - ") + QString::fromUtf8(e.what()));
   }
-  if (!img.isNull()) previewImageCache().insert(url, new QImage(img), int(std::min<qsizetype>(img.sizeInBytes(), 64 << 20)));
+  if (!img.isNull())
+    previewImageCache().insert(url, new QImage(img), int(std::min<qsizetype>(img.sizeInBytes(), 64 << 20)));
   if (!*alive) co_return;
   image_ = img;
   imageFailed_ = img.isNull();
@@ -169,7 +169,8 @@ void SimpleUrlPreview::paint(QPainter &p, QPointF offset) {
       const QSizeF s = QSizeF(image_.size()).scaled(imageBox.size(), Qt::KeepAspectRatioByExpanding);
       const QRectF src((s.width() - imageBox.width()) / 2 * image_.width() / s.width(),
                        (s.height() - imageBox.height()) / 2 * image_.height() / s.height(),
-                       imageBox.width() * image_.width() / s.width(), imageBox.height() * image_.height() / s.height());
+                       imageBox.width() * image_.width() / s.width(),
+                       imageBox.height() * image_.height() / s.height());
       p.drawImage(imageBox, image_, src);
     } else if (const auto glyph = materialGlyph(imageFailed_ ? "error" : "more_horiz")) {
       paintIcon(p, *glyph, imageBox.center() - QPointF(12, 12), 24, QColor::fromRgba(kImageLoader));
@@ -180,7 +181,8 @@ void SimpleUrlPreview::paint(QPainter &p, QPointF offset) {
   const qreal textX = (hasImage ? imageBox.right() : card.left()) + 8;
   const qreal textW = card.right() - textX - 4;
   const VxeTextStyle titleS = a_.titleStyle.value_or(VxeTextStyle{16, 700, {}, QColor::fromRgba(kSecondary)});
-  const VxeTextStyle descS = a_.descriptionStyle.value_or(VxeTextStyle{14, {}, {}, QColor::fromRgba(kSecondary)});
+  const VxeTextStyle descS =
+      a_.descriptionStyle.value_or(VxeTextStyle{14, {}, {}, QColor::fromRgba(kSecondary)});
   const VxeTextStyle siteS = a_.siteStyle.value_or(VxeTextStyle{14, {}, {}, QColor::fromRgba(kSecondary)});
   struct Piece {
     QString text;

@@ -1,7 +1,7 @@
 #pragma once
 // SimpleUrlPreview: the card under a web link whose "preview" is on. It asks for the linked
-// page when first shown (read once per session, preview_fetch.h), reads its Open Graph tags (title, description, site name, image) and shows
-// them as a card: the image on the left, the texts on the right.
+// page when first shown (read once per session, preview_fetch.h), reads its Open Graph tags (title,
+// description, site name, image) and shows them as a card: the image on the left, the texts on the right.
 #include <qcoro/qcorotask.h>
 
 #include <QImage>

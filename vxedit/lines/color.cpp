@@ -1,7 +1,8 @@
 #include "vxedit/lines/color.h"
 
 QColor hex2color(const QString &text, QColor fallback) {
-  const QStringView digits = QStringView(text).startsWith(u'#') ? QStringView(text).mid(1) : QStringView(text);
+  const QStringView digits =
+      QStringView(text).startsWith(u'#') ? QStringView(text).mid(1) : QStringView(text);
   if (digits.size() != 6 && digits.size() != 8) return fallback;
   bool ok = false;
   const uint v = digits.toUInt(&ok, 16);

@@ -3,9 +3,9 @@
 #include "render/focus_node.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/paragraph.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/paragraph.h"
 
 namespace {
 
@@ -13,7 +13,8 @@ namespace {
 /// subtree in order when none is a direct child.
 RenderEditableBox *findEditable(const RenderBox *box) {
   for (const auto &c : box->children())
-    if (auto *e = dynamic_cast<RenderVxeParagraph *>(c.get())) return e;
+    if (auto *e = dynamic_cast<RenderVxeParagraph *>(c.get()))
+      return e;
     else if (auto *p = dynamic_cast<RenderEditableProxyBox *>(c.get()))
       return p;
   for (const auto &c : box->children())
@@ -194,7 +195,8 @@ void RenderEditableProxyBox::paint(QPainter &p, QPointF offset) {
   const bool background = e->selectionOrder() == SelectionOrder::background;
   if (c && background) e->paintSelection(p, offset, c->selection(), selectionColor_, c->selCells.has_value());
   RenderProxyBox::paint(p, offset);
-  if (c && !background) e->paintSelection(p, offset, c->selection(), selectionColor_, c->selCells.has_value());
+  if (c && !background)
+    e->paintSelection(p, offset, c->selection(), selectionColor_, c->selCells.has_value());
   if (c && isCaretVisible() && !c->isWebPage) paintCursor(p, offset);
 }
 

@@ -38,9 +38,9 @@ class CursorPainter {
 /// What an editable box is made from (the view's constructor arguments).
 struct VxeEditableArgs {
   QColor cursorColor = Qt::black;
-  bool lineBand = false;  // paint the focus and hover band (lines only, never inline runs)
-  bool focus = false;     // the line is the controller's focus line
-  bool hover = false;     // the line is the document's hovered line
+  bool lineBand = false;   // paint the focus and hover band (lines only, never inline runs)
+  bool focus = false;      // the line is the controller's focus line
+  bool hover = false;      // the line is the document's hovered line
   std::optional<int> len;  // line characters covered; none: up to the line's end
   QColor lineFocusColor, lineHoverColor;
   VxeLine *line = nullptr;
@@ -91,7 +91,9 @@ class RenderEditableProxyBox : public RenderProxyBox, public RenderEditableBox {
   void setLineHoverColor(QColor c) { hoverColor_ = c; }
 
   // ---- RenderEditableBox, forwarded
-  TextPosition getPositionForOffset(QPointF point) override { return editable()->getPositionForOffset(point); }
+  TextPosition getPositionForOffset(QPointF point) override {
+    return editable()->getPositionForOffset(point);
+  }
   QPointF getOffsetForCaret(TextPosition pos, QRectF proto) override {
     return editable()->getOffsetForCaret(pos, proto);
   }
@@ -100,7 +102,8 @@ class RenderEditableProxyBox : public RenderProxyBox, public RenderEditableBox {
   std::vector<TextBox> getEndpointsForSelection(const TextSelection &sel) override {
     return editable()->getEndpointsForSelection(sel);
   }
-  void paintSelection(QPainter &p, QPointF offset, const TextSelection &sel, QColor color, bool suppressed) override {
+  void paintSelection(QPainter &p, QPointF offset, const TextSelection &sel, QColor color,
+                      bool suppressed) override {
     editable()->paintSelection(p, offset, sel, color, suppressed);
   }
   SelectionOrder selectionOrder() const override { return editable()->selectionOrder(); }

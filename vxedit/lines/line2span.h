@@ -7,9 +7,9 @@
 // placeholder each (a sub-run), recorded in `posLen`.
 #include <optional>
 
+#include "vxedit/controller/view_api.h"
 #include "vxedit/lines/span.h"
 #include "vxedit/theme/theme_data.h"
-#include "vxedit/controller/view_api.h"
 
 class VxeLine;
 class VxeScope;

@@ -1,14 +1,14 @@
 // Where a line is and how big it is: boxes found through the line's keys, and estimates from
 // the measurements the views cached on the lines (no layout is forced).
 #include "render/render_box.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxdoc/records/char_op.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/line2span.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
 
@@ -154,7 +154,8 @@ void VxeLineUi::tableUpdateFlexSize(OptInt undoUid) {
     const RenderBox *box = ui(cell)->blockBox();
     Q_ASSERT(box);
     if (!box) continue;
-    CharOp op = CharOp::attrSet(subDoc->id, cell->uid, {}, LineAttr::cellW, Json(-qint64(box->size().width())));
+    CharOp op =
+        CharOp::attrSet(subDoc->id, cell->uid, {}, LineAttr::cellW, Json(-qint64(box->size().width())));
     doc()->charOpDo(OpFrom::local(), op, {}, undoUid);
   }
 }

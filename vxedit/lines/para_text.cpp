@@ -30,8 +30,8 @@ class ParaText::Objects : public QObject, public QTextObjectInterface {
 ParaText::ParaText() = default;
 ParaText::~ParaText() = default;
 
-void ParaText::setContent(const QString &text, const QList<QTextLayout::FormatRange> &formats, const QFont &font,
-                          std::vector<QSizeF> placeholders, Qt::Alignment align) {
+void ParaText::setContent(const QString &text, const QList<QTextLayout::FormatRange> &formats,
+                          const QFont &font, std::vector<QSizeF> placeholders, Qt::Alignment align) {
   text_ = text;
   // One paragraph is one block: a break inside would start another.
   for (QChar &c : text_)
@@ -197,7 +197,8 @@ std::pair<int, bool> ParaText::positionForPoint(QPointF p) const {
       break;
     }
   const int pos = row->xToCursor(p.x(), QTextLine::CursorBetweenCharacters);
-  const bool wrappedEnd = row != &rows_.back() && pos == row->textStart() + row->textLength() && pos > row->textStart();
+  const bool wrappedEnd =
+      row != &rows_.back() && pos == row->textStart() + row->textLength() && pos > row->textStart();
   return {pos, wrappedEnd};
 }
 

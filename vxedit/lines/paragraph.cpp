@@ -137,14 +137,15 @@ void RenderVxeParagraph::rebuildInlines() {
 void RenderVxeParagraph::setContent(VxeParaContent content) {
   selRects_.reset();
   selFor_.reset();
-  const bool spanChanged = content.span.children.size() != c_.span.children.size() ||
-                           !std::equal(content.span.children.begin(), content.span.children.end(),
-                                       c_.span.children.begin(), [](const VxeTextSpan &a, const VxeTextSpan &b) {
-                                         // a control's text names what it shows
-                                         return a.kind == b.kind && a.text == b.text && a.style == b.style &&
-                                                a.start == b.start && a.end == b.end && a.item == b.item;
-                                       }) ||
-                           !(content.span.style == c_.span.style) || content.align != c_.align;
+  const bool spanChanged =
+      content.span.children.size() != c_.span.children.size() ||
+      !std::equal(content.span.children.begin(), content.span.children.end(), c_.span.children.begin(),
+                  [](const VxeTextSpan &a, const VxeTextSpan &b) {
+                    // a control's text names what it shows
+                    return a.kind == b.kind && a.text == b.text && a.style == b.style && a.start == b.start &&
+                           a.end == b.end && a.item == b.item;
+                  }) ||
+      !(content.span.style == c_.span.style) || content.align != c_.align;
   c_ = std::move(content);
   if (spanChanged) {
     rebuildInlines();
@@ -211,7 +212,9 @@ void RenderVxeParagraph::performLayout() {
   ensureText(inlineSizes(c.maxWidth, false));
   // As wide as the text's longest unwrapped row, within the constraints; a tight width is taken
   // as it is, without measuring.
-  const qreal w = c.minWidth >= c.maxWidth ? c.maxWidth : c.constrainWidth(std::min(c.maxWidth, std::ceil(text_.maxContentWidth())));
+  const qreal w = c.minWidth >= c.maxWidth
+                      ? c.maxWidth
+                      : c.constrainWidth(std::min(c.maxWidth, std::ceil(text_.maxContentWidth())));
   text_.layout(w);
   setSize(c.constrain({w, text_.height()}));
   for (size_t i = 0; i < children().size(); ++i) child(i)->setOffset(text_.placeholderOffset(i));
@@ -220,7 +223,9 @@ void RenderVxeParagraph::performLayout() {
 
 QSizeF RenderVxeParagraph::computeDryLayout(const BoxConstraints &c) const {
   ensureText(inlineSizes(c.maxWidth, true));
-  const qreal w = c.minWidth >= c.maxWidth ? c.maxWidth : c.constrainWidth(std::min(c.maxWidth, std::ceil(text_.maxContentWidth())));
+  const qreal w = c.minWidth >= c.maxWidth
+                      ? c.maxWidth
+                      : c.constrainWidth(std::min(c.maxWidth, std::ceil(text_.maxContentWidth())));
   return c.constrain({w, text_.heightAt(w)});
 }
 
@@ -353,8 +358,8 @@ void RenderVxeParagraph::paint(QPainter &p, QPointF offset) {
     p.save();
     p.setPen(pen);
     const qreal y = offset.y() + size().height() / 2 + 1;
-    const qreal endX = getOffsetForCaret({base + c_.line->length()}, QRectF(0, 0, 1, 1)).x() +
-                       (c_.line->isEmpty() ? 0 : 5);
+    const qreal endX =
+        getOffsetForCaret({base + c_.line->length()}, QRectF(0, 0, 1, 1)).x() + (c_.line->isEmpty() ? 0 : 5);
     p.drawLine(QPointF(offset.x() + endX, y), QPointF(offset.x() + size().width(), y));
     if (c_.line->attrGetStr(LineAttr::ha) != u"l") {
       const qreal startX = getOffsetForCaret({base}, QRectF(0, 0, 1, 1)).x() - 5;
@@ -395,7 +400,8 @@ void RenderVxeParagraph::paintSelection(QPainter &p, QPointF offset, const TextS
             deferred.push_back({r.bottomLeft(), r.bottomRight(), c, 0.8});
             break;
           case VxeDecoType::strikethrough:
-            deferred.push_back({QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()), c, 1.0});
+            deferred.push_back(
+                {QPointF(r.left(), r.center().y()), QPointF(r.right(), r.center().y()), c, 1.0});
             break;
         }
       }

@@ -57,7 +57,8 @@ class RenderVxeParagraph : public RenderBox, public RenderEditableBox {
   qreal getFullHeightForCaret(TextPosition pos) override;
   TextRange getWordBoundary(TextPosition pos) override;
   std::vector<TextBox> getEndpointsForSelection(const TextSelection &sel) override;
-  void paintSelection(QPainter &p, QPointF offset, const TextSelection &sel, QColor color, bool suppressed) override;
+  void paintSelection(QPainter &p, QPointF offset, const TextSelection &sel, QColor color,
+                      bool suppressed) override;
   SelectionOrder selectionOrder() const override { return SelectionOrder::background; }
 
   // ---- the mappings (public for the views that measure lines themselves)

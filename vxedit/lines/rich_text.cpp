@@ -10,7 +10,8 @@ namespace {
 /// Paints and hit-tests its child moved by a fixed amount, without changing the layout.
 class ShiftBox : public RenderProxyBox {
  public:
-  ShiftBox(QPointF shift, std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)), shift_(shift) {}
+  ShiftBox(QPointF shift, std::unique_ptr<RenderBox> child)
+      : RenderProxyBox(std::move(child)), shift_(shift) {}
   void paint(QPainter &p, QPointF offset) override { RenderProxyBox::paint(p, offset + shift_); }
   QMarginsF overflow() const override {
     return {std::max<qreal>(0, -shift_.x()), std::max<qreal>(0, -shift_.y()), std::max<qreal>(0, shift_.x()),
@@ -81,11 +82,12 @@ std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, con
   c.decos = std::move(span.decos);
   c.posLen = std::move(span.posLen);
   c.highlight = args.highlight;
-  auto p = std::make_unique<RenderVxeParagraph>(std::move(c), [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
-    if (s.kind == VxeSpanKind::subRun) return vxeSubRunBox(line, s, args);
-    if (s.kind == VxeSpanKind::control) return s.build ? s.build() : nullptr;
-    return args.items ? args.items(s) : nullptr;
-  });
+  auto p = std::make_unique<RenderVxeParagraph>(
+      std::move(c), [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
+        if (s.kind == VxeSpanKind::subRun) return vxeSubRunBox(line, s, args);
+        if (s.kind == VxeSpanKind::control) return s.build ? s.build() : nullptr;
+        return args.items ? args.items(s) : nullptr;
+      });
   // The line keeps the height of its last layout for the estimates that need no layout.
   if (auto *ui = dynamic_cast<VxeLineUi *>(line)) p->onLaidOut = [ui](qreal h) { ui->paraH = h; };
   return p;

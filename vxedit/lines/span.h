@@ -67,10 +67,10 @@ struct VxePosLen {
 
 /// What a span stands for in the laid-out text.
 enum class VxeSpanKind {
-  text,    // `text` in `style`
-  subRun,  // one placeholder holding `children` as a paragraph of their own
-  item,    // one placeholder for the inline item `item`
-  control, // one placeholder after the line's text, made by `build`; no position of the line
+  text,     // `text` in `style`
+  subRun,   // one placeholder holding `children` as a paragraph of their own
+  item,     // one placeholder for the inline item `item`
+  control,  // one placeholder after the line's text, made by `build`; no position of the line
 };
 
 class RenderBox;
@@ -96,7 +96,7 @@ struct VxeTextSpan {
 
 /// The result of line2span.
 struct VxeSpan {
-  VxeTextSpan span;                              // root: the base style, the runs as children
-  std::optional<VxePosLen::List> posLen;         // none: no sub-run
+  VxeTextSpan span;                               // root: the base style, the runs as children
+  std::optional<VxePosLen::List> posLen;          // none: no sub-run
   std::optional<std::vector<VxeTextDeco>> decos;  // none: no decoration
 };

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "cobase/clock.h"
-#include "render/render_host.h"
 #include "render/recognizers.h"
+#include "render/render_host.h"
+#include "render_fixture.h"
 #include "vxedit/items/click_guard.h"
 #include "vxedit/views/error_text.h"
-#include "render_fixture.h"
 
 namespace {
 
@@ -50,7 +50,8 @@ struct Guards : ::testing::Test {
   }
   void TearDown() override { CoClock::setReal(); }
   void click(QPointF at) {
-    host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
+    host.dispatchPointer(
+        {.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
     CoClock::advance(1);
     host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
     CoClock::advance(1);
@@ -92,16 +93,19 @@ TEST_F(Guards, AnEditableAreaInsideAGuardStaysEditable) {
 
 TEST_F(Guards, DragUpdatesUpToTheGuardedPressAreIgnored) {
   addItem(&preventEditClick);
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = {10, 10}, .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = {10, 10}, .buttons = Qt::LeftButton});
   const qint64 pressStamp = PreventEditClick::ts();
   EXPECT_TRUE(PreventEditClick::ignoresDragUpdate(pressStamp));
   EXPECT_FALSE(PreventEditClick::ignoresDragUpdate(pressStamp + 1));
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = {10, 10}});
   // A later drag on the editor itself counts.
   CoClock::advance(5);
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 2, .position = {100, 50}, .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 2, .position = {100, 50}, .buttons = Qt::LeftButton});
   CoClock::advance(5);
-  host.dispatchPointer({.kind = PointerKind::move, .pointer = 2, .position = {120, 50}, .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::move, .pointer = 2, .position = {120, 50}, .buttons = Qt::LeftButton});
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 2, .position = {120, 50}});
   EXPECT_EQ(editor->draggedUpdates, 1);
 }
@@ -117,7 +121,8 @@ TEST(ErrorText, ShowsTheTextInRedBetweenBracketsAndTapsWhenAsked) {
   RenderHost host;
   host.resize(300, 40);
   int taps = 0;
-  host.setRoot(std::make_unique<ErrorTextWidget>("BROKEN GRID - you can recover it from history page", [&] { ++taps; }));
+  host.setRoot(std::make_unique<ErrorTextWidget>("BROKEN GRID - you can recover it from history page",
+                                                 [&] { ++taps; }));
   const QImage img = host.renderToImage();
   keepImage(img, "error-text");
   int red = 0;
@@ -127,7 +132,8 @@ TEST(ErrorText, ShowsTheTextInRedBetweenBracketsAndTapsWhenAsked) {
       red += c.alpha() > 200 && c.red() > 200 && c.green() < 120;
     }
   EXPECT_GT(red, 30);
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = {5, 5}, .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = {5, 5}, .buttons = Qt::LeftButton});
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = {5, 5}});
   EXPECT_EQ(taps, 1);
   CoClock::setReal();

@@ -7,8 +7,8 @@
 #include <QGuiApplication>
 #include <QMimeData>
 
-#include "vxedit/input/clip_reader.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/input/clip_reader.h"
 #include "vxedit/tests/view_fixture.h"
 
 namespace {
@@ -41,8 +41,11 @@ TEST(ClipReader, AnswersWhatTheClipboardOffers) {
     VxeClipReader reader;
     EXPECT_EQ(reader.html(), c.html) << c.offered.join(",").toStdString();
     EXPECT_EQ(reader.imageFormat(), c.image) << c.offered.join(",").toStdString();
-    if (c.image) { EXPECT_EQ(reader.read(*c.image), c.image->toUtf8()); }
-    EXPECT_EQ(reader.read("image/gif"), c.offered.contains("image/gif") ? QByteArray("image/gif") : QByteArray());
+    if (c.image) {
+      EXPECT_EQ(reader.read(*c.image), c.image->toUtf8());
+    }
+    EXPECT_EQ(reader.read("image/gif"),
+              c.offered.contains("image/gif") ? QByteArray("image/gif") : QByteArray());
   }
 }
 

@@ -5,11 +5,11 @@
 #include <QApplication>
 
 #include "vxedit/items/click_guard.h"
-#include "vxedit/views/comment_area.h"
-#include "vxedit/views/label_box.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/comment_area.h"
+#include "vxedit/views/label_box.h"
 
 namespace {
 
@@ -37,7 +37,8 @@ Json commentedRoot() {
 VxeEditableText::DocumentBuilder editorGroups() {
   return [](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
     VxeGroupEnv env{v.scope(), &v.renderContext(), false, vxeParagraphViews()};
-    return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
+    return std::make_unique<VxeGroup>(
+        env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
   };
 }
 
@@ -99,7 +100,7 @@ TEST_F(CommentAreaTest, ALineWithTwoCommentsShowsTheFirst) {
   for (LabelBox *l : findAll<LabelBox>(box(4))) texts << l->text();
   EXPECT_EQ(texts, QStringList{"remark 0"});
   EXPECT_FALSE(line(4)->side().cmts->front()->textCounted());  // its head's own text is not shown
-  EXPECT_EQ(line(4)->side().cmts->size(), 2u);                  // the second stays with the line
+  EXPECT_EQ(line(4)->side().cmts->size(), 2u);                 // the second stays with the line
 }
 
 TEST_F(CommentAreaTest, ACommentThatGoesLetsTheOnesBelowMoveUp) {

@@ -7,14 +7,14 @@
 #include <set>
 
 #include "cobase/clock.h"
-#include "vxdoc/records/char_op.h"
-#include "vxdoc/core/line.h"
-#include "vxdoc/core/sub_doc.h"
-#include "vxedit/controller/controller.h"
-#include "vxedit/lines/render_context.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/records/char_op.h"
+#include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/lines/render_context.h"
 
 /// Records the caret records the controller reports.
 class RecordingDoc : public VxeDocUi {
@@ -76,8 +76,8 @@ struct FakeDocView : VxeDocView {
 /// A controller that records its hooks and the commands it is asked to run.
 class TestController : public VxeController {
  public:
-  using VxeController::VxeController;
   using VxeController::updateSelectionSilent;
+  using VxeController::VxeController;
   QStringList events;
   bool actionResult = true;
   std::vector<HotKeySet> toolRows;  // when set, tool keys use these rows

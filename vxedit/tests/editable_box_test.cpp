@@ -1,14 +1,14 @@
 #include <gtest/gtest.h>
 
 #include "cobase/clock.h"
-#include "render/render_flex.h"
 #include "render/focus_node.h"
+#include "render/render_flex.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/rich_text.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/rich_text.h"
 
 namespace {
 
@@ -25,7 +25,8 @@ class EditableBoxTest : public ::testing::Test {
     doc->initRoot(Json::parse(kLines), false);
     controller = std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse);
     controller->useVx = false;
-    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
+    scope =
+        std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
     host.resize(300, 200);
     column = host.setRoot(std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch,
                                                        RenderFlex::MainSize::min));
@@ -160,7 +161,8 @@ TEST_F(EditableBoxTest, TheCaretIsA3PixelBarAsTallAsTheLine) {
   for (int y = 0; y < img.height(); ++y)
     for (int x = 0; x < img.width(); ++x)
       if (img.pixelColor(x, y) == QColor(Qt::red)) {
-        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y), bottom = std::max(bottom, y);
+        left = std::min(left, x), right = std::max(right, x), top = std::min(top, y),
+        bottom = std::max(bottom, y);
       }
   EXPECT_NEAR(left, at.x(), 1);
   EXPECT_EQ(right - left + 1, 3);

@@ -13,12 +13,12 @@
 #include "coui/co_scrollbar.h"
 #include "coui/wheel_accel.h"
 #include "render/render_flex.h"
-#include "vxedit/views/editable_text.h"
-#include "vxedit/views/gap.h"
-#include "vxedit/views/line_place.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/editable_text.h"
+#include "vxedit/views/gap.h"
+#include "vxedit/views/line_place.h"
 
 namespace {
 
@@ -63,10 +63,10 @@ class EditableTextTest : public ::testing::Test, public ViewFixture {
     }
   }
   qreal lineTop(int i) const {
-    RenderEditableProxyBox *b = view->renderContext().boxForTextOffset(doc->root()->children()[i]->docOffset());
+    RenderEditableProxyBox *b =
+        view->renderContext().boxForTextOffset(doc->root()->children()[i]->docOffset());
     return b ? b->localToHost({}).y() : -1;
   }
-
 };
 
 TEST_F(EditableTextTest, ShowsATenThousandLineNoteAndScrollsItWithinTheContent) {
@@ -168,7 +168,9 @@ TEST_F(EditableTextTest, OverTheViewTheCursorIsTextAndLeavingClearsTheHoverLine)
     v.host()->dispatchPointer({.kind = PointerKind::hover, .position = {100, 300}});  // below the lines
     EXPECT_TRUE(v.pointerInside());
     EXPECT_EQ(v.host()->testAttribute(Qt::WA_SetCursor), !webPage);
-    if (!webPage) { EXPECT_EQ(v.host()->cursor().shape(), Qt::IBeamCursor); }
+    if (!webPage) {
+      EXPECT_EQ(v.host()->cursor().shape(), Qt::IBeamCursor);
+    }
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(v.host(), &leave);
     EXPECT_FALSE(v.pointerInside());
@@ -180,8 +182,8 @@ TEST_F(EditableTextTest, OverTheViewTheCursorIsTextAndLeavingClearsTheHoverLine)
 // area's own handling all the same scrolls only while user scrolling is let in.
 TEST_F(EditableTextTest, TheAreasOwnWheelScrollsOnlyWhileTheAccelerationLetsUserScrollingIn) {
   struct Area : VxeEditableText {
-    using VxeEditableText::VxeEditableText;
     using VxeEditableText::viewportEvent;
+    using VxeEditableText::VxeEditableText;
   };
   load(viewLinesRoot(200));
   auto *area = new Area(scope.get(), VxeEditableText::Options{}, plainColumn());
@@ -190,8 +192,8 @@ TEST_F(EditableTextTest, TheAreasOwnWheelScrollsOnlyWhileTheAccelerationLetsUser
   area->host()->resize(600, 400);
   area->host()->pump();
   auto wheel = [&] {
-    QWheelEvent e({10, 10}, area->mapToGlobal(QPointF(10, 10)), {}, {0, -120}, Qt::NoButton, {}, Qt::NoScrollPhase,
-                  false);
+    QWheelEvent e({10, 10}, area->mapToGlobal(QPointF(10, 10)), {}, {0, -120}, Qt::NoButton, {},
+                  Qt::NoScrollPhase, false);
     area->viewportEvent(&e);
     return area->scrollOffset();
   };
@@ -260,7 +262,8 @@ TEST_F(EditableTextTest, TheBarsScrollEventsReachTheController) {
 TEST_F(EditableTextTest, AShortNoteInDynamicModeShowsEveryLineFromTheFirstFrame) {
   load(viewLinesRoot(10, true), [](VxeController &c) { c.dynamicMode = true; });
   open(plainGroups());
-  for (VxeLine *l : doc->root()->children()) EXPECT_TRUE(static_cast<VxeLineUi *>(l)->paraKey.current()) << l->text().toStdString();
+  for (VxeLine *l : doc->root()->children())
+    EXPECT_TRUE(static_cast<VxeLineUi *>(l)->paraKey.current()) << l->text().toStdString();
 }
 
 // A key and a commit that wraps the line, in a note of group views (each line's group is a layer):
@@ -370,8 +373,8 @@ TEST_F(EditableTextTest, MarksFollowTheirLinesAfterALayout) {
 }
 
 TEST(ScrollbarMarks, TheDefaultHostShowsOnlySearchHitsAndTheFocusLine) {
-  const std::vector<ScrollMarkInput> marks{{MarkingType::modified, 100}, {MarkingType::find, 500},
-                                           {MarkingType::inprogress, 900}};
+  const std::vector<ScrollMarkInput> marks{
+      {MarkingType::modified, 100}, {MarkingType::find, 500}, {MarkingType::inprogress, 900}};
   // bar 400 high over a document of 1000 px total: a y maps at 0.4.
   const ScrollMarkBar bar{400, 600, 400, 390, 8};
   auto out = scrollbarMarks(marks, bar, ScrollMarkHost{}, std::nullopt);
@@ -433,7 +436,8 @@ TEST(DocBand, WidthsPaddingAndCentring) {
   EXPECT_EQ(docBandLayout(1000, inf, compact, true, false, false), (DocBand{0, 1000, std::nullopt}));
   EXPECT_EQ(docBandLayout(1000, inf, pad, true, false, false), (DocBand{30, 970, std::nullopt}));
   EXPECT_EQ(docBandLayout(1000, normal, pad, false, false, false), (DocBand{30, 970, std::nullopt}));
-  EXPECT_EQ(docBandLayout(1000, normal, compact, true, false, false), (DocBand{150, 700, QRectF(104, 0, 780, 0)}));
+  EXPECT_EQ(docBandLayout(1000, normal, compact, true, false, false),
+            (DocBand{150, 700, QRectF(104, 0, 780, 0)}));
   EXPECT_EQ(docBandLayout(1400, wide, compact, true, false, true), (DocBand{100, 1200, std::nullopt}));
   EXPECT_EQ(docBandLayout(1000, wide, compact, true, true, false), (DocBand{0, 1000, std::nullopt}));
 }

@@ -6,8 +6,8 @@
 #include <QScrollBar>
 
 #include "cobase/clock.h"
-#include "vxedit/views/scroll_view.h"
 #include "vxedit/tests/view_fixture.h"
+#include "vxedit/views/scroll_view.h"
 
 namespace {
 

@@ -22,7 +22,11 @@ TEST(FastDiff, FindsTheOneReplacementAtTheCaret) {
       {"all removed", "abc", "", 0, {0, "abc", ""}},
       {"into an empty text", "", "\n", 1, {0, "", "\n"}},
       {"a line feed joined away", "\nab\n", "ab\n", 0, {0, "\n", ""}},
-      {"a surrogate pair typed", "ab", QString::fromUtf8("a\xF0\x9F\x98\x80" "b"), 3,
+      {"a surrogate pair typed",
+       "ab",
+       QString::fromUtf8("a\xF0\x9F\x98\x80"
+                         "b"),
+       3,
        {1, "", QString::fromUtf8("\xF0\x9F\x98\x80")}},
       {"a caret beyond the text is clamped", "ab", "abc", 9, {2, "", "c"}},
   };

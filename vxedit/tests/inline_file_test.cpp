@@ -4,15 +4,15 @@
 
 #include <QCoreApplication>
 
+#include "item_fixture.h"
 #include "render/focus_node.h"
 #include "render_fixture.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/items/inline_file.h"
 #include "vxedit/items/item_button.h"
-#include "vxedit/views/paragraph_view.h"
-#include "vxedit/lines/render_context.h"
 #include "vxedit/items/resizable.h"
-#include "vxedit/controller/scope.h"
-#include "item_fixture.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/views/paragraph_view.h"
 
 namespace {
 
@@ -65,7 +65,8 @@ class FileTunnel : public RecordingTunnel {
     calls << "pubLoadFile " + pubKey + " " + id;
     co_return pubInfo.value_or(TunnelFileInfo{});
   }
-  QCoro::Task<> displayImage(VxeViewContext, bool isFileKey, QString ref, QImage img, QString title) override {
+  QCoro::Task<> displayImage(VxeViewContext, bool isFileKey, QString ref, QImage img,
+                             QString title) override {
     calls << QString("displayImage %1 %2 %3 %4").arg(isFileKey).arg(ref, title).arg(img.width());
     co_return;
   }
@@ -109,17 +110,19 @@ struct InlineFiles : ItemFixture {
     return findBox<InlineFile>(host.root());
   }
   void drag(QPointF from, QPointF to) {
-    host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = from, .buttons = Qt::LeftButton});
-    host.dispatchPointer({.kind = PointerKind::move, .pointer = 1, .position = to, .buttons = Qt::LeftButton});
+    host.dispatchPointer(
+        {.kind = PointerKind::down, .pointer = 1, .position = from, .buttons = Qt::LeftButton});
+    host.dispatchPointer(
+        {.kind = PointerKind::move, .pointer = 1, .position = to, .buttons = Qt::LeftButton});
     host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = to});
     host.flushLayout();
   }
 };
 
 TEST(FileNameIsImg, ByTheExtensionTable) {
-  const std::pair<const char *, bool> cases[] = {{"a.png", true},    {"B.JPG", true},     {"x.gif", true},
-                                                 {"d.svg", true},    {"doc.pdf", false},  {"notes.txt", false},
-                                                 {"README", false},  {"x.zzqq", false},  {"", false}};
+  const std::pair<const char *, bool> cases[] = {{"a.png", true},   {"B.JPG", true},    {"x.gif", true},
+                                                 {"d.svg", true},   {"doc.pdf", false}, {"notes.txt", false},
+                                                 {"README", false}, {"x.zzqq", false},  {"", false}};
   for (const auto &[name, img] : cases) EXPECT_EQ(fileNameIsImg(name), img) << name;
 }
 
@@ -141,8 +144,18 @@ TEST_F(InlineFiles, EachKindShowsWhatTheHostAnswered) {
       {"an attached image", attach("f1"), {}, {"fileNameGet f1", "loadInlineImage f1"}, {}, {100, 50}},
       {"an attached text", attach("f2"), {}, {"fileNameGet f2"}, "file: notes.txt", {}},
       {"a name without extension", attach("f3"), {}, {"fileNameGet f3"}, "file: README", {}},
-      {"a server file without size is no image", fileKey(fileKeyText("pic.png"), 0, 0), {}, {}, "file: pic.png", {}},
-      {"a server image, scale at least 0.1", fileKey(fileKeyText("pic.png")), {}, {"loadImageFromKey pic.png"}, {}, {30, 15}},
+      {"a server file without size is no image",
+       fileKey(fileKeyText("pic.png"), 0, 0),
+       {},
+       {},
+       "file: pic.png",
+       {}},
+      {"a server image, scale at least 0.1",
+       fileKey(fileKeyText("pic.png")),
+       {},
+       {"loadImageFromKey pic.png"},
+       {},
+       {30, 15}},
       {"a file of a published note", attach("f9", 40, 40, 1), "pk", {"pubLoadFile pk f9"}, {}, {40, 40}},
   };
   for (const Case &c : cases) {
@@ -169,8 +182,9 @@ TEST_F(InlineFiles, EachKindShowsWhatTheHostAnswered) {
 TEST_F(InlineFiles, ALineShowsItsImageAndFileInTheFlowOfItsText) {
   open(Json::array({"see ", attach("f1"), " and ", attach("f2"), " here"}));
   VxeRenderContext context;
-  VxeParagraph::Args a{{static_cast<VxeLineUi *>(line), scope.get(), std::nullopt, std::nullopt, true, false, &context},
-                       std::nullopt};
+  VxeParagraph::Args a{
+      {static_cast<VxeLineUi *>(line), scope.get(), std::nullopt, std::nullopt, true, false, &context},
+      std::nullopt};
   host.setRoot(std::make_unique<VxeParagraph>(a));
   CoClock::advance(InlineFileState::kFadeMs);
   const QImage shot = host.renderToImage();
@@ -198,7 +212,8 @@ TEST_F(InlineFiles, AFailedLoadShowsItsTextInTheErrorBox) {
   const Case cases[] = {
       {"a deleted file", attach("gone"), {}, false, "Deleted File"},
       {"an undecodable key", fileKey("{not json"), {}, false, "parse"},
-      {"a published note's file the default host does not know", attach("f1"), "pk", false, "name is not set"},
+      {"a published note's file the default host does not know", attach("f1"), "pk", false,
+       "name is not set"},
       {"an image that cannot be read", attach("f1"), {}, true, "cannot read f1"},
   };
   for (const Case &c : cases) {
@@ -274,9 +289,10 @@ TEST_F(InlineFiles, TheCornerBallResizesInProportionAndWritesOnlyTheScale) {
   EXPECT_TRUE(frame->ball()->hovered());
   const QImage hovered = host.renderToImage();
   keepImage(hovered, "inline-file-ball");
-  const QColor over = hovered.pixelColor(corner - QPoint(3, 3)), beyond = hovered.pixelColor(corner + QPoint(3, 3));
+  const QColor over = hovered.pixelColor(corner - QPoint(3, 3)),
+               beyond = hovered.pixelColor(corner + QPoint(3, 3));
   EXPECT_GT(over.blue(), 100);
-  EXPECT_GT(over.red(), 100);  // half of the red image shows through
+  EXPECT_GT(over.red(), 100);           // half of the red image shows through
   EXPECT_NEAR(beyond.alpha(), 128, 3);  // past the image's corner, the ball alone
   EXPECT_EQ(beyond.blue(), 0xF3);
   struct Step {
@@ -286,8 +302,8 @@ TEST_F(InlineFiles, TheCornerBallResizesInProportionAndWritesOnlyTheScale) {
     int marks;
   };
   const Step steps[] = {
-      {{10, 10}, {110, 55}, 0.55, 1},     // right and down: 10 wider
-      {{10, -10}, {110, 55}, 0.55, 1},    // right and up: the same width, nothing written
+      {{10, 10}, {110, 55}, 0.55, 1},       // right and down: 10 wider
+      {{10, -10}, {110, 55}, 0.55, 1},      // right and up: the same width, nothing written
       {{-500, -500}, {15, 7.5}, 0.075, 2},  // never narrower than 15
   };
   for (const Step &s : steps) {
@@ -319,9 +335,11 @@ TEST_F(InlineFiles, AReadOnlyImageHasNoBallButOpensAndShowsItsMenu) {
   EXPECT_EQ(files->menuAt, QPointF(host.mapToGlobal(inside)));
   EXPECT_EQ(files->menuItem, itemAt(1));
   files->calls.clear();
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = inside, .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = inside, .buttons = Qt::LeftButton});
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = inside});
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 2, .position = inside, .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 2, .position = inside, .buttons = Qt::LeftButton});
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 2, .position = inside});
   EXPECT_EQ(files->calls, QStringList({"displayImage 0 f1 photo.png 40"}));
 }
@@ -345,12 +363,14 @@ TEST_F(InlineFiles, TheFileButtonDownloadsOnALongPressOrADoubleClickOnly) {
     if (g == "click") clickAt(host, at);
     if (g == "double") {
       for (int p : {1, 2}) {
-        host.dispatchPointer({.kind = PointerKind::down, .pointer = p, .position = at, .buttons = Qt::LeftButton});
+        host.dispatchPointer(
+            {.kind = PointerKind::down, .pointer = p, .position = at, .buttons = Qt::LeftButton});
         host.dispatchPointer({.kind = PointerKind::up, .pointer = p, .position = at});
       }
     }
     if (g == "long") {
-      host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
+      host.dispatchPointer(
+          {.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = Qt::LeftButton});
       CoClock::advance(600);
       host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
     }

@@ -2,12 +2,12 @@
 
 #include "view_test_util.h"
 
+#include "item_fixture.h"
 #include "render_fixture.h"
 #include "vxedit/items/check_box.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/icon_table.h"
 #include "vxedit/items/item_button.h"
-#include "item_fixture.h"
 
 namespace {
 
@@ -100,9 +100,10 @@ TEST_F(InlineItems, CheckBoxLooksByItsState) {
 
 TEST_F(InlineItems, WebLinkOpensOnCtrlPressOrDoubleClickButNotOnAPlainClick) {
   setWebLinkPublishPrefix("https://pages.example.org/publish/");
-  load(Json::array({{{"ty", "im"}, {"itype", "link"}, {"name", "Docs"}, {"url", "https://example.com/docs"}},
-                    {{"ty", "im"}, {"itype", "link"}, {"name", "Pub"}, {"url", "https://pages.example.org/publish/k9"}},
-                    {{"ty", "im"}, {"itype", "link"}, {"name", "Evil"}, {"url", "file:///etc/passwd"}}}));
+  load(Json::array(
+      {{{"ty", "im"}, {"itype", "link"}, {"name", "Docs"}, {"url", "https://example.com/docs"}},
+       {{"ty", "im"}, {"itype", "link"}, {"name", "Pub"}, {"url", "https://pages.example.org/publish/k9"}},
+       {{"ty", "im"}, {"itype", "link"}, {"name", "Evil"}, {"url", "file:///etc/passwd"}}}));
   show(0);
   keepImage(host.renderToImage(), "web-link");
   click({10, 10});
@@ -156,7 +157,8 @@ TEST_F(InlineItems, DocumentLinkNamesAndOpening) {
   };
   for (const Row &r : rows) {
     tunnel->name = r.current;
-    load(Json::array({{{"ty", "im"}, {"itype", "doc"}, {"name", r.stored}, {"gsId", "u.7.42"}, {"lineUid", 5}}}));
+    load(Json::array(
+        {{{"ty", "im"}, {"itype", "doc"}, {"name", r.stored}, {"gsId", "u.7.42"}, {"lineUid", 5}}}));
     show(0);
     auto *button = findBox<ItemButton>(host.root());
     ASSERT_NE(button, nullptr);
@@ -197,10 +199,18 @@ TEST_F(InlineItems, IconItemsFallBackAndUnknownKindsShowTheirName) {
 TEST_F(InlineItems, AlarmButtonShowsItsLabelInItsColour) {
   qputenv("TZ", "UTC");
   tzset();
-  load(Json::array({{{"ty", "im"}, {"itype", "alarm"}, {"id", 1}, {"name", "Call"},
-                     {"at", "2026-06-15T16:30:00.000"}, {"mode", "onetime"}},
-                    {{"ty", "im"}, {"itype", "alarm"}, {"id", 2}, {"name", ""},
-                     {"at", "2026-06-15T09:00:00.000"}, {"mode", "onetime"}}}));
+  load(Json::array({{{"ty", "im"},
+                     {"itype", "alarm"},
+                     {"id", 1},
+                     {"name", "Call"},
+                     {"at", "2026-06-15T16:30:00.000"},
+                     {"mode", "onetime"}},
+                    {{"ty", "im"},
+                     {"itype", "alarm"},
+                     {"id", 2},
+                     {"name", ""},
+                     {"at", "2026-06-15T09:00:00.000"},
+                     {"mode", "onetime"}}}));
   show(0);
   auto *b = findBox<ItemButton>(host.root());
   EXPECT_EQ(b->spec().label, "Call - 02:30");

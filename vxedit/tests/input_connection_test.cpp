@@ -31,9 +31,12 @@ class InputConnectionTest : public ControllerTest {
   }
   /// A connection whose replacements are recorded (or, with `toController`, go to replaceText).
   InputConnectionController &open(bool useVx = false, bool toController = false) {
-    auto record = [this](const DiffResult &d, const TextSelection &s, bool c) { replaces.push_back({d, s, c}); };
+    auto record = [this](const DiffResult &d, const TextSelection &s, bool c) {
+      replaces.push_back({d, s, c});
+    };
     conn = std::make_unique<InputConnectionController>(
-        toController ? InputConnectionController::toController(controller.get()) : record, useVx, controller.get());
+        toController ? InputConnectionController::toController(controller.get()) : record, useVx,
+        controller.get());
     conn->openConnection(controller->plainTextEditingValue());
     return *conn;
   }
@@ -178,7 +181,8 @@ TEST_F(InputConnectionTest, TheInputMethodSeesTheLineAndTheCaret) {
   EXPECT_EQ(conn->inputMethodQuery(Qt::ImEnabled, {}).toBool(), true);
   EXPECT_EQ(conn->inputMethodQuery(Qt::ImSurroundingText, {}).toString(), "abc");
   EXPECT_EQ(conn->inputMethodQuery(Qt::ImCursorPosition, {}).toInt(), 3);
-  EXPECT_EQ(conn->inputMethodQuery(Qt::ImCursorRectangle, QRectF(10, 20, 1, 16)).toRect(), QRect(10, 20, 1, 16));
+  EXPECT_EQ(conn->inputMethodQuery(Qt::ImCursorRectangle, QRectF(10, 20, 1, 16)).toRect(),
+            QRect(10, 20, 1, 16));
   conn->closeConnection();
   EXPECT_EQ(conn->inputMethodQuery(Qt::ImEnabled, {}).toBool(), false);
 }
@@ -230,7 +234,8 @@ TEST_F(NativeInputTest, ACompositionEndedWithoutResultLeavesNothing) {
 
 TEST_F(NativeInputTest, OnlyTheOwnerSwitchesCaptureOff) {
   open(true);
-  InputConnectionController late([](const DiffResult &, const TextSelection &, bool) {}, true, controller.get());
+  InputConnectionController late([](const DiffResult &, const TextSelection &, bool) {}, true,
+                                 controller.get());
   late.closeConnection();  // another connection closing late
   EXPECT_TRUE(vx.hasEditingCallback());
   EXPECT_FALSE(nativeInputActive);

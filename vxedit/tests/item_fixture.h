@@ -5,14 +5,14 @@
 
 #include "cobase/clock.h"
 #include "render/render_host.h"
+#include "view_test_util.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/doc_ui.h"
-#include "vxedit/items/inline_items.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/items/inline_items.h"
 #include "vxedit/items/web_link.h"
-#include "view_test_util.h"
+#include "vxedit/lines/doc_ui.h"
 
 class CountingSubDoc : public VxeSubDocUi {
  public:
@@ -27,7 +27,9 @@ class CountingSubDoc : public VxeSubDocUi {
 
 class ItemDoc : public VxeDocUi {
  protected:
-  std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override { return std::make_unique<CountingSubDoc>(id, this); }
+  std::unique_ptr<VxeSubDoc> subDocGen(qint64 id) override {
+    return std::make_unique<CountingSubDoc>(id, this);
+  }
 };
 
 class ItemController : public VxeController {
@@ -114,7 +116,8 @@ struct ItemFixture : ::testing::Test {
     return box;
   }
   void press(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {
-    host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = button, .modifiers = mods});
+    host.dispatchPointer(
+        {.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = button, .modifiers = mods});
   }
   void release(QPointF at) { host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at}); }
   void click(QPointF at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {}) {

@@ -6,7 +6,9 @@
 
 namespace {
 using namespace VxeKeys;
-HotKeySet row(const char *keys) { return HotKeySet("edit", VxeAction::clipCopy, keys, "", ""); }
+HotKeySet row(const char *keys) {
+  return HotKeySet("edit", VxeAction::clipCopy, keys, "", "");
+}
 std::string checkError(const char *keys) {
   try {
     row(keys).checkValid();
@@ -50,8 +52,8 @@ TEST(ShortcutTable, StartUpCheckNamesBothRows) {
       {"edit", VxeAction::save, "c+ctrl", "", ""},
       {"text", VxeAction::fontRed, "", "", "f,r"},
   };
-  EXPECT_EQ(shortcutTableCheck(rows),
-            (QStringList{"globalKey: same definition(ctrl+c) - clipCopy and save", "no shortcut key[ctrl+ctrl+x]"}));
+  EXPECT_EQ(shortcutTableCheck(rows), (QStringList{"globalKey: same definition(ctrl+c) - clipCopy and save",
+                                                   "no shortcut key[ctrl+ctrl+x]"}));
   const std::vector<HotKeySet> tools = {{"edit", VxeAction::clipCopy, "", "", "f,r"},
                                         {"text", VxeAction::fontRed, "", "", "f,r"}};
   EXPECT_EQ(shortcutTableCheck(tools), QStringList{"toolKey: same definition(f,r) - clipCopy and fontRed"});

@@ -69,9 +69,9 @@ class FakeRange : public LazyRange {
 };
 
 TEST(LazyDisplay, ReachIs500pxAroundTheView) {
-  EXPECT_TRUE(LazyDisplay::showIs(400, 100, kView));    // bottom exactly 500 above the top
-  EXPECT_FALSE(LazyDisplay::showIs(399, 100, kView));   // 501 above
-  EXPECT_TRUE(LazyDisplay::showIs(2000, 100, kView));   // top exactly 500 below the bottom
+  EXPECT_TRUE(LazyDisplay::showIs(400, 100, kView));   // bottom exactly 500 above the top
+  EXPECT_FALSE(LazyDisplay::showIs(399, 100, kView));  // 501 above
+  EXPECT_TRUE(LazyDisplay::showIs(2000, 100, kView));  // top exactly 500 below the bottom
   EXPECT_FALSE(LazyDisplay::showIs(2001, 100, kView));
 }
 
@@ -181,7 +181,8 @@ TEST(LazyDisplay, AViewFarDownALongRangeIsFoundWithoutWalkingTheGroupsAbove) {
   const QRectF view(0, 50'000'050, 600, 500);  // from group 500,000 (half way in) to 500,005
   EXPECT_TRUE(LazyDisplay::showUpdate(list, view));
   std::vector<int> expected;
-  for (int i = 499'995; i <= 500'010; ++i) expected.push_back(i);  // bottoms from 49,999,550 on, tops up to 50,001,050
+  for (int i = 499'995; i <= 500'010; ++i)
+    expected.push_back(i);  // bottoms from 49,999,550 on, tops up to 50,001,050
   EXPECT_EQ(lines.shown, expected);
   EXPECT_LE(lines.measured, 17);
   EXPECT_LE(lines.searched, 25);
@@ -229,7 +230,9 @@ TEST(LazyHeights, AStretchsCorrectionIsTheSumOfItsGroups) {
       qreal expected = 0;
       for (int j = from; j < to; ++j) expected += delta[size_t(j)];
       ASSERT_NEAR(h.correction(from, to), expected, 1e-6) << from << ".." << to;
-      if (from < count) { ASSERT_EQ(h.correctionAt(from), delta[size_t(from)]); }
+      if (from < count) {
+        ASSERT_EQ(h.correctionAt(from), delta[size_t(from)]);
+      }
     }
   }
 }

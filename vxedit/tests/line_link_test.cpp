@@ -8,10 +8,10 @@
 #include "cobase/clock.h"
 #include "render/layer_link.h"
 #include "vxedit/lines/editable_box.h"
-#include "vxedit/views/line_view.h"
-#include "vxedit/views/paragraph_view.h"
 #include "vxedit/tests/render_fixture.h"
 #include "vxedit/tests/view_fixture.h"
+#include "vxedit/views/line_view.h"
+#include "vxedit/views/paragraph_view.h"
 
 namespace {
 
@@ -54,7 +54,8 @@ TEST_F(LineLinks, APinFollowsItsLineThroughScrollsAndRebuilds) {
   RenderEditableProxyBox *box = v.renderContext().boxForTextOffset(l->docOffset());
   ASSERT_NE(box, nullptr);
   EXPECT_EQ(box->layerLink(), link);  // overlays placed at the editable box find the link there
-  auto *pin = v.host()->insertOverlay(std::make_unique<LayerLinkFollower>(link, QPointF(40, -4), std::make_unique<Pin>()));
+  auto *pin = v.host()->insertOverlay(
+      std::make_unique<LayerLinkFollower>(link, QPointF(40, -4), std::make_unique<Pin>()));
 
   for (int scroll : {0, 60, 95}) {
     v.verticalScrollBar()->setValue(scroll);
@@ -106,7 +107,7 @@ TEST_F(LineLinks, TheCaretIsBroughtIntoViewWithItsMarginThroughTheLinesView) {
       {100, 60, h - 30 - 60},  // below the view: it comes up to 30 + margin above the bottom
       {100, 60, {}},           // in sight already: nothing moves
       {95, 60, {}},
-      {90, 40, 40},            // above the view: it goes down to margin below the top
+      {90, 40, 40},  // above the view: it goes down to margin below the top
   };
   for (const Step &s : steps) {
     const qreal before = v.scrollOffset();

@@ -6,22 +6,23 @@
 #include "render/render_host.h"
 #include "render/semantics.h"
 #include "render_fixture.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/check_box.h"
-#include "vxedit/views/clickable_padding.h"
 #include "vxedit/items/item_button.h"
+#include "vxedit/lines/paragraph.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/views/clickable_padding.h"
 #include "vxedit/views/label_box.h"
 #include "vxedit/views/line_view.h"
 #include "vxedit/views/paragraph_view.h"
-#include "vxedit/lines/paragraph.h"
-#include "vxedit/lines/render_context.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
 
 struct LineViews : RenderedControllerTest {
   VxeLineUi *lineUi(qint64 uid) { return static_cast<VxeLineUi *>(line(uid)); }
   VxeParagraph *showPara(qint64 uid, std::optional<int> level = std::nullopt) {
-    VxeParagraph::Args a{{lineUi(uid), scope.get(), std::nullopt, std::nullopt, true, false, &context}, level};
+    VxeParagraph::Args a{{lineUi(uid), scope.get(), std::nullopt, std::nullopt, true, false, &context},
+                         level};
     auto *p = host.setRoot(std::make_unique<VxeParagraph>(a));
     host.flushLayout();
     return p;
@@ -33,7 +34,8 @@ struct LineViews : RenderedControllerTest {
   }
 };
 
-const char *kCheckLine = R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"lc":0,"lc3":true},"c":["buy milk"]},{"u":3,"c":["x"]}]})";
+const char *kCheckLine =
+    R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"lc":0,"lc3":true},"c":["buy milk"]},{"u":3,"c":["x"]}]})";
 
 TEST_F(LineViews, ParagraphCheckBoxCyclesOneUndoStepEachAndStampsTheTime) {
   make(kCheckLine);
@@ -59,7 +61,8 @@ TEST_F(LineViews, ParagraphCheckBoxCyclesOneUndoStepEachAndStampsTheTime) {
 
   // A long press makes the box two-state and open; again three-state and in progress.
   showPara(2);
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = checkBoxCentre(), .buttons = Qt::LeftButton});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = checkBoxCentre(), .buttons = Qt::LeftButton});
   CoClock::advance(600);
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = checkBoxCentre()});
   EXPECT_FALSE(l->attrGetBool(LineAttr::lc3));
@@ -80,7 +83,7 @@ TEST_F(LineViews, LineColoursAndTheContentsMark) {
     bool dark;
     std::optional<QRgb> fill;
   };
-  const Row rows[] = {{"r", false, 0xA0F74565}, {"r", true, 0xB0F74565}, {"b", false, 0xB003BAFC},
+  const Row rows[] = {{"r", false, 0xA0F74565}, {"r", true, 0xB0F74565},   {"b", false, 0xB003BAFC},
                       {"y", false, 0xB0F9AA0C}, {"zz", false, 0xFF2196F3}, {"", false, std::nullopt}};
   for (const Row &r : rows) {
     const auto c = VxeParagraph::lineColor(r.code, r.dark);
@@ -93,8 +96,8 @@ TEST_F(LineViews, LineColoursAndTheContentsMark) {
   showPara(2, 0);
   QImage img = host.renderToImage();
   keepImage(img, "paragraph-toc");
-  EXPECT_EQ(img.pixel(2, 5), VxeParagraph::kTocMark);          // the mark, over the fill
-  const QColor fill = img.pixelColor(200, 30);  // the line colour
+  EXPECT_EQ(img.pixel(2, 5), VxeParagraph::kTocMark);  // the mark, over the fill
+  const QColor fill = img.pixelColor(200, 30);         // the line colour
   EXPECT_EQ(fill.alpha(), 0xB0);
   EXPECT_NEAR(fill.red(), 0xF9, 2);
   EXPECT_NEAR(fill.green(), 0xAA, 2);
@@ -128,9 +131,10 @@ TEST_F(LineViews, ObscuredFieldShowsOneBulletPerCharacterAndTheEndLineItsMark) {
 }
 
 TEST_F(LineViews, InlineItemsAndTrailingControlsShowInsideTheLine) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":0},"c":["see ",{"ty":"im","itype":"chk","vv":1,"tri":false},)"
-       R"(" and ",{"ty":"im","itype":"link","name":"docs","url":"https://example.com"}],)"
-       R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
+  make(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":0},"c":["see ",{"ty":"im","itype":"chk","vv":1,"tri":false},)"
+      R"(" and ",{"ty":"im","itype":"link","name":"docs","url":"https://example.com"}],)"
+      R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
   host.resize(360, 30);
   auto *para = showPara(2);
   auto *rich = findBox<RenderVxeParagraph>(para);
@@ -228,8 +232,9 @@ TEST_F(LineViews, ALineDroppedOnAnotherBecomesItsNextSiblingInOneUndoStep) {
 }
 
 TEST_F(LineViews, TrailingControlsWrapWithTheTextAndTakeNoPosition) {
-  make(R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":1,"cls":[{"id":"tag"}]},"c":["words words words words"],)"
-       R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
+  make(
+      R"({"u":1,"c":[""],"l":[{"u":2,"a":{"p":1,"f":1,"cls":[{"id":"tag"}]},"c":["words words words words"],)"
+      R"("l":[{"u":3,"a":{"p":1},"c":["child"]}]}]})");
   host.resize(220, 60);
   auto *para = showPara(2);
   RenderVxeParagraph *rich = findBox<RenderVxeParagraph>(para);

@@ -19,7 +19,8 @@ Json para(const char *text, Json attr = Json::object()) {
 /// Lists of `type` nested `depth` deep: each level holds "one", "two", "three", and "three" is
 /// the list of the next level.
 Json nested(const char *type, int depth, const char *text = "list") {
-  Json list = {{"a", {{"doc", "g"}, {"t", type}, {"p", 1}}}, {"c", Json::array({text})}, {"l", Json::array()}};
+  Json list = {
+      {"a", {{"doc", "g"}, {"t", type}, {"p", 1}}}, {"c", Json::array({text})}, {"l", Json::array()}};
   list["l"].push_back(para("one"));
   list["l"].push_back(para("two"));
   list["l"].push_back(depth > 1 ? nested(type, depth - 1, "three") : para("three"));
@@ -57,12 +58,8 @@ TEST_F(ListPrefix, NumberingTakesTurnsByDepthForTheThirdItem) {
     const char *text;
   };
   const Row rows[] = {
-      {{0, 2}, "3. "},
-      {{0, 2, 2}, "(3) "},
-      {{0, 2, 2, 2}, "iii. "},
-      {{0, 2, 2, 2, 2}, "c. "},
-      {{0, 2, 2, 2, 2, 2}, "3. "},
-      {{0, 2, 0}, "(1) "},
+      {{0, 2}, "3. "},          {{0, 2, 2}, "(3) "},         {{0, 2, 2, 2}, "iii. "},
+      {{0, 2, 2, 2, 2}, "c. "}, {{0, 2, 2, 2, 2, 2}, "3. "}, {{0, 2, 0}, "(1) "},
       {{0, 2, 2, 0}, "i. "},
   };
   for (const Row &r : rows) {
@@ -120,15 +117,15 @@ TEST_F(ListPrefix, GroupsBulletsDashesAndContents) {
   Json bullets = nested("bullet", 2);
   bullets["l"].push_back({{"a", {{"p", 1}, {"blk", "grid2"}}}, {"c", {""}}});
   general["l"].push_back(bullets);
-  Json toc = {{"a", {{"doc", "g"}, {"p", 1}}},
-              {"c", {"toc"}},
-              {"l", Json::array({para("heading", {{"toc", 1}})})}};
+  Json toc = {
+      {"a", {{"doc", "g"}, {"p", 1}}}, {"c", {"toc"}}, {"l", Json::array({para("heading", {{"toc", 1}})})}};
   general["l"].push_back(toc);
-  Json dashes = {{"a", {{"doc", "g"}, {"t", "list"}, {"p", 1}}}, {"c", {"dashes"}}, {"l", Json::array({para("d")})}};
+  Json dashes = {
+      {"a", {{"doc", "g"}, {"t", "list"}, {"p", 1}}}, {"c", {"dashes"}}, {"l", Json::array({para("d")})}};
   load(Json::array({general, dashes}));
   controller->docWidth = DocWidth::of("normal");
 
-  EXPECT_TRUE(plan(at({0, 0})).empty());  // under a general group parent: nothing
+  EXPECT_TRUE(plan(at({0, 0})).empty());    // under a general group parent: nothing
   const auto bullet = plan(at({0, 1, 0}));  // a bullet list inside a general group
   ASSERT_EQ(bullet.size(), 3u);
   EXPECT_EQ(bullet[0], (ListPrefixItem{K::space, 10}));
@@ -148,7 +145,8 @@ TEST_F(ListPrefix, GroupsBulletsDashesAndContents) {
 
   // A block line's bullet sits 7 px lower, at the top of its cell.
   std::vector<std::unique_ptr<RenderBox>> boxes;
-  listPreWidget(*scope, boxes, *at({0, 1, 3}), std::nullopt, {.lineHeight = 20, .fontHeight = 14, .gapTop = 0});
+  listPreWidget(*scope, boxes, *at({0, 1, 3}), std::nullopt,
+                {.lineHeight = 20, .fontHeight = 14, .gapTop = 0});
   boxes[1]->layout(BoxConstraints::loose({100, 100}));
   EXPECT_EQ(boxes[1]->child()->offset().y(), 7);
 }
@@ -158,7 +156,8 @@ TEST_F(ListPrefix, PrefixColumnsRender) {
   RenderHost host;
   host.resize(120, 160);
   auto column = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical);
-  for (std::vector<int> path : {std::vector<int>{0, 0}, {0, 1}, {0, 2}, {0, 2, 0}, {0, 2, 1}, {1, 0}, {1, 1}}) {
+  for (std::vector<int> path :
+       {std::vector<int>{0, 0}, {0, 1}, {0, 2}, {0, 2, 0}, {0, 2, 1}, {1, 0}, {1, 1}}) {
     VxeLine *l = doc->root();
     for (int i : path) l = l->children()[size_t(i)];
     std::vector<std::unique_ptr<RenderBox>> boxes;

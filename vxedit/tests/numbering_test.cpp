@@ -11,25 +11,27 @@ TEST(Numbering, FormTakesTurnsByDepth) {
     const char *text;
   };
   const Row rows[] = {
-      {1, 0, "1. "},    {2, 0, "(1) "},   {3, 0, "i. "},     {4, 0, "a. "},    {5, 0, "1. "},
-      {2, 2, "(3) "},   {3, 2, "iii. "},  {4, 2, "c. "},     {5, 2, "3. "},    {6, 2, "(3) "},
-      {8, 2, "c. "},    {9, 2, "3. "},    {1, 11, "12. "},   {3, 11, "xii. "}, {4, 26, "aa. "},
+      {1, 0, "1. "},  {2, 0, "(1) "},  {3, 0, "i. "},   {4, 0, "a. "},    {5, 0, "1. "},
+      {2, 2, "(3) "}, {3, 2, "iii. "}, {4, 2, "c. "},   {5, 2, "3. "},    {6, 2, "(3) "},
+      {8, 2, "c. "},  {9, 2, "3. "},   {1, 11, "12. "}, {3, 11, "xii. "}, {4, 26, "aa. "},
   };
   for (const Row &r : rows) EXPECT_EQ(numberingText(r.depth, r.index), r.text) << r.depth << "/" << r.index;
 }
 
 TEST(Numbering, LettersAndRomanNumerals) {
-  const std::pair<int, const char *> letters[] = {{1, "a"}, {3, "c"}, {26, "z"}, {27, "aa"}, {52, "zz"}, {53, "aaa"}};
+  const std::pair<int, const char *> letters[] = {{1, "a"},   {3, "c"},   {26, "z"},
+                                                  {27, "aa"}, {52, "zz"}, {53, "aaa"}};
   for (auto [n, t] : letters) EXPECT_EQ(depthCharAGet(n), t) << n;
-  const std::pair<int, const char *> roman[] = {{1, "i"},     {4, "iv"},   {9, "ix"},     {10, "x"},
-                                                {12, "xii"},  {19, "xix"}, {20, "xx"},    {40, "xxxx"},
+  const std::pair<int, const char *> roman[] = {{1, "i"},      {4, "iv"},   {9, "ix"},  {10, "x"},
+                                                {12, "xii"},   {19, "xix"}, {20, "xx"}, {40, "xxxx"},
                                                 {45, "xxxxv"}, {0, ""}};
   for (auto [n, t] : roman) EXPECT_EQ(depthCharIGet(n), t) << n;
 }
 
 TEST(Numbering, BulletShapesTakeTurnsAndDraw) {
-  const BulletShape expected[] = {BulletShape::filledCircle, BulletShape::outlinedCircle, BulletShape::filledSquare,
-                                  BulletShape::outlinedSquare, BulletShape::filledCircle};
+  const BulletShape expected[] = {BulletShape::filledCircle, BulletShape::outlinedCircle,
+                                  BulletShape::filledSquare, BulletShape::outlinedSquare,
+                                  BulletShape::filledCircle};
   for (int depth = 1; depth <= 5; ++depth) EXPECT_EQ(bulletShape(depth), expected[depth - 1]) << depth;
   EXPECT_EQ(bulletShape(0), BulletShape::outlinedSquare);
 

@@ -2,8 +2,8 @@
 
 #include "render_fixture.h"
 #include "vxdoc/core/line_attr.h"
-#include "vxedit/lines/paragraph.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/paragraph.h"
 
 namespace {
 
@@ -14,10 +14,11 @@ TEST(PosLen, PlaceholderFunctionsOnARunOfTwoAfterTwoCharacters) {
     const char *fn;
     qint64 in, out;
   };
-  for (const Case &c : {Case{"minus2", 4, 3}, Case{"minus2", 2, 2}, Case{"minus2", 3, 3}, Case{"minus3f", 2, 2},
-                        Case{"minus3f", 4, 3}, Case{"minus3f", 3, 2}, Case{"minus3b", 2, 3}, Case{"minus3b", 3, 3},
-                        Case{"minus3b", 1, 1}, Case{"minus", 3, 2}, Case{"minus", 1, 1}, Case{"correction2", 3, 4},
-                        Case{"correction2", 2, 2}}) {
+  for (const Case &c :
+       {Case{"minus2", 4, 3}, Case{"minus2", 2, 2}, Case{"minus2", 3, 3}, Case{"minus3f", 2, 2},
+        Case{"minus3f", 4, 3}, Case{"minus3f", 3, 2}, Case{"minus3b", 2, 3}, Case{"minus3b", 3, 3},
+        Case{"minus3b", 1, 1}, Case{"minus", 3, 2}, Case{"minus", 1, 1}, Case{"correction2", 3, 4},
+        Case{"correction2", 2, 2}}) {
     const std::string fn = c.fn;
     const qint64 got = fn == "minus2"    ? VxePosLen::minus2(kCodeCd, c.in)
                        : fn == "minus3f" ? VxePosLen::minus3(kCodeCd, c.in, true)
@@ -78,7 +79,8 @@ TEST_F(Paragraph, TrailingControlsNeitherShiftTheCaretNorTakeAPosition) {
   auto p = paragraph(plain), q = paragraph(tagged);
   EXPECT_EQ(q->renderedText(), QStringLiteral("    ab") + QString(2, QChar::ObjectReplacementCharacter));
   for (int i = 0; i <= 3; ++i)
-    EXPECT_EQ(q->getOffsetForCaret({tagged->docOffset() + i}, {}), p->getOffsetForCaret({plain->docOffset() + i}, {}))
+    EXPECT_EQ(q->getOffsetForCaret({tagged->docOffset() + i}, {}),
+              p->getOffsetForCaret({plain->docOffset() + i}, {}))
         << i;
   // Any point on or past the controls is the end of the text.
   const qreal right = q->size().width() - 1;
@@ -145,7 +147,9 @@ TEST_F(Paragraph, ACollapsedSelectionIsOneCaretBoxAndAnEmptyLinePaintsNoSelectio
   VxeLine *empty = doc.root()->children()[1];
   auto e = paragraph(empty);
   const TextSelection across{0, doc.root()->children()[2]->docOffset() + 1};
-  const QImage img = paintImage(60, 30, [&](QPainter &pt) { e->paintSelection(pt, {5, 5}, across, Qt::red, false); });
+  const QImage img = paintImage(60, 30, [&](QPainter &pt) {
+    e->paintSelection(pt, {5, 5}, across, Qt::red, false);
+  });
   EXPECT_EQ(img, paintImage(60, 30, [](QPainter &) {}));
 }
 
@@ -226,7 +230,9 @@ TEST_F(Paragraph, SeparatorStrokesFollowTheAlignment) {
 TEST_F(Paragraph, SelectionIsGrownBy1SidewaysAnd5UpAndDown) {
   VxeLine *line = load(R"({"l":[{"c":["abcdef"]}]})");
   auto p = paragraph(line);
-  const QImage img = paintImage(200, 50, [&](QPainter &pt) { p->paintSelection(pt, {20, 20}, {1, 3}, Qt::red, false); });
+  const QImage img = paintImage(200, 50, [&](QPainter &pt) {
+    p->paintSelection(pt, {20, 20}, {1, 3}, Qt::red, false);
+  });
   keepImage(img, "selection");
   const qreal x1 = 20 + p->getOffsetForCaret({1}, {}).x(), x2 = 20 + p->getOffsetForCaret({3}, {}).x();
   const qreal h = p->getFullHeightForCaret({0});
@@ -243,8 +249,9 @@ TEST_F(Paragraph, SelectionIsGrownBy1SidewaysAnd5UpAndDown) {
   EXPECT_NEAR(right + 1, x2 + 1, 1);
   EXPECT_NEAR(top, 20 - 5, 1);
   EXPECT_NEAR(bottom + 1, 20 + h + 5, 1);
-  const QImage suppressed =
-      paintImage(200, 50, [&](QPainter &pt) { p->paintSelection(pt, {20, 20}, {1, 3}, Qt::red, true); });
+  const QImage suppressed = paintImage(200, 50, [&](QPainter &pt) {
+    p->paintSelection(pt, {20, 20}, {1, 3}, Qt::red, true);
+  });
   EXPECT_FALSE(isColor(suppressed, {(x1 + x2) / 2, mid}, Qt::red));
 }
 

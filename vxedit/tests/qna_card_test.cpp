@@ -10,10 +10,10 @@
 #include "coui/co_colored_box.h"
 #include "coui/cu_dialog.h"
 #include "vxedit/items/item_button.h"
-#include "vxedit/views/qna_card.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/qna_card.h"
 
 namespace {
 
@@ -42,7 +42,9 @@ Json cardRoot(const char *answer = "four", const char *state = nullptr) {
       {"u":6,"c":["plain note"]}]})");
   card["l"][0]["c"] = Json::array({answer});
   if (state) card["qna"] = Json::parse(state);
-  return Json{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array({card, Json::parse(R"({"u":7,"a":{"p":1},"c":["after"]})")})}};
+  return Json{{"u", 1},
+              {"c", Json::array({""})},
+              {"l", Json::array({card, Json::parse(R"({"u":7,"a":{"p":1},"c":["after"]})")})}};
 }
 
 struct QnaCardTest : ::testing::Test {
@@ -109,12 +111,15 @@ TEST(QnaCard, TheQuestionTakesTheColourOfItsStatus) {
     const char *status;
     std::optional<QRgb> colour;
   };
-  const Row rows[] = {{"", std::nullopt}, {"e", 0xFFBDBDBD}, {"o", 0xFF607D8B}, {"x", 0xFFF44336}, {"later", 0xFFF44336}};
+  const Row rows[] = {
+      {"", std::nullopt}, {"e", 0xFFBDBDBD}, {"o", 0xFF607D8B}, {"x", 0xFFF44336}, {"later", 0xFFF44336}};
   for (const Row &r : rows) {
     SCOPED_TRACE(r.status);
     const std::optional<VxeTextStyle> s = qnaQuestionStyle(QnaStatus::fromStr(r.status));
     ASSERT_EQ(s.has_value(), r.colour.has_value());
-    if (s) { EXPECT_EQ(*s, VxeTextStyle{.color = QColor::fromRgba(*r.colour)}); }  // a colour only
+    if (s) {
+      EXPECT_EQ(*s, VxeTextStyle{.color = QColor::fromRgba(*r.colour)});
+    }  // a colour only
   }
 }
 

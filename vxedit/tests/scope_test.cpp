@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "vxedit/controller/controller.h"
 #include "render/render_proxy.h"
+#include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/tests/view_test_util.h"
 

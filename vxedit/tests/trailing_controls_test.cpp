@@ -6,10 +6,10 @@
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/item_button.h"
 #include "vxedit/views/trailing_controls.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
 

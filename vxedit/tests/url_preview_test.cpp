@@ -26,7 +26,8 @@ TEST(UrlPreview, ReadsTheFirstOpenGraphTagOfEachKind) {
 TEST(UrlPreview, OnlyWebAddressesWithAHostAreFetched) {
   EXPECT_TRUE(previewUrlValid("https://example.com/page"));
   EXPECT_TRUE(previewUrlValid("http://example.com"));
-  for (const char *bad : {"example.com/page", "https://", "file:///etc/passwd", "ftp://example.com/x", "", "not a url"})
+  for (const char *bad :
+       {"example.com/page", "https://", "file:///etc/passwd", "ftp://example.com/x", "", "not a url"})
     EXPECT_FALSE(previewUrlValid(bad)) << bad;
 }
 
@@ -96,7 +97,11 @@ TEST_F(Preview, A404OrAnAddressWithoutHostShowsNothing) {
 
 TEST_F(Preview, ALinkWithPreviewShowsTheCardWhichOpensOnADoubleClick) {
   pages["https://example.com/p"] = R"(<meta property="og:title" content="Card">)";
-  load(Json::array({{{"ty", "im"}, {"itype", "link"}, {"name", "P"}, {"url", "https://example.com/p"}, {"preview", true}}}));
+  load(Json::array({{{"ty", "im"},
+                     {"itype", "link"},
+                     {"name", "P"},
+                     {"url", "https://example.com/p"},
+                     {"preview", true}}}));
   host.resize(1000, 200);
   show(0);
   auto *card = findBox<SimpleUrlPreview>(host.root());

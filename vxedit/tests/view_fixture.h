@@ -11,14 +11,14 @@
 #include "render/focus_node.h"
 #include "render/render_proxy.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/editable_box.h"
-#include "vxedit/views/editable_text.h"
-#include "vxedit/views/group.h"
 #include "vxedit/lines/line2span.h"
 #include "vxedit/lines/paragraph.h"
-#include "vxedit/controller/scope.h"
 #include "vxedit/theme/theme_data.h"
+#include "vxedit/views/editable_text.h"
+#include "vxedit/views/group.h"
 
 /// A document of `n` lines "line 0", "line 1", ... (uids from 2), each followed by `tail`;
 /// paragraph lines ("p" 1) when `paragraphs`.
@@ -37,7 +37,8 @@ using ParaLaidOut = std::function<void(qreal)>;
 
 /// The line's paragraph (its span in the fallback theme) in its editable box.
 inline std::unique_ptr<RenderEditableProxyBox> plainParagraph(VxeLine *line, VxeRenderContext *renderContext,
-                                                              VxeScope *scope, const ParaLaidOut &onLaidOut = {}) {
+                                                              VxeScope *scope,
+                                                              const ParaLaidOut &onLaidOut = {}) {
   static const VxeThemeData theme = VxeThemeData::fallback(false);
   Line2SpanArgs a;
   a.base = theme.defaultLineStyle;
@@ -62,8 +63,13 @@ inline std::unique_ptr<RenderEditableProxyBox> plainParagraph(VxeLine *line, Vxe
 /// find it; a refresh of the line (an edit) builds it anew, as the editor's line view does.
 class PlainParaView : public RenderProxyBox, public VxeLineViewState {
  public:
-  PlainParaView(VxeLineUi *line, const VxeGroupEnv &env, const ParaLaidOut &onLaidOut = {}, VxeParaOpts opts = {})
-      : opts(std::move(opts)), line_(line), renderContext_(env.renderContext), scope_(env.scope), onLaidOut_(onLaidOut) {
+  PlainParaView(VxeLineUi *line, const VxeGroupEnv &env, const ParaLaidOut &onLaidOut = {},
+                VxeParaOpts opts = {})
+      : opts(std::move(opts)),
+        line_(line),
+        renderContext_(env.renderContext),
+        scope_(env.scope),
+        onLaidOut_(onLaidOut) {
     setChild(plainParagraph(line, renderContext_, scope_, onLaidOut_));
     line_->paraKey.attach(this);
     line_->lineKey.attach(this);
@@ -98,7 +104,8 @@ inline VxeParagraphFactory plainParaViews(ParaLaidOut onLaidOut = {}) {
 inline VxeEditableText::DocumentBuilder plainGroups(ParaLaidOut onLaidOut = {}) {
   return [onLaidOut](VxeEditableText &v) -> std::unique_ptr<RenderBox> {
     VxeGroupEnv env{v.scope(), &v.renderContext(), false, plainParaViews(onLaidOut)};
-    return std::make_unique<VxeGroup>(env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
+    return std::make_unique<VxeGroup>(
+        env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(v.controller()->doc->root())});
   };
 }
 
@@ -120,10 +127,12 @@ struct ViewFixture {
     doc = std::make_unique<VxeDocUi>();
     doc->initRoot(root, false);
     controller = make ? make(doc.get())
-                      : std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
+                      : std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse,
+                                                        ControllerOpt{.useVx = false});
     controller->useVx = false;
     if (setup) setup(*controller);
-    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
+    scope =
+        std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
   }
   /// The view of `size` with `builder`'s column after its first frame; `show` puts it on the
   /// (offscreen) screen, else only its render host is sized.

@@ -32,7 +32,8 @@ std::vector<T *> findAll(RenderBox *root) {
 /// A press and a release at `at`, then the double-tap wait passed.
 inline void clickAt(RenderHost &host, QPointF at, Qt::MouseButton button = Qt::LeftButton,
                     Qt::KeyboardModifiers mods = {}) {
-  host.dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = button, .modifiers = mods});
+  host.dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = at, .buttons = button, .modifiers = mods});
   CoClock::advance(20);
   host.dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = at});
   CoClock::advance(400);

@@ -14,16 +14,25 @@
 namespace {
 
 // A long line of words that wraps in a narrow view, in the lines the tests measure.
-const char *kWords = "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho";
+const char *kWords =
+    "alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu nu xi omicron pi rho";
 
 Json wrappedLines() {
   const std::string w = kWords;
   return Json::parse(R"({"u":1,"c":[""],"l":[)"
                      R"({"u":2,"c":["short"]},)"
-                     R"({"u":3,"c":[")" + w + R"("]},)"
-                     R"({"u":4,"c":["\tone\ttwo\t)" + w + R"(\tend"]},)"
-                     R"({"u":5,"c":["lead ",{"ty":"cd","v":"c"},"code run",{"ty":"cd","v":""}," )" + w + R"("]},)"
-                     R"({"u":6,"a":{"f":0,"cls":[{"id":"t.1"}]},"c":[")" + w + R"("]},)"
+                     R"({"u":3,"c":[")" +
+                     w +
+                     R"("]},)"
+                     R"({"u":4,"c":["\tone\ttwo\t)" +
+                     w +
+                     R"(\tend"]},)"
+                     R"({"u":5,"c":["lead ",{"ty":"cd","v":"c"},"code run",{"ty":"cd","v":""}," )" +
+                     w +
+                     R"("]},)"
+                     R"({"u":6,"a":{"f":0,"cls":[{"id":"t.1"}]},"c":[")" +
+                     w +
+                     R"("]},)"
                      R"({"u":7,"c":["last"]}]})");
 }
 
@@ -44,7 +53,9 @@ class VisualLinesTest : public ::testing::Test, public ViewFixture {
   qreal caretY(VxeLine *l, int o) {
     RenderEditableProxyBox *box = view->renderContext().boxForTextOffset(l->docOffset());
     EXPECT_TRUE(box);
-    return box ? box->getOffsetForCaret({l->docOffset() + o, TextAffinity::downstream}, QRectF(0, 0, 3, 16)).y() : -1;
+    return box ? box->getOffsetForCaret({l->docOffset() + o, TextAffinity::downstream}, QRectF(0, 0, 3, 16))
+                     .y()
+               : -1;
   }
 };
 
@@ -63,9 +74,13 @@ TEST_F(VisualLinesTest, RowsAgreeWithThePaintedCaret) {
       const TextRange r = controller->getInline(l, o, TextAffinity::downstream);
       ASSERT_LE(r.start, o);
       ASSERT_LE(o, r.end);
-      if (o < l->length()) { ASSERT_LT(o, r.end); }  // downstream: the row that starts here
+      if (o < l->length()) {
+        ASSERT_LT(o, r.end);
+      }  // downstream: the row that starts here
       for (int k = r.start; k < r.end; ++k) ASSERT_EQ(caretY(l, k), caretY(l, o)) << k;
-      if (r.end < l->length()) { EXPECT_GT(caretY(l, r.end), caretY(l, o)); }
+      if (r.end < l->length()) {
+        EXPECT_GT(caretY(l, r.end), caretY(l, o));
+      }
       rows.insert({r.start, r.end});
     }
     EXPECT_GE(rows.size(), 3u);  // it did wrap
@@ -110,8 +125,8 @@ TEST_F(VisualLinesTest, PlatformCaretToTheValueStartStaysInAWrappedLine) {
     controller->updateSelection(TextSelection::collapsed(l->docOffset() + c.caret));
     view->host()->pump();  // the platform's edit comes after the frame that showed the caret
     controller->plainTextEditingValue();
-    controller->replaceText(0, 0, "",
-                            ReplaceOpt{.inSelection = TextSelection::collapsed(0), .source = ChangeSource::remote});
+    controller->replaceText(
+        0, 0, "", ReplaceOpt{.inSelection = TextSelection::collapsed(0), .source = ChangeSource::remote});
     EXPECT_EQ(controller->selection().extent, c.want);
   }
 }

@@ -40,9 +40,9 @@ TEST_F(VxTest, OutgoingCallsCarryTheirArgumentLists) {
   runTask(vx.setMoveBar(32, 272, 40));
   EXPECT_EQ(runTask(vx.getPath()), "C:/Users/u/AppData/Local");
   runTask(vx.appExit());
-  EXPECT_EQ(transport.calls, (QStringList{"winInit [popup-3]", "winActiveInit none", "keyEnable [0]",
-                                          "winForeground none", "setMoveBar [32,272,40]",
-                                          "getPath [appDataLocal]", "appExit none"}));
+  EXPECT_EQ(transport.calls,
+            (QStringList{"winInit [popup-3]", "winActiveInit none", "keyEnable [0]", "winForeground none",
+                         "setMoveBar [32,272,40]", "getPath [appDataLocal]", "appExit none"}));
 }
 
 TEST_F(VxTest, AFailedCallFailsItsFuture) {
@@ -105,8 +105,9 @@ TEST_F(VxTest, KeyDownsEditTheMirror) {
     ASSERT_EQ(reports.size(), c.reported ? 1u : 0u);
     if (c.reported) {
       EXPECT_EQ(reports[0].text, c.outText);
-      EXPECT_EQ(reports[0].selection, (TextSelection{c.outBase, c.outExtent,
-                                                     c.upstream ? TextAffinity::upstream : TextAffinity::downstream}));
+      EXPECT_EQ(reports[0].selection,
+                (TextSelection{c.outBase, c.outExtent,
+                               c.upstream ? TextAffinity::upstream : TextAffinity::downstream}));
       EXPECT_FALSE(reports[0].composing);
     }
   }
@@ -169,7 +170,8 @@ TEST_F(VxTest, MalformedCallsFailAndChangeNothing) {
 TEST_F(VxTest, KeysReachTheListenersOnTheFocusPath) {
   FocusNode editor, line(&editor), elsewhere;
   QStringList heard;
-  auto a = vx.keyNotiAdd(&editor, [&](const VxRawKeyEvent &e) { heard << "editor " + QString::number(e.vk); });
+  auto a =
+      vx.keyNotiAdd(&editor, [&](const VxRawKeyEvent &e) { heard << "editor " + QString::number(e.vk); });
   auto b = vx.keyNotiAdd(&elsewhere, [&](const VxRawKeyEvent &) { heard << "elsewhere"; });
   auto c = vx.keyNotiAdd(&line, [&](const VxRawKeyEvent &e) {
     heard << QString("line %1 %2 %3 %4").arg(e.vk).arg(e.scan).arg(e.mods).arg(e.codePoint);
@@ -199,7 +201,8 @@ TEST(VxKeys, RawKeysBecomeEditorKeys) {
   EXPECT_EQ(k.windowsVk, 'C');
   EXPECT_EQ(vxeKeyEventFromVx({false, 8, 14, 0, 0}).key, VxeKeys::backspace);
   EXPECT_FALSE(vxeKeyEventFromVx({false, 8, 14, 0, 0}).isDown);
-  EXPECT_EQ(vxeKeyEventFromVx({true, 161, 54, VxMods::shift | VxMods::shiftRight, 0}).key, VxeKeys::shiftRight);
+  EXPECT_EQ(vxeKeyEventFromVx({true, 161, 54, VxMods::shift | VxMods::shiftRight, 0}).key,
+            VxeKeys::shiftRight);
 }
 
 }  // namespace

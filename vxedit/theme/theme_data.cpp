@@ -32,7 +32,9 @@ VxeThemeData VxeThemeData::merge(const EditorThemeValues &app) const {
   return t;
 }
 
-VxeThemeData vxeHostTheme() { return VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize()); }
+VxeThemeData vxeHostTheme() {
+  return VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize());
+}
 
 bool isDarkPalette(const QPalette &palette) {
   return palette.color(QPalette::WindowText).lightness() > palette.color(QPalette::Window).lightness();

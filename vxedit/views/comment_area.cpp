@@ -83,7 +83,8 @@ class CommentBox : public RenderProxyBox {
 };
 
 std::unique_ptr<RenderBox> space(qreal h) {
-  return std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(std::nullopt, std::max<qreal>(0, h)));
+  return std::make_unique<RenderConstrainedBox>(
+      BoxConstraints::tightFor(std::nullopt, std::max<qreal>(0, h)));
 }
 
 }  // namespace
@@ -91,7 +92,9 @@ std::unique_ptr<RenderBox> space(qreal h) {
 Comment::Comment(VxeLineUi *line, VxeLineUi *head)
     : line(line), head(head), commentKey("comment-" + QString::number(line->uid)) {}
 
-void CommentAreaState::uiRefresh() { area_->uiRefresh(); }
+void CommentAreaState::uiRefresh() {
+  area_->uiRefresh();
+}
 
 CommentArea::CommentArea(VxeDocUi *doc, VxeLineKey *anchor, VxeController *controller,
                          VxeViewKey<QObject> *refreshKey)
@@ -203,6 +206,10 @@ void CommentArea::performLayout() {
   setSize(constraints().constrain({w, col->size().height()}));
 }
 
-QSizeF CommentArea::computeDryLayout(const BoxConstraints &c) const { return c.constrain({kWidth, 0}); }
+QSizeF CommentArea::computeDryLayout(const BoxConstraints &c) const {
+  return c.constrain({kWidth, 0});
+}
 
-qreal CommentArea::computeIntrinsic(Intrinsic which, qreal) const { return isWidth(which) ? kWidth : 0; }
+qreal CommentArea::computeIntrinsic(Intrinsic which, qreal) const {
+  return isWidth(which) ? kWidth : 0;
+}

@@ -1,5 +1,5 @@
-#include "vxedit/blocks/block_views.h"
 #include "vxedit/views/editable_text.h"
+#include "vxedit/blocks/block_views.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -13,23 +13,25 @@
 #include "coui/cu.h"
 #include "coui/wheel_accel.h"
 #include "render/render_proxy.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/controller/view_api.h"
 #include "vxedit/items/click_guard.h"
-#include "vxedit/views/comment_area.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/theme/theme_data.h"
 #include "vxedit/theme/vxe_theme.h"
+#include "vxedit/views/comment_area.h"
 #include "vxedit/views/gap.h"
 #include "vxedit/views/group.h"
 #include "vxedit/views/lazy_display.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/line_view.h"
 #include "vxedit/views/text_hit.h"
-#include "vxedit/theme/theme_data.h"
-#include "vxedit/controller/tunnel.h"
-#include "vxedit/controller/view_api.h"
 
 namespace {
-VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
 
 RenderBox *viewBox(const VxeLineKey &key) {
   VxeLineViewState *s = key.current();
@@ -49,7 +51,8 @@ class VxeEditableText::Body : public RenderBox {
     setHitBehavior(HitBehavior::translucent);
     insertChild(std::make_unique<RenderVxeGap>(std::nullopt, kTopMargin, 0, 5));
     insertChild(std::make_unique<RenderBox>());  // the document, set by setDocument
-    insertChild(std::make_unique<RenderVxeGap>(std::nullopt, view->options().noScroll ? 0 : kBottomMargin, 0, -5));
+    insertChild(
+        std::make_unique<RenderVxeGap>(std::nullopt, view->options().noScroll ? 0 : kBottomMargin, 0, -5));
   }
   void setDocument(std::unique_ptr<RenderBox> doc) {
     std::unique_ptr<RenderBox> old = removeChild(child(1));
@@ -127,7 +130,8 @@ class VxeEditableText::Body : public RenderBox {
 // the pointer), whether the pointer is inside, and the hover line cleared when it leaves.
 class VxeEditableText::TextRegion : public RenderProxyBox {
  public:
-  TextRegion(VxeEditableText *view, std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)), view_(view) {
+  TextRegion(VxeEditableText *view, std::unique_ptr<RenderBox> child)
+      : RenderProxyBox(std::move(child)), view_(view) {
     setHitBehavior(HitBehavior::translucent);
   }
   bool tracksHover() const override { return true; }
@@ -165,7 +169,8 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   setFocusProxy(host_);
   VxeController *c = controller();
 
-  input_ = std::make_unique<InputConnectionController>(InputConnectionController::toController(c), c->useVx, c);
+  input_ =
+      std::make_unique<InputConnectionController>(InputConnectionController::toController(c), c->useVx, c);
   input_->onPreeditChanged = [this] { host_->scheduleFrame(); };
   scope_->setInputConnection(input_.get());
   drag_ = std::make_unique<DragSelect>(DragSelect::Hooks{
@@ -179,7 +184,8 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
               focus_->requestFocus(host_);
             }
           },
-      .selectPositionAt = [this](std::optional<QPointF> from, std::optional<QPointF> to) { selectPositionAt(from, to); },
+      .selectPositionAt = [this](std::optional<QPointF> from,
+                                 std::optional<QPointF> to) { selectPositionAt(from, to); },
       .onError = [](const std::exception &e) { cuDevE("onDragSelectionUpdate", std::nullopt, e); },
   });
 
@@ -216,7 +222,9 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
 
   focus_->onKey = [this](QKeyEvent *e) { return onKey(e); };
   focus_->onInputMethod = [this](QInputMethodEvent *e) { input_->inputMethodEvent(e); };
-  focus_->onInputMethodQuery = [this](Qt::InputMethodQuery q) { return input_->inputMethodQuery(q, caretRect()); };
+  focus_->onInputMethodQuery = [this](Qt::InputMethodQuery q) {
+    return input_->inputMethodQuery(q, caretRect());
+  };
   focus_->onFocusChange = [this](bool f) { onFocusChange(f); };
   host_->setAttribute(Qt::WA_InputMethodEnabled);
   host_->setFocusPolicy(Qt::StrongFocus);
@@ -280,8 +288,8 @@ void VxeEditableText::rebuild() {
   body->setDocument(builder_ ? builder_(*this) : nullptr);
   VxeController *c = controller();
   body->setAside(c->commentShow && c->doc && c->doc->root()
-                     ? preventEditClick(std::make_unique<CommentArea>(c->doc, &ui(c->doc->root())->groupKey, c,
-                                                                      &scope_->commentKey))
+                     ? preventEditClick(std::make_unique<CommentArea>(c->doc, &ui(c->doc->root())->groupKey,
+                                                                      c, &scope_->commentKey))
                      : nullptr);
   // Opening a note paints what fits the view first; what lies below waits for the next frame.
   reachLater_ = true;
@@ -318,8 +326,9 @@ bool VxeEditableText::afterLayout() {
 DocBand VxeEditableText::band() const {
   const VxeController *c = controller();
   const qreal comments = c->commentShow ? kCommentWidth : 0;
-  return docBandLayout(host_->width() - options_.padding.left() - options_.padding.right() - comments, c->docWidth,
-                       c->docPadding, c->centered, options_.noScroll, c->operMode == VxeOperMode::single);
+  return docBandLayout(host_->width() - options_.padding.left() - options_.padding.right() - comments,
+                       c->docWidth, c->docPadding, c->centered, options_.noScroll,
+                       c->operMode == VxeOperMode::single);
 }
 
 bool VxeEditableText::doShowUpdate() {
@@ -344,7 +353,9 @@ void VxeEditableText::onFocusChange(bool focused) {
   }
 }
 
-bool VxeEditableText::wantKeepAlive() const { return focus_->hasFocus(); }
+bool VxeEditableText::wantKeepAlive() const {
+  return focus_->hasFocus();
+}
 
 bool VxeEditableText::onKey(QKeyEvent *e) {
   if (input_->useVx()) return nativeInputActive;  // the key travels the native path
@@ -391,7 +402,9 @@ QRectF VxeEditableText::caretRect() const {
 
 // ---- pointer
 
-QPointF VxeEditableText::toHost(QPointF global) const { return host_->mapFromGlobal(global); }
+QPointF VxeEditableText::toHost(QPointF global) const {
+  return host_->mapFromGlobal(global);
+}
 
 void VxeEditableText::selectPositionAt(std::optional<QPointF> from, std::optional<QPointF> to) {
   VxeController *c = controller();
@@ -445,7 +458,8 @@ void VxeEditableText::wheelEvent(QWheelEvent *e) {
 
 void VxeEditableText::scrollContentsBy(int, int) {
   const int v = verticalScrollBar()->value();
-  if (qRound(scroll_->setScrollOffset(v)) != v) verticalScrollBar()->setValue(qRound(scroll_->scrollOffset()));
+  if (qRound(scroll_->setScrollOffset(v)) != v)
+    verticalScrollBar()->setValue(qRound(scroll_->scrollOffset()));
 }
 
 void VxeEditableText::syncBar(qreal contentHeight, qreal viewHeight) {
@@ -456,7 +470,9 @@ void VxeEditableText::syncBar(qreal contentHeight, qreal viewHeight) {
   if (initialOffset_) b->setValue(qRound(*std::exchange(initialOffset_, std::nullopt)));
 }
 
-double VxeEditableText::scrollOffset() const { return scroll_->scrollOffset(); }
+double VxeEditableText::scrollOffset() const {
+  return scroll_->scrollOffset();
+}
 
 void VxeEditableText::animateScrollTo(double offset, int ms) {
   auto *anim = new CoAnimation(ms, ms, this);
@@ -505,8 +521,12 @@ void VxeEditableText::bringIntoView(VxeLine *line, int docPos, int margin) {
 
 // ---- the lines' views
 
-void VxeEditableText::paraRefresh(VxeLine *line) { refresh(ui(line)->paraKey); }
-void VxeEditableText::lineRefresh(VxeLine *line) { refresh(ui(line)->lineKey); }
+void VxeEditableText::paraRefresh(VxeLine *line) {
+  refresh(ui(line)->paraKey);
+}
+void VxeEditableText::lineRefresh(VxeLine *line) {
+  refresh(ui(line)->lineKey);
+}
 void VxeEditableText::groupRefresh(VxeLine *line) {
   refresh(ui(line)->groupKey);
   requestShowUpdate();
@@ -514,12 +534,18 @@ void VxeEditableText::groupRefresh(VxeLine *line) {
 void VxeEditableText::blockRefresh(VxeLine *line) {
   if (ui(line)->blockKey) refresh(*ui(line)->blockKey);
 }
-void VxeEditableText::treeRepaint(VxeLine *firstChild) { ui(firstChild)->treeRepaint.notify(); }
+void VxeEditableText::treeRepaint(VxeLine *firstChild) {
+  ui(firstChild)->treeRepaint.notify();
+}
 void VxeEditableText::scrollbarRefresh() {
   if (bar_) bar_->update();
 }
-bool VxeEditableText::lineViewMounted(VxeLine *line) const { return viewBox(ui(line)->lineKey) != nullptr; }
-bool VxeEditableText::paraMounted(VxeLine *line) const { return viewBox(ui(line)->paraKey) != nullptr; }
+bool VxeEditableText::lineViewMounted(VxeLine *line) const {
+  return viewBox(ui(line)->lineKey) != nullptr;
+}
+bool VxeEditableText::paraMounted(VxeLine *line) const {
+  return viewBox(ui(line)->paraKey) != nullptr;
+}
 
 void VxeEditableText::groupShow(VxeLine *line) {
   // Every group from the top down to the line is shown: a built one rebuilds with its content,

@@ -18,15 +18,15 @@
 #include "coui/scroll_physics.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
-#include "vxedit/views/doc_band.h"
-#include "vxedit/input/drag_select.h"
-#include "vxedit/views/group.h"
-#include "vxedit/input/input_connection.h"
-#include "vxedit/lines/render_context.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/input/drag_select.h"
+#include "vxedit/input/input_connection.h"
+#include "vxedit/input/vx_channel.h"
+#include "vxedit/lines/render_context.h"
+#include "vxedit/views/doc_band.h"
+#include "vxedit/views/group.h"
 #include "vxedit/views/scroll_view.h"
 #include "vxedit/views/scrollbar_marks.h"
-#include "vxedit/input/vx_channel.h"
 
 class CoScrollbar;
 
@@ -142,8 +142,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   bool pointerInside_ = false;
   bool keepAlive_ = false;
   MyScrollableScrollPhysics physics_;  // the desktop rule, also in other layouts
-  bool showPending_ = false;  // a lazy display pass waits for the next layout
-  bool reachLater_ = false;   // the passes of a build's first frame show only the view
+  bool showPending_ = false;           // a lazy display pass waits for the next layout
+  bool reachLater_ = false;            // the passes of a build's first frame show only the view
   // Where the controller starts the view: taken at the first layout, once the content's height
   // gives the bar its range.
   std::optional<double> initialOffset_;

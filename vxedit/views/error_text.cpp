@@ -1,8 +1,9 @@
 #include "vxedit/views/error_text.h"
 
-ErrorTextWidget::ErrorTextWidget(const QString &text, std::function<void()> onTap, std::optional<QColor> color)
-    : RenderProxyBox(std::make_unique<LabelBox>("<" + text + ">", pixelFont(14), color.value_or(QColor::fromRgba(kRed)),
-                                                true)) {
+ErrorTextWidget::ErrorTextWidget(const QString &text, std::function<void()> onTap,
+                                 std::optional<QColor> color)
+    : RenderProxyBox(std::make_unique<LabelBox>("<" + text + ">", pixelFont(14),
+                                                color.value_or(QColor::fromRgba(kRed)), true)) {
   tap_.onTap = std::move(onTap);
   setHitBehavior(tap_.onTap ? HitBehavior::opaque : HitBehavior::deferToChild);
 }

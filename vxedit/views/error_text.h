@@ -10,7 +10,8 @@ class ErrorTextWidget : public RenderProxyBox {
  public:
   /// The standard red of error texts.
   static constexpr QRgb kRed = 0xFFF44336;
-  ErrorTextWidget(const QString &text, std::function<void()> onTap = nullptr, std::optional<QColor> color = {});
+  ErrorTextWidget(const QString &text, std::function<void()> onTap = nullptr,
+                  std::optional<QColor> color = {});
   /// The text shown, brackets included.
   const QString &shownText() const;
   QColor color() const;

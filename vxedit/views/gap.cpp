@@ -1,9 +1,11 @@
 #include "vxedit/views/gap.h"
 
-RenderVxeGap::RenderVxeGap(std::optional<qreal> width, std::optional<qreal> height, int retryAcross, int retryDown)
+RenderVxeGap::RenderVxeGap(std::optional<qreal> width, std::optional<qreal> height, int retryAcross,
+                           int retryDown)
     : extra_(BoxConstraints::tightFor(width, height)), retryAcross_(retryAcross), retryDown_(retryDown) {}
 
-void RenderVxeGap::update(std::optional<qreal> width, std::optional<qreal> height, int retryAcross, int retryDown) {
+void RenderVxeGap::update(std::optional<qreal> width, std::optional<qreal> height, int retryAcross,
+                          int retryDown) {
   const BoxConstraints c = BoxConstraints::tightFor(width, height);
   retryAcross_ = retryAcross;
   retryDown_ = retryDown;
@@ -21,7 +23,9 @@ QSizeF RenderVxeGap::computeDryLayout(const BoxConstraints &c) const {
           mine.hasBoundedHeight() ? mine.maxHeight : c.constrainHeight(0)};
 }
 
-void RenderVxeGap::performLayout() { setSize(computeDryLayout(constraints())); }
+void RenderVxeGap::performLayout() {
+  setSize(computeDryLayout(constraints()));
+}
 
 qreal RenderVxeGap::computeIntrinsic(Intrinsic which, qreal) const {
   if (isWidth(which)) return extra_.hasBoundedWidth() ? extra_.maxWidth : 0;
@@ -36,7 +40,8 @@ bool RenderVxeGap::hitTest(HitTestResult &result, QPointF local) {
 
 QPointF RenderVxeGap::retryPoint(QPointF hostPoint) const {
   const QPointF topLeft = localToHost({});
-  const qreal x = retryAcross_ > 0 ? hostPoint.x() + size().width() + retryAcross_ : hostPoint.x() + retryAcross_;
+  const qreal x =
+      retryAcross_ > 0 ? hostPoint.x() + size().width() + retryAcross_ : hostPoint.x() + retryAcross_;
   // Without a vertical retry the click keeps its own height: a gap beside the lines (a left
   // margin) moves it across only, onto the line beside it, not onto the first line of the run.
   const qreal y = retryDown_ > 0   ? topLeft.y() + size().height() + retryDown_
@@ -45,7 +50,8 @@ QPointF RenderVxeGap::retryPoint(QPointF hostPoint) const {
   return {x, y};
 }
 
-std::optional<QPointF> gapRetryPoint(const HitTestResult &hit, const std::function<bool(RenderBox *)> &isClickable) {
+std::optional<QPointF> gapRetryPoint(const HitTestResult &hit,
+                                     const std::function<bool(RenderBox *)> &isClickable) {
   for (const HitTestEntry &e : hit.path()) {
     RenderBox *b = e.box.get();
     if (!b) continue;

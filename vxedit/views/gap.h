@@ -39,4 +39,5 @@ class RenderVxeGap : public RenderBox {
 /// The retry point of the first gap on a hit path, when the path's first clickable box is a gap:
 /// none when something else was hit first. `isClickable` tells the boxes that end the search
 /// (the lines' editable boxes).
-std::optional<QPointF> gapRetryPoint(const HitTestResult &hit, const std::function<bool(RenderBox *)> &isClickable);
+std::optional<QPointF> gapRetryPoint(const HitTestResult &hit,
+                                     const std::function<bool(RenderBox *)> &isClickable);

@@ -11,8 +11,10 @@
 #include "render/render_host.h"
 #include "render/render_proxy.h"
 #include "vxdoc/blocks/grid2.h"
-#include "vxedit/items/click_guard.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/items/click_guard.h"
 #include "vxedit/views/error_text.h"
 #include "vxedit/views/gap.h"
 #include "vxedit/views/group_painters.h"
@@ -20,11 +22,11 @@
 #include "vxedit/views/list_prefix.h"
 #include "vxedit/views/paragraph_view.h"
 #include "vxedit/views/qna_card.h"
-#include "vxedit/controller/scope.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
-VxeLineUi *ui(VxeLine *l) { return static_cast<VxeLineUi *>(l); }
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
 
 std::unique_ptr<RenderFlex> column() {
   return std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch,
@@ -34,7 +36,9 @@ std::unique_ptr<RenderFlex> row(RenderFlex::Cross cross = RenderFlex::Cross::sta
   return std::make_unique<RenderFlex>(RenderFlex::Axis::horizontal, cross, RenderFlex::MainSize::max);
 }
 
-bool isGroupParent(const VxeLine *l) { return !l->attrGetStr(LineAttr::doc).isEmpty(); }
+bool isGroupParent(const VxeLine *l) {
+  return !l->attrGetStr(LineAttr::doc).isEmpty();
+}
 
 /// Whether a line's first line sits in a version-1 grid cell or a paper cell (no gap above).
 bool firstInCell(const VxeLine *l) {
@@ -50,7 +54,9 @@ QRectF globalRectOf(const RenderBox &b) {
 }
 
 /// The height of a hidden group: as last measured, else estimated.
-qreal hiddenHeight(const VxeLineUi &line) { return line.groupH >= 0 ? line.groupH : estimatedGroupHeight(line); }
+qreal hiddenHeight(const VxeLineUi &line) {
+  return line.groupH >= 0 ? line.groupH : estimatedGroupHeight(line);
+}
 
 std::unique_ptr<RenderBox> bordered(std::unique_ptr<RenderBox> child, QRgb color, qreal radius,
                                     std::optional<qreal> padding = {}) {
@@ -145,7 +151,9 @@ VxeGroup::~VxeGroup() {
   if (a_.keyed) a_.line->groupKey.detach(this);
 }
 
-QRectF VxeGroup::globalRect() const { return globalRectOf(*this); }
+QRectF VxeGroup::globalRect() const {
+  return globalRectOf(*this);
+}
 
 void VxeGroup::setShown(bool shown) {
   if (!a_.lazy || shown == a_.line->groupShown) return;
@@ -289,7 +297,8 @@ std::unique_ptr<RenderBox> VxeGroup::blockLine(const QString &kind) {
 std::unique_ptr<RenderBox> VxeGroup::blockNotice(const QString &kind) {
   auto col = column();
   col->addChild(paragraph(a_.line));
-  col->addChild(std::make_unique<LabelBox>(blockUpdateNotice(kind), pixelFont(14), QColor::fromRgba(kGroupRed), true));
+  col->addChild(
+      std::make_unique<LabelBox>(blockUpdateNotice(kind), pixelFont(14), QColor::fromRgba(kGroupRed), true));
   return bordered(std::move(col), kGroupGrey, 0);
 }
 
@@ -343,7 +352,8 @@ std::unique_ptr<RenderBox> VxeGroup::buildNormal() {
   std::unique_ptr<RenderBox> result = std::move(main);
   if (sideStrip) {
     auto r = row();
-    r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(2, std::nullopt), std::move(sideStrip)));
+    r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(2, std::nullopt),
+                                                       std::move(sideStrip)));
     r->addChild(std::move(result), 1);
     result = std::move(r);
   }
@@ -398,7 +408,8 @@ void VxeGroup::buildChildren(int from, const QnaCard *card) {
     if (furtherHidden)
       main->addChild(card->further(nullptr, false));
     else if (!child->children().empty())
-      childGroups_.push_back(place(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazy}), false));
+      childGroups_.push_back(
+          place(std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = child, .lazy = lazy}), false));
     else
       place(paragraph(child), false);
     ++i;
@@ -438,8 +449,8 @@ std::unique_ptr<RenderBox> VxeGroup::withPrefix(std::unique_ptr<RenderBox> conte
 
 std::unique_ptr<RenderBox> VxeGroup::buildRightTree() {
   auto node = [this](VxeLineUi *l, QRgb color) {
-    auto limited =
-        std::make_unique<RenderConstrainedBox>(BoxConstraints{20, 100, 0, kInfinity}, paragraph(l, {.level = 0}));
+    auto limited = std::make_unique<RenderConstrainedBox>(BoxConstraints{20, 100, 0, kInfinity},
+                                                          paragraph(l, {.level = 0}));
     return std::make_unique<AllowEditClick>(bordered(std::move(limited), color, 5, 3));
   };
   auto r = row();
@@ -464,7 +475,9 @@ void VxeGroup::paintTreeLinks(QPainter &p, QPointF offset, RenderBox &box) const
   const auto &kids = a_.line->children();
   if (kids.empty()) return;
   // The tree's leaves are bare paragraph views without a group: their paragraph keys find them.
-  auto paraOf = [](const VxeLineUi *l) { return l->paraKey.current() ? l->paraKey.current()->renderBox() : nullptr; };
+  auto paraOf = [](const VxeLineUi *l) {
+    return l->paraKey.current() ? l->paraKey.current()->renderBox() : nullptr;
+  };
   RenderBox *own = paraOf(a_.line);
   if (!own) return;
   // Taken in the box's own coordinates: the lines meet the boxes wherever the frame starts.
@@ -504,7 +517,13 @@ qreal VxeGroup::computeIntrinsic(Intrinsic which, qreal extent) const {
 
 VxeGroupBlock::VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int first, int count, bool lazy,
                              VxeGroup *owner)
-    : env_(env), parent_(parent), owner_(owner), first_(first), count_(count), open_(owner), lazy_(lazy),
+    : env_(env),
+      parent_(parent),
+      owner_(owner),
+      first_(first),
+      count_(count),
+      open_(owner),
+      lazy_(lazy),
       heights_(length(), estimatedLineHeight(parent->docUi())) {
   Q_ASSERT(!open_ || lazy_);
   ui(parent_->children()[first_])->blockRowKey.attach(this);
@@ -544,7 +563,9 @@ void VxeGroupBlock::markNeedsRefill() {
   markNeedsLayout();
 }
 
-int VxeGroupBlock::length() const { return open_ ? int(parent_->children().size()) - first_ : count_; }
+int VxeGroupBlock::length() const {
+  return open_ ? int(parent_->children().size()) - first_ : count_;
+}
 
 bool VxeGroupBlock::reach(int i) {
   if (i < count_) return true;
@@ -614,15 +635,17 @@ void VxeGroupBlock::refill() {
   std::vector<VxeLineUi *> built;
   int next = 0;  // the first child not placed yet
   auto hide = [&](int to) {
-    if (to > next) hidden_.push_back(column_->addChild(std::make_unique<VxeHiddenRun>(this, next, to - next)));
+    if (to > next)
+      hidden_.push_back(column_->addChild(std::make_unique<VxeHiddenRun>(this, next, to - next)));
   };
   for (int i : shown_) {
     if (i >= n) break;
     hide(i);
     VxeLineUi *c = lineAt(i);
     auto it = kept.find(c);
-    std::unique_ptr<RenderBox> g = it != kept.end() ? std::move(it->second)
-                                                    : std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = c, .lazy = true});
+    std::unique_ptr<RenderBox> g =
+        it != kept.end() ? std::move(it->second)
+                         : std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = c, .lazy = true});
     auto *group = static_cast<VxeGroup *>(g.get());
     group->setRun(this);
     groups_.push_back(group);
@@ -644,19 +667,31 @@ void VxeGroupBlock::performLayout() {
   setSize(b->size());
 }
 
-qreal VxeGroupBlock::computeIntrinsic(Intrinsic which, qreal extent) const { return child()->intrinsic(which, extent); }
+qreal VxeGroupBlock::computeIntrinsic(Intrinsic which, qreal extent) const {
+  return child()->intrinsic(which, extent);
+}
 
 // ---- VxeHiddenRun
 
-QRectF VxeHiddenRun::globalRect() const { return globalRectOf(*this); }
+QRectF VxeHiddenRun::globalRect() const {
+  return globalRectOf(*this);
+}
 
-int VxeHiddenRun::count() const { return std::max(0, std::min(count_, run_->length() - first_)); }
+int VxeHiddenRun::count() const {
+  return std::max(0, std::min(count_, run_->length() - first_));
+}
 
-qreal VxeHiddenRun::heightOf(int i) const { return run_->reach(first_ + i) ? run_->hiddenHeightAt(first_ + i) : 0; }
+qreal VxeHiddenRun::heightOf(int i) const {
+  return run_->reach(first_ + i) ? run_->hiddenHeightAt(first_ + i) : 0;
+}
 
-qreal VxeHiddenRun::heightBefore(int i) const { return run_->hiddenHeight(first_, first_ + std::min(i, count())); }
+qreal VxeHiddenRun::heightBefore(int i) const {
+  return run_->hiddenHeight(first_, first_ + std::min(i, count()));
+}
 
-void VxeHiddenRun::show(int i) { run_->showAt(first_ + i, true); }
+void VxeHiddenRun::show(int i) {
+  run_->showAt(first_ + i, true);
+}
 
 void VxeHiddenRun::performLayout() {
   setSize(constraints().constrain({constraints().maxWidth, run_->hiddenHeight(first_, first_ + count())}));

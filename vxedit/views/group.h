@@ -13,9 +13,9 @@
 #include "cobase/cl.h"
 #include "render/render_box.h"
 #include "vxedit/lines/doc_ui.h"
+#include "vxedit/lines/span.h"
 #include "vxedit/views/group_painters.h"
 #include "vxedit/views/lazy_display.h"
-#include "vxedit/lines/span.h"
 
 class VxeRenderContext;
 class VxeScope;
@@ -30,8 +30,8 @@ struct VxeParaOpts {
   std::optional<int> level;           // a heading's level in the document
 };
 /// Makes the paragraph view of a line (keyed by the line's paragraph key).
-using VxeParagraphFactory =
-    std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env, const VxeParaOpts &opts)>;
+using VxeParagraphFactory = std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env,
+                                                                     const VxeParaOpts &opts)>;
 /// Makes the view of a block line of kind `kind` ("grid2", "grid", "paper", "mindmap"); null for a
 /// kind it does not build, which then shows the update notice. It may throw: the group shows the
 /// block's error text instead.
@@ -143,7 +143,8 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   /// into it, and the walk stops there until the run calls resumeChildren.
   void buildChildren(int from, const QnaCard *card);
   /// The prefix column of a paragraph line (its list mark, tick or indent) before `content`.
-  std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content, const std::optional<VxeTextStyle> &style);
+  std::unique_ptr<RenderBox> withPrefix(std::unique_ptr<RenderBox> content,
+                                        const std::optional<VxeTextStyle> &style);
   /// The key of the tick of a line under a general group, kept for the group's life.
   std::shared_ptr<VxeTickKey> prefixKey();
 
@@ -153,10 +154,10 @@ class VxeGroup : public RenderBox, public VxeLineViewState, public LazyGroup {
   VxeGroupEnv env_;
   VxeGroupArgs a_;
   VxeGroupBlock *run_ = nullptr;
-  std::vector<VxeGroup *> childGroups_;  // the plain children's groups of the last build
-  std::vector<VxeGroupBlock *> runs_;    // the runs of the last build
-  RenderFlex *childColumn_ = nullptr;    // the column the children are built into
-  RenderBox *bottomGap_ = nullptr;       // the bottom margin's gap, last in that column
+  std::vector<VxeGroup *> childGroups_;    // the plain children's groups of the last build
+  std::vector<VxeGroupBlock *> runs_;      // the runs of the last build
+  RenderFlex *childColumn_ = nullptr;      // the column the children are built into
+  RenderBox *bottomGap_ = nullptr;         // the bottom margin's gap, last in that column
   std::shared_ptr<VxeTickKey> prefixKey_;  // the outline tick's, made on first use
   ClLogger logger_{"vxeGroup"};
 };

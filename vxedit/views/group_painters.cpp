@@ -4,13 +4,17 @@
 
 #include "coui/cu.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/doc_ui.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/lines/doc_ui.h"
 
 namespace {
-QPen treePen() { return QPen(QColor::fromRgba(kTreeLineColor), 1); }
+QPen treePen() {
+  return QPen(QColor::fromRgba(kTreeLineColor), 1);
+}
 
-bool isBoxBlock(const VxeLine *l) { return l && l->attrGetStr(LineAttr::blk) == u"box"; }
+bool isBoxBlock(const VxeLine *l) {
+  return l && l->attrGetStr(LineAttr::blk) == u"box";
+}
 
 /// The next later sibling that is a paragraph line.
 VxeLine *nextParaSibling(const VxeLine *l) {
@@ -19,7 +23,9 @@ VxeLine *nextParaSibling(const VxeLine *l) {
   return nullptr;
 }
 
-bool isGroupParent(const VxeLine *l) { return !l->attrGetStr(LineAttr::doc).isEmpty(); }
+bool isGroupParent(const VxeLine *l) {
+  return !l->attrGetStr(LineAttr::doc).isEmpty();
+}
 }  // namespace
 
 std::vector<QLineF> treeRunLines(const TreeRunGeometry &g) {
@@ -36,7 +42,9 @@ VxeTreePainter::VxeTreePainter(VxeScope *scope, VxeLineUi *parent, std::vector<V
   setRun(parent, std::move(runLines));
 }
 
-VxeTreePainter::~VxeTreePainter() { QObject::disconnect(repaint_); }
+VxeTreePainter::~VxeTreePainter() {
+  QObject::disconnect(repaint_);
+}
 
 void VxeTreePainter::setRun(VxeLineUi *parent, std::vector<VxeLineUi *> runLines) {
   parent_ = parent;
@@ -95,7 +103,9 @@ VxeGroupPainter::VxeGroupPainter(VxeLineUi *line, std::shared_ptr<VxeTickKey> ke
   key_->attach(this);
 }
 
-VxeGroupPainter::~VxeGroupPainter() { key_->detach(this); }
+VxeGroupPainter::~VxeGroupPainter() {
+  key_->detach(this);
+}
 
 void VxeGroupPainter::paint(QPainter &p, QPointF offset) {
   try {

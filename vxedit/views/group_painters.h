@@ -22,12 +22,12 @@ using VxeTickKey = VxeViewKey<RenderBox>;
 
 /// The positions of one run in the painter's own coordinates.
 struct TreeRunGeometry {
-  QPointF group;       // top-left of the first child's group box
-  QPointF firstPara;   // top-left of the first child's paragraph box
+  QPointF group;      // top-left of the first child's group box
+  QPointF firstPara;  // top-left of the first child's paragraph box
   qreal firstHeight = 0;
-  QPointF lastPara;    // top-left of the last child's paragraph box
+  QPointF lastPara;  // top-left of the last child's paragraph box
   qreal lastHeight = 0;
-  qreal parentGapTop = 0;     // the parent line's gap above
+  qreal parentGapTop = 0;               // the parent line's gap above
   bool firstChildOfFirstIsBox = false;  // the run's first line starts with a "box" block line
   bool firstIsBox = false;              // the run's first line is a "box" block line
   bool parentHasParent = false;
@@ -70,7 +70,9 @@ class VxeGroupPainter : public RenderBox {
 
  protected:
   void performLayout() override { setSize(constraints().constrain({kWidth, constraints().minHeight})); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain({kWidth, c.minHeight}); }
+  QSizeF computeDryLayout(const BoxConstraints &c) const override {
+    return c.constrain({kWidth, c.minHeight});
+  }
   qreal computeIntrinsic(Intrinsic which, qreal) const override { return isWidth(which) ? kWidth : 0; }
 
  private:

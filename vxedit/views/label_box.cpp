@@ -50,7 +50,8 @@ qreal LabelBox::computeIntrinsic(Intrinsic which, qreal extent) const {
     if (which == Intrinsic::minWidth && wrap_) {
       qreal longest = 0;
       const QFontMetricsF fm(font_);
-      for (const QString &w : text_.split(' ', Qt::SkipEmptyParts)) longest = std::max(longest, fm.horizontalAdvance(w));
+      for (const QString &w : text_.split(' ', Qt::SkipEmptyParts))
+        longest = std::max(longest, fm.horizontalAdvance(w));
       return std::ceil(longest);
     }
     return layoutText(l, kInfinity).width();

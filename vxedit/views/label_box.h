@@ -58,7 +58,8 @@ class FixedSizeBox : public RenderBox {
 /// Paints its child at a fixed opacity.
 class OpacityBox : public RenderProxyBox {
  public:
-  OpacityBox(qreal opacity, std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)), opacity_(opacity) {}
+  OpacityBox(qreal opacity, std::unique_ptr<RenderBox> child)
+      : RenderProxyBox(std::move(child)), opacity_(opacity) {}
   qreal opacity() const { return opacity_; }
   void paint(QPainter &p, QPointF offset) override;
 

@@ -67,7 +67,7 @@ class LazyHeights {
   qreal prefix(int n) const;
   int count_;
   qreal perVisit_;
-  std::vector<qreal> bucketSums_;              // Fenwick tree over the buckets, made at the first measurement
+  std::vector<qreal> bucketSums_;  // Fenwick tree over the buckets, made at the first measurement
   std::vector<std::unique_ptr<Bucket>> buckets_;  // null: none of its groups measured
 };
 

@@ -6,13 +6,13 @@
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/doc_ui.h"
+#include "vxedit/theme/theme_data.h"
 #include "vxedit/views/gap.h"
 #include "vxedit/views/label_box.h"
 #include "vxedit/views/numbering.h"
-#include "vxedit/controller/scope.h"
-#include "vxedit/theme/theme_data.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
 
@@ -83,7 +83,8 @@ std::vector<ListPrefixItem> listPrefixPlan(const VxeScope &scope, const VxeLine 
   const VxeLine *parent = line.parent();
   if (!parent) return out;
   const VxeController *c = scope.controller();
-  if (c->docWidth == DocWidth::of("infinite") && parent->isSubDocRoot() && !line.attrGetBool(LineAttr::noLeftMargin))
+  if (c->docWidth == DocWidth::of("infinite") && parent->isSubDocRoot() &&
+      !line.attrGetBool(LineAttr::noLeftMargin))
     out.push_back({K::wideMargin, kWideMargin});
   const bool parentGroup = isGroupParent(*parent);
   if (parentGroup) {
@@ -177,8 +178,8 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
       case K::number: {
         VxeTextStyle s = style ? theme.defaultLineStyle.merge(*style) : theme.defaultLineStyle;
         s.fontSize = metrics.fontHeight;
-        auto text = std::make_unique<LabelBox>(item.text, pixelFont(*s.fontSize, s.weight.value_or(QFont::Normal)),
-                                               s.color.value_or(ink));
+        auto text = std::make_unique<LabelBox>(
+            item.text, pixelFont(*s.fontSize, s.weight.value_or(QFont::Normal)), s.color.value_or(ink));
         box = std::make_unique<MarkCell>(metrics.lineHeight + metrics.gapTop, metrics.gapTop, item.block,
                                          std::move(text));
         break;

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "render/render_box.h"
-#include "vxedit/views/group_painters.h"
 #include "vxedit/lines/span.h"
+#include "vxedit/views/group_painters.h"
 
 class VxeLine;
 class VxeScope;

@@ -28,10 +28,14 @@ QString depthCharIGet(int n) {
 QString numberingText(int depth, int index) {
   const int n = index + 1;
   switch ((depth - 1) & 3) {
-    case 0: return QString::number(n) + ". ";
-    case 1: return "(" + QString::number(n) + ") ";
-    case 2: return depthCharIGet(n) + ". ";
-    default: return depthCharAGet(n) + ". ";
+    case 0:
+      return QString::number(n) + ". ";
+    case 1:
+      return "(" + QString::number(n) + ") ";
+    case 2:
+      return depthCharIGet(n) + ". ";
+    default:
+      return depthCharAGet(n) + ". ";
   }
 }
 

@@ -33,7 +33,9 @@ class BulletBox : public RenderBox {
 
  protected:
   void performLayout() override { setSize(constraints().constrain({kBulletSize, kBulletSize})); }
-  QSizeF computeDryLayout(const BoxConstraints &c) const override { return c.constrain({kBulletSize, kBulletSize}); }
+  QSizeF computeDryLayout(const BoxConstraints &c) const override {
+    return c.constrain({kBulletSize, kBulletSize});
+  }
   qreal computeIntrinsic(Intrinsic, qreal) const override { return kBulletSize; }
 
  private:

@@ -4,18 +4,18 @@
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/items/check_box.h"
 #include "vxedit/items/click_guard.h"
-#include "vxedit/controller/controller.h"
 #include "vxedit/items/icon_table.h"
 #include "vxedit/items/item_button.h"
+#include "vxedit/theme/theme_data.h"
 #include "vxedit/views/label_box.h"
 #include "vxedit/views/list_prefix.h"
 #include "vxedit/views/numbering.h"
-#include "vxedit/controller/scope.h"
-#include "vxedit/theme/theme_data.h"
 #include "vxedit/views/trailing_controls.h"
-#include "vxedit/controller/tunnel.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ void VxeParagraph::build() {
     } else if (type == "num") {
       const QString text = numberingText(std::max(1, listDepth(*l, "num")), std::max(0, listNumberIndex(*l)));
       VxeTextStyle s = a_.line.style ? theme.defaultLineStyle.merge(*a_.line.style) : theme.defaultLineStyle;
-      auto label = std::make_unique<LabelBox>(text, pixelFont(s.fontSize.value_or(14), s.weight.value_or(400)),
-                                              s.color.value_or(Qt::black));
+      auto label = std::make_unique<LabelBox>(
+          text, pixelFont(s.fontSize.value_or(14), s.weight.value_or(400)), s.color.value_or(Qt::black));
       const qreal w = label->maxIntrinsicWidth(kInfinity);
       insertChild(std::make_unique<PrefixCell>(w, QPointF(0, l->containsAscii() ? 2 : 0), std::move(label)));
     } else if (type == "bullet") {
@@ -102,7 +102,8 @@ void VxeParagraph::build() {
                                                std::move(bullet)));
     } else if (type == "list") {
       std::vector<std::unique_ptr<RenderBox>> tick;
-      if (a_.line.scope) listPreWidget(*a_.line.scope, tick, *l, a_.line.style, {l->lineHeight(), l->fontHeight(), 0});
+      if (a_.line.scope)
+        listPreWidget(*a_.line.scope, tick, *l, a_.line.style, {l->lineHeight(), l->fontHeight(), 0});
       for (auto &t : tick)
         if (!dynamic_cast<RenderConstrainedBox *>(t.get())) insertChild(std::move(t));
     }
@@ -137,14 +138,19 @@ std::unique_ptr<RenderBox> VxeParagraph::checkBox() {
   const bool struck = sr && !sr->empty();
   CheckBoxColors colors{VxeThemeData::fallback(VxeTunnel::g().isDark()).checkColor,
                         struck ? std::optional<QColor>(QColor::fromRgba(kStruckBorder)) : std::nullopt};
-  auto box = std::make_unique<VxeCheckBox>(l->attrGetBool(LineAttr::lc3), int(l->attrGetInt(LineAttr::lc)), colors);
+  auto box =
+      std::make_unique<VxeCheckBox>(l->attrGetBool(LineAttr::lc3), int(l->attrGetInt(LineAttr::lc)), colors);
   box->onChanged = [this](std::optional<bool> v) { checkChanged(v); };
-  std::unique_ptr<RenderBox> w = std::make_unique<LongPressBox>([this] { checkLongPressed(); }, std::move(box));
+  std::unique_ptr<RenderBox> w =
+      std::make_unique<LongPressBox>([this] { checkLongPressed(); }, std::move(box));
   const qint64 ts = l->attrGetInt(LineAttr::lcTs);
   if (ts >= 1)
-    w = std::make_unique<TooltipBox>([ts] { return ts2str(QDateTime::fromSecsSinceEpoch(ts)); }, std::move(w));
-  auto cell = std::make_unique<PrefixCell>(15, QPointF(-1, (l->lineHeight() - VxeCheckBox::kSide - 2) / 2), std::move(w));
-  auto padded = std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(20, std::nullopt), std::move(cell));
+    w = std::make_unique<TooltipBox>([ts] { return ts2str(QDateTime::fromSecsSinceEpoch(ts)); },
+                                     std::move(w));
+  auto cell = std::make_unique<PrefixCell>(15, QPointF(-1, (l->lineHeight() - VxeCheckBox::kSide - 2) / 2),
+                                           std::move(w));
+  auto padded =
+      std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(20, std::nullopt), std::move(cell));
   return preventEditClick(std::move(padded));
 }
 
@@ -187,7 +193,8 @@ void VxeParagraph::performLayout() {
   qreal prefixW = 0;
   for (size_t i = 0; i < prefixCount_; ++i) prefixW += child(i)->maxIntrinsicWidth(kInfinity);
   qreal trailingW = 0;
-  for (size_t i = prefixCount_ + 1; i < children().size(); ++i) trailingW += child(i)->maxIntrinsicWidth(kInfinity);
+  for (size_t i = prefixCount_ + 1; i < children().size(); ++i)
+    trailingW += child(i)->maxIntrinsicWidth(kInfinity);
   RenderBox *body = child(prefixCount_);
   const qreal bodyW = std::max<qreal>(0, c.maxWidth - prefixW - trailingW);
   body->layout(BoxConstraints{bodyW < kInfinity ? bodyW : 0, bodyW, 0, c.maxHeight});
@@ -225,7 +232,8 @@ void VxeParagraph::paint(QPainter &p, QPointF offset) {
   const QRectF r(offset, size());
   if (dropOver_)
     p.fillRect(r, QColor::fromRgba(kDropFill));
-  else if (const std::optional<QColor> fill = lineColor(line()->attrGetStr(LineAttr::lineCr), VxeTunnel::g().isDark()))
+  else if (const std::optional<QColor> fill =
+               lineColor(line()->attrGetStr(LineAttr::lineCr), VxeTunnel::g().isDark()))
     p.fillRect(r, *fill);
   RenderBox::paint(p, offset);
   if (dropOver_) p.fillRect(QRectF(r.left(), r.bottom() - 5, 200, 5), QColor::fromRgba(kDropBar));

@@ -20,8 +20,8 @@ class VxeParagraph : public RenderBox, public VxeLineViewState, public DropTarge
   static constexpr QRgb kStruckBorder = 0xFF9E9E9E;
 
   struct Args {
-    VxeLineWArgs line;           // what the line's own view is made with
-    std::optional<int> level;    // the line's level in a group view; none elsewhere
+    VxeLineWArgs line;         // what the line's own view is made with
+    std::optional<int> level;  // the line's level in a group view; none elsewhere
   };
   explicit VxeParagraph(Args args);
   ~VxeParagraph() override;

@@ -7,13 +7,13 @@
 #include "coui/cu.h"
 #include "render/render_flex.h"
 #include "render/render_proxy.h"
-#include "vxedit/items/click_guard.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/lines/doc_ui.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/items/click_guard.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/item_button.h"
+#include "vxedit/lines/doc_ui.h"
 #include "vxedit/views/label_box.h"
-#include "vxedit/controller/scope.h"
 
 namespace {
 constexpr QRgb kGrey = 0xFF9E9E9E;
@@ -82,8 +82,9 @@ std::unique_ptr<RenderBox> QnaCard::questionRow(std::unique_ptr<RenderBox> parag
   VxeScope *scope = scope_;
   VxeLine *q = question_;
   auto r = row();
-  auto read = button(iconSpec("question_answer", 15, 20, 28, QColor(158, 158, 158, 150)),
-                     scope ? std::function<void()>([scope, q] { qnaReadAloud(*scope, *q, nullptr); }) : nullptr);
+  auto read =
+      button(iconSpec("question_answer", 15, 20, 28, QColor(158, 158, 158, 150)),
+             scope ? std::function<void()>([scope, q] { qnaReadAloud(*scope, *q, nullptr); }) : nullptr);
   // The card's buttons keep their presses from the caret, like every control in a line.
   r->addChild(preventEditClick(tipped(ml("Read this sentence out"), sized(20, 28, std::move(read)))));
   r->addChild(space(5));
@@ -97,22 +98,29 @@ std::unique_ptr<RenderBox> QnaCard::questionRow(std::unique_ptr<RenderBox> parag
   return r;
 }
 
-bool QnaCard::answerOpen(const VxeLine &answer) const { return question_->qnaSafe().showA || answer.isEmpty(); }
+bool QnaCard::answerOpen(const VxeLine &answer) const {
+  return question_->qnaSafe().showA || answer.isEmpty();
+}
 
-bool QnaCard::furtherShown() const { return question_->qnaSafe().showA; }
+bool QnaCard::furtherShown() const {
+  return question_->qnaSafe().showA;
+}
 
-void QnaCard::addAnswer(RenderFlex &list, const VxeLine &answer, std::unique_ptr<RenderBox> answerGroup) const {
+void QnaCard::addAnswer(RenderFlex &list, const VxeLine &answer,
+                        std::unique_ptr<RenderBox> answerGroup) const {
   VxeScope *scope = scope_;
   VxeLine *q = question_;
   auto r = row();
   auto arrow = std::make_unique<IconBox>(*materialGlyph("arrow_right_alt"), 13, QColor::fromRgba(kGrey));
-  r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(kIndent, std::nullopt), std::move(arrow)));
+  r->addChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(kIndent, std::nullopt),
+                                                     std::move(arrow)));
   if (!answerOpen(answer) || !answerGroup) {
     auto show = button(textSpec("A", qnaStyle(), 24),
                        scope ? std::function<void()>([scope, q] { qnaShowAnswer(*scope, *q); }) : nullptr);
     r->addChild(preventEditClick(sized(200, 24, std::move(show))));
     if (scope && scope->editMode().canEdit) {
-      auto type = button(textSpec("Type", qnaStyle(), 24, 10), [scope, q] { qnaTypeAnswer(scope, q, nullptr); });
+      auto type =
+          button(textSpec("Type", qnaStyle(), 24, 10), [scope, q] { qnaTypeAnswer(scope, q, nullptr); });
       r->addChild(preventEditClick(sized(60, 24, std::move(type))));
     }
     list.addChild(std::move(r));
@@ -124,10 +132,12 @@ void QnaCard::addAnswer(RenderFlex &list, const VxeLine &answer, std::unique_ptr
     line->addChild(space(kIndent));
     line->addChild(std::make_unique<LabelBox>(t.text, pixelFont(15), QColor::fromRgba(kGrey), true), 1);
     const QString text = t.text;
-    auto del = button(iconSpec("delete", 13, 13, 25, QColor::fromRgba(kGrey)), [q, text] { qnaDeleteTyped(*q, text); });
+    auto del = button(iconSpec("delete", 13, 13, 25, QColor::fromRgba(kGrey)),
+                      [q, text] { qnaDeleteTyped(*q, text); });
     line->addChild(tipped(ml("Delete this answer"), std::move(del)));
     std::unique_ptr<RenderBox> shown = std::move(line);
-    if (t.tinted) shown = std::make_unique<CoColoredBox>(QColor::fromRgba(kQnaTypedTint), std::nullopt, std::move(shown));
+    if (t.tinted)
+      shown = std::make_unique<CoColoredBox>(QColor::fromRgba(kQnaTypedTint), std::nullopt, std::move(shown));
     list.addChild(preventEditClick(std::move(shown)));
   }
   r->addChild(std::move(answerGroup), 1);
@@ -140,7 +150,8 @@ std::unique_ptr<RenderBox> QnaCard::further(std::unique_ptr<RenderBox> child, bo
   if (child)
     r->addChild(std::move(child), 1);
   else
-    r->addChild(sized(run ? 200 : 400, 24, std::make_unique<CoColoredBox>(QColor::fromRgba(kQnaPlaceholder))));
+    r->addChild(
+        sized(run ? 200 : 400, 24, std::make_unique<CoColoredBox>(QColor::fromRgba(kQnaPlaceholder))));
   return r;
 }
 
@@ -166,9 +177,8 @@ QCoro::Task<> qnaTypeAnswer(VxeScope *scope, VxeLine *question, VxeViewContext c
   VxeDoc *doc = question->doc();
   const qint64 uid = question->uid;
   VxeController *c = scope->controller();
-  const std::optional<QString> text =
-      co_await cuInput(context ? context : (c ? c->textContext() : nullptr), ml("Enter a answer"),
-                       question->toPlainText());
+  const std::optional<QString> text = co_await cuInput(context ? context : (c ? c->textContext() : nullptr),
+                                                       ml("Enter a answer"), question->toPlainText());
   // The dialog ran for as long as the user liked: the card may have gone meanwhile.
   if (!s || !s->controller() || s->controller()->doc != doc) co_return;
   VxeLine *q = doc->lineByUid(uid);

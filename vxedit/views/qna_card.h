@@ -10,8 +10,8 @@
 #include <optional>
 
 #include "render/render_box.h"
-#include "vxedit/lines/span.h"
 #include "vxedit/controller/view_api.h"
+#include "vxedit/lines/span.h"
 
 class QnaStatus;
 class RenderFlex;

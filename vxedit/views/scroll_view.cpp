@@ -31,7 +31,8 @@ void VxeScrollView::performLayout() {
   ++layouts_;
   const BoxConstraints &c = constraints();
   setSize(c.biggest());
-  if (RenderBox *child = content()) child->layout(BoxConstraints{size().width(), size().width(), 0, kInfinity});
+  if (RenderBox *child = content())
+    child->layout(BoxConstraints{size().width(), size().width(), 0, kInfinity});
   // Content that shrank below the window takes the offset with it.
   const qreal before = offset_;
   offset_ = std::clamp<qreal>(offset_, 0, maxScrollExtent());

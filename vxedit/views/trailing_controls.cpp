@@ -1,20 +1,20 @@
 #include "vxedit/views/trailing_controls.h"
 
-#include "coui/co_padding.h"
 #include "cobase/ml.h"
+#include "coui/co_padding.h"
 #include "render/render_flex.h"
 #include "render/render_proxy.h"
-#include "vxdoc/records/char_op.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
-#include "vxedit/items/click_guard.h"
+#include "vxdoc/records/char_op.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/items/icon_table.h"
-#include "vxedit/items/item_button.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/vx_action.h"
+#include "vxedit/items/click_guard.h"
+#include "vxedit/items/icon_table.h"
+#include "vxedit/items/item_button.h"
 
 std::function<QString(const QString &)> noteNameFromId = [](const QString &id) { return id; };
 
@@ -37,7 +37,8 @@ ItemButtonSpec textButton(const QString &label, QColor color, qreal fontSize, It
 }
 
 /// A guarded button with a tooltip in a box `width` × 20, 5 from what comes before it.
-std::unique_ptr<RenderBox> wrapButton(std::unique_ptr<ItemButton> button, const QString &tip, qreal width = 45) {
+std::unique_ptr<RenderBox> wrapButton(std::unique_ptr<ItemButton> button, const QString &tip,
+                                      qreal width = 45) {
   auto guarded = preventEditClick(std::move(button));
   auto tipped = tip.isEmpty() ? std::move(guarded)
                               : std::make_unique<TooltipBox>([tip] { return tip; }, std::move(guarded));
@@ -185,10 +186,13 @@ std::vector<VxeTextSpan> lineTrailingControls(VxeLine *line, VxeScope *scope, Vx
     VxeLine *parent = line->parent();
     if (parent && parent->attrGetBool(LineAttr::qna) && firstParaChild(parent) == line && host.isDev() &&
         (parent->qnaSafe().showA || line->isEmpty())) {
-      out.push_back(control("hideAnswer", [parent, controller] { return hideAnswerButton(parent, controller); }));
+      out.push_back(
+          control("hideAnswer", [parent, controller] { return hideAnswerButton(parent, controller); }));
       if (canEdit && host.hasTransKey())
-        out.push_back(control("trans", [parent, controller, context] { return transButton(parent, controller, context); }));
-      if (canEdit) out.push_back(control("swap", [parent, controller] { return swapButton(parent, controller); }));
+        out.push_back(control(
+            "trans", [parent, controller, context] { return transButton(parent, controller, context); }));
+      if (canEdit)
+        out.push_back(control("swap", [parent, controller] { return swapButton(parent, controller); }));
     }
   }
   if (host.isDevInfo()) {

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "render/render_box.h"
-#include "vxedit/lines/span.h"
 #include "vxedit/controller/view_api.h"
+#include "vxedit/lines/span.h"
 
 class VxeLine;
 class VxeScope;
@@ -21,7 +21,8 @@ extern std::function<QString(const QString &tagId)> noteNameFromId;
 /// The controls of `line`, in order, as control spans (each one's text tells what it shows).
 /// `scope` is none for read-only renderings (contents, titles), which get only the tag buttons,
 /// the "Hide answer" button and the developer tag.
-std::vector<VxeTextSpan> lineTrailingControls(VxeLine *line, VxeScope *scope, VxeViewContext context = nullptr);
+std::vector<VxeTextSpan> lineTrailingControls(VxeLine *line, VxeScope *scope,
+                                              VxeViewContext context = nullptr);
 
 /// Sets attribute `key` of `line` to `value` as one local record under `undoUid`, caret `caret`.
 void lineAttrSet(VxeLine *line, const char *key, Json value, qint64 undoUid, std::optional<int> caret);

@@ -10,8 +10,9 @@
 namespace {
 
 TEST(Aes, RoundTripsAnyText) {
-  for (const QString &t : {QString(), QString("a"), QString("exactly sixteen!"),
-                           QString::fromUtf8("한글 노트 \xF0\x9F\x98\x80 émoji"), QString(5000, QChar('x'))}) {
+  for (const QString &t :
+       {QString(), QString("a"), QString("exactly sixteen!"),
+        QString::fromUtf8("한글 노트 \xF0\x9F\x98\x80 émoji"), QString(5000, QChar('x'))}) {
     const QString enc = aesEnc(t, "pw");
     EXPECT_EQ(aesDec(enc, "pw"), t);
     EXPECT_TRUE(enc.startsWith("U2FsdGVkX1"));  // base64 of "Salted__"
@@ -42,8 +43,9 @@ TEST(Aes, WrongPasswordOrDamageFailsAsACorruptedPadBlock) {
     }
   }
   QByteArray bytes = QByteArray::fromBase64(enc.toLatin1());
-  EXPECT_EQ(throwsText([&] { aesDec(QString::fromLatin1(bytes.left(bytes.size() - 3).toBase64()), "right"); }),
-            kAesBadPad);
+  EXPECT_EQ(
+      throwsText([&] { aesDec(QString::fromLatin1(bytes.left(bytes.size() - 3).toBase64()), "right"); }),
+      kAesBadPad);
   EXPECT_EQ(throwsText([&] { aesDec(QString::fromLatin1(bytes.left(20).toBase64()), "right"); }), kAesBadPad);
   EXPECT_EQ(throwsText([] { aesDec("not base64 at all!", "right"); }), "encrypted text is not base64");
 }
@@ -70,8 +72,8 @@ TEST(Aes, KeyDerivationMatchesTheOpensslCommandLine) {
   const QString openssl = QStandardPaths::findExecutable("openssl");
   if (openssl.isEmpty()) GTEST_SKIP() << "no openssl command line";
   QProcess p;
-  p.start(openssl, {"enc", "-aes-256-cbc", "-md", "md5", "-P", "-S", "0102030405060708", "-pass",
-                    "pass:password"});
+  p.start(openssl,
+          {"enc", "-aes-256-cbc", "-md", "md5", "-P", "-S", "0102030405060708", "-pass", "pass:password"});
   ASSERT_TRUE(p.waitForFinished(10000));
   const QString out = QString::fromLatin1(p.readAllStandardOutput());
   EXPECT_TRUE(out.contains("key=" + QString::fromLatin1(key.toHex().toUpper()))) << out.toStdString();
@@ -100,7 +102,8 @@ TEST(Aes, InteroperatesWithTheOpensslCommandLine) {
   if (openssl.isEmpty()) GTEST_SKIP() << "no openssl command line";
   const QString plain = QString::fromUtf8(R"({"root":{"c":["노트 본문"]}})");
   // Ours → openssl (the Hangul password's bytes are "T8").
-  EXPECT_EQ(opensslEnc(openssl, true, aesEnc(plain, QString::fromUtf8("암호")).toLatin1() + "\n", "T8"), plain);
+  EXPECT_EQ(opensslEnc(openssl, true, aesEnc(plain, QString::fromUtf8("암호")).toLatin1() + "\n", "T8"),
+            plain);
   // openssl → ours.
   const QString theirs = opensslEnc(openssl, false, plain.toUtf8(), "T8").trimmed();
   EXPECT_EQ(aesDec(theirs, QString::fromUtf8("암호")), plain);

@@ -22,8 +22,8 @@ void expectListedResolve(std::initializer_list<const char *> texts) {
 TEST(Codes, EveryConstantResolvesToItselfInTableOrder) {
   expectListedResolve<DataType>(
       {"cm", "ki", "ti", "sc", "sg", "si", "wd", "cg", "ci", "cfg", "dd", "bd", "bl"});
-  expectListedResolve<NoteType>({"pr", "vr", "ph", "jb", "td", "cm", "gg", "gl", "tg", "ti", "kg",
-                                 "kn", "memoSub", "noteSub", "sp", "ks", "dd", "fl"});
+  expectListedResolve<NoteType>({"pr", "vr", "ph", "jb", "td", "cm", "gg", "gl", "tg", "ti", "kg", "kn",
+                                 "memoSub", "noteSub", "sp", "ks", "dd", "fl"});
   expectListedResolve<NoteClass>({"m", "n", "mg", "mb", "nb", "mtg", "mt", "mltg", "mlt", "d"});
   expectListedResolve<HistoryAct>({"ad", "md", "dt"});
   expectListedResolve<LinkType>({"o", "c", "i", "t"});

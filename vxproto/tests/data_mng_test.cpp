@@ -17,11 +17,15 @@ class NoteMng : public DataMng {
   QString table = "knowItem";
   DataType dataType() const override { return DataType::ki; }
   QString getTableName() const override { return table; }
-  QCoro::Task<std::shared_ptr<DataItem>> loadSafe(Txn, qint64, qint64) override { co_return std::shared_ptr<DataItem>(); }
+  QCoro::Task<std::shared_ptr<DataItem>> loadSafe(Txn, qint64, qint64) override {
+    co_return std::shared_ptr<DataItem>();
+  }
   QCoro::Task<> serverAdd(Txn, qint64, const ResSyncItem &) override { co_return; }
   QCoro::Task<> serverUpdate(Txn, DataItem &, const ResSyncItem &) override { co_return; }
   QCoro::Task<> serverDelete(Txn, qint64, qint64) override { co_return; }
-  QCoro::Task<std::optional<ResActAdd>> actAdd(qint64, qint64, DataItem &) override { co_return std::nullopt; }
+  QCoro::Task<std::optional<ResActAdd>> actAdd(qint64, qint64, DataItem &) override {
+    co_return std::nullopt;
+  }
   QCoro::Task<ResActModify> actUpdate(qint64, qint64, DataItem &) override { co_return ResActModify{}; }
   QCoro::Task<ResActDel> actDelete(qint64, qint64, qint64) override { co_return ResActDel{}; }
   QCoro::Task<> newUid(Txn txn, qint64 groupUid, DataItem &, const NewUidItem &reply) override {
@@ -49,7 +53,8 @@ class DataMngTest : public ::testing::Test {
     }));
   }
   void newUid(qint64 groupUid, qint64 localId, NewUidItem reply) {
-    runTask(db->trans([&](Txn txn) -> QCoro::Task<> { co_await mng.helpNewUid(txn, groupUid, localId, reply); }));
+    runTask(
+        db->trans([&](Txn txn) -> QCoro::Task<> { co_await mng.helpNewUid(txn, groupUid, localId, reply); }));
   }
 
   QTemporaryDir dir;

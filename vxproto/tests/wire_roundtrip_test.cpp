@@ -86,7 +86,9 @@ const std::map<std::string, Sample> &samples() {
       {"ResJointOp", {"{}"}},
       {"JointInfo", {R"({"email":"e@x","uid":3,"lineId":4,"caretId":5})"}},
       {"NotiGroupData",
-       {R"({"gid":7,"syncId":8,"dataId":9,"uid":"u","groupUid":7,"type":"roomDataNoti"})", {"gid"}, {"groupUid"}}},
+       {R"({"gid":7,"syncId":8,"dataId":9,"uid":"u","groupUid":7,"type":"roomDataNoti"})",
+        {"gid"},
+        {"groupUid"}}},
       {"NotiJointInfo",
        {R"({"nid":"n1","lst":[{"email":"e@x","uid":3,"lineId":4,"caretId":5}],"type":"jointInfo"})"}},
       {"NotiJointAct", {R"({"userId":3,"nid":"n1","ops":@OPS@})"}},
@@ -95,14 +97,16 @@ const std::map<std::string, Sample> &samples() {
       {"ResChatListReq",
        {R"({"lst":[{"uid":3,"cts":1,"mts":2,"rev":1,"name":"room","ownerUid":4,"friends":"u.4","readMsgId":0}]})"}},
       {"ResChatItem",
-       {R"({"uid":3,"cts":1,"mts":2,"rev":1,"name":null,"ownerUid":4,"friends":"u.4","readMsgId":0})", {"name"}}},
+       {R"({"uid":3,"cts":1,"mts":2,"rev":1,"name":null,"ownerUid":4,"friends":"u.4","readMsgId":0})",
+        {"name"}}},
       {"CmdChatSync", {R"({"groupUid":3,"lastId":40,"type":"chatSync"})"}},
       {"ResChatSync",
        {R"({"lstData":[{"h_dataId":41,"d_rev":1,"d_attr":"{}","d_data":"[]","d_cts":5,"d_mts":6,"d_status":"","d_sender":"u.4"}]})"}},
       {"ResChatSyncItem",
        {R"({"h_dataId":41,"d_rev":1,"d_attr":"{}","d_data":"[\"hi\"]","d_cts":5,"d_mts":6,"d_status":"d","d_sender":"u.4"})",
         {"d_rev", "d_attr", "d_data", "d_cts", "d_mts", "d_status", "d_sender"}}},
-      {"CmdChatAdd", {R"({"roomUid":3,"pid":0,"attr":"{\"msgT\":\"t\"}","data":"{\"text\":\"hi\"}","type":"actChatAd"})"}},
+      {"CmdChatAdd",
+       {R"({"roomUid":3,"pid":0,"attr":"{\"msgT\":\"t\"}","data":"{\"text\":\"hi\"}","type":"actChatAd"})"}},
       {"ResChatAdd", {R"({"cts":null,"dataId":42})", {"cts"}}},
       {"CmdChatMake", {R"({"name":"room","friends":"","type":"chatRoomMake"})"}},
       {"ResChatMake", {R"({"groupUid":3,"cts":5,"rev":1})"}},
@@ -140,9 +144,11 @@ const std::map<std::string, Sample> &samples() {
        {R"({"clubUid":1,"userUid":null,"email":"e@x","status":"user","nick":"","type":"clubMemberPut"})",
         {"userUid", "email"}}},
       {"ResClubMemberPut", {"{}"}},
-      {"CmdBoardPut", {R"({"clubUid":1,"uid":0,"name":"b","attr":{"readLevel":"user","writeLevel":"admin"},"type":"clubBoardPut"})"}},
+      {"CmdBoardPut",
+       {R"({"clubUid":1,"uid":0,"name":"b","attr":{"readLevel":"user","writeLevel":"admin"},"type":"clubBoardPut"})"}},
       {"ResBoardPut", {R"({"uid":5})"}},
-      {"CmdBoardPostList", {R"({"boardUid":5,"target":20,"nid":30,"num":0,"cnt":20,"type":"boardPostList"})"}},
+      {"CmdBoardPostList",
+       {R"({"boardUid":5,"target":20,"nid":30,"num":0,"cnt":20,"type":"boardPostList"})"}},
       {"ResBoardPostList",
        {R"({"start":20,"postList":[{"nid":30,"pid":0,"name":"p","ownerUid":2,"ownerNick":"k","cmtCnt":1,"cts":"2024-01-02T03:04:05.000"}],"tot":21})"}},
       {"BoardPostItem",
@@ -150,14 +156,16 @@ const std::map<std::string, Sample> &samples() {
         {"cts"}}},
       {"CmdBoardPostGet", {R"({"boardUid":5,"nid":30,"type":"postGet"})"}},
       {"ResBoardPostGet", {R"({"nid":30,"name":"p","attr":{},"data":{"root":{"u":1}}})"}},
-      {"CmdBoardPostPut", {R"({"boardUid":5,"nid":0,"pid":0,"name":"p","attr":{},"data":{"root":{"u":1}},"type":"boardPostPut"})"}},
+      {"CmdBoardPostPut",
+       {R"({"boardUid":5,"nid":0,"pid":0,"name":"p","attr":{},"data":{"root":{"u":1}},"type":"boardPostPut"})"}},
       {"ResBoardPostPut", {R"({"nid":31})"}},
       {"CmdBoardPostSet", {R"({"boardUid":5,"nid":31,"st":"d","type":"boardPostSet"})"}},
       {"ResBoardPostSet", {"{}"}},
       {"CmdBoardCmtList", {R"({"boardUid":5,"postNid":31,"type":"boardCmtList2"})"}},
       {"ResBoardCmtList",
        {R"({"lst":[{"pid":0,"nid":50,"ownerUid":2,"ownerNick":"k","attr":{},"data":{"text":"t"}}]})"}},
-      {"BoardCmtItem", {R"({"pid":50,"nid":51,"ownerUid":2,"ownerNick":"k","attr":{},"data":{"text":"re"}})"}},
+      {"BoardCmtItem",
+       {R"({"pid":50,"nid":51,"ownerUid":2,"ownerNick":"k","attr":{},"data":{"text":"re"}})"}},
       {"CmdBoardCmtPut",
        {R"({"boardUid":5,"postNid":31,"nid":0,"pid":50,"attr":{},"data":{"text":"t"},"type":"boardCmtPut2"})"}},
       {"ResBoardCmtPut", {R"({"nid":52})"}},
@@ -167,7 +175,8 @@ const std::map<std::string, Sample> &samples() {
       {"ResPubStatus",
        {R"({"pubKey":"pk","serAttr":{"pw":"","isDemo":false,"isWebPage":true,"isEdit":false}})"}},
       {"PubAttr",
-       {R"({"pw":"x","isDemo":true,"isWebPage":false,"isEdit":true})", {"pw", "isDemo", "isWebPage", "isEdit"}}},
+       {R"({"pw":"x","isDemo":true,"isWebPage":false,"isEdit":true})",
+        {"pw", "isDemo", "isWebPage", "isEdit"}}},
       {"CmdPubSet",
        {R"({"strId":"0.10234","enable":true,"pw":"","isDemo":false,"isWebPage":true,"isEdit":false,"type":"pubSet"})"}},
       {"ResPubSet", {R"({"pubKey":"pk"})"}},
@@ -200,7 +209,9 @@ Json sampleOf(const std::string &name) {
 }
 
 // A value of another kind than `v` (every wire kind is refused as any other kind).
-Json otherKind(const Json &v) { return v.is_string() ? Json(1.5) : Json("x"); }
+Json otherKind(const Json &v) {
+  return v.is_string() ? Json(1.5) : Json("x");
+}
 
 template <class M>
 void checkClass(std::set<std::string> &seen) {

@@ -63,7 +63,8 @@ TEST(DataSyncItem, MissingOptionalKeysAndUnknownActions) {
 }
 
 TEST(WireRules, ErrorsInsideListsNameTheElement) {
-  const Json reply = Json::parse(R"({"lstData":[{"h_syncId":0},{"h_syncId":2,"h_act":"ad","d_type":"ki","h_dataId":"x"}]})");
+  const Json reply =
+      Json::parse(R"({"lstData":[{"h_syncId":0},{"h_syncId":2,"h_act":"ad","d_type":"ki","h_dataId":"x"}]})");
   EXPECT_EQ(throwsText([&] { ResDataSync::fromJson(reply); }),
             "ResDataSync: \"lstData\"[1]: ResDataSyncItem: \"h_dataId\" is not an integer");
 }
@@ -85,20 +86,26 @@ TEST(WireRules, HistoryRepliesReadOldRevisionRecords) {
     const char *reply;
     const char *error;
   } bad[] = {
-      {R"({"lst":[{"date":1,"pid":0,"data":"{}"}]})", R"(ResHistoryFind: "lst"[0]: record: "rev" is missing)"},
+      {R"({"lst":[{"date":1,"pid":0,"data":"{}"}]})",
+       R"(ResHistoryFind: "lst"[0]: record: "rev" is missing)"},
       {R"({"lst":[{"rev":1,"date":"1","pid":0,"data":"{}"}]})",
        R"(ResHistoryFind: "lst"[0]: record: "date" is not an integer)"},
-      {R"({"lst":[{"rev":1,"date":1,"pid":0,"data":{}}]})", R"(ResHistoryFind: "lst"[0]: record: "data" is not a text)"},
+      {R"({"lst":[{"rev":1,"date":1,"pid":0,"data":{}}]})",
+       R"(ResHistoryFind: "lst"[0]: record: "data" is not a text)"},
       {R"({"lst":[{"rowid":1.5,"rev":1,"date":1,"pid":0,"data":""}]})",
        R"(ResHistoryFind: "lst"[0]: record: "rowid" is not an integer)"},
       {R"({"lst":[7]})", R"(ResHistoryFind: "lst"[0]: element is not a map)"},
   };
-  for (const auto &c : bad) EXPECT_EQ(throwsText([&] { ResHistoryFind::fromJson(Json::parse(c.reply)); }), c.error) << c.reply;
+  for (const auto &c : bad)
+    EXPECT_EQ(throwsText([&] { ResHistoryFind::fromJson(Json::parse(c.reply)); }), c.error) << c.reply;
 }
 
 TEST(WireRules, SecondKeyNames) {
   EXPECT_EQ(NotiGroupData::fromJson(Json::parse(R"({"groupUid":7,"syncId":1,"dataId":2,"uid":"u"})")).gid, 7);
-  EXPECT_EQ(NotiGroupData::fromJson(Json::parse(R"({"gid":null,"groupUid":7,"syncId":1,"dataId":2,"uid":"u"})")).gid, 7);
+  EXPECT_EQ(
+      NotiGroupData::fromJson(Json::parse(R"({"gid":null,"groupUid":7,"syncId":1,"dataId":2,"uid":"u"})"))
+          .gid,
+      7);
 
   Json cookie = Json::parse(R"({"uid":12,"name":"Name","right":"","h_dbTs":"","testDev":true})");
   EXPECT_EQ(ResLoginCookie::fromJson(cookie).nick, "Name");
@@ -111,7 +118,8 @@ TEST(WireRules, SecondKeyNames) {
   EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"name\" is not a text");
   cookie["name"] = "n";
   cookie["uid"] = 12.5;
-  EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"uid\" is not an integer");
+  EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }),
+            "ResLoginCookie: \"uid\" is not an integer");
   cookie["uid"] = 12;
   cookie.erase("testDev");
   EXPECT_EQ(throwsText([&] { ResLoginCookie::fromJson(cookie); }), "ResLoginCookie: \"testDev\" is missing");
@@ -162,11 +170,12 @@ TEST(WireRules, JsonTextFieldsTravelAsStrings) {
   EXPECT_EQ(share.toJson()["act"], "dt");
 
   // A JSON text that is not JSON is refused as such.
-  EXPECT_EQ(throwsText([] {
-              CmdModify::fromJson(Json::parse(
-                  R"({"lastSyncId":1,"d_groupUid":0,"d_type":"ki","d_dataId":10000,"d_pid":0,"d_mts":1,"d_attr":"{"})"));
-            }),
-            "CmdModify: \"d_attr\" does not hold a JSON document");
+  EXPECT_EQ(
+      throwsText([] {
+        CmdModify::fromJson(Json::parse(
+            R"({"lastSyncId":1,"d_groupUid":0,"d_type":"ki","d_dataId":10000,"d_pid":0,"d_mts":1,"d_attr":"{"})"));
+      }),
+      "CmdModify: \"d_attr\" does not hold a JSON document");
 }
 
 TEST(WireRules, ActionRepliesWithoutOptionalKeys) {
@@ -179,8 +188,8 @@ TEST(WireRules, ActionRepliesWithoutOptionalKeys) {
 }
 
 TEST(WireRules, PlainIntegerTimesStayIntegers) {
-  const ResUserQuery q = ResUserQuery::fromJson(
-      Json::parse(R"({"uid":1,"memo":"","email":"","name":"","mts":1700000000})"));
+  const ResUserQuery q =
+      ResUserQuery::fromJson(Json::parse(R"({"uid":1,"memo":"","email":"","name":"","mts":1700000000})"));
   EXPECT_EQ(q.mts, 1700000000);
 }
 
@@ -200,7 +209,8 @@ TEST(ClubItem, BoardsFollowBoardOrderThenTheReply) {
 }
 
 TEST(ClubItem, ANameThatIsNotTextFailsTheWholeList) {
-  const Json reply = Json::parse(R"({"clubList":[{"attr":{},"uid":1,"name":5,"ownerUid":2,"boardList":[]}]})");
+  const Json reply =
+      Json::parse(R"({"clubList":[{"attr":{},"uid":1,"name":5,"ownerUid":2,"boardList":[]}]})");
   const std::string e = throwsText([&] { ResClubList::fromJson(reply); });
   EXPECT_NE(e.find("not str or blob type[5]"), std::string::npos) << e;
   EXPECT_EQ(throwsText([] { strSafe(Json(5)); }), "not str or blob type[5]");
@@ -241,9 +251,11 @@ TEST(BoardPost, CreationTimeIsIsoTextAnd1990WhenMissing) {
   post["cts"] = nullptr;
   EXPECT_EQ(throwsText([&] { BoardPostItem::fromJson(post); }), "BoardPostItem: \"cts\" is not a text");
   post["cts"] = "2024-05-06T07:08:09Z";
-  EXPECT_EQ(BoardPostItem::fromJson(post).cts, QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone::utc()));
+  EXPECT_EQ(BoardPostItem::fromJson(post).cts,
+            QDateTime(QDate(2024, 5, 6), QTime(7, 8, 9), QTimeZone::utc()));
   post["cts"] = "yesterday";
-  EXPECT_EQ(throwsText([&] { BoardPostItem::fromJson(post); }), "BoardPostItem: \"cts\" is not an ISO 8601 text");
+  EXPECT_EQ(throwsText([&] { BoardPostItem::fromJson(post); }),
+            "BoardPostItem: \"cts\" is not an ISO 8601 text");
 }
 
 TEST(PubReq, LocalFormTakesTheTypeOutOfTheAttributes) {
@@ -292,14 +304,17 @@ TEST(ChatMessages, RoomNoticeReasonsAndTimes) {
 }
 
 TEST(ChatMessages, MessageRecordBase) {
-  Json msg = Json::parse(R"({"groupUid":null,"id":5,"pid":7,"owner":"u.1","cts":1,"mts":2,"attr":"{}","data":"{}"})");
+  Json msg = Json::parse(
+      R"({"groupUid":null,"id":5,"pid":7,"owner":"u.1","cts":1,"mts":2,"attr":"{}","data":"{}"})");
   RecordChatMsgBase r;
   r.groupUid = 99;
   r.readFrom(msg);
   EXPECT_EQ(r.groupUid, 0);
-  EXPECT_EQ(keysOf(r.toJson()), (std::vector<std::string>{"groupUid", "id", "owner", "cts", "mts", "attr", "data"}));
+  EXPECT_EQ(keysOf(r.toJson()),
+            (std::vector<std::string>{"groupUid", "id", "owner", "cts", "mts", "attr", "data"}));
   msg["pid"] = "x";
-  EXPECT_EQ(throwsText([&] { RecordChatMsgBase().readFrom(msg); }), "RecordChatMsgBase: \"pid\" is not an integer");
+  EXPECT_EQ(throwsText([&] { RecordChatMsgBase().readFrom(msg); }),
+            "RecordChatMsgBase: \"pid\" is not an integer");
 }
 
 TEST(TimeConverters, WholeSecondsTowardZeroAndLocalTimes) {
@@ -314,7 +329,8 @@ TEST(TimeConverters, WholeSecondsTowardZeroAndLocalTimes) {
   EXPECT_NO_THROW(timeFromEpochSec(-8'640'000'000'000));
   EXPECT_THROW(timeToEpochSec(QDateTime()), std::invalid_argument);
 
-  const std::string e = throwsText([] { ResChatMake::fromJson(Json::parse(R"({"groupUid":1,"cts":9000000000000,"rev":1})")); });
+  const std::string e =
+      throwsText([] { ResChatMake::fromJson(Json::parse(R"({"groupUid":1,"cts":9000000000000,"rev":1})")); });
   EXPECT_EQ(e.rfind("ResChatMake: \"cts\"", 0), 0u) << e;
 }
 

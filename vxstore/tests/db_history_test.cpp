@@ -37,9 +37,15 @@ TEST_F(DbHistoryTest, OneRowPerGroupDataTypeAndItem) {
     QStringList rows;
   };
   const Case cases[] = {
-      {"add then modify", {{&DataType::ki, 0, 5, &HistoryAct::ad}, {&DataType::ki, 0, 5, &HistoryAct::md}}, {"0.5 ki ad"}},
-      {"modify then delete", {{&DataType::ki, 0, 5, &HistoryAct::md}, {&DataType::ki, 0, 5, &HistoryAct::dt}}, {"0.5 ki dt"}},
-      {"add then delete", {{&DataType::ki, 0, 5, &HistoryAct::ad}, {&DataType::ki, 0, 5, &HistoryAct::dt}}, {"0.5 ki dt"}},
+      {"add then modify",
+       {{&DataType::ki, 0, 5, &HistoryAct::ad}, {&DataType::ki, 0, 5, &HistoryAct::md}},
+       {"0.5 ki ad"}},
+      {"modify then delete",
+       {{&DataType::ki, 0, 5, &HistoryAct::md}, {&DataType::ki, 0, 5, &HistoryAct::dt}},
+       {"0.5 ki dt"}},
+      {"add then delete",
+       {{&DataType::ki, 0, 5, &HistoryAct::ad}, {&DataType::ki, 0, 5, &HistoryAct::dt}},
+       {"0.5 ki dt"}},
       {"same id, two data types",
        {{&DataType::ki, 0, 5, &HistoryAct::ad}, {&DataType::cfg, 0, 5, &HistoryAct::md}},
        {"0.5 ki ad", "0.5 cfg md"}},
@@ -47,7 +53,9 @@ TEST_F(DbHistoryTest, OneRowPerGroupDataTypeAndItem) {
        {{&DataType::ki, 0, 5, &HistoryAct::md}, {&DataType::cfg, 0, 5, &HistoryAct::dt}},
        {"0.5 ki md", "0.5 cfg dt"}},
       {"same id, two groups",
-       {{&DataType::ki, 0, 5, &HistoryAct::md}, {&DataType::ki, 3, 5, &HistoryAct::md}, {&DataType::ki, 3, 5, &HistoryAct::dt}},
+       {{&DataType::ki, 0, 5, &HistoryAct::md},
+        {&DataType::ki, 3, 5, &HistoryAct::md},
+        {&DataType::ki, 3, 5, &HistoryAct::dt}},
        {"0.5 ki md", "3.5 ki dt"}},
   };
   for (const Case &c : cases) {
@@ -122,7 +130,8 @@ TEST_F(DbHistoryTest, LinksFromDbStr) {
   };
   const Case cases[] = {
       {"0" + F + "12" + F + "ki" + F + "t" + F, {"0.12 ki t -"}},
-      {"0" + F + "12" + F + "ki" + F + "t" + F + "a" + F + "b" + F + "c", {"0.12 ki t a" + F + "b" + F + "c"}},
+      {"0" + F + "12" + F + "ki" + F + "t" + F + "a" + F + "b" + F + "c",
+       {"0.12 ki t a" + F + "b" + F + "c"}},
       {"3" + F + "4" + F + "cm" + F + "o" + F + "x" + R + "5" + F + "6" + F + "ki" + F + "i" + F,
        {"3.4 cm o x", "5.6 ki i -"}},
   };
@@ -130,7 +139,10 @@ TEST_F(DbHistoryTest, LinksFromDbStr) {
     QStringList got;
     const QList<RecordLink> links = linksFromDbStr(c.text).value();
     for (const RecordLink &l : links)
-      got << QStringLiteral("%1.%2 %3 %4 %5").arg(l.groupUid).arg(l.dataId).arg(l.dataTypeStr, l.typeCode, l.attr.value_or("-"));
+      got << QStringLiteral("%1.%2 %3 %4 %5")
+                 .arg(l.groupUid)
+                 .arg(l.dataId)
+                 .arg(l.dataTypeStr, l.typeCode, l.attr.value_or("-"));
     EXPECT_EQ(got, c.links) << c.text.toStdString();
   }
   EXPECT_TRUE((*linksFromDbStr("0" + F + "1" + F + "ki" + F + "t" + F))[0].ltype == LinkType::t);
@@ -143,7 +155,11 @@ TEST_F(DbHistoryTest, LinkSyncUpdateAddsAndRemovesByTypeGroupAndId) {
   auto stored = [&](Txn txn) {
     QStringList out;
     for (const RecordLink &l : db->linkQueryDown(txn, 0, 9).value_or(QList<RecordLink>()))
-      out << QStringLiteral("%1 %2.%3 %4").arg(l.typeCode).arg(l.groupUid).arg(l.dataId).arg(l.attr.value_or("-"));
+      out << QStringLiteral("%1 %2.%3 %4")
+                 .arg(l.typeCode)
+                 .arg(l.groupUid)
+                 .arg(l.dataId)
+                 .arg(l.attr.value_or("-"));
     out.sort();
     return out;
   };
@@ -187,15 +203,17 @@ TEST_F(DbHistoryTest, OldRevisions) {
 TEST_F(DbHistoryTest, RecordMapForms) {
   const RecordPending pending(3, "ki", HistoryAct::md, 12, 11);
   EXPECT_TRUE(pending.dtype == DataType::ki);
-  EXPECT_EQ(pending.toJson().dump(),
-            R"({"rowid":-1,"groupUid":3,"type":"ki","extra":"{\"subType\":\"orphan\",\"hact\":\"md\"}","targetId":12,"precedeId":11})");
-  const RecordLink old = RecordLink::fromJson(
-      Json::parse(R"({"type":"t","gid":1,"did":2,"dt":"ki","groupUid":5,"dataId":6,"dType":"cm","attr":null})"));
+  EXPECT_EQ(
+      pending.toJson().dump(),
+      R"({"rowid":-1,"groupUid":3,"type":"ki","extra":"{\"subType\":\"orphan\",\"hact\":\"md\"}","targetId":12,"precedeId":11})");
+  const RecordLink old = RecordLink::fromJson(Json::parse(
+      R"({"type":"t","gid":1,"did":2,"dt":"ki","groupUid":5,"dataId":6,"dType":"cm","attr":null})"));
   EXPECT_EQ(old.toJson().dump(), R"({"type":"t","gid":5,"did":6,"dt":"cm","attr":null})");
   EXPECT_TRUE(old.dtype == DataType::cm);
   EXPECT_TRUE(old.isSame(RecordLink("t", 5, 6, "ki", QString("other attr"))));
   EXPECT_FALSE(old.isSame(RecordLink("o", 5, 6, "cm", std::nullopt)));
-  const RecordHistory h = RecordHistory::fromJson(Json::parse(R"({"groupUid":1,"itemId":2,"uid":"u","type":"zz","act":"dt"})"));
+  const RecordHistory h =
+      RecordHistory::fromJson(Json::parse(R"({"groupUid":1,"itemId":2,"uid":"u","type":"zz","act":"dt"})"));
   EXPECT_FALSE(h.dtype.known());
   EXPECT_TRUE(h.hact == HistoryAct::dt);
 }

@@ -62,7 +62,9 @@ TEST_F(DbLconfigTest, BackupMirrorsBackedUpKeysAndRestoresOnceIntoANewDatabase) 
   start();
   EXPECT_EQ(db->dbName(), "dev");
   EXPECT_EQ(raw(L::winTopmost), "1");
-  EXPECT_EQ(inTxn([&](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM lconfig WHERE name = 'other.key'"); }), 1);
+  EXPECT_EQ(
+      inTxn([&](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM lconfig WHERE name = 'other.key'"); }),
+      1);
   EXPECT_EQ(raw(L::editFontSize), std::nullopt);
   inTxnVoid([&](Txn txn) { db->lconfigUpdateBool(txn, L::winTopmost, false); });
   writeFile(dataFile("lcfg.json"), R"([{"n":"win.topmost","v":"1"}])");
@@ -139,7 +141,9 @@ class DbResyncTest : public StoreTest {
     start();
     setting->cfgInit().curServer().loginEmail = "me@x.org";
   }
-  qint64 notes() { return inTxn([&](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM knowItem"); }); }
+  qint64 notes() {
+    return inTxn([&](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM knowItem"); });
+  }
   void addNote(bool queued) {
     inTxnVoid([&](Txn txn) {
       txn.insert("INSERT INTO knowItem (groupUid, id) VALUES (0, 1)");

@@ -16,7 +16,9 @@ class SettingPrefsTest : public StoreTest {
   std::optional<QString> raw(const LConfigItem &key) {
     return inTxn([&](Txn txn) { return db->lconfigGetStr(txn, key, std::nullopt); });
   }
-  qint64 rowCount() { return inTxn([&](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM lconfig"); }); }
+  qint64 rowCount() {
+    return inTxn([&](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM lconfig"); });
+  }
 };
 
 TEST_F(SettingPrefsTest, AnEmptyTableGivesEveryDefault) {
@@ -29,12 +31,12 @@ TEST_F(SettingPrefsTest, AnEmptyTableGivesEveryDefault) {
   EXPECT_EQ(s.fontSize, 14);
   EXPECT_EQ(s.indentWidth, 14);
   EXPECT_EQ(s.wheelAccel, 5);
-  EXPECT_TRUE(s.useShortcutKey && s.foldingCnt && s.markToc && s.memoSidebar && s.searchShowLines && s.scrollModified &&
-              s.scrollInprogress);
-  EXPECT_FALSE(s.rightLayout || s.hideToc || s.trayicon || s.winTopmost || s.winTrans || s.devShowInfo || s.noteTab ||
-               s.dynamicDisplay || s.useToolbarKey || s.useToolbarPanel || s.foldingBox || s.designMode || s.indentPara ||
-               s.hoverShowSideBar || s.defaultOutliner || s.noteAutoHideTree || s.dailyMemo || s.showEmptyDaily ||
-               s.memoHideClick || s.memoSingleLine);
+  EXPECT_TRUE(s.useShortcutKey && s.foldingCnt && s.markToc && s.memoSidebar && s.searchShowLines &&
+              s.scrollModified && s.scrollInprogress);
+  EXPECT_FALSE(s.rightLayout || s.hideToc || s.trayicon || s.winTopmost || s.winTrans || s.devShowInfo ||
+               s.noteTab || s.dynamicDisplay || s.useToolbarKey || s.useToolbarPanel || s.foldingBox ||
+               s.designMode || s.indentPara || s.hoverShowSideBar || s.defaultOutliner ||
+               s.noteAutoHideTree || s.dailyMemo || s.showEmptyDaily || s.memoHideClick || s.memoSingleLine);
   EXPECT_FALSE(s.noteId);
   EXPECT_TRUE(s.listViewMode == NoteListViewMode::preview);
   EXPECT_TRUE(s.changeViewMode == NoteListViewMode::preview);
@@ -57,9 +59,15 @@ TEST_F(SettingPrefsTest, AnEmptyTableGivesEveryDefault) {
 TEST_F(SettingPrefsTest, StoredValuesAreReadByTheirForm) {
   inTxnVoid([&](Txn txn) {
     for (const auto &[key, value] : std::initializer_list<std::pair<const LConfigItem *, const char *>>{
-             {&L::editFontSize, "18"}, {&L::memoHideClick, "1"}, {&L::noteTreeWidth, "300.5"},
-             {&L::noteSortModeTrash, "oddKey"}, {&L::noteWidth, "wide"}, {&L::notePadding, "huge"},
-             {&L::appHotkey, R"({"key":"f5"})"}, {&L::noteId, "n.1"}, {&L::winTrans, "true"}})
+             {&L::editFontSize, "18"},
+             {&L::memoHideClick, "1"},
+             {&L::noteTreeWidth, "300.5"},
+             {&L::noteSortModeTrash, "oddKey"},
+             {&L::noteWidth, "wide"},
+             {&L::notePadding, "huge"},
+             {&L::appHotkey, R"({"key":"f5"})"},
+             {&L::noteId, "n.1"},
+             {&L::winTrans, "true"}})
       txn.execute("INSERT INTO lconfig (name, val) VALUES (?, ?)", {key->name(), value});
   });
   load();
@@ -105,9 +113,10 @@ TEST_F(SettingPrefsTest, SettersWriteAndLogOnlyChanges) {
   EXPECT_EQ(raw(L::noteSortModeTrash), "creationAsc");
   EXPECT_EQ(raw(L::noteListViewMode), "2");
   EXPECT_EQ(raw(L::noteChangeViewMode), "1");
-  for (const char *line : {"update lcfg-edit.fontSize to 16", "update lcfg-win.trans to true",
-                           "update lcfg-note.treeWidth to 250.0", "update lcfg-note.width to wide",
-                           "update lcfg-app.language to ko", "update lcfg-note.sortMode.trash to creationAsc"})
+  for (const char *line :
+       {"update lcfg-edit.fontSize to 16", "update lcfg-win.trans to true",
+        "update lcfg-note.treeWidth to 250.0", "update lcfg-note.width to wide",
+        "update lcfg-app.language to ko", "update lcfg-note.sortMode.trash to creationAsc"})
     EXPECT_TRUE(cl.console.contains(line)) << line;
   EXPECT_FALSE(runTask(setting->dbUpdateWinTrans(true)));
   EXPECT_EQ(cl.console.count("update lcfg-win.trans"), 1);

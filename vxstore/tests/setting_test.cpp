@@ -47,14 +47,16 @@ TEST_F(SettingTest, ADamagedPrefJsonFailsTheStartNamingTheFileAndIsLeftAsItWas) 
     const char *text;
     const char *reason;
   };
-  for (const Case &c : {Case{"{oops", "not JSON"}, Case{R"({"json":{"darkMode":1e999}})", "not JSON"},
-                        Case{R"({"other":{}})", "no object \"json\""},
-                        Case{R"({"json":{"serverName":3}})", "\"serverName\" is not a text"},
-                        Case{R"({"json":{"serverName":"prod","darkMode":"yes"}})", "\"darkMode\" is not a boolean"}}) {
+  for (const Case &c :
+       {Case{"{oops", "not JSON"}, Case{R"({"json":{"darkMode":1e999}})", "not JSON"},
+        Case{R"({"other":{}})", "no object \"json\""},
+        Case{R"({"json":{"serverName":3}})", "\"serverName\" is not a text"},
+        Case{R"({"json":{"serverName":"prod","darkMode":"yes"}})", "\"darkMode\" is not a boolean"}}) {
     writeFile(dataFile("pref.json"), c.text);
     setting = std::make_unique<Setting>();
     const std::string error = errorOf(setting->init());
-    EXPECT_NE(error.find(dataFile("pref.json").toStdString() + " is damaged: " + c.reason), std::string::npos) << error;
+    EXPECT_NE(error.find(dataFile("pref.json").toStdString() + " is damaged: " + c.reason), std::string::npos)
+        << error;
     EXPECT_EQ(readFile(dataFile("pref.json")), c.text);
   }
 }
@@ -66,8 +68,9 @@ TEST_F(SettingTest, PrefJsonRoundTripWithANewServerEntry) {
   setting->cfgInit().serverName = "dev";
   EXPECT_FALSE(setting->cfgInit().curServer().loginEmail);
   runTask(setting->cfgInitSave());
-  EXPECT_EQ(readFile(dataFile("pref.json")),
-            R"({"json":{"serverName":"dev","servers":{"dev":{"loginEmail":null,"loginCookie":null}},"darkMode":false,"fontName":"Noto"}})");
+  EXPECT_EQ(
+      readFile(dataFile("pref.json")),
+      R"({"json":{"serverName":"dev","servers":{"dev":{"loginEmail":null,"loginCookie":null}},"darkMode":false,"fontName":"Noto"}})");
   start(false);
   EXPECT_EQ(setting->cfgInit().serverName, "dev");
   EXPECT_FALSE(setting->cfgInit().darkMode);
@@ -76,7 +79,8 @@ TEST_F(SettingTest, PrefJsonRoundTripWithANewServerEntry) {
 }
 
 TEST_F(SettingTest, SettingYmlRoundTripLeavesLocalSerOut) {
-  writeFile(dataFile("setting.yml"), "mode:\n  dev: true\n  localSer: false\n  checkSsl: false\ntestDev: true\n");
+  writeFile(dataFile("setting.yml"),
+            "mode:\n  dev: true\n  localSer: false\n  checkSsl: false\ntestDev: true\n");
   start(false);
   ASSERT_TRUE(setting->cfgDev().mode);
   EXPECT_TRUE(setting->cfgDev().mode->dev);
@@ -111,7 +115,8 @@ TEST_F(SettingTest, ADamagedSettingYmlGivesTheDefaultsAndIsReported) {
 }
 
 TEST_F(SettingTest, TransYmlGivesTheTranslationDefaultsInDeveloperBuilds) {
-  writeFile(dataFile("trans.yml"), "naverId: \"id1\"\nnaverSecret: \"s1\"\ngoogleKey: \"g1\"\nengine: \"google\"\n");
+  writeFile(dataFile("trans.yml"),
+            "naverId: \"id1\"\nnaverSecret: \"s1\"\ngoogleKey: \"g1\"\nengine: \"google\"\n");
   start(false);
   EXPECT_EQ(setting->transPapagoId, "id1");
   EXPECT_EQ(setting->transPapagoSecret, "s1");

@@ -28,15 +28,20 @@ TEST_F(SettingThemeTest, FrameRestoreAgainstTheScreens) {
       {R"({"x":-3000,"y":100,"w":800,"h":600})", one, fallback, true},
       {R"({"x":1900,"y":1000,"w":800,"h":600})", one, QRect(1900, 1000, 800, 600), false},
       {R"({"x":1920,"y":0,"w":800,"h":600})", one, fallback, true},  // touching the edge is no overlap
-      {R"({"x":2000,"y":10,"w":800,"h":600})", {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)},
-       QRect(2000, 10, 800, 600), false},
+      {R"({"x":2000,"y":10,"w":800,"h":600})",
+       {QRect(0, 0, 1920, 1080), QRect(1920, 0, 1280, 1024)},
+       QRect(2000, 10, 800, 600),
+       false},
       {nullptr, one, fallback, false},
       {R"({"w":500})", one, QRect(300, 300, 500, 1000), false},
       {R"({"x":10,"y":10,"w":800,"h":600})", {}, fallback, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.winInfo ? c.winInfo : "none");
-    inTxnVoid([&](Txn txn) { db->lconfigUpdateStr(txn, LConfigItem::winInfo, c.winInfo ? std::optional<QString>(c.winInfo) : std::nullopt); });
+    inTxnVoid([&](Txn txn) {
+      db->lconfigUpdateStr(txn, LConfigItem::winInfo,
+                           c.winInfo ? std::optional<QString>(c.winInfo) : std::nullopt);
+    });
     FakeHost host;
     host.screenList = c.screens;
     cl.console.clear();
@@ -62,7 +67,8 @@ TEST_F(SettingThemeTest, TitleDescCombinations) {
   };
   const Case cases[] = {
       {"7", "beta", nullptr, "prod", RunType::prod, "[aid:7][Preview]"},
-      {nullptr, nullptr, "mode:\n  dev: true\n  devServer: true\n", "dev", RunType::prod, "[D][DevSer](dev)-01.23T13"},
+      {nullptr, nullptr, "mode:\n  dev: true\n  devServer: true\n", "dev", RunType::prod,
+       "[D][DevSer](dev)-01.23T13"},
       {nullptr, nullptr, "mode:\n  test: true\n  devServer: true\n", "dev", RunType::prod, "[T](dev)"},
       {nullptr, nullptr, nullptr, "prod", RunType::prod, ""},
       {nullptr, nullptr, nullptr, "prod", RunType::unittest, "-01.23T13"},
