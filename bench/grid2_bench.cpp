@@ -6,6 +6,11 @@
 //   RowInsertDeleteBySize: the same pair in tables of 50 x 20 and 200 x 20 cells whose table line
 //     carries the attributes a styled table has, in a note of 10,000 lines; the cost per pair at
 //     each size and how it grows. Aim: under 1 ms a pair at 50 x 20.
+//   RowInsertReplay: rows inserted at random rows of a 50 x 20 table in a note of 10,000 lines,
+//     then each undone and redone; and the same inserts replayed by another copy (the replay
+//     twin applies the recorded records as a peer does). The cost of each against the insert
+//     itself. Aim: within a few times the insert (a replayed row prepares its table once, not
+//     once per record).
 #include <benchmark/benchmark.h>
 
 #include <random>
@@ -102,5 +107,45 @@ void RowInsertDeleteBySize(benchmark::State &state) {
   state.counters["growth_for_4x_rows"] = large / small;
 }
 BENCHMARK(RowInsertDeleteBySize)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+void RowInsertReplay(benchmark::State &state) {
+  QuietCl cl;
+  double insertNs = 0, undoNs = 0, redoNs = 0, replayNs = 0;
+  // Random rows of the table in a 10,000-line note; nanoseconds per row.
+  auto insertRows = [](VxeDoc &doc) {
+    VxeLine *table = doc.root()->children()[10'000 / 2];
+    std::mt19937 rng(5);
+    auto start = BenchClock::now();
+    for (int i = 0; i < kPairs; ++i) {
+      int r = std::uniform_int_distribution<int>(0, kRows - 1)(rng);
+      opGrid2RowAddNext(grid2TableCellAt(table, r, 0)->first(), r);
+    }
+    return nsSince(start) / kPairs;
+  };
+  for (auto _ : state) {
+    auto doc = noteWithTable(10'000, kRows, true);
+    insertNs = insertRows(*doc);
+    auto start = BenchClock::now();
+    for (int i = 0; i < kPairs; ++i) doc->actUndoCont(0);
+    undoNs = nsSince(start) / kPairs;
+    start = BenchClock::now();
+    for (int i = 0; i < kPairs; ++i) doc->actRedoCont(0);
+    redoNs = nsSince(start) / kPairs;
+    if (doc->root()->children()[10'000 / 2]->childrenCount() != kRows + kPairs)
+      state.SkipWithError("the redone rows are missing");
+
+    auto twinned = noteWithTable(10'000, kRows, true);
+    twinned->testInit();
+    insertRows(*twinned);
+    start = BenchClock::now();
+    if (twinned->testCheck()) state.SkipWithError("the replayed copy differs");
+    replayNs = nsSince(start) / kPairs;
+  }
+  state.counters["us_insert"] = insertNs / 1000;
+  state.counters["undo_per_insert"] = undoNs / insertNs;
+  state.counters["redo_per_insert"] = redoNs / insertNs;
+  state.counters["replay_per_insert"] = replayNs / insertNs;
+}
+BENCHMARK(RowInsertReplay)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_attr.h"
 #include "vxdoc/blocks/paper.h"
+#include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/records/char_op.h"
@@ -292,4 +293,8 @@ BlockPrepareBatch::~BlockPrepareBatch() {
   std::stable_sort(order.begin(), order.end(),
                    [](const auto &a, const auto &b) { return a.first < b.first; });
   for (const auto &[d, b] : order) blockPrepare(b);
+}
+
+DocPrepareBatch::DocPrepareBatch(const VxeDoc &doc) {
+  for (VxeSubDoc *sd : doc.allSubDocs()) batches_.push_back(std::make_unique<BlockPrepareBatch>(*sd));
 }

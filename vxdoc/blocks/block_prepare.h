@@ -3,9 +3,11 @@
 // positions; the flag is not stored, so it is derived from the tree: after a load, and after
 // every record that may change it (a line added, moved or deleted inside a block, a kind or a
 // merge changed). A peer applying the same records derives the same flags.
+#include <memory>
 #include <unordered_set>
 #include <vector>
 
+class VxeDoc;
 class VxeLine;
 class VxeSubDoc;
 class CharOp;
@@ -44,4 +46,17 @@ class BlockPrepareBatch {
   std::vector<VxeLine *> restores_;  // in the order the records asked
   std::vector<VxeLine *> blocks_;    // each once, in the order first asked
   std::unordered_set<VxeLine *> blockSet_;
+};
+
+/// A `BlockPrepareBatch` on every sub-document the document has when it opens: for replaying a
+/// whole step (undo, redo, the records of another copy), whose records may touch several
+/// sub-documents and whose table rows would otherwise prepare the table once per record.
+class DocPrepareBatch {
+ public:
+  explicit DocPrepareBatch(const VxeDoc &doc);
+  DocPrepareBatch(const DocPrepareBatch &) = delete;
+  DocPrepareBatch &operator=(const DocPrepareBatch &) = delete;
+
+ private:
+  std::vector<std::unique_ptr<BlockPrepareBatch>> batches_;
 };

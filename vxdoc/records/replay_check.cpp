@@ -4,6 +4,7 @@
 #include <QDebug>
 
 #include "cobase/cl.h"
+#include "vxdoc/blocks/block_prepare.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/sub_doc.h"
 
@@ -130,12 +131,16 @@ std::optional<ReplayDiff> VxeDoc::testCheck() {
   VxeDoc *testDoc = replay->twin();
   std::vector<CharOp> ops = replay->takeOps();
   QString failure;
-  for (CharOp &op : ops) {
-    try {
-      testDoc->charOpDo(OpFrom::peer(1), op, 1, {});
-    } catch (const std::exception &e) {
-      failure = "replay of " + op.toString() + " failed: " + e.what();
-      break;
+  {
+    // As another copy applies a received step: its blocks prepared once, at the end.
+    DocPrepareBatch prepareOnce(*testDoc);
+    for (CharOp &op : ops) {
+      try {
+        testDoc->charOpDo(OpFrom::peer(1), op, 1, {});
+      } catch (const std::exception &e) {
+        failure = "replay of " + op.toString() + " failed: " + e.what();
+        break;
+      }
     }
   }
   QString twinText = replayForm(*testDoc);

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "cobase/cl.h"
+#include "vxdoc/blocks/block_prepare.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -300,6 +301,8 @@ std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
   const size_t otherBefore = other.size();
   std::optional<ActionResult> result;
   try {
+    // A step's records inside one table (a row of n cells is some 5n of them) prepare it once.
+    DocPrepareBatch prepareOnce(*this);
     while (true) {
       std::optional<ActionResult> one = undo ? actUndo(caret) : actRedo(caret);
       // Entries without a caret (records a record issued) leave the step's caret as it is.

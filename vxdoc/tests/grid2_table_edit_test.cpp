@@ -237,9 +237,9 @@ TEST(Grid2Columns, HiddenToggle) {
   EXPECT_TRUE(cellAt(t, 0, 1)->attrGetBool(LineAttr::colShow));
 }
 
-// A command prepares its table once, after its last record: the counted flags must come out as
-// a peer preparing after every record (the twin) and a fresh load give them, also where merges
-// hide or give back cells that hold tables with merges of their own.
+// A command, its undo and its redo, and a peer replaying any of them, prepare the table once,
+// after the last record: the counted flags must come out as the rule gives them, also where
+// merges hide or give back cells that hold tables with merges of their own.
 TEST(Grid2TableCommands, CountedFlagsEqualAFullPrepare) {
   enum class Cmd { rowAdd, rowDelete, columnAdd, columnDelete };
   struct Case {
