@@ -22,6 +22,7 @@
 #include "vxdoc/stored/json_depth.h"
 #include "vxdoc/stored/line_map.h"
 #include "vxdoc/stored/long_id_lists.h"
+#include "vxdoc/stored/parse_buffers.h"
 #include "vxdoc/stored/read_error.h"
 
 namespace {
@@ -844,8 +845,11 @@ bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLi
       if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
     }
   } release;
-  bool parsed = (parser.capacity() >= text.size() && parser.max_depth() >= kDepth) ||
-                !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth);
+  bool parsed = parser.capacity() >= text.size() && parser.max_depth() >= kDepth;
+  if (!parsed && !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth)) {
+    parsed = true;
+    if (parser.capacity() > kKeptCapacity) parserBuffersAdviseHuge(parser);
+  }
   // A text with room for the padding after it is parsed where it is, not copied.
   const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;
   if (!parsed || parser.parse(text.data(), text.size(), !padded).error() != simdjson::SUCCESS) return false;
