@@ -87,3 +87,12 @@ std::vector<LineItemAlarm> VxeLine::alarmsOf(const Content &c) {
     if (isItemOf(n, "alarm")) out.push_back(LineItemAlarm::fromJson(n.map()));
   return out;
 }
+
+qint64 VxeLine::charIdAt(int offset) const {
+  if (offset < 0 || offset >= int(ids_.size())) return -1;
+  return ids_[offset];
+}
+
+qint64 VxeLine::firstCharId() const {
+  return ids_.empty() ? -1 : ids_.front();
+}

@@ -1,6 +1,7 @@
-// The content primitives of a line: they change the content list and the character ids
-// together, so that every character keeps the id records address it by. None records undo or
-// sends line notices; their callers do.
+// The content and tree primitives of a line: they change the content list and the character
+// ids together, so that every character keeps the id records address it by, or move lines in
+// the tree. None records undo; only the direct tree changes at the end send a notice (the
+// heading list follows them), the others leave notices to their callers.
 #include <algorithm>
 
 #include "vxdoc/core/doc.h"
@@ -235,4 +236,42 @@ bool VxeLine::widgetTake(VxeLine *floating) {
   widgets->erase(it);
   if (inTree_) floating->treeDetach();
   return true;
+}
+
+// ---- tree changes without records
+
+namespace {
+
+// After a line moved in or out of its sub-document's tree directly: the heading list follows.
+void treeChanged(VxeLine *line, VxeSubDoc *sd) {
+  sd->listsRebuild();
+  line->doc()->listsSettled(sd);
+  line->doc()->notiLineEvent(line, LineEvent::tocChanged);
+  sd->changeMark();
+}
+
+}  // namespace
+
+void VxeLine::remove() {
+  if (parent_) parent_->childrenRemove(this);
+  treeChanged(this, subDoc);
+}
+
+void VxeLine::changeParent(VxeLine *parent, int pos) {
+  VxeSubDoc *from = subDoc;
+  if (parent_) parent_->childrenRemove(this);
+  parent->childrenAdd(this, pos);
+  if (from != subDoc) treeChanged(this, from);
+  treeChanged(this, subDoc);
+}
+
+int VxeLine::giveChildren(VxeLine *target, int pos) {
+  if (children().empty()) return 0;
+  std::vector<VxeLine *> moved = children().toVector();
+  for (VxeLine *c : moved) childrenRemove(c);
+  for (VxeLine *c : moved) {
+    target->childrenAdd(c, pos < 0 ? -1 : pos++);
+    doc()->listsTouch(c, true);
+  }
+  return int(moved.size());
 }

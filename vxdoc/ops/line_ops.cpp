@@ -23,15 +23,6 @@ qint64 stepOf(VxeLine *line, OptInt undoUid) {
 
 }  // namespace
 
-qint64 VxeLine::charIdAt(int offset) const {
-  if (offset < 0 || offset >= int(ids_.size())) return -1;
-  return ids_[offset];
-}
-
-qint64 VxeLine::firstCharId() const {
-  return ids_.empty() ? -1 : ids_.front();
-}
-
 CharOpResult VxeLine::opDel(int offset, int count, OptInt caret, OptInt undoUid) {
   return run(this, CharOp::del(subDoc->id, uid, charIdAt(offset + count), count), caret, undoUid);
 }
@@ -121,42 +112,4 @@ std::optional<int> VxeLine::opDoDeleteGroup(OptInt caret, OptInt undoUid) {
   std::optional<DelLineResult> r = opDelLine(caret, step, false, true);
   if (!r) return std::nullopt;
   return r->caretOffset;
-}
-
-// ---- tree changes without records
-
-namespace {
-
-// After a line moved in or out of its sub-document's tree directly: the heading list follows.
-void treeChanged(VxeLine *line, VxeSubDoc *sd) {
-  sd->listsRebuild();
-  line->doc()->listsSettled(sd);
-  line->doc()->notiLineEvent(line, LineEvent::tocChanged);
-  sd->changeMark();
-}
-
-}  // namespace
-
-void VxeLine::remove() {
-  if (parent_) parent_->childrenRemove(this);
-  treeChanged(this, subDoc);
-}
-
-void VxeLine::changeParent(VxeLine *parent, int pos) {
-  VxeSubDoc *from = subDoc;
-  if (parent_) parent_->childrenRemove(this);
-  parent->childrenAdd(this, pos);
-  if (from != subDoc) treeChanged(this, from);
-  treeChanged(this, subDoc);
-}
-
-int VxeLine::giveChildren(VxeLine *target, int pos) {
-  if (children().empty()) return 0;
-  std::vector<VxeLine *> moved = children().toVector();
-  for (VxeLine *c : moved) childrenRemove(c);
-  for (VxeLine *c : moved) {
-    target->childrenAdd(c, pos < 0 ? -1 : pos++);
-    doc()->listsTouch(c, true);
-  }
-  return int(moved.size());
 }
