@@ -117,7 +117,12 @@ QCoro::Task<> SimpleUrlPreview::fetchImage(QString url) {
   const std::shared_ptr<bool> alive = alive_;
   QImage img;
   try {
-    if (previewUrlValid(url)) img.loadFromData(co_await previewFetchBody(QUrl(url)));
+    if (previewUrlValid(url)) {
+      // Awaited arguments stay named locals (g++ 12 destroys temporaries inside co_await early).
+      const QUrl address(url);
+      const QByteArray body = co_await previewFetchBody(address);
+      img.loadFromData(body);
+    }
   } catch (const std::exception &e) {
     logger().w(QStringLiteral("preview image failed - ") + QString::fromUtf8(e.what()));
   }
