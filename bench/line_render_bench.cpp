@@ -43,7 +43,7 @@ std::vector<VxeLine *> linesOf(VxeDoc &doc) {
 
 Line2SpanArgs spanArgs(const VxeThemeData &theme, VxeScope *scope) {
   Line2SpanArgs a;
-  a.base = theme.defaultLineStyle;
+  a.base = theme.defaultLineTheme.textStyle;
   a.theme = &theme;
   a.scope = scope;
   a.selectable = scope != nullptr;

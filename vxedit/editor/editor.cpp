@@ -74,8 +74,8 @@ void VxeEditor::didChangeDependencies() {
   VxeThemeData theme = vxeThemeFor(*this);
   if (config_.dark) {
     const VxeThemeData byBrightness =
-        VxeThemeData::fallback(*config_.dark, theme.defaultLineStyle.fontSize.value_or(15));
-    theme.defaultLineStyle.color = byBrightness.defaultLineStyle.color;
+        VxeThemeData::fallback(*config_.dark, theme.defaultLineTheme.textStyle.fontSize.value_or(15));
+    theme.defaultLineTheme.textStyle.color = byBrightness.defaultLineTheme.textStyle.color;
   }
   const bool themeChanged = !(theme == theme_);
   theme_ = theme;

@@ -79,7 +79,7 @@ void checkWrite(const ItemViewContext &ctx, int index, Json map) {
 std::unique_ptr<RenderBox> checkItem(const ItemViewContext &ctx, const Json &item, int index) {
   const LineItemCheckBox cb = LineItemCheckBox::fromJson(item);
   auto box =
-      std::make_unique<VxeCheckBox>(cb.tri, cb.vv, CheckBoxColors{ctx.theme->checkColor, std::nullopt});
+      std::make_unique<VxeCheckBox>(cb.tri, cb.vv, CheckBoxColors{ctx.theme->checkBoxColor, std::nullopt});
   box->onChanged = [ctx, index, cb, item](std::optional<bool> value) {
     Json map = item;
     map["vv"] = checkStateOf(cb.tri, value);

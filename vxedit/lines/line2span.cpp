@@ -51,7 +51,7 @@ class SpanBuilder {
   SpanBuilder(VxeLine &line, const Line2SpanArgs &a) : line_(line), a_(a), theme_(*a.theme) {
     done_ = isDone(line);
     ownDone_ = line.attrGetInt(LineAttr::lc) == 1;
-    out_.span.style = theme_.defaultLineStyle;
+    out_.span.style = theme_.defaultLineTheme.textStyle;
   }
 
   VxeSpan build() {
@@ -107,7 +107,7 @@ class SpanBuilder {
         close(strike_, VxeDecoType::strikethrough);
     } else if (kind == TxtStyle::ud) {
       if (!v.isEmpty())
-        underline_ = {rendered_, ownDone_ ? std::optional<QColor>(theme_.grey) : color_};
+        underline_ = {rendered_, ownDone_ ? std::optional<QColor>(theme_.fontGrey) : color_};
       else
         close(underline_, VxeDecoType::underline);
     } else if (kind == TxtStyle::bc) {
@@ -168,9 +168,9 @@ class SpanBuilder {
     s.fontSize = size == 14 ? 15 : size;
     if (color_) s.color = color_;
     if (namedBg_) s.color = QColor(Qt::black);
-    if (bold_) s = s.merge(theme_.boldStyle);
-    if (italic_) s = s.merge(theme_.italicStyle);
-    if (done_) s.color = theme_.grey;
+    if (bold_) s = s.merge(theme_.boldStyle());
+    if (italic_) s = s.merge(theme_.italicStyle());
+    if (done_) s.color = theme_.fontGrey;
     QString t = raw;
     t.replace(u'\t', QStringLiteral("    "));
     LineBlockType kind = LineBlockType::none;
@@ -269,7 +269,7 @@ QColor str2fg(const VxeThemeData &theme, bool dark, const QString &code) {
   if (code == u"r") return theme.fontRed;
   if (code == u"b") return theme.fontBlue;
   if (code == u"gn") return theme.fontGreen;
-  if (code == u"g") return theme.grey;
+  if (code == u"g") return theme.fontGrey;
   return dark ? QColor(Qt::white) : QColor(Qt::black);
 }
 

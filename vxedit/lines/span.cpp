@@ -19,6 +19,8 @@ VxeTextStyle VxeTextStyle::merge(const VxeTextStyle &o) const {
   if (o.italic) s.italic = o.italic;
   if (o.color) s.color = o.color;
   if (o.family) s.family = o.family;
+  if (o.height) s.height = o.height;
+  if (o.underline) s.underline = o.underline;
   return s;
 }
 

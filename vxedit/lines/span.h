@@ -30,6 +30,8 @@ struct VxeTextStyle {
   std::optional<bool> italic;
   std::optional<QColor> color;
   std::optional<QString> family;  // the font family; none: the application font's
+  std::optional<qreal> height;    // line height as a multiple of the font size
+  std::optional<bool> underline;
 
   /// This style with every field `o` sets taken from `o`.
   VxeTextStyle merge(const VxeTextStyle &o) const;

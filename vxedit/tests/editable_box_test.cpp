@@ -55,7 +55,7 @@ class EditableBoxTest : public ::testing::Test {
   /// The editable box of a whole line, added to the column.
   RenderEditableProxyBox *addLine(VxeLine *line) {
     Line2SpanArgs la;
-    la.base = theme.defaultLineStyle;
+    la.base = theme.defaultLineTheme.textStyle;
     la.theme = &theme;
     la.scope = scope.get();
     la.selectable = true;

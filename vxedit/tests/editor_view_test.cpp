@@ -194,7 +194,7 @@ TEST_F(EditorViewTest, TheThemeSwitchRepaintsWithTheDarkColours) {
   const QPoint inRow(bar->width() / 2, 27 * 2 + 13);
   const QPoint onArrow(4, 13);
   EXPECT_EQ(pixel(bar, onArrow), 0xFFBDBDBD);
-  EXPECT_EQ(editor->theme().defaultLineStyle.color, QColor(Qt::black));
+  EXPECT_EQ(editor->theme().defaultLineTheme.textStyle.color, QColor(Qt::black));
   EXPECT_EQ(controller->themeGet().textSelectionColor, QColor::fromRgba(0xFFB5D8FF));
 
   QPalette dark;
@@ -204,7 +204,7 @@ TEST_F(EditorViewTest, TheThemeSwitchRepaintsWithTheDarkColours) {
   dark.setColor(QPalette::Text, Qt::white);
   window->setPalette(dark);
   settle();
-  EXPECT_EQ(editor->theme().defaultLineStyle.color, QColor(Qt::white));
+  EXPECT_EQ(editor->theme().defaultLineTheme.textStyle.color, QColor(Qt::white));
   EXPECT_EQ(controller->themeGet().textSelectionColor, QColor::fromRgba(0xFF969696))
       << "the document view rebuilt with the dark theme";
   bar = scaffold->toolbarView();

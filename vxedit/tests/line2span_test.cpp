@@ -81,7 +81,7 @@ TEST_P(Line2Span, GivesRunsPositionMapAndDecorations) {
   VxeScope scope(&controller, &focus, nullptr, nullptr, VxeEditMode::editable());
   const VxeThemeData theme = VxeThemeData::fallback(c.dark);
   Line2SpanArgs args;
-  args.base = theme.defaultLineStyle;
+  args.base = theme.defaultLineTheme.textStyle;
   args.theme = &theme;
   args.dark = c.dark;
   args.scope = c.withScope ? &scope : nullptr;

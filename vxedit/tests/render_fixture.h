@@ -37,7 +37,7 @@ struct RenderFixture : ::testing::Test {
   }
   VxeSpan spanOf(VxeLine *line) {
     Line2SpanArgs a;
-    a.base = theme.defaultLineStyle;
+    a.base = theme.defaultLineTheme.textStyle;
     a.theme = &theme;
     return line2span(*line, a);
   }

@@ -41,7 +41,7 @@ inline std::unique_ptr<RenderEditableProxyBox> plainParagraph(VxeLine *line, Vxe
                                                               const ParaLaidOut &onLaidOut = {}) {
   static const VxeThemeData theme = VxeThemeData::fallback(false);
   Line2SpanArgs a;
-  a.base = theme.defaultLineStyle;
+  a.base = theme.defaultLineTheme.textStyle;
   a.theme = &theme;
   VxeSpan s = line2span(*line, a);
   VxeParaContent c;

@@ -32,31 +32,82 @@ struct ToolbarTheme {
   }
 };
 
+/// A line's look: its text style and the insets around it.
+struct LineTheme {
+  VxeTextStyle textStyle;
+  std::optional<EdgeInsets> padding;
+
+  /// `o` laid over this: its set style fields, its padding where set.
+  LineTheme merge(const LineTheme &o) const;
+  bool operator==(const LineTheme &) const = default;
+};
+
+/// A block's look: the style its lines start from, and the insets around it and its lines.
+struct BlockTheme {
+  std::optional<VxeTextStyle> textStyle;
+  bool inheritLineStyle = false;  // the block's lines start from the line style
+  EdgeInsets padding;             // around the block
+  std::optional<EdgeInsets> linePadding;
+
+  /// `o` laid over this: styles merged (or `o`'s when this has none), its flag and padding,
+  /// its line padding where set.
+  BlockTheme merge(const BlockTheme &o) const;
+  bool operator==(const BlockTheme &) const = default;
+};
+
+/// The styles of text attributes. The line renderer reads `bold` and `italic`; the headings
+/// and blocks are carried, merged and compared for the themes applications lay over ours.
+struct AttributeTheme {
+  VxeTextStyle bold, italic, link;
+  LineTheme heading1, heading2, heading3;
+  BlockTheme blockA, blockB, dimmedBlock, codeBlock;
+
+  /// Each member merged with `o`'s by the rule of its kind; none gives this.
+  AttributeTheme merge(const std::optional<AttributeTheme> &o) const;
+  bool operator==(const AttributeTheme &) const = default;
+  /// The attribute styles for `line` in the monospace family of this platform, links in
+  /// `linkColor`.
+  static AttributeTheme fallback(const LineTheme &line, const QColor &linkColor);
+};
+
+/// The attribute styles derived from `line`: headings sized 34, 24 and 20 in the line's colour
+/// at 0.7, quieter and code blocks, code in `monoFamily`.
+AttributeTheme genAttributeTheme(const QString &monoFamily, const LineTheme &line, const QColor &linkColor);
+
+/// The monospace family of the code block: "Menlo" on macOS and iOS, "Consolas" elsewhere on
+/// the desktop.
+QString themeMonospaceFamily();
+
+/// The editor's look. Colours left invalid are unset: a merge keeps the other theme's.
 struct VxeThemeData {
-  VxeTextStyle defaultLineStyle;                          // the text style of ordinary lines
-  EdgeInsets linePadding = EdgeInsets::ltrb(0, 2, 0, 2);  // around each line of the document
-  VxeTextStyle boldStyle;                                 // the first style of the attribute theme
-  VxeTextStyle italicStyle;                               // its second
+  LineTheme defaultLineTheme{{}, EdgeInsets::ltrb(0, 2, 0, 2)};  // ordinary lines
+  std::optional<AttributeTheme> attributeTheme;
   QColor textSelectionColor;
   QColor fontRed, fontBlue, fontGreen;
-  QColor grey;  // the grey swatch's main shade
+  QColor fontGrey;  // the grey swatch's main shade
   QColor bgYellow, bgPink;
   QColor lineFocus, lineHover;
-  QColor checkColor;
+  QColor checkBoxColor;
   qreal indentWidth = 14;  // one indentation level, in logical pixels
   std::optional<ToolbarTheme> toolbarTheme;
 
   /// The fallback theme; `fontSize` is the host's text size.
   static VxeThemeData fallback(bool dark, qreal fontSize = 14);
-  /// This theme with the application's values laid over it: its font size where it has one,
-  /// its indent width always.
-  VxeThemeData merge(const EditorThemeValues &app) const;
-  /// Themes are equal by their line styles, indent width and toolbar theme; the colours of the
-  /// colour codes and bands take no part, so a dependent is rebuilt only when those change.
+  /// The theme an application makes of its two settings: the line font size where it has one
+  /// and the indent width; nothing else set.
+  static VxeThemeData ofApplication(const EditorThemeValues &app);
+  /// `o` laid over this: line and attribute themes merged, `o`'s indent width, its colours
+  /// where set; the grey and the check box colour stay this theme's.
+  VxeThemeData merge(const VxeThemeData &o) const;
+  /// The style of bold and italic runs (weight 700 and italic without an attribute theme).
+  VxeTextStyle boldStyle() const;
+  VxeTextStyle italicStyle() const;
+  /// Themes are equal by their line theme, attribute theme, indent width and toolbar theme;
+  /// the colours of the colour codes and bands take no part, so a dependent is rebuilt only
+  /// when those change.
   bool operator==(const VxeThemeData &o) const {
-    return defaultLineStyle == o.defaultLineStyle && linePadding == o.linePadding &&
-           boldStyle == o.boldStyle && italicStyle == o.italicStyle && indentWidth == o.indentWidth &&
-           toolbarTheme == o.toolbarTheme;
+    return defaultLineTheme == o.defaultLineTheme && attributeTheme == o.attributeTheme &&
+           indentWidth == o.indentWidth && toolbarTheme == o.toolbarTheme;
   }
 };
 
@@ -67,5 +118,5 @@ VxeThemeData vxeHostTheme();
 bool isDarkPalette(const QPalette &palette);
 
 /// The theme of an editor shown in `context`: the fallback of the context's brightness merged
-/// with the application's values.
+/// with the application's theme.
 VxeThemeData vxeThemeDataGet(const QWidget &context, const EditorThemeValues &app);

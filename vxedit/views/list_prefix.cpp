@@ -154,7 +154,7 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
                    std::shared_ptr<VxeTickKey> tickKey) {
   using K = ListPrefixItem::Kind;
   const VxeThemeData theme = VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize());
-  const QColor ink = theme.defaultLineStyle.color.value_or(Qt::black);
+  const QColor ink = theme.defaultLineTheme.textStyle.color.value_or(Qt::black);
   for (const ListPrefixItem &item : listPrefixPlan(scope, line)) {
     std::unique_ptr<RenderBox> box;
     switch (item.kind) {
@@ -176,7 +176,7 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
         break;
       }
       case K::number: {
-        VxeTextStyle s = style ? theme.defaultLineStyle.merge(*style) : theme.defaultLineStyle;
+        VxeTextStyle s = style ? theme.defaultLineTheme.textStyle.merge(*style) : theme.defaultLineTheme.textStyle;
         s.fontSize = metrics.fontHeight;
         auto text = std::make_unique<LabelBox>(
             item.text, pixelFont(*s.fontSize, s.weight.value_or(QFont::Normal)), s.color.value_or(ink));

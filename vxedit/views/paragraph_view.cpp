@@ -91,7 +91,7 @@ void VxeParagraph::build() {
       insertChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(3, std::nullopt)));
     } else if (type == "num") {
       const QString text = numberingText(std::max(1, listDepth(*l, "num")), std::max(0, listNumberIndex(*l)));
-      VxeTextStyle s = a_.line.style ? theme.defaultLineStyle.merge(*a_.line.style) : theme.defaultLineStyle;
+      VxeTextStyle s = a_.line.style ? theme.defaultLineTheme.textStyle.merge(*a_.line.style) : theme.defaultLineTheme.textStyle;
       auto label = std::make_unique<LabelBox>(
           text, pixelFont(s.fontSize.value_or(14), s.weight.value_or(400)), s.color.value_or(Qt::black));
       const qreal w = label->maxIntrinsicWidth(kInfinity);
@@ -111,7 +111,7 @@ void VxeParagraph::build() {
   if (check) insertChild(checkBox());
   prefixCount_ = children().size();
   VxeLineWArgs lineArgs = a_.line;
-  if (!lineArgs.padding) lineArgs.padding = VxeThemeData::fallback(VxeTunnel::g().isDark()).linePadding;
+  if (!lineArgs.padding) lineArgs.padding = VxeThemeData::fallback(VxeTunnel::g().isDark()).defaultLineTheme.padding;
   auto body = std::make_unique<VxeLineW>(lineArgs);
   insertChild(std::move(body));
   if (l->side().cmts && !l->side().cmts->empty()) {
@@ -136,7 +136,7 @@ std::unique_ptr<RenderBox> VxeParagraph::checkBox() {
   VxeLineUi *l = line();
   const std::optional<std::string> sr = l->styleGetRange(0, -1, "sr");
   const bool struck = sr && !sr->empty();
-  CheckBoxColors colors{VxeThemeData::fallback(VxeTunnel::g().isDark()).checkColor,
+  CheckBoxColors colors{VxeThemeData::fallback(VxeTunnel::g().isDark()).checkBoxColor,
                         struck ? std::optional<QColor>(QColor::fromRgba(kStruckBorder)) : std::nullopt};
   auto box =
       std::make_unique<VxeCheckBox>(l->attrGetBool(LineAttr::lc3), int(l->attrGetInt(LineAttr::lc)), colors);
