@@ -1,6 +1,5 @@
 #include "vxedit/editor/insert_object.h"
 
-#include <QColorDialog>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -17,6 +16,7 @@
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/color_picker.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/lines/color.h"
 
@@ -146,10 +146,7 @@ void InsertObject::rebuild() {
   auto *colorRow = new QHBoxLayout;
   colorRow->addWidget(new QLabel("Color:  "));  // not translated
   auto *swatch = new Swatch(color_.value_or(QColor::fromRgba(kBlue)));
-  swatch->onTap = [this] {
-    const QColor chosen = QColorDialog::getColor(color_.value_or(QColor::fromRgba(kBlue)), this);
-    if (chosen.isValid()) setColor(chosen);
-  };
+  swatch->onTap = [this] { chooseColor(); };
   colorRow->addWidget(swatch);
   ConCheckTile::Props noColor;
   noColor.children = {new QLabel(ml("No color"))};
@@ -199,6 +196,13 @@ QWidget *InsertObject::iconButton(const QString &id) const {
 int InsertObject::rowCount() const {
   const int n = int(gridIds().size());
   return (n + kPerRow - 1) / kPerRow;
+}
+
+QCoro::Task<> InsertObject::chooseColor() {
+  const QPointer<InsertObject> self(this);
+  const QColor start = color_.value_or(QColor::fromRgba(kBlue));
+  const std::optional<QColor> chosen = co_await colorPickerDialog(this, start);
+  if (self && chosen) setColor(*chosen);
 }
 
 QCoro::Task<> InsertObject::toggleFavourite(QString id) {

@@ -39,6 +39,8 @@ class InsertObject : public QWidget {
 
   /// A long press on `id`: toggles it among the favourites and stores them through the host.
   QCoro::Task<> toggleFavourite(QString id);
+  /// Opens the colour picker on the icon colour; a chosen colour becomes it.
+  QCoro::Task<> chooseColor();
   void setColor(std::optional<QColor> c);
   /// "Close": hands over the preselected icon when there is one, else closes the dialog.
   void close();

@@ -3,10 +3,12 @@
 // picker and text-to-speech.
 #include <QLineEdit>
 
+#include "coui/cu_dialog.h"
 #include "testing/run_task.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/color_picker.h"
 #include "vxedit/editor/insert_object.h"
 #include "vxedit/editor/search_bar.h"
 #include "vxedit/editor/toolbar_builder.h"
@@ -333,7 +335,18 @@ TEST_F(EditorHostTest, ClosingThePickerWithAPreselectedIconHandsItOverInTheNewCo
                       icon.id);
   settle();
   EXPECT_FALSE(picker.color()) << "an empty colour text is no colour";
-  picker.setColor(Qt::red);
+  // The swatch opens the colour picker; what it chooses becomes the icon's colour, a cancel
+  // keeps it.
+  picker.show();
+  auto cancelled = picker.chooseColor();
+  cuTopDialog(&picker)->findChild<CuTextButton *>(QStringLiteral("btnCancel"))->press();
+  runTask(std::move(cancelled));
+  EXPECT_FALSE(picker.color());
+  auto choosing = picker.chooseColor();
+  cuTopDialog(&picker)->findChild<ColorPicker *>()->select(Qt::red);
+  cuTopDialog(&picker)->findChild<CuTextButton *>(QStringLiteral("btnOk"))->press();
+  runTask(std::move(choosing));
+  EXPECT_EQ(picker.color(), QColor(Qt::red));
   picker.close();
   EXPECT_EQ(gotId, icon.id);
   EXPECT_EQ(got, QColor(Qt::red));
