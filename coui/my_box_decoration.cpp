@@ -10,6 +10,12 @@ CoBoxDecoration CoBoxDecoration::bordered(CoBorderSide side, std::optional<QColo
   return d;
 }
 
+CoBoxDecoration CoBoxDecoration::dashedBorder(DashPathBorder border, std::optional<QColor> fill) {
+  CoBoxDecoration d = bordered(CoBorderSide{Qt::black, 1}, fill);
+  d.dashed = std::move(border);
+  return d;
+}
+
 bool CoBoxDecoration::contains(QSizeF size, QPointF p) const {
   const QRectF r(QPointF(0, 0), size);
   if (shape == Shape::circle) {
@@ -36,7 +42,14 @@ void CoBoxDecoration::paint(QPainter &painter, const QRectF &r) const {
     outline(fill, r);
     painter.fillPath(fill, *color);
   }
-  if (uniformBorder() && left.width > 0) {
+  if (dashed) {
+    // The dash runs along the box's own edge; the corners all take the one radius.
+    if (uniformBorder()) {
+      QPainterPath edge;
+      outline(edge, r);
+      dashed->paint(painter, edge);
+    }
+  } else if (uniformBorder() && left.width > 0) {
     // A uniform border follows the shape: a stroke centred half a width inside the edge.
     QPainterPath stroke;
     const qreal h = left.width / 2;

@@ -6,6 +6,8 @@
 #include <QRectF>
 #include <optional>
 
+#include "coui/dash_path_border.h"
+
 class QPainter;
 
 /// One side of a border; width 0 draws nothing.
@@ -22,9 +24,14 @@ struct CoBoxDecoration {
   CoBorderSide left, top, right, bottom;
   qreal borderRadius = 0;  // rectangles only
   Shape shape = Shape::rectangle;
+  /// When set, the border is this dashed line instead of the sides, which then only reserve
+  /// their room (1 px each, whatever the dash's width).
+  std::optional<DashPathBorder> dashed;
 
   /// The same side on all four edges.
   static CoBoxDecoration bordered(CoBorderSide side, std::optional<QColor> fill = std::nullopt);
+  /// A dashed border; the box keeps 1 px on each side for it.
+  static CoBoxDecoration dashedBorder(DashPathBorder border, std::optional<QColor> fill = std::nullopt);
   /// The room the border takes inside the box: content is laid out within it.
   QMarginsF padding() const { return {left.width, top.width, right.width, bottom.width}; }
   /// Whether `p` (box coordinates, box at (0, 0) of `size`) lies inside the shape.
