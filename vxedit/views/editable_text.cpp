@@ -21,6 +21,7 @@
 #include "vxedit/theme/theme_data.h"
 #include "vxedit/theme/vxe_theme.h"
 #include "vxedit/views/comment_area.h"
+#include "vxedit/views/post_it.h"
 #include "vxedit/views/gap.h"
 #include "vxedit/views/group.h"
 #include "vxedit/views/lazy_display.h"
@@ -201,6 +202,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     requestShowUpdate();
   };
   host_->setRoot(std::make_unique<TextRegion>(this, std::move(scroll)));
+  postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(c->doc, &scope_->postitKey));
   host_->setAfterLayout([this] { return afterLayout(); });
   if (options_.noScroll) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -268,6 +270,7 @@ VxeEditableText::~VxeEditableText() {
     c->listKey.detach(scroll_);
   }
   host_->setRoot(std::unique_ptr<RenderBox>());
+  host_->removeOverlay(postits_);
   scroll_ = nullptr;
   scope_->textKey.detach(this);
   if (scope_->inputConnection() == input_.get()) scope_->setInputConnection(nullptr);

@@ -28,6 +28,7 @@ struct VxeGroupEnv;
 struct VxeParaOpts {
   std::optional<VxeTextStyle> style;  // merged over the theme's line style
   std::optional<int> level;           // a heading's level in the document
+  std::optional<Qt::Alignment> align;  // none: the line's own
 };
 /// Makes the paragraph view of a line (keyed by the line's paragraph key).
 using VxeParagraphFactory = std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env,
