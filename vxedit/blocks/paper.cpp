@@ -1,22 +1,22 @@
 #include "vxedit/blocks/paper.h"
 
+#include <cmath>
+#include "coui/measure_size.h"
 #include "coui/my_container.h"
+#include "render/recognizers.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/paper_scroll.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/items/click_guard.h"
 #include "vxedit/views/error_text.h"
 #include "vxedit/views/text_hit.h"
-#include "vxedit/items/click_guard.h"
-#include "vxedit/blocks/paper_scroll.h"
-#include "coui/measure_size.h"
-#include "render/recognizers.h"
-#include <cmath>
 
 namespace {
 
@@ -220,7 +220,8 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   qreal width = qreal(line_->attrGetInt(LineAttr::cellW)) + 2;
   const qreal minHeight = qreal(line_->attrGetInt(LineAttr::cellH));
   const VxeParaOpts centred{.align = Qt::AlignHCenter};
-  const VxeParaOpts descOpts{.style = VxeTextStyle{.fontSize = 13, .italic = true}, .align = Qt::AlignHCenter};
+  const VxeParaOpts descOpts{.style = VxeTextStyle{.fontSize = 13, .italic = true},
+                             .align = Qt::AlignHCenter};
 
   auto column = flex(RenderFlex::Axis::vertical);
   const bool titled = !line_->isEmpty();
@@ -403,7 +404,10 @@ void VxePaper::dividerDragStart(VxeLineUi *node, QPointF global) {
   else
     dragStartSize_ = int(std::max<qreal>(0, partExtent(first, vertical)));
   dragging_ = true;
-  dragBegin({{first, &sizeAttr()}, {first, &LineAttr::paperFlex}, {second, &sizeAttr()}, {second, &LineAttr::paperFlex}});
+  dragBegin({{first, &sizeAttr()},
+             {first, &LineAttr::paperFlex},
+             {second, &sizeAttr()},
+             {second, &LineAttr::paperFlex}});
 }
 
 void VxePaper::dividerDragUpdate(VxeLineUi *node, QPointF global) {

@@ -3,8 +3,8 @@
 // holds ordinary lines; a node part ("h" stacked, "v" side by side) holds two parts with a
 // draggable divider between them. The right and bottom edges resize the paper; a quick
 // secondary click on an edge or a divider divides the cell that touches it at the click.
-#include <memory>
 #include <initializer_list>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -87,7 +87,8 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState {
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
   std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;
   PaperRemain *remain_ = nullptr;
-  QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the last build
+  QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
+                     // last build
 };
 
 /// The paper view of a block line whose "blk" is "paper".

@@ -3,7 +3,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
-PaperScroll::PaperScroll(std::unique_ptr<RenderBox> child, bool dark) : RenderProxyBox(std::move(child)), dark_(dark) {
+PaperScroll::PaperScroll(std::unique_ptr<RenderBox> child, bool dark)
+    : RenderProxyBox(std::move(child)), dark_(dark) {
   setRepaintBoundary(true);  // nothing of the paper is drawn outside the window
   drag_.onUpdate = [this](const GestureDetails &d) {
     const QRectF t = thumbRect();

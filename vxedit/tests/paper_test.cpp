@@ -327,8 +327,10 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   const QColor onThumb(img.pixel(mid.toPoint()));
   EXPECT_LT(onThumb.red(), 240);  // grey over the white page
   const QPointF from = mid, to = mid + QPointF(100, 0);
-  f.view->host()->dispatchPointer({.kind = PointerKind::down, .pointer = 1, .position = from, .buttons = Qt::LeftButton});
-  f.view->host()->dispatchPointer({.kind = PointerKind::move, .pointer = 1, .position = to, .buttons = Qt::LeftButton});
+  f.view->host()->dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = from, .buttons = Qt::LeftButton});
+  f.view->host()->dispatchPointer(
+      {.kind = PointerKind::move, .pointer = 1, .position = to, .buttons = Qt::LeftButton});
   f.view->host()->dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = to});
   EXPECT_GT(scroll->scroll(), 100);  // the content moves faster than the thumb
 

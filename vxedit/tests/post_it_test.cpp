@@ -32,7 +32,8 @@ struct Postit : ::testing::Test {
   void open() {
     Json root = viewLinesRoot(40, true);
     root["l"][1]["a"]["f"] = 1;
-    root["l"][1]["l"] = Json::array({Json{{"u", 100}, {"a", {{"p", 1}}}, {"c", Json::array({"folded away"})}}});
+    root["l"][1]["l"] =
+        Json::array({Json{{"u", 100}, {"a", {{"p", 1}}}, {"c", Json::array({"folded away"})}}});
     f.load(root);
     f.open(vxeDocumentColumn(), {600, 400});
   }

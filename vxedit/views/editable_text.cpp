@@ -21,12 +21,12 @@
 #include "vxedit/theme/theme_data.h"
 #include "vxedit/theme/vxe_theme.h"
 #include "vxedit/views/comment_area.h"
-#include "vxedit/views/post_it.h"
 #include "vxedit/views/gap.h"
 #include "vxedit/views/group.h"
 #include "vxedit/views/lazy_display.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/line_view.h"
+#include "vxedit/views/post_it.h"
 #include "vxedit/views/text_hit.h"
 
 namespace {

@@ -29,7 +29,8 @@ void PostitLayerState::uiRefresh() {
   layer_->uiRefresh();
 }
 
-PostitLayer::PostitLayer(VxeDocUi *doc, VxeViewKey<QObject> *refreshKey) : doc_(doc), refreshKey_(refreshKey) {
+PostitLayer::PostitLayer(VxeDocUi *doc, VxeViewKey<QObject> *refreshKey)
+    : doc_(doc), refreshKey_(refreshKey) {
   if (refreshKey_) refreshKey_->attach(&state_);
 }
 
