@@ -15,6 +15,7 @@
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/items/click_guard.h"
+#include "vxedit/views/editable_text.h"
 #include "vxedit/views/error_text.h"
 #include "vxedit/views/text_hit.h"
 
@@ -118,18 +119,19 @@ class PaperPlace : public RenderBox {
 };
 
 /// Lays its child out exactly as high as the larger of `minHeight` and the child's own height,
-/// so the parts stretch over the whole paper.
+/// so the parts stretch over the whole paper; or exactly `height` when given.
 class PaperSize : public RenderProxyBox {
  public:
-  PaperSize(std::unique_ptr<RenderBox> child, std::optional<qreal> width, qreal minHeight)
-      : RenderProxyBox(std::move(child)), width_(width), minHeight_(minHeight) {}
+  PaperSize(std::unique_ptr<RenderBox> child, std::optional<qreal> width, qreal minHeight,
+            std::optional<qreal> height)
+      : RenderProxyBox(std::move(child)), width_(width), minHeight_(minHeight), height_(height) {}
 
  protected:
   void performLayout() override {
     const BoxConstraints &c = constraints();
     const qreal w = c.constrainWidth(width_.value_or(c.maxWidth));
     RenderBox *ch = child();
-    const qreal h = c.constrainHeight(std::max(minHeight_, ch->maxIntrinsicHeight(w)));
+    const qreal h = c.constrainHeight(height_ ? *height_ : std::max(minHeight_, ch->maxIntrinsicHeight(w)));
     ch->layout(BoxConstraints::tightFor(w, h));
     setSize(ch->size());
   }
@@ -137,7 +139,15 @@ class PaperSize : public RenderProxyBox {
  private:
   std::optional<qreal> width_;
   qreal minHeight_;
+  std::optional<qreal> height_;
 };
+
+/// The height of the editor's text view; none before it has one.
+std::optional<qreal> textViewHeight(const VxeScope *scope) {
+  const auto *view = dynamic_cast<const VxeEditableText *>(scope ? scope->textKey.current() : nullptr);
+  if (!view || view->host()->height() <= 0) return std::nullopt;
+  return qreal(view->host()->height());
+}
 
 }  // namespace
 
@@ -251,8 +261,11 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   if (desc && !descBelow && env_.paragraph) row->addChild(env_.paragraph(desc, env_, descOpts));
 
   const bool fill = line_->attrGetBool(LineAttr::fillH);
+  // "screenH": as high as the editor's view, or at least 1 before the view has a size.
+  const bool screen = line_->attrGetBool(LineAttr::screenH);
+  const std::optional<qreal> screenHeight = screen ? textViewHeight(env_.scope) : std::nullopt;
   auto paper = std::make_unique<PaperSize>(std::move(row), fill ? std::nullopt : std::optional<qreal>(width),
-                                           minHeight);
+                                           screen ? 1 : minHeight, screenHeight);
   std::unique_ptr<RenderBox> placed;
   if (fill) {
     auto place = flex(RenderFlex::Axis::horizontal);

@@ -127,9 +127,11 @@ TEST_F(Paper, EveryDragEndsInRecordsThatAReplayFollows) {
   p->edgeDragEnd();
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, Json>>{{"cellW", 320}}));
   auto *n = static_cast<VxeLineUi *>(node);
+  f.doc->rootSubDoc()->changeClear();
   p->dividerDragStart(n, {200, 50});
   p->dividerDragUpdate(n, {240, 50});
   p->dividerDragEnd();
+  EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());  // a divider drag's end marks it too
   EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 190);
   EXPECT_EQ(seen.back(), (std::pair<std::string, Json>{"paperSize", 190}));
   EXPECT_EQ(f.doc->testCheck(), std::nullopt);  // the twin saw every size the drags wrote
@@ -354,6 +356,17 @@ TEST_F(Paper, APressRightOfThePaperPutsTheCaretOnTheTextBesideIt) {
   f.controller->updateSelection(TextSelection::collapsed(0));
   clickAt(*f.view->host(), {x, y});
   EXPECT_EQ(f.controller->selection().extent, inside->docOffset() + inside->length());
+}
+
+TEST_F(Paper, AScreenHighPaperTakesTheHeightOfTheEditorsView) {
+  VxeLineUi *block = open();
+  relayout();
+  EXPECT_LT(frame()->size().height(), 500);
+  block->attrSetBool(LineAttr::screenH, true);
+  paper()->uiRefresh();
+  relayout();
+  relayout();  // the taller view's reported size builds it again
+  EXPECT_EQ(frame()->size().height(), f.view->host()->height());
 }
 
 }  // namespace

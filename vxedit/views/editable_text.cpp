@@ -202,7 +202,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     requestShowUpdate();
   };
   host_->setRoot(std::make_unique<TextRegion>(this, std::move(scroll)));
-  postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(c->doc, &scope_->postitKey));
+  postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
   host_->setAfterLayout([this] { return afterLayout(); });
   if (options_.noScroll) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

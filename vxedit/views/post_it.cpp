@@ -4,6 +4,8 @@
 
 #include "render/layer_link.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/lines/doc_ui.h"
 
 void PostitPainter::paint(QPainter &p, QPointF offset) {
@@ -29,8 +31,8 @@ void PostitLayerState::uiRefresh() {
   layer_->uiRefresh();
 }
 
-PostitLayer::PostitLayer(VxeDocUi *doc, VxeViewKey<QObject> *refreshKey)
-    : doc_(doc), refreshKey_(refreshKey) {
+PostitLayer::PostitLayer(VxeScope *scope, VxeViewKey<QObject> *refreshKey)
+    : scope_(scope), refreshKey_(refreshKey) {
   if (refreshKey_) refreshKey_->attach(&state_);
 }
 
@@ -47,7 +49,9 @@ void PostitLayer::performLayout() {
   if (dirty_) {
     dirty_ = false;
     clearChildren();
-    for (const PostitItem &item : doc_->rootSubDoc()->postits) insertChild(postitWidget(item));
+    VxeController *c = scope_ ? scope_->controller() : nullptr;
+    if (VxeDocUi *doc = c ? c->doc : nullptr)
+      for (const PostitItem &item : doc->rootSubDoc()->postits) insertChild(postitWidget(item));
   }
   const BoxConstraints loose = BoxConstraints::loose(constraints().biggest());
   for (const auto &c : children()) c->layout(loose);

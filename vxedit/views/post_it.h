@@ -7,7 +7,7 @@
 
 #include "render/render_box.h"
 
-class VxeDocUi;
+class VxeScope;
 struct PostitItem;
 template <class View>
 class VxeViewKey;
@@ -42,12 +42,12 @@ class PostitLayerState : public QObject {
   PostitLayer *layer_;
 };
 
-/// The overlay entry over the document that holds one post-it for every item of `doc`'s main
-/// sub-document, in the list's order; it is never a repaint boundary, as its followers are
-/// painted again wherever their lines move.
+/// The overlay entry over the document that holds one post-it for every item of the main
+/// sub-document of the document of `scope`'s controller (as they are at each build), in the list's order; it
+/// is never a repaint boundary, as its followers are painted again wherever their lines move.
 class PostitLayer : public RenderBox {
  public:
-  PostitLayer(VxeDocUi *doc, VxeViewKey<QObject> *refreshKey);
+  PostitLayer(VxeScope *scope, VxeViewKey<QObject> *refreshKey);
   ~PostitLayer() override;
   /// Builds the post-its again from the list at the next layout.
   void uiRefresh();
@@ -56,7 +56,7 @@ class PostitLayer : public RenderBox {
   void performLayout() override;
 
  private:
-  VxeDocUi *doc_;
+  VxeScope *scope_;
   VxeViewKey<QObject> *refreshKey_;
   PostitLayerState state_{this};
   bool dirty_ = true;
