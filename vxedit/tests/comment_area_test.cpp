@@ -162,6 +162,8 @@ TEST_F(CommentAreaTest, AnEditInACommentIsWrittenToTheNoteAsOneUndoableStep) {
   copied->opAddObjs(copied->length(), contentFromJson(Json::array({"!"})), 0, s->doc()->genUndoUid());
   EXPECT_EQ(head->first()->text(), "remark 0!");
   EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());  // the next save takes it
+  refresh();
+  EXPECT_EQ(comment(25)->session.get(), s);  // the note agrees with the copy: the editor stays
   // A new comment line draws a uid the note has not handed out.
   VxeLine *added = copied->opSeparateLine(copied->length(), 0, s->doc()->genUndoUid());
   ASSERT_TRUE(added);
