@@ -1,6 +1,7 @@
 #include "vxedit/blocks/paper.h"
 
 #include <cmath>
+
 #include "coui/measure_size.h"
 #include "coui/my_container.h"
 #include "render/recognizers.h"
