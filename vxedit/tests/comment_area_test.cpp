@@ -110,6 +110,15 @@ TEST_F(CommentAreaTest, EachCommentStandsLevelWithItsLineOrBelowTheOneAbove) {
   EXPECT_EQ(boxTop(4), boxTop(3) + box(3)->size().height());
   EXPECT_EQ(boxTop(25), lineTop(25));  // far below: an empty space keeps it level with its line
   viewShot(view.grab().toImage(), "comment-area");
+
+  // The editors move with the document as it scrolls.
+  const int firstTop = area()->comments().front()->session->widget()->y();
+  ASSERT_EQ(view.scrollView()->setScrollOffset(60), 60);
+  view.host()->pump();
+  EXPECT_EQ(area()->comments().front()->session->widget()->y(), firstTop - 60);
+  for (const auto &c : area()->comments())
+    EXPECT_EQ(c->session->widget()->geometry().topLeft(), c->commentKey.current()->localToHost({}).toPoint())
+        << c->line->uid;
 }
 
 TEST_F(CommentAreaTest, ALineWithTwoCommentsShowsTheFirst) {
