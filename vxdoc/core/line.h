@@ -29,6 +29,7 @@
 
 class VxeDoc;
 class VxeSubDoc;
+struct PostitItem;
 template <class In>
 class LineReader;
 template <class Out>
@@ -475,7 +476,8 @@ class VxeLine {
   void qnaSwap(OptInt caret, OptInt undoUid = {});
   /// Appends a comment line "comment" with one child line "comment" to `cmts`.
   VxeLine *commentAdd();
-  void postitAdd();
+  /// A sticky note for this line, 50 right of its start and 50 above its top.
+  PostitItem &postitAdd();
 
   // ---- inline items (line_item_ops.cpp): one item inserted at `position` as one step
   void contentInsertFile(OptInt caret, int position, const std::string &fileId, qint64 width, qint64 height,

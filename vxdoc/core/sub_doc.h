@@ -16,6 +16,15 @@ class BlockPrepareBatch;
 class VxeDoc;
 class VxeLine;
 
+/// A sticky note pinned to a line: drawn `offsetX` right of and `offsetY` below the line's
+/// top-left corner. Kept in memory only; the stored document has no post-its.
+struct PostitItem {
+  VxeLine *line = nullptr;
+  int offsetX = 50;
+  int offsetY = -50;
+  bool operator==(const PostitItem &) const = default;
+};
+
 /// Study counts of the question lines of a sub-document.
 struct QnaStat {
   int total = 0;
@@ -42,7 +51,7 @@ class VxeSubDoc {
   std::vector<VxeLine *> commentLines;  // lines that carry comments, each once
   std::vector<VxeLine *> clsLines;      // lines with a non-empty tag list
   std::vector<VxeLine *> tocLines;
-  std::vector<VxeLine *> postits;           // lines shown with a sticky note (where on screen: the editor's)
+  std::vector<PostitItem> postits;          // in the order added
   BlockPrepareBatch *blockBatch = nullptr;  // the open batch of block preparations, block_prepare.h
 
   /// A fresh line uid of this sub-document.
@@ -118,8 +127,8 @@ class VxeSubDoc {
   QnaStat qnaStat() const;
   /// The comment list made again from the tree.
   void commentLinesRefresh();
-  /// The line gets a sticky note (its place on screen is the editor's).
-  void postitAdd(VxeLine *line);
+  /// Appends a sticky note for `line`, 50 right of its start and `offsetY` below its top.
+  PostitItem &postitAdd(VxeLine *line, int offsetY);
   /// The heading list (with the comment and tag lists) made again from the tree.
   void tocRebuild();
   /// Puts the line in or out of the heading list after its to-do state changed; whether it is in.

@@ -1,4 +1,6 @@
 // Question-and-answer state, comment lines, post-its and the heading list.
+#include <cassert>
+
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
@@ -84,12 +86,13 @@ void VxeSubDoc::commentLinesRefresh() {
   });
 }
 
-void VxeSubDoc::postitAdd(VxeLine *line) {
-  postits.push_back(line);
+PostitItem &VxeSubDoc::postitAdd(VxeLine *line, int offsetY) {
+  assert(line && line->subDoc == this);
+  return postits.emplace_back(PostitItem{line, 50, offsetY});
 }
 
-void VxeLine::postitAdd() {
-  subDoc->postitAdd(this);
+PostitItem &VxeLine::postitAdd() {
+  return subDoc->postitAdd(this, -50);
 }
 
 void VxeSubDoc::tocRebuild() {

@@ -64,7 +64,8 @@ TEST(Comments, ASecondCommentKeepsOneEntryForTheLine) {
   doc->rootSubDoc()->commentLinesRefresh();
   EXPECT_EQ(doc->rootSubDoc()->commentLines, (std::vector<VxeLine *>{line}));
   line->postitAdd();
-  EXPECT_EQ(doc->rootSubDoc()->postits, (std::vector<VxeLine *>{line}));
+  doc->rootSubDoc()->postitAdd(line, 30);
+  EXPECT_EQ(doc->rootSubDoc()->postits, (std::vector<PostitItem>{{line, 50, -50}, {line, 50, 30}}));
 }
 
 TEST(ChangeMarks, ChangeMarkIsTrueOnceAfterClear) {

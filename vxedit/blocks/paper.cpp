@@ -1,16 +1,24 @@
 #include "vxedit/blocks/paper.h"
 
+#include <cmath>
+
+#include "coui/measure_size.h"
 #include "coui/my_container.h"
+#include "render/recognizers.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/paper_scroll.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/items/click_guard.h"
+#include "vxedit/views/editable_text.h"
 #include "vxedit/views/error_text.h"
+#include "vxedit/views/text_hit.h"
 
 namespace {
 
@@ -63,19 +71,68 @@ std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLi
   return std::move(c).build();
 }
 
+}  // namespace
+
+/// The empty place right of a paper: a press there puts the caret at the text just left of it.
+class PaperRemain : public RenderBox {
+ public:
+  explicit PaperRemain(std::function<void(QPointF)> onTapDown) {
+    setHitBehavior(HitBehavior::opaque);
+    tap_.onTapDown = [onTapDown = std::move(onTapDown)](const GestureDetails &d) { onTapDown(d.position); };
+  }
+  void handleEvent(const PointerEvent &e) override {
+    if (e.isDown()) tap_.addPointer(e);
+  }
+
+ protected:
+  void performLayout() override { setSize(constraints().biggest()); }  // given tight by PaperPlace
+
+ private:
+  TapRecognizer tap_;
+};
+
+namespace {
+
+/// The paper at its own width, then the tap area over the rest of the width at the paper's
+/// height.
+class PaperPlace : public RenderBox {
+ public:
+  PaperPlace(std::unique_ptr<RenderBox> paper, std::unique_ptr<RenderBox> remain) {
+    insertChild(std::move(paper));
+    insertChild(std::move(remain));
+  }
+
+ protected:
+  void performLayout() override {
+    const BoxConstraints &c = constraints();
+    RenderBox &paper = *children()[0], &remain = *children()[1];
+    paper.layout(BoxConstraints{0, c.maxWidth, c.minHeight, c.maxHeight});
+    const qreal w = std::isfinite(c.maxWidth) ? c.maxWidth : paper.size().width();
+    const qreal h = paper.size().height();
+    remain.layout(BoxConstraints::tightFor(std::max<qreal>(0, w - paper.size().width()), h));
+    paper.setOffset({});
+    remain.setOffset({paper.size().width(), 0});
+    setSize(c.constrain({w, h}));
+  }
+  qreal computeIntrinsic(Intrinsic which, qreal extent) const override {
+    return children()[0]->intrinsic(which, extent);
+  }
+};
+
 /// Lays its child out exactly as high as the larger of `minHeight` and the child's own height,
-/// so the parts stretch over the whole paper.
+/// so the parts stretch over the whole paper; or exactly `height` when given.
 class PaperSize : public RenderProxyBox {
  public:
-  PaperSize(std::unique_ptr<RenderBox> child, std::optional<qreal> width, qreal minHeight)
-      : RenderProxyBox(std::move(child)), width_(width), minHeight_(minHeight) {}
+  PaperSize(std::unique_ptr<RenderBox> child, std::optional<qreal> width, qreal minHeight,
+            std::optional<qreal> height)
+      : RenderProxyBox(std::move(child)), width_(width), minHeight_(minHeight), height_(height) {}
 
  protected:
   void performLayout() override {
     const BoxConstraints &c = constraints();
     const qreal w = c.constrainWidth(width_.value_or(c.maxWidth));
     RenderBox *ch = child();
-    const qreal h = c.constrainHeight(std::max(minHeight_, ch->maxIntrinsicHeight(w)));
+    const qreal h = c.constrainHeight(height_ ? *height_ : std::max(minHeight_, ch->maxIntrinsicHeight(w)));
     ch->layout(BoxConstraints::tightFor(w, h));
     setSize(ch->size());
   }
@@ -83,7 +140,15 @@ class PaperSize : public RenderProxyBox {
  private:
   std::optional<qreal> width_;
   qreal minHeight_;
+  std::optional<qreal> height_;
 };
+
+/// The height of the editor's text view; none before it has one.
+std::optional<qreal> textViewHeight(const VxeScope *scope) {
+  const auto *view = dynamic_cast<const VxeEditableText *>(scope ? scope->textKey.current() : nullptr);
+  if (!view || view->host()->height() <= 0) return std::nullopt;
+  return qreal(view->host()->height());
+}
 
 }  // namespace
 
@@ -127,12 +192,14 @@ ShowDivider VxePaper::showFor(const VxeLineUi *owner) const {
 
 void VxePaper::build() {
   partBoxes_.clear();
+  remain_ = nullptr;
   try {
     setChild(buildFrame());
   } catch (const std::exception &e) {
     // The paper's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken paper"), e);
     partBoxes_.clear();
+    remain_ = nullptr;
     setChild(std::make_unique<ErrorTextWidget>(
         QStringLiteral("BROKEN PAPER - you can recover it from the history page")));
   }
@@ -159,13 +226,17 @@ std::unique_ptr<ExpandResizer> VxePaper::handle(bool horizontal, VxeLineUi *hove
 std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   if (line_->children().empty()) throw std::runtime_error("a paper block without parts");
   VxeLineUi *root = ui(line_->children().front());
-  const bool hasDesc = line_->children().size() == 2;
+  VxeLineUi *desc = line_->children().size() == 2 ? ui(line_->children()[1]) : nullptr;
+  const bool descBelow = desc && !desc->isEmpty();
   qreal width = qreal(line_->attrGetInt(LineAttr::cellW)) + 2;
   const qreal minHeight = qreal(line_->attrGetInt(LineAttr::cellH));
+  const VxeParaOpts centred{.align = Qt::AlignHCenter};
+  const VxeParaOpts descOpts{.style = VxeTextStyle{.fontSize = 13, .italic = true},
+                             .align = Qt::AlignHCenter};
 
   auto column = flex(RenderFlex::Axis::vertical);
-  const bool titled = line_->length() > 0;
-  if (titled && env_.paragraph) column->addChild(env_.paragraph(line_, env_, {}));
+  const bool titled = !line_->isEmpty();
+  if (titled && env_.paragraph) column->addChild(env_.paragraph(line_, env_, centred));
   column->addChild(wrapBox(partView(root), *line_, env_.scope), 1);
   auto bottom = handle(true, line_);
   bottom->onDragStart = [this](const GestureDetails &d) { edgeDragStart(true, d.position); };
@@ -173,14 +244,12 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   bottom->onDragEnd = [this] { edgeDragEnd(); };
   bottom->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, true, at); };
   column->addChild(std::move(bottom));
-  if (hasDesc && env_.paragraph)
-    column->addChild(env_.paragraph(ui(line_->children()[1]), env_,
-                                    {.style = VxeTextStyle{.fontSize = 13, .italic = true}}));
+  if (descBelow && env_.paragraph) column->addChild(env_.paragraph(desc, env_, descOpts));
 
   auto row = flex(RenderFlex::Axis::horizontal);
   if (!titled && env_.paragraph) {
     // The empty title stays reachable at the left in a slot of its own.
-    row->addChild(fixed(env_.paragraph(line_, env_, {}), 3, false));
+    row->addChild(fixed(env_.paragraph(line_, env_, centred), 3, false));
     width += 3;
   }
   row->addChild(std::move(column), 1);
@@ -190,13 +259,43 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   right->onDragEnd = [this] { edgeDragEnd(); };
   right->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, false, at); };
   row->addChild(std::move(right));
+  if (desc && !descBelow && env_.paragraph) row->addChild(env_.paragraph(desc, env_, descOpts));
 
   const bool fill = line_->attrGetBool(LineAttr::fillH);
+  // "screenH": as high as the editor's view, or at least 1 before the view has a size.
+  const bool screen = line_->attrGetBool(LineAttr::screenH);
+  const std::optional<qreal> screenHeight = screen ? textViewHeight(env_.scope) : std::nullopt;
   auto paper = std::make_unique<PaperSize>(std::move(row), fill ? std::nullopt : std::optional<qreal>(width),
-                                           minHeight);
-  auto place = flex(RenderFlex::Axis::horizontal);
-  place->addChild(std::move(paper), fill ? 1 : 0);
-  return place;
+                                           screen ? 1 : minHeight, screenHeight);
+  std::unique_ptr<RenderBox> placed;
+  if (fill) {
+    auto place = flex(RenderFlex::Axis::horizontal);
+    place->addChild(std::move(paper), 1);
+    placed = std::move(place);
+  } else if (viewSize_.width() > 0 && viewSize_.width() < width) {
+    placed = std::make_unique<PaperScroll>(std::move(paper), VxeTunnel::g().isDark());
+  } else {
+    auto remain = std::make_unique<PaperRemain>([this](QPointF at) { remainTap(at); });
+    remain_ = remain.get();
+    placed = std::make_unique<PaperPlace>(std::move(paper), preventEditClick(std::move(remain)));
+  }
+  // The place decides between scrolling and the tap area: a new size builds again.
+  return std::make_unique<MeasureSize>(
+      [this, alive = alive_](QSizeF s) {
+        if (!*alive || s == viewSize_) return;
+        viewSize_ = s;
+        uiRefresh();
+      },
+      std::move(placed));
+}
+
+void VxePaper::remainTap(QPointF global) {
+  VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
+  if (!c || !host()) return;
+  if (!remain_) return;
+  const QPointF probe(remain_->localToHost({}).x() - 10, global.y());
+  if (const std::optional<TextPosition> at = vxeTextPositionAt(*host(), probe))
+    c->updateSelection(TextSelection::collapsed(at->offset, at->affinity));
 }
 
 std::unique_ptr<RenderBox> VxePaper::partView(VxeLineUi *part) {
@@ -264,13 +363,34 @@ qreal VxePaper::partExtent(const VxeLine *part, bool vertical) const {
   return vertical ? it->second->size().height() : it->second->size().width();
 }
 
-// ---- edge drags: one snapshot of the block line undoes the whole drag
+// ---- the sizes a drag writes: raw while the pointer moves, records at its end
+
+void VxePaper::dragBegin(std::initializer_list<std::pair<VxeLine *, const LineAttr *>> sizes) {
+  dragUndo_ = line_->doc()->genUndoUid();
+  dragSizes_.clear();
+  for (const auto &[l, a] : sizes) dragSizes_.push_back({l, a, l->attrGetInt(*a)});
+}
+
+void VxePaper::dragCommit() {
+  // Each changed size goes back to its start value and is written again as a record under the
+  // drag's undo id: one undo returns to the start, and joint editors receive the final sizes.
+  for (const DragSize &s : dragSizes_) {
+    const qint64 now = s.line->attrGetInt(*s.attr);
+    if (now == s.start) continue;
+    s.line->attrSetInt(*s.attr, s.start);
+    s.line->opAttrSet(*s.attr, Json(now), dragUndo_);
+  }
+  dragSizes_.clear();
+  line_->subDoc->changeMark();
+}
+
+// ---- edge drags
 
 void VxePaper::edgeDragStart(bool bottom, QPointF global) {
   dragStart_ = global;
   dragStartSize_ = int(line_->attrGetInt(bottom ? LineAttr::cellH : LineAttr::cellW));
   if (!bottom) dragging_ = true;
-  line_->doc()->undoLine(line_, caret(), std::nullopt);
+  dragBegin({{line_, bottom ? &LineAttr::cellH : &LineAttr::cellW}});
 }
 
 void VxePaper::edgeDragUpdate(bool bottom, QPointF global) {
@@ -282,12 +402,11 @@ void VxePaper::edgeDragUpdate(bool bottom, QPointF global) {
 
 void VxePaper::edgeDragEnd() {
   dragging_ = false;
-  // The sizes were written raw during the drag: the next save must take them.
-  line_->subDoc->changeMark();
+  dragCommit();
   doUpdateTwice();
 }
 
-// ---- divider drags: snapshots of both parts undo the whole drag
+// ---- divider drags
 
 void VxePaper::dividerDragStart(VxeLineUi *node, QPointF global) {
   VxeLine *first = node->children().front(), *second = node->children().back();
@@ -299,9 +418,10 @@ void VxePaper::dividerDragStart(VxeLineUi *node, QPointF global) {
   else
     dragStartSize_ = int(std::max<qreal>(0, partExtent(first, vertical)));
   dragging_ = true;
-  const qint64 undo = line_->doc()->genUndoUid();
-  line_->doc()->undoLine(first, caret(), undo);
-  line_->doc()->undoLine(second, caret(), undo);
+  dragBegin({{first, &sizeAttr()},
+             {first, &LineAttr::paperFlex},
+             {second, &sizeAttr()},
+             {second, &LineAttr::paperFlex}});
 }
 
 void VxePaper::dividerDragUpdate(VxeLineUi *node, QPointF global) {
@@ -328,7 +448,7 @@ void VxePaper::dividerDragUpdate(VxeLineUi *node, QPointF global) {
 
 void VxePaper::dividerDragEnd() {
   dragging_ = false;
-  line_->subDoc->changeMark();
+  dragCommit();
   doUpdateTwice();
 }
 

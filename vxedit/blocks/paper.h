@@ -3,12 +3,16 @@
 // holds ordinary lines; a node part ("h" stacked, "v" side by side) holds two parts with a
 // draggable divider between them. The right and bottom edges resize the paper; a quick
 // secondary click on an edge or a divider divides the cell that touches it at the click.
+#include <initializer_list>
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
 #include "vxedit/views/group.h"
+
+class PaperRemain;
 
 class VxePaper : public RenderProxyBox, public VxeLineViewState {
  public:
@@ -33,6 +37,12 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState {
   /// another type, a node without two parts or a first part not laid out.
   void clickDivide(VxeLineUi *start, bool alongBottom, QPointF global);
 
+  /// The empty place right of the paper (none while it scrolls or fills the width).
+  PaperRemain *remain() const { return remain_; }
+  /// A press at `global` on the empty place right of the paper: the caret goes to the text
+  /// 10 px left of that place, at the press's height.
+  void remainTap(QPointF global);
+
   // The drags of the edges (kept for the tests, which drive them as the handles do).
   void edgeDragStart(bool bottom, QPointF global);
   void edgeDragUpdate(bool bottom, QPointF global);
@@ -44,6 +54,11 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState {
   void dividerDragEnd();
 
  private:
+  /// A drag starts: the sizes it may write, as they stand, and a fresh undo id.
+  void dragBegin(std::initializer_list<std::pair<VxeLine *, const LineAttr *>> sizes);
+  /// The drag ends: every size it changed becomes one attribute record under its undo id, and
+  /// the note is marked changed.
+  void dragCommit();
   void build();
   std::unique_ptr<RenderBox> buildFrame();
   std::unique_ptr<RenderBox> partView(VxeLineUi *part);
@@ -61,9 +76,19 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState {
   bool dragging_ = false;
   QPointF dragStart_;
   int dragStartSize_ = 0;
+  struct DragSize {
+    VxeLine *line;
+    const LineAttr *attr;
+    qint64 start;
+  };
+  std::vector<DragSize> dragSizes_;  // what the drag in progress may write, as it started
+  qint64 dragUndo_ = -1;
   bool twiceQueued_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
-  std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;  // the views of the last build
+  std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;
+  PaperRemain *remain_ = nullptr;
+  QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
+                     // last build
 };
 
 /// The paper view of a block line whose "blk" is "paper".

@@ -121,6 +121,11 @@ bool VxeController::handleAction(VxeAction action, VxeViewContext context) {
       }(text);
       return true;
     }
+    case A::postit:
+      if (VxeLine *line = focus().line) line->postitAdd();
+      if (QObject *layer = scope ? scope->postitKey.current() : nullptr)
+        QMetaObject::invokeMethod(layer, "uiRefresh");
+      return true;
     case A::checkLine: {
       const std::vector<VxeLine *> lines = focusLines(*this);
       bool anyWithout = false;

@@ -91,6 +91,7 @@ class VxeScope : public QObject {
   VxeViewKey<VxeToolbarView> toolbarKey{"scope/toolbar"};
   VxeViewKey<QObject> searchBarKey{"scope/searchBar"};
   VxeViewKey<QObject> commentKey{"scope/comment"};
+  VxeViewKey<QObject> postitKey{"scope/postit"};
 
   CursorTimer cursorTimer;
   /// The laid-out line boxes of this editor's views.

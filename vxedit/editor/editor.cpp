@@ -35,6 +35,7 @@ VxeEditor::VxeEditor(Config config, QWidget *parent) : QWidget(parent), config_(
   opt.autofocus = config_.autofocus;
   opt.padding = config_.padding;
   opt.darkKeyboard = config_.dark;
+  opt.noScroll = config_.compact;
   // The document view is made inside the theme, so its first build reads the editor's theme.
   themeView_ = new VxeTheme(theme_);
   layout->addWidget(themeView_);

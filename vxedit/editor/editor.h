@@ -35,6 +35,7 @@ class VxeEditor : public QWidget {
     QMarginsF padding;
     std::optional<bool> dark;  // none: the palette's brightness
     bool captureView = false;
+    bool compact = false;  // no scrolling of its own, no bottom margin: as tall as its document
   };
   explicit VxeEditor(Config config, QWidget *parent = nullptr);
   ~VxeEditor() override;

@@ -4,12 +4,14 @@
 
 #include <QApplication>
 
+#include "vxdoc/core/content.h"
+#include "vxedit/editor/editor.h"
 #include "vxedit/items/click_guard.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
 #include "vxedit/views/comment_area.h"
-#include "vxedit/views/label_box.h"
+#include "vxedit/views/comment_editor.h"
 
 namespace {
 
@@ -58,6 +60,11 @@ struct CommentAreaTest : ::testing::Test {
   VxeLineUi *line(qint64 uid) { return static_cast<VxeLineUi *>(f.doc->lineByUid(uid)); }
   /// The top of a line's view and of its comment's box, in the host.
   qreal lineTop(qint64 uid) { return line(uid)->lineKey.current()->renderBox()->localToHost({}).y(); }
+  const Comment *comment(qint64 uid) {
+    for (const auto &c : area()->comments())
+      if (c->line->uid == uid) return c.get();
+    return nullptr;
+  }
   RenderBox *box(qint64 uid) {
     for (const auto &c : area()->comments())
       if (c->line->uid == uid) return c->commentKey.current();
@@ -75,9 +82,21 @@ TEST_F(CommentAreaTest, EachCommentStandsLevelWithItsLineOrBelowTheOneAbove) {
   ASSERT_TRUE(area());
   // The first frame lays new comments out unseen; the next one shows them in place.
   ASSERT_EQ(area()->comments().size(), 4u);
-  for (const auto &c : area()->comments()) EXPECT_TRUE(area()->isOffstage(*c)) << c->line->uid;
+  for (const auto &c : area()->comments()) {
+    EXPECT_TRUE(area()->isOffstage(*c)) << c->line->uid;
+    EXPECT_FALSE(c->session->widget()->isVisible()) << c->line->uid;
+  }
   view.host()->pump();
-  for (const auto &c : area()->comments()) EXPECT_FALSE(area()->isOffstage(*c)) << c->line->uid;
+  for (const auto &c : area()->comments()) {
+    EXPECT_FALSE(area()->isOffstage(*c)) << c->line->uid;
+    // The comment's editor stands over its box.
+    const RenderBox *b = c->commentKey.current();
+    QWidget *w = c->session->widget();
+    EXPECT_TRUE(w->isVisible()) << c->line->uid;
+    EXPECT_EQ(w->parentWidget(), view.host());
+    EXPECT_EQ(w->geometry().topLeft(), b->localToHost({}).toPoint()) << c->line->uid;
+    EXPECT_EQ(w->height(), qCeil(b->size().height())) << c->line->uid;
+  }
 
   EXPECT_EQ(area()->size().width(), CommentArea::kWidth);
   EXPECT_EQ(area()->localToHost({}).x(), view.host()->width() - CommentArea::kWidth);
@@ -91,14 +110,26 @@ TEST_F(CommentAreaTest, EachCommentStandsLevelWithItsLineOrBelowTheOneAbove) {
   EXPECT_EQ(boxTop(4), boxTop(3) + box(3)->size().height());
   EXPECT_EQ(boxTop(25), lineTop(25));  // far below: an empty space keeps it level with its line
   viewShot(view.grab().toImage(), "comment-area");
+
+  // The editors move with the document as it scrolls.
+  const int firstTop = area()->comments().front()->session->widget()->y();
+  ASSERT_EQ(view.scrollView()->setScrollOffset(60), 60);
+  view.host()->pump();
+  EXPECT_EQ(area()->comments().front()->session->widget()->y(), firstTop - 60);
+  for (const auto &c : area()->comments())
+    EXPECT_EQ(c->session->widget()->geometry().topLeft(), c->commentKey.current()->localToHost({}).toPoint())
+        << c->line->uid;
 }
 
 TEST_F(CommentAreaTest, ALineWithTwoCommentsShowsTheFirst) {
   open();
   f.view->host()->pump();
+  const Comment *c = comment(4);
+  ASSERT_TRUE(c);
   QStringList texts;
-  for (LabelBox *l : findAll<LabelBox>(box(4))) texts << l->text();
-  EXPECT_EQ(texts, QStringList{"remark 0"});
+  for (const VxeLine *l : c->session->doc()->root()->children()) texts << l->text();
+  EXPECT_EQ(texts, QStringList{"remark 0"});  // the first comment's lines, in its editor
+  EXPECT_EQ(c->session->doc()->root()->uid, 120);
   EXPECT_FALSE(line(4)->side().cmts->front()->textCounted());  // its head's own text is not shown
   EXPECT_EQ(line(4)->side().cmts->size(), 2u);                 // the second stays with the line
 }
@@ -116,17 +147,74 @@ TEST_F(CommentAreaTest, ACommentThatGoesLetsTheOnesBelowMoveUp) {
   EXPECT_EQ(boxTop(3), lineTop(3));
 }
 
-TEST_F(CommentAreaTest, APressOnACommentPutsTheCaretAtItsLine) {
+TEST_F(CommentAreaTest, FocusingACommentPutsTheCaretAtItsLine) {
   open();
   f.view->host()->pump();
   f.controller->updateSelection(TextSelection::collapsed(line(10)->docOffset() + 3));
   f.view->host()->pump();
-  RenderBox *b = box(3);
-  ASSERT_TRUE(b);
-  clickAt(*f.view->host(), b->localToHost({20, 10}));
-  f.view->host()->pump();
+  CommentSession *s = comment(3)->session.get();
+  ASSERT_TRUE(takeKeyboardFocus(*s->editor()->textView()->host()));
+  ASSERT_TRUE(s->focusNode().hasFocus());
   EXPECT_EQ(f.controller->selection(), TextSelection::collapsed(line(3)->docOffset()));
-  EXPECT_TRUE(PreventEditClick::ignoresPress(PreventEditClick::ts()));  // the column took the press
+}
+
+TEST_F(CommentAreaTest, AnEditInACommentIsWrittenToTheNoteAsOneUndoableStep) {
+  open();
+  f.view->host()->pump();
+  CommentSession *s = comment(25)->session.get();
+  VxeLine *copied = s->doc()->root()->first();
+  ASSERT_EQ(copied->text(), "remark 0");
+  VxeLine *head = line(25)->side().cmts->front();
+  const qint64 uidsBefore = f.doc->rootSubDoc()->uidCnt;
+  f.doc->rootSubDoc()->changeClear();
+
+  copied->opAddObjs(copied->length(), contentFromJson(Json::array({"!"})), 0, s->doc()->genUndoUid());
+  EXPECT_EQ(head->first()->text(), "remark 0!");
+  EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());  // the next save takes it
+  refresh();
+  EXPECT_EQ(comment(25)->session.get(), s);  // the note agrees with the copy: the editor stays
+  // A new comment line draws a uid the note has not handed out.
+  VxeLine *added = copied->opSeparateLine(copied->length(), 0, s->doc()->genUndoUid());
+  ASSERT_TRUE(added);
+  EXPECT_GT(added->uid, uidsBefore);
+  ASSERT_EQ(head->childrenCount(), 2);
+  EXPECT_EQ(f.doc->lineByUid(added->uid), head->children()[1]);
+  EXPECT_EQ(f.doc->derivedCheck(), "");
+
+  // The note's undo takes the comment back; the column then shows the note's comment.
+  f.doc->actUndoCont(std::nullopt);
+  f.doc->actUndoCont(std::nullopt);
+  ASSERT_EQ(head->childrenCount(), 1);
+  EXPECT_EQ(head->first()->text(), "remark 0");
+  refresh();
+  CommentSession *now = comment(25)->session.get();
+  EXPECT_NE(now, s);
+  EXPECT_EQ(now->doc()->root()->first()->text(), "remark 0");
+}
+
+TEST_F(CommentAreaTest, NoKeyLeavesACommentEditor) {
+  open();
+  f.view->host()->pump();
+  CommentSession *s = comment(3)->session.get();
+  ASSERT_TRUE(takeKeyboardFocus(*s->editor()->textView()->host()));
+  // A key nothing in the comment handles would travel up to the note's editor around it.
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_F20, Qt::ControlModifier | Qt::AltModifier);
+  QApplication::sendEvent(s->editor()->textView()->host(), &press);
+  EXPECT_TRUE(press.isAccepted());
+  int reached = 0;
+  struct Spy : QObject {
+    int *n;
+    explicit Spy(int *n) : n(n) {}
+    bool eventFilter(QObject *, QEvent *e) override {
+      *n += e->type() == QEvent::KeyPress;
+      return false;
+    }
+  } spy(&reached);
+  f.view->host()->installEventFilter(&spy);
+  QKeyEvent again(QEvent::KeyPress, Qt::Key_F20, Qt::ControlModifier | Qt::AltModifier);
+  QApplication::sendEvent(s->editor()->textView()->host(), &again);
+  f.view->host()->removeEventFilter(&spy);
+  EXPECT_EQ(reached, 0);
 }
 
 TEST_F(CommentAreaTest, WithoutTheSwitchThereIsNoColumn) {

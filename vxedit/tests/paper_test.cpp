@@ -9,6 +9,7 @@
 #include "vxdoc/records/replay_check.h"
 #include "vxedit/blocks/block_box.h"
 #include "vxedit/blocks/paper.h"
+#include "vxedit/blocks/paper_scroll.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -24,8 +25,8 @@ struct QuietLog : Cl {
 struct Paper : ::testing::Test {
   QuietLog log;
   ViewFixture f;
-  // Paper drags write their sizes raw under one snapshot of the lines (the stored note takes
-  // them at the next save), which the replay twin of the records cannot follow.
+  // Paper drags write their sizes raw while the pointer moves; the drag tests start the replay
+  // twin themselves once the note is open, and check it after the drag has ended.
   void SetUp() override {
     CoClock::setManual(1'000'000);
     ReplayCheck::autoStart = false;
@@ -53,18 +54,21 @@ struct Paper : ::testing::Test {
   void relayout() { f.view->host()->pump(); }
   VxeLine *root(VxeLine *block) { return block->children().front(); }
   std::vector<ExpandResizer *> handles() { return findAll<ExpandResizer>(paper()); }
+  /// The paper's sized frame: the row of title slot, box, handles and description.
+  const RenderBox *frame() { return paper()->children()[0]->children()[0]->children()[0].get(); }
 };
 
 TEST_F(Paper, TheOuterWidthHoldsTheBoxAndTheEmptyTitlesSlot) {
   VxeLineUi *block = open("Title");
   ASSERT_NE(paper(), nullptr);
+  relayout();  // the paper's first reported size builds it again
   EXPECT_EQ(block->attrGetInt(LineAttr::cellW), 300);
-  const RenderBox *frame = paper()->children().front()->children().front().get();
-  EXPECT_EQ(frame->size().width(), 302);
-  EXPECT_GE(frame->size().height(), 300);
+  EXPECT_EQ(frame()->size().width(), 302);
+  EXPECT_GE(frame()->size().height(), 300);
   f.close();
   open("");
-  EXPECT_EQ(paper()->children().front()->children().front()->size().width(), 305);
+  relayout();
+  EXPECT_EQ(frame()->size().width(), 305);
 }
 
 TEST_F(Paper, EdgeDragsResizeAsOneUndoStepAndMarkTheNoteChanged) {
@@ -92,6 +96,53 @@ TEST_F(Paper, EdgeDragsResizeAsOneUndoStepAndMarkTheNoteChanged) {
   relayout();
   const QImage img = f.view->host()->renderToImage();
   viewShot(img, "paper-edge");
+}
+
+/// The attribute records a document applies, as a joint editor would receive them.
+struct AttrRecords : DocObserver {
+  std::vector<std::pair<std::string, Json>> *seen;
+  explicit AttrRecords(std::vector<std::pair<std::string, Json>> *seen) : seen(seen) {}
+  void recordApplied(const CharOp &op, bool) override {
+    if (op.type != CharOpType::attrSet) return;
+    const CharOpExt &x = op.ext();
+    seen->emplace_back(x.attrSet.value_or(""), x.attrVal ? Json(*x.attrVal) : Json());
+  }
+};
+
+TEST_F(Paper, EveryDragEndsInRecordsThatAReplayFollows) {
+  VxeLineUi *block = open();
+  paperDivV(root(block), 0, 150);
+  VxeLine *node = root(block);
+  VxeLine *first = node->children().front(), *second = node->children().back();
+  paper()->uiRefresh();
+  relayout();
+  f.doc->testInit();
+  std::vector<std::pair<std::string, Json>> seen;
+  f.doc->observerAdd(std::make_unique<AttrRecords>(&seen));
+
+  VxePaper *p = paper();
+  p->edgeDragStart(false, {400, 100});
+  p->edgeDragUpdate(false, {420, 100});
+  EXPECT_TRUE(seen.empty());  // nothing is sent while the pointer moves
+  p->edgeDragEnd();
+  EXPECT_EQ(seen, (std::vector<std::pair<std::string, Json>>{{"cellW", 320}}));
+  auto *n = static_cast<VxeLineUi *>(node);
+  f.doc->rootSubDoc()->changeClear();
+  p->dividerDragStart(n, {200, 50});
+  p->dividerDragUpdate(n, {240, 50});
+  p->dividerDragEnd();
+  EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());  // a divider drag's end marks it too
+  EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 190);
+  EXPECT_EQ(seen.back(), (std::pair<std::string, Json>{"paperSize", 190}));
+  EXPECT_EQ(f.doc->testCheck(), std::nullopt);  // the twin saw every size the drags wrote
+
+  f.doc->actUndoCont(std::nullopt);  // the divider drag, as one step
+  EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 150);
+  EXPECT_EQ(block->attrGetInt(LineAttr::cellW), 320);
+  f.doc->actUndoCont(std::nullopt);  // the edge drag
+  EXPECT_EQ(block->attrGetInt(LineAttr::cellW), 300);
+  EXPECT_EQ(second->attrGetInt(LineAttr::paperSize), 0);
+  EXPECT_EQ(f.doc->testCheck(), std::nullopt);
 }
 
 TEST_F(Paper, AFixedSecondPartShrinksAsTheDividerNearsIt) {
@@ -218,8 +269,7 @@ TEST_F(Paper, TheBlockUnderThePointerIsOutlinedWithoutMovingAnything) {
   const QImage img = f.view->host()->renderToImage();
   viewShot(img, "paper-outline");
   // The box's left edge: the 1 px outline, green at alpha 70 over the white page.
-  const RenderBox *frame = paper()->children().front()->children().front().get();
-  const QPointF edge = frame->localToHost({0, frame->size().height() / 2});
+  const QPointF edge = frame()->localToHost({0, frame()->size().height() / 2});
   bool greenish = false;
   for (int dx = 0; dx < 8; ++dx) {
     const QColor c(img.pixel(int(edge.x()) + dx, int(edge.y())));
@@ -227,6 +277,96 @@ TEST_F(Paper, TheBlockUnderThePointerIsOutlinedWithoutMovingAnything) {
   }
   EXPECT_TRUE(greenish);
   f.doc->hoverLine = nullptr;
+}
+
+}  // namespace
+
+namespace {
+
+/// The columns of `img` between rows `top` and `bottom` that hold a dark pixel: [first, last].
+std::pair<int, int> inkColumns(const QImage &img, int top, int bottom) {
+  int first = img.width(), last = -1;
+  for (int y = std::max(0, top); y < std::min(bottom, img.height()); ++y)
+    for (int x = 0; x < img.width(); ++x)
+      if (qGray(img.pixel(x, y)) < 120 && qAlpha(img.pixel(x, y)) > 200) {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  return {first, last};
+}
+
+TEST_F(Paper, TheTitleStandsCentredAboveTheBox) {
+  open("Title");
+  relayout();
+  const QRectF box(frame()->localToHost({}), frame()->size());
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "paper-title");
+  // The title's row: from the frame's top to the first line of the cell below it.
+  const auto [first, last] = inkColumns(img, int(box.top()), int(box.top()) + 18);
+  ASSERT_GE(last, first);
+  EXPECT_NEAR((first + last) / 2.0, box.center().x(), 6);
+  EXPECT_GT(first, box.left() + 100);  // not at the left
+}
+
+TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
+  VxeLineUi *block = open();
+  block->attrSetInt(LineAttr::cellW, 2000);
+  paper()->uiRefresh();
+  relayout();
+  relayout();  // the reported size builds the scrolling form
+  auto *scroll = findBox<PaperScroll>(paper());
+  ASSERT_NE(scroll, nullptr);
+  EXPECT_EQ(paper()->remain(), nullptr);
+  EXPECT_LT(scroll->size().width(), 2000);
+  EXPECT_GT(scroll->maxScroll(), 1000);
+  // The thumb is shown without any scrolling, along the bottom, and drags the window.
+  const QRectF thumb = scroll->thumbRect();
+  ASSERT_FALSE(thumb.isEmpty());
+  EXPECT_EQ(thumb.height(), PaperScroll::kThumb);
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "paper-scroll");
+  const QPointF mid = scroll->localToHost(thumb.center());
+  const QColor onThumb(img.pixel(mid.toPoint()));
+  EXPECT_LT(onThumb.red(), 240);  // grey over the white page
+  const QPointF from = mid, to = mid + QPointF(100, 0);
+  f.view->host()->dispatchPointer(
+      {.kind = PointerKind::down, .pointer = 1, .position = from, .buttons = Qt::LeftButton});
+  f.view->host()->dispatchPointer(
+      {.kind = PointerKind::move, .pointer = 1, .position = to, .buttons = Qt::LeftButton});
+  f.view->host()->dispatchPointer({.kind = PointerKind::up, .pointer = 1, .position = to});
+  EXPECT_GT(scroll->scroll(), 100);  // the content moves faster than the thumb
+
+  block->attrSetBool(LineAttr::fillH, true);
+  paper()->uiRefresh();
+  relayout();
+  relayout();
+  EXPECT_EQ(findBox<PaperScroll>(paper()), nullptr);
+}
+
+TEST_F(Paper, APressRightOfThePaperPutsTheCaretOnTheTextBesideIt) {
+  open();
+  relayout();
+  ASSERT_NE(paper()->remain(), nullptr);
+  VxeLine *inside = f.doc->lineByUid(2);
+  const auto *lineView = static_cast<VxeLineUi *>(inside)->lineKey.current();
+  ASSERT_NE(lineView, nullptr);
+  const RenderBox *lineBox = lineView->renderBox();
+  const qreal y = lineBox->localToHost({0, lineBox->size().height() / 2}).y();
+  const qreal x = frame()->localToHost({frame()->size().width(), 0}).x() + 100;
+  f.controller->updateSelection(TextSelection::collapsed(0));
+  clickAt(*f.view->host(), {x, y});
+  EXPECT_EQ(f.controller->selection().extent, inside->docOffset() + inside->length());
+}
+
+TEST_F(Paper, AScreenHighPaperTakesTheHeightOfTheEditorsView) {
+  VxeLineUi *block = open();
+  relayout();
+  EXPECT_LT(frame()->size().height(), 500);
+  block->attrSetBool(LineAttr::screenH, true);
+  paper()->uiRefresh();
+  relayout();
+  relayout();  // the taller view's reported size builds it again
+  EXPECT_EQ(frame()->size().height(), f.view->host()->height());
 }
 
 }  // namespace

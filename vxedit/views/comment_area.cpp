@@ -1,19 +1,14 @@
 #include "vxedit/views/comment_area.h"
 
-#include <functional>
 #include <unordered_map>
 
-#include "coui/my_container.h"
-#include "render/recognizers.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "render/render_proxy.h"
 #include "vxedit/controller/controller.h"
-#include "vxedit/views/label_box.h"
+#include "vxedit/views/widget_box.h"
 
 namespace {
-
-constexpr qreal kIndent = 13;
 
 /// Laid out with its parent's limits but taking no room, painted nowhere and never hit: its
 /// child's height is known before it is shown.
@@ -32,43 +27,16 @@ class OffstageBox : public RenderProxyBox {
   qreal computeIntrinsic(Intrinsic, qreal) const override { return 0; }
 };
 
-/// The comment's lines as text, each indented by its depth below the head.
-std::unique_ptr<RenderBox> commentText(const VxeLine *head) {
-  auto col = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch,
-                                          RenderFlex::MainSize::min);
-  std::function<void(const VxeLine *, int)> add = [&](const VxeLine *l, int depth) {
-    for (const VxeLine *c : l->children()) {
-      CoContainer indented;
-      indented.padding = EdgeInsets{depth * kIndent, 0, 0, 0};
-      indented.child = std::make_unique<LabelBox>(c->text(), pixelFont(14), Qt::black, true);
-      col->addChild(std::move(indented).build());
-      add(c, depth + 1);
-    }
-  };
-  add(head, 0);
-  return col;
-}
-
-/// One comment's box: a grey border around its text, on the comment's key; it keeps the height
-/// of its last layout on the comment. A press puts the main caret at the commented line.
+/// One comment's box: its editor, on the comment's key, at most the column's box width; it keeps
+/// the height of its last layout on the comment.
 class CommentBox : public RenderProxyBox {
  public:
-  CommentBox(Comment *comment, VxeController *controller) : comment_(comment) {
-    CoContainer c;
-    c.padding = EdgeInsets{5, 5, kIndent, 5};
-    c.decoration = CoBoxDecoration::bordered(CoBorderSide{QColor::fromRgba(CommentArea::kBorder), 1});
-    c.child = commentText(comment->head);
-    setChild(std::move(c).build());
+  explicit CommentBox(Comment *comment) : comment_(comment) {
+    CommentSession *s = comment->session.get();
+    setChild(std::make_unique<WidgetBox>(s->widget(), [s](qreal w) { return s->heightFor(w); }));
     comment_->commentKey.attach(this);
-    setHitBehavior(HitBehavior::opaque);
-    tap_.onTapDown = [comment, controller](const GestureDetails &) {
-      if (controller) controller->updateSelection(TextSelection::collapsed(comment->line->docOffset()));
-    };
   }
   ~CommentBox() override { comment_->commentKey.detach(this); }
-  void handleEvent(const PointerEvent &e) override {
-    if (e.isDown()) tap_.addPointer(e);
-  }
 
  protected:
   void performLayout() override {
@@ -79,7 +47,6 @@ class CommentBox : public RenderProxyBox {
 
  private:
   Comment *comment_;
-  TapRecognizer tap_;
 };
 
 std::unique_ptr<RenderBox> space(qreal h) {
@@ -165,6 +132,9 @@ void CommentArea::build() {
       c = comments_.emplace_back(std::make_unique<Comment>(line, head)).get();
       created = true;
     }
+    // A comment changed in the note behind its editor's back (an undo there) gets a new editor.
+    if (!c->session || c->session->stale())
+      c->session = std::make_unique<CommentSession>(doc_, line, head, controller_);
     c->alive = true;
     // A line whose view is not built (hidden by lazy display) gives no height: the comment
     // follows the one above.
@@ -179,7 +149,7 @@ void CommentArea::build() {
       a = y;
     }
     if (!fresh && c->height) a += *c->height;
-    auto box = std::make_unique<CommentBox>(c, controller_);
+    auto box = std::make_unique<CommentBox>(c);
     if (fresh) {
       offstage_.push_back(c);
       col->addChild(std::make_unique<OffstageBox>(std::move(box)));

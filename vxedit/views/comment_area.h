@@ -2,9 +2,10 @@
 // The comment column beside the document: one box for the first comment of every commented line
 // of the main sub-document, level with the line it comments on and never over the box above it.
 // A comment is a small tree of lines kept with its line: a head line whose own text is not
-// shown, and below it the comment's lines, shown here as text. A new comment is laid out unseen
-// for one frame, so that its height is known when it takes its place. A press on a comment puts
-// the main editor's caret at the start of the commented line.
+// shown, and below it the comment's lines, which each box shows in an editor of their own
+// (CommentSession). A new comment is laid out unseen for one frame, so that its height is known
+// when it takes its place. Focusing a comment puts the main editor's caret at the start of the
+// commented line.
 #include <QObject>
 #include <memory>
 #include <optional>
@@ -12,14 +13,16 @@
 
 #include "render/render_box.h"
 #include "vxedit/lines/doc_ui.h"
+#include "vxedit/views/comment_editor.h"
 
 class VxeController;
 
 /// One comment shown in the column.
 struct Comment {
   Comment(VxeLineUi *line, VxeLineUi *head);
-  VxeLineUi *line;  // the commented line
-  VxeLineUi *head;  // its first comment line
+  VxeLineUi *line;                          // the commented line
+  VxeLineUi *head;                          // its first comment line
+  std::unique_ptr<CommentSession> session;  // the comment's editor
   /// "comment-" and the commented line's uid: the comment's box.
   VxeViewKey<RenderBox> commentKey;
   /// The height of its box at the last layout; none before the first.

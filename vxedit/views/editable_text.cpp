@@ -26,6 +26,7 @@
 #include "vxedit/views/lazy_display.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/line_view.h"
+#include "vxedit/views/post_it.h"
 #include "vxedit/views/text_hit.h"
 
 namespace {
@@ -201,6 +202,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     requestShowUpdate();
   };
   host_->setRoot(std::make_unique<TextRegion>(this, std::move(scroll)));
+  postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
   host_->setAfterLayout([this] { return afterLayout(); });
   if (options_.noScroll) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -268,6 +270,7 @@ VxeEditableText::~VxeEditableText() {
     c->listKey.detach(scroll_);
   }
   host_->setRoot(std::unique_ptr<RenderBox>());
+  host_->removeOverlay(postits_);
   scroll_ = nullptr;
   scope_->textKey.detach(this);
   if (scope_->inputConnection() == input_.get()) scope_->setInputConnection(nullptr);

@@ -75,6 +75,7 @@ VxeParagraphFactory vxeParagraphViews() {
     VxeParagraph::Args a;
     a.level = opts.level;
     a.line.style = opts.style;
+    a.line.align = opts.align;
     a.line.line = line;
     a.line.scope = env.scope;
     a.line.noScroll = env.noScroll;

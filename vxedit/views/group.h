@@ -26,8 +26,9 @@ enum class GroupView { normal, oneline, rightTree };
 struct VxeGroupEnv;
 /// What a group asks of a line's paragraph view beyond the line.
 struct VxeParaOpts {
-  std::optional<VxeTextStyle> style;  // merged over the theme's line style
-  std::optional<int> level;           // a heading's level in the document
+  std::optional<VxeTextStyle> style;   // merged over the theme's line style
+  std::optional<int> level;            // a heading's level in the document
+  std::optional<Qt::Alignment> align;  // none: the line's own
 };
 /// Makes the paragraph view of a line (keyed by the line's paragraph key).
 using VxeParagraphFactory = std::function<std::unique_ptr<RenderBox>(VxeLineUi *line, const VxeGroupEnv &env,

@@ -1,0 +1,80 @@
+#include "vxedit/blocks/paper_scroll.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+PaperScroll::PaperScroll(std::unique_ptr<RenderBox> child, bool dark)
+    : RenderProxyBox(std::move(child)), dark_(dark) {
+  setRepaintBoundary(true);  // nothing of the paper is drawn outside the window
+  drag_.onUpdate = [this](const GestureDetails &d) {
+    const QRectF t = thumbRect();
+    if (t.isEmpty() || t.width() >= size().width()) return;
+    // The thumb follows the pointer: its free travel stands for the content's.
+    setScroll(scroll_ + d.delta.x() * maxScroll() / (size().width() - t.width()));
+  };
+}
+
+qreal PaperScroll::maxScroll() const {
+  const RenderBox *c = child();
+  return c ? std::max<qreal>(0, c->size().width() - size().width()) : 0;
+}
+
+void PaperScroll::setScroll(qreal x) {
+  const qreal next = std::clamp<qreal>(x, 0, maxScroll());
+  if (next == scroll_) return;
+  scroll_ = next;
+  if (RenderBox *c = child()) c->setOffset({-scroll_, 0});
+  markNeedsPaint();
+}
+
+QRectF PaperScroll::thumbRect() const {
+  const RenderBox *c = child();
+  if (!c || c->size().width() <= 0 || maxScroll() <= 0) return {};
+  const qreal w = size().width() * size().width() / c->size().width();
+  const qreal x = (size().width() - w) * scroll_ / maxScroll();
+  return {x, size().height() - kThumb, w, kThumb};
+}
+
+void PaperScroll::performLayout() {
+  RenderBox *c = child();
+  const BoxConstraints &k = constraints();
+  if (!c) {
+    setSize(k.smallest());
+    return;
+  }
+  c->layout(BoxConstraints{0, kInfinity, k.minHeight, k.maxHeight});  // its own width
+  setSize(k.constrain({k.maxWidth, c->size().height()}));
+  scroll_ = std::clamp<qreal>(scroll_, 0, maxScroll());
+  c->setOffset({-scroll_, 0});
+}
+
+void PaperScroll::paint(QPainter &p, QPointF offset) {
+  RenderBox *c = child();
+  if (!c) return;
+  p.save();
+  p.setClipRect(QRectF(offset, size()), Qt::IntersectClip);
+  paintChild(p, *c, offset + c->offset());
+  const QRectF t = thumbRect();
+  if (!t.isEmpty()) {
+    QColor color = QColor::fromRgba(kThumbColor);
+    color.setAlpha(dark_ ? 30 : 70);
+    QPainterPath path;
+    const qreal r = std::min(kThumbRadius, kThumb / 2);
+    path.addRoundedRect(t.translated(offset), r, r);
+    p.fillPath(path, color);
+  }
+  p.restore();
+}
+
+bool PaperScroll::hitTest(HitTestResult &result, QPointF local) {
+  if (!contains(local)) return false;  // what the window hides is not there for the pointer
+  if (thumbRect().contains(local)) {
+    result.add(this, local);
+    return true;
+  }
+  return RenderProxyBox::hitTest(result, local);
+}
+
+void PaperScroll::handleEvent(const PointerEvent &e) {
+  if (e.isDown() && thumbRect().contains(e.localPosition)) drag_.addPointer(e);
+}
