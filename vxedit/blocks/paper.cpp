@@ -54,11 +54,12 @@ std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLi
   c.child = std::move(child);
   if (g.fillTy != 0 || g.bdTy != 0) {
     CoBoxDecoration d;
+    if (g.bdTy != 0 && g.dash)
+      d = CoBoxDecoration::dashedBorder(
+          DashPathBorder::all(g.bdCr, {(*g.dash)[0], (*g.dash)[1]}, line.attrGetDouble()));
+    else if (g.bdTy != 0)
+      d = CoBoxDecoration::bordered(CoBorderSide{g.bdCr, line.attrGetDouble()});
     if (g.fillTy != 0) d.color = g.fillCr;
-    if (g.bdTy != 0) {
-      const CoBorderSide side{g.bdCr, g.dash ? 1.0 : line.attrGetDouble()};
-      d.left = d.top = d.right = d.bottom = side;
-    }
     d.borderRadius = qreal(line.attrGetInt(LineAttr::blockBdRadius));
     c.decoration = d;
   } else if (isDrawBox(scope, line)) {
