@@ -177,16 +177,11 @@ void pasteOwn(VxeController &c, const PasteAt &at) {
   pasteLines(c, at, maps);
 }
 
+// Plain text typed at the caret, a line break between pieces, all under the paste's undo id
+// (so a paste into the line the end-line rule made undoes with that line).
 void pastePlain(VxeController &c, const PasteAt &at, QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   const QStringList pieces = text.split('\n');
-  if (pieces.size() == 1) {
-    const int o = at.offset;
-    c.replaceText(o + 1, 0, text, {.inSelection = TextSelection::collapsed(o + 1 + int(text.size()))});
-    c.notiGroupRefresh(at.line);
-    if (urlRegExp().match(text).hasMatch()) VxeTunnel::g().popupUrlLink(&c);
-    return;
-  }
   int p = at.caret;
   for (qsizetype i = 0; i < pieces.size(); ++i) {
     if (i > 0) {
@@ -195,6 +190,12 @@ void pastePlain(VxeController &c, const PasteAt &at, QString text) {
     }
     c.doc->doReplace(p, 0, pieces[i], p, at.undo);
     p += int(pieces[i].size());
+  }
+  if (pieces.size() == 1) {
+    c.updateSelection(TextSelection::collapsed(p));
+    c.notiGroupRefresh(at.line);
+    if (urlRegExp().match(text).hasMatch()) VxeTunnel::g().popupUrlLink(&c);
+    return;
   }
   endLineCorrect(c);
   c.noti();

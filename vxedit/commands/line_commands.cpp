@@ -95,7 +95,7 @@ QCoro::Task<> translate(QPointer<VxeController> c, QPointer<QWidget> context, st
       if (!c) co_return;
       VxeLine *q = c->doc->lineByUid(uid);
       if (!q || !q->inTree()) continue;
-      const QString text = q->toPlainText();
+      const QString text = q->text();
       QString translation = co_await VxeTunnel::g().transDo(text);
       if (!c) co_return;
       q = c->doc->lineByUid(uid);
