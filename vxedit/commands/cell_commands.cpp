@@ -265,8 +265,9 @@ bool VxeController::actionGroupUp() {
 void VxeController::actionFillLine(const QString &code) {
   VxeLine *f = focus().line;
   const QString next = f->attrGetStr(LineAttr::lineCr) == code ? QString() : code;
-  f->opAttrSet(LineAttr::lineCr, next.toStdString(), doc->genUndoUid());
-  notiLineRefresh(f);
+  // A line's fill is no attribute an edit record may name: it is written directly (which
+  // stamps the line and repaints its view), as every copy of the note stores it.
+  f->attrSetStr(LineAttr::lineCr, next);
   noti();
 }
 
