@@ -64,10 +64,9 @@ void pasteOneLine(VxeController &c, const PasteAt &at, const Json &m) {
   VxeLine *f = at.line;
   int n = 0;
   if (!f->isEmpty()) {
-    // A new line through an add-line record (no uid: a fresh one), so undo and peers see it.
-    Json node{{"a", mapAttrs(m)}, {"c", m.value("c", Json::array({""}))}};
-    VxeLine *line =
-        f->parent()->opAddLine(true, at.caret, at.undo, LineType::normal, std::move(node), f->parentIndex());
+    // A new line through an add-line record, so that undo and peers see it; the map holds no
+    // children.
+    VxeLine *line = f->parent()->opAddLine(true, at.caret, at.undo, LineType::normal, m, f->parentIndex());
     c.notiGroupRefresh(f->parent());
     n = line->length();
   } else {
