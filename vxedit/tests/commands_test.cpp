@@ -205,3 +205,59 @@ TEST_F(CommandTest, UndoAndRedoPutTheCaretBackAfterTheFrame) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandTest, ExpressionTurnsTheCaretsLineIntoAnExpressionInOneStep) {
+  make(lines({"1+2", "x y"}));
+  caretIn(line(2), 1);
+  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::expression)); });
+  EXPECT_EQ(line(2)->text(), "1+2=RESULT");
+  EXPECT_TRUE(line(2)->attrGetBool(LineAttr::exp));
+  EXPECT_EQ(line(2)->styleGet(0, "expression"), "e");
+  EXPECT_EQ(caret(), line(2)->docOffset());
+  rangeOver(line(2), 1, line(3), 1);
+  EXPECT_FALSE(run(A::expression)) << "a range over two lines";
+}
+
+TEST_F(CommandTest, CheckChangeTicksAndInlineBoxesGoInAtTheCaret) {
+  Json root = lines({"task"});
+  root["l"][0]["a"]["lc"] = 0;
+  make(root);
+  caretIn(line(2), 2);
+  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::checkChange)); });
+  EXPECT_EQ(line(2)->attrGetInt(LineAttr::lc), 1);
+  EXPECT_TRUE(run(A::checkChange));
+  EXPECT_EQ(line(2)->attrGetInt(LineAttr::lc), 0);
+  const int length = line(2)->length();
+  caretIn(line(2), 2);
+  EXPECT_TRUE(run(A::checkInline));
+  EXPECT_EQ(line(2)->length(), length + 1);
+  EXPECT_EQ(caret(), line(2)->docOffset() + 3) << "the caret moves past the box after the frame";
+  EXPECT_GT(overlay.lineBtnRefreshes, 0);
+}
+
+TEST_F(CommandTest, LevelDownIndentsTheLineUnderItsPreviousSibling) {
+  make(lines({"a", "b"}));
+  caretIn(line(3), 1);
+  EXPECT_TRUE(run(A::levelDown));
+  EXPECT_EQ(line(3)->parent(), line(2));
+  EXPECT_EQ(caret(), line(3)->docOffset() + 1) << "the caret keeps its place in the line";
+  EXPECT_TRUE(run(A::levelUp));
+  EXPECT_EQ(line(3)->parent(), doc->root());
+}
+
+TEST_F(CommandTest, TocIsRefusedOnABlockLineAndGroupClearOnTheFirstLine) {
+  GridMaker m;
+  make(m.root({m.blockTable(1, 1)}));
+  VxeLine *first = doc->root()->first();
+  caretIn(first, 0);
+  EXPECT_FALSE(controller->handleAction(A::groupClear, nullptr));
+  EXPECT_TRUE(run(A::toc));
+  EXPECT_TRUE(first->tocGet());
+  VxeLine *block = doc->root()->children()[1];
+  controller->updateSelection(TextSelection::collapsed(block->docOffset()));
+  if (controller->focus().line == block) EXPECT_FALSE(controller->handleAction(A::toc, nullptr));
+}
+
+}  // namespace

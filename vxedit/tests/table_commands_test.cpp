@@ -3,9 +3,11 @@
 // blocks and their attributes, table conversion, merges and row deletion.
 #include <gtest/gtest.h>
 
+#include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/tests/grid1_test_util.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/tests/commands_fixture.h"
 
 namespace {
@@ -187,6 +189,85 @@ TEST_F(CommandTest, RowAndColumnCommandsOutsideABlock) {
   EXPECT_TRUE(run(A::columnDelete));
   EXPECT_FALSE(run(A::cellUp));
   EXPECT_FALSE(run(A::grid2Merge));
+}
+
+}  // namespace
+
+namespace {
+
+class RecordingCommands : public VxeController {
+ public:
+  using VxeController::VxeController;
+  QStringList actions;
+  bool handleAction(VxeAction a, VxeViewContext context) override {
+    actions << vxeActionName(a);
+    return VxeController::handleAction(a, context);
+  }
+};
+
+TEST_F(CommandTest, RowAddInAVersion2GridHandsOverThroughTheDispatcher) {
+  GridMaker m;
+  make(m.root({m.blockTable(2, 2)}));
+  auto recording =
+      std::make_unique<RecordingCommands>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
+  scope = std::make_unique<VxeScope>(recording.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
+  scope->selectionKey.attach(&overlay);
+  scope->textKey.attach(&view);
+  VxeLine *table = doc->root()->children()[1];
+  recording->updateSelection(TextSelection::collapsed(table->first()->first()->first()->docOffset()));
+  EXPECT_TRUE(recording->handleAction(VxeAction::rowAdd, &context));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(recording->actions, (QStringList{"rowAdd", "grid2RowAdd"}));
+  EXPECT_EQ(table->childrenCount(), 3);
+  EXPECT_EQ(recording->selection().extent, table->children()[1]->first()->first()->docOffset())
+      << "the caret goes into the new row after the frame";
+  scope.reset();
+}
+
+TEST_F(CommandTest, TableIsAVersion2TableInDeveloperModeAndALegacyGridOtherwise) {
+  class Dev : public VxeTunnel {
+    bool isDev() override { return true; }
+  };
+  for (const bool dev : {false, true}) {
+    make(lines({"x", "after"}));
+    if (dev) VxeTunnel::install(std::make_unique<Dev>());
+    caretIn(line(2), 1);
+    EXPECT_TRUE(run(A::table));
+    VxeTunnel::install(nullptr);
+    VxeLine *block = blockGetRoot(controller->focus().line, true);
+    ASSERT_TRUE(block) << dev;
+    EXPECT_EQ(block->attrGetStr(LineAttr::blk), dev ? "grid2" : "grid");
+    EXPECT_TRUE(dev ? bool(grid2CellGet(controller->focus().line))
+                    : bool(gridCellGet(controller->focus().line)));
+  }
+}
+
+TEST_F(CommandTest, MultiStageColumnsAreAddedAndRemovedAsOneUndoStepEach) {
+  ReplayDiffCatcher legacyTwin;  // the replay twin loads the older kind converted
+  GridMaker m;
+  Json col = m.line("col", {{"doc", "doc"}, {"cellW", 300}}, Json::array({m.line("in first")}));
+  make(m.root({m.line("", {{"p", 1}}, Json::array({col}))}));
+  VxeLine *block = doc->root()->children()[1];
+  legacyKindSet(block, "ms");
+  VxeLine *inFirst = block->first()->first();
+  caretIn(inFirst, 0);
+  const Json before = stored(*doc);
+  EXPECT_TRUE(run(A::msColAdd));
+  ASSERT_EQ(block->childrenCount(), 2);
+  VxeLine *added = block->children()[1];
+  EXPECT_EQ(added->text(), "col");
+  EXPECT_EQ(controller->focus().line, added->first());
+  ASSERT_TRUE(doc->actUndoCont({}));
+  EXPECT_EQ(stored(*doc), before) << "one undo takes the column away";
+  caretIn(inFirst, 0);
+  EXPECT_TRUE(run(A::msColAdd));
+  caretIn(inFirst, 0);
+  EXPECT_TRUE(run(A::msColDel));
+  ASSERT_EQ(block->childrenCount(), 1);
+  EXPECT_EQ(controller->focus().line, block->first()->first()) << "the caret goes to the next column";
+  ASSERT_TRUE(doc->actUndoCont({}));
+  EXPECT_EQ(block->childrenCount(), 2);
+  TearDown();  // the document goes while its twin's differences are still caught
 }
 
 }  // namespace
