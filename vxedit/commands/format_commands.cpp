@@ -130,7 +130,8 @@ namespace {
 QCoro::Task<> fontColorPick(QPointer<VxeController> c, QColor initial) {
   const VxeViewContext context = VxeTunnel::g().appContext();
   if (!context) co_return;
-  std::optional<QColor> chosen = co_await VxeColorPicker::g().pick(context, initial);
+  QCoro::Task<std::optional<QColor>> picking = VxeColorPicker::g().pick(context, initial);
+  std::optional<QColor> chosen = co_await picking;
   if (!c || !chosen) co_return;
   const std::string value = fontColorValue(*chosen);
   c->formatSelection(TxtStyle::fc, value, c->selection().extent);

@@ -96,7 +96,8 @@ QCoro::Task<> translate(QPointer<VxeController> c, QPointer<QWidget> context, st
       VxeLine *q = c->doc->lineByUid(uid);
       if (!q || !q->inTree()) continue;
       const QString text = q->text();
-      QString translation = co_await VxeTunnel::g().transDo(text);
+      QCoro::Task<QString> asked = VxeTunnel::g().transDo(text);
+      QString translation = co_await asked;
       if (!c) co_return;
       q = c->doc->lineByUid(uid);
       VxeLine *answer = q && q->inTree() ? q->first() : nullptr;

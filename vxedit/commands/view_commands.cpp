@@ -23,7 +23,8 @@ QString speechText(VxeLine *line) {
 
 QCoro::Task<> speakLine(QString text) {
   try {
-    co_await Tts::g().speak(std::move(text));
+    QCoro::Task<> speaking = Tts::g().speak(std::move(text));
+    co_await speaking;
   } catch (const std::exception &e) {
     ClLogger("tts").ex("speak failed", e);
   }

@@ -92,6 +92,12 @@ TEST_F(ClipboardTest, AGroupPastedIntoAnEmptyLineTakesItsPlace) {
   caretIn(line(2), 0);
   EXPECT_FALSE(run(A::copyGroup)) << "the key travels on";
   EXPECT_EQ(g_clip().kind, ClipActType::group);
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "g\nh\n");
+  const QString html = QGuiApplication::clipboard()->mimeData()->html();
+  EXPECT_TRUE(html.contains('g') && html.contains('h')) << "the HTML holds the line and its descendants";
+  g_clip() = ClipShare{};
+  EXPECT_TRUE(run(A::clipCopy));
+  EXPECT_EQ(g_clip().kind, ClipActType::group) << "a copy without a range copies the caret's group";
   caretIn(line(3), 0);
   expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::clipPaste)); });
   EXPECT_EQ(rootTexts(), (QStringList{"g", "g", "z"}));
@@ -101,6 +107,15 @@ TEST_F(ClipboardTest, AGroupPastedIntoAnEmptyLineTakesItsPlace) {
   EXPECT_EQ(copy->first()->text(), "h");
   EXPECT_EQ(caret(), copy->docOffset());
   expectUidsUnique();
+}
+
+TEST_F(ClipboardTest, APasteOverARangeReplacesItInOneStep) {
+  make(lines({"a1", "b2", "over this"}));
+  rangeOver(line(2), 0, line(3), 2);
+  EXPECT_TRUE(run(A::clipCopy));
+  rangeOver(line(4), 0, line(4), 4);
+  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::clipPaste)); });
+  EXPECT_EQ(rootTexts(), (QStringList{"a1", "b2", "a1", "b2 this"}));
 }
 
 TEST_F(ClipboardTest, ALineCopyPastesAsANewLineBeforeALineWithText) {
