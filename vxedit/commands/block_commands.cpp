@@ -129,11 +129,11 @@ bool paperConv(VxeController &c, VxeActionCall &call) {
   } else {
     root->opAttrSet(LineAttr::blk, "", call.undo());
     // The paper's divisions and cells count their own text in the positions again.
+    root->setTextCounted(true);
     root->lineVisit([](VxeLine *l) {
-      if (!l->attrGetStr(LineAttr::paperTy).isEmpty() || l->isSubDocRoot()) l->setTextCounted(true);
+      if (!l->attrGetStr(LineAttr::paperTy).isEmpty()) l->setTextCounted(true);
       return true;
     });
-    root->setTextCounted(true);
   }
   c.noti();
   return true;

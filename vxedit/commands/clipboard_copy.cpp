@@ -102,13 +102,18 @@ void VxeController::blockCopy(VxeLine *line) {
 
 namespace {
 
-// A failed copy or paste shown over the caller's view (nothing without one).
-void clipFailed(VxeController &c, VxeViewContext context, const std::exception &e) {
+// A failed copy or paste shown over the caller's view (logged without one): a refusal as its
+// message, a paste's failure in the error dialog.
+void clipFailed(VxeController &c, VxeViewContext context, bool paste, const std::exception &e) {
   if (!context) {
     c.logger.ex("clipboard", e);
     return;
   }
-  cuException(context, ml("Clipboard"), QStringLiteral("Pasting error"), e);
+  const auto *refusal = dynamic_cast<const ErrorMsg *>(&e);
+  if (paste || !refusal)
+    cuException(context, ml("Clipboard"), QStringLiteral("Pasting error"), e);
+  else
+    cuError(context, ml("Clipboard"), refusal->toString());
 }
 
 }  // namespace
@@ -143,7 +148,7 @@ std::optional<bool> VxeCommands::clipboard(VxeController &c, VxeActionCall &call
         return std::nullopt;
     }
   } catch (const std::exception &e) {
-    clipFailed(c, call.context, e);
+    clipFailed(c, call.context, a == A::clipPaste, e);
     return true;
   }
 }

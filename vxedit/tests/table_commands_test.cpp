@@ -271,3 +271,19 @@ TEST_F(CommandTest, MultiStageColumnsAreAddedAndRemovedAsOneUndoStepEach) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CommandTest, PaperConversionBackCountsTheCellsTextAgainAsOneStep) {
+  GridMaker m;
+  Json cell = m.line("c", {{"paperTy", "c"}, {"doc", "num"}, {"p", 1}}, Json::array({m.line("in")}));
+  make(m.root({m.line("", {{"blk", "paper"}, {"cellW", 300}, {"cellH", 300}, {"p", 1}}, Json::array({cell}))}));
+  VxeLine *block = doc->root()->children()[1];
+  ASSERT_FALSE(block->first()->textCounted());
+  caretIn(block->first()->first(), 0);
+  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::paperConv)); });
+  EXPECT_EQ(block->attrGetStr(LineAttr::blk), "");
+  EXPECT_TRUE(block->first()->textCounted());
+}
+
+}  // namespace
