@@ -277,7 +277,8 @@ namespace {
 TEST_F(CommandTest, PaperConversionBackCountsTheCellsTextAgainAsOneStep) {
   GridMaker m;
   Json cell = m.line("c", {{"paperTy", "c"}, {"doc", "num"}, {"p", 1}}, Json::array({m.line("in")}));
-  make(m.root({m.line("", {{"blk", "paper"}, {"cellW", 300}, {"cellH", 300}, {"p", 1}}, Json::array({cell}))}));
+  make(m.root(
+      {m.line("", {{"blk", "paper"}, {"cellW", 300}, {"cellH", 300}, {"p", 1}}, Json::array({cell}))}));
   VxeLine *block = doc->root()->children()[1];
   ASSERT_FALSE(block->first()->textCounted());
   caretIn(block->first()->first(), 0);
