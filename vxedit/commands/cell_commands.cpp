@@ -289,8 +289,7 @@ std::vector<VxeLine *> VxeController::grid2TargetCells() {
   return cells;
 }
 
-std::optional<bool> VxeCommands::cells(VxeController &c, VxeActionCall &call, VxeAction a) {
-  (void)call;
+std::optional<bool> VxeCommands::cells(VxeController &c, VxeActionCall &, VxeAction a) {
   using A = VxeAction;
   switch (a) {
     case A::cellUp:

@@ -3,6 +3,7 @@
 // group answers none for a command that is not its own, else whether it handled the command.
 #include <optional>
 
+#include "vxedit/controller/selection.h"
 #include "vxedit/controller/vx_action.h"
 
 class VxeController;
@@ -26,7 +27,9 @@ struct VxeCommands {
   /// Undo, redo, search, toolbars, keyboard, speech, save (view_commands.cpp).
   static std::optional<bool> view(VxeController &c, VxeActionCall &call, VxeAction a);
 
-  /// The caret collapsed at `offset` through the silent selection path.
-  static void silentCaret(VxeController &c, int offset);
-  static void silentSelection(VxeController &c, const struct TextSelection &sel);
+  /// The selection set through the controller's silent path (no refresh, no platform push).
+  static void silentSelection(VxeController &c, const TextSelection &sel);
+  static void silentCaret(VxeController &c, int offset) {
+    silentSelection(c, TextSelection::collapsed(offset));
+  }
 };

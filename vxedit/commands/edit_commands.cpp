@@ -25,7 +25,7 @@ void caretMove(VxeController &c, int target, TextAffinity affinity) {
   c.updateSelection(sel);
 }
 
-// The range the level commands act on; none for a caret or when the operation gave none.
+// One line indented (or outdented) with the caret kept at its place in the line.
 void levelSingle(VxeController &c, VxeLine *line, bool up) {
   const std::optional<LinePos> at = c.lineSelected();
   if (up)
@@ -82,10 +82,6 @@ void VxeController::selectionCorrect(const LinePos &pos, bool update) {
     updateSelection(sel, {.source = ChangeSource::remote});
   else
     updateSelectionSilent(sel, {.source = ChangeSource::remote});
-}
-
-void VxeCommands::silentCaret(VxeController &c, int offset) {
-  c.updateSelectionSilent(TextSelection::collapsed(offset));
 }
 
 void VxeCommands::silentSelection(VxeController &c, const TextSelection &sel) {

@@ -244,7 +244,7 @@ class VxeController : public QObject {
   bool keyShiftPressed() const { return keyStatus.shift; }
   bool keySeqPending() const { return keySeqTimer_ != nullptr; }
 
-  // ---- commands and caret moves that later parts supply; the base handles none
+  // ---- the command dispatcher (commands.cpp) and the caret moves the navigation supplies
   /// Runs a command; true when handled (commands.cpp).
   virtual bool handleAction(VxeAction action, VxeViewContext context);
   /// Undoes (or redoes) one step; the caret goes where the step left it after the next frame.
