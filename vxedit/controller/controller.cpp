@@ -2,16 +2,10 @@
 
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/commands/action_call.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/input/clip_reader.h"
 #include "vxedit/lines/para_text.h"
-
-namespace {
-// Work that waits for the next frame of the document view runs on the next event-loop turn.
-void afterFrame(QObject *context, std::function<void()> fn) {
-  QMetaObject::invokeMethod(context, std::move(fn), Qt::QueuedConnection);
-}
-}  // namespace
 
 VxeController::VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const ControllerOpt &opt)
     : gsId(opt.gsId),
@@ -54,10 +48,19 @@ void VxeController::notiLineRefresh(VxeLine *line) {
 
 void VxeController::notiGroupRefresh(VxeLine *line) {
   if (VxeDocView *v = docView()) v->groupRefresh(line);
+  lineBtnRefreshSoon();
+}
+
+void VxeController::notiLineBtnRefresh() {
+  if (VxeOverlayView *o = selOverlay()) o->lineBtnHide();
+  lineBtnRefreshSoon();
+}
+
+void VxeController::lineBtnRefreshSoon() {
   if (lineBtnRefreshPending_) return;
   // The rebuild reads the overlay's state when it runs: one per frame serves every refresh.
   lineBtnRefreshPending_ = true;
-  afterFrame(this, [this] {
+  vxeAfterFrame(this, [this] {
     lineBtnRefreshPending_ = false;
     if (VxeOverlayView *o = selOverlay()) o->lineBtnRefresh();
   });
@@ -117,7 +120,7 @@ void VxeController::hoverSet(VxeLine *line) {
   VxeLine *block = line ? grids->blockGetRoot(line, true) : nullptr;
   if (block == hoverBlock) return;
   VxeLine *old = hoverBlock;
-  afterFrame(this, [this, block, old] {
+  vxeAfterFrame(this, [this, block, old] {
     if (block) notiGroupRefresh(block);
     if (old) notiGroupRefresh(old);
   });

@@ -5,8 +5,11 @@
 // override. The controller never owns its document.
 #include <QHash>
 #include <QObject>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
@@ -33,6 +36,16 @@ class ParaText;
 class RenderBox;
 class VxeWidgetState;
 class VxeClipReader;
+class TxtStyle;
+struct VxeActionCall;
+
+/// Options of clipboardCopy.
+struct ClipCopyOpt {
+  bool cut = false;
+  std::optional<int> start;  // none: the selection's
+  std::optional<int> end;
+  bool lineCopy = false;  // a collapsed caret copies its line, not its group
+};
 
 /// Options of updateSelection.
 struct UpdateSelOpt {
@@ -231,13 +244,53 @@ class VxeController : public QObject {
   bool keyShiftPressed() const { return keyStatus.shift; }
   bool keySeqPending() const { return keySeqTimer_ != nullptr; }
 
-  // ---- commands and caret moves that later parts supply; the base handles none
+  // ---- the command dispatcher (commands.cpp) and the caret moves the navigation supplies
   /// Runs a command; true when handled (commands.cpp).
   virtual bool handleAction(VxeAction action, VxeViewContext context);
   /// Undoes (or redoes) one step; the caret goes where the step left it after the next frame.
   void actUndoRedo(bool undo);
   /// The focus line's group takes the kind, or the general kind when it has it already.
   void focusLineTypeSet(const GroupType &type);
+  // ---- the commands' operations (vxedit/commands/)
+  /// Toggles (`force`: applies) style = value over the selection, or over the lines of the
+  /// selected cells; one undo step under `undoUid` (none: a fresh one).
+  void formatSelection(const TxtStyle &style, const std::string &value, int caret, bool force = false,
+                       OptInt undoUid = {});
+  /// The font size of every line segment of the selection one step up or down.
+  void actionFontAdjust(bool larger);
+  bool actionCellUp();
+  bool actionCellDown();
+  bool actionCellLeft();
+  bool actionCellRight();
+  void actionAlignH(const QString &value);
+  void actionAlignV(const QString &value);
+  bool actionGroupUp();
+  bool actionGroupDown();
+  /// The line on b's chain of ancestors (b included) whose parent is a's parent; null if none.
+  static VxeLine *groupMoveSameParent(VxeLine *a, VxeLine *b);
+  /// Runs `step` over the lines of the selection (the lines inside selected cells, depth first,
+  /// a false ending that cell); `siblingGroupOnly` walks paragraph siblings instead of lines.
+  void focusLinesDo(const std::function<bool(VxeLine *)> &step, bool siblingGroupOnly = false);
+  void actionFillLine(const QString &code);
+  void actionSetting();
+  void settingPanelShow(VxeLine *line);
+  /// The version-2 cells the cell settings change: the selected ones, else the focus line's.
+  std::vector<VxeLine *> grid2TargetCells();
+  /// A caret at the same place of the position's line (after the line moved).
+  void selectionCorrect(const LinePos &pos, bool update = true);
+  bool deletePrevWord();
+  /// Hides the line button now and rebuilds it after the next frame.
+  void notiLineBtnRefresh();
+
+  // ---- clipboard (vxedit/commands/clipboard*.cpp); failures throw (ErrorMsg for the user)
+  void clipboardCopy(const ClipCopyOpt &opt = {});
+  void clipboardGroupCopy(VxeLine *group, bool cut = false);
+  void blockCopy(VxeLine *line);
+  void clipboardPaste(OptInt undoUid = {});
+  void exClipboardSet(const QString &text, const QString &html);
+  std::optional<QString> exClipboardGetText();
+  std::optional<QString> exClipboardGetHtml();
+
   virtual void keyArrowLeft() {}
   virtual void keyArrowRight() {}
   virtual void keyArrowUp() {}
@@ -292,6 +345,7 @@ class VxeController : public QObject {
   bool ensureSelectionBeforeLastBreak();
 
  private:
+  friend struct VxeCommands;  // the command set (vxedit/commands/) uses the silent selection path
   /// Appends the lines `sel` covers that `lines` does not hold yet.
   void linesCovered(const TextSelection &sel, std::vector<VxeLine *> &lines) const;
   void selectionScrollSync();
@@ -307,6 +361,7 @@ class VxeController : public QObject {
   std::optional<LinePos> focusCache_;
   std::vector<VxeLine *> coveredLines_;  // updateSelection's list of lines, kept for its capacity
   int redirectDepth_ = 0;                // nested redirects of the caret off structural lines
+  void lineBtnRefreshSoon();
   void bringTick();
   void bringFinish(VxeLine *target);
   std::unique_ptr<CoTimer> bringTimer_;

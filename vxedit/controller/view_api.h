@@ -27,6 +27,8 @@ class VxeOverlayView {
   /// The overlay's area on the screen (global).
   virtual QRectF globalRect() const = 0;
   virtual void lineBtnRefresh() = 0;
+  /// Hides the line button until the next lineBtnRefresh.
+  virtual void lineBtnHide() {}
   /// Set while an overlay control (the line button, a grid's handle) is dragged: the hover line
   /// stays and no line button is made meanwhile.
   bool controlDrag = false;

@@ -15,6 +15,7 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/lines/render_context.h"
+#include "vxedit/tests/view_fakes.h"
 
 /// Records the caret records the controller reports.
 class RecordingDoc : public VxeDocUi {
@@ -24,53 +25,6 @@ class RecordingDoc : public VxeDocUi {
     if (op.type == CharOpType::caret) carets.push_back(op);
     VxeDocUi::notiCharOp(op);
   }
-};
-
-struct FakeOverlay : VxeOverlayView {
-  bool shown = false;
-  int hides = 0, shows = 0;
-  bool editToolShown() const override { return shown; }
-  void editToolShow() override { ++shows, shown = true; }
-  void editToolHide() override { ++hides, shown = false; }
-  std::optional<int> editToolOffset() const override { return std::nullopt; }
-  std::optional<QPointF> pointer;
-  QRectF rect{0, 0, 400, 600};
-  std::optional<QPointF> movePos() const override { return pointer; }
-  QRectF globalRect() const override { return rect; }
-  int lineBtnRefreshes = 0;
-  void lineBtnRefresh() override { ++lineBtnRefreshes; }
-};
-
-struct FakeDocView : VxeDocView {
-  QStringList calls;
-  int pushes = 0;
-  void paraRefresh(VxeLine *l) override { calls << "para " + QString::number(l->uid); }
-  void lineRefresh(VxeLine *l) override { calls << "line " + QString::number(l->uid); }
-  void groupRefresh(VxeLine *l) override { calls << "group " + QString::number(l->uid); }
-  void blockRefresh(VxeLine *l) override { calls << "block " + QString::number(l->uid); }
-  void treeRepaint(VxeLine *) override {}
-  void scrollbarRefresh() override {}
-  void inputConnectionOpen(bool) override {}
-  QWidget *viewContext() const override { return nullptr; }
-
-  std::set<VxeLine *> mounted;  // lines whose view is built
-  bool buildOnShow = true;      // groupShow builds the line's view
-  double offset = 0;
-  bool lineViewMounted(VxeLine *l) const override { return mounted.count(l) > 0; }
-  void groupShow(VxeLine *l) override {
-    calls << "show " + QString::number(l->uid);
-    if (buildOnShow) mounted.insert(l);
-  }
-  bool paraMounted(VxeLine *l) const override { return mounted.count(l) > 0; }
-  void bringIntoView(VxeLine *l, int pos, int margin) override {
-    calls << QString("bring %1 at %2 margin %3").arg(l->uid).arg(pos).arg(margin);
-  }
-  double scrollOffset() const override { return offset; }
-  void animateScrollTo(double to, int ms) override {
-    calls << QString("scroll %1 in %2").arg(to).arg(ms);
-    offset = to;
-  }
-  void dragUpdateToPointer() override { calls << "drag"; }
 };
 
 /// A controller that records its hooks and the commands it is asked to run.

@@ -59,10 +59,17 @@ TEST_F(EditorToolbarTest, CommandButtonsChangeTheDocumentThroughTheController) {
   click(A::toc);
   EXPECT_TRUE(line(3)->tocGet());
 
-  // Bold reaches the controller with the view's context; the text style itself is the model's.
+  // Bold runs through the dispatcher and makes the caret's whole line bold in one undo step;
+  // pressed again, the bold goes.
   controller->actions.clear();
+  const size_t undoBold = doc->undoList.size();
   click(A::fontBold);
   EXPECT_EQ(controller->actions, QStringList{"fontBold"});
+  EXPECT_EQ(line(3)->styleGetRange(0, line(3)->length(), "fb"), "b");
+  ASSERT_GT(doc->undoList.size(), undoBold);
+  EXPECT_EQ(doc->undoList.back().uid, doc->undoList[undoBold].uid);
+  click(A::fontBold);
+  EXPECT_EQ(line(3)->styleGetRange(0, line(3)->length(), "fb"), "");
 }
 
 TEST_F(EditorToolbarTest, UndoFollowsTheUndoListAndRestoresTheDocument) {
