@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include "cobase/single.h"
+#include "vxnet/config.h"
 #include "vxnet/data.h"
 #include "vxnet/group.h"
 #include "vxnote/note_helper.h"
@@ -57,6 +59,7 @@ std::pair<qint64, qint64> gsIdParse(const QString &gsId) {
 Note::Note(NoteEnv &env) : env_(env) {
   g_note = this;
   if (Data *data = Data::g()) data->kinds().reg(*this);
+  if (Config *config = Config::g()) config->onPinListPulled = [this](Txn txn) { return pinLoad(txn); };
   ComNoteItem::ifChildLoad = [](Txn txn, qint64 groupUid, qint64 id,
                                 ComNoteItem *item) -> QCoro::Task<ComNoteItem::Children> {
     NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, static_cast<NoteItem *>(item));
@@ -69,6 +72,7 @@ Note::Note(NoteEnv &env) : env_(env) {
 
 Note::~Note() {
   if (Data *data = Data::g()) data->kinds().unreg(*this);
+  if (Config *config = Config::g()) config->onPinListPulled = nullptr;
   if (g_note == this) {
     g_note = nullptr;
     ComNoteItem::ifChildLoad = nullptr;
@@ -447,6 +451,9 @@ QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const New
   if (reply.cts) item.rec.cts = *reply.cts;
   root.idMap.erase(oldId);
   root.dataMngPut(newId, keep);
+  // The stored pin list names its memos by id: a pinned memo that got the server's id is
+  // listed under it, or the next load here and every load elsewhere would drop the pin.
+  if (std::find(pinItems.begin(), pinItems.end(), keep) != pinItems.end()) co_await pinSave(txn);
 }
 
 QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const NewUidItem &reply) {
@@ -460,9 +467,10 @@ QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const New
 
 void Note::changeNoti() {
   if (changedItems.empty()) return;
-  const std::vector<NoteItem *> list = std::exchange(changedItems, {});
+  const NoteItem::List list = std::exchange(changedItems, {});
   if (onNoteChanged) onNoteChanged(list);
-  for (NoteItem *item : list) item->notifier.noti(item);
+  for (const NoteItem::Ptr &item : list) item->notifier.noti(item.get());
+  if (Single::runType != RunType::unittest && onTocRefresh) onTocRefresh();
 }
 
 // ---- user and names ----

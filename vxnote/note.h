@@ -20,10 +20,15 @@ class Note : public SyncKind {
   NoteEnv &env() const { return env_; }
 
   Json workList;
-  std::vector<NoteItem *> changedItems;
+  /// Items changed since the last announcement. Held, not pointed at: an item deleted meanwhile
+  /// (its row and registration gone) is still announced, and freed after.
+  NoteItem::List changedItems;
   UpdateNotifier<NoteItem *> itemNotifier;
   /// Called with the changed items when they are announced (the note-changed provider).
-  std::function<void(const std::vector<NoteItem *> &)> onNoteChanged;
+  std::function<void(const NoteItem::List &)> onNoteChanged;
+  /// Called after every announcement of changed items outside the unittest run mode: the
+  /// screens refresh the open note's table of contents when the note tab shows one.
+  std::function<void()> onTocRefresh;
   NoteItem *project = nullptr;
   NoteItem *taskGroup = nullptr;
   NoteItem *phaseCur = nullptr;
