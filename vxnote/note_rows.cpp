@@ -165,18 +165,17 @@ NotePage noteRowAllList(Txn txn, qint64 groupUid, const std::optional<QString> &
   return page;
 }
 
-QList<RecordNote> noteRowSearchFull(Txn txn, const QString &text) {
+QList<qint64> noteRowSearchIds(Txn txn, const QString &text) {
   QString escaped = text;
   escaped.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
   const QString pattern = '%' + escaped + '%';
-  QList<RecordNote> out;
+  QList<qint64> out;
   for (const SqlRow &row :
        txn.query(QStringLiteral(
-                     "SELECT %1 FROM knowItem WHERE groupUid = 0 AND type IN ('kn', 'memoSub', 'noteSub') "
-                     "AND (attr LIKE ?1 ESCAPE '\\' OR content LIKE ?1 ESCAPE '\\') ORDER BY rowid")
-                     .arg(kNoteColumns),
+                     "SELECT id FROM knowItem WHERE groupUid = 0 AND type IN ('kn', 'memoSub', 'noteSub') "
+                     "AND (attr LIKE ?1 ESCAPE '\\' OR content LIKE ?1 ESCAPE '\\') ORDER BY rowid"),
                  {pattern}))
-    out.append(noteRowRecord(row));
+    out.append(row.value("id").toLongLong());
   return out;
 }
 

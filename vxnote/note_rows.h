@@ -50,8 +50,9 @@ NotePage noteRowAllList(Txn txn, qint64 groupUid, const std::optional<QString> &
                         const QString &sortMode, const std::optional<NotePageBound> &after);
 constexpr int kNotePageRows = 100;
 
-/// The personal group's rows of kinds kn, memoSub and noteSub whose attribute or content text
-/// contains `text` (case-insensitive for ASCII; the text is bound, wildcards in it are literal).
-QList<RecordNote> noteRowSearchFull(Txn txn, const QString &text);
+/// The ids of the personal group's rows of kinds kn, memoSub and noteSub whose attribute or
+/// content text contains `text` (case-insensitive for ASCII; the text is bound, wildcards in it
+/// are literal), in row order. Ids only: a search over every note reads one row at a time.
+QList<qint64> noteRowSearchIds(Txn txn, const QString &text);
 /// The ids of the group's items that link to the tag.
 QList<qint64> noteRowTagOwners(Txn txn, qint64 groupUid, qint64 tagGroupUid, qint64 tagId);

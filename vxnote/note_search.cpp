@@ -57,15 +57,17 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
   co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
     Note *store = Note::g();
     NoteRoot &root = store->rootOf(0);
-    QList<RecordNote> rows = noteRowSearchFull(txn, text);
+    const QList<qint64> ids = noteRowSearchIds(txn, text);
     const QString lower = text.toLower();
-    for (RecordNote &row : rows) {
+    for (qint64 id : ids) {
       // A loaded note is searched as it is in memory (an unlocked one with its password); any
       // other is read into an item of this search only, so its parsed content goes with it.
       NoteItem::Ptr item;
-      if (auto it = root.idMap.find(row.id); it != root.idMap.end()) item = it->second;
+      if (auto it = root.idMap.find(id); it != root.idMap.end()) item = it->second;
       if (!item) {
-        item = store->genItem(std::move(row));
+        std::optional<RecordNote> row = noteRowLoad(txn, 0, id);
+        if (!row) continue;
+        item = store->genItem(std::move(*row));
         item->recLoad();
       }
       if (!searchable(*item)) continue;
