@@ -3,6 +3,7 @@
 #include <QFile>
 
 #include "cobase/single.h"
+#include "vxdoc/interchange/note_merge.h"
 #include "vxnet/config.h"
 #include "vxnet/data.h"
 #include "vxnet/group.h"
@@ -10,6 +11,7 @@
 #include "vxnote/note_root.h"
 #include "vxnote/note_rows.h"
 #include "vxnote/note_tree.h"
+#include "vxproto/wire.h"
 #include "vxproto/wire_time.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
@@ -238,6 +240,28 @@ QCoro::Task<> Note::oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem 
 QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
   logger.w(QStringLiteral("Data conflict %1").arg(static_cast<NoteItem &>(stored).strId()));
   co_await oldLeaveRes(txn, static_cast<NoteItem &>(stored).rec.groupUid, pulled);
+}
+
+QCoro::Task<SyncKind::Merge> Note::mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
+  auto &item = static_cast<NoteItem &>(stored);
+  const qint64 base = item.attrGetInt(FieldDefInt::srev);
+  const Setting *setting = Setting::g();
+  Merge out;
+  if (base == 0 || item.attrGetBool(FieldDefBool::enc) || !setting || !setting->isDevDebug()) co_return out;
+  out.tried = true;
+  try {
+    const std::optional<RecordComOld> old = Db::g()->old1(txn, item.rec.id, base);
+    if (!old) throw std::runtime_error("no stored version of revision " + std::to_string(base));
+    const Json orig = wireParse(old->data.toStdString()).value("data", Json::object());
+    const Json theirs = wireParse(pulled.d_data.toStdString());
+    const Json mine = item.data.value_or(Json::object());
+    out.merged = QString::fromStdString(noteMerge3ways(orig, mine, theirs).dump());
+  } catch (const std::exception &e) {
+    logger.ex(QStringLiteral("3 ways merge - ") + item.strId(), e);
+    env_.information(QStringLiteral("Merge"),
+                     QStringLiteral("3 ways merge is failed. remote document is saved on history"));
+  }
+  co_return out;
 }
 
 QCoro::Task<> Note::keepDeletedLocal(Txn txn, qint64, DataItem &stored) {

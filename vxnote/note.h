@@ -55,6 +55,11 @@ class Note : public SyncKind {
   QCoro::Task<> oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem &item);
   // The synchroniser's hooks.
   QCoro::Task<> keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) override;
+  /// In the developer configuration with debug on, a note changed here and on the server
+  /// (not encrypted, last updated from a server revision) merges three ways: the stored old
+  /// version of that revision, this version and the pulled one. A failure shows "Merge" and
+  /// keeps the local version.
+  QCoro::Task<Merge> mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) override;
   QCoro::Task<> keepDeletedLocal(Txn txn, qint64 groupUid, DataItem &stored) override;
   /// Makes the group's root and loads its top items, in a transaction of its own.
   QCoro::Task<> groupInit(Group &group) override;
