@@ -352,8 +352,10 @@ TEST_F(NoteSyncTest, ADeveloperMergesAConflictThreeWaysAndKeepsTheLocalVersionWh
   EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
   EXPECT_TRUE(env.notices.empty());
 
-  // Both changed the same text: nothing merged, the failure shown once.
-  m = merge(pulledWith(doc("one there", "two")));
+  // The line changed here is gone from the pulled version: nothing merged, the failure shown.
+  Json without = doc("one", "two");
+  without["root"]["l"].erase(0);
+  m = merge(pulledWith(without));
   EXPECT_TRUE(m.tried);
   EXPECT_FALSE(m.merged.has_value());
   EXPECT_EQ(env.notices,
