@@ -193,7 +193,8 @@ int main(int argc, char **argv) {
     const QStringList args = QString::fromStdString(line).split('\t');
     if (args.value(0) == "quit") break;
     try {
-      std::cout << "ok " << device->run(args).toStdString() << std::endl;
+      const QString result = device->run(args);  // before "ok" is written: it may fail
+      std::cout << "ok " << result.toStdString() << std::endl;
     } catch (const std::exception &e) {
       std::cout << "err " << e.what() << std::endl;
     }

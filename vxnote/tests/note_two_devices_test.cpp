@@ -85,6 +85,7 @@ TEST(NoteTwoDevices, ANoteItsEditAndItsDeletionTravelBetweenTwoProcesses) {
   b({"wait", reached});
   EXPECT_EQ(b.notes(), Json::object());
   EXPECT_EQ(b({"id", "n1 edited"}), "") << "the deleted note is still listed";
+  EXPECT_THROW(b({"edit", id, "gone", "gone"}), std::runtime_error);
 }
 
 }  // namespace
