@@ -1,15 +1,10 @@
 // The chat notices of the socket and the rooms they change.
 #include "vxnet/chat_rooms.h"
 #include "sync_fixture.h"
+#include "test_chat_msg.h"
 #include "vxproto/wire_time.h"
 
 namespace {
-
-class TestChatMsg : public ComChatMsg {
- public:
-  using ComChatMsg::ComChatMsg;
-  QCoro::Task<> onUpdate(Txn, bool, HistoryAct) override { co_return; }
-};
 
 class ChatRoomsTest : public SyncTest {
  protected:

@@ -1,17 +1,11 @@
 // Chat rooms, chat messages and the collection rows that go with them, as stored here.
 #include "vxnet/record_chat.h"
+#include "test_chat_msg.h"
 #include "vxnet/record_collect.h"
 #include "vxproto/wire_time.h"
 #include "vxstore/tests/store_fixture.h"
 
 namespace {
-
-// A stored message of no screen.
-class TestChatMsg : public ComChatMsg {
- public:
-  using ComChatMsg::ComChatMsg;
-  QCoro::Task<> onUpdate(Txn, bool, HistoryAct) override { co_return; }
-};
 
 class ChatRecordTest : public StoreTest {
  protected:
