@@ -119,6 +119,8 @@ void BM_PushQueuedChanges(benchmark::State &state) {
   state.SetComplexityN(state.range(0));
 }
 
+constexpr int kUploadBatch = 2'000;
+
 void BM_PullItems(benchmark::State &state) {
   QuietCl quiet;
   LocalServer server;
@@ -128,8 +130,11 @@ void BM_PullItems(benchmark::State &state) {
     {
       QTemporaryDir folder;
       Device a(folder.path(), server.base, email, true);
-      a.addNotes(int(state.range(0)));
-      runTask(a.data->perGroup().syncAll());
+      // Local ids run from 1 to 9999: the items go up in batches, each taking server ids.
+      for (int left = int(state.range(0)); left > 0; left -= kUploadBatch) {
+        a.addNotes(std::min(left, kUploadBatch));
+        runTask(a.data->perGroup().syncAll());
+      }
     }
     QTemporaryDir folder;
     Device b(folder.path(), server.base, email, false);

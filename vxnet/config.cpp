@@ -171,7 +171,9 @@ QCoro::Task<> Config::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem 
   cfg.rec = pulledRecord(item);
   txn.execute(QStringLiteral("UPDATE config SET uid = ?, name = ?, val = ? WHERE id = ?"),
               {cfg.rec.uid, cfg.rec.name, cfg.rec.value, cfg.rec.id});
-  co_return;
+  if (cfg.rec.name != QLatin1String(kMemoPinList) || !onPinListPulled) co_return;
+  const std::function<QCoro::Task<>(Txn)> reload = onPinListPulled;
+  co_await reload(txn);
 }
 
 QCoro::Task<> Config::serverDelete(Txn txn, qint64, qint64 itemId) {

@@ -5,6 +5,7 @@
 #include "cobase/cl.h"
 #include "vxnet/sync_kind.h"
 
+#include <functional>
 #include <memory>
 
 struct RecordConfig {
@@ -31,6 +32,11 @@ class Config : public SyncKind {
  public:
   /// Makes the configuration, installs it in the slot and registers it with the group data.
   Config();
+  /// The name of the pinned memos' list, which the note store keeps.
+  static constexpr const char *kMemoPinList = "memoPinList";
+  /// Reloads the pinned memos after a pulled change of `kMemoPinList`, on the pull's
+  /// transaction; set by the note store for its life.
+  std::function<QCoro::Task<>(Txn)> onPinListPulled;
   ~Config() override;
   static Config *g();
 

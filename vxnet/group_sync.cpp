@@ -175,6 +175,15 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
     logger.e(QStringLiteral("note - modify conflict[localAct:") + localAct + ", data:" + data);
     if (stored) {
       co_await kind.keepServerVersion(txn, *stored, item);
+      const SyncKind::Merge merge = co_await kind.mergeModify(txn, *stored, item);
+      if (merge.merged) {
+        ResDataSyncItem merged = item;
+        merged.d_data = *merge.merged;
+        co_await kind.serverUpdate(txn, *stored, merged);
+        db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
+        co_return;
+      }
+      if (merge.tried) co_return;  // the kind reported its failure; the local version stays
       conflictLog.w(
           QStringLiteral("There is a conflict modifcation data from other device. keep a local data.\n"
                          "You can restore other device's data from the history.\n") +

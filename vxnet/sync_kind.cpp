@@ -6,6 +6,10 @@ QCoro::Task<> SyncKind::keepServerVersion(Txn, DataItem &, const ResDataSyncItem
   co_return;
 }
 
+QCoro::Task<SyncKind::Merge> SyncKind::mergeModify(Txn, DataItem &, const ResDataSyncItem &) {
+  co_return Merge();
+}
+
 QCoro::Task<> SyncKind::keepDeletedLocal(Txn, qint64, DataItem &) {
   co_return;
 }

@@ -34,6 +34,15 @@ class SyncKind : public DataMng {
   /// stays and is uploaded next. Keep the server's version where the user can restore it (the
   /// note store: among the item's old versions). By default nothing is kept.
   virtual QCoro::Task<> keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled);
+  /// What `mergeModify` did with a modify conflict.
+  struct Merge {
+    bool tried = false;             // the kind merges such items (it reported a failure itself)
+    std::optional<QString> merged;  // the merged data text, applied as the server's version
+  };
+  /// After `keepServerVersion`: the kind may merge the local and the pulled version against
+  /// their common base. A merged version replaces the local one (its queued modification is
+  /// dropped). By default nothing is merged.
+  virtual QCoro::Task<Merge> mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled);
   /// A pulled deletion met a queued local modification of `stored`: the item stays and the
   /// synchroniser queues it as a new item ("ad"), so it returns under a new server id. Keep the
   /// local version among the old records as well (the note store: "comOld"). By default

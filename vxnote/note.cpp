@@ -2,12 +2,16 @@
 
 #include <QFile>
 
+#include "cobase/single.h"
+#include "vxdoc/interchange/note_merge.h"
+#include "vxnet/config.h"
 #include "vxnet/data.h"
 #include "vxnet/group.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxnote/note_rows.h"
 #include "vxnote/note_tree.h"
+#include "vxproto/wire.h"
 #include "vxproto/wire_time.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
@@ -57,6 +61,7 @@ std::pair<qint64, qint64> gsIdParse(const QString &gsId) {
 Note::Note(NoteEnv &env) : env_(env) {
   g_note = this;
   if (Data *data = Data::g()) data->kinds().reg(*this);
+  if (Config *config = Config::g()) config->onPinListPulled = [this](Txn txn) { return pinLoad(txn); };
   ComNoteItem::ifChildLoad = [](Txn txn, qint64 groupUid, qint64 id,
                                 ComNoteItem *item) -> QCoro::Task<ComNoteItem::Children> {
     NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, static_cast<NoteItem *>(item));
@@ -69,6 +74,7 @@ Note::Note(NoteEnv &env) : env_(env) {
 
 Note::~Note() {
   if (Data *data = Data::g()) data->kinds().unreg(*this);
+  if (Config *config = Config::g()) config->onPinListPulled = nullptr;
   if (g_note == this) {
     g_note = nullptr;
     ComNoteItem::ifChildLoad = nullptr;
@@ -234,6 +240,28 @@ QCoro::Task<> Note::oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem 
 QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
   logger.w(QStringLiteral("Data conflict %1").arg(static_cast<NoteItem &>(stored).strId()));
   co_await oldLeaveRes(txn, static_cast<NoteItem &>(stored).rec.groupUid, pulled);
+}
+
+QCoro::Task<SyncKind::Merge> Note::mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
+  auto &item = static_cast<NoteItem &>(stored);
+  const qint64 base = item.attrGetInt(FieldDefInt::srev);
+  const Setting *setting = Setting::g();
+  Merge out;
+  if (base == 0 || item.attrGetBool(FieldDefBool::enc) || !setting || !setting->isDevDebug()) co_return out;
+  out.tried = true;
+  try {
+    const std::optional<RecordComOld> old = Db::g()->old1(txn, item.rec.id, base);
+    if (!old) throw std::runtime_error("no stored version of revision " + std::to_string(base));
+    const Json orig = wireParse(old->data.toStdString()).value("data", Json::object());
+    const Json theirs = wireParse(pulled.d_data.toStdString());
+    const Json mine = item.data.value_or(Json::object());
+    out.merged = QString::fromStdString(noteMerge3ways(orig, mine, theirs).dump());
+  } catch (const std::exception &e) {
+    logger.ex(QStringLiteral("3 ways merge - ") + item.strId(), e);
+    env_.information(QStringLiteral("Merge"),
+                     QStringLiteral("3 ways merge is failed. remote document is saved on history"));
+  }
+  co_return out;
 }
 
 QCoro::Task<> Note::keepDeletedLocal(Txn txn, qint64, DataItem &stored) {
@@ -447,6 +475,9 @@ QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const New
   if (reply.cts) item.rec.cts = *reply.cts;
   root.idMap.erase(oldId);
   root.dataMngPut(newId, keep);
+  // The stored pin list names its memos by id: a pinned memo that got the server's id is
+  // listed under it, or the next load here and every load elsewhere would drop the pin.
+  if (std::find(pinItems.begin(), pinItems.end(), keep) != pinItems.end()) co_await pinSave(txn);
 }
 
 QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const NewUidItem &reply) {
@@ -460,9 +491,10 @@ QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const New
 
 void Note::changeNoti() {
   if (changedItems.empty()) return;
-  const std::vector<NoteItem *> list = std::exchange(changedItems, {});
+  const NoteItem::List list = std::exchange(changedItems, {});
   if (onNoteChanged) onNoteChanged(list);
-  for (NoteItem *item : list) item->notifier.noti(item);
+  for (const NoteItem::Ptr &item : list) item->notifier.noti(item.get());
+  if (Single::runType != RunType::unittest && onTocRefresh) onTocRefresh();
 }
 
 // ---- user and names ----

@@ -20,10 +20,15 @@ class Note : public SyncKind {
   NoteEnv &env() const { return env_; }
 
   Json workList;
-  std::vector<NoteItem *> changedItems;
+  /// Items changed since the last announcement. Held, not pointed at: an item deleted meanwhile
+  /// (its row and registration gone) is still announced, and freed after.
+  NoteItem::List changedItems;
   UpdateNotifier<NoteItem *> itemNotifier;
   /// Called with the changed items when they are announced (the note-changed provider).
-  std::function<void(const std::vector<NoteItem *> &)> onNoteChanged;
+  std::function<void(const NoteItem::List &)> onNoteChanged;
+  /// Called after every announcement of changed items outside the unittest run mode: the
+  /// screens refresh the open note's table of contents when the note tab shows one.
+  std::function<void()> onTocRefresh;
   NoteItem *project = nullptr;
   NoteItem *taskGroup = nullptr;
   NoteItem *phaseCur = nullptr;
@@ -50,6 +55,11 @@ class Note : public SyncKind {
   QCoro::Task<> oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem &item);
   // The synchroniser's hooks.
   QCoro::Task<> keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) override;
+  /// In the developer configuration with debug on, a note changed here and on the server
+  /// (not encrypted, last updated from a server revision) merges three ways: the stored old
+  /// version of that revision, this version and the pulled one. A failure shows "Merge" and
+  /// keeps the local version.
+  QCoro::Task<Merge> mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) override;
   QCoro::Task<> keepDeletedLocal(Txn txn, qint64 groupUid, DataItem &stored) override;
   /// Makes the group's root and loads its top items, in a transaction of its own.
   QCoro::Task<> groupInit(Group &group) override;

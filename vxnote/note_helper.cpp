@@ -120,7 +120,7 @@ QCoro::Task<> NoteHelper::noteListQuery() {
   });
   logger.w(QStringLiteral("memoList cnt - %1").arg(memoList ? memoList->size() : 0));
   Note *store = Note::g();
-  if (store->onNoteChanged) store->onNoteChanged({});
+  if (store->onNoteChanged) store->onNoteChanged(NoteItem::List());
   store->itemNotifier.noti(nullptr);
 }
 
@@ -151,6 +151,10 @@ void NoteHelper::memoFilterList() {
     std::erase_if(filteredList, [&](const NoteItem::Ptr &i) {
       return i.get() != todayItem() && i->attrGetBool(FieldDefBool::daymemo) && i->getName() == today;
     });
+  }
+  for (const NoteItem::Ptr &i : filteredList) {
+    RowKey::ensure(i->listKey, RowKey::kMemoItemCon);
+    RowKey::ensure(i->memoKey, RowKey::kMemoItemMemoCon);
   }
 }
 

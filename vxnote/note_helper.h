@@ -27,11 +27,21 @@ struct MyTagItem {
   NoteItem::Ptr item;
 };
 
-/// One found note: a document built from its stored content and its matching lines.
+/// One line of a found note that holds the searched text.
+struct SearchLine {
+  qint64 uid = 0;
+  QString text;
+};
+
+/// One found note. Its content is read for the search and let go: the results of a search over
+/// every note keep neither the found notes' parsed content nor documents of them. A caller that
+/// opens or previews a result loads the note by `strId` (`Note::loadSafeByStrId`) and builds its
+/// document then; the found lines name their line by uid.
 struct SearchItem {
-  NoteItem::Ptr note;
-  std::shared_ptr<VxeDoc> doc;
-  std::vector<VxeLine *> lines;
+  QString strId;
+  QString name;
+  NoteItem::Ptr parent;  // loaded with its ancestors, for the note's path; none at the top
+  std::vector<SearchLine> lines;
 };
 
 class NoteHelper {

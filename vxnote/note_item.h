@@ -15,6 +15,7 @@
 #include "cobase/update_notifier.h"
 #include "vxnote/item_link.h"
 #include "vxnote/note_qna.h"
+#include "vxnote/row_key.h"
 #include "vxproto/com_note_item.h"
 
 class NoteRoot;
@@ -37,6 +38,10 @@ class NoteItem : public ComNoteItem, public std::enable_shared_from_this<NoteIte
   std::optional<QString> tagText;               // names of the tags, ", "-joined
   bool hasSystemTag = false;
   ItemLink itemLink;
+  /// The key of the item's row in the note list or the memo list, and of the memo content of
+  /// its memo-list row; none until a list shows the item (`RowKey::ensure`).
+  std::unique_ptr<RowKey> listKey;
+  std::unique_ptr<RowKey> memoKey;
   UpdateNotifier<NoteItem *> notifier;
   std::vector<QnaTime> qnaTimes;
   const ClLogger logger{QStringLiteral("noteItem")};

@@ -3,6 +3,7 @@
 #include <QRandomGenerator>
 #include <stdexcept>
 
+#include "vxnet/record_collect.h"
 #include "vxproto/wire_time.h"
 
 // The row's down links come along as one text in the form linksFromDbStr reads (the separators
@@ -86,7 +87,7 @@ void noteRowUpdateExtra(Txn txn, qint64 groupUid, qint64 id, const std::optional
 }
 
 void noteRowDelete(Txn txn, qint64 groupUid, qint64 id) {
-  txn.execute(QStringLiteral("DELETE FROM comCollect WHERE groupUid = ? AND id = ?"), {groupUid, id});
+  collectRemove(txn, groupUid, id);
   txn.execute(QStringLiteral("DELETE FROM comLink WHERE ownerGroupUid = ? AND ownerId = ?"), {groupUid, id});
   txn.execute(QStringLiteral("DELETE FROM knowItem WHERE groupUid = ? AND id = ?"), {groupUid, id});
 }
@@ -111,11 +112,6 @@ QList<qint64> pidChildIdList(Txn txn, qint64 groupUid, qint64 pid) {
                  {groupUid, pid}))
     out.append(row.value("id").toLongLong());
   return out;
-}
-
-void collectUpdateId(Txn txn, qint64 groupUid, qint64 oldId, qint64 newId) {
-  txn.execute(QStringLiteral("UPDATE comCollect SET id = ? WHERE groupUid = ? AND id = ?"),
-              {newId, groupUid, oldId});
 }
 
 // ---- the change list ----
@@ -169,18 +165,17 @@ NotePage noteRowAllList(Txn txn, qint64 groupUid, const std::optional<QString> &
   return page;
 }
 
-QList<RecordNote> noteRowSearchFull(Txn txn, const QString &text) {
+QList<qint64> noteRowSearchIds(Txn txn, const QString &text) {
   QString escaped = text;
   escaped.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
   const QString pattern = '%' + escaped + '%';
-  QList<RecordNote> out;
+  QList<qint64> out;
   for (const SqlRow &row :
        txn.query(QStringLiteral(
-                     "SELECT %1 FROM knowItem WHERE groupUid = 0 AND type IN ('kn', 'memoSub', 'noteSub') "
-                     "AND (attr LIKE ?1 ESCAPE '\\' OR content LIKE ?1 ESCAPE '\\') ORDER BY rowid")
-                     .arg(kNoteColumns),
+                     "SELECT id FROM knowItem WHERE groupUid = 0 AND type IN ('kn', 'memoSub', 'noteSub') "
+                     "AND (attr LIKE ?1 ESCAPE '\\' OR content LIKE ?1 ESCAPE '\\') ORDER BY rowid"),
                  {pattern}))
-    out.append(noteRowRecord(row));
+    out.append(row.value("id").toLongLong());
   return out;
 }
 

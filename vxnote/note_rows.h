@@ -1,12 +1,13 @@
 #pragma once
-// The note model's rows: the table "knowItem" and the id replacements in "comCollect". Every function runs
-// its statements on the transaction it is handed; every value is bound.
+// The note model's rows: the table "knowItem" (its collection rows: vxnet/record_collect.h). Every function
+// runs its statements on the transaction it is handed; every value is bound.
 #include <QDateTime>
 #include <QList>
 #include <optional>
 
 #include "cobase/json.h"
 #include "codb/co_sqlite.h"
+#include "vxnet/record_collect.h"
 #include "vxproto/records.h"
 
 /// A row of "knowItem" read into a record, with its down links' text.
@@ -28,7 +29,6 @@ void noteRowDelete(Txn txn, qint64 groupUid, qint64 id);
 qint64 noteUidGen(Txn txn);
 void pidUpdate(Txn txn, qint64 groupUid, qint64 oldPid, qint64 newPid);
 QList<qint64> pidChildIdList(Txn txn, qint64 groupUid, qint64 pid);
-void collectUpdateId(Txn txn, qint64 groupUid, qint64 oldId, qint64 newId);
 
 /// Where one page of the change list ends: the sort time and row of its last row. The next page
 /// starts after that row, so rows that share the boundary time are neither lost nor repeated.
@@ -50,8 +50,9 @@ NotePage noteRowAllList(Txn txn, qint64 groupUid, const std::optional<QString> &
                         const QString &sortMode, const std::optional<NotePageBound> &after);
 constexpr int kNotePageRows = 100;
 
-/// The personal group's rows of kinds kn, memoSub and noteSub whose attribute or content text
-/// contains `text` (case-insensitive for ASCII; the text is bound, wildcards in it are literal).
-QList<RecordNote> noteRowSearchFull(Txn txn, const QString &text);
+/// The ids of the personal group's rows of kinds kn, memoSub and noteSub whose attribute or
+/// content text contains `text` (case-insensitive for ASCII; the text is bound, wildcards in it
+/// are literal), in row order. Ids only: a search over every note reads one row at a time.
+QList<qint64> noteRowSearchIds(Txn txn, const QString &text);
 /// The ids of the group's items that link to the tag.
 QList<qint64> noteRowTagOwners(Txn txn, qint64 groupUid, qint64 tagGroupUid, qint64 tagId);

@@ -1,9 +1,5 @@
 // The note search: one run at a time, the texts typed meanwhile folded into one further run.
 #include "cobase/utils.h"
-#include "vxdoc/core/doc.h"
-#include "vxdoc/core/line.h"
-#include "vxdoc/core/sub_doc.h"
-#include "vxdoc/stored/lines2root.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -20,18 +16,6 @@ bool searchable(const NoteItem &item) {
   if (k != NoteType::kn) return false;
   const QString cls = item.attrGetStr(FieldDefStr::mcls).value_or(QString());
   return cls == "d" || cls == "m" || cls == "mg" || cls == "n";
-}
-
-std::shared_ptr<VxeDoc> docOf(const NoteItem &item) {
-  auto doc = std::make_shared<VxeDoc>();
-  const Json *data = item.data ? &*item.data : nullptr;
-  if (data && data->contains("root") && (*data)["root"].is_object())
-    doc->initRoot((*data)["root"]);
-  else if (data && data->contains("lines") && (*data)["lines"].is_array())
-    doc->initRoot(lines2root((*data)["lines"]));
-  else
-    doc->initRoot(Json::object({{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({""})}}));
-  return doc;
 }
 
 bool matches(const QString &text, const QString &key, bool wholeWord) {
@@ -71,27 +55,47 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
   const bool showLines = !setting || setting->searchShowLines;
   std::vector<SearchItem> found;
   co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
-    NoteItem::List candidates;
-    for (RecordNote &r : noteRowSearchFull(txn, text))
-      candidates.push_back(Note::g()->itemFromRecord(std::move(r)));
+    Note *store = Note::g();
+    NoteRoot &root = store->rootOf(0);
+    const QList<qint64> ids = noteRowSearchIds(txn, text);
     const QString lower = text.toLower();
-    std::stable_partition(candidates.begin(), candidates.end(),
-                          [&](const NoteItem::Ptr &i) { return i->getName().toLower().contains(lower); });
-    for (const NoteItem::Ptr &item : candidates) {
+    for (qint64 id : ids) {
+      // A loaded note is searched as it is in memory (an unlocked one with its password); any
+      // other is read into an item of this search only, so its parsed content goes with it.
+      NoteItem::Ptr item;
+      if (auto it = root.idMap.find(id); it != root.idMap.end()) item = it->second;
+      if (!item) {
+        std::optional<RecordNote> row = noteRowLoad(txn, 0, id);
+        if (!row) continue;
+        item = store->genItem(std::move(*row));
+        item->recLoad();
+      }
       if (!searchable(*item)) continue;
-      SearchItem hit{item, docOf(*item), {}};
-      hit.doc->root()->lineVisit(
-          [&](VxeLine *line) {
-            if (!matches(line->text(), key, wholeWord)) return true;
-            hit.lines.push_back(line);
-            return showLines;
-          },
-          VisitOpt{.includeSelf = false});
-      if (hit.lines.empty() && !matches(item->getName(), key, wholeWord)) continue;
+      SearchItem hit;
+      hit.strId = item->strId();
+      hit.name = item->getName();
+      const Json *top = item->nodeRoot();
+      item->nodeLineVisit([&](const Json &line) {
+        if (&line == top) return true;  // the title line is the name, matched below
+        const QString lineText = ComNoteItem::lineText(line, std::nullopt);
+        if (!matches(lineText, key, wholeWord)) return true;
+        hit.lines.push_back(SearchLine{line.value("u", qint64(0)), lineText});
+        return showLines;
+      });
+      if (hit.lines.empty() && !matches(hit.name, key, wholeWord)) continue;
       if (!showLines) hit.lines.clear();
-      co_await item->retrieveParentAll(txn);
+      const qint64 pid = item->rec.pid;
+      item.reset();
+      if (pid != 0) {
+        NoteItem::Ptr parent = co_await store->load(txn, 0, pid);
+        if (parent) co_await parent->retrieveParentAll(txn);
+        hit.parent = parent;
+      }
       found.push_back(std::move(hit));
     }
+    // Those whose name holds the text first, each part in the order of the rows.
+    std::stable_partition(found.begin(), found.end(),
+                          [&](const SearchItem &i) { return i.name.toLower().contains(lower); });
   });
   // The previous results stay until the new ones are ready.
   results = std::move(found);

@@ -1,6 +1,7 @@
 // Start-up content of the note store: the tutorial memo, the personal project, pins and the
 // work list.
 #include "cobase/ml.h"
+#include "vxnet/config.h"
 #include "vxnote/note.h"
 #include "vxnote/note_root.h"
 #include "vxproto/msg_club.h"
@@ -9,7 +10,7 @@
 namespace {
 
 const QString kMemoTutorial = QStringLiteral("memoTutorial");
-const QString kPinList = QStringLiteral("memoPinList");
+const QString kPinList = QString::fromLatin1(Config::kMemoPinList);
 const QString kWorkList = QStringLiteral("config.workList");
 
 }  // namespace

@@ -145,7 +145,7 @@ class SyncTest : public NetTest {
     flaky = new FlakyNet();
     net.reset(flaky);
     config = std::make_unique<Config>();
-    notes = std::make_unique<TestNotes>();
+    kindsMake();
     runTask(net->init());
     runTask(data->groupsInit());
     data->notiInit(*net);
@@ -174,12 +174,17 @@ class SyncTest : public NetTest {
       quiet.start();
       waitUntil([&] { return quiet.elapsed() > 2 * Data::kSyncWaitMs && !data->syncing; });
     }
-    notes.reset();
+    kindsDrop();
     config.reset();
     net.reset();
     flaky = nullptr;
     data.reset();
   }
+
+  /// The data kinds of a device, made after its group data and configuration, dropped before
+  /// them. These tests use the small note kind; a real note store replaces it.
+  virtual void kindsMake() { notes = std::make_unique<TestNotes>(); }
+  virtual void kindsDrop() { notes.reset(); }
 
   Group &personal() { return data->perGroup(); }
   void sync() { runTask(personal().syncAll()); }

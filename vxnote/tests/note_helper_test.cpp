@@ -45,6 +45,15 @@ TEST_F(NoteHelperTest, ChangeListCompositions) {
   }
   helper->memoFilterList();
   EXPECT_EQ(shown(), (QStringList{"today", "a", "b", "sep", "c"}));
+  // Every row, pseudo rows too, has its two keys, made once and kept across rebuilds.
+  for (const NoteItem::Ptr &i : helper->filteredList) {
+    ASSERT_TRUE(i->listKey && i->memoKey);
+    EXPECT_EQ(i->listKey->label, "memoItemCon");
+    EXPECT_EQ(i->memoKey->label, "memoItemMemoCon");
+  }
+  const RowKey *aKey = a->listKey.get();
+  helper->memoFilterList();
+  EXPECT_EQ(a->listKey.get(), aKey);
 
   // An archived pin is neither moved nor counted; it keeps its place if the query had it.
   txn([&](Txn t) -> QCoro::Task<> {
@@ -137,12 +146,29 @@ TEST_F(NoteHelperTest, SearchFindsLinesAndNamesAndSkipsLockedAndStructuralItems)
   std::vector<SearchItem> results;
   EXPECT_TRUE(runTask(helper->doSearch(results, "cat")));
   QStringList found;
-  for (const SearchItem &r : results) found << r.note->getName() + ":" + QString::number(r.lines.size());
+  for (const SearchItem &r : results) found << r.name + ":" + QString::number(r.lines.size());
   EXPECT_EQ(found, (QStringList{"about cats:2", "cat names:0"}));
+  EXPECT_EQ(results[0].strId, a->strId());
+  EXPECT_EQ(results[0].lines[0].uid, 2);
+  EXPECT_EQ(results[0].lines[0].text, "a cat.");
+  EXPECT_EQ(results[0].lines[1].uid, 3);
+  EXPECT_EQ(results[0].parent.get(), a->parentItem());
+
+  // A note that was not loaded is read for the search only: it is found, and not kept.
+  const qint64 namedId = named->rec.id;
+  NoteItem *namedParent = named->parentItem();
+  namedParent->children->erase(
+      std::find(namedParent->children->begin(), namedParent->children->end(), named));
+  root().idMap.erase(namedId);
+  named.reset();
+  EXPECT_TRUE(runTask(helper->doSearch(results, "cat")));
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[1].name, "cat names");
+  EXPECT_EQ(root().registered(namedId), nullptr);
 
   EXPECT_TRUE(runTask(helper->doSearch(results, "cat", true)));
   found.clear();
-  for (const SearchItem &r : results) found << r.note->getName() + ":" + QString::number(r.lines.size());
+  for (const SearchItem &r : results) found << r.name + ":" + QString::number(r.lines.size());
   EXPECT_EQ(found, (QStringList{"about cats:1", "cat names:0"}));
 
   setting->searchShowLines = false;
@@ -188,7 +214,7 @@ TEST_F(NoteHelperTest, TextsTypedDuringASearchFoldIntoOneMoreRun) {
     if (int at = line.indexOf("doSearch "); at >= 0) runs << line.mid(at + 9);
   EXPECT_EQ(runs, (QStringList{"a", "abc"}));
   ASSERT_EQ(results.size(), 1u);
-  EXPECT_EQ(results[0].note->getName(), "abc");
+  EXPECT_EQ(results[0].name, "abc");
 }
 
 }  // namespace

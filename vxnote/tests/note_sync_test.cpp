@@ -28,6 +28,17 @@ class NoteSyncTest : public NoteTest {
   void serverAdd(const ResDataSyncItem &r, qint64 group = 0) {
     txn([&](Txn t) { return note->serverAdd(t, group, r); });
   }
+  // The developer configuration with debug on, as setting.yml gives it.
+  void writeDevDebug() {
+    QFile f(QDir(setting->appDataPath()).filePath("setting.yml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "mode:\n  dev: true\n  test: false\n  debug: true\n  devServer: false\n  ssl: true\n  checkSsl: "
+        "false\n");
+    f.close();
+    runTask(setting->cfgDevLoad());
+    ASSERT_TRUE(setting->isDevDebug());
+  }
   Json replyAdd(qint64 id) {
     return Json{{"dataId", id}, {"syncId", 60}, {"rev", 1}, {"cts", 1'700'000'100}};
   }
@@ -304,6 +315,75 @@ TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
       runTask(ensureDownloadFileKey(env, Json::parse(R"({"grpT":"g","groupUid":4,"dataId":5,"size":3})")));
   EXPECT_TRUE(keyPath.endsWith("g.4.5.ddt.ddt"));
   EXPECT_TRUE(keyPath.startsWith(setting->workPath()));
+}
+
+TEST_F(NoteSyncTest, ADeveloperMergesAConflictThreeWaysAndKeepsTheLocalVersionWhenItCannot) {
+  auto doc = [](const char *one, const char *two) {
+    return Json{
+        {"root",
+         {{"u", 1},
+          {"a", {{"p", 1}}},
+          {"c", {"t"}},
+          {"l",
+           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
+  };
+  NoteItem::Ptr n = add(root().note, "n");
+  n->attrSetInt(FieldDefInt::srev, 4);
+  n->data = doc("one", "two");
+  txn([&](Txn t) -> QCoro::Task<> {
+    note->oldLeaveItem(t, *n, 4);  // the base: the version of revision 4
+    co_return;
+  });
+  n->data = doc("one here", "two");
+  auto pulledWith = [&](const Json &data) {
+    return pulled(n->rec.id, root().note->rec.id, Json{{"name", "n"}, {"type", "kn"}}, data, 5);
+  };
+  auto merge = [&](const ResDataSyncItem &p) {
+    return txn([&](Txn t) { return note->mergeModify(t, *n, p); });
+  };
+  // Off outside the developer configuration with debug.
+  EXPECT_FALSE(merge(pulledWith(doc("one", "two there"))).tried);
+
+  writeDevDebug();
+  SyncKind::Merge m = merge(pulledWith(doc("one", "two there")));
+  ASSERT_TRUE(m.merged.has_value());
+  const Json merged = Json::parse(m.merged->toStdString());
+  EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
+  EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+  EXPECT_TRUE(env.notices.empty());
+
+  // The line changed here is gone from the pulled version: nothing merged, the failure shown.
+  Json without = doc("one", "two");
+  without["root"]["l"].erase(0);
+  m = merge(pulledWith(without));
+  EXPECT_TRUE(m.tried);
+  EXPECT_FALSE(m.merged.has_value());
+  EXPECT_EQ(env.notices,
+            (std::vector<QString>{"Merge|3 ways merge is failed. remote document is saved on history"}));
+  // An encrypted note, or one never updated from the server, is not merged.
+  n->attrSetInt(FieldDefInt::srev, 0);
+  EXPECT_FALSE(merge(pulledWith(doc("one", "two there"))).tried);
+}
+
+TEST_F(NoteSyncTest, AnAnnouncementRefreshesTheTableOfContentsOutsideUnitTests) {
+  note->changeNoti();  // what the start announced
+  int refreshed = 0;
+  NoteItem::List announced;
+  note->onTocRefresh = [&] { ++refreshed; };
+  note->onNoteChanged = [&](const NoteItem::List &items) { announced = items; };
+  NoteItem::Ptr pkg = root().note->self();
+  note->changedItems.push_back(pkg);
+  note->changeNoti();  // the unittest run mode: listeners only
+  EXPECT_EQ(announced, NoteItem::List{pkg});
+  EXPECT_EQ(refreshed, 0);
+  Single::runType = RunType::autotest;
+  note->changeNoti();  // nothing changed: nothing at all
+  EXPECT_EQ(refreshed, 0);
+  note->changedItems.push_back(pkg);
+  note->changeNoti();
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_TRUE(note->changedItems.empty());
+  Single::runType = RunType::unittest;
 }
 
 }  // namespace

@@ -93,7 +93,7 @@ TEST_F(NoteTreeTest, AddLeavesRowHistoryAndRegistration) {
   EXPECT_EQ(n->extraGetIntSafe(ExtraType::up, 0), 1);
   EXPECT_TRUE(env.groups[0].needsSync);
   EXPECT_EQ(names(*root().note).last(), "n");
-  EXPECT_EQ(note->changedItems.back(), n.get());
+  EXPECT_EQ(note->changedItems.back(), n);
 }
 
 TEST_F(NoteTreeTest, ADuplicateUniqueNameIsRefusedAndTakesNoId) {
