@@ -15,12 +15,12 @@
 #include <optional>
 
 #include "vxedit/controller/edit_mode.h"
+#include "vxedit/editor/editor.h"
 #include "vxnote/note_item.h"
 
 class NoteData;
 class MyNoteDoc;
 class MyNoteSubDoc;
-class VxeEditor;
 class VxeScaffold;
 
 struct NoteEdit {
