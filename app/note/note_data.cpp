@@ -173,7 +173,12 @@ void NoteData::titleInit() {
               {"a", {{"i", 0}, {"p", 1}}},
               {"c", Json::array({Json{{"ty", "fs"}, {"v", "11"}}, item->getName().toStdString()})}};
   } else {
-    if (root->styleGet(0, "fs").empty()) root->styleInsert(0, "fs", "11", false);
+    if (root->styleGet(0, "fs").empty()) {
+      // The title's size is a display default, not an edit of the note.
+      std::optional<QDateTime> mark = noteDoc->rootSubDoc()->changeTime;
+      root->styleInsert(0, "fs", "11", false);
+      noteDoc->rootSubDoc()->changeTime = mark;
+    }
     source = root->jsonGet();
     source.erase("l");
   }
@@ -252,6 +257,7 @@ void NoteData::dailyInit() {
     if (!root.is_object()) root = Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", {memo.getName().toStdString()}}};
     VxeSubDoc *sd = noteDoc->subDocAdd(main->root, root, i + 1 == memos.size());
     static_cast<MyNoteSubDoc *>(sd)->noteItem = memo.self();
+    noteDoc->expressionsInit(sd);
   }
   try {
     main->postRoot();
@@ -279,6 +285,7 @@ QCoro::Task<> NoteData::onScroll() {
   int count = int(item->dailyItems->size()) + kDailyStep;
   NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(count);
   item->dailyItems = memos;
+  if (edit) edit->editorDrop();
   std::unique_ptr<NoteController> oldController = std::move(controller_);
   std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);
   noteDoc = std::make_unique<MyNoteDoc>(this);

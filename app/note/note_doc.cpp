@@ -62,6 +62,16 @@ void migrateBelow5(VxeLine *line) {
 
 }  // namespace
 
+void MyNoteDoc::expressionsInit(VxeSubDoc *sd) {
+  std::vector<MyNoteLine *> lines;
+  sd->root->lineVisit([&](VxeLine *line) {
+    if (line->attrGetBool(LineAttr::exp) || line->styleNextIdx(0, "expression") >= 0)
+      if (auto *my = dynamic_cast<MyNoteLine *>(line)) lines.push_back(my);
+    return true;
+  });
+  for (MyNoteLine *line : lines) line->initLine();
+}
+
 bool MyNoteSubDoc::changeMark(qint64 nowMs) {
   ++changeCount_;
   return VxeSubDocUi::changeMark(nowMs);
@@ -123,7 +133,10 @@ void MyNoteDoc::initMyNoteDoc(NoteItem &item, std::optional<QString> key) {
     if (ver < 4) eachLine(rootSubDoc(), migrateBelow4);
     if (ver < 5) eachLine(rootSubDoc(), migrateBelow5);
   }
+  expressionsInit(rootSubDoc());
   VxeSubDoc *main = rootSubDoc();
+  // Reading changes nothing of the note; only evaluated expressions count as edits.
+  const bool marked = main->changeTime.has_value();
   bool hasLines = false;
   for (VxeLine *l : main->root->children())
     if (l != main->endLineGet()) hasLines = true;
@@ -132,6 +145,7 @@ void MyNoteDoc::initMyNoteDoc(NoteItem &item, std::optional<QString> key) {
     Setting *s = Setting::g();
     if (!s || !s->defaultOutliner) main->root->docSetRaw();
     main->postRoot();
+    if (!marked) main->changeClear();
   }
 }
 

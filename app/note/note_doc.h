@@ -43,6 +43,9 @@ class MyNoteDoc : public VxeDocUi {
   /// placeholder reads nothing. An empty root gets one paragraph line.
   void initMyNoteDoc(NoteItem &item, std::optional<QString> pubKey = {});
   MyNoteSubDoc *rootSubDocMy() const;
+  /// Evaluates the expressions of every line of `sd` that holds some (after a load: the
+  /// reader's own pass runs before the tree is in place).
+  void expressionsInit(VxeSubDoc *sd);
   /// The sub-document that shows the note with that local record id; throws
   /// std::runtime_error "invalid subDoc docId[id]" when none does.
   MyNoteSubDoc *subDocGetByDocId(qint64 id) const;

@@ -123,13 +123,18 @@ void NoteEditState::editorBuild() {
     editor_->updateScopeAttr(cfg);
     return;
   }
-  if (QWidget *old = layout()->count() ? layout()->itemAt(0)->widget() : nullptr) {
-    layout()->removeWidget(old);
-    old->deleteLater();
-  }
+  editorDrop();
   editor_ = new VxeEditor(cfg);
   auto *scaffold = new VxeScaffold(editor_, c, {}, this);
   layout()->addWidget(scaffold);
+}
+
+void NoteEditState::editorDrop() {
+  if (QWidget *old = layout()->count() ? layout()->itemAt(0)->widget() : nullptr) {
+    layout()->removeWidget(old);
+    delete old;
+  }
+  editor_ = nullptr;
 }
 
 void NoteEditState::uiRefresh() {

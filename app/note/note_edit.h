@@ -59,6 +59,9 @@ class NoteEditState : public QWidget {
   void setConfig(NoteEdit config);
   /// Rebuilds the editor (a new controller, a new edit mode).
   void uiRefresh();
+  /// Removes the editor at once: before its document's tree is replaced, no view of the old
+  /// lines may paint again.
+  void editorDrop();
   /// The controller's event listener: "save" starts a save without finishing the route.
   void onNotiController(const QString &event);
 

@@ -1,5 +1,6 @@
 // Inline expressions of a note line: three zero-width "expression" markers, "e" opening the
 // expression text, "r" ending it and opening the result, "" closing the result.
+#include <algorithm>
 #include <exception>
 
 #include "app/note/note_data.h"
@@ -52,6 +53,12 @@ void expSet(VxeLine *line, bool on) {
 }  // namespace
 
 void MyNoteLine::initLine() {
+  // While a tree is being read its sub-document is not yet the one records address; the
+  // loader evaluates the lines once the document is in place (MyNoteDoc::initMyNoteDoc).
+  VxeDoc *d = doc();
+  if (!d || (d->rootSubDoc() != subDoc &&
+             std::find(d->subDocs.begin(), d->subDocs.end(), subDoc) == d->subDocs.end()))
+    return;
   try {
     expressionUpdate();
   } catch (const std::exception &e) {
@@ -83,9 +90,9 @@ void MyNoteLine::expressionUpdate() {
       continue;
     }
     wellFormed = true;
-    int posE = posFromNodeIdx(e), posR = posFromNodeIdx(r), posEnd = posFromNodeIdx(end);
-    QString expr = contentStr(posE, posR);
-    QString old = contentStr(posR, posEnd);
+    int posE = posFromNodeIdx(e), posR = posFromNodeIdx(r);
+    QString expr = contentStr(e + 1, r);
+    QString old = contentStr(r + 1, end);
     std::optional<QString> result = evaluate(this, expr.trimmed());
     QString shown = result ? *result : old;
     if (result && *result != old) {

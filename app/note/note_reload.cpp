@@ -32,6 +32,7 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
     if (daily) {
       Json root = item->data ? item->data->value("root", Json()) : Json();
       if (root.is_object()) {
+        editorDrop();
         auto *fresh = static_cast<MyNoteSubDoc *>(noteDoc()->subDocReplace(sd, root));
         fresh->noteItem = item->self();
       }
@@ -85,6 +86,7 @@ void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
     }
   }
   lastSeen = NoteSeen::of(item);
+  editorDrop();
   noteDoc()->initMyNoteDoc(item, std::move(pubKey));
   Setting *s = Setting::g();
   if (s && s->isDevDebug() && noteDoc()->subDocs.empty()) noteDoc()->testInit();
