@@ -175,17 +175,20 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
   if (item->attrGetBool(FieldDefBool::qna) && !anyQnaLine(noteDoc()->rootSubDoc()))
     item->attrSetBool(FieldDefBool::qna, false);
   item->qnaSave();
-  Json newData = item->data ? *item->data : Json::object();
-  newData["root"] = root;
+  // The other keys of the item's data are kept; its old root is not copied only to be replaced.
+  Json newData = Json::object();
+  if (item->data && item->data->is_object())
+    for (auto it = item->data->begin(); it != item->data->end(); ++it)
+      if (it.key() != "root" && it.key() != "lines") newData[it.key()] = it.value();
+  newData["root"] = std::move(root);
   newData["scripts"] = noteDoc()->scriptGet();
-  newData.erase("lines");
   const QString name = sd->root->text();
   const qint64 lines = sd->lineCountEmpty();
 
   NoteItem::Ptr stored = item;
   if (item->isPopup) {
     logger.w("doSave(json) - update");
-    item->data = newData;
+    item->data = std::move(newData);
     item->attrUpdate(name, lines, kFormatVersion);
     item->recSave();
     QString record = QString::fromStdString(item->rec.toJson().dump());
@@ -210,10 +213,10 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
       NoteItem::Ptr target = item;
       if (item->isNew()) {
         QString first = sd->root->first() ? sd->root->first()->text() : QString();
-        target = co_await newNoteStore(t, *item, newData, first, controller);
+        target = co_await newNoteStore(t, *item, std::move(newData), first, controller);
       } else {
         logger.w("doSave - update - " + QString::number(item->rec.id));
-        item->data = newData;
+        item->data = std::move(newData);
       }
       target->attrUpdate(name, lines, kFormatVersion);
       if (item->isNew())
