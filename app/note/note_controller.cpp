@@ -74,33 +74,63 @@ void NoteController::linkInsert() {
     initUrl = m.captured(0);
     delPt = offset;
   }
-  auto &dialog = NoteDialogs::g().insertLink;
-  if (!dialog) return;
-  VxeLine *line = pos.line;
-  int caret = selection().extent;
+  if (!NoteDialogs::g().insertLink) return;
+  appSpawn(linkDialog(pos.line, offset, selection().extent, initUrl, delPt));
+}
+
+// The dialogs run as coroutines whose arguments live in their frames; the controller may go
+// while a dialog is open, so each looks at `self` before touching it again.
+QCoro::Task<> NoteController::linkDialog(VxeLine *line, int offset, int caret, QString initUrl, int delPt) {
   QPointer<NoteController> self(this);
-  appSpawn([=, this]() -> QCoro::Task<> {
-    bool inserted = co_await dialog(*this, line, offset, caret, initUrl, delPt);
-    if (self && inserted) updateSelection(TextSelection::collapsed(line->docOffset() + offset + 1));
-  }());
+  auto dialog = NoteDialogs::g().insertLink;
+  bool inserted = co_await dialog(*this, line, offset, caret, initUrl, delPt);
+  if (self && inserted) updateSelection(TextSelection::collapsed(line->docOffset() + offset + 1));
+}
+
+QCoro::Task<> NoteController::iconDialog() {
+  QPointer<NoteController> self(this);
+  auto picker = NoteDialogs::g().insertIcon;
+  auto chosen = co_await picker();
+  if (!self || !chosen) co_return;
+  const LinePos &pos = focus();
+  if (!pos.line) co_return;
+  QString colour = chosen->second ? chosen->second->name(QColor::HexArgb) : QString();
+  int at = int(pos.offset);
+  pos.line->contentInsertIcon(selection().extent, at, chosen->first.toStdString(), colour.toStdString());
+  UpdateSelOpt opt;
+  opt.shouldUpdateRemote = true;
+  updateSelection(TextSelection::collapsed(pos.line->docOffset() + at + 1), opt);
+}
+
+QCoro::Task<> NoteController::lineDialog(VxeAction action, VxeLine *line, int caret, int inLine) {
+  QPointer<NoteController> self(this);
+  NoteDialogs dialogs = NoteDialogs::g();
+  NoteData *data = noteData;
+  switch (action) {
+    case VxeAction::insertDoc:
+      co_await dialogs.insertDoc(*this, line, caret, inLine);
+      break;
+    case VxeAction::alarm:
+      co_await dialogs.insertAlarm(*this, line, caret, inLine);
+      break;
+    case VxeAction::script:
+      co_await dialogs.insertScript(*data, line);
+      break;
+    default:
+      co_await dialogs.lineTag(*data, line);
+      if (self && edit()) edit()->uiRefresh();
+      co_return;
+  }
+  if (!self) co_return;
+  notiLineRefresh(line);
+  if (action == VxeAction::script) {
+    line->initLine();
+    if (NoteViewState *toc = data->tocKey.current()) toc->refreshAll();
+  }
 }
 
 void NoteController::iconInsert() {
-  auto &picker = NoteDialogs::g().insertIcon;
-  if (!picker) return;
-  QPointer<NoteController> self(this);
-  appSpawn([=, this]() -> QCoro::Task<> {
-    auto chosen = co_await picker();
-    if (!self || !chosen) co_return;
-    const LinePos &pos = focus();
-    if (!pos.line) co_return;
-    QString colour = chosen->second ? chosen->second->name(QColor::HexArgb) : QString();
-    int at = int(pos.offset);
-    pos.line->contentInsertIcon(selection().extent, at, chosen->first.toStdString(), colour.toStdString());
-    UpdateSelOpt opt;
-    opt.shouldUpdateRemote = true;
-    updateSelection(TextSelection::collapsed(pos.line->docOffset() + at + 1), opt);
-  }());
+  if (NoteDialogs::g().insertIcon) appSpawn(iconDialog());
 }
 
 bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
@@ -139,30 +169,16 @@ bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
       iconInsert();
       break;
     case VxeAction::insertDoc:
-      if (dialogs.insertDoc && line)
-        appSpawn([=, this]() -> QCoro::Task<> {
-          co_await dialogs.insertDoc(*this, line, caret, inLine);
-          notiLineRefresh(line);
-        }());
+      if (dialogs.insertDoc && line) appSpawn(lineDialog(action, line, caret, inLine));
       break;
     case VxeAction::link:
       linkInsert();
       break;
     case VxeAction::alarm:
-      if (dialogs.insertAlarm && line)
-        appSpawn([=, this]() -> QCoro::Task<> {
-          co_await dialogs.insertAlarm(*this, line, caret, inLine);
-          notiLineRefresh(line);
-        }());
+      if (dialogs.insertAlarm && line) appSpawn(lineDialog(action, line, caret, inLine));
       break;
     case VxeAction::script:
-      if (dialogs.insertScript && line && noteData)
-        appSpawn([=, this]() -> QCoro::Task<> {
-          co_await dialogs.insertScript(*noteData, line);
-          notiLineRefresh(line);
-          line->initLine();
-          if (NoteViewState *toc = noteData->tocKey.current()) toc->refreshAll();
-        }());
+      if (dialogs.insertScript && line && noteData) appSpawn(lineDialog(action, line, caret, inLine));
       break;
     case VxeAction::showToc:
       break;
@@ -172,11 +188,7 @@ bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
         break;
       }
       lineTagTarget = line;
-      if (dialogs.lineTag && line && noteData)
-        appSpawn([=, this]() -> QCoro::Task<> {
-          co_await dialogs.lineTag(*noteData, line);
-          if (edit()) edit()->uiRefresh();
-        }());
+      if (dialogs.lineTag && line && noteData) appSpawn(lineDialog(action, line, caret, inLine));
       break;
     case VxeAction::tableCopy:
       VxeController::handleAction(action, context);

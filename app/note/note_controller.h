@@ -54,6 +54,10 @@ class NoteController : public VxeController {
   bool blockDelete();
   void linkInsert();
   void iconInsert();
+  QCoro::Task<> linkDialog(VxeLine *line, int offset, int caret, QString initUrl, int delPt);
+  QCoro::Task<> iconDialog();
+  /// The insert-document, alarm, script and line-tag dialogs, then their follow-up.
+  QCoro::Task<> lineDialog(VxeAction action, VxeLine *line, int caret, int inLine);
   void focusFollowUp();
 };
 

@@ -3,12 +3,15 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "app/guarded.h"
 #include "app/note/note_data.h"
 #include "cobase/single.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/stored/lines2root.h"
 #include "vxedit/controller/scope.h"
+#include "vxnote/note.h"
+#include "vxproto/msg_data.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -58,6 +61,11 @@ void migrateBelow5(VxeLine *line) {
     const Json *infinite = line->attrFind("infiniteW");
     line->attrSetValue(LineAttr::fillH, infinite && infinite->is_boolean() ? infinite->get<bool>() : true);
   }
+}
+
+// The command is a parameter, so the coroutine's frame holds its own copy.
+QCoro::Task<> jointOpSend(CmdJointOp cmd) {
+  co_await sendCmdR(Note::g()->env(), cmd);
 }
 
 }  // namespace
@@ -191,6 +199,13 @@ void MyNoteDoc::notiLineEvent(VxeLine *line, LineEvent event) {
 void MyNoteDoc::notiCharOp(const CharOp &op) {
   if (op.type == CharOpType::scriptRun && noteData) noteData->scriptRunAll();
   VxeDocUi::notiCharOp(op);
+  // Joint editing: every local operation goes to the server in the order applied, unawaited.
+  if (jointOn && noteData && Note::g()) {
+    CmdJointOp cmd;
+    cmd.nid = noteData->item->rec.uid;
+    cmd.ops.push_back(op);
+    appSpawn(jointOpSend(std::move(cmd)));
+  }
 }
 
 void MyNoteTitle::notiCharOp(const CharOp &op) {

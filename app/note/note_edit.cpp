@@ -103,8 +103,7 @@ void NoteEditState::clean1() {
 }
 
 void NoteEditState::onNotiController(const QString &event) {
-  if (event == QLatin1String("save"))
-    appSpawn([this]() -> QCoro::Task<> { co_await doSaveSyncFinish(false); }());
+  if (event == QLatin1String("save")) appSpawn(saveUnawaited());
 }
 
 void NoteEditState::editorBuild() {
@@ -142,5 +141,9 @@ void NoteEditState::uiRefresh() {
 }
 
 void NoteEditState::appPaused() {
-  appSpawn([this]() -> QCoro::Task<> { co_await doSaveSyncFinish(false); }());
+  appSpawn(saveUnawaited());
+}
+
+QCoro::Task<> NoteEditState::saveUnawaited() {
+  co_await doSaveSyncFinish(false);
 }

@@ -91,6 +91,8 @@ class NoteEditState : public QWidget {
  private:
   void init();
   void clean1();
+  /// A save that no caller awaits (the controller's "save", the application paused).
+  QCoro::Task<> saveUnawaited();
   void editorBuild();
   QCoro::Task<NoteItem *> doSave();
   QCoro::Task<NoteItem::Ptr> saveSubDoc(MyNoteSubDoc *subDoc, NoteItem::Ptr item);

@@ -101,7 +101,8 @@ QCoro::Task<NoteItem *> NoteEditState::doSaveSyncFinish(bool finish) {
   while (true) {
     bool busy = data && data->saving();
     if (!busy) break;
-    co_await qCoro(data.data(), &NoteData::saveEnded);
+    auto ended = qCoro(data.data(), &NoteData::saveEnded);
+    co_await ended;
   }
   if (!self || !data) co_return nullptr;
   NoteSaveGuard run(data);

@@ -86,7 +86,8 @@ QCoro::Task<QString> transDo(QString text, TransSettings s, TransEndpoints e) {
     request.setRawHeader("X-Naver-Client-Id", s.papagoId.toUtf8());
     request.setRawHeader("X-Naver-Client-Secret", s.papagoSecret.toUtf8());
     QByteArray body = ("source=" + source + "&target=" + target + "&text=" + formValue(text)).toUtf8();
-    Answer answer = co_await fetch(request, body);
+    std::optional<QByteArray> post = body;
+    Answer answer = co_await fetch(request, post);
     if (answer.status < 200 || answer.status > 299)
       throw HttpError(answer.status, QString::fromUtf8(answer.body));
     Json reply = Json::parse(answer.body.toStdString());
@@ -97,7 +98,9 @@ QCoro::Task<QString> transDo(QString text, TransSettings s, TransEndpoints e) {
     url.setQuery(QStringLiteral("key=") + formValue(s.googleKey) + QStringLiteral("&q=") + formValue(text) +
                      QStringLiteral("&target=") + target,
                  QUrl::StrictMode);
-    Answer answer = co_await fetch(QNetworkRequest(url), std::nullopt);
+    QNetworkRequest request(url);
+    std::optional<QByteArray> noBody;
+    Answer answer = co_await fetch(request, noBody);
     if (answer.status < 200 || answer.status > 299)
       throw HttpError(answer.status, QString::fromUtf8(answer.body));
     Json reply = Json::parse(answer.body.toStdString());

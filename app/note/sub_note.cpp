@@ -24,8 +24,9 @@ QCoro::Task<NoteItem::Ptr> subNoteCreate(NoteItem *parent, QString name) {
     // The old flat form, one line holding the name.
     Json line = {{"u", 1}, {"a", {{"i", 0}}}, {"c", {name.toStdString()}}};
     Json data = {{"lines", {line}}};
-    NoteItem::Ptr child =
-        co_await parent->noteAdd(t, memo ? NoteType::memoSub : NoteType::noteSub, std::nullopt, name, data);
+    const NoteType &kind = memo ? NoteType::memoSub : NoteType::noteSub;
+    std::optional<NoteClass> noClass;
+    NoteItem::Ptr child = co_await parent->noteAdd(t, kind, noClass, name, data);
     co_await child->doAdd(t);
     co_return child;
   };

@@ -15,6 +15,10 @@ Setting *settings() {
   return Setting::g();
 }
 
+QCoro::Task<> toolbarPanelStore(Setting *s, bool use) {
+  co_await s->dbUpdateUseToolbarPanel(use);
+}
+
 template <class T>
 T pref(T Setting::*field, T fallback) {
   Setting *s = settings();
@@ -102,8 +106,7 @@ std::optional<TunnelPubDocName> VxeditTunnel::pubDocNameCache(const QString &pub
 }
 
 void VxeditTunnel::setToolbarPanel(bool use) {
-  if (Setting *s = settings())
-    appSpawn([s, use]() -> QCoro::Task<> { co_await s->dbUpdateUseToolbarPanel(use); }());
+  if (Setting *s = settings()) appSpawn(toolbarPanelStore(s, use));
 }
 
 QCoro::Task<QString> VxeditTunnel::fileNameGet(QString fileId) {

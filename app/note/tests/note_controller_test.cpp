@@ -1,3 +1,7 @@
+#include <qcoro/qcorotimer.h>
+
+#include <QtTest/QTest>
+
 #include "app/guarded.h"
 #include "note_core_fixture.h"
 
@@ -49,6 +53,23 @@ TEST_F(NoteControllerTest, LinkActionFindsTheUrlOrRefuses) {
   QCoreApplication::processEvents();
   EXPECT_FALSE(call.called);
   EXPECT_EQ(host().told.back(), "Link|Invalid URL for a link.");
+}
+
+// The dialog stays open across event-loop turns; its follow-up still finds its arguments.
+TEST_F(NoteControllerTest, LinkDialogOpenAcrossTurnsPlacesTheCaretAfterIt) {
+  bool closed = false;
+  NoteDialogs::g().insertLink = [&](VxeController &, VxeLine *, int, int, QString, int) -> QCoro::Task<bool> {
+    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    closed = true;
+    co_return true;
+  };
+  NoteData &data = open(storedNote("l", {"see https://example.com now"}));
+  VxeLine *line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  data.controller()->updateSelection(TextSelection::collapsed(line->docOffset() + 1));
+  data.controller()->handleAction(VxeAction::link, nullptr);
+  QTRY_VERIFY_WITH_TIMEOUT(closed, 5000);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(data.controller()->selection().extent, line->docOffset() + 4 + 1);
 }
 
 TEST_F(NoteControllerTest, LineTagIsRefusedInAPublication) {
