@@ -69,6 +69,9 @@ void NoteEditState::init() {
   noteDoc()->markingLastUpdate();
   if (item->dailyItems) caret = noteDoc()->rootSubDoc()->root->totalLength() - 1;
   if (!item->isNew()) lastSeen = NoteSeen::of(*item);
+  dailySeen_.clear();
+  if (item->dailyItems)
+    for (const NoteItem::Ptr &memo : *item->dailyItems) dailySeen_[memo->rec.id] = NoteSeen::of(*memo);
   if (data->placeCaretLineId) {
     VxeLine *line = noteDoc()->rootSubDoc()->lineByUid(*data->placeCaretLineId);
     data->placeCaretLineId.reset();
@@ -95,6 +98,10 @@ void NoteEditState::init() {
     watched_.push_back(item->self());
   }
   editorBuild();
+}
+
+NoteSeen &NoteEditState::seenOf(const NoteItem &item) {
+  return note()->dailyItems ? dailySeen_[item.rec.id] : lastSeen;
 }
 
 void NoteEditState::clean1() {

@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <memory>
 #include <optional>
 
@@ -53,7 +54,10 @@ class NoteEditState : public QWidget {
   NoteItem *note() const;
   MyNoteDoc *noteDoc() const;
   VxeEditor *editor() const { return editor_; }
+  /// What the editor last knew of the note it shows (one note: its item; the daily view: each
+  /// day memo by its record id).
   NoteSeen lastSeen;
+  NoteSeen &seenOf(const NoteItem &item);
 
   /// Shows another NoteData (or the same one again): the old note's callbacks go first.
   void setConfig(NoteEdit config);
@@ -104,6 +108,7 @@ class NoteEditState : public QWidget {
   QPointer<VxeEditor> editor_;
   std::unique_ptr<QObject> imageDelegate_;
   std::vector<NoteItem::Ptr> watched_;
+  std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.
   std::optional<NoteSeen> warnedFor_;
 };

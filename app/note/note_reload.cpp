@@ -20,11 +20,12 @@ const ClLogger logger{QStringLiteral("noteEdit")};
 
 QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
   NoteSeen now = NoteSeen::of(*item);
+  NoteSeen &known = seenOf(*item);
   logger.d(QStringLiteral("handleNoteUpdate - seen rev:%1, recv rev:%2 updatedNote:%3")
-               .arg(lastSeen.srev)
+               .arg(known.srev)
                .arg(now.srev)
                .arg(item->rec.id));
-  if (!lastSeen.olderThan(now)) co_return;
+  if (!known.olderThan(now)) co_return;
   NoteData *data = config_.noteData;
   const bool daily = bool(data->item->dailyItems);
   MyNoteSubDoc *sd = noteDoc()->subDocGetByDocId(item->rec.id);
@@ -40,7 +41,7 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
     } else {
       updateDoc(*data->item, data->item->pubKey);
     }
-    lastSeen = now;
+    seenOf(*item) = now;
     uiRefresh();
     co_return;
   }
@@ -60,7 +61,7 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
     Json remoteData = Json::parse(olds.second->data.toStdString()).value("data", Json::object());
     item->data = noteMerge3ways(baseData, local, remoteData);
     updateDoc(*item);
-    lastSeen = now;
+    seenOf(*item) = now;
     co_return;
   }
   // One warning per newer version; the edit stays and is written by the next save.

@@ -228,7 +228,7 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
     };
     stored = co_await Db::g()->trans(work);
   }
-  lastSeen = NoteSeen::of(*stored);
+  seenOf(*stored) = NoteSeen::of(*stored);
   // Edits made while the write waited keep their mark, so the next save stores them.
   if (sd->changeCount() == counted) {
     sd->changeClear();

@@ -34,6 +34,20 @@ TEST_F(NoteDailyTest, DailyViewSavesOnlyChangedMemosAndKeepsEditsWhenLoadingMore
   EXPECT_TRUE(bodyText(data).contains("kept"));
 }
 
+TEST_F(NoteDailyTest, DailyViewReplacesOnlyTheChangedCleanMemo) {
+  setting->dailyMemo = true;
+  NoteItem::Ptr daily = runTask(prepareNoteItem({.strId = QString("dailyMemo")}));
+  NoteItem::Ptr today = daily->dailyItems->front();
+  NoteData &data = open(daily);
+  view(data);
+  today->data = rootData(today->getName(), {"from another device"});
+  today->revUpdate(today->attrGetInt(FieldDefInt::srev) + 1);
+  today->notifier.noti(today.get());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).contains("from another device")) << bodyText(data).toStdString();
+  EXPECT_EQ(static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0])->noteItem, today);
+}
+
 TEST_F(NoteDailyTest, ScrollAndCaretAreKeptPerWindowKind) {
   NoteItem::Ptr item = storedNote("s", {"abc", "def"});
   NoteData &data = open(item);
