@@ -114,6 +114,20 @@ TEST_F(NoteOpenTest, ForeignScriptsWaitForTheUser) {
   EXPECT_EQ(own.noteDoc->rootSubDoc()->lineByUid(2)->text(), "42");
 }
 
+TEST_F(NoteOpenTest, FocusTocLineClimbsToAHeadingAndCaches) {
+  Json child = {{"u", 3}, {"a", {{"p", 1}}}, {"c", {"below"}}};
+  Json heading = {{"u", 2}, {"a", {{"p", 1}, {"toc", 1}}}, {"c", {"heading"}}, {"l", {child}}};
+  Json plain = {{"u", 4}, {"a", {{"p", 1}}}, {"c", {"plain"}}};
+  Json data = {{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"t"}}, {"l", {heading, plain}}}}};
+  NoteData &d = open(stored("t", data, Json{{"ver", 5}}));
+  VxeSubDoc *sd = d.noteDoc->rootSubDoc();
+  d.controller()->updateSelection(TextSelection::collapsed(sd->lineByUid(3)->docOffset()));
+  EXPECT_EQ(d.focusTocLine(), sd->lineByUid(2));
+  d.controller()->updateSelection(TextSelection::collapsed(sd->lineByUid(4)->docOffset()));
+  EXPECT_EQ(d.focusTocLine(), nullptr);
+  EXPECT_EQ(d.focusTocLine(), nullptr);
+}
+
 TEST_F(NoteOpenTest, ChangedLineRerunsTheScriptsThatReadIt) {
   NoteData &data = open(storedNote("r", {"a", "b"}));
   VxeSubDoc *sd = data.noteDoc->rootSubDoc();
