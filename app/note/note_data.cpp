@@ -125,6 +125,7 @@ NoteData::~NoteData() {
   // The controllers point at the documents: they go first.
   titleController_.reset();
   controller_.reset();
+  retired_.reset();
 }
 
 MyLuaNote NoteData::luaNote() const {
@@ -236,8 +237,9 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
   c->isWebPage = item->isWebPage;
   c->editToolAbove = toolbarAbove;
   if (old) {
+    // Kept until the next replacement: a view may still hold it while it rebuilds.
     old->cleanup();
-    old.release()->deleteLater();
+    retired_ = std::move(old);
   }
   return c;
 }
@@ -286,15 +288,14 @@ QCoro::Task<> NoteData::onScroll() {
   NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(count);
   item->dailyItems = memos;
   if (edit) edit->editorDrop();
-  std::unique_ptr<NoteController> oldController = std::move(controller_);
+  // The old controller goes before the old document it points at.
   std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);
+  std::unique_ptr<NoteController> oldController = std::move(controller_);
+  retired_.reset();
+  if (oldController) oldController->cleanup();
   noteDoc = std::make_unique<MyNoteDoc>(this);
   dailyInit();
   controllerInit(0, 0);
-  if (oldController) {
-    oldController->cleanup();
-    oldController.release()->deleteLater();
-  }
   noteDoc->markingLastUpdate();
   if (editWrapKey.current()) editWrapKey.current()->uiRefresh();
   if (edit) edit->uiRefresh();

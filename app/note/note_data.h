@@ -91,8 +91,8 @@ class NoteData : public QObject {
 
   /// Builds documents and controllers. Throws ErrorMsg for a document of a newer format.
   QCoro::Task<> initNoteData(std::optional<qint64> placeCaretLineId = {});
-  /// A new body controller with the offsets; the previous one is released after the event loop
-  /// turn (views may still hold it while they rebuild).
+  /// A new body controller with the offsets; the previous one is kept until the next
+  /// replacement (views may still hold it while they rebuild).
   NoteController *controllerInit(int scrollOffset, int caretOffset);
   /// The factory of the body controller; the note dialog makes its own.
   virtual std::unique_ptr<NoteController> controllerGen(int scrollOffset, int caretOffset);
@@ -126,6 +126,7 @@ class NoteData : public QObject {
   friend class NoteSaveGuard;
   void titleInit();
   std::unique_ptr<NoteController> controller_;
+  std::unique_ptr<NoteController> retired_;  // the controller replaced last
   std::unique_ptr<NoteTitleController> titleController_;
   QTimer initTimer_;
   VxeLine *tocCacheLine_ = nullptr;
