@@ -1,0 +1,74 @@
+#pragma once
+// The two editor controllers of an open note: `NoteController` for its body and
+// `NoteTitleController` for its one-line title. They route the editor's commands and
+// notifications to the note screen: block deletion, comments, study questions, the insert
+// dialogs, the side panels, the path bar, the table of contents, the search bar, the stored
+// edit mode, and moving from the title into the body.
+#include <functional>
+
+#include "vxedit/controller/controller.h"
+
+class NoteData;
+class NoteEditState;
+
+/// The dialogs the controllers open, installed by the screens that own them (the insert
+/// dialogs, the icon picker, the line-tag dialog). An empty entry opens nothing.
+struct NoteDialogs {
+  std::function<QCoro::Task<>(VxeController &, VxeLine *, int caret, int offset)> insertDoc;
+  /// The URL link dialog: answers whether a link was inserted.
+  std::function<QCoro::Task<bool>(VxeController &, VxeLine *, int offset, int caret, QString initUrl,
+                                  int delPt)>
+      insertLink;
+  std::function<QCoro::Task<>(VxeController &, VxeLine *, int caret, int offset)> insertAlarm;
+  std::function<QCoro::Task<>(NoteData &, VxeLine *)> insertScript;
+  /// The icon picker: the chosen icon id and colour, or none.
+  std::function<QCoro::Task<std::optional<std::pair<QString, std::optional<QColor>>>>()> insertIcon;
+  std::function<QCoro::Task<>(NoteData &, VxeLine *)> lineTag;
+  static NoteDialogs &g();
+};
+
+class NoteController : public VxeController {
+  Q_OBJECT
+ public:
+  NoteController(NoteData *noteData, VxeDocUi *doc, const ControllerOpt &opt);
+
+  NoteData *noteData;
+  /// The initial caret placement of a just-opened note is running (focus-line work waits).
+  bool placingCaret = false;
+  /// The line last recorded as the line-tag target.
+  VxeLine *lineTagTarget = nullptr;
+
+  NoteEditState *edit() const;
+  bool handleAction(VxeAction action, VxeViewContext context) override;
+  bool handleKey(const VxeKeyEvent &event) override;
+  void onTap() override;
+  void notiFocusLineChanged(VxeLine *previous, VxeLine *current) override;
+  void notiPathUpdate() override;
+  void scriptRefresh() override;
+  void onToolbarShowFromEditor(bool shown) override;
+  /// The controller's edit mode changed: stored in the note item, the frame rebuilt.
+  void notiControlEvent();
+  void onCoScrollEvent(const CoScrollMetrics &) override {}
+
+ private:
+  bool blockDelete();
+  void linkInsert();
+  void iconInsert();
+  QCoro::Task<> linkDialog(VxeLine *line, int offset, int caret, QString initUrl, int delPt);
+  QCoro::Task<> iconDialog();
+  /// The insert-document, alarm, script and line-tag dialogs, then their follow-up.
+  QCoro::Task<> lineDialog(VxeAction action, VxeLine *line, int caret, int inLine);
+  void focusFollowUp();
+};
+
+class NoteTitleController : public VxeController {
+  Q_OBJECT
+ public:
+  NoteTitleController(NoteData *noteData, VxeDocUi *titleDoc, InterfaceMode mode, bool useVx);
+
+  NoteData *noteData;
+  bool handleAction(VxeAction action, VxeViewContext context) override;
+  /// Enter or Tab in the title: the focus goes to the body, which ignores the next tab once.
+  void notiSingleNextFocus() override;
+  std::optional<VxeTextStyle> overrideTextStyle() const override;
+};

@@ -1,0 +1,332 @@
+#include "app/note/note_data.h"
+
+#include <QTimer>
+
+#include "app/note/note_controller.h"
+#include "app/note/note_edit.h"
+#include "app/note/note_host.h"
+#include "cobase/errormsg.h"
+#include "cobase/ml.h"
+#include "coui/cu.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxdoc/stored/lines2root.h"
+#include "vxnote/note.h"
+#include "vxnote/note_helper.h"
+#include "vxnote/note_root.h"
+#include "vxproto/msg_club.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+constexpr int kLazyDisplayLines = 500;
+constexpr int kDailyFirst = 20;
+constexpr int kDailyStep = 5;
+
+bool isDaily(const NoteItem &item) {
+  return bool(item.dailyItems);
+}
+
+QCoro::Task<NoteItem::Ptr> publicationRead(QString key, QString pw) {
+  CmdPubReq cmd;
+  cmd.key = key;
+  cmd.pw = pw;
+  ResPubReq res = co_await sendCmdR(Note::g()->env(), cmd);
+  NoteItem::Ptr item = Note::g()->genItem(RecordNote::fromJson(res.toJsonLocal()));
+  item->recLoad();
+  item->pubKey = key;
+  PubAttr attr = PubAttr::fromJson(res.serAttr);
+  item->isWebPage = attr.isWebPage;
+  item->isEdit = attr.isEdit;
+  item->isDemo = attr.isDemo;
+  co_return item;
+}
+
+QCoro::Task<NoteItem::Ptr> dailyOpen() {
+  Db *db = Db::g();
+  auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteRoot *root = Note::g()->env().root(0);
+    if (!root) throw std::runtime_error("the personal group is not loaded");
+    co_return co_await root->dayMemoToday(t, true);
+  };
+  NoteItem::Ptr today = co_await db->trans(work);
+  Setting *s = Setting::g();
+  if (!s || !s->dailyMemo || !NoteHelper::g()) co_return today;
+  NoteItem::Ptr daily = NoteItem::noteItemDaily()->self();
+  NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(kDailyFirst);
+  daily->dailyItems = memos;
+  daily->rec = today->rec;
+  co_return daily;
+}
+
+QCoro::Task<NoteItem::Ptr> storedOpen(QString strId) {
+  Db *db = Db::g();
+  auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    co_return co_await Note::g()->loadSafeByStrId(t, strId);
+  };
+  NoteItem::Ptr item = co_await db->trans(work);
+  if (!item) co_return NoteItem::noteItemDeleted()->self();
+  if (item->attrGetBool(FieldDefBool::enc) && item->password && !item->data) item->encDecrypt();
+  co_return item;
+}
+
+// Someone else's note: another owner, or a publication.
+bool isForeign(const NoteItem &item) {
+  if (item.isPubItem()) return true;
+  if (!item.rec.owner || !Note::g()) return false;
+  return *item.rec.owner != QStringLiteral("u.%1").arg(Note::g()->env().meUid());
+}
+
+// Whether opening the item would run code: scripts, or lines holding expressions.
+bool carriesCode(const NoteItem &item) {
+  if (!item.data) return false;
+  if (item.data->contains("scripts")) return true;
+  return item.data->dump().find("\"expression\"") != std::string::npos;
+}
+
+}  // namespace
+
+QCoro::Task<NoteItem::Ptr> prepareNoteItem(NoteOpenArgs args) {
+  if (args.jsonStr) {
+    NoteItem::Ptr item = Note::g()->genItem(RecordNote::fromJson(Json::parse(args.jsonStr->toStdString())));
+    item->recLoad();
+    item->isPopup = true;
+    co_return item;
+  }
+  if (args.pubKey) {
+    if (!args.pw) throw ErrorMsg(ml("Password is required."));
+    QString key = *args.pubKey, pw = *args.pw;
+    NoteItem::Ptr item = co_await publicationRead(key, pw);
+    co_return item;
+  }
+  if (!args.strId) {
+    NoteItem::Ptr item = NoteItem::noteItemNew()->self();
+    item->parentNoteGroupStrId = args.parentNoteGroupStrId;
+    co_return item;
+  }
+  if (*args.strId == QLatin1String("dailyMemo")) {
+    NoteItem::Ptr item = co_await dailyOpen();
+    co_return item;
+  }
+  QString strId = *args.strId;
+  NoteItem::Ptr item = co_await storedOpen(strId);
+  co_return item;
+}
+
+NoteData::NoteData(NoteItem::Ptr item) : item(std::move(item)) {
+  Q_ASSERT(this->item);
+  initTimer_.setSingleShot(true);
+  initTimer_.setInterval(1000);
+  connect(&initTimer_, &QTimer::timeout, this, [this] { firstBuildDone = true; });
+}
+
+NoteData::~NoteData() {
+  // The controllers point at the documents: they go first.
+  titleController_.reset();
+  controller_.reset();
+  retired_.reset();
+}
+
+MyLuaNote NoteData::luaNote() const {
+  return MyLuaNote{noteDoc.get(), controller_.get()};
+}
+
+QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
+  firstBuildDone = false;
+  placeCaretLineId = caretLine;
+  if (!item->isNew() && item->attrGetInt(FieldDefInt::ver) > 5)
+    throw ErrorMsg(
+        QStringLiteral("This document[") + item->getName() +
+        QStringLiteral("] is new document format.\nPlease upgrade the app to open this document."));
+  if (isForeign(*item) && carriesCode(*item)) {
+    QString name = item->getName();
+    scriptsAllowed = co_await NoteHost::g().confirmForeignScripts(name);
+  }
+  noteDoc = std::make_unique<MyNoteDoc>(this);
+  if (!isDaily(*item)) {
+    noteDoc->initMyNoteDoc(*item, item->pubKey);
+    if (!item->isNew()) {
+      item->qnaLoad();
+      item->qnaPrepare(*noteDoc->rootSubDoc());
+    }
+  } else {
+    dailyInit();
+  }
+  Setting *s = Setting::g();
+  if (s && s->isDevDebug() && noteDoc->subDocs.empty()) noteDoc->testInit();
+  titleInit();
+  const bool popup = NoteHost::g().isPopup();
+  int scroll = item->isNew()
+                   ? 0
+                   : int(item->extraGetIntSafe(popup ? ExtraType::popupScrollV : ExtraType::stScrollV, 0));
+  controllerInit(scroll, 0);
+  if (!item->isLocked()) scriptInit();
+  initTimer_.start();
+}
+
+void NoteData::titleInit() {
+  VxeLine *root = noteDoc->rootSubDoc()->root;
+  Json source;
+  bool locked = item->isLocked();
+  if (locked) {
+    source = {{"u", 1},
+              {"a", {{"i", 0}, {"p", 1}}},
+              {"c", Json::array({Json{{"ty", "fs"}, {"v", "11"}}, item->getName().toStdString()})}};
+  } else {
+    if (root->styleGet(0, "fs").empty()) {
+      // The title's size is a display default, not an edit of the note.
+      std::optional<QDateTime> mark = noteDoc->rootSubDoc()->changeTime;
+      root->styleInsert(0, "fs", "11", false);
+      noteDoc->rootSubDoc()->changeTime = mark;
+    }
+    source = root->jsonGet();
+    source.erase("l");
+  }
+  qint64 u = source.value("u", qint64(1));
+  Json map = {{"u", u + 1}, {"a", {{"p", 1}}}, {"c", Json::array()}, {"l", {source}}};
+  titleDoc = std::make_unique<MyNoteTitle>(this);
+  titleDoc->initRoot(map, false);
+  if (!locked) {
+    // The title edits the note's name: every local change is copied into the body's root
+    // line, whose sub-document then counts as changed.
+    titleDoc->onEdited = [this] {
+      VxeLine *titleLine = titleDoc->root()->first();
+      VxeSubDoc *main = noteDoc->rootSubDoc();
+      if (!titleLine) return;
+      main->root->contentReplace(titleLine->content());
+      main->changeMark();
+    };
+  }
+  titleController_ = std::make_unique<NoteTitleController>(
+      this, titleDoc.get(), Setting::g() ? Setting::g()->interfaceMode : InterfaceMode::mouse,
+      Setting::g() ? Setting::g()->useVx : false);
+}
+
+std::unique_ptr<NoteController> NoteData::controllerGen(int scrollOffset, int caretOffset) {
+  ControllerOpt opt;
+  opt.caretOffset = caretOffset;
+  opt.initScrollOffset = scrollOffset;
+  if (!item->isNew()) opt.gsId = item->gsId();
+  Setting *s = Setting::g();
+  opt.useVx = s ? s->useVx : false;
+  return std::make_unique<NoteController>(this, noteDoc.get(), opt);
+}
+
+NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
+  std::unique_ptr<NoteController> old = std::move(controller_);
+  controller_ = controllerGen(scrollOffset, caretOffset);
+  Setting *s = Setting::g();
+  NoteController *c = controller_.get();
+  if (!item->isNew() && s && s->dynamicDisplay)
+    c->dynamicMode = item->attrGetInt(FieldDefInt::chCnt) > kLazyDisplayLines;
+  if (item->isNew()) {
+    if (s) {
+      c->docPadding = s->notePadding;
+      c->docWidth = s->noteWidth;
+    }
+    c->docEditMode = DocEditMode::edit;
+  } else {
+    c->docPadding = DocPadding::fromStr(item->docPaddingGet());
+    c->docWidth = DocWidth::fromStr(item->docWidthGet());
+    c->docEditMode = DocEditMode::fromStr(item->docEditMode());
+  }
+  c->eventNoti.addListener([this](const QString &event) {
+    if (edit) edit->onNotiController(event);
+  });
+  c->isWebPage = item->isWebPage;
+  c->editToolAbove = toolbarAbove;
+  if (old) {
+    // Kept until the next replacement: a view may still hold it while it rebuilds.
+    old->cleanup();
+    retired_ = std::move(old);
+  }
+  return c;
+}
+
+void NoteData::dailyInit() {
+  VxeSubDoc *main = noteDoc->rootSubDoc();
+  main->useEndLine = false;
+  const NoteItem::List &memos = *item->dailyItems;
+  for (size_t i = 0; i < memos.size(); ++i) {
+    NoteItem &memo = *memos[i];
+    Json root;
+    if (memo.attrGetInt(FieldDefInt::ver) > 2) {
+      if (memo.data && memo.data->contains("root")) root = (*memo.data)["root"];
+    } else if (memo.data && memo.data->contains("lines")) {
+      root = lines2root((*memo.data)["lines"]);
+    }
+    if (!root.is_object()) root = Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", {memo.getName().toStdString()}}};
+    VxeSubDoc *sd = noteDoc->subDocAdd(main->root, root, i + 1 == memos.size());
+    static_cast<MyNoteSubDoc *>(sd)->noteItem = memo.self();
+    noteDoc->expressionsInit(sd);
+  }
+  try {
+    main->postRoot();
+  } catch (const std::exception &e) {
+    cuDevE(QStringLiteral("noteData.dailyInit"), QStringLiteral("postRoot is failed"), e);
+  }
+}
+
+QCoro::Task<> NoteData::onScroll() {
+  if (!isDaily(*item) || !controller_ || controller_->scrollController.offset() != 0 || loadingMore_)
+    co_return;
+  loadingMore_ = true;
+  struct Done {
+    bool &flag;
+    ~Done() { flag = false; }
+  } done{loadingMore_};
+  // Rebuilding drops the sub-documents: unsaved day memos are saved first, and a rebuild that
+  // would still lose an edit does not happen.
+  bool dirty = false;
+  for (VxeSubDoc *sd : noteDoc->subDocs) dirty = dirty || sd->changeTime.has_value();
+  if (dirty && edit) co_await edit->doSaveSyncFinish(false);
+  for (VxeSubDoc *sd : noteDoc->subDocs)
+    if (sd->changeTime) co_return;
+  if (!NoteHelper::g()) co_return;
+  int count = int(item->dailyItems->size()) + kDailyStep;
+  NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(count);
+  item->dailyItems = memos;
+  if (edit) edit->editorDrop();
+  // The old controller goes before the old document it points at.
+  std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);
+  std::unique_ptr<NoteController> oldController = std::move(controller_);
+  retired_.reset();
+  if (oldController) oldController->cleanup();
+  noteDoc = std::make_unique<MyNoteDoc>(this);
+  dailyInit();
+  controllerInit(0, 0);
+  noteDoc->markingLastUpdate();
+  if (editWrapKey.current()) editWrapKey.current()->uiRefresh();
+  if (edit) edit->uiRefresh();
+}
+
+VxeLine *NoteData::focusTocLine() {
+  if (!controller_) return nullptr;
+  VxeLine *focus = controller_->focus().line;
+  std::optional<QDateTime> time = noteDoc->rootSubDoc()->changeTime;
+  if (tocCacheValid_ && focus == tocCacheLine_ && time == tocCacheTime_) return tocCacheResult_;
+  tocCacheValid_ = true;
+  tocCacheLine_ = focus;
+  tocCacheTime_ = time;
+  VxeLine *result = nullptr;
+  if (!focus) {
+    result = noteDoc->rootSubDoc()->root->first();
+  } else {
+    for (VxeLine *l = focus; l && !l->isSubDocRoot(); l = l->parent()) {
+      const Json *toc = l->attrFind("toc");
+      if ((toc && toc->is_number() && toc->get<qint64>() >= 0) || l->attrGetInt(LineAttr::lc) == 2) {
+        result = l;
+        break;
+      }
+    }
+  }
+  tocCacheResult_ = result;
+  return result;
+}
+
+void NoteData::cleanup() {
+  initTimer_.stop();
+  if (controller_) controller_->cleanup();
+  if (titleController_) titleController_->cleanup();
+}

@@ -1,0 +1,289 @@
+// Saving an open note into its item, the database, the main window or the server, then
+// synchronising its group. `doSaveSyncFinish` is the only way in.
+#include <qcoro/qcorosignal.h>
+
+#include <QFileInfo>
+#include <QPointer>
+
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/note_edit.h"
+#include "app/note/note_host.h"
+#include "cobase/ml.h"
+#include "cobase/single.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxnet/data.h"
+#include "vxnote/note.h"
+#include "vxnote/note_root.h"
+#include "vxproto/msg_club.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+const ClLogger logger{QStringLiteral("noteEdit")};
+constexpr qint64 kFormatVersion = 5;
+
+}  // namespace
+
+// Marks one save of a note as running for as long as it lives.
+class NoteSaveGuard {
+ public:
+  explicit NoteSaveGuard(NoteData *data) : data_(data) { data_->saving_ = true; }
+  ~NoteSaveGuard() {
+    if (!data_) return;
+    data_->saving_ = false;
+    emit data_->saveEnded();
+  }
+
+ private:
+  QPointer<NoteData> data_;
+};
+
+namespace {
+
+// The plain text of the first line below the root whose content is not empty; "" without one.
+QString firstText(VxeSubDoc *sd) {
+  QString found;
+  sd->root->lineVisit([&](VxeLine *line) {
+    if (line == sd->root || line->isEmpty()) return true;
+    found = line->text();
+    return false;
+  });
+  return found;
+}
+
+bool anyQnaLine(VxeSubDoc *sd) {
+  bool found = false;
+  sd->root->lineVisit([&](VxeLine *line) {
+    found = line->attrGetBool(LineAttr::qna);
+    return !found;
+  });
+  return found;
+}
+
+QCoro::Task<NoteItem::Ptr> newNoteStore(Txn t, NoteItem &placeholder, Json data, QString name,
+                                        VxeController *controller) {
+  logger.w("doSave - new normal note");
+  NoteItem *parent = nullptr;
+  std::optional<NoteClass> cls;
+  if (!placeholder.parentNoteGroupStrId) {
+    NoteRoot *root = Note::g()->env().root(0);
+    if (!root) throw std::runtime_error("the personal group is not loaded");
+    QDate today = nowLocal().date();
+    parent = co_await root->memoMonthForce(t, today);
+    cls = NoteClass::m;
+  } else {
+    QString parentId = *placeholder.parentNoteGroupStrId;
+    NoteItem::Ptr p = co_await Note::g()->loadSafeByStrId(t, parentId);
+    if (!p) throw std::runtime_error("the folder of the new note is gone");
+    parent = p.get();
+    cls = NoteClass::n;
+  }
+  NoteItem::Ptr child = co_await parent->noteAdd(t, NoteType::kn, cls, name, std::move(data));
+  logger.w("  - new note id: " + QString::number(child->rec.id));
+  if (controller) {
+    child->docPaddingSet(controller->docPadding.code());
+    child->docWidthSet(controller->docWidth.code());
+  }
+  co_return child;
+}
+
+}  // namespace
+
+QCoro::Task<NoteItem *> NoteEditState::doSaveSyncFinish(bool finish) {
+  QPointer<NoteEditState> self(this);
+  QPointer<NoteData> data(config_.noteData);
+  // One save in flight per note: a later trigger waits for it, then looks again, and so finds
+  // only what changed since.
+  while (true) {
+    bool busy = data && data->saving();
+    if (!busy) break;
+    auto ended = qCoro(data.data(), &NoteData::saveEnded);
+    co_await ended;
+  }
+  if (!self || !data) co_return nullptr;
+  NoteSaveGuard run(data);
+  NoteItem *stored = co_await doSave();
+  if (!self) co_return stored;
+  if (!stored) {
+    if (!note()->isNew() && config_.editMode.canEdit) co_await saveScrollInfo();
+    if (finish) NoteHost::g().routeClose(std::nullopt);
+    co_return nullptr;
+  }
+  co_await saveScrollInfo();
+  QString message = ml("Succeed to save memo");
+  co_await syncAndFinish(message, finish);
+  if (self) emit saved();
+  co_return stored;
+}
+
+QCoro::Task<NoteItem *> NoteEditState::doSave() {
+  NoteData *data = config_.noteData;
+  NoteItem::Ptr item = data->item;
+  if (!canFormat() || !data->noteDoc || item->isReadOnly() || noteDoc()->jointOn) co_return nullptr;
+  // A demo publication without edit rights is shown, never written back.
+  if (item->isPubItem() && !item->isEdit) co_return nullptr;
+  if (!item->dailyItems) {
+    MyNoteSubDoc *main = noteDoc()->rootSubDocMy();
+    if (!main->changeTime) {
+      logger.w("doSave - skip");
+      co_return nullptr;
+    }
+    VxeLine *root = main->root;
+    // An untitled note is named from its first line, except an encrypted one: its name is
+    // stored in the clear.
+    if (root->text().isEmpty() && !item->attrGetBool(FieldDefBool::enc)) {
+      QString name = firstText(main);
+      if (!name.isEmpty()) {
+        root->addObjs(-1, Content{CNode(name)}, true);
+        root->contentArrange();
+        if (data->titleDoc && data->titleDoc->root()->first())
+          data->titleDoc->root()->first()->contentReplace(root->content());
+      }
+    }
+    NoteItem::Ptr stored = co_await saveSubDoc(main, item);
+    data->item = stored;
+    main->noteItem = stored;
+    if (Single::runType != RunType::unittest) NoteHost::g().titleRefresh();
+  } else {
+    int count = 0;
+    std::vector<MyNoteSubDoc *> changed;
+    for (VxeSubDoc *sd : noteDoc()->subDocs)
+      if (sd->changeTime) changed.push_back(static_cast<MyNoteSubDoc *>(sd));
+    for (MyNoteSubDoc *sd : changed) {
+      NoteItem::Ptr memo = sd->noteItem;
+      co_await saveSubDoc(sd, memo);
+      ++count;
+    }
+    logger.w(QStringLiteral("doSave - %1 daily notes...").arg(count));
+  }
+  co_return data->item.get();
+}
+
+QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr item) {
+  NoteData *data = config_.noteData;
+  // The snapshot: what is written, and the change count it stands for.
+  const quint64 counted = sd->changeCount();
+  Json root = sd->jsonGetRoot();
+  Setting *setting = Setting::g();
+  logger.d(QStringLiteral("save: target ver: %1 new:%2 dev:%3")
+               .arg(kFormatVersion)
+               .arg(item->isNew())
+               .arg(setting && setting->isDev()));
+  if (item->attrGetBool(FieldDefBool::qna) && !anyQnaLine(noteDoc()->rootSubDoc()))
+    item->attrSetBool(FieldDefBool::qna, false);
+  item->qnaSave();
+  // The other keys of the item's data are kept; its old root is not copied only to be replaced.
+  Json newData = Json::object();
+  if (item->data && item->data->is_object())
+    for (auto it = item->data->begin(); it != item->data->end(); ++it)
+      if (it.key() != "root" && it.key() != "lines") newData[it.key()] = it.value();
+  newData["root"] = std::move(root);
+  newData["scripts"] = noteDoc()->scriptGet();
+  const QString name = sd->root->text();
+  const qint64 lines = sd->lineCountEmpty();
+
+  NoteItem::Ptr stored = item;
+  if (item->isPopup) {
+    logger.w("doSave(json) - update");
+    item->data = std::move(newData);
+    item->attrUpdate(name, lines, kFormatVersion);
+    item->recSave();
+    QString record = QString::fromStdString(item->rec.toJson().dump());
+    item->recSaveCleanup();
+    co_await NoteHost::g().mainKnowUpdate(record);
+  } else if (item->isPubItem()) {
+    item->attrUpdate(name, lines, kFormatVersion);
+    item->rec.mts = nowLocal();
+    CmdPubPut cmd;
+    cmd.key = *item->pubKey;
+    // A publication opened with a password is written back with it.
+    cmd.pw = data->pubPw.value_or(QString());
+    cmd.cts = item->rec.mts;
+    cmd.mts = item->rec.mts;
+    cmd.attr = item->attr;
+    cmd.attr["type"] = item->rec.type.toStdString();
+    cmd.content = newData;
+    co_await sendCmdR(Note::g()->env(), cmd);
+  } else {
+    NoteController *controller = data->controller();
+    auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+      NoteItem::Ptr target = item;
+      if (item->isNew()) {
+        QString first = sd->root->first() ? sd->root->first()->text() : QString();
+        target = co_await newNoteStore(t, *item, std::move(newData), first, controller);
+      } else {
+        logger.w("doSave - update - " + QString::number(item->rec.id));
+        item->data = std::move(newData);
+      }
+      target->attrUpdate(name, lines, kFormatVersion);
+      if (item->isNew())
+        co_await target->doAdd(t);
+      else
+        co_await target->doUpdate(t);
+      co_return target;
+    };
+    stored = co_await Db::g()->trans(work);
+  }
+  seenOf(*stored) = NoteSeen::of(*stored);
+  // Edits made while the write waited keep their mark, so the next save stores them.
+  if (sd->changeCount() == counted) {
+    sd->changeClear();
+    noteDoc()->eventNoti.setValue(QString());
+    if (data->titleDoc) {
+      data->titleDoc->rootSubDoc()->changeClear();
+      data->titleDoc->eventNoti.setValue(QString());
+    }
+  }
+  co_return stored;
+}
+
+QCoro::Task<> NoteEditState::syncAndFinish(QString message, bool finish) {
+  if (NoteHost::g().isPopup()) co_return;
+  QPointer<NoteEditState> self(this);
+  qint64 groupUid = note()->rec.groupUid;
+  try {
+    co_await Note::g()->env().syncGroup(groupUid);
+  } catch (const std::exception &e) {
+    QString title = ml("Synchronization"), text = ml("Server synchronization failed");
+    NoteHost::g().failure(title, text, e);
+  }
+  if (finish) NoteHost::g().routeClose(message);
+}
+
+QCoro::Task<> NoteEditState::saveScrollInfo() {
+  NoteController *c = config_.noteData->controller();
+  if (!c || !c->scrollController.hasClients()) co_return;
+  NoteItem::Ptr item = config_.noteData->item;
+  const bool popup = NoteHost::g().isPopup();
+  item->extraSetInt(popup ? ExtraType::popupScrollV : ExtraType::stScrollV,
+                    qint64(c->scrollController.offset()));
+  item->extraSetInt(popup ? ExtraType::popupCaretPos : ExtraType::stCaretPos, c->selection().extent);
+  if (popup) {
+    QString extra = QString::fromStdString(item->extra ? item->extra->dump() : std::string("{}"));
+    co_await NoteHost::g().mainUpdateExtra(extra);
+    co_return;
+  }
+  auto work = [&](Txn t) -> QCoro::Task<> {
+    item->extraUpdate(t);
+    co_return;
+  };
+  co_await Db::g()->trans(work);
+}
+
+QCoro::Task<NoteItem::Ptr> NoteEditState::doUpload(QString path) {
+  qint64 size = QFileInfo(path).size();
+  if (size > kUploadMaxBytes) {
+    QString title = ml("File upload"), text = ml("You cannot upload files over 10Mb.");
+    NoteHost::g().warning(title, text);
+    co_return NoteItem::Ptr();
+  }
+  NoteItem::Ptr item = config_.noteData->item;
+  NoteItem::Ptr attached = co_await item->doAttachAdd(path);
+  qint64 groupUid = item->rec.groupUid;
+  co_await Note::g()->env().syncGroup(groupUid);
+  co_return attached;
+}

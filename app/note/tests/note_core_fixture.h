@@ -1,0 +1,150 @@
+#pragma once
+// The note core over the real note store and database in a folder of its own, the script engine
+// started, and a stand-in for the synchroniser whose hook lets a test act in the middle of a
+// store (a keystroke, a second save trigger).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTemporaryDir>
+#include <functional>
+
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/note_edit.h"
+#include "app/note/note_host.h"
+#include "app/script/my_lua.h"
+#include "cobase/clock.h"
+#include "cobase/single.h"
+#include "testing/fake_note_env.h"
+#include "testing/run_task.h"
+#include "testing/test_log.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxnote/note.h"
+#include "vxnote/note_helper.h"
+#include "vxnote/note_root.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+/// FakeEnv with a hook run whenever the store announces a changed item (inside its transaction).
+class HookEnv : public FakeEnv {
+ public:
+  std::function<void(NoteItem &)> onChanged;
+  void groupItemChanged(NoteItem &item) override {
+    FakeEnv::groupItemChanged(item);
+    if (onChanged) {
+      auto hook = std::move(onChanged);  // once
+      hook(item);
+    }
+  }
+};
+
+class NoteCoreTest : public ::testing::Test {
+ public:
+  /// A ver-5 note whose root holds the name and lines with the given texts (uids 2, 3, ...).
+  static Json rootData(const QString &name, const QStringList &texts) {
+    Json lines = Json::array();
+    for (int i = 0; i < texts.size(); ++i)
+      lines.push_back({{"u", 2 + i}, {"a", {{"p", 1}}}, {"c", {texts[i].toStdString()}}});
+    return {{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {name.toStdString()}}, {"l", lines}}}};
+  }
+
+ protected:
+  template <class Fn>
+  auto txn(Fn fn) {
+    return runTask(db->trans([&](Txn t) { return fn(t); }));
+  }
+  void SetUp() override {
+    ASSERT_TRUE(tmp.isValid());
+    oldCwd = QDir::currentPath();
+    QDir().mkpath(tmp.filePath("cwd"));
+    QDir::setCurrent(tmp.filePath("cwd"));
+    qputenv("LOCALAPPDATA", tmp.filePath("local").toUtf8());
+    Single::runType = RunType::unittest;
+    CoClock::setManual(QDateTime(QDate(2024, 3, 5), QTime(10, 0)).toMSecsSinceEpoch());
+    setting = std::make_unique<Setting>();
+    runTask(setting->init());
+    db = std::make_unique<Db>();
+    runTask(db->initSqlite(setting->cfgInit().serverName, false));
+    env.addGroup(0);
+    note = std::make_unique<Note>(env);
+    helper = std::make_unique<NoteHelper>();
+    txn([&](Txn t) { return env.root(0)->initBase(t); });
+    NoteHost::install(nullptr);
+    // The placeholders are shared by the whole process: each test starts them afresh.
+    NoteItem::noteItemNew()->parentNoteGroupStrId.reset();
+    NoteItem::noteItemDaily()->dailyItems.reset();
+    auto lua = std::make_unique<MyLua>();
+    lua->init();
+    MyLua::install(std::move(lua));
+  }
+  void TearDown() override {
+    views.clear();
+    datas.clear();
+    MyLua::install(nullptr);
+    NoteHost::install(nullptr);
+    helper.reset();
+    note.reset();
+    env.groups.clear();
+    db.reset();
+    setting.reset();
+    CoClock::setReal();
+    QDir::setCurrent(oldCwd);
+    qunsetenv("LOCALAPPDATA");
+  }
+
+  NoteRoot &root() { return *env.root(0); }
+  NoteHost &host() { return NoteHost::g(); }
+
+  /// A stored note under the note package with `data` and attributes.
+  NoteItem::Ptr stored(const QString &name, Json data, Json attrs = Json::object()) {
+    return txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+      NoteItem *folder = co_await root().packageNote(t);
+      NoteItem::Ptr item = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, name, data);
+      for (auto &[k, v] : attrs.items()) item->attr[k] = v;
+      co_await item->doAdd(t);
+      co_return item;
+    });
+  }
+  NoteItem::Ptr storedNote(const QString &name, const QStringList &texts) {
+    return stored(name, rootData(name, texts), Json{{"ver", 5}});
+  }
+
+  /// A NoteData opened and started for `item`.
+  NoteData &open(NoteItem::Ptr item) {
+    datas.push_back(std::make_unique<NoteData>(item));
+    runTask(datas.back()->initNoteData());
+    return *datas.back();
+  }
+  /// The editing view of `data`, shown offscreen.
+  NoteEditState &view(NoteData &data, NoteEdit config = {}) {
+    config.noteData = &data;
+    views.push_back(std::make_unique<NoteEditState>(config));
+    views.back()->resize(600, 400);
+    views.back()->show();
+    QCoreApplication::processEvents();
+    return *views.back();
+  }
+  /// Types `text` at document position `pos` of the body, as the editor does.
+  static void type(NoteData &data, int pos, const QString &text) {
+    data.noteDoc->doReplace(pos, 0, text, pos, std::nullopt);
+  }
+  static QString bodyText(NoteData &data) { return data.noteDoc->toPlainText(); }
+  qint64 rowCount(const QString &where) {
+    return *txn([&](Txn t) -> QCoro::Task<std::optional<qint64>> {
+      co_return t.queryInt("SELECT count(*) FROM knowItem WHERE " + where);
+    });
+  }
+
+  CaptureCl cl;
+  QTemporaryDir tmp;
+  QString oldCwd;
+  std::unique_ptr<Setting> setting;
+  std::unique_ptr<Db> db;
+  HookEnv env;
+  std::unique_ptr<Note> note;
+  std::unique_ptr<NoteHelper> helper;
+  std::vector<std::unique_ptr<NoteData>> datas;
+  std::vector<std::unique_ptr<NoteEditState>> views;  // destroyed before the data they show
+};

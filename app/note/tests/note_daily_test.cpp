@@ -1,0 +1,92 @@
+#include "app/note/sub_note.h"
+#include "note_core_fixture.h"
+
+namespace {
+
+using NoteDailyTest = NoteCoreTest;
+
+TEST_F(NoteDailyTest, DailyViewSavesOnlyChangedMemosAndKeepsEditsWhenLoadingMore) {
+  setting->dailyMemo = true;
+  NoteItem::Ptr daily = runTask(prepareNoteItem({.strId = QString("dailyMemo")}));
+  ASSERT_EQ(daily.get(), NoteItem::noteItemDaily());
+  ASSERT_EQ(daily->dailyItems->size(), 1u);
+  NoteItem::Ptr today = daily->dailyItems->front();
+  NoteData &data = open(daily);
+  NoteEditState &edit = view(data);
+  ASSERT_EQ(data.noteDoc->subDocs.size(), 1u);
+  auto *memoDoc = static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0]);
+  EXPECT_EQ(memoDoc->noteItem, today);
+
+  // Nothing changed: nothing written, the group still synchronised.
+  int syncs = env.syncs;
+  EXPECT_EQ(runTask(edit.doSaveSyncFinish(false)), NoteItem::noteItemDaily());
+  EXPECT_EQ(env.syncs, syncs + 1);
+  EXPECT_TRUE(cl.lines.join('\n').contains("doSave - 0 daily notes..."));
+
+  // An edit, then the view loads more memos at its top: the edit is saved first, not dropped.
+  VxeLine *first = memoDoc->root->first();
+  ASSERT_TRUE(first);
+  int at = first->docOffset();
+  type(data, at, "kept");
+  ASSERT_TRUE(memoDoc->changeTime);
+  runTask(data.onScroll());
+  EXPECT_TRUE(today->data->dump().find("kept") != std::string::npos) << today->data->dump();
+  EXPECT_TRUE(bodyText(data).contains("kept"));
+}
+
+TEST_F(NoteDailyTest, DailyViewReplacesOnlyTheChangedCleanMemo) {
+  setting->dailyMemo = true;
+  NoteItem::Ptr daily = runTask(prepareNoteItem({.strId = QString("dailyMemo")}));
+  NoteItem::Ptr today = daily->dailyItems->front();
+  NoteData &data = open(daily);
+  view(data);
+  today->data = rootData(today->getName(), {"from another device"});
+  today->revUpdate(today->attrGetInt(FieldDefInt::srev) + 1);
+  today->notifier.noti(today.get());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).contains("from another device")) << bodyText(data).toStdString();
+  EXPECT_EQ(static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0])->noteItem, today);
+}
+
+TEST_F(NoteDailyTest, ScrollAndCaretAreKeptPerWindowKind) {
+  NoteItem::Ptr item = storedNote("s", {"abc", "def"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  data.controller()->updateSelection(TextSelection::collapsed(2));
+  type(data, 0, "x");
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  EXPECT_EQ(item->extraGetIntSafe(ExtraType::stCaretPos, -1), data.controller()->selection().extent);
+  EXPECT_EQ(item->extraGetIntSafe(ExtraType::popupCaretPos, -1), -1);
+
+  struct PopupHost : NoteHost {
+    QString winName() const override { return "popup1"; }
+  };
+  NoteHost::install(std::make_unique<PopupHost>());
+  item->isPopup = true;
+  type(data, 0, "y");
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  EXPECT_GE(item->extraGetIntSafe(ExtraType::popupCaretPos, -1), 0);
+  bool sent = false;
+  for (const QString &t : host().told) sent = sent || t.startsWith("mainUpdateExtra|");
+  EXPECT_TRUE(sent);
+}
+
+TEST_F(NoteDailyTest, SubNoteKindFollowsItsParent) {
+  NoteItem::Ptr parentNote = storedNote("p", {"a"});
+  NoteItem::Ptr child = runTask(subNoteCreate(parentNote.get(), "child"));
+  EXPECT_EQ(child->rec.ktype, NoteType::noteSub);
+  EXPECT_EQ(child->getName(), "child");
+  EXPECT_EQ((*child->data)["lines"][0]["c"][0], "child");
+
+  NoteItem *month = txn([&](Txn t) { return root().memoMonthForce(t, QDate(2024, 3, 5)); });
+  Json memoData = rootData("memo", {"a"});
+  NoteItem::Ptr memo = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr m = co_await month->noteAdd(t, NoteType::kn, NoteClass::m, "memo", memoData);
+    co_await m->doAdd(t);
+    co_return m;
+  });
+  EXPECT_EQ(runTask(subNoteCreate(memo.get(), ""))->rec.ktype, NoteType::memoSub);
+  EXPECT_EQ(toString(NoteEditEvent::encChangedPw), "NoteEditEvent.encChangedPw");
+}
+
+}  // namespace

@@ -1,0 +1,62 @@
+#include "note_core_fixture.h"
+
+namespace {
+
+using NoteReloadTest = NoteCoreTest;
+
+// What the store does when it applies another device's version: new content and a higher
+// revision, the record time from that device's clock (here in the past).
+void remoteChange(NoteItem &item, const Json &data, qint64 rev) {
+  item.data = data;
+  item.revUpdate(rev);
+  item.rec.mts = QDateTime::fromSecsSinceEpoch(1000);
+  item.notifier.noti(&item);
+}
+
+TEST_F(NoteReloadTest, CleanNoteReloadsKeepingTheCaretLine) {
+  NoteItem::Ptr item = storedNote("c", {"first", "second"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  VxeLine *second = data.noteDoc->rootSubDoc()->lineByUid(3);
+  data.controller()->updateSelection(TextSelection::collapsed(second->docOffset() + 2));
+  remoteChange(*item, rootData("c", {"changed first line", "second"}), 9);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).startsWith("changed first line"));
+  VxeLine *again = data.noteDoc->rootSubDoc()->lineByUid(3);
+  EXPECT_EQ(data.controller()->selection().extent, again->docOffset() + 2);
+  EXPECT_EQ(edit.lastSeen.srev, 9);
+}
+
+TEST_F(NoteReloadTest, EditedNoteWarnsOncePerVersionAndKeepsTheEdit) {
+  NoteItem::Ptr item = storedNote("d", {"mine"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  type(data, 0, "x");
+  const QString warning =
+      "Warning|This note is modified on other device. You can see the changed note on history dialog.";
+  remoteChange(*item, rootData("d", {"theirs"}), 9);
+  remoteChange(*item, rootData("d", {"theirs"}), 9);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(host().told.begin(), host().told.end(), warning), 1);
+  EXPECT_TRUE(bodyText(data).startsWith("xmine"));
+  remoteChange(*item, rootData("d", {"theirs again"}), 10);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(std::count(host().told.begin(), host().told.end(), warning), 2);
+  (void)edit;
+}
+
+// Our own save announces the item too; the editor knows that version and does nothing.
+TEST_F(NoteReloadTest, OwnSaveChangesNothing) {
+  NoteItem::Ptr item = storedNote("o", {"a"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  type(data, 0, "x");
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  NoteController *before = data.controller();
+  item->notifier.noti(item.get());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(data.controller(), before);
+  EXPECT_TRUE(host().told.empty());
+}
+
+}  // namespace

@@ -1,0 +1,174 @@
+// The note editing core over a stored note of 10,000 and 100,000 lines: opening it to the
+// first paint of its editor and saving it after one keystroke typed at a random line, each
+// beside the model's own load (VxeDoc::initRoot of the same root) and save (the stored root
+// taken and the item's row written in one transaction). Aim: opening adds at most 2x over the
+// model's load; a save after one keystroke costs no more than the model's save. Then a note of
+// 1,000 inline expressions opened with and without the script engine.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QTemporaryDir>
+#include <random>
+
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/note_edit.h"
+#include "app/note/note_host.h"
+#include "app/script/my_lua.h"
+#include "bench/bench_util.h"
+#include "testing/fake_note_env.h"
+#include "testing/run_task.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxnote/note.h"
+#include "vxnote/note_root.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+Json linesRoot(int lines, bool expressions) {
+  Json l = Json::array();
+  for (int i = 0; i < lines; ++i) {
+    Json c = Json::array({"line " + std::to_string(i) + " of ordinary words about the weather "});
+    if (expressions) {
+      c.push_back({{"ty", "expression"}, {"v", "e"}});
+      c.push_back(std::to_string(i) + " * 2");
+      c.push_back({{"ty", "expression"}, {"v", "r"}});
+      c.push_back("=0");
+      c.push_back({{"ty", "expression"}, {"v", ""}});
+    }
+    Json a = {{"p", 1}};
+    if (expressions) a["exp"] = true;
+    l.push_back({{"u", i + 2}, {"a", a}, {"c", c}});
+  }
+  return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", l}};
+}
+
+struct Store {
+  QuietCl cl;
+  QTemporaryDir dir;
+  Setting setting;
+  Db db;
+  FakeEnv env;
+  std::unique_ptr<Note> note;
+  NoteItem::Ptr item;
+
+  Store(int lines, bool expressions) {
+    qputenv("LOCALAPPDATA", dir.path().toUtf8());
+    runTask(setting.init());
+    setting.dynamicDisplay = true;  // long notes open with lazy display, as users have it
+    runTask(db.initSqlite(QStringLiteral("bench"), false));
+    env.addGroup(0);
+    note = std::make_unique<Note>(env);
+    Json data = {{"root", linesRoot(lines, expressions)}};
+    item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+      co_await env.root(0)->initBase(t);
+      NoteItem *folder = co_await env.root(0)->packageNote(t);
+      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, "bench", data);
+      made->attrSetInt(FieldDefInt::ver, 5);
+      made->attrSetInt(FieldDefInt::chCnt, lines);
+      co_await made->doAdd(t);
+      co_return made;
+    }));
+  }
+  ~Store() { qunsetenv("LOCALAPPDATA"); }
+};
+
+Store &store(int lines, bool expressions = false) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Store>> stores;
+  auto &s = stores[{lines, expressions}];
+  if (!s) s = std::make_unique<Store>(lines, expressions);
+  return *s;
+}
+
+struct Opened {
+  std::unique_ptr<NoteData> data;
+  std::unique_ptr<NoteEditState> view;
+};
+
+Opened openAndPaint(NoteItem::Ptr item) {
+  Opened o;
+  o.data = std::make_unique<NoteData>(item);
+  runTask(o.data->initNoteData());
+  o.view = std::make_unique<NoteEditState>(NoteEdit{o.data.get()});
+  o.view->resize(800, 600);
+  benchmark::DoNotOptimize(o.view->grab());  // the first paint
+  return o;
+}
+
+void BM_ModelLoad(benchmark::State &state) {
+  Store &s = store(int(state.range(0)));
+  for (auto _ : state) {
+    VxeDoc doc;
+    doc.initRoot((*s.item->data)["root"]);
+    benchmark::DoNotOptimize(doc.root());
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_ModelLoad)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+void BM_OpenToFirstPaint(benchmark::State &state) {
+  Store &s = store(int(state.range(0)));
+  for (auto _ : state) {
+    Opened o = openAndPaint(s.item);
+    state.PauseTiming();
+    o.view.reset();
+    o.data.reset();
+    state.ResumeTiming();
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_OpenToFirstPaint)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_ModelSave(benchmark::State &state) {
+  Store &s = store(int(state.range(0)));
+  VxeDoc doc;
+  doc.initRoot((*s.item->data)["root"]);
+  for (auto _ : state) {
+    Json root = doc.jsonGetRoot();
+    runTask(s.db.trans([&](Txn t) -> QCoro::Task<> {
+      (*s.item->data)["root"] = root;
+      co_await s.item->doUpdate(t);
+    }));
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_ModelSave)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_SaveAfterKeystroke(benchmark::State &state) {
+  Store &s = store(int(state.range(0)));
+  Opened o = openAndPaint(s.item);
+  std::mt19937 rng(3);
+  std::uniform_int_distribution<int> line(2, int(state.range(0)) + 1);
+  for (auto _ : state) {
+    state.PauseTiming();
+    VxeLine *l = o.data->noteDoc->rootSubDoc()->lineByUid(line(rng));
+    int at = l->docOffset();
+    o.data->noteDoc->doReplace(at, 0, "x", at, std::nullopt);
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(runTask(o.view->doSaveSyncFinish(false)));
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_SaveAfterKeystroke)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_ExpressionNoteOpen(benchmark::State &state) {
+  const bool engine = state.range(0) != 0;
+  Store &s = store(1000, true);
+  if (engine) {
+    auto lua = std::make_unique<MyLua>();
+    lua->init();
+    MyLua::install(std::move(lua));
+  }
+  for (auto _ : state) {
+    auto data = std::make_unique<NoteData>(s.item);
+    runTask(data->initNoteData());
+    benchmark::DoNotOptimize(data->noteDoc->root());
+  }
+  MyLua::install(nullptr);
+  state.SetLabel(engine ? "1,000 expressions, engine running" : "1,000 expressions, no engine");
+}
+BENCHMARK(BM_ExpressionNoteOpen)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+}  // namespace
