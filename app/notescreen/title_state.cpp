@@ -60,8 +60,8 @@ std::vector<TitleBadge> titleBadges(const NoteItem &note, bool webPage) {
   if (note.isNew()) return out;
   const QString mode = note.docEditMode();
   if (mode != DocEditMode::edit.code())
-    out.push_back(TitleBadge{mode == DocEditMode::study.code() ? QStringLiteral("Study") : QStringLiteral("View"),
-                             std::nullopt});
+    out.push_back(TitleBadge{
+        mode == DocEditMode::study.code() ? QStringLiteral("Study") : QStringLiteral("View"), std::nullopt});
   if (note.flagHas()) out.push_back(TitleBadge{QStringLiteral("Archive"), std::nullopt});
   const QString pub = note.attrGetStr(FieldDefStr::pub).value_or(QString());
   // "pub" is synchronised and another member can set it: it only ever serves as a key.
@@ -79,6 +79,7 @@ TitleLayout titleLayout(double available, const DocWidth &width) {
 QStringList pathBarTexts(const VxeLine &focus) {
   QStringList out;
   const VxeLine *root = focus.subDoc ? focus.subDoc->root : nullptr;
-  for (const VxeLine *p = focus.parent(); p && p != root && p->parent(); p = p->parent()) out.prepend(p->text());
+  for (const VxeLine *p = focus.parent(); p && p != root && p->parent(); p = p->parent())
+    out.prepend(p->text());
   return out;
 }

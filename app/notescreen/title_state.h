@@ -32,7 +32,7 @@ TitleEdit titleEditMode(const NoteItem &note, bool locked);
 bool titleIsMemo(const NoteItem &note);
 
 struct TitleBadge {
-  QString label;           // "Web", "Demo", "ReadOnly", "Archive", "Q&A", or the edit mode's name
+  QString label;            // "Web", "Demo", "ReadOnly", "Archive", "Q&A", or the edit mode's name
   std::optional<QUrl> url;  // the "Web" badge's address
 };
 

@@ -25,7 +25,8 @@ QStringList labels(const std::vector<TitleBadge> &badges) {
 }
 
 TEST(TitleState, PublishAddressIsHttpsBaseAndAnEncodedKeyOnly) {
-  EXPECT_EQ(publishAddress("https://pub.example.com", "k1")->toString(), "https://pub.example.com/publish/k1");
+  EXPECT_EQ(publishAddress("https://pub.example.com", "k1")->toString(),
+            "https://pub.example.com/publish/k1");
   EXPECT_EQ(publishAddress("https://pub.example.com/", "a/../b?x#y")->toString(QUrl::FullyEncoded),
             "https://pub.example.com/publish/a%2F..%2Fb%3Fx%23y");
   EXPECT_FALSE(publishAddress("http://pub.example.com", "k"));
@@ -81,8 +82,10 @@ TEST(TitleState, TitleCentresAbove795ForNormalAnd1295ForWide) {
     bool centred;
     int content;
   };
-  const Case cases[] = {{795, &DocWidth::normal, false, 700},  {796, &DocWidth::normal, true, 700},
-                        {1295, &DocWidth::wide, false, 1200},  {1296, &DocWidth::wide, true, 1200},
+  const Case cases[] = {{795, &DocWidth::normal, false, 700},
+                        {796, &DocWidth::normal, true, 700},
+                        {1295, &DocWidth::wide, false, 1200},
+                        {1296, &DocWidth::wide, true, 1200},
                         {5000, &DocWidth::infinite, false, 1200}};
   for (const Case &c : cases) {
     const TitleLayout l = titleLayout(c.width, *c.docWidth);
