@@ -1,7 +1,10 @@
 #include "app/notetab/panel_dialogs.h"
 
 #include <QColorDialog>
+#include <QDesktopServices>
+#include <QFileInfo>
 #include <QPointer>
+#include <QUrl>
 
 #include "app/guarded.h"
 #include "app/notetab/note_tree_select.h"
@@ -44,6 +47,9 @@ class StandardDialogs : public PanelDialogs {
     QWidget *context = g_context;
     NoteItem *chosen = co_await popupNoteTreeSelect(context, item);
     co_return chosen;
+  }
+  void showFile(QString path, bool open) override {
+    QDesktopServices::openUrl(QUrl::fromLocalFile(open ? path : QFileInfo(path).absolutePath()));
   }
   QCoro::Task<std::optional<QColor>> pickColor(QColor start) override {
     const QColor picked = QColorDialog::getColor(start, g_context, QString(), QColorDialog::ShowAlphaChannel);

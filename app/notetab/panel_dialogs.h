@@ -24,6 +24,8 @@ class PanelDialogs {
   virtual void toast(QString text) = 0;
   /// The folder picker: a folder, `NoteItem::noParent()`, or none when cancelled.
   virtual QCoro::Task<NoteItem *> pickFolder(NoteItem::Ptr item) = 0;
+  /// Shows a written file to the user (its folder in the file manager, or the file itself).
+  virtual void showFile(QString path, bool open) = 0;
   /// A colour, or none when cancelled.
   virtual QCoro::Task<std::optional<QColor>> pickColor(QColor start) = 0;
 

@@ -40,6 +40,8 @@ class FakeDialogs : public PanelDialogs {
     if (!folders.empty()) folders.pop_front();
     co_return a;
   }
+  QStringList shownFiles;
+  void showFile(QString path, bool) override { shownFiles << path; }
   QCoro::Task<std::optional<QColor>> pickColor(QColor start) override {
     colorStarts.push_back(start);
     std::optional<QColor> a;
