@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QUrl>
 
+#include "app/notescreen/note_enc.h"
+#include "app/notescreen/note_setting.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_tab_state.h"
@@ -120,7 +122,34 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     file.close();
     note->logger.w(QStringLiteral("pdf: create pdf"));
     PanelDialogs::g().showFile(path, true);
+  } else if (value == u"setting") {
+    const QStringList noFacts;
+    const DocPadding padding = host.docPadding();
+    const DocWidth width = host.docWidth();
+    QWidget *context = nullptr;
+    std::optional<ResultNoteSetting> chosen = co_await popupNoteSetting(context, noFacts, padding, width);
+    if (!chosen) co_return;
+    note->docPaddingSet(chosen->padding.code());
+    note->docWidthSet(chosen->width.code());
+    host.docDisplaySet(chosen->width, chosen->padding);
+    auto work = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
+    co_await Db::g()->trans(work);
+  } else if (value == u"enc") {
+    std::optional<QString> password;
+    if (!note->attrGetBool(FieldDefBool::enc)) {
+      CuInputOptions options;
+      options.pw = true;
+      options.twice = true;
+      options.minLength = 4;
+      options.firstDesc = ml("Password");
+      options.secondDesc = ml("Confirm password");
+      const QString title = ml("Input encryption password");
+      const QString header = ml("If you forget the password, your note cannot be decrypted.");
+      password = co_await PanelDialogs::g().input(title, header, options);
+      if (!password) co_return;
+    }
+    co_await encSet(note, password);
   }
-  // "split" does nothing; "popup", "publish", "share", "multilingual", "comment", "setting" and
-  // "enc" belong to windows and dialogs of the main screen and the editing core.
+  // "split" does nothing; "popup", "publish", "share", "multilingual" and "comment" belong to
+  // windows and dialogs of the main screen and the editing core.
 }

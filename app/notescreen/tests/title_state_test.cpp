@@ -104,3 +104,30 @@ TEST(TitleState, PathBarShowsTheEnclosingLinesOutermostFirst) {
 }
 
 }  // namespace
+
+#include "app/notescreen/note_setting.h"
+
+namespace {
+
+TEST(NoteSetting, TapsToggleAndCloseAnswersOnlyAfterATap) {
+  NoteSettingState s(DocPadding::normal, DocWidth::infinite);
+  EXPECT_FALSE(s.closeResult());
+  s.tapWide();
+  s.tapWide();
+  ASSERT_TRUE(s.closeResult());
+  EXPECT_EQ(s.closeResult()->width, DocWidth::infinite);
+  s.tapPaddingNormal();
+  EXPECT_EQ(s.padding, DocPadding::compact);
+  s.tapWidthNormal();
+  EXPECT_EQ(s.width, DocWidth::normal);
+  s.tapWidthNormal();
+  EXPECT_EQ(s.width, DocWidth::infinite);
+}
+
+TEST(NoteSetting, FactsOfTheOpenNote) {
+  EXPECT_EQ(noteSettingFacts("ab\ncd", 4, 5, "u1", true),
+            (QStringList{"LineCount: 2", "CharacterCount: 5", "Revision number: 4", "DocVersion: 5",
+                         "Uuid: u1", "DynamicMode: true"}));
+}
+
+}  // namespace
