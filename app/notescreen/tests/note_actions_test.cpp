@@ -76,3 +76,30 @@ TEST_F(NoteActionsTest, TheVmxExportWarnsForAnUnlockedEncryptedNote) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(NoteActionsTest, EncryptAsksAPasswordAndDecryptAsksNothing) {
+  FakeHost host;
+  Json content = Json::object();
+  content["root"] = ComNoteItem::genRootWith2("S", "plain body");
+  host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, "S", content);
+    item->attrSetInt(FieldDefInt::ver, 3);
+    co_await item->doAdd(t);
+    co_return item;
+  });
+  dialogs.inputs = {std::nullopt};
+  runTask(noteActionDo(host, tab.get(), "enc", tmp.path()));
+  EXPECT_FALSE(host.note->attrGetBool(FieldDefBool::enc));  // cancelled: nothing changed
+  dialogs.inputs = {QString("secret1")};
+  runTask(noteActionDo(host, tab.get(), "enc", tmp.path()));
+  EXPECT_TRUE(host.note->attrGetBool(FieldDefBool::enc));
+  EXPECT_EQ(rowCount("id=" + QString::number(host.note->rec.id) + " AND content LIKE '%plain body%'"), 0);
+  runTask(noteActionDo(host, tab.get(), "enc", tmp.path()));
+  EXPECT_FALSE(host.note->attrGetBool(FieldDefBool::enc));
+  EXPECT_EQ(dialogs.inputs.size(), 0u);
+  EXPECT_EQ(rowCount("id=" + QString::number(host.note->rec.id) + " AND content LIKE '%plain body%'"), 1);
+}
+
+}  // namespace
