@@ -1,0 +1,155 @@
+#include "app/notescreen/note_actions.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUrl>
+
+#include "app/notescreen/note_enc.h"
+#include "app/notescreen/note_setting.h"
+#include "app/notescreen/vmx_export.h"
+#include "app/notetab/item_action.h"
+#include "app/notetab/note_tab_state.h"
+#include "app/notetab/panel_dialogs.h"
+#include "cobase/ml.h"
+#include "vxnote/note.h"
+#include "vxstore/db.h"
+
+namespace {
+
+MenuEntry act(const char *value, const QString &text) {
+  return MenuEntry{QString::fromLatin1(value), ml(text), false};
+}
+MenuEntry divider() {
+  return MenuEntry{QString(), QString(), true};
+}
+
+}  // namespace
+
+std::vector<MenuEntry> noteActionEntries(const NoteItem &note, bool isDev, bool isDevOrPreview) {
+  const bool pub = note.isPubItem();
+  const bool hasPubKey = note.pubKey.has_value();
+  std::vector<MenuEntry> out;
+  out.push_back(act("find", QStringLiteral("Find in note(Ctrl+F)")));
+  if (!pub && !note.isNew())
+    out.push_back(act("archive", note.flagHas() ? QStringLiteral("Unarchive") : QStringLiteral("Archive")));
+  if (!pub)
+    out.push_back(act(
+        "trash", note.isBinItem() ? QStringLiteral("Restore from trash") : QStringLiteral("Move to trash")));
+  if (!pub) out.push_back(act("changeParent", QStringLiteral("Change the parent group")));
+  out.push_back(divider());
+  if (isDevOrPreview && !hasPubKey) {
+    out.push_back(act("split", QStringLiteral("Split editor(alpha)")));
+    out.push_back(act("popup", QStringLiteral("Popup this note(alpha)")));
+  }
+  out.push_back(act("export", QStringLiteral("Export to PDF(Printing)")));
+  if (!pub && isDev) out.push_back(act("save", QStringLiteral("Save as file")));
+  if (!pub && isDevOrPreview) out.push_back(act("publish", QStringLiteral("Publish to the web")));
+  if (!pub && isDevOrPreview && !note.isNew() && !note.isMemoSafe())
+    out.push_back(act("share", QStringLiteral("Share the note")));
+  if (!pub && isDevOrPreview && !note.attrGetBool(FieldDefBool::daymemo))
+    out.push_back(act("enc", note.attrGetBool(FieldDefBool::enc) ? QStringLiteral("Decrypt this note")
+                                                                 : QStringLiteral("Encrypt this note")));
+  if (!pub && isDev) out.push_back(act("multilingual", QStringLiteral("Multilingual")));
+  if (!pub) out.push_back(divider());
+  if (!pub && isDev) out.push_back(act("comment", QStringLiteral("Show Comment View")));
+  if (!pub && isDevOrPreview) out.push_back(act("setting", QStringLiteral("Note Setting")));
+  return out;
+}
+
+QCoro::Task<QString> noteExportVmx(NoteScreenHost &host, QString downloads) {
+  NoteItem::Ptr note = host.item();
+  const Json document = host.documentRoot();
+  const VmxContent content = vmxContent(*note, document);
+  const QDateTime now = nowLocal();
+  const QString path = vmxWrite(downloads, note->getName(), content.json, now);
+  if (content.decrypted)
+    PanelDialogs::g().information(
+        ml("Save as file"),
+        ml("The exported file is not encrypted: it holds the note's content in plain text."));
+  PanelDialogs::g().showFile(path, false);
+  co_return path;
+}
+
+QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads) {
+  co_await host.save();
+  NoteItem::Ptr note = host.item();
+  if (value == u"find") {
+    host.findBarShow();
+  } else if (value == u"archive") {
+    const bool archived = co_await note->archiveToggle();
+    PanelDialogs::g().information(ml("Archive"), archived
+                                                     ? ml("Your note has been successfully archived.")
+                                                     : ml("Your note has been successfully unarchived."));
+  } else if (value == u"trash") {
+    const bool inBin = note->isBinItem();
+    const QString title = inBin ? ml("Restore") : ml("Trash");
+    const QString text = inBin ? ml("Do you want to recover this note from the trash?")
+                               : ml("Do you want to move this note to the trash?");
+    const bool yes = co_await PanelDialogs::g().question(title, text);
+    if (!yes) co_return;
+    const bool toBin = !inBin;
+    auto work = [&note, toBin](Txn txn) -> QCoro::Task<> { co_await note->moveToBin(txn, toBin); };
+    const std::optional<QString> failTitle = title;
+    const bool ok = co_await itemActionOn(failTitle, *note, work);
+    if (ok) PanelDialogs::g().toast(inBin ? ml("Recovered") : ml("Moved"));
+  } else if (value == u"changeParent") {
+    NoteItem *folder = co_await PanelDialogs::g().pickFolder(note);
+    if (!folder) co_return;
+    auto work = [&](Txn txn) -> QCoro::Task<> {
+      co_await note->changeParentCross(txn, folder, -1);
+      if (tab) {
+        co_await tab->treeBuild(txn);
+        co_await tab->listBuild(txn);
+      }
+    };
+    co_await Db::g()->trans(work);
+    NoteItem *changed = note.get();
+    Note::g()->itemNotifier.noti(changed);
+  } else if (value == u"save") {
+    co_await noteExportVmx(host, downloads);
+  } else if (value == u"export") {
+    std::unique_ptr<CaptureSource> copy = host.captureCopy();
+    if (!copy) co_return;
+    const DocWidth width = host.docWidth();
+    const DocPadding padding = host.docPadding();
+    host.docDisplaySet(DocWidth::infinite, DocPadding::compact);
+    auto restore = [&host, width, padding] { host.docDisplaySet(width, padding); };
+    const QByteArray pdf = co_await captureToPdf(*copy, restore);
+    const QString path = QDir(downloads).filePath(plainFileName(note->getName() + QStringLiteral(".pdf")));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
+      throw std::runtime_error(("cannot write " + path).toStdString());
+    file.close();
+    note->logger.w(QStringLiteral("pdf: create pdf"));
+    PanelDialogs::g().showFile(path, true);
+  } else if (value == u"setting") {
+    const QStringList noFacts;
+    const DocPadding padding = host.docPadding();
+    const DocWidth width = host.docWidth();
+    QWidget *context = nullptr;
+    std::optional<ResultNoteSetting> chosen = co_await popupNoteSetting(context, noFacts, padding, width);
+    if (!chosen) co_return;
+    note->docPaddingSet(chosen->padding.code());
+    note->docWidthSet(chosen->width.code());
+    host.docDisplaySet(chosen->width, chosen->padding);
+    auto work = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
+    co_await Db::g()->trans(work);
+  } else if (value == u"enc") {
+    std::optional<QString> password;
+    if (!note->attrGetBool(FieldDefBool::enc)) {
+      CuInputOptions options;
+      options.pw = true;
+      options.twice = true;
+      options.minLength = 4;
+      options.firstDesc = ml("Password");
+      options.secondDesc = ml("Confirm password");
+      const QString title = ml("Input encryption password");
+      const QString header = ml("If you forget the password, your note cannot be decrypted.");
+      password = co_await PanelDialogs::g().input(title, header, options);
+      if (!password) co_return;
+    }
+    co_await encSet(note, password);
+  }
+  // "split" does nothing; "popup", "publish", "share", "multilingual" and "comment" belong to
+  // windows and dialogs of the main screen and the editing core.
+}

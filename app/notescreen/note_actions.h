@@ -1,0 +1,21 @@
+#pragma once
+// The action menu at the right end of an open note's title bar: which entries a note gets, and
+// what each does. The note itself is reached through NoteScreenHost, the editing core's side.
+#include <QString>
+#include <vector>
+
+#include "app/notescreen/note_screen_host.h"
+#include "app/notetab/row_menu.h"
+
+class NoteTabState;
+
+/// The menu of `note` ("" values are dividers).
+std::vector<MenuEntry> noteActionEntries(const NoteItem &note, bool isDev, bool isDevOrPreview);
+
+/// Saves the note without finishing, then runs the action `value`. `tab` (may be null) rebuilds
+/// its tree and list after a move. `downloads` is the folder the ".vmx" export writes into.
+QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads);
+
+/// "Save as file": writes the ".vmx" of the open note into `downloads`, shows it, and warns when
+/// an encrypted note went out in plain. Answers the file's path.
+QCoro::Task<QString> noteExportVmx(NoteScreenHost &host, QString downloads);

@@ -1,0 +1,285 @@
+#include "app/notescreen/note_edit_wrap.h"
+
+#include <QDesktopServices>
+#include <QEnterEvent>
+#include <QFrame>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/guarded.h"
+#include "app/notescreen/note_enc.h"
+#include "app/notescreen/note_tags.h"
+#include "app/notescreen/title_state.h"
+#include "app/notetab/panel_dialogs.h"
+#include "cobase/ml.h"
+#include "vxnote/note.h"
+
+namespace {
+
+// The lock button: unlocks a locked note with a typed password, locks an unlocked one.
+QPushButton *encButton(NoteScreenHost *host, const std::function<void(NoteEditEvent)> &onEvent,
+                       QWidget *parent) {
+  NoteItem::Ptr note = host->item();
+  auto *button = new QPushButton(note->isLocked() ? QStringLiteral("🔒") : QStringLiteral("🔓"), parent);
+  button->setObjectName(QStringLiteral("encIconKey"));
+  button->setToolTip(note->isLocked() ? ml("Click to decrypt the note")
+                                      : ml("Click to hide the note content"));
+  QObject::connect(button, &QPushButton::clicked, button, [host, onEvent] {
+    auto run = [](NoteScreenHost *host, std::function<void(NoteEditEvent)> onEvent) -> QCoro::Task<> {
+      NoteItem::Ptr note = host->item();
+      if (note->isLocked()) {
+        CuInputOptions options;
+        options.pw = true;
+        const QString title = ml("Input password");
+        const QString header;
+        std::optional<QString> pw = co_await PanelDialogs::g().input(title, header, options);
+        if (!pw) co_return;
+        const EncUnlock result = encUnlock(*note, *pw);
+        if (result == EncUnlock::invalidPassword) {
+          PanelDialogs::g().information(ml("Decryption"), ml("Invalid password"));
+          co_return;
+        }
+        if (result == EncUnlock::broken) {
+          const std::runtime_error error("the stored content cannot be decrypted");
+          PanelDialogs::g().failure(ml("Decryption"), ml("It's an invalid password or a broken note"), error);
+          co_return;
+        }
+      } else {
+        co_await host->save();
+        encLock(*note);
+      }
+      co_await host->reinit();
+      if (onEvent) onEvent(NoteEditEvent::encRefresh);
+    };
+    appSpawn(run(host, onEvent));
+  });
+  return button;
+}
+
+QLabel *centredText(const QString &text, QWidget *parent) {
+  auto *label = new QLabel(text, parent);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+}  // namespace
+
+NotePath::NotePath(NoteScreenHost *host, QWidget *parent)
+    : QWidget(parent), host_(host), label_(new QLabel(this)) {
+  setObjectName(QStringLiteral("knowEdit/linePath"));
+  setFixedHeight(15);
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->addWidget(label_);
+  label_->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+  uiRefresh();
+}
+
+void NotePath::uiRefresh() {
+  const VxeLine *focus = host_ ? host_->focusLine() : nullptr;
+  label_->setText(focus ? pathBarTexts(*focus).join(QStringLiteral(" / ")) : QString());
+  const int left = host_ && host_->docPadding() == DocPadding::normal ? 50 : 24;
+  layout()->setContentsMargins(left, 0, 0, 0);
+}
+
+QString NotePath::text() const {
+  return label_->text();
+}
+
+NoteTitleRow::NoteTitleRow(NoteScreenHost *host, bool compact, bool locked,
+                           std::function<void(NoteEditEvent)> onEvent, QWidget *parent)
+    : QWidget(parent),
+      host_(host),
+      compact_(compact),
+      locked_(locked),
+      onEvent_(std::move(onEvent)),
+      title_(new QLabel(this)),
+      second_(new QWidget(this)),
+      secondRow_(new QHBoxLayout(second_)) {
+  setObjectName(QStringLiteral("vxeTitle"));
+  setMinimumHeight(37);
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  auto *first = new QHBoxLayout;
+  if (host_->item()->attrGetBool(FieldDefBool::enc)) first->addWidget(encButton(host_, onEvent_, this));
+  first->addWidget(title_, 1);
+  column->addLayout(first);
+  column->addWidget(second_);
+  secondRow_->setContentsMargins(0, 0, 0, 0);
+  second_->setVisible(!compact_);
+  uiRefresh();
+}
+
+void NoteTitleRow::uiRefresh() {
+  NoteItem::Ptr note = host_->item();
+  QString title = note->getName();
+  if (title.isEmpty() && note.get() != NoteItem::noteItemDaily()) title = ml("< Enter a title here >");
+  if (note->isBinItem()) title = ml("(In the trash)") + u' ' + title;
+  if (!titleIsMemo(*note) && !note->isPubItem() && !note->isBinItem()) {
+    NoteItem *parent = note->parentItem();
+    if (note.get() == NoteItem::noteItemDaily()) {
+      title += QStringLiteral("   ") + ml("Daily notes");
+    } else if (note->isNew() && note->parentNoteGroupStrId) {
+      if (NoteItem *folder = Note::g()->getByGsId(QStringLiteral("u.") + *note->parentNoteGroupStrId))
+        title += QStringLiteral("   /") + folder->notePath();
+    } else if (parent) {
+      title += QStringLiteral("   /") + parent->notePath();
+    }
+  }
+  title_->setText(title);
+  title_->setTextInteractionFlags(
+      titleEditMode(*note, locked_) == TitleEdit::locked ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
+  while (QLayoutItem *old = secondRow_->takeAt(0)) {
+    delete old->widget();
+    delete old;
+  }
+  if (compact_) return;
+  for (const TitleBadge &badge : titleBadges(*note, host_->webPage())) {
+    auto *b = new QPushButton(badge.label, second_);
+    b->setObjectName(QStringLiteral("badge") + badge.label);
+    if (badge.label == u"Web") {
+      b->setToolTip(ml("Open a document through a web browser"));
+      const std::optional<QUrl> url = badge.url;
+      connect(b, &QPushButton::clicked, b, [url] {
+        if (url) QDesktopServices::openUrl(*url);
+      });
+    }
+    secondRow_->addWidget(b);
+  }
+  if (titleIsMemo(*note) && !note->isNew()) {
+    const QString tags = note->tagText.value_or(QString());
+    auto *tag =
+        new QPushButton(QStringLiteral("  (") + (tags.isEmpty() ? ml("Add tag") : tags) + u')', second_);
+    tag->setObjectName(QStringLiteral("txtAddTag"));
+    tag->setFlat(true);
+    tag->setCursor(Qt::PointingHandCursor);
+    NoteScreenHost *host = host_;
+    connect(tag, &QPushButton::clicked, tag, [this, host] {
+      auto onSaved = [this] { uiRefresh(); };
+      appSpawn(tagOpenDlg(window(), host->item(), onSaved));
+    });
+    secondRow_->addWidget(tag);
+  }
+  if (!note->isNew()) {
+    auto *ts = new QLabel(QStringLiteral(" ") + note->mtimeStr(), second_);
+    ts->setToolTip(ml("Last modification time"));
+    secondRow_->addWidget(ts);
+  }
+  secondRow_->addStretch(1);
+}
+
+QString NoteTitleRow::titleText() const {
+  return title_->text();
+}
+
+QList<QPushButton *> NoteTitleRow::badges() const {
+  QList<QPushButton *> out;
+  for (int i = 0; i < secondRow_->count(); ++i)
+    if (auto *b = qobject_cast<QPushButton *>(secondRow_->itemAt(i)->widget()))
+      if (b->objectName().startsWith(u"badge")) out << b;
+  return out;
+}
+
+NoteEditWrap::NoteEditWrap(NoteScreenHost *host, bool withTitle, std::function<void(NoteEditEvent)> onEvent,
+                           QWidget *parent)
+    : QWidget(parent), host_(host), withTitle_(withTitle), onEvent_(std::move(onEvent)) {
+  setObjectName(QStringLiteral("NoteEditWrap"));
+  new QVBoxLayout(this);
+  layout()->setContentsMargins(0, 0, 0, 0);
+  rebuild();
+}
+
+void NoteEditWrap::uiRefresh() {
+  rebuild();
+}
+
+void NoteEditWrap::setCapturing(bool on) {
+  capturing_ = on;
+  rebuild();
+}
+
+void NoteEditWrap::rebuild() {
+  if (content_) {
+    // The editor belongs to the editing core: keep it alive while the frame is rebuilt.
+    if (host_ && host_->editor() && host_->editor()->parent() == content_)
+      host_->editor()->setParent(nullptr);
+    delete content_;
+  }
+  titleRow_ = nullptr;
+  path_ = nullptr;
+  content_ = new QWidget(this);
+  layout()->addWidget(content_);
+  auto *column = new QVBoxLayout(content_);
+  column->setContentsMargins(0, 0, 0, 0);
+  NoteItem::Ptr note = host_ ? host_->item() : nullptr;
+  if (note && note.get() != NoteItem::noteItemDeleted() && note->isLocked()) {
+    state_ = QStringLiteral("locked");
+    if (withTitle_) {
+      titleRow_ = new NoteTitleRow(host_, false, false, onEvent_, content_);
+      column->addWidget(titleRow_);
+    }
+    auto *center = new QHBoxLayout;
+    center->addStretch(1);
+    center->addWidget(encButton(host_, onEvent_, content_));
+    center->addStretch(1);
+    column->addStretch(1);
+    column->addLayout(center);
+    column->addStretch(1);
+    return;
+  }
+  if (!note) {
+    state_ = ml("Nothing to display");
+    column->addWidget(centredText(state_, content_));
+    return;
+  }
+  if (note.get() == NoteItem::noteItemDeleted()) {
+    state_ = ml("Deleted note");
+    column->addWidget(centredText(state_, content_));
+    return;
+  }
+  if (capturing_) {
+    state_ = QStringLiteral("exporting");
+    column->addWidget(
+        centredText(ml("Exporting...\nIt can take a few minutes depending on the document"), content_));
+    return;
+  }
+  state_ = QStringLiteral("editor");
+  if (withTitle_) {
+    titleRow_ = new NoteTitleRow(host_, false, false, onEvent_, content_);
+    column->addWidget(titleRow_);
+    if (host_->webPage()) {
+      column->addSpacing(10);
+    } else {
+      path_ = new NotePath(host_, content_);
+      column->addWidget(path_);
+      column->addSpacing(5);
+      auto *divider = new QFrame(content_);
+      divider->setFrameShape(QFrame::HLine);
+      divider->setFixedHeight(1);
+      column->addWidget(divider);
+    }
+  }
+  if (QWidget *editor = host_->editor()) column->addWidget(editor, 1);
+  relayoutTitle();
+}
+
+void NoteEditWrap::relayoutTitle() {
+  if (!host_ || !titleRow_) return;
+  const TitleLayout l = titleLayout(width(), host_->docWidth());
+  centred_ = l.centred;
+  const int side = l.centred ? std::max(0, (width() - l.contentWidth) / 2) : 20;
+  const int lead = !l.centred && host_->docPadding() == DocPadding::normal ? 30 : 0;
+  titleRow_->setContentsMargins(side + lead, 10, l.centred ? side : 10, 10);
+  if (path_) path_->setContentsMargins(l.centred ? side - 26 : 0, 0, l.centred ? side : 0, 0);
+}
+
+void NoteEditWrap::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  relayoutTitle();
+}
+
+void NoteEditWrap::enterEvent(QEnterEvent *e) {
+  QWidget::enterEvent(e);
+  if (state_ == u"editor" && onEvent_) onEvent_(NoteEditEvent::mouseEnter);
+}

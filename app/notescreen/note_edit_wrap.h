@@ -1,0 +1,83 @@
+#pragma once
+// The frame around the editor of one open note: the title row (title, badges, tags or folder
+// path), the path bar under it, then the editor. Shows a text instead when there is no note or
+// the note was deleted, the lock button while an encrypted note is locked, and "Exporting..."
+// during the PDF export. Centres the title over a fixed page when the frame is wide enough.
+#include <QWidget>
+#include <functional>
+
+#include "app/notescreen/note_screen_host.h"
+
+class QLabel;
+class QHBoxLayout;
+class QPushButton;
+
+enum class NoteEditEvent { encRefresh, encChangedPw, mouseEnter };
+
+/// The line under the title: the caret line's enclosing lines.
+class NotePath : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NotePath(NoteScreenHost *host, QWidget *parent = nullptr);
+  /// Re-reads the caret's line (the note controller calls it on focus-line changes).
+  void uiRefresh();
+  QString text() const;
+
+ private:
+  NoteScreenHost *host_;
+  QLabel *label_;
+};
+
+/// The title row of an open note.
+class NoteTitleRow : public QWidget {
+  Q_OBJECT
+ public:
+  NoteTitleRow(NoteScreenHost *host, bool compact, bool locked, std::function<void(NoteEditEvent)> onEvent,
+               QWidget *parent = nullptr);
+  void uiRefresh();
+  QString titleText() const;
+  /// The badge buttons of the second line, in order.
+  QList<QPushButton *> badges() const;
+
+ private:
+  NoteScreenHost *host_;
+  bool compact_, locked_;
+  std::function<void(NoteEditEvent)> onEvent_;
+  QLabel *title_;
+  QWidget *second_;
+  QHBoxLayout *secondRow_;
+};
+
+class NoteEditWrap : public QWidget {
+  Q_OBJECT
+ public:
+  /// `host` is the open note (null: nothing to show); `onEvent` receives the frame's events.
+  NoteEditWrap(NoteScreenHost *host, bool withTitle, std::function<void(NoteEditEvent)> onEvent,
+               QWidget *parent = nullptr);
+  /// Builds the frame again from the note's state (after unlocking, locking, a reload).
+  void uiRefresh();
+  /// While set, the frame shows "Exporting..." in place of the title and the editor.
+  void setCapturing(bool on);
+  /// Whether the title area stands centred over the page (read by the path bar).
+  bool centred() const { return centred_; }
+  /// What the frame shows: "editor", "locked", "exporting", or the shown text.
+  QString shownState() const { return state_; }
+  NoteTitleRow *titleRow() const { return titleRow_; }
+
+ protected:
+  void resizeEvent(QResizeEvent *e) override;
+  void enterEvent(QEnterEvent *e) override;
+
+ private:
+  void rebuild();
+  void relayoutTitle();
+  NoteScreenHost *host_;
+  bool withTitle_;
+  std::function<void(NoteEditEvent)> onEvent_;
+  bool capturing_ = false;
+  bool centred_ = false;
+  QString state_;
+  QWidget *content_ = nullptr;
+  NoteTitleRow *titleRow_ = nullptr;
+  NotePath *path_ = nullptr;
+};

@@ -1,0 +1,24 @@
+#pragma once
+// Note encryption as the note screen drives it: unlocking a locked note with a typed password,
+// locking an unlocked one, changing the password, and turning encryption on or off. The
+// password lives only in the note item, never in the database.
+#include <QString>
+
+#include "vxnote/note_item.h"
+
+enum class EncUnlock { opened, invalidPassword, broken };
+
+/// Puts `password` into the note and decrypts its stored content. A wrong password
+/// ("corrupted pad block") answers invalidPassword, any other failure broken; either way the
+/// password is dropped and the note stays locked.
+EncUnlock encUnlock(NoteItem &note, const QString &password);
+
+/// Writes the record once more, then forgets the password and the decoded content.
+void encLock(NoteItem &note);
+
+/// Replaces the password; the content is enciphered with it at the next save.
+void encPasswordChange(NoteItem &note, const QString &password);
+
+/// Turns encryption on with `password` ("enc" set), or off when `password` is none, then stores
+/// the note and synchronises its group.
+QCoro::Task<bool> encSet(NoteItem::Ptr note, std::optional<QString> password);

@@ -1,0 +1,38 @@
+#pragma once
+// What the note screen needs of the note editing core for one open note (its NoteData and
+// NoteEdit): the item, the editor widget, its display keys, the save and the reload. The core
+// implements it; the note screen's frame, title row, path bar and actions use nothing else.
+#include <QWidget>
+#include <memory>
+
+#include "app/notescreen/pdf_capture.h"
+#include "vxnote/note_item.h"
+#include "vxproto/note_display.h"
+
+class VxeLine;
+
+class NoteScreenHost {
+ public:
+  virtual ~NoteScreenHost() = default;
+  virtual NoteItem::Ptr item() const = 0;
+  /// The note editor (a VxeEditor inside its scaffold); the frame takes it as its child.
+  virtual QWidget *editor() = 0;
+  virtual DocWidth docWidth() const = 0;
+  virtual DocPadding docPadding() const = 0;
+  /// Sets both on the controller (and the note) and lays the editor out again.
+  virtual void docDisplaySet(const DocWidth &width, const DocPadding &padding) = 0;
+  /// A published note shown as a web page.
+  virtual bool webPage() const = 0;
+  /// The caret's line, or null.
+  virtual const VxeLine *focusLine() const = 0;
+  /// The root line map of the open document's main sub-document.
+  virtual Json documentRoot() const = 0;
+  /// Saves without finishing (doSaveSyncFinish with finish false).
+  virtual QCoro::Task<> save() = 0;
+  /// Builds the open note again from its item (after unlocking or locking).
+  virtual QCoro::Task<> reinit() = 0;
+  /// An off-screen copy of the note at the capture page width in the light theme, for the PDF.
+  virtual std::unique_ptr<CaptureSource> captureCopy() = 0;
+  /// Opens the editor's find bar.
+  virtual void findBarShow() = 0;
+};

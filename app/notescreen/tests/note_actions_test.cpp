@@ -1,0 +1,105 @@
+#include "app/notescreen/note_actions.h"
+
+#include <QFile>
+
+#include "app/notescreen/vmx_export.h"
+#include "app/notetab/tests/notetab_fixture.h"
+
+namespace {
+
+QStringList values(const std::vector<MenuEntry> &entries) {
+  QStringList out;
+  for (const MenuEntry &e : entries) out << (e.value.isEmpty() ? "|" : e.value);
+  return out;
+}
+
+class FakeHost : public NoteScreenHost {
+ public:
+  NoteItem::Ptr note;
+  int saves = 0;
+  NoteItem::Ptr item() const override { return note; }
+  QWidget *editor() override { return nullptr; }
+  DocWidth docWidth() const override { return DocWidth::normal; }
+  DocPadding docPadding() const override { return DocPadding::normal; }
+  void docDisplaySet(const DocWidth &, const DocPadding &) override {}
+  bool webPage() const override { return false; }
+  const VxeLine *focusLine() const override { return nullptr; }
+  Json documentRoot() const override { return ComNoteItem::genRootWith2("T", "body"); }
+  QCoro::Task<> save() override {
+    ++saves;
+    co_return;
+  }
+  QCoro::Task<> reinit() override { co_return; }
+  std::unique_ptr<CaptureSource> captureCopy() override { return nullptr; }
+  void findBarShow() override {}
+};
+
+using NoteActionsTest = NoteTabTest;
+
+TEST_F(NoteActionsTest, MenuEntriesPerNoteAndMode) {
+  NoteItem::Ptr n = add(pkg(), "n");
+  EXPECT_EQ(values(noteActionEntries(*n, false, false)),
+            (QStringList{"find", "archive", "trash", "changeParent", "|", "export", "|"}));
+  NoteItem::Ptr pub = add(pkg(), "p");
+  pub->pubKey = QString("key");
+  EXPECT_EQ(values(noteActionEntries(*pub, true, true)), (QStringList{"find", "|", "export"}));
+  EXPECT_FALSE(values(noteActionEntries(*NoteItem::noteItemNew(), true, true)).contains("archive"));
+  EXPECT_FALSE(values(noteActionEntries(*NoteItem::noteItemNew(), true, true)).contains("share"));
+  n->attrSetBool(FieldDefBool::daymemo, true);
+  EXPECT_FALSE(values(noteActionEntries(*n, true, true)).contains("enc"));
+}
+
+TEST_F(NoteActionsTest, EveryActionSavesFirstAndChangeParentMovesAndRebuilds) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  FakeHost host;
+  host.note = add(pkg(), "n");
+  runTask(noteActionDo(host, tab.get(), "split", tmp.path()));
+  EXPECT_EQ(host.saves, 1);
+  dialogs.folders = {f.get()};
+  runTask(noteActionDo(host, tab.get(), "changeParent", tmp.path()));
+  EXPECT_EQ(host.saves, 2);
+  EXPECT_EQ(host.note->parent, f.get());
+  EXPECT_FALSE(tab->treeGroupList.empty());
+}
+
+TEST_F(NoteActionsTest, TheVmxExportWarnsForAnUnlockedEncryptedNote) {
+  FakeHost host;
+  host.note = add(pkg(), "a/b");
+  host.note->attrSetBool(FieldDefBool::enc, true);
+  host.note->password = QString("pw");
+  const QString path = runTask(noteExportVmx(host, tmp.path()));
+  EXPECT_TRUE(path.endsWith("/a_b.vmx"));
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(dialogs.shownFiles, QStringList{path});
+  ASSERT_EQ(dialogs.notices.size(), 1);
+  EXPECT_TRUE(dialogs.notices[0].startsWith("Save as file|"));
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(NoteActionsTest, EncryptAsksAPasswordAndDecryptAsksNothing) {
+  FakeHost host;
+  Json content = Json::object();
+  content["root"] = ComNoteItem::genRootWith2("S", "plain body");
+  host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, "S", content);
+    item->attrSetInt(FieldDefInt::ver, 3);
+    co_await item->doAdd(t);
+    co_return item;
+  });
+  dialogs.inputs = {std::nullopt};
+  runTask(noteActionDo(host, tab.get(), "enc", tmp.path()));
+  EXPECT_FALSE(host.note->attrGetBool(FieldDefBool::enc));  // cancelled: nothing changed
+  dialogs.inputs = {QString("secret1")};
+  runTask(noteActionDo(host, tab.get(), "enc", tmp.path()));
+  EXPECT_TRUE(host.note->attrGetBool(FieldDefBool::enc));
+  EXPECT_EQ(rowCount("id=" + QString::number(host.note->rec.id) + " AND content LIKE '%plain body%'"), 0);
+  runTask(noteActionDo(host, tab.get(), "enc", tmp.path()));
+  EXPECT_FALSE(host.note->attrGetBool(FieldDefBool::enc));
+  EXPECT_EQ(dialogs.inputs.size(), 0u);
+  EXPECT_EQ(rowCount("id=" + QString::number(host.note->rec.id) + " AND content LIKE '%plain body%'"), 1);
+}
+
+}  // namespace

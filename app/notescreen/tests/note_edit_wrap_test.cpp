@@ -1,0 +1,104 @@
+#include "app/notescreen/note_edit_wrap.h"
+
+#include <QPushButton>
+
+#include "app/notescreen/title_state.h"
+#include "app/notetab/tests/notetab_fixture.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/sub_doc.h"
+
+namespace {
+
+class WrapHost : public NoteScreenHost {
+ public:
+  NoteItem::Ptr note;
+  QPointer<QWidget> editorWidget = new QWidget;
+  const DocWidth *width = &DocWidth::normal;
+  bool web = false;
+  const VxeLine *focus = nullptr;
+  ~WrapHost() override { delete editorWidget; }
+  NoteItem::Ptr item() const override { return note; }
+  QWidget *editor() override { return editorWidget; }
+  DocWidth docWidth() const override { return *width; }
+  DocPadding docPadding() const override { return DocPadding::normal; }
+  void docDisplaySet(const DocWidth &, const DocPadding &) override {}
+  bool webPage() const override { return web; }
+  const VxeLine *focusLine() const override { return focus; }
+  Json documentRoot() const override { return Json::object(); }
+  QCoro::Task<> save() override { co_return; }
+  QCoro::Task<> reinit() override { co_return; }
+  std::unique_ptr<CaptureSource> captureCopy() override { return nullptr; }
+  void findBarShow() override {}
+};
+
+using WrapTest = NoteTabTest;
+
+TEST_F(WrapTest, ShowsTextsLockAndExportingInPlaceOfTheEditor) {
+  NoteEditWrap empty(nullptr, true, {});
+  EXPECT_EQ(empty.shownState(), "Nothing to display");
+  WrapHost deleted;
+  deleted.note = NoteItem::noteItemDeleted()->self();
+  EXPECT_EQ(NoteEditWrap(&deleted, true, {}).shownState(), "Deleted note");
+  WrapHost host;
+  host.note = add(pkg(), "n");
+  NoteEditWrap wrap(&host, true, {});
+  EXPECT_EQ(wrap.shownState(), "editor");
+  EXPECT_EQ(host.editor()->parentWidget()->parentWidget(), &wrap);
+  wrap.setCapturing(true);
+  EXPECT_EQ(wrap.shownState(), "exporting");
+  ASSERT_TRUE(host.editorWidget);  // the core's editor survives the rebuild
+  wrap.setCapturing(false);
+  host.note->attrSetBool(FieldDefBool::enc, true);
+  wrap.uiRefresh();
+  EXPECT_EQ(wrap.shownState(), "locked");
+  EXPECT_NE(wrap.findChild<QPushButton *>("encIconKey"), nullptr);
+}
+
+TEST_F(WrapTest, TheTitleCentresAboveTheThresholds) {
+  WrapHost host;
+  host.note = add(pkg(), "n");
+  NoteEditWrap wrap(&host, true, {});
+  wrap.show();
+  wrap.resize(795, 400);
+  EXPECT_FALSE(wrap.centred());
+  wrap.resize(796, 400);
+  EXPECT_TRUE(wrap.centred());
+  host.width = &DocWidth::wide;
+  wrap.resize(1295, 400);
+  EXPECT_FALSE(wrap.centred());
+  wrap.resize(1296, 400);
+  EXPECT_TRUE(wrap.centred());
+}
+
+TEST_F(WrapTest, TitleRowTextsAndBadges) {
+  setPublishBase("https://pub.example.com");
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  WrapHost host;
+  host.note = add(f.get(), "");
+  host.note->attrSetStr(FieldDefStr::pub, QString("k1"));
+  NoteTitleRow row(&host, false, false, {});
+  EXPECT_EQ(row.titleText(), "< Enter a title here >   /" + f->notePath());
+  ASSERT_EQ(row.badges().size(), 1);
+  EXPECT_EQ(row.badges()[0]->text(), "Web");
+  txn([&](Txn t) { return host.note->moveToBin(t, true); });
+  row.uiRefresh();
+  EXPECT_TRUE(row.titleText().startsWith("(In the trash) "));
+  NoteTitleRow compact(&host, true, false, {});
+  EXPECT_TRUE(compact.badges().isEmpty());
+}
+
+TEST_F(WrapTest, ThePathBarFollowsTheCaretLine) {
+  VxeDoc doc;
+  doc.rootSubDoc()->initRoot(Json::parse(R"({"u":1,"a":{"p":1},"c":[""],"l":[
+      {"u":2,"a":{"p":1},"c":["Top"],"l":[{"u":3,"a":{"p":1},"c":["Middle"],"l":[{"u":4,"a":{"p":1},"c":["Deep"]}]}]}]})"),
+                             false);
+  WrapHost host;
+  host.note = add(pkg(), "n");
+  NotePath path(&host);
+  EXPECT_EQ(path.text(), "");
+  host.focus = doc.rootSubDoc()->lineByUid(4);
+  path.uiRefresh();
+  EXPECT_EQ(path.text(), "Top / Middle");
+}
+
+}  // namespace

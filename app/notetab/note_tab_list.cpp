@@ -1,0 +1,375 @@
+#include "app/notetab/note_tab_list.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QScrollBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "app/guarded.h"
+#include "app/notetab/item_action.h"
+#include "app/notetab/note_drag.h"
+#include "app/notetab/note_tab_state.h"
+#include "app/notetab/panel_dialogs.h"
+#include "app/notetab/row_menu.h"
+#include "cobase/ml.h"
+#include "vxnote/note.h"
+#include "vxnote/note_helper.h"
+#include "vxnote/note_root.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+NoteListView::NoteListView(NoteTabState &tab, QWidget *parent) : QAbstractScrollArea(parent), tab_(tab) {
+  setObjectName(QStringLiteral("noteTab/scroll"));
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  viewport()->setMouseTracking(true);
+  setAcceptDrops(true);
+  viewport()->setAcceptDrops(true);
+}
+
+const std::vector<NoteListItem> &NoteListView::rows() const {
+  static const std::vector<NoteListItem> none;
+  return tab_.noteListItems ? *tab_.noteListItems : none;
+}
+
+int NoteListView::rowHeight() const {
+  const QString mode = listViewMode(tab_.curGroup().get());
+  return mode == u"1" ? 30 : mode == u"2" ? 46 : 90;
+}
+
+int NoteListView::rowAt(const QPoint &pos) const {
+  const int row = (pos.y() + verticalScrollBar()->value()) / rowHeight();
+  return pos.y() >= 0 && row < int(rows().size()) ? row : -1;
+}
+
+DropZone NoteListView::zoneAt(const QPoint &pos, int row) const {
+  const int top = row * rowHeight() - verticalScrollBar()->value();
+  return dropZoneAt(pos.y(), top, rowHeight());
+}
+
+void NoteListView::rowsChanged() {
+  const int h = rowHeight();
+  verticalScrollBar()->setRange(0, std::max(0, int(rows().size()) * h + 30 - viewport()->height()));
+  verticalScrollBar()->setPageStep(viewport()->height());
+  verticalScrollBar()->setSingleStep(h);
+  viewport()->update();
+}
+
+void NoteListView::resizeEvent(QResizeEvent *e) {
+  QAbstractScrollArea::resizeEvent(e);
+  rowsChanged();
+}
+
+void NoteListView::paintEvent(QPaintEvent *) {
+  QPainter p(viewport());
+  const int h = rowHeight();
+  const int offset = verticalScrollBar()->value();
+  const int first = offset / h;
+  const int last = std::min(int(rows().size()), (offset + viewport()->height()) / h + 1);
+  for (int i = first; i < last; ++i)
+    paintRow(p, rows()[i], i, QRect(0, i * h - offset, viewport()->width(), h));
+  if (last == int(rows().size())) {
+    p.setPen(Qt::gray);
+    p.drawText(QRect(0, last * h - offset, viewport()->width(), 30), Qt::AlignCenter,
+               QStringLiteral("・・・"));
+  }
+}
+
+void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, const QRect &r) {
+  NoteItem *item = row.item.get();
+  const TreeGroup *shown = tab_.curGroup().get();
+  if (item == NoteHelper::pinSep() || item->isSeparator()) {
+    p.fillRect(QRect(r.left(), r.center().y(), r.width(), 2), Qt::gray);
+    return;
+  }
+  const bool open = isOpenNote(tab_, item);
+  if (index % 2 == 0) p.fillRect(r, QColor(128, 128, 128, 30));
+  if (open) p.fillRect(r, QColor(33, 150, 243, 50));
+  if (tab_.share.menuItem == item || tab_.share.hovered == item) p.fillRect(r, QColor(187, 222, 251));
+  if (open)
+    p.fillRect(QRect(r.left(), r.top(), 5, r.height()), QColor(25, 118, 210));
+  else if (item->attrGetBool(FieldDefBool::pin))
+    p.fillRect(QRect(r.left(), r.top(), 5, r.height()), QColor(189, 189, 189));
+  if (index == dropRow_) {
+    if (dropZone_ == DropZone::middle)
+      p.fillRect(r, QColor(33, 150, 243, 100));
+    else
+      p.fillRect(QRect(r.left(), dropZone_ == DropZone::upper ? r.top() : r.bottom() - 4, 200, 5),
+                 QColor(33, 150, 243, 100));
+  }
+  const QString mode = listViewMode(shown);
+  QFont font = p.font();
+  font.setPixelSize(mode == u"1" ? 14 : 13);
+  font.setBold(open || item->attrGetStr(FieldDefStr::ntstyle));
+  p.setFont(font);
+  const bool header = rowIsGroupHeader(row, shown);
+  const QString ntcr = item->attrGetStr(FieldDefStr::ntcr).value_or(QString());
+  QColor color = palette().color(QPalette::Text);
+  if (header) color = QColor(33, 150, 243);
+  if (ntcr == u"r") color = Qt::red;
+  if (ntcr == u"b") color = QColor(33, 150, 243);
+  if (ntcr == u"g") color = Qt::gray;
+  if (ntcr.startsWith(u'#')) color = QColor(ntcr);
+  p.setPen(color);
+  const int nameLeft = r.left() + 5 + 24;
+  const QRect nameRect(nameLeft, r.top() + 4, r.width() - nameLeft - 80, 18);
+  const QDate today = nowLocal().date();
+  const QString name = rowNameText(row, shown, Setting::g()->dailyMemo, today);
+  p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
+             p.fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+  QFont small = font;
+  small.setBold(false);
+  small.setPixelSize(10);
+  p.setFont(small);
+  p.setPen(Qt::gray);
+  if (!item->noteIsGroup() && item != NoteHelper::todayItem())
+    p.drawText(QRect(r.right() - 78, r.top() + 4, 74, 14), Qt::AlignRight, item->mtimeStr());
+  if (const std::optional<QString> count = rowCountText(row, shown, mode))
+    p.drawText(QRect(r.right() - 78, r.top() + 20, 74, 14), Qt::AlignRight, *count);
+  if (mode == u"1") return;
+  QString second = item->tagText.value_or(QString());
+  if (item->attrGetBool(FieldDefBool::qna)) second += QStringLiteral("  [") + qnaBadgeText(*item) + u']';
+  p.drawText(QRect(nameLeft, r.top() + 24, nameRect.width(), 14), Qt::AlignLeft, second);
+  if (item->attrGetBool(FieldDefBool::enc)) {
+    p.drawText(QRect(nameLeft, r.top() + 40, nameRect.width(), 14), Qt::AlignLeft,
+               QStringLiteral("<ENCRYPTED>"));
+  } else if (mode == u"preview") {
+    small.setPixelSize(11);
+    p.setFont(small);
+    int y = r.top() + 40;
+    for (const QString &line : rowPreview(*item)) {
+      p.drawText(QRect(nameLeft, y, nameRect.width(), 15), Qt::AlignLeft,
+                 p.fontMetrics().elidedText(line, Qt::ElideRight, nameRect.width()));
+      y += 15;
+    }
+  }
+}
+
+void NoteListView::mouseMoveEvent(QMouseEvent *e) {
+  const int row = rowAt(e->position().toPoint());
+  if (pressRow_ >= 0 && (e->buttons() & Qt::LeftButton) &&
+      (e->position().toPoint() - pressPos_).manhattanLength() >= QApplication::startDragDistance()) {
+    const NoteListItem dragged = rows()[pressRow_];
+    const TreeGroup *shown = tab_.curGroup().get();
+    pressRow_ = -1;
+    if (shown && shown->item == dragged.item) return;  // the shown folder's own row stays
+    auto *drag = new QDrag(this);
+    drag->setMimeData(noteDragMime(NoteDragItem{NoteDragItem::kList, dragged.item}));
+    drag->exec(Qt::MoveAction);
+    return;
+  }
+  NoteItem *hovered = row >= 0 ? rows()[row].item.get() : nullptr;
+  if (hovered && hovered != tab_.share.hovered) {
+    tab_.share.hovered = hovered;
+    viewport()->update();
+  }
+}
+
+void NoteListView::mousePressEvent(QMouseEvent *e) {
+  pressRow_ = e->button() == Qt::LeftButton ? rowAt(e->position().toPoint()) : -1;
+  pressPos_ = e->position().toPoint();
+}
+
+void NoteListView::mouseReleaseEvent(QMouseEvent *e) {
+  const int row = rowAt(e->position().toPoint());
+  if (e->button() == Qt::LeftButton && row >= 0 && row == pressRow_) {
+    const NoteListItem tapped = rows()[row];
+    appSpawn(tab_.onListNoteTap(tapped, row));
+  }
+  pressRow_ = -1;
+}
+
+void NoteListView::mouseDoubleClickEvent(QMouseEvent *) {
+  // Pop-up note windows come from the main screen; a double tap opens nothing here.
+}
+
+void NoteListView::contextMenuEvent(QContextMenuEvent *e) {
+  const int row = rowAt(e->pos());
+  if (row < 0) {
+    QMenu menu;
+    QAction *note = menu.addAction(ml("Add new note"));
+    QAction *folder = menu.addAction(ml("Add new folder"));
+    QAction *chosen = menu.exec(e->globalPos());
+    if (chosen == note) appSpawn(tab_.newNote());
+    if (chosen == folder && tab_.curGroup() && tab_.curGroup()->item)
+      appSpawn(tab_.addGroup(tab_.curGroup()->item));
+    return;
+  }
+  const NoteListItem &entry = rows()[row];
+  if (!entry.item->isSeparator() && !rowHasMenu(entry, row, tab_.curGroup().get())) return;
+  openMenu(row, e->globalPos());
+}
+
+void NoteListView::openMenu(int row, const QPoint &globalPos) {
+  NoteItem::Ptr item = rows()[row].item;
+  tab_.share.menuItem = item.get();
+  tab_.rowMenuOpen = true;
+  viewport()->update();
+  QMenu menu;
+  const Setting &s = *Setting::g();
+  for (const MenuEntry &entry : popupEntry(*item, s.isDev(), s.isDevOrPreview())) {
+    if (entry.barBefore) menu.addSeparator();
+    menu.addAction(entry.text)->setData(entry.value);
+  }
+  QAction *chosen = menu.exec(globalPos);
+  tab_.rowMenuOpen = false;
+  tab_.share.menuItem = nullptr;
+  viewport()->update();
+  if (chosen) appSpawn(rowMenuDo(tab_, item, chosen->data().toString()));
+}
+
+void NoteListView::dragEnterEvent(QDragEnterEvent *e) {
+  if (noteDragRead(e->mimeData())) e->acceptProposedAction();
+}
+
+void NoteListView::dragMoveEvent(QDragMoveEvent *e) {
+  const std::optional<NoteDragItem> payload = noteDragRead(e->mimeData());
+  const int row = rowAt(e->position().toPoint());
+  if (!payload || row < 0 || !listRowAccepts(rows()[row], *payload)) {
+    dropRow_ = -1;
+    e->ignore();
+    viewport()->update();
+    return;
+  }
+  dropRow_ = row;
+  dropZone_ = zoneAt(e->position().toPoint(), row);
+  if (!payload->item->noteIsGroup() && rows()[row].item->noteIsGroup()) dropZone_ = DropZone::middle;
+  e->acceptProposedAction();
+  viewport()->update();
+}
+
+void NoteListView::dragLeaveEvent(QDragLeaveEvent *) {
+  dropRow_ = -1;
+  viewport()->update();
+}
+
+void NoteListView::dropEvent(QDropEvent *e) {
+  const std::optional<NoteDragItem> payload = noteDragRead(e->mimeData());
+  const int row = dropRow_;
+  dropRow_ = -1;
+  viewport()->update();
+  if (!payload || row < 0 || row >= int(rows().size())) return;
+  tab_.logger.w(QStringLiteral("in-drag noteItem to noteGroup - %1").arg(payload->item->strId()));
+  NoteItem::Ptr dragged = payload->item;
+  NoteItem::Ptr target = rows()[row].item;
+  const DropZone zone = dropZone_;
+  auto drop = [](NoteItem::Ptr dragged, NoteItem::Ptr target, DropZone zone) -> QCoro::Task<> {
+    bool moved = false;
+    auto work = [&](Txn txn) -> QCoro::Task<> {
+      moved = co_await listRowDrop(txn, dragged.get(), target.get(), zone);
+    };
+    co_await Db::g()->trans(work);
+    const NoteItem::List noItems;
+    if (moved && Note::g()->onNoteChanged) Note::g()->onNoteChanged(noItems);
+  };
+  appSpawn(drop(dragged, target, zone));
+  e->acceptProposedAction();
+}
+
+NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
+    : QWidget(parent),
+      tab_(tab),
+      view_(new NoteListView(tab, this)),
+      changeList_(new QToolButton(this)),
+      viewMode_(new QToolButton(this)),
+      addFolder_(new QToolButton(this)),
+      addNote_(new QToolButton(this)),
+      emptyTrash_(new QToolButton(this)) {
+  setObjectName(QStringLiteral("noteTab/list"));
+  const std::pair<QToolButton *, const char *> buttons[] = {{changeList_, "btnChangeList"},
+                                                            {viewMode_, "btnSingleLine"},
+                                                            {addFolder_, "btnAddFolder"},
+                                                            {addNote_, "btnAddNote"},
+                                                            {emptyTrash_, "btnEmptyTrash"}};
+  for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
+  changeList_->setText(QStringLiteral("≡"));
+  changeList_->setToolTip(ml("All notes"));
+  viewMode_->setText(QStringLiteral("☰"));
+  viewMode_->setToolTip(ml("Change view mode"));
+  addFolder_->setText(QStringLiteral("+▭"));
+  addFolder_->setToolTip(ml("Add new folder"));
+  addNote_->setText(QStringLiteral("+"));
+  addNote_->setToolTip(ml("Add new note"));
+  emptyTrash_->setText(QStringLiteral("⌫"));
+  emptyTrash_->setToolTip(ml("Empty trash"));
+  auto *header = new QHBoxLayout;
+  header->addWidget(changeList_);
+  header->addWidget(viewMode_);
+  header->addStretch(1);
+  header->addWidget(addFolder_);
+  header->addWidget(addNote_);
+  header->addWidget(emptyTrash_);
+  auto *column = new QVBoxLayout(this);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  column->addLayout(header);
+  column->addWidget(view_, 1);
+  connect(changeList_, &QToolButton::clicked, this, [this] { appSpawn(tab_.changeChangeList()); });
+  connect(viewMode_, &QToolButton::clicked, this, [this] {
+    const TreeGroup::Ptr shown = tab_.curGroup();
+    const TreeGroupType type = shown ? shown->type : TreeGroupType::group;
+    const QString mode = listViewMode(shown.get());
+    const NoteListViewMode &next = mode == u"1"         ? NoteListViewMode::two
+                                   : mode == u"2"       ? NoteListViewMode::preview
+                                   : mode == u"preview" ? NoteListViewMode::one
+                                                        : NoteListViewMode::two;
+    tab_.logger.d(QStringLiteral("header: change view mode - ") + next.name());
+    appSpawn(Setting::g()->dbUpdateNoteViewMode(type, next));
+    if (type == TreeGroupType::all)
+      Setting::g()->changeViewMode = next;
+    else
+      Setting::g()->listViewMode = next;
+    view_->rowsChanged();
+  });
+  connect(addFolder_, &QToolButton::clicked, this, [this] {
+    if (tab_.curGroup() && tab_.curGroup()->item) appSpawn(tab_.addGroup(tab_.curGroup()->item));
+  });
+  connect(addNote_, &QToolButton::clicked, this, [this] { appSpawn(tab_.newNote()); });
+  connect(emptyTrash_, &QToolButton::clicked, this, [this] { appSpawn(doEmptyTrash()); });
+  connect(&tab_, &NoteTabState::listChanged, this, [this] {
+    headerRefresh();
+    view_->rowsChanged();
+  });
+  connect(&tab_, &NoteTabState::refreshed, this, [this] {
+    headerRefresh();
+    view_->rowsChanged();
+  });
+  headerRefresh();
+}
+
+void NoteTabList::headerRefresh() {
+  const TreeGroup::Ptr shown = tab_.curGroup();
+  const TreeGroupType type = shown ? shown->type : TreeGroupType::all;
+  addFolder_->setVisible(type == TreeGroupType::root || type == TreeGroupType::group);
+  addNote_->setVisible(type == TreeGroupType::root || type == TreeGroupType::group ||
+                       type == TreeGroupType::all);
+  emptyTrash_->setVisible(type == TreeGroupType::trash);
+}
+
+QCoro::Task<> NoteTabList::doEmptyTrash() {
+  tab_.logger.d(QStringLiteral("noteList.header - empty trash"));
+  NoteItem::List doomed;
+  const TreeGroup::Ptr shown = tab_.curGroup();
+  NoteRoot *personal = Note::g()->env().root(0);
+  std::vector<NoteItem *> bins;
+  if (shown && shown->item) bins.push_back(shown->item.get());
+  if (personal && personal->memoBin) bins.push_back(personal->memoBin);
+  for (NoteItem *bin : bins)
+    for (size_t i = 0; bin->children && i < bin->children->size(); ++i)
+      doomed.push_back(bin->childAt(i)->self());
+  if (doomed.empty()) co_return;
+  const qint64 uid = doomed.front()->rec.groupUid;
+  auto work = [&doomed](Txn txn) -> QCoro::Task<> {
+    for (const NoteItem::Ptr &item : doomed) co_await item->doDelete(txn);
+  };
+  const std::optional<QString> title = QStringLiteral("Trash");
+  const std::optional<qint64> group = uid;
+  const bool ok = co_await itemAction(title, group, work);
+  if (!ok) co_return;
+  NoteHelper::g()->memoFilterList();
+  PanelDialogs::g().information(ml("Trash"), ml("Successfully emptied the trash"));
+}

@@ -1,0 +1,65 @@
+#pragma once
+// The note list panel: a header of list actions over the rows of the note tab's list. Rows are
+// drawn, not made as widgets, so a folder of thousands of notes costs only the visible rows.
+#include <QAbstractScrollArea>
+#include <QPointer>
+
+#include "app/notetab/note_list_item.h"
+#include "app/notetab/row_view.h"
+
+class NoteTabState;
+class QToolButton;
+
+/// The scrolling rows.
+class NoteListView : public QAbstractScrollArea {
+  Q_OBJECT
+ public:
+  explicit NoteListView(NoteTabState &tab, QWidget *parent = nullptr);
+  /// The row height of the current view mode.
+  int rowHeight() const;
+  /// The row under a viewport position, or -1.
+  int rowAt(const QPoint &pos) const;
+  /// The drop zone of a viewport position over row `row`.
+  DropZone zoneAt(const QPoint &pos, int row) const;
+  /// Re-reads the rows (after a list build).
+  void rowsChanged();
+
+ protected:
+  void paintEvent(QPaintEvent *e) override;
+  void mouseMoveEvent(QMouseEvent *e) override;
+  void mousePressEvent(QMouseEvent *e) override;
+  void mouseReleaseEvent(QMouseEvent *e) override;
+  void mouseDoubleClickEvent(QMouseEvent *e) override;
+  void contextMenuEvent(QContextMenuEvent *e) override;
+  void dragEnterEvent(QDragEnterEvent *e) override;
+  void dragMoveEvent(QDragMoveEvent *e) override;
+  void dragLeaveEvent(QDragLeaveEvent *e) override;
+  void dropEvent(QDropEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+
+ private:
+  const std::vector<NoteListItem> &rows() const;
+  void paintRow(QPainter &p, const NoteListItem &row, int index, const QRect &r);
+  void openMenu(int row, const QPoint &globalPos);
+  NoteTabState &tab_;
+  int pressRow_ = -1;
+  QPoint pressPos_;
+  int dropRow_ = -1;
+  DropZone dropZone_ = DropZone::middle;
+};
+
+/// The header and the rows.
+class NoteTabList : public QWidget {
+  Q_OBJECT
+ public:
+  explicit NoteTabList(NoteTabState &tab, QWidget *parent = nullptr);
+  NoteListView *view() const { return view_; }
+  /// Deletes every item of both bins, then synchronises; tells "Trash" when something went.
+  QCoro::Task<> doEmptyTrash();
+
+ private:
+  void headerRefresh();
+  NoteTabState &tab_;
+  NoteListView *view_;
+  QToolButton *changeList_, *viewMode_, *addFolder_, *addNote_, *emptyTrash_;
+};

@@ -1,0 +1,38 @@
+#pragma once
+// The dialogs the navigation panels and the note screen ask the user with, behind one
+// replaceable interface: the application shows the standard dialogs over its window, tests
+// answer them without a screen.
+#include <QColor>
+#include <QString>
+#include <QWidget>
+#include <exception>
+#include <optional>
+
+#include "coui/cu.h"
+#include "vxnote/note_item.h"
+
+class PanelDialogs {
+ public:
+  virtual ~PanelDialogs() = default;
+
+  virtual QCoro::Task<bool> question(QString title, QString text) = 0;
+  virtual QCoro::Task<std::optional<QString>> input(QString title, QString header,
+                                                    CuInputOptions options) = 0;
+  /// Shows a failure under `title` with the error (the exception dialog); does not wait.
+  virtual void failure(QString title, QString message, const std::exception &error) = 0;
+  virtual void information(QString title, QString text) = 0;
+  virtual void toast(QString text) = 0;
+  /// The folder picker: a folder, `NoteItem::noParent()`, or none when cancelled.
+  virtual QCoro::Task<NoteItem *> pickFolder(NoteItem::Ptr item) = 0;
+  /// Shows a written file to the user (its folder in the file manager, or the file itself).
+  virtual void showFile(QString path, bool open) = 0;
+  /// A colour, or none when cancelled.
+  virtual QCoro::Task<std::optional<QColor>> pickColor(QColor start) = 0;
+
+  /// The process-wide dialogs (the standard ones over `context()` until `set` replaced them).
+  static PanelDialogs &g();
+  /// Replaces the process-wide dialogs; null restores the standard ones. The caller keeps ownership.
+  static void set(PanelDialogs *dialogs);
+  /// The window the standard dialogs open over.
+  static void setContext(QWidget *context);
+};

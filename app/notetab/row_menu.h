@@ -1,0 +1,33 @@
+#pragma once
+// The menus of the note list's rows and of the folder tree's rows: which entries an item gets,
+// and what each chosen entry does to the note tree. Every change runs as one item action
+// (transaction, then the group's sync); the panels follow through the store's notices.
+#include <QString>
+#include <vector>
+
+#include "vxnote/note_item.h"
+
+class NoteTabState;
+
+struct MenuEntry {
+  QString value;  // the short value that selects the action
+  QString text;   // translated label
+  bool barBefore = false;
+};
+
+/// The list row menu of `item`: a divider, a trash item, a folder, the today entry, any other note.
+std::vector<MenuEntry> popupEntry(const NoteItem &item, bool isDev, bool isDevOrPreview);
+/// The folder tree's group menu of `item` (the top package has no rename, move or trash).
+std::vector<MenuEntry> groupMenuEntry(const NoteItem &item);
+
+/// Runs the list row menu's `value` on `item`. Dialogs come from PanelDialogs.
+QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
+/// Runs the group menu's `value` on `item`, then refreshes tree and list where it changed them.
+QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
+
+/// "ntstyle": absent becomes "b", any value is removed.
+void toggleBold(NoteItem &item);
+/// "ntcr": the same code again removes it, any other value becomes `code`.
+void toggleColor(NoteItem &item, const QString &code);
+/// A colour as "#" and eight lower-case hexadecimal digits, alpha first.
+QString color2hex(const QColor &color);
