@@ -1,0 +1,33 @@
+#pragma once
+// The drags inside a version-2 grid block: a table's column border and row height, a
+// division's divider, and the block's size handles. Every move rebuilds the block, which
+// replaces the handle that started the drag, so a drag is an object of the block (it follows
+// the pointer through the block, which stays) and holds lines, never views.
+//
+// Each takes one undo id at its start and records the start values under it, writes raw while
+// the pointer moves and records the final values under the same id at the end: one undo
+// returns to the start, and peers receive the final values.
+#include <QPointF>
+#include <memory>
+
+class VxeGrid2;
+class VxeLine;
+class VxeLineUi;
+
+class GridDrag {
+ public:
+  virtual ~GridDrag() = default;
+  virtual void update(QPointF global) = 0;
+  virtual void end() = 0;
+};
+
+/// The border right of `header`'s column of `table` (fixed and flex columns, the table's width,
+/// Alt and Ctrl as the controller's key state has them).
+std::unique_ptr<GridDrag> grid2ColumnDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *header, QPointF global);
+/// The separator under `cell`'s row (a merged cell spanning `mergeV` rows: its first row).
+std::unique_ptr<GridDrag> grid2RowDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *cell, int mergeV,
+                                       QPointF global);
+/// The divider of a division node ("h" or "v").
+std::unique_ptr<GridDrag> grid2DividerDrag(VxeGrid2 *block, VxeLineUi *division, QPointF global);
+/// The block's right (`right`) or bottom size handle; within the root view's corner both.
+std::unique_ptr<GridDrag> grid2SizeDrag(VxeGrid2 *block, bool right, QPointF global);
