@@ -1,5 +1,6 @@
 #include "vxedit/blocks/block_views.h"
 
+#include "vxedit/blocks/grid/grid1_view.h"
 #include "vxedit/blocks/grid/grid2_block.h"
 #include "vxedit/blocks/mindmap.h"
 #include "vxedit/blocks/paper.h"
@@ -9,6 +10,7 @@ VxeBlockFactory vxeBlockViews() {
     if (kind == u"mindmap") return vxeMindmap(line, env);
     if (kind == u"paper") return vxePaper(line, env);
     if (kind == u"grid2") return vxeGrid2(line, env);
+    if (kind == u"grid") return vxeGrid(line, env);
     return nullptr;
   };
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The block views the editor builds: the version-2 grid, the paper block and the mind-map block.
+// The block views the editor builds: both grid generations, the paper block and the mind-map block.
 // Other kinds are left to the group's notice.
 #include "vxedit/views/group.h"
 

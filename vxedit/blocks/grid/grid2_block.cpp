@@ -26,10 +26,6 @@ VxeLineUi *ui(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
-std::unique_ptr<RenderBox> filler() {
-  return std::make_unique<RenderBox>();
-}
-
 }  // namespace
 
 VxeGrid2::VxeGrid2(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
@@ -89,32 +85,6 @@ void VxeGrid2::doUpdateTwice() {
     twiceQueued_ = false;
     uiRefresh();
   });
-}
-
-// ---- drags
-
-void VxeGrid2::dragBegin(std::unique_ptr<GridDrag> drag) {
-  drag_ = std::move(drag);
-  uiRefresh();  // every handle shows the drag line
-}
-
-void VxeGrid2::dragMove(QPointF global) {
-  if (drag_) drag_->update(global);
-}
-
-void VxeGrid2::dragFinish() {
-  if (!drag_) return;
-  std::unique_ptr<GridDrag> d = std::move(drag_);
-  d->end();
-  doUpdateTwice();
-}
-
-void VxeGrid2::handleEvent(const PointerEvent &e) {
-  // The handle that started a drag goes with the first rebuild; the block stays on the
-  // pointer's path and carries the drag on.
-  if (!drag_) return;
-  if (e.kind == PointerKind::move) dragMove(e.position);
-  if (e.kind == PointerKind::up || e.kind == PointerKind::cancel) dragFinish();
 }
 
 // ---- nodes
@@ -207,27 +177,8 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
   }
   block = std::make_unique<GridMinHeight>(std::move(block), qreal(line_->attrGetInt(LineAttr::cellH)));
 
-  // Margins count on the side the block is aligned to, both with "fillH".
-  const QString align = line_->attrGetStr(LineAttr::blkHa);
-  const qint64 ml = fill || align == u"l" ? line_->attrGetInt(LineAttr::gMarginL) : 0;
-  const qint64 mr = fill || align == u"r" ? line_->attrGetInt(LineAttr::gMarginR) : 0;
-  if (ml != 0 || mr != 0) {
-    auto m =
-        gridFlex(RenderFlex::Axis::horizontal, fill ? RenderFlex::MainSize::max : RenderFlex::MainSize::min);
-    m->addChild(gridFixedWidth(filler(), qreal(std::max<qint64>(0, ml))));
-    m->addChild(std::move(block), fill ? 1 : 0);
-    m->addChild(gridFixedWidth(filler(), qreal(std::max<qint64>(0, mr))));
-    block = std::move(m);
-  }
-  auto place = gridFlex(RenderFlex::Axis::horizontal, RenderFlex::MainSize::max);
-  if (fill) {
-    place->addChild(std::move(block), 1);
-  } else {
-    if (align == u"c" || align == u"r") place->addChild(filler(), 1);
-    place->addChild(std::move(block));
-    if (align == u"c" || align == u"l" || align.isEmpty()) place->addChild(filler(), 1);
-  }
-  return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); }, std::move(place));
+  return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
+                                      gridPlacement(std::move(block), *line_));
 }
 
 void VxeGrid2::build() {

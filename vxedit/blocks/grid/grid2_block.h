@@ -26,7 +26,7 @@ struct GridTableMemo {
   VxeLineUi *hiLine = nullptr;
 };
 
-class VxeGrid2 : public RenderProxyBox, public VxeGrid2State {
+class VxeGrid2 : public GridDragHost, public VxeGrid2State {
  public:
   /// Corner of the root view within which a handle drag moves both handles.
   static constexpr qreal kCorner = 20;
@@ -36,15 +36,6 @@ class VxeGrid2 : public RenderProxyBox, public VxeGrid2State {
 
   VxeLineUi *line() const { return line_; }
   const VxeGroupEnv &env() const { return env_; }
-  /// A size, division or table drag of this block is in progress: every handle shows its line.
-  bool dragging() const { return drag_ != nullptr; }
-  /// Starts a drag (made by grid2_drags.h at its start); the block follows the pointer to it
-  /// through rebuilds, which replace the handle that started it.
-  void dragBegin(std::unique_ptr<GridDrag> drag);
-  /// The pointer of the drag moved to `global` (host coordinates).
-  void dragMove(QPointF global);
-  /// The drag's button went up: its final values are recorded and the block rebuilds twice.
-  void dragFinish();
   /// What a table of this block keeps across the block's rebuilds.
   GridTableMemo &tableMemo(const VxeLine *table) { return memos_[table]; }
   bool canEdit() const;
@@ -72,13 +63,15 @@ class VxeGrid2 : public RenderProxyBox, public VxeGrid2State {
   /// `global` and splits that cell, or adds a row or column to the table met; then rebuilds.
   void clickDivide(VxeLineUi *start, bool horizontal, QPointF global);
 
-  void handleEvent(const PointerEvent &e) override;
-
   // ---- VxeGrid2State
   RenderBox *renderBox() const override { return const_cast<VxeGrid2 *>(this); }
   void uiRefresh() override;
   RenderBox *rootBox() const override;
   VxeGridTableState *rootState() const override;
+
+ protected:
+  void dragRebuild() override { uiRefresh(); }
+  void dragEnded() override { doUpdateTwice(); }
 
  private:
   void build();
@@ -90,7 +83,6 @@ class VxeGrid2 : public RenderProxyBox, public VxeGrid2State {
   VxeGroupEnv env_;
   VxeLineKey rootKey_{QStringLiteral("grid2/root")};
   ClLogger logger_{QStringLiteral("vxeGrid2")};
-  std::unique_ptr<GridDrag> drag_;
   std::unordered_map<const VxeLine *, GridTableMemo> memos_;
   bool twiceQueued_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame

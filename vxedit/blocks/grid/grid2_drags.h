@@ -1,25 +1,15 @@
 #pragma once
 // The drags inside a version-2 grid block: a table's column border and row height, a
-// division's divider, and the block's size handles. Every move rebuilds the block, which
-// replaces the handle that started the drag, so a drag is an object of the block (it follows
-// the pointer through the block, which stays) and holds lines, never views.
+// division's divider, and the block's size handles.
 //
 // Each takes one undo id at its start and records the start values under it, writes raw while
 // the pointer moves and records the final values under the same id at the end: one undo
 // returns to the start, and peers receive the final values.
-#include <QPointF>
-#include <memory>
+#include "vxedit/blocks/grid/grid_drag.h"
 
 class VxeGrid2;
 class VxeLine;
 class VxeLineUi;
-
-class GridDrag {
- public:
-  virtual ~GridDrag() = default;
-  virtual void update(QPointF global) = 0;
-  virtual void end() = 0;
-};
 
 /// The border right of `header`'s column of `table` (fixed and flex columns, the table's width,
 /// Alt and Ctrl as the controller's key state has them).

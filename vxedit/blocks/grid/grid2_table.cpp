@@ -1,7 +1,5 @@
 #include "vxedit/blocks/grid/grid2_table.h"
 
-#include <QPainter>
-#include <QPainterPath>
 #include <cassert>
 #include <cmath>
 
@@ -17,6 +15,7 @@
 #include "vxedit/blocks/grid/grid2_block.h"
 #include "vxedit/blocks/grid/grid2_drags.h"
 #include "vxedit/blocks/grid/grid_boxes.h"
+#include "vxedit/blocks/grid/grid_sort_button.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
@@ -33,63 +32,6 @@ int cellW(const VxeLine *l) {
   return int(l->attrGetInt(LineAttr::cellW));
 }
 
-/// A header cell with its sort button at the top right: a triangle down (descending), up
-/// (ascending) or both (unsorted). A press on the button sorts; the rest goes to the cell.
-class GridSortButton : public RenderProxyBox {
- public:
-  static constexpr qreal kSize = 14;
-  enum class State { none, desc, asc };
-  GridSortButton(std::unique_ptr<RenderBox> cell, State state, std::function<void()> onTap)
-      : RenderProxyBox(std::move(cell)), state_(state), onTap_(std::move(onTap)) {}
-
-  QRectF buttonRect() const { return {size().width() - kSize - 3, 3, kSize, kSize}; }
-
-  bool hitTest(HitTestResult &result, QPointF local) override {
-    if (buttonRect().contains(local)) {
-      result.add(this, local);
-      return true;
-    }
-    return RenderProxyBox::hitTest(result, local);
-  }
-  void handleEvent(const PointerEvent &e) override {
-    if (e.isDown() && buttonRect().contains(e.localPosition) && onTap_) onTap_();
-  }
-  void paint(QPainter &p, QPointF offset) override {
-    RenderProxyBox::paint(p, offset);
-    const QRectF r = buttonRect().translated(offset);
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(Qt::NoPen);
-    p.setBrush(QColor::fromRgba(0xFF616161));
-    auto triangle = [&](bool down, qreal top, qreal h) {
-      QPainterPath path;
-      const qreal l = r.left() + 3, rr = r.right() - 3, mid = r.center().x();
-      if (down) {
-        path.moveTo(l, top);
-        path.lineTo(rr, top);
-        path.lineTo(mid, top + h);
-      } else {
-        path.moveTo(l, top + h);
-        path.lineTo(rr, top + h);
-        path.lineTo(mid, top);
-      }
-      path.closeSubpath();
-      p.drawPath(path);
-    };
-    if (state_ == State::desc) triangle(true, r.top() + 4, 6);
-    if (state_ == State::asc) triangle(false, r.top() + 4, 6);
-    if (state_ == State::none) {
-      triangle(false, r.top() + 1, 5);
-      triangle(true, r.top() + 8, 5);
-    }
-    p.restore();
-  }
-
- private:
-  State state_;
-  std::function<void()> onTap_;
-};
-
 }  // namespace
 
 VxeGridTable::VxeGridTable(VxeGrid2 *block, VxeLineUi *line, bool expandLast, VxeLineKey *key)
@@ -100,7 +42,6 @@ VxeGridTable::VxeGridTable(VxeGrid2 *block, VxeLineUi *line, bool expandLast, Vx
 }
 
 VxeGridTable::~VxeGridTable() {
-  *alive_ = false;
   key_->detach(this);
 }
 
@@ -127,14 +68,7 @@ VxeLineUi *VxeGridTable::hiLine() const {
 
 void VxeGridTable::sortTap(int column) {
   GridTableMemo &m = block_->tableMemo(line_);
-  if (m.sortCol != column) {
-    m.sortCol = column;
-    m.sortDesc = true;
-  } else if (m.sortDesc) {
-    m.sortDesc = false;
-  } else {
-    m.sortCol = -1;
-  }
+  gridSortTap(m.sortCol, m.sortDesc, column);
   block_->uiRefresh();
 }
 
@@ -158,9 +92,7 @@ void VxeGridTable::build() {
     for (VxeLine *cell : grid2SelectedCells(c->selCells->firstCell, c->selCells->lastCell))
       selected_.insert(cell);
   if (headerCount_ >= 1) {
-    const bool dark = VxeTunnel::g().isDark();
-    headerColor = hex2color(line_->attrGetStr(dark ? LineAttr::gridHeaderCrDart : LineAttr::gridHeaderCr),
-                            QColor::fromRgba(dark ? gridHeaderCrDark : gridHeaderCr));
+    headerColor = gridHeaderColor(*line_);
     const GridTableMemo &m = block_->tableMemo(line_);
     // Merged runs keep the stored order: a sort would tear them apart.
     bool merged = false;
@@ -201,15 +133,7 @@ void VxeGridTable::build() {
   if (VxeLine *c = children.front()->children().front(); !c->children().empty())
     ui(c->children().front())->gapTop = 10;
   setChild(gridWrapBox(std::move(col), *line_, block_->env().scope));
-  if (!complexRows_.empty() && !correctionQueued_ && host()) {
-    correctionQueued_ = true;
-    // After the frame, the rows of the runs know their heights; a change builds once more.
-    host()->addPostFrameCallback([this, alive = alive_] {
-      if (!*alive) return;
-      correctionQueued_ = false;
-      if (gridCorrectRowHeights(line_, complexRows_)) uiRefresh();
-    });
-  }
+  correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); });
 }
 
 GridSized VxeGridTable::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {
@@ -231,10 +155,8 @@ GridSized VxeGridTable::cellView(VxeLine *cell, std::optional<qreal> minHeight, 
 
 std::unique_ptr<RenderBox> VxeGridTable::withSortButton(std::unique_ptr<RenderBox> cell, int column) {
   const GridTableMemo &m = block_->tableMemo(line_);
-  const auto state = m.sortCol != column ? GridSortButton::State::none
-                     : m.sortDesc        ? GridSortButton::State::desc
-                                         : GridSortButton::State::asc;
-  return std::make_unique<GridSortButton>(std::move(cell), state, [this, column] { sortTap(column); });
+  return std::make_unique<GridSortButton>(std::move(cell), gridSortState(m.sortCol, m.sortDesc, column),
+                                          [this, column] { sortTap(column); });
 }
 
 std::unique_ptr<RenderBox> VxeGridTable::sepV(VxeLine *row, int col) {

@@ -77,7 +77,6 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   std::set<const VxeLine *> selected_;  // the cell selection of the last build
   bool crossedLogged_ = false;
   bool sortable_ = true;  // no merged run: the header offers sorting
-  bool correctionQueued_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  GridRowCorrection correction_;
   ClLogger logger_{QStringLiteral("vxeGridTable")};
 };

@@ -6,6 +6,8 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/block_box.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/color.h"
 
 std::unique_ptr<RenderBox> gridWrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
                                        const VxeScope *scope) {
@@ -91,4 +93,52 @@ qreal GridValign::computeIntrinsic(Intrinsic which, qreal extent) const {
   const qreal v = RenderProxyBox::computeIntrinsic(which, extent);
   const bool height = which == Intrinsic::minHeight || which == Intrinsic::maxHeight;
   return height ? std::max(v, minHeight_) : v;
+}
+
+std::unique_ptr<RenderBox> gridPlacement(std::unique_ptr<RenderBox> block, const VxeLine &line) {
+  auto filler = [] { return std::make_unique<RenderBox>(); };
+  const bool fill = line.attrGetBool(LineAttr::fillH);
+  // Margins count on the side the block is aligned to, both with "fillH".
+  const QString align = line.attrGetStr(LineAttr::blkHa);
+  const qint64 ml = fill || align == u"l" ? line.attrGetInt(LineAttr::gMarginL) : 0;
+  const qint64 mr = fill || align == u"r" ? line.attrGetInt(LineAttr::gMarginR) : 0;
+  if (ml != 0 || mr != 0) {
+    auto m =
+        gridFlex(RenderFlex::Axis::horizontal, fill ? RenderFlex::MainSize::max : RenderFlex::MainSize::min);
+    m->addChild(gridFixedWidth(filler(), qreal(std::max<qint64>(0, ml))));
+    m->addChild(std::move(block), fill ? 1 : 0);
+    m->addChild(gridFixedWidth(filler(), qreal(std::max<qint64>(0, mr))));
+    block = std::move(m);
+  }
+  auto place = gridFlex(RenderFlex::Axis::horizontal, RenderFlex::MainSize::max);
+  if (fill) {
+    place->addChild(std::move(block), 1);
+  } else {
+    if (align == u"c" || align == u"r") place->addChild(filler(), 1);
+    place->addChild(std::move(block));
+    if (align == u"c" || align == u"l") place->addChild(filler(), 1);
+  }
+  return place;
+}
+
+QSizeF GridIntrinsicWidth::sizeFor(const BoxConstraints &c) const {
+  const qreal w = c.constrainWidth(child()->maxIntrinsicWidth(kInfinity));
+  return child()->dryLayout(BoxConstraints{w, w, c.minHeight, c.maxHeight});
+}
+
+void GridIntrinsicWidth::performLayout() {
+  const BoxConstraints &c = constraints();
+  const qreal w = c.constrainWidth(child()->maxIntrinsicWidth(kInfinity));
+  child()->layout(BoxConstraints{w, w, c.minHeight, c.maxHeight});
+  setSize(child()->size());
+}
+
+QSizeF GridIntrinsicWidth::computeDryLayout(const BoxConstraints &c) const {
+  return sizeFor(c);
+}
+
+QColor gridHeaderColor(const VxeLine &table) {
+  const bool dark = VxeTunnel::g().isDark();
+  return hex2color(table.attrGetStr(dark ? LineAttr::gridHeaderCrDart : LineAttr::gridHeaderCr),
+                   QColor::fromRgba(dark ? gridHeaderCrDark : gridHeaderCr));
 }

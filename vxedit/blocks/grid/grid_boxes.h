@@ -2,6 +2,7 @@
 // Small boxes the grid and table views are assembled from: a row of cells that all take the
 // height of the tallest, a box that places its child vertically inside the height it is given,
 // and a box of a fixed width.
+#include <QColor>
 #include <memory>
 #include <optional>
 
@@ -15,6 +16,27 @@ class VxeScope;
 /// inset, which take the same room.
 std::unique_ptr<RenderBox> gridWrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
                                        const VxeScope *scope);
+
+/// The header colour of a table: "gridHeaderCrDart" while the host is dark, else "gridHeaderCr",
+/// by default the theme's.
+QColor gridHeaderColor(const VxeLine &table);
+
+/// The block in its row: the margins on the side it is aligned to ("gMarginL", "gMarginR"; both
+/// with "fillH") and the free room beside it by "blkHa" ("l", the default, "c" or "r").
+std::unique_ptr<RenderBox> gridPlacement(std::unique_ptr<RenderBox> block, const VxeLine &line);
+
+/// Lays its child out at the child's widest intrinsic width (within the constraints).
+class GridIntrinsicWidth : public RenderProxyBox {
+ public:
+  using RenderProxyBox::RenderProxyBox;
+
+ protected:
+  void performLayout() override;
+  QSizeF computeDryLayout(const BoxConstraints &c) const override;
+
+ private:
+  QSizeF sizeFor(const BoxConstraints &c) const;
+};
 
 /// A row (horizontal) or column (vertical) whose children are stretched across it.
 std::unique_ptr<RenderFlex> gridFlex(RenderFlex::Axis axis,

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "coui/co_colored_box.h"
+#include "render/render_host.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/grid/grid_boxes.h"
@@ -271,4 +272,15 @@ bool gridCorrectRowHeights(VxeLine *table, const std::vector<int> &runs) {
     }
   }
   return changed;
+}
+
+void GridRowCorrection::schedule(RenderBox *view, VxeLine *table, const std::vector<int> *runs,
+                                 std::function<void()> rebuild) {
+  if (runs->empty() || queued_ || !view->host()) return;
+  queued_ = true;
+  view->host()->addPostFrameCallback([this, alive = alive_, table, runs, rebuild = std::move(rebuild)] {
+    if (!*alive) return;
+    queued_ = false;
+    if (gridCorrectRowHeights(table, *runs)) rebuild();
+  });
 }

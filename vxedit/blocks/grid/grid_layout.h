@@ -5,6 +5,7 @@
 // each column part into row parts, and so on, until every part is a stack of row fragments or
 // one merged cell. Where a split line crosses a merged cell (the rectangle stops shrinking or a
 // cell would be built twice) the run's cells are drawn unmerged instead, with one warning.
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -79,6 +80,19 @@ std::unique_ptr<RenderBox> gridRowView(GridTableSource &src, VxeLine *row, int s
 /// `crossedLogged` is set when the run had to be drawn unmerged (the warning is logged once).
 std::unique_ptr<RenderBox> gridRunView(GridTableSource &src, int y0, int y1, bool expandLast,
                                        bool &crossedLogged);
+
+/// Runs the row-height correction of a table's merged runs once after the current frame.
+class GridRowCorrection {
+ public:
+  ~GridRowCorrection() { *alive_ = false; }
+  /// After the frame of `view` (which must stay while it lives), measures the runs of `table`
+  /// (`runs`, read then) and calls `rebuild` when a height changed. Nothing without runs.
+  void schedule(RenderBox *view, VxeLine *table, const std::vector<int> *runs, std::function<void()> rebuild);
+
+ private:
+  bool queued_ = false;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+};
 
 /// Measures the rows of the runs (pairs of first and end row of the table line's children) and
 /// writes their heights to `rowMinH`; true when one changed (the table is to build again).
