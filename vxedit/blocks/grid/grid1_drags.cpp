@@ -1,6 +1,6 @@
-// The drags of a version-1 grid's separators. The start values of every attribute a drag may
-// change are recorded under its undo id before the first raw write, the final ones under the
-// same id at the end; the grid's sub-document is marked changed.
+// The drags of a version-1 grid's separators. They write raw while the pointer moves and record
+// their net change at the end under one undo id (GridAttrRecorder); the grid's sub-document is
+// marked changed.
 #include <algorithm>
 
 #include "render/render_box.h"
@@ -23,20 +23,11 @@ const SelCells *selectionIn(const VxeGrid *grid) {
   return c && c->selCells && c->selCells->table == grid->line() ? &*c->selCells : nullptr;
 }
 
-void record(VxeLine *l, const LineAttr &a, qint64 undo) {
-  l->opAttrSet(a, Json(l->attrGetInt(a)), undo);
-}
-
 class ColumnDrag : public GridDrag {
  public:
   ColumnDrag(VxeGrid *grid, VxeLine *header, QPointF global)
-      : grid_(grid), header_(header), fill_(grid->line()->attrGetBool(LineAttr::fillH)), origin_(global) {
-    undo_ = grid_->line()->doc()->genUndoUid();
-    // Every header cell: the flex rescale and the compensated neighbour change theirs too.
-    for (VxeLine *h : headers()) {
-      record(h, LineAttr::cellW, undo_);
-      if (fill_) record(h, LineAttr::cellFlex, undo_);
-    }
+      : grid_(grid), header_(header), fill_(grid->line()->attrGetBool(LineAttr::fillH)), origin_(global),
+        recorder_(grid->line()) {
     grid_->correctWidth();
     startW_ = int(header_->attrGetInt(fill_ ? LineAttr::cellFlex : LineAttr::cellW));
   }
@@ -66,11 +57,8 @@ class ColumnDrag : public GridDrag {
         else
           h->attrSetInt(LineAttr::cellW, w);
     }
-    for (VxeLine *h : headers()) {
-      record(h, LineAttr::cellW, undo_);
-      if (fill_) record(h, LineAttr::cellFlex, undo_);
-    }
-    header_->subDoc->changeMark();
+    // The rescaled weights and the compensated neighbour are in the same step as the column.
+    if (recorder_.record()) header_->subDoc->changeMark();
   }
 
  private:
@@ -81,13 +69,13 @@ class ColumnDrag : public GridDrag {
   bool fill_;
   QPointF origin_;
   int startW_ = 0;
-  qint64 undo_ = 0;
+  GridAttrRecorder recorder_;
 };
 
 class RowDrag : public GridDrag {
  public:
   RowDrag(VxeGrid *grid, VxeLine *row, VxeLine *cell, int mergeV, QPointF global)
-      : grid_(grid), row_(row), mergeV_(std::max(1, mergeV)), origin_(global) {
+      : grid_(grid), row_(row), mergeV_(std::max(1, mergeV)), origin_(global), recorder_(grid->line()) {
     const RenderBox *box = static_cast<VxeLineUi *>(cell)->blockBox();
     startH_ = box && !box->needsLayout() ? int(box->size().height()) : int(row_->attrGetInt(LineAttr::cellH));
     // Under a merged cell the resized (last) row's share: less the rows above it that it covers.
@@ -95,8 +83,6 @@ class RowDrag : public GridDrag {
     for (int k = cell->parent()->parentIndex(); k >= 0 && k < row_->parentIndex() && size_t(k) < rows.size();
          ++k)
       startH_ -= int(static_cast<VxeLineUi *>(rows[size_t(k)])->rowMinH);
-    undo_ = grid_->line()->doc()->genUndoUid();
-    for (VxeLine *r : touched()) record(r, LineAttr::cellH, undo_);
   }
 
   void update(QPointF global) override {
@@ -106,11 +92,9 @@ class RowDrag : public GridDrag {
 
   void end() override {
     const qint64 h = row_->attrGetInt(LineAttr::cellH);
-    for (VxeLine *r : touched()) {
+    for (VxeLine *r : touched())
       if (r != row_) r->attrSetInt(LineAttr::cellH, h);
-      record(r, LineAttr::cellH, undo_);
-    }
-    row_->subDoc->changeMark();
+    if (recorder_.record()) row_->subDoc->changeMark();
   }
 
  private:
@@ -128,7 +112,7 @@ class RowDrag : public GridDrag {
   int mergeV_;
   QPointF origin_;
   int startH_ = 0;
-  qint64 undo_ = 0;
+  GridAttrRecorder recorder_;
 };
 
 }  // namespace

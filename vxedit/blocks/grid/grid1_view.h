@@ -5,9 +5,8 @@
 // and the separators' drags: a column's width ("cellW", or its flex weight "cellFlex" when the
 // grid fills the width) and a row's height ("cellH").
 //
-// A drag records the start values of what it may change under one undo id, writes raw while
-// the pointer moves and records the final values under the same id: one undo restores every
-// width it changed, and peers receive the final values.
+// A drag writes raw while the pointer moves and records its net change under one undo id at
+// the end: one undo restores every width it changed, and peers receive the final values.
 #include <memory>
 #include <set>
 #include <vector>
@@ -58,6 +57,7 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   const ClLogger &log() const override { return logger_; }
 
  protected:
+  void attached() override { complexCorrectRowH(); }
   void dragRebuild() override { uiRefresh(); }
   void dragEnded() override { uiRefresh(); }
 

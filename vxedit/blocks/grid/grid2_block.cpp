@@ -152,7 +152,7 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
 
   auto inner = gridFlex(RenderFlex::Axis::vertical, RenderFlex::MainSize::max);
   std::unique_ptr<RenderBox> root = nodeWidget(line_, false, nullptr);
-  inner->addChild(fill ? std::move(root) : gridFixedWidth(std::move(root), qreal(w) + 2), 1);
+  inner->addChild(fill ? std::move(root) : gridFixedWidth(std::move(root), qreal(w)), 1);
   inner->addChild(sizeHandle(false));
   auto row =
       gridFlex(RenderFlex::Axis::horizontal, fill ? RenderFlex::MainSize::max : RenderFlex::MainSize::min);

@@ -4,9 +4,8 @@
 // and the right and bottom size handles. It is the hub its nodes reach through the block line's
 // block key: the scope, the shared drag flag, the rebuilds.
 //
-// Drags take one undo id at their start, record the start values under it, write raw while the
-// pointer moves and record the final values under the same id at the end, so one undo returns
-// the block to its start and peers receive the final values.
+// Drags write raw while the pointer moves and record their net change at the end under one undo
+// id, so one undo returns the block to its start and peers receive the final values.
 #include <memory>
 #include <unordered_map>
 

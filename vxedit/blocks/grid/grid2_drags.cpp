@@ -42,17 +42,14 @@ std::optional<std::pair<GridPos, GridPos>> selectionIn(const VxeGrid2 *block, co
 
 class ColumnDrag : public GridDrag {
  public:
-  ColumnDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *header, QPointF global)
-      : block_(block), table_(table), header_(header), origin_(global), startW_(cellW(header)) {
-    undo_ = table_->doc()->genUndoUid();
-    // The start values open the drag's undo group.
-    header_->opAttrSet(LineAttr::cellW, Json(startW_), undo_);
-    for (VxeLine *h : headers())
-      if (h != header_ && cellW(h) < 1) h->opAttrSet(LineAttr::cellW, Json(cellW(h)), undo_);
+  /// `records`: the drag records its change at its end (not when a size drag holds it).
+  ColumnDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *header, QPointF global, bool records = true)
+      : block_(block), table_(table), header_(header), origin_(global), startW_(cellW(header)),
+        recorder_(block->line()), records_(records) {
     // Flex weights become the columns' pixel widths, so the border follows the pointer.
-    table_->tableUpdateFlexSize(undo_);
+    flexToPixels();
     startTableW_ = cellW(table_);
-    tableSetWidthR(table_, startTableW_, undo_);
+    tableSetWidthR(table_, startTableW_, {});
   }
 
   void update(QPointF global) override {
@@ -75,8 +72,7 @@ class ColumnDrag : public GridDrag {
   }
 
   void end() override {
-    if (startW_ > 0) header_->opAttrSet(LineAttr::cellW, Json(cellW(header_)), undo_);
-    table_->tableUpdateFlexSize(undo_);
+    flexToPixels();
     int width = cellW(table_);
     if (const auto sel = selectionIn(block_, table_)) {
       // Every selected column takes the dragged width; the table grows by all their changes.
@@ -86,16 +82,25 @@ class ColumnDrag : public GridDrag {
         VxeLine *h = grid2HeaderCell(table_, k);
         if (!h) continue;
         sum += w - (h == header_ ? startW_ : cellW(h));
-        if (h != header_) h->opAttrSet(LineAttr::cellW, Json(w), undo_);
+        if (h != header_) h->attrSetInt(LineAttr::cellW, w);
       }
       width = sum + startTableW_;
     }
-    tableSetWidthR(table_, width, undo_);
-    header_->subDoc->changeMark();
+    tableSetWidthR(table_, width, {});
+    if (records_ && recorder_.record()) header_->subDoc->changeMark();
   }
 
  private:
   const ChildList &headers() const { return table_->children().front()->children(); }
+
+  /// Every flex column ("cellW" below 1) takes minus its laid-out width.
+  void flexToPixels() {
+    for (VxeLine *h : headers()) {
+      if (cellW(h) >= 1) continue;
+      const RenderBox *b = ui(h)->blockBox();
+      if (b && !b->needsLayout() && b->size().width() >= 1) h->attrSetInt(LineAttr::cellW, -qint64(b->size().width()));
+    }
+  }
 
   void tableWidthStep(int dx) {
     tableSetWidthR(table_, startTableW_ <= 0 ? startTableW_ - dx : startTableW_ + dx, {});
@@ -126,13 +131,15 @@ class ColumnDrag : public GridDrag {
   VxeLine *header_;
   QPointF origin_;
   int startW_, startTableW_ = 0;
-  qint64 undo_ = 0;
+  GridAttrRecorder recorder_;
+  bool records_;
 };
 
 class RowDrag : public GridDrag {
  public:
-  RowDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *cell, int mergeV, QPointF global)
-      : block_(block), table_(table), mergeV_(std::max(1, mergeV)), origin_(global) {
+  RowDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *cell, int mergeV, QPointF global, bool records = true)
+      : block_(block), table_(table), mergeV_(std::max(1, mergeV)), origin_(global), recorder_(block->line()),
+        records_(records) {
     VxeLine *m = grid2MergedGet(cell);
     row_ = m->parent();
     const RenderBox *box = ui(m)->blockBox();
@@ -141,10 +148,6 @@ class RowDrag : public GridDrag {
     const auto &rows = table_->children();
     const auto at = std::find(rows.begin(), rows.end(), row_);
     for (int k = 1; k < mergeV_ && at + k < rows.end(); ++k) startH_ -= int(ui(*(at + k))->rowMinH);
-    undo_ = table_->doc()->genUndoUid();
-    row_->opAttrSet(LineAttr::cellH, Json(row_->attrGetInt(LineAttr::cellH)), undo_);
-    forSelectedRows(
-        [this](VxeLine *r) { r->opAttrSet(LineAttr::cellH, Json(r->attrGetInt(LineAttr::cellH)), undo_); });
   }
 
   void update(QPointF global) override {
@@ -155,9 +158,8 @@ class RowDrag : public GridDrag {
 
   void end() override {
     const qint64 h = row_->attrGetInt(LineAttr::cellH);
-    row_->opAttrSet(LineAttr::cellH, Json(h), undo_);
-    forSelectedRows([this, h](VxeLine *r) { r->opAttrSet(LineAttr::cellH, Json(h), undo_); });
-    row_->subDoc->changeMark();
+    forSelectedRows([h](VxeLine *r) { r->attrSetInt(LineAttr::cellH, h); });
+    if (records_ && recorder_.record()) row_->subDoc->changeMark();
   }
 
  private:
@@ -173,7 +175,8 @@ class RowDrag : public GridDrag {
   int mergeV_;
   QPointF origin_;
   int startH_ = 0;
-  qint64 undo_ = 0;
+  GridAttrRecorder recorder_;
+  bool records_;
 };
 
 qreal extentOf(VxeLine *l, bool vertical) {
@@ -188,26 +191,20 @@ class DividerDrag : public GridDrag {
       : block_(block),
         div_(division),
         stacked_(division->attrGetStr(LineAttr::gridTy) == u"h"),
-        origin_(global) {
+        origin_(global),
+        recorder_(block->line()) {
     assert(division->children().size() >= 2);
     first_ = div_->children()[0];
     second_ = div_->children()[1];
     s1_ = grid2DivSize(first_);
     s2_ = grid2DivSize(second_);
     startSize_ = s1_ < 0 && s2_ < 0 ? qint64(extentOf(first_, stacked_)) : s1_ > 0 ? s1_ : s2_;
-    undo_ = div_->doc()->genUndoUid();
-    grid2DivSizeSet(first_, s1_, undo_);
-    grid2DivSizeSet(second_, s2_, undo_);
     min_ = stacked_ ? ui(first_)->gridCellMinSize().height() + 7 : kGrid2MinWidth;
     // A division that is its block's root takes the block's size; another one is fixed to its
     // rendered extent for the drag, so its parts share a known total.
     const LineAttr &own = stacked_ ? LineAttr::cellH : LineAttr::cellW;
     const qint64 rendered = qint64(extentOf(div_, stacked_));
-    if (div_->attrGetStr(LineAttr::blk).isEmpty() && rendered > 0 && div_->attrGetInt(own) != rendered) {
-      div_->opAttrSet(own, Json(div_->attrGetInt(own)), undo_);
-      ownSize_ = rendered;
-      div_->attrSetInt(own, rendered);
-    }
+    if (div_->attrGetStr(LineAttr::blk).isEmpty() && rendered > 0) div_->attrSetInt(own, rendered);
   }
 
   void update(QPointF global) override {
@@ -226,10 +223,7 @@ class DividerDrag : public GridDrag {
   }
 
   void end() override {
-    first_->subDoc->changeMark();
-    grid2DivSizeSet(first_, grid2DivSize(first_), undo_);
-    grid2DivSizeSet(second_, grid2DivSize(second_), undo_);
-    if (ownSize_ != 0) div_->opAttrSet(stacked_ ? LineAttr::cellH : LineAttr::cellW, Json(ownSize_), undo_);
+    if (recorder_.record()) first_->subDoc->changeMark();
   }
 
  private:
@@ -239,8 +233,9 @@ class DividerDrag : public GridDrag {
   QPointF origin_;
   VxeLine *first_ = nullptr, *second_ = nullptr;
   int s1_ = 0, s2_ = 0;
-  qint64 startSize_ = 0, undo_ = 0, ownSize_ = 0;
+  qint64 startSize_ = 0;
   qreal min_ = 0;
+  GridAttrRecorder recorder_;
 };
 
 /// The block's right or bottom handle, or both from the corner. A table root hands the right
@@ -248,8 +243,7 @@ class DividerDrag : public GridDrag {
 class SizeDrag : public GridDrag {
  public:
   SizeDrag(VxeGrid2 *block, bool right, QPointF global)
-      : block_(block), line_(block->line()), origin_(global) {
-    undo_ = line_->doc()->genUndoUid();
+      : block_(block), line_(block->line()), origin_(global), recorder_(block->line()) {
     right_ = right;
     bottom_ = !right;
     if (const RenderBox *root = block_->rootBox(); root && !root->needsLayout()) {
@@ -261,18 +255,17 @@ class SizeDrag : public GridDrag {
                            !line_->children().front()->children().empty();
     if (right_) {
       if (tableRoot)
-        column_ = grid2ColumnDrag(block_, line_, line_->children().front()->children().back(), global);
+        column_ = std::make_unique<ColumnDrag>(block_, line_, line_->children().front()->children().back(), global,
+                                               false);
       startW_ = line_->attrGetInt(LineAttr::cellW);
       minW_ = grid2BlockMinWidth(line_);
-      line_->opAttrSet(LineAttr::cellW, Json(startW_), undo_);
     }
     if (bottom_) {
       VxeLine *lastRow = tableRoot ? line_->children().back() : nullptr;
       if (lastRow && !lastRow->children().empty()) {
-        row_ = grid2RowDrag(block_, line_, lastRow->children().front(), 1, global);
+        row_ = std::make_unique<RowDrag>(block_, line_, lastRow->children().front(), 1, global, false);
       } else {
         startH_ = line_->attrGetInt(LineAttr::cellH);
-        line_->opAttrSet(LineAttr::cellH, Json(startH_), undo_);
       }
     }
   }
@@ -294,17 +287,9 @@ class SizeDrag : public GridDrag {
   }
 
   void end() override {
-    if (right_) {
-      if (column_) column_->end();
-      grid2BlockSetWidthR(line_, int(line_->attrGetInt(LineAttr::cellW)), undo_);
-    }
-    if (bottom_) {
-      if (row_)
-        row_->end();
-      else
-        line_->opAttrSet(LineAttr::cellH, Json(line_->attrGetInt(LineAttr::cellH)), undo_);
-    }
-    line_->subDoc->changeMark();
+    if (column_) column_->end();
+    if (row_) row_->end();
+    if (recorder_.record()) line_->subDoc->changeMark();
   }
 
  private:
@@ -312,8 +297,10 @@ class SizeDrag : public GridDrag {
   VxeLineUi *line_;
   QPointF origin_;
   bool right_ = false, bottom_ = false;
-  std::unique_ptr<GridDrag> column_, row_;
-  qint64 startW_ = 0, minW_ = 0, startH_ = 0, undo_ = 0;
+  std::unique_ptr<ColumnDrag> column_;
+  std::unique_ptr<RowDrag> row_;
+  qint64 startW_ = 0, minW_ = 0, startH_ = 0;
+  GridAttrRecorder recorder_;
 };
 
 }  // namespace

@@ -2,9 +2,8 @@
 // The drags inside a version-2 grid block: a table's column border and row height, a
 // division's divider, and the block's size handles.
 //
-// Each takes one undo id at its start and records the start values under it, writes raw while
-// the pointer moves and records the final values under the same id at the end: one undo
-// returns to the start, and peers receive the final values.
+// Each writes raw while the pointer moves and records its net change at the end under one undo
+// id (GridAttrRecorder): one undo returns to the start, and peers receive the final values.
 #include "vxedit/blocks/grid/grid_drag.h"
 
 class VxeGrid2;

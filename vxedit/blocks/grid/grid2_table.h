@@ -62,6 +62,9 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   std::vector<int> fixedEdges() const override;
   const ClLogger &log() const override { return logger_; }
 
+ protected:
+  void attached() override { correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); }); }
+
  private:
   void build();
   std::unique_ptr<RenderBox> sepH(VxeLine *row, VxeLine *cell, int mergeV, bool resizable);

@@ -4,6 +4,9 @@
 // block, which stays on the pointer's path) and holds lines, never views.
 #include <QPointF>
 #include <memory>
+#include <vector>
+
+#include "cobase/json.h"
 
 #include "render/render_proxy.h"
 
@@ -34,4 +37,29 @@ class GridDragHost : public RenderProxyBox {
 
  private:
   std::unique_ptr<GridDrag> drag_;
+};
+
+class VxeLine;
+
+/// What a drag changed, recorded at its end. At the start it keeps the attribute maps of the
+/// block line and its structure lines (rows, cells, divisions, tables: the lines with a
+/// "gridTy", or the rows and cells of a version-1 grid); the drag then writes raw. `record`
+/// puts every changed line back to its start values and writes the present ones as attribute
+/// records under one new undo id: one undo returns the block to the drag's start, and peers
+/// and the stored note receive exactly the net change, however the raw writes went.
+class GridAttrRecorder {
+ public:
+  explicit GridAttrRecorder(VxeLine *block);
+  /// True when something was recorded.
+  bool record();
+
+ private:
+  void keep(VxeLine *line, int depth);
+
+  struct Kept {
+    VxeLine *line;
+    Json attr;
+  };
+  std::vector<Kept> kept_;
+  bool version1_;
 };
