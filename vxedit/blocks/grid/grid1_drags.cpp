@@ -26,7 +26,10 @@ const SelCells *selectionIn(const VxeGrid *grid) {
 class ColumnDrag : public GridDrag {
  public:
   ColumnDrag(VxeGrid *grid, VxeLine *header, QPointF global)
-      : grid_(grid), header_(header), fill_(grid->line()->attrGetBool(LineAttr::fillH)), origin_(global),
+      : grid_(grid),
+        header_(header),
+        fill_(grid->line()->attrGetBool(LineAttr::fillH)),
+        origin_(global),
         recorder_(grid->line()) {
     grid_->correctWidth();
     startW_ = int(header_->attrGetInt(fill_ ? LineAttr::cellFlex : LineAttr::cellW));

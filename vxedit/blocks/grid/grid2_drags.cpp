@@ -44,10 +44,17 @@ class ColumnDrag : public GridDrag {
  public:
   /// `records`: the drag records its change at its end (not when a size drag holds it).
   ColumnDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *header, QPointF global, bool records = true)
-      : block_(block), table_(table), header_(header), origin_(global), startW_(cellW(header)),
-        recorder_(block->line()), records_(records) {
+      : block_(block),
+        table_(table),
+        header_(header),
+        origin_(global),
+        recorder_(block->line()),
+        records_(records) {
     // Flex weights become the columns' pixel widths, so the border follows the pointer.
     flexToPixels();
+    // The start width is the pixel width for a flex column too, so its border follows the
+    // pointer.
+    startW_ = cellW(header_);
     startTableW_ = cellW(table_);
     tableSetWidthR(table_, startTableW_, {});
   }
@@ -98,7 +105,8 @@ class ColumnDrag : public GridDrag {
     for (VxeLine *h : headers()) {
       if (cellW(h) >= 1) continue;
       const RenderBox *b = ui(h)->blockBox();
-      if (b && !b->needsLayout() && b->size().width() >= 1) h->attrSetInt(LineAttr::cellW, -qint64(b->size().width()));
+      if (b && !b->needsLayout() && b->size().width() >= 1)
+        h->attrSetInt(LineAttr::cellW, -qint64(b->size().width()));
     }
   }
 
@@ -130,7 +138,7 @@ class ColumnDrag : public GridDrag {
   VxeLineUi *table_;
   VxeLine *header_;
   QPointF origin_;
-  int startW_, startTableW_ = 0;
+  int startW_ = 0, startTableW_ = 0;
   GridAttrRecorder recorder_;
   bool records_;
 };
@@ -138,7 +146,11 @@ class ColumnDrag : public GridDrag {
 class RowDrag : public GridDrag {
  public:
   RowDrag(VxeGrid2 *block, VxeLineUi *table, VxeLine *cell, int mergeV, QPointF global, bool records = true)
-      : block_(block), table_(table), mergeV_(std::max(1, mergeV)), origin_(global), recorder_(block->line()),
+      : block_(block),
+        table_(table),
+        mergeV_(std::max(1, mergeV)),
+        origin_(global),
+        recorder_(block->line()),
         records_(records) {
     VxeLine *m = grid2MergedGet(cell);
     row_ = m->parent();
@@ -255,8 +267,8 @@ class SizeDrag : public GridDrag {
                            !line_->children().front()->children().empty();
     if (right_) {
       if (tableRoot)
-        column_ = std::make_unique<ColumnDrag>(block_, line_, line_->children().front()->children().back(), global,
-                                               false);
+        column_ = std::make_unique<ColumnDrag>(block_, line_, line_->children().front()->children().back(),
+                                               global, false);
       startW_ = line_->attrGetInt(LineAttr::cellW);
       minW_ = grid2BlockMinWidth(line_);
     }

@@ -63,7 +63,9 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   const ClLogger &log() const override { return logger_; }
 
  protected:
-  void attached() override { correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); }); }
+  void attached() override {
+    correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); });
+  }
 
  private:
   void build();

@@ -45,6 +45,18 @@ void VxeGridCell::uiRefresh() {
   markNeedsLayout();
 }
 
+std::unique_ptr<RenderBox> VxeGridCell::content() const {
+  VxeLineUi *cell = a_.line;
+  if (cell->attrGetStr(LineAttr::blk).isEmpty())
+    return std::make_unique<VxeGroup>(a_.env, VxeGroupArgs{.line = cell});
+  // The block line is its own root cell: its paragraph is the block's title, shown by the
+  // block, so the cell shows only its children.
+  auto col = gridFlex(RenderFlex::Axis::vertical);
+  for (VxeLine *l : cell->children())
+    col->addChild(std::make_unique<VxeGroup>(a_.env, VxeGroupArgs{.line = static_cast<VxeLineUi *>(l)}));
+  return col;
+}
+
 void VxeGridCell::build() {
   VxeLineUi *cell = a_.line;
   try {
@@ -54,8 +66,7 @@ void VxeGridCell::build() {
     padV_ = t + b + 6;
     auto inner = std::make_unique<CoPadding>(EdgeInsets::ltrb(qreal(cell->attrGetInt(LineAttr::cellPadL)), t,
                                                               qreal(cell->attrGetInt(LineAttr::cellPadR)), b),
-                                             std::nullopt,
-                                             std::make_unique<VxeGroup>(a_.env, VxeGroupArgs{.line = cell}));
+                                             std::nullopt, content());
     // The left 5 px stay with the column separator beneath.
     auto box = std::make_unique<CoPadding>(EdgeInsets::ltrb(5, 3, 5, 3), EdgeInsets::ltrb(5, 0, 0, 0),
                                            std::move(inner));

@@ -37,6 +37,7 @@ class VxeGridCell : public RenderProxyBox, public VxeLineViewState {
 
  private:
   void build();
+  std::unique_ptr<RenderBox> content() const;
 
   GridCellArgs a_;
   qreal padV_ = 0;

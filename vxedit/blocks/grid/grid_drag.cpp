@@ -35,7 +35,8 @@ GridAttrRecorder::GridAttrRecorder(VxeLine *block) : version1_(block->attrGetStr
 void GridAttrRecorder::keep(VxeLine *line, int depth) {
   kept_.push_back({line, line->attr()});
   for (VxeLine *c : line->children()) {
-    const bool structure = version1_ ? depth < 2 && !c->children().empty() : !c->attrGetStr(LineAttr::gridTy).isEmpty();
+    const bool structure =
+        version1_ ? depth < 2 && !c->children().empty() : !c->attrGetStr(LineAttr::gridTy).isEmpty();
     if (structure) keep(c, depth + 1);
   }
 }
