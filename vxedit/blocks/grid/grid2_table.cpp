@@ -37,8 +37,8 @@ int cellW(const VxeLine *l) {
 VxeGridTable::VxeGridTable(VxeGrid2 *block, VxeLineUi *line, bool expandLast, VxeLineKey *key)
     : block_(block), line_(line), expandLast_(expandLast), key_(key) {
   assert(block_ && line_ && key_);
+  build();  // a table without rows throws: the key must not keep a view never made
   key_->attach(this);
-  build();
 }
 
 VxeGridTable::~VxeGridTable() {
