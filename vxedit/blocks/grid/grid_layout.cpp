@@ -210,7 +210,10 @@ std::unique_ptr<RenderBox> gridRowView(GridTableSource &src, VxeLine *row, int s
     }
     if (!any) return std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(0, 0));
     if (anyFlex) box->setMainSize(RenderFlex::MainSize::max);
-    return std::make_unique<GridMinHeight>(std::move(box), rowHeight(row));
+    auto view = std::make_unique<GridMinHeight>(std::move(box), rowHeight(row));
+    // A key typed into a cell repaints its row's layer, not the table's every cell.
+    view->setRepaintBoundary(true);
+    return view;
   } catch (const std::exception &e) {
     ClLogger(QStringLiteral("vxeGridRow")).ex(QStringLiteral("broken grid row"), e);
     return std::make_unique<ErrorTextWidget>(QStringLiteral("BROKEN GRID ROW"));
