@@ -306,6 +306,40 @@ TEST_F(GridView, ARowDragUnderAMergedCellStopsAtTwentyPerRow) {
   EXPECT_EQ(line(120)->attrGetInt(LineAttr::cellH), 0);
 }
 
+TEST_F(GridView, ColumnsAndRowsAddedFromTheSeparatorsUndoInOneStep) {
+  open(table2(2, {100, -1}, {{"cellW", 300}}));
+  VxeGridTable *table = findBox<VxeGridTable>(grid2());
+  ASSERT_NE(table, nullptr);
+  table->colAdd(line(1000));
+  pump();
+  ASSERT_EQ(line(100)->children().size(), 3u);
+  EXPECT_EQ(line(110)->children().size(), 3u);
+  EXPECT_EQ(line(100)->children()[1]->attrGetInt(LineAttr::cellW), 100);  // the column's width
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(100)->children().size(), 2u);
+  EXPECT_EQ(line(110)->children().size(), 2u);
+  pump();
+  findBox<VxeGridTable>(grid2())->rowAdd(line(100));
+  pump();
+  ASSERT_EQ(line(10)->children().size(), 3u);
+  EXPECT_EQ(line(10)->children()[1]->children().size(), 2u);
+  EXPECT_NE(findBox<VxeGrid2>(f.view->host()->root()), nullptr);  // shown again after the rebuild
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(10)->children().size(), 2u);
+}
+
+TEST_F(GridView, CellsOfTheCellSelectionAreHighlighted) {
+  open(table2(2, {100, 100}, {{"cellW", 200}}));
+  f.controller->selCells = SelCells{line(10), line(1000), line(1010)};
+  grid2()->uiRefresh();
+  pump();
+  const QImage img = f.view->host()->renderToImage();
+  const QColor in = pixel(img, boxOf(1010).topLeft() + QPointF(60, 2));
+  EXPECT_GT(in.blue(), in.red());
+  EXPECT_TRUE(blank(img, boxOf(1011).topLeft() + QPointF(60, 2)));
+  f.controller->selCells.reset();
+}
+
 // ---- version-2 divisions and the block
 
 /// A plain block (a cell 400 wide) split side by side into two flex parts of -100.
@@ -457,6 +491,24 @@ TEST_F(Grid1View, CorrectingWidthsWithoutWeightsKeepsTheColumns) {
   flexSet(header(block, 1), 5, undo);  // weights that sum to no width
   grid1()->correctWidth();
   EXPECT_EQ(header(block, 0)->attrGetInt(LineAttr::cellFlex), -5);
+}
+
+TEST_F(Grid1View, AMergedCellCoversTheRowsBelowItAndTheRowsMeasureTheirHeights) {
+  VxeLineUi *block = openGrid1(false);
+  opRowAddNext(block->children().back()->children().front()->children().front(), 0);
+  VxeLine *cell = block->children()[1]->children()[0];
+  cell->opAttrSet(LineAttr::mergeV, Json(2), f.doc->genUndoUid());
+  pump();
+  grid1()->uiRefresh();
+  pump();
+  EXPECT_EQ(grid1()->complexRows(), (std::vector<int>{1, 3}));
+  const QRectF merged = cellRect(cell);
+  const QRectF right1 = cellRect(block->children()[1]->children()[1]);
+  const QRectF right2 = cellRect(block->children()[2]->children()[1]);
+  EXPECT_NEAR(merged.top(), right1.top(), 1);
+  EXPECT_NEAR(merged.bottom(), right2.bottom(), 2);
+  EXPECT_TRUE(cellRect(block->children()[2]->children()[0]).isEmpty());  // covered
+  EXPECT_GT(static_cast<VxeLineUi *>(block->children()[1])->rowMinH, 0);
 }
 
 TEST_F(Grid1View, ARowDragMarksTheNoteChangedAndUndoes) {

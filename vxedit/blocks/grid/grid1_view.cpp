@@ -140,7 +140,8 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
     else if (std::optional<QColor> s = stripe(i, 0, 0))
       view = std::make_unique<CoColoredBox>(*s, std::nullopt, std::move(view));
     body->addChild(std::move(view));
-    body->addChild(sepH(row, row->children().front(), 1));
+    // An edit builds its rows and cells one record at a time: a row may have none yet.
+    body->addChild(sepH(row, row->children().empty() ? nullptr : row->children().front(), 1));
     ++i;
   }
   ui(rows_.front()->children().front()->children().front())->gapTop = 10;
@@ -240,6 +241,7 @@ std::unique_ptr<RenderBox> VxeGrid::sepH(VxeLine *row, VxeLine *cell, int mergeV
   const bool lastRow = row == line_->children().back();
   const bool lineOn = line_->attrGetBool(LineAttr::gridSepH) || (VxeTunnel::g().isDesignMode() && !lastRow);
   auto h = separator(true, lineOn);
+  if (!cell) return h;
   h->onDragStart = [this, row, cell, mergeV](const GestureDetails &d) {
     dragBegin(grid1RowDrag(this, row, cell, mergeV, d.position));
   };

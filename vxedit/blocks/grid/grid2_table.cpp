@@ -122,7 +122,8 @@ void VxeGridTable::build() {
     if (row == hiLine())
       view = std::make_unique<CoColoredBox>(QColor::fromRgba(kHighlight), std::nullopt, std::move(view));
     col->addChild(std::move(view), last && expandLast_ ? 1 : 0);
-    VxeLine *first = row->children().front();
+    // An edit builds its rows and cells one record at a time: a row may have none yet.
+    VxeLine *first = row->children().empty() ? nullptr : row->children().front();
     if (!last)
       col->addChild(sepH(row, first, 1, true));
     else if (line_->attrGetBool(LineAttr::gridSepLastH))
