@@ -11,7 +11,6 @@ class GridSortButton : public RenderProxyBox {
   enum class State { none, desc, asc };
 
   GridSortButton(std::unique_ptr<RenderBox> cell, State state, std::function<void()> onTap);
-  State state() const { return state_; }
   /// Where the button is, in this box.
   QRectF buttonRect() const { return {size().width() - kSize - 3, 3, kSize, kSize}; }
 
