@@ -212,8 +212,7 @@ TEST_F(GridView, CrossedMergesDrawTheRunUnmergedBuildingEachCellOnceAndWarnOnce)
   for (const auto &[cell, n] : built) EXPECT_EQ(n, 1);
   const auto warned = std::count_if(log.lines.begin(), log.lines.end(),
                                     [](const QString &l) { return l.contains("crossed merged cells"); });
-  EXPECT_GE(warned, 1);
-  EXPECT_LE(warned, 2);  // once per table view, not per frame
+  EXPECT_EQ(warned, 1);  // once for the table, not per build
 }
 
 TEST_F(GridView, TheHeaderSortsTheDisplayDescendingAscendingThenNot) {
@@ -408,6 +407,15 @@ TEST_F(GridView, TheRightHandleResizesTheBlockAndItsQuickClickDividesIt) {
   f.doc->actUndoCont(std::nullopt);
   EXPECT_EQ(line(10)->attrGetStr(LineAttr::gridTy), "c");
   EXPECT_EQ(line(11)->parent(), line(10));
+}
+
+TEST_F(GridView, AScreenHighBlockIsAsTallAsTheEditor) {
+  Json block = divided();
+  block["a"]["screenH"] = true;
+  open(block);
+  const RenderBox *root = grid2()->rootBox();
+  ASSERT_NE(root, nullptr);
+  EXPECT_NEAR(root->size().height(), f.view->viewport()->height(), 12);  // less the handle and the frame
 }
 
 TEST_F(GridView, AnUnknownNodeShowsItsKindInRedAndTheRestBuilds) {

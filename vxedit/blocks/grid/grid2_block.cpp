@@ -1,6 +1,6 @@
 #include "vxedit/blocks/grid/grid2_block.h"
 
-#include <cassert>
+#include <QWidget>
 
 #include "cobase/ml.h"
 #include "coui/co_colored_box.h"
@@ -18,6 +18,7 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/controller/view_api.h"
 #include "vxedit/views/error_text.h"
 
 namespace {
@@ -175,7 +176,16 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
           sized(env_.paragraph(desc, env_, {.style = VxeTextStyle{.fontSize = 13, .italic = true}})));
     block = std::move(col);
   }
-  block = std::make_unique<GridMinHeight>(std::move(block), qreal(line_->attrGetInt(LineAttr::cellH)));
+  if (line_->attrGetBool(LineAttr::screenH)) {
+    // Exactly the editor's text view high; 1 px while that view has no size yet.
+    VxeDocView *view = env_.scope ? env_.scope->textKey.current() : nullptr;
+    const QWidget *w = view ? view->viewContext() : nullptr;
+    const qreal h = std::max(1, w ? w->height() : 0);
+    block =
+        std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(std::nullopt, h), std::move(block));
+  } else {
+    block = std::make_unique<GridMinHeight>(std::move(block), qreal(line_->attrGetInt(LineAttr::cellH)));
+  }
 
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
                                       gridPlacement(std::move(block), *line_));
@@ -183,7 +193,15 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
 
 void VxeGrid2::build() {
   try {
-    setChild(frame());
+    // A new measured size builds again (the editor's height for "screenH"); an unchanged one,
+    // as every new wrapper reports first, does not.
+    setChild(std::make_unique<MeasureSize>(
+        [this, alive = alive_](QSizeF size) {
+          if (!*alive || size == viewSize_) return;
+          viewSize_ = size;
+          uiRefresh();
+        },
+        frame()));
   } catch (const std::exception &e) {
     // The block's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken grid2"), e);

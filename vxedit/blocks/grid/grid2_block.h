@@ -23,6 +23,7 @@ struct GridTableMemo {
   int sortCol = -1;  // unsorted
   bool sortDesc = true;
   VxeLineUi *hiLine = nullptr;
+  bool crossedLogged = false;  // its crossed merged cells were reported
 };
 
 class VxeGrid2 : public GridDragHost, public VxeGrid2State {
@@ -83,6 +84,7 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State {
   VxeLineKey rootKey_{QStringLiteral("grid2/root")};
   ClLogger logger_{QStringLiteral("vxeGrid2")};
   std::unordered_map<const VxeLine *, GridTableMemo> memos_;
+  QSizeF viewSize_;  // the last size the block was measured at
   bool twiceQueued_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
 };

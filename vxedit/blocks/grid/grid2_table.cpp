@@ -108,8 +108,9 @@ void VxeGridTable::build() {
     if (const int end = gridRunEnd(rows_, i); end >= 1) {
       complexRows_.push_back(i);
       complexRows_.push_back(end);
-      col->addChild(gridRunView(*this, i, end, expandLast_ && end == count, crossedLogged_),
-                    expandLast_ && end == count ? 1 : 0);
+      col->addChild(
+          gridRunView(*this, i, end, expandLast_ && end == count, block_->tableMemo(line_).crossedLogged),
+          expandLast_ && end == count ? 1 : 0);
       i = end;
       continue;
     }

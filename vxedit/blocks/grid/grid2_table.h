@@ -80,8 +80,7 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   int headerCount_ = 0;
   std::vector<int> complexRows_;
   std::set<const VxeLine *> selected_;  // the cell selection of the last build
-  bool crossedLogged_ = false;
-  bool sortable_ = true;  // no merged run: the header offers sorting
+  bool sortable_ = true;                // no merged run: the header offers sorting
   GridRowCorrection correction_;
   ClLogger logger_{QStringLiteral("vxeGridTable")};
 };
