@@ -193,13 +193,13 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
 
 void VxeGrid2::build() {
   try {
-    // A new measured size builds again (the editor's height for "screenH"); an unchanged one,
-    // as every new wrapper reports first, does not.
+    // A new measured size builds again when the build reads the editor's size ("screenH"); an
+    // unchanged one, as every new wrapper reports first, does not.
     setChild(std::make_unique<MeasureSize>(
         [this, alive = alive_](QSizeF size) {
           if (!*alive || size == viewSize_) return;
           viewSize_ = size;
-          uiRefresh();
+          if (line_->attrGetBool(LineAttr::screenH)) uiRefresh();
         },
         frame()));
   } catch (const std::exception &e) {
