@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "coui/my_container.h"
 #include "vxdoc/blocks/block_setup.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
@@ -75,4 +76,29 @@ std::vector<VxeLine *> childrenSort(const std::vector<VxeLine *> &rows, int colu
   });
   for (size_t k = 0; k < keyed.size(); ++k) *(from + qsizetype(k)) = keyed[k].second;
   return out;
+}
+
+std::unique_ptr<RenderBox> blockWrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
+                                        const VxeScope *scope) {
+  const GridAttr g = gridAttr(line);
+  CoContainer c;
+  c.child = std::move(child);
+  if (g.fillTy != 0 || g.bdTy != 0) {
+    CoBoxDecoration d;
+    if (g.bdTy != 0 && g.dash)
+      d = CoBoxDecoration::dashedBorder(
+          DashPathBorder::all(g.bdCr, {(*g.dash)[0], (*g.dash)[1]}, line.attrGetDouble()));
+    else if (g.bdTy != 0)
+      d = CoBoxDecoration::bordered(CoBorderSide{g.bdCr, line.attrGetDouble()});
+    if (g.fillTy != 0) d.color = g.fillCr;
+    d.borderRadius = qreal(line.attrGetInt(LineAttr::blockBdRadius));
+    c.decoration = d;
+  } else if (isDrawBox(scope, line)) {
+    const bool grid = line.attrGetStr(LineAttr::blk) != u"paper";
+    c.decoration =
+        CoBoxDecoration::bordered(CoBorderSide{QColor::fromRgba(grid ? kOutlineGrid : kOutlineOther), 1});
+  } else {
+    c.padding = EdgeInsets::all(1);
+  }
+  return std::move(c).build();
 }

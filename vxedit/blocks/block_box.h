@@ -6,9 +6,11 @@
 #include <QColor>
 #include <QRgb>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
+class RenderBox;
 class VxeLine;
 class VxeScope;
 
@@ -44,3 +46,8 @@ std::optional<QColor> cellColor(const VxeLine &cell);
 /// compared by code units): the header first, a childless last row (the description) last, the
 /// rows between sorted; a row without that cell sorts as the empty text. Needs one row at least.
 std::vector<VxeLine *> childrenSort(const std::vector<VxeLine *> &rows, int column, bool descending);
+
+/// The box of a block (a paper, a grid, a table): fill and border by its attributes (a dotted
+/// border dashed), else the editing outline or a 1-pixel inset, which take the same room.
+std::unique_ptr<RenderBox> blockWrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
+                                        const VxeScope *scope);

@@ -45,33 +45,6 @@ std::unique_ptr<RenderBox> fixed(std::unique_ptr<RenderBox> child, qreal size, b
   return std::make_unique<RenderConstrainedBox>(c, std::move(child));
 }
 
-/// The block's box: fill and border by its attributes, else the editing outline or the 1-pixel
-/// inset, which take the same room.
-std::unique_ptr<RenderBox> wrapBox(std::unique_ptr<RenderBox> child, const VxeLine &line,
-                                   const VxeScope *scope) {
-  const GridAttr g = gridAttr(line);
-  CoContainer c;
-  c.child = std::move(child);
-  if (g.fillTy != 0 || g.bdTy != 0) {
-    CoBoxDecoration d;
-    if (g.bdTy != 0 && g.dash)
-      d = CoBoxDecoration::dashedBorder(
-          DashPathBorder::all(g.bdCr, {(*g.dash)[0], (*g.dash)[1]}, line.attrGetDouble()));
-    else if (g.bdTy != 0)
-      d = CoBoxDecoration::bordered(CoBorderSide{g.bdCr, line.attrGetDouble()});
-    if (g.fillTy != 0) d.color = g.fillCr;
-    d.borderRadius = qreal(line.attrGetInt(LineAttr::blockBdRadius));
-    c.decoration = d;
-  } else if (isDrawBox(scope, line)) {
-    const bool grid = line.attrGetStr(LineAttr::blk) == u"grid";
-    c.decoration =
-        CoBoxDecoration::bordered(CoBorderSide{QColor::fromRgba(grid ? kOutlineGrid : kOutlineOther), 1});
-  } else {
-    c.padding = EdgeInsets::all(1);
-  }
-  return std::move(c).build();
-}
-
 }  // namespace
 
 /// The empty place right of a paper: a press there puts the caret at the text just left of it.
@@ -238,7 +211,7 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   auto column = flex(RenderFlex::Axis::vertical);
   const bool titled = !line_->isEmpty();
   if (titled && env_.paragraph) column->addChild(env_.paragraph(line_, env_, centred));
-  column->addChild(wrapBox(partView(root), *line_, env_.scope), 1);
+  column->addChild(blockWrapBox(partView(root), *line_, env_.scope), 1);
   auto bottom = handle(true, line_);
   bottom->onDragStart = [this](const GestureDetails &d) { edgeDragStart(true, d.position); };
   bottom->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(true, d.position); };

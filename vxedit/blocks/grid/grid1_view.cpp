@@ -1,0 +1,277 @@
+#include "vxedit/blocks/grid/grid1_view.h"
+
+#include <cassert>
+
+#include "cobase/ml.h"
+#include "coui/co_colored_box.h"
+#include "coui/measure_size.h"
+#include "vxdoc/blocks/grid1_edit.h"
+#include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/grid/grid_boxes.h"
+#include "vxedit/blocks/grid/grid_cell.h"
+#include "vxedit/blocks/grid/grid_sort_button.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/views/error_text.h"
+
+namespace {
+
+VxeLineUi *ui(VxeLine *l) {
+  return static_cast<VxeLineUi *>(l);
+}
+
+int columnOf(const VxeLine *cell) {
+  return cell->parentIndex();
+}
+
+}  // namespace
+
+VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
+  line_->blockKey->attach(this);
+  build();
+}
+
+VxeGrid::~VxeGrid() {
+  *alive_ = false;
+  line_->blockKey->detach(this);
+}
+
+void VxeGrid::uiRefresh() {
+  build();
+  markNeedsLayout();
+}
+
+void VxeGrid::complexCorrectRowH() {
+  correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); });
+}
+
+int VxeGrid::caret() const {
+  VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
+  return c ? c->selection().extent : 0;
+}
+
+void VxeGrid::sortTap(int column) {
+  gridSortTap(sortCol_, sortDesc_, column);
+  uiRefresh();
+}
+
+VxeLine *VxeGrid::headerRow() const {
+  return line_->children().front();
+}
+
+int VxeGrid::getRowWidth() const {
+  if (line_->children().empty()) return 0;
+  const LineAttr &a = line_->attrGetBool(LineAttr::fillH) ? LineAttr::cellFlex : LineAttr::cellW;
+  int sum = 0;
+  for (const VxeLine *c : line_->children().front()->children()) sum += int(c->attrGetInt(a));
+  return sum;
+}
+
+void VxeGrid::correctWidth() {
+  if (!line_->attrGetBool(LineAttr::fillH) || line_->children().empty()) return;
+  const qreal width = size().width();
+  qint64 sum = 0;
+  for (const VxeLine *c : headerRow()->children()) sum += c->attrGetInt(LineAttr::cellFlex);
+  // Without weights (or with a sum that is no width) the columns stay as they are.
+  if (sum <= 0 || width <= 0) return;
+  for (VxeLine *c : headerRow()->children()) {
+    const qint64 f = qint64(double(c->attrGetInt(LineAttr::cellFlex)) / double(sum) * width);
+    if (f == 0)
+      c->attrErase(std::string(LineAttr::cellFlex.key));
+    else
+      c->attrSetInt(LineAttr::cellFlex, f);
+  }
+}
+
+void VxeGrid::build() {
+  try {
+    setChild(frame());
+  } catch (const std::exception &e) {
+    // The grid's lines stay in the history; the rest of the document builds.
+    logger_.ex(QStringLiteral("broken grid"), e);
+    setChild(std::make_unique<ErrorTextWidget>(ml(QStringLiteral(
+        "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid"))));
+  }
+  complexCorrectRowH();
+}
+
+std::unique_ptr<RenderBox> VxeGrid::frame() {
+  const auto &children = line_->children();
+  if (children.empty()) throw std::runtime_error("a grid without rows");
+  desc_ = children.size() > 1 && children.back()->children().empty() ? children.back() : nullptr;
+  rows_.assign(children.begin(), desc_ ? children.end() - 1 : children.end());
+  if (rows_.front()->children().empty()) throw std::runtime_error("a grid whose first row has no cells");
+  if (rows_.front()->children().front()->children().empty())
+    throw std::runtime_error("a first cell without lines");
+  const bool fill = line_->attrGetBool(LineAttr::fillH);
+  headerCount_ = int(line_->attrGetInt(LineAttr::gridHeader));
+  complexRows_.clear();
+  selected_.clear();
+  if (VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
+      c && c->selCells && c->selCells->table == line_)
+    for (VxeLine *cell : grid12SelectedCells(c->selCells->firstCell, c->selCells->lastCell))
+      selected_.insert(cell);
+  bool merged = false;
+  for (int i = 0; i < int(rows_.size()) && !merged; ++i) merged = gridRunEnd(rows_, i) >= 1;
+  sortable_ = !merged && headerCount_ > 0;
+  if (sortable_ && sortCol_ != -1) {
+    std::vector<VxeLine *> all(children.begin(), children.end());
+    all = childrenSort(all, sortCol_, sortDesc_);
+    rows_.assign(all.begin(), desc_ ? all.end() - 1 : all.end());
+  }
+
+  auto body = gridFlex(RenderFlex::Axis::vertical);
+  const int count = int(rows_.size());
+  for (int i = 0; i < count;) {
+    if (const int end = gridRunEnd(rows_, i); end >= 1) {
+      complexRows_.push_back(i);
+      complexRows_.push_back(end);
+      body->addChild(gridRunView(*this, i, end, false, crossedLogged_));
+      i = end;
+      continue;
+    }
+    VxeLine *row = rows_[size_t(i)];
+    std::unique_ptr<RenderBox> view = gridRowView(*this, row, 0, int(row->children().size()));
+    if (i == 0 && headerCount_ > 0)
+      view = std::make_unique<CoColoredBox>(gridHeaderColor(*line_), std::nullopt, std::move(view));
+    else if (std::optional<QColor> s = stripe(i, 0, 0))
+      view = std::make_unique<CoColoredBox>(*s, std::nullopt, std::move(view));
+    body->addChild(std::move(view));
+    // An edit builds its rows and cells one record at a time: a row may have none yet.
+    body->addChild(sepH(row, row->children().empty() ? nullptr : row->children().front(), 1));
+    ++i;
+  }
+  ui(rows_.front()->children().front()->children().front())->gapTop = 10;
+
+  const int rowWidth = getRowWidth();
+  std::unique_ptr<RenderBox> grid = blockWrapBox(std::move(body), *line_, env_.scope);
+  if (!fill) grid = std::make_unique<GridIntrinsicWidth>(std::move(grid));
+  auto para = [this](VxeLineUi *l, VxeParaOpts o) { return env_.paragraph(ui(l), env_, o); };
+  const VxeParaOpts descStyle{.style = VxeTextStyle{.fontSize = 13, .italic = true}};
+  const bool titled = !line_->isEmpty(), described = desc_ && desc_->length() > 0;
+  auto row =
+      gridFlex(RenderFlex::Axis::horizontal, fill ? RenderFlex::MainSize::max : RenderFlex::MainSize::min);
+  if (headerCount_ == 0 && !titled && env_.paragraph) row->addChild(gridFixedWidth(para(line_, {}), 3));
+  row->addChild(std::move(grid), fill ? 1 : 0);
+  if (desc_ && !described && env_.paragraph) row->addChild(gridFixedWidth(para(ui(desc_), descStyle), 3));
+  std::unique_ptr<RenderBox> block = std::move(row);
+  if ((headerCount_ > 0 || titled || described) && env_.paragraph) {
+    auto col = gridFlex(RenderFlex::Axis::vertical, RenderFlex::MainSize::min);
+    auto sized = [&](std::unique_ptr<RenderBox> b) {
+      return fill ? std::move(b) : gridFixedWidth(std::move(b), std::max(rowWidth, 3));
+    };
+    if (headerCount_ > 0 || titled) col->addChild(sized(para(line_, {})));
+    col->addChild(std::move(block));
+    if (described) col->addChild(sized(para(ui(desc_), descStyle)));
+    block = std::move(col);
+  }
+  return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
+                                      gridPlacement(std::move(block), *line_));
+}
+
+GridSized VxeGrid::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {
+  const bool fill = line_->attrGetBool(LineAttr::fillH);
+  const int col = columnOf(cell);
+  const auto &header = headerRow()->children();
+  const int spanned = unmerged ? 1 : int(std::max<qint64>(1, cell->attrGetInt(LineAttr::mergeH)));
+  std::unique_ptr<RenderBox> view = std::make_unique<VxeGridCell>(GridCellArgs{
+      .line = ui(cell), .env = env_, .minHeight = minHeight, .selected = selected_.contains(cell)});
+  if (col + spanned > int(header.size())) {
+    logger_.w(QStringLiteral("broken header column"));
+    return {std::make_unique<ErrorTextWidget>(QStringLiteral("BROKEN GRID-CELL")), 0};
+  }
+  if (cell->parent() == headerRow() && sortable_) {
+    view = std::make_unique<GridSortButton>(std::move(view), gridSortState(sortCol_, sortDesc_, col),
+                                            [this, col] { sortTap(col); });
+  }
+  int w = 0;
+  for (int c = col; c < col + spanned; ++c)
+    w += std::max(20, int(header[size_t(c)]->attrGetInt(fill ? LineAttr::cellFlex : LineAttr::cellW)));
+  if (fill) return {std::move(view), w};
+  return {gridFixedWidth(std::move(view), qreal(w)), 0};
+}
+
+std::unique_ptr<ExpandResizer> VxeGrid::separator(bool horizontal, bool lineOn) const {
+  auto h = std::make_unique<ExpandResizer>();
+  h->horizontal = horizontal;
+  h->hitPadding = horizontal ? QMarginsF(0, 5, 0, 5) : QMarginsF(5, 0, 5, 0);
+  h->cursorShape = horizontal ? Qt::SplitVCursor : Qt::SplitHCursor;
+  h->disabled = !(env_.scope && env_.scope->editMode().canEdit);
+  h->setShowDivider(dragging() ? ShowDivider::drag : lineOn ? ShowDivider::show : ShowDivider::no);
+  return h;
+}
+
+void VxeGrid::afterEdit(const std::shared_ptr<bool> &alive) {
+  if (!*alive) return;  // the edit rebuilt the block's group already
+  if (VxeLineViewState *g = line_->groupKey.current())
+    g->uiRefresh();
+  else
+    uiRefresh();
+}
+
+std::unique_ptr<RenderBox> VxeGrid::sepV(VxeLine *row, int col) {
+  const auto &cells = row->children();
+  VxeLine *cell = cells[size_t(col)];
+  const int spanned = int(std::max<qint64>(1, cell->attrGetInt(LineAttr::mergeH)));
+  const bool last = col + spanned >= int(cells.size());
+  // A fill-mode drag moves the border with the next column: the last one has none.
+  if (last && line_->attrGetBool(LineAttr::fillH)) return nullptr;
+  const bool lineOn = VxeTunnel::g().isDesignMode() || (line_->attrGetBool(LineAttr::gridSepV) && !last);
+  auto h = separator(false, lineOn);
+  const int edge = col + spanned - 1;
+  const auto &header = headerRow()->children();
+  if (size_t(edge) >= header.size()) return h;
+  VxeLine *headerCell = header[size_t(edge)];
+  h->onDragStart = [this, headerCell](const GestureDetails &d) {
+    dragBegin(grid1ColumnDrag(this, headerCell, d.position));
+  };
+  h->onSecondaryClick = [this, cell, headerCell](QPointF) {
+    if (cell->children().empty()) return;
+    std::shared_ptr<bool> alive = alive_;
+    opColumnAddNext(cell->children().front(), caret(), {}, int(headerCell->attrGetInt(LineAttr::cellW)));
+    afterEdit(alive);
+  };
+  return h;
+}
+
+std::unique_ptr<RenderBox> VxeGrid::sepH(VxeLine *row, VxeLine *cell, int mergeV) {
+  const bool lastRow = row == line_->children().back();
+  const bool lineOn = line_->attrGetBool(LineAttr::gridSepH) || (VxeTunnel::g().isDesignMode() && !lastRow);
+  auto h = separator(true, lineOn);
+  if (!cell) return h;
+  h->onDragStart = [this, row, cell, mergeV](const GestureDetails &d) {
+    dragBegin(grid1RowDrag(this, row, cell, mergeV, d.position));
+  };
+  h->onSecondaryClick = [this, row](QPointF) {
+    VxeLine *first = row->children().empty() ? nullptr : row->children().front();
+    if (!first || first->children().empty()) return;
+    std::shared_ptr<bool> alive = alive_;
+    opRowAddNext(first->children().front(), caret());
+    afterEdit(alive);
+  };
+  return h;
+}
+
+std::optional<GridSized> VxeGrid::columnPart(std::unique_ptr<RenderBox> part, int x0, int x1, bool last) {
+  if (line_->attrGetBool(LineAttr::fillH)) {
+    int sum = 0;
+    const auto &header = headerRow()->children();
+    for (int c = x0; c < x1 && size_t(c) < header.size(); ++c)
+      sum += int(header[size_t(c)]->attrGetInt(LineAttr::cellFlex));
+    return GridSized{std::move(part), std::max(20, sum)};
+  }
+  return GridSized{std::move(part), last ? 1 : 0};
+}
+
+std::optional<QColor> VxeGrid::stripe(int rowIndex, int, int) const {
+  if (!line_->attrGetBool(LineAttr::gridEvenRow) || rowIndex % 2 != 0) return std::nullopt;
+  if (rowIndex == 0 && headerCount_ > 0) return std::nullopt;
+  return QColor::fromRgba(kStripe);
+}
+
+std::unique_ptr<RenderBox> vxeGrid(VxeLineUi *line, const VxeGroupEnv &env) {
+  return std::make_unique<VxeGrid>(line, env);
+}

@@ -1,0 +1,94 @@
+#pragma once
+// The version-1 grid ("blk" "grid"): the block line's children are rows, a row's children are
+// cells, and a last child without children is the description under the grid. Header rows in
+// the header colour, tinted even rows, the display-only sort by a header column, merged runs,
+// and the separators' drags: a column's width ("cellW", or its flex weight "cellFlex" when the
+// grid fills the width) and a row's height ("cellH").
+//
+// A drag writes raw while the pointer moves and records its net change under one undo id at
+// the end: one undo restores every width it changed, and peers receive the final values.
+#include <memory>
+#include <set>
+#include <vector>
+
+#include "cobase/cl.h"
+#include "coui/expand_resizer.h"
+#include "vxedit/blocks/grid/grid_drag.h"
+#include "vxedit/blocks/grid/grid_layout.h"
+#include "vxedit/views/group.h"
+
+class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSource {
+ public:
+  /// The tint of even rows: grey at alpha 10.
+  static constexpr QRgb kStripe = 0x0A9E9E9E;
+
+  VxeGrid(VxeLineUi *line, const VxeGroupEnv &env);
+  ~VxeGrid() override;
+
+  VxeLineUi *line() const { return line_; }
+  const VxeGroupEnv &env() const { return env_; }
+  int sortCol() const { return sortCol_; }
+  bool sortDesc() const { return sortDesc_; }
+  void sortTap(int column);
+  const std::vector<int> &complexRows() const { return complexRows_; }
+  /// The sum of the first row's "cellFlex" (with "fillH") or "cellW", as stored.
+  int getRowWidth() const;
+  /// With "fillH": every header cell's "cellFlex" becomes its share of the grid's rendered
+  /// width, so a drag of dx pixels moves the border by about dx; without weights nothing changes.
+  void correctWidth();
+  /// The caret's document position (the selection's extent).
+  int caret() const;
+
+  // ---- VxeLineViewState
+  RenderBox *renderBox() const override { return const_cast<VxeGrid *>(this); }
+  void uiRefresh() override;
+  void complexCorrectRowH() override;
+
+  // ---- GridTableSource
+  const std::vector<VxeLine *> &rows() const override { return rows_; }
+  VxeLine *headerRow() const override;
+  GridSized cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) override;
+  std::unique_ptr<RenderBox> sepV(VxeLine *row, int col) override;
+  std::unique_ptr<RenderBox> sepH(VxeLine *row, VxeLine *cell, int mergeV) override;
+  bool columnShown(int) const override { return true; }
+  std::optional<GridSized> columnPart(std::unique_ptr<RenderBox> part, int x0, int x1, bool last) override;
+  std::optional<QColor> stripe(int rowIndex, int x0, int x1) const override;
+  bool sepUnderLastRow() const override { return true; }
+  const ClLogger &log() const override { return logger_; }
+
+ protected:
+  void attached() override { complexCorrectRowH(); }
+  void dragRebuild() override { uiRefresh(); }
+  void dragEnded() override { uiRefresh(); }
+
+ private:
+  void build();
+  std::unique_ptr<RenderBox> frame();
+  std::unique_ptr<ExpandResizer> separator(bool horizontal, bool lineOn) const;
+  /// Rebuilds the group of the grid's block line after an edit of rows or columns.
+  void afterEdit(const std::shared_ptr<bool> &alive);
+
+  VxeLineUi *line_;
+  VxeGroupEnv env_;
+  std::vector<VxeLine *> rows_;  // the display order of the last build
+  VxeLine *desc_ = nullptr;
+  int headerCount_ = 0;
+  int sortCol_ = -1;
+  bool sortDesc_ = true;
+  bool sortable_ = true;
+  std::vector<int> complexRows_;
+  std::set<const VxeLine *> selected_;
+  bool crossedLogged_ = false;
+  GridRowCorrection correction_;
+  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+  ClLogger logger_{QStringLiteral("vxeGrid")};
+};
+
+/// The drags of a version-1 grid's separators: the border right of `header`'s column, and the
+/// separator under `row` (under a merged cell `cell` spanning `mergeV` rows, `row` its last).
+std::unique_ptr<GridDrag> grid1ColumnDrag(VxeGrid *grid, VxeLine *header, QPointF global);
+std::unique_ptr<GridDrag> grid1RowDrag(VxeGrid *grid, VxeLine *row, VxeLine *cell, int mergeV,
+                                       QPointF global);
+
+/// The grid view of a block line whose "blk" is "grid".
+std::unique_ptr<RenderBox> vxeGrid(VxeLineUi *line, const VxeGroupEnv &env);

@@ -1,0 +1,534 @@
+// Grid and table blocks in the document view: the merged-run split geometry, table columns and
+// merged cells laid out, crossed merges, sorting by header, every drag (columns fixed and flex,
+// rows, dividers, the block's size handles) with its records and one undo, division by click,
+// the version-1 grid's drags, and rendered images checked by a few pixels.
+#include <gtest/gtest.h>
+
+#include "testing/test_log.h"
+#include "vxdoc/blocks/grid1_edit.h"
+#include "vxdoc/blocks/grid2.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxdoc/records/replay_check.h"
+#include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/grid/grid1_view.h"
+#include "vxedit/blocks/grid/grid2_block.h"
+#include "vxedit/blocks/grid/grid2_table.h"
+#include "vxedit/blocks/grid/grid_cell.h"
+#include "vxedit/blocks/grid/grid_layout.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/tests/view_fixture.h"
+#include "vxedit/tests/view_shot.h"
+#include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/error_text.h"
+
+namespace {
+
+// ---- split geometry of merged runs
+
+TEST(GridMergeSplit, PointsAndFiltersFollowTheMergedCellsEdges) {
+  // 3 x 3: (row 0, col 2) merged down over 2 rows, (row 1, col 0) merged down over 2 rows.
+  const std::vector<GridMergeCell> m = {{nullptr, 0, 2, 1, 2}, {nullptr, 1, 0, 1, 2}};
+  EXPECT_EQ(gridSplitCols(m, 0, 3), (std::vector<int>{1, 2, 3}));
+  EXPECT_EQ(gridSplitRows(gridMergeFilter(m, 0, 1, 0, 3), 0, 3), (std::vector<int>{1, 3}));
+  EXPECT_EQ(gridSplitRows(gridMergeFilter(m, 2, 3, 0, 3), 0, 3), (std::vector<int>{2, 3}));
+  EXPECT_TRUE(gridMergeFilter(m, 1, 2, 0, 3).empty());
+  struct Case {
+    std::vector<GridMergeCell> cells;
+    int x0, x1;
+    std::vector<int> fixedEdges, cols;
+  };
+  const std::vector<Case> cases = {
+      {{{nullptr, 0, 1, 2, 2}}, 0, 4, {}, {1, 3, 4}},   // a 2 x 2 cell in the middle
+      {{{nullptr, 0, 0, 9, 2}}, 0, 3, {}, {3}},         // a span past the table ends at its edge
+      {{{nullptr, 0, 0, 1, 2}}, 0, 4, {2}, {1, 2, 4}},  // where fixed and flex columns meet
+      {{{nullptr, 0, 0, 3, 2}}, 1, 3, {}, {3}},         // a cell reaching in from the left
+  };
+  for (const Case &c : cases) EXPECT_EQ(gridSplitCols(c.cells, c.x0, c.x1, c.fixedEdges), c.cols);
+  // Only cells merged downwards decide rows with onlyV; cells without any merge never pass.
+  const std::vector<GridMergeCell> mixed = {
+      {nullptr, 0, 0, 2, 1}, {nullptr, 0, 2, 1, 1}, {nullptr, 1, 1, 1, 3}};
+  EXPECT_EQ(gridMergeFilter(mixed, 0, 3, 0, 4).size(), 2u);
+  EXPECT_EQ(gridMergeFilter(mixed, 0, 3, 0, 4, true).size(), 1u);
+}
+
+// ---- the view fixture
+
+/// A version-2 table block of `rows` x `widths.size()`, cell (r, c) with the text "r,c" and the
+/// attributes `cellAttr` gives; uids: the block 10, row r 100 + r * 10, cell (r, c) 1000 + r * 10 + c.
+using CellAttr = std::function<Json(int r, int c)>;
+Json table2(int rows, const std::vector<int> &widths, Json blockAttr, const CellAttr &cellAttr = {}) {
+  Json block{{"u", 10}, {"a", std::move(blockAttr)}, {"c", Json::array({""})}, {"l", Json::array()}};
+  block["a"]["blk"] = "grid2";
+  block["a"]["gridTy"] = "t";
+  for (int r = 0; r < rows; ++r) {
+    Json row{{"u", 100 + r * 10}, {"a", {{"gridTy", "r"}}}, {"c", Json::array({"r"})}, {"l", Json::array()}};
+    for (int c = 0; c < int(widths.size()); ++c) {
+      Json a = cellAttr ? cellAttr(r, c) : Json::object();
+      if (a.is_null()) a = Json::object();
+      a["gridTy"] = "c";
+      if (r == 0) a["cellW"] = widths[size_t(c)];
+      const std::string text = std::to_string(r) + "," + std::to_string(c);
+      row["l"].push_back(
+          Json{{"u", 1000 + r * 10 + c},
+               {"a", a},
+               {"c", Json::array({"c"})},
+               {"l", Json::array({Json{{"u", 5000 + r * 10 + c}, {"c", Json::array({text})}}})}});
+    }
+    block["l"].push_back(std::move(row));
+  }
+  return block;
+}
+
+/// Event stamps stay unique across the tests: a press stamp once taken stays taken.
+qint64 gStamp = 1'000'000;
+
+struct GridView : ::testing::Test {
+  ViewFixture f;
+  int pointer = 0;
+  void SetUp() override { CoClock::setManual(1'000'000); }
+  void TearDown() override {
+    f.close();
+    CoClock::setReal();
+  }
+  /// A note of a first line, the block, a last line; the view 900 x 800.
+  void open(Json block) {
+    f.load(Json{{"u", 1},
+                {"c", Json::array({""})},
+                {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"before"})}}, std::move(block),
+                                   Json{{"u", 3}, {"c", Json::array({"after"})}}})}});
+    f.open(vxeDocumentColumn(), {900, 800});
+    pump();
+  }
+  void pump() {
+    for (int i = 0; i < 3; ++i) f.view->host()->pump();
+  }
+  VxeLineUi *line(qint64 uid) { return static_cast<VxeLineUi *>(f.doc->lineByUid(uid)); }
+  VxeGrid2 *grid2() { return findBox<VxeGrid2>(f.view->host()->root()); }
+  VxeGrid *grid1() { return findBox<VxeGrid>(f.view->host()->root()); }
+  QRectF boxOf(qint64 uid) {
+    const RenderBox *b = line(uid)->blockBox();
+    if (!b) return {};
+    return {b->localToHost({}), b->size()};
+  }
+  /// The separator whose line runs through `at` (host coordinates).
+  ExpandResizer *separatorAt(bool horizontal, QPointF at) {
+    for (ExpandResizer *r : findAll<ExpandResizer>(f.view->host()->root())) {
+      if (r->horizontal != horizontal) continue;
+      const QRectF box(r->localToHost({}), r->size());
+      if (box.adjusted(-6, -6, 6, 6).contains(at)) return r;
+    }
+    return nullptr;
+  }
+  void send(PointerKind kind, QPointF at) {
+    PointerEvent e;
+    e.kind = kind;
+    e.pointer = pointer;
+    e.position = at;
+    e.buttons = kind == PointerKind::up ? Qt::NoButton : Qt::LeftButton;
+    e.timeStampUs = gStamp += 1000;
+    f.view->host()->dispatchPointer(e);
+    f.view->host()->pump();
+  }
+  /// A primary-button drag from `from` by `by` in `steps` moves, as the user does it.
+  void drag(QPointF from, QPointF by, int steps = 4) {
+    ++pointer;
+    send(PointerKind::down, from);
+    for (int i = 1; i <= steps; ++i) send(PointerKind::move, from + by * (qreal(i) / steps));
+    send(PointerKind::up, from + by);
+    pump();
+  }
+  QColor pixel(const QImage &img, QPointF at) { return QColor::fromRgba(img.pixel(at.toPoint())); }
+  /// Nothing painted there (the rendered image's background is transparent) or white.
+  bool blank(const QImage &img, QPointF at) {
+    const QColor c = pixel(img, at);
+    return c.alpha() == 0 || c.rgb() == QColor(Qt::white).rgb();
+  }
+};
+
+// ---- version-2 tables
+
+TEST_F(GridView, TableColumnsTakeTheHeaderWidthsAndAMergedCellSpansThem) {
+  open(table2(3, {100, 80, 60}, {{"gridHeader", 1}, {"gridEvenRow", true}, {"cellW", 240}}, [](int r, int c) {
+    return r == 1 && c == 0 ? Json{{"mergeH", 2}} : Json::object();
+  }));
+  ASSERT_NE(grid2(), nullptr);
+  EXPECT_EQ(boxOf(1000).width(), 100);
+  EXPECT_EQ(boxOf(1001).width(), 80);
+  EXPECT_EQ(boxOf(1002).width(), 60);
+  EXPECT_EQ(boxOf(1010).width(), 180);  // merged over columns 0 and 1
+  EXPECT_TRUE(boxOf(1011).isEmpty());   // covered: not built
+  EXPECT_EQ(boxOf(1012).left(), boxOf(1002).left());
+  EXPECT_GT(boxOf(1010).top(), boxOf(1000).bottom() - 1);
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "grid2-table");
+  // The header row in the header colour, row 2 tinted grey, row 1 white.
+  const QColor header = pixel(img, boxOf(1001).topLeft() + QPointF(45, 2));
+  EXPECT_EQ(header.rgb() & 0xFFFFFF, gridHeaderCr & 0xFFFFFF);
+  const QColor stripe = pixel(img, boxOf(1021).topLeft() + QPointF(60, 2));
+  EXPECT_GT(stripe.alpha(), 0);
+  EXPECT_EQ(stripe.red(), stripe.blue());
+  EXPECT_TRUE(blank(img, boxOf(1012).topLeft() + QPointF(50, 2)));
+}
+
+TEST_F(GridView, AMergedRunLaysItsCellsOutOverTheRowsTheyCover) {
+  // Three columns and three rows: (0, 2) merged down 2 rows, (1, 0) merged down 2 rows.
+  open(table2(3, {100, 100, 100}, {{"cellW", 300}}, [](int r, int c) {
+    return (r == 0 && c == 2) || (r == 1 && c == 0) ? Json{{"mergeV", 2}} : Json::object();
+  }));
+  VxeGridTable *table = findBox<VxeGridTable>(grid2());
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->complexRows(), (std::vector<int>{0, 3}));
+  const QRectF a = boxOf(1002), b = boxOf(1010);
+  // Column 0: row 0's fragment above the merged cell of rows 1 and 2.
+  EXPECT_NEAR(b.top(), boxOf(1000).bottom(), 1);
+  EXPECT_NEAR(b.left(), boxOf(1000).left(), 1);
+  // Column 2: the merged cell of rows 0 and 1 above row 2's fragment.
+  EXPECT_NEAR(boxOf(1022).top(), a.bottom(), 1);
+  // Column 1 shows the fragments of all three rows, the run as tall as column 0.
+  EXPECT_NEAR(boxOf(1021).bottom(), b.bottom(), 1);
+  EXPECT_NEAR(a.height(), boxOf(1001).height() + boxOf(1011).height(), 2);
+  EXPECT_TRUE(boxOf(1020).isEmpty() && boxOf(1012).isEmpty());  // covered
+  // After the frame the rows know their heights.
+  EXPECT_GT(line(100)->rowMinH, 0);
+  EXPECT_GT(line(120)->rowMinH, 0);
+}
+
+TEST_F(GridView, CrossedMergesDrawTheRunUnmergedBuildingEachCellOnceAndWarnOnce) {
+  // A 2 x 2 merge over rows 0-1, a merge over rows 2-3 of column 0 only below it, and one over
+  // rows 1-2 of column 2 that ties them into one run: the column split after column 0 crosses
+  // the upper cell.
+  CaptureCl log;
+  open(table2(4, {100, 100, 100}, {{"cellW", 300}}, [](int r, int c) {
+    if (r == 0 && c == 0) return Json{{"mergeH", 2}, {"mergeV", 2}};
+    if (r == 2 && c == 0) return Json{{"mergeV", 2}};
+    if (r == 1 && c == 2) return Json{{"mergeV", 2}};
+    return Json::object();
+  }));
+  grid2()->uiRefresh();
+  pump();
+  std::map<const VxeLine *, int> built;
+  for (VxeGridCell *c : findAll<VxeGridCell>(grid2())) ++built[c->line()];
+  EXPECT_EQ(built.size(), 12u);  // every cell, the covered ones too
+  for (const auto &[cell, n] : built) EXPECT_EQ(n, 1);
+  const auto warned = std::count_if(log.lines.begin(), log.lines.end(),
+                                    [](const QString &l) { return l.contains("crossed merged cells"); });
+  EXPECT_EQ(warned, 1);  // once for the table, not per build
+}
+
+TEST_F(GridView, TheHeaderSortsTheDisplayDescendingAscendingThenNot) {
+  Json block = table2(4, {100, 100}, {{"cellW", 200}, {"gridHeader", 1}});
+  const char *texts[] = {"b", "c", "a"};
+  for (int r = 1; r <= 3; ++r) block["l"][size_t(r)]["l"][0]["l"][0]["c"] = Json::array({texts[r - 1]});
+  open(block);
+  auto order = [&] {
+    std::vector<std::pair<qreal, qint64>> ys;
+    for (qint64 uid : {1010, 1020, 1030}) ys.emplace_back(boxOf(uid).top(), uid);
+    std::sort(ys.begin(), ys.end());
+    std::vector<qint64> out;
+    for (auto &[y, uid] : ys) out.push_back(uid);
+    return out;
+  };
+  EXPECT_EQ(order(), (std::vector<qint64>{1010, 1020, 1030}));
+  auto tap = [&] {
+    findBox<VxeGridTable>(grid2())->sortTap(0);
+    pump();
+  };
+  tap();
+  EXPECT_EQ(order(), (std::vector<qint64>{1020, 1010, 1030}));  // c, b, a
+  tap();
+  EXPECT_EQ(order(), (std::vector<qint64>{1030, 1010, 1020}));  // a, b, c
+  tap();
+  EXPECT_EQ(order(), (std::vector<qint64>{1010, 1020, 1030}));
+  EXPECT_EQ(line(10)->children()[1], line(110));  // the stored order never changed
+}
+
+TEST_F(GridView, AColumnDragOfAFixedTableWidensColumnAndTableAsOneUndoStep) {
+  open(table2(2, {100, 80, 60}, {{"cellW", 240}}));
+  f.doc->rootSubDoc()->changeClear();
+  const QRectF h1 = boxOf(1001);
+  ExpandResizer *sep = separatorAt(false, {h1.right(), h1.center().y()});
+  ASSERT_NE(sep, nullptr);
+  drag({h1.right(), h1.center().y()}, {40, 0});
+  EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), 120);
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellW), 280);
+  EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());
+  EXPECT_FALSE(grid2()->dragging());
+  EXPECT_EQ(boxOf(1001).width(), 120);  // the drag went on through the rebuilds
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), 80);
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellW), 240);
+  f.doc->actRedoCont(std::nullopt);
+  EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), 120);
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellW), 280);
+}
+
+TEST_F(GridView, AFlexColumnDragTakesFromTheOtherFlexColumnsUnlessNoneHasRoom) {
+  open(table2(2, {100, -1, -1}, {{"cellW", 400}}));
+  const QRectF h1 = boxOf(1001);
+  EXPECT_NEAR(h1.width(), 150, 1);
+  drag({h1.right(), h1.center().y()}, {40, 0});
+  // The weights are the columns' pixels (the frame's inset leaves each 149); the neighbour
+  // gives what the dragged one takes.
+  EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), -189);
+  EXPECT_NEAR(double(line(1002)->attrGetInt(LineAttr::cellW)), -109, 3);
+  EXPECT_EQ(line(1000)->attrGetInt(LineAttr::cellW), 100);
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellW), 400);
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), -1);
+  EXPECT_EQ(line(1002)->attrGetInt(LineAttr::cellW), -1);
+
+  // A table without a width of its own: no room to share, the other column keeps its weight.
+  line(10)->opAttrSet(LineAttr::cellW, Json(0), f.doc->genUndoUid());
+  grid2()->uiRefresh();
+  pump();
+  const QRectF again = boxOf(1001);
+  drag({again.right(), again.center().y()}, {30, 0});
+  EXPECT_LE(line(1001)->attrGetInt(LineAttr::cellW), -20);
+  const qint64 other = line(1002)->attrGetInt(LineAttr::cellW);
+  EXPECT_LT(other, 0);  // still a weight, not a division by nothing
+  EXPECT_GT(other, -1000);
+}
+
+TEST_F(GridView, ARowDragUnderAMergedCellStopsAtTwentyPerRow) {
+  open(table2(3, {100, 100}, {{"cellW", 200}}, [](int r, int c) {
+    return r == 0 && c == 0 ? Json{{"mergeV", 2}} : Json::object();
+  }));
+  pump();
+  const QRectF merged = boxOf(1000);
+  drag({merged.center().x(), merged.bottom() - 3}, {0, -500});
+  EXPECT_EQ(line(100)->attrGetInt(LineAttr::cellH), 40);  // the merged cell's first row
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(100)->attrGetInt(LineAttr::cellH), 0);
+  // A plain row grows by the drag.
+  const QRectF cell = boxOf(1020);
+  drag({cell.center().x(), cell.bottom() - 3}, {0, 30});  // the last row has no separator: nothing
+  EXPECT_EQ(line(120)->attrGetInt(LineAttr::cellH), 0);
+}
+
+TEST_F(GridView, ColumnsAndRowsAddedFromTheSeparatorsUndoInOneStep) {
+  open(table2(2, {100, -1}, {{"cellW", 300}}));
+  VxeGridTable *table = findBox<VxeGridTable>(grid2());
+  ASSERT_NE(table, nullptr);
+  table->colAdd(line(1000));
+  pump();
+  ASSERT_EQ(line(100)->children().size(), 3u);
+  EXPECT_EQ(line(110)->children().size(), 3u);
+  EXPECT_EQ(line(100)->children()[1]->attrGetInt(LineAttr::cellW), 100);  // the column's width
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(100)->children().size(), 2u);
+  EXPECT_EQ(line(110)->children().size(), 2u);
+  pump();
+  findBox<VxeGridTable>(grid2())->rowAdd(line(100));
+  pump();
+  ASSERT_EQ(line(10)->children().size(), 3u);
+  EXPECT_EQ(line(10)->children()[1]->children().size(), 2u);
+  EXPECT_NE(findBox<VxeGrid2>(f.view->host()->root()), nullptr);  // shown again after the rebuild
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(10)->children().size(), 2u);
+}
+
+TEST_F(GridView, CellsOfTheCellSelectionAreHighlighted) {
+  open(table2(2, {100, 100}, {{"cellW", 200}}));
+  f.controller->selCells = SelCells{line(10), line(1000), line(1010)};
+  grid2()->uiRefresh();
+  pump();
+  const QImage img = f.view->host()->renderToImage();
+  const QColor in = pixel(img, boxOf(1010).topLeft() + QPointF(60, 2));
+  EXPECT_GT(in.blue(), in.red());
+  EXPECT_TRUE(blank(img, boxOf(1011).topLeft() + QPointF(60, 2)));
+  f.controller->selCells.reset();
+}
+
+// ---- version-2 divisions and the block
+
+/// A plain block (a cell 400 wide) split side by side into two flex parts of -100.
+Json divided() {
+  auto cell = [](int uid, const char *text) {
+    return Json{{"u", uid},
+                {"a", {{"gridTy", "c"}, {"cellW", -100}}},
+                {"c", Json::array({"c"})},
+                {"l", Json::array({Json{{"u", uid + 1}, {"c", Json::array({text})}}})}};
+  };
+  return Json{{"u", 10},
+              {"a", {{"blk", "grid2"}, {"gridTy", "v"}, {"cellW", 400}, {"cellH", 100}, {"gridSepV", true}}},
+              {"c", Json::array({""})},
+              {"l", Json::array({cell(20, "left"), cell(30, "right")})}};
+}
+
+TEST_F(GridView, ADividerDragBetweenFlexPartsWritesTheirPixelSizes) {
+  open(divided());
+  const QRectF left = boxOf(20);
+  EXPECT_NEAR(left.width(), 200, 1);
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "grid2-divided");
+  // The division shows its divider line between the parts.
+  EXPECT_FALSE(blank(img, {left.right(), left.center().y()}));
+  EXPECT_TRUE(blank(img, left.center() + QPointF(60, 0)));
+  drag({left.right(), left.center().y()}, {60, 0});
+  EXPECT_EQ(line(20)->attrGetInt(LineAttr::cellW), -260);
+  EXPECT_EQ(line(30)->attrGetInt(LineAttr::cellW), -140);
+  EXPECT_NEAR(boxOf(20).width(), 260, 2);
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(20)->attrGetInt(LineAttr::cellW), -100);
+  EXPECT_EQ(line(30)->attrGetInt(LineAttr::cellW), -100);
+  grid2()->uiRefresh();
+  pump();
+  const QRectF l2 = boxOf(20);
+  drag({l2.right(), l2.center().y()}, {-500, 0});
+  EXPECT_EQ(line(20)->attrGetInt(LineAttr::cellW), -20);
+  EXPECT_EQ(line(30)->attrGetInt(LineAttr::cellW), -380);
+}
+
+TEST_F(GridView, TheRightHandleResizesTheBlockAndItsQuickClickDividesIt) {
+  Json block{{"u", 10},
+             {"a", {{"blk", "grid2"}, {"gridTy", "c"}, {"cellW", 300}, {"cellH", 100}}},
+             {"c", Json::array({""})},
+             {"l", Json::array({Json{{"u", 11}, {"c", Json::array({"inside"})}}})}};
+  open(block);
+  const RenderBox *root = grid2()->rootBox();
+  ASSERT_NE(root, nullptr);
+  const QPointF edge = root->localToHost({root->size().width() - 2, 30});
+  drag(edge, {50, 0});
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellW), 350);
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellH), 100);  // not from the corner: width only
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(10)->attrGetInt(LineAttr::cellW), 300);
+  grid2()->uiRefresh();
+  pump();
+  grid2()->clickDivide(line(10), false, edge);
+  VxeLine *b = line(10);
+  EXPECT_EQ(b->attrGetStr(LineAttr::gridTy), "v");
+  ASSERT_EQ(b->children().size(), 2u);
+  EXPECT_EQ(b->children()[0]->attrGetInt(LineAttr::cellW), -150);
+  EXPECT_EQ(b->children()[1]->attrGetInt(LineAttr::cellW), -150);
+  EXPECT_EQ(b->children()[0]->children().front(), line(11));
+  pump();
+  EXPECT_NE(findBox<VxeGrid2>(f.view->host()->root()), nullptr);
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(line(10)->attrGetStr(LineAttr::gridTy), "c");
+  EXPECT_EQ(line(11)->parent(), line(10));
+}
+
+TEST_F(GridView, AScreenHighBlockIsAsTallAsTheEditor) {
+  Json block = divided();
+  block["a"]["screenH"] = true;
+  open(block);
+  const RenderBox *root = grid2()->rootBox();
+  ASSERT_NE(root, nullptr);
+  EXPECT_NEAR(root->size().height(), f.view->viewport()->height(), 12);  // less the handle and the frame
+}
+
+TEST_F(GridView, AnUnknownNodeShowsItsKindInRedAndTheRestBuilds) {
+  Json block = divided();
+  block["l"][1]["a"]["gridTy"] = "x";
+  open(block);
+  const auto errors = findAll<ErrorTextWidget>(grid2());
+  ASSERT_EQ(errors.size(), 1u);
+  EXPECT_TRUE(errors.front()->shownText().contains("Unknown node type[x]"));
+  EXPECT_FALSE(boxOf(20).isEmpty());
+}
+
+// ---- version-1 grids
+
+struct Grid1View : GridView {
+  /// A 2 x 2 version-1 table made by the editor's command (a load turns version 1 into 2).
+  VxeLineUi *openGrid1(bool fill) {
+    open(Json{{"u", 10}, {"c", Json::array({"cells"})}});
+    VxeLineUi *block = static_cast<VxeLineUi *>(gridNewTable(line(10), 0));
+    if (fill) {
+      const qint64 undo = f.doc->genUndoUid();
+      block->opAttrSet(LineAttr::fillH, Json(true), undo);
+      for (VxeLine *h : block->children().front()->children()) flexSet(h, 100, undo);
+    }
+    pump();
+    if (grid1()) grid1()->uiRefresh();
+    pump();
+    return block;
+  }
+  /// "cellFlex" is no attribute a record names one by one: the whole map goes.
+  void flexSet(VxeLine *cell, int flex, qint64 undo) {
+    Json a = cell->attr();
+    a["cellFlex"] = flex;
+    cell->opAttrSetFull(a, {}, undo);
+  }
+  VxeLine *header(VxeLine *block, int c) { return block->children().front()->children()[size_t(c)]; }
+  QRectF cellRect(VxeLine *cell) {
+    const RenderBox *b = static_cast<VxeLineUi *>(cell)->blockBox();
+    return b ? QRectF(b->localToHost({}), b->size()) : QRectF();
+  }
+};
+
+TEST_F(Grid1View, AColumnDragWritesTheWidthAndOneUndoRestoresIt) {
+  VxeLineUi *block = openGrid1(false);
+  ASSERT_NE(grid1(), nullptr);
+  const qint64 w0 = header(block, 0)->attrGetInt(LineAttr::cellW);
+  f.doc->rootSubDoc()->changeClear();
+  const QRectF h0 = cellRect(header(block, 0));
+  EXPECT_EQ(h0.width(), std::max<qint64>(20, w0));
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "grid1");
+  EXPECT_EQ(pixel(img, h0.topLeft() + QPointF(h0.width() / 2, 2)).rgb() & 0xFFFFFF, gridHeaderCr & 0xFFFFFF);
+  drag({h0.right(), h0.center().y()}, {30, 0});
+  EXPECT_EQ(header(block, 0)->attrGetInt(LineAttr::cellW), w0 + 30);
+  EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(header(block, 0)->attrGetInt(LineAttr::cellW), w0);
+}
+
+TEST_F(Grid1View, AFillDragMovesTheFlexWeightWithTheNextColumnAndLeavesTheWidth) {
+  VxeLineUi *block = openGrid1(true);
+  const qint64 w0 = header(block, 0)->attrGetInt(LineAttr::cellW);
+  const QRectF h0 = cellRect(header(block, 0));
+  drag({h0.right(), h0.center().y()}, {30, 0});
+  const qint64 a = header(block, 0)->attrGetInt(LineAttr::cellFlex),
+               b = header(block, 1)->attrGetInt(LineAttr::cellFlex);
+  EXPECT_EQ(header(block, 0)->attrGetInt(LineAttr::cellW), w0);  // the weight changed, not the width
+  EXPECT_NEAR(double(a - b), 60, 2);                             // rescaled to pixels, moved by 30
+  f.doc->actUndoCont(std::nullopt);                              // one undo: both weights back
+  EXPECT_EQ(header(block, 0)->attrGetInt(LineAttr::cellFlex), 100);
+  EXPECT_EQ(header(block, 1)->attrGetInt(LineAttr::cellFlex), 100);
+}
+
+TEST_F(Grid1View, CorrectingWidthsWithoutWeightsKeepsTheColumns) {
+  VxeLineUi *block = openGrid1(true);
+  const qint64 undo = f.doc->genUndoUid();
+  for (VxeLine *h : block->children().front()->children()) flexSet(h, 0, undo);
+  grid1()->correctWidth();
+  for (VxeLine *h : block->children().front()->children()) EXPECT_EQ(h->attrGetInt(LineAttr::cellFlex), 0);
+  flexSet(header(block, 0), -5, undo);
+  flexSet(header(block, 1), 5, undo);  // weights that sum to no width
+  grid1()->correctWidth();
+  EXPECT_EQ(header(block, 0)->attrGetInt(LineAttr::cellFlex), -5);
+}
+
+TEST_F(Grid1View, AMergedCellCoversTheRowsBelowItAndTheRowsMeasureTheirHeights) {
+  VxeLineUi *block = openGrid1(false);
+  opRowAddNext(block->children().back()->children().front()->children().front(), 0);
+  VxeLine *cell = block->children()[1]->children()[0];
+  cell->opAttrSet(LineAttr::mergeV, Json(2), f.doc->genUndoUid());
+  pump();
+  grid1()->uiRefresh();
+  pump();
+  EXPECT_EQ(grid1()->complexRows(), (std::vector<int>{1, 3}));
+  const QRectF merged = cellRect(cell);
+  const QRectF right1 = cellRect(block->children()[1]->children()[1]);
+  const QRectF right2 = cellRect(block->children()[2]->children()[1]);
+  EXPECT_NEAR(merged.top(), right1.top(), 1);
+  EXPECT_NEAR(merged.bottom(), right2.bottom(), 2);
+  EXPECT_TRUE(cellRect(block->children()[2]->children()[0]).isEmpty());  // covered
+  EXPECT_GT(static_cast<VxeLineUi *>(block->children()[1])->rowMinH, 0);
+}
+
+TEST_F(Grid1View, ARowDragMarksTheNoteChangedAndUndoes) {
+  VxeLineUi *block = openGrid1(false);
+  VxeLine *row0 = block->children().front();
+  f.doc->rootSubDoc()->changeClear();
+  const QRectF c = cellRect(row0->children().front());
+  drag({c.center().x(), c.bottom() - 3}, {0, 25});  // the separator's reach over the row above
+  EXPECT_EQ(row0->attrGetInt(LineAttr::cellH), qint64(c.height()) + 25);
+  EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(row0->attrGetInt(LineAttr::cellH), 0);
+}
+
+}  // namespace
