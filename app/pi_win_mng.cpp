@@ -42,8 +42,25 @@ PopupKnowData PopupKnowData::fromString(const QString &text) {
   return {o.value("knowJson").toString(), o.value("isBinItem").toBool()};
 }
 
+namespace {
+PiWinMng *&winMngSlot() {
+  static PiWinMng *client = nullptr;
+  return client;
+}
+}  // namespace
+
 PiWinMng::PiWinMng(VxMessengerHandle messenger, QObject *parent)
-    : QObject(parent), messenger_(messenger), channel_(&messenger_, QStringLiteral("winMngPlugin")) {}
+    : QObject(parent), messenger_(messenger), channel_(&messenger_, QStringLiteral("winMngPlugin")) {
+  winMngSlot() = this;
+}
+
+PiWinMng::~PiWinMng() {
+  if (winMngSlot() == this) winMngSlot() = nullptr;
+}
+
+PiWinMng *PiWinMng::g() {
+  return winMngSlot();
+}
 
 void PiWinMng::initWinMng() {
   channel_.setMethodCallHandler(
