@@ -376,7 +376,7 @@ void MyCore::handleHotKey() {
 void MyCore::mlRefresh() {
   const QString language = setting_->displayLang();
   QFile table(AppTray::assetPath(QStringLiteral("ko.json")));
-  QByteArray json = "{}";
+  QByteArray json = "[]";
   if (table.open(QIODevice::ReadOnly))
     json = table.readAll();
   else if (language != QLatin1String("en"))
