@@ -18,9 +18,11 @@
 #include "app/main/main_title_bar.h"
 #include "app/my_core.h"
 #include "app/pi_win_mng.h"
+#include "app/push_message.h"
 #include "app/routes.h"
 #include "cobase/json.h"
 #include "cobase/ml.h"
+#include "cobase/single.h"
 #include "coui/cu.h"
 #include "vxedit/input/vx_channel.h"
 #include "vxnet/data.h"
@@ -203,6 +205,20 @@ QCoro::Task<> MyMain::initCode() {
     };
   uiRefresh();
   emit startedChanged();
+  if (Single::runType == RunType::prod) co_await fcmProcClickMsg();
+}
+
+QCoro::Task<> MyMain::fcmProcClickMsg() {
+  const std::optional<QVariantMap> message = PushMessages::g().takeOpening();
+  if (!message) co_return;
+  const std::optional<qint64> room = pushMessageRoom(*message);
+  if (room) co_await gotoChatRoom(*room);
+}
+
+QCoro::Task<> MyMain::gotoChatRoom(qint64 groupUid) {
+  // A room is a shared group; an unknown one opens nothing.
+  if (!Data::g() || groupUid == 0 || !Data::g()->groupGetSafe(groupUid)) co_return;
+  co_await tabChange(chat);
 }
 
 QCoro::Task<> MyMain::popupsRestore(QStringList list) {

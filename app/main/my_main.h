@@ -56,6 +56,10 @@ class MyMain : public QWidget {
   QCoro::Task<> doExit(bool force = false);
   /// Hides the window to the tray; without a tray it is minimised, so it stays reachable.
   void hideToTray();
+  /// The push message that opened the application: opens the chat room it names.
+  QCoro::Task<> fcmProcClickMsg();
+  /// Shows the chat tab for the room of `groupUid`; an unknown room changes nothing.
+  QCoro::Task<> gotoChatRoom(qint64 groupUid);
   /// F3 and the search button: the note search.
   QCoro::Task<> handleSearchNotes();
   /// One window event of the main window ("activeWin", "deactiveWin", "mainClose", "mainSizeMove").

@@ -10,6 +10,7 @@
 #include "app/app_key.h"
 #include "app/guarded.h"
 #include "app/hot_key.h"
+#include "app/push_message.h"
 #include "app/window_ready.h"
 #include "coui/cu.h"
 #include "testing/run_task.h"
@@ -119,6 +120,30 @@ TEST(WindowReady, AWaitEndsWhenTheWindowIsReadyAndEveryLaterOneAtOnce) {
   ready.complete();
   EXPECT_TRUE(ready.isDone());
   runTask(ready.wait());
+}
+
+}  // namespace
+
+namespace {
+
+TEST(PushMessage, NamesTheRoomOfItsRecordOrItsGroupUid) {
+  struct Case {
+    QVariantMap data;
+    std::optional<qint64> room;
+  };
+  const Case cases[] = {
+      {{{"rec", R"({"groupUid":42,"id":7})"}}, 42},
+      {{{"rec", QVariant()}}, std::nullopt},
+      {{{"groupUid", "17"}}, 17},
+  };
+  for (const Case &c : cases) EXPECT_EQ(pushMessageRoom(c.data), c.room);
+  EXPECT_THROW(pushMessageRoom({{"groupUid", "x1"}}), std::runtime_error);
+  EXPECT_THROW(pushMessageRoom({}), std::runtime_error);
+  EXPECT_THROW(pushMessageRoom({{"rec", R"({"id":7})"}}), std::runtime_error);
+
+  PushMessages::g().setOpening({{"groupUid", "3"}});
+  EXPECT_TRUE(PushMessages::g().takeOpening());
+  EXPECT_FALSE(PushMessages::g().takeOpening());  // read once
 }
 
 }  // namespace
