@@ -87,7 +87,9 @@ QCoro::Task<QString> PiWinMng::callText(QString method, QVariant arguments) {
 QCoro::Task<QString> PiWinMng::doWinInit() {
   QCoro::Task<QString> sent = callText(QStringLiteral("winInit"));
   winName_ = co_await sent;
-  co_return winName_;
+  // A copy: QCoro's co_return of a member moves out of it.
+  const QString name = winName_;
+  co_return name;
 }
 
 QCoro::Task<> PiWinMng::doWinInitPost(int colour) {
