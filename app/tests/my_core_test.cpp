@@ -17,6 +17,7 @@
 #include "app/main/my_main.h"
 #include "app/my_app.h"
 #include "app/my_core.h"
+#include "testing/test_log.h"
 #include "vxedit/input/key_event.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/items/icon_font.h"
@@ -145,6 +146,27 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_FALSE(root->core()->hasTray());
   main->hideToTray();
   EXPECT_TRUE(view.window()->isVisible());
+
+  // The end of a move or resize stores the frame; an unknown event is only logged.
+  view.window()->setGeometry(40, 50, 900, 700);
+  runTask(main->onVxEvent("mainSizeMove"));
+  {
+    CaptureCl log;
+    runTask(main->onVxEvent("sparkle"));
+    EXPECT_TRUE(log.console.contains("unknown evtType[sparkle]"));
+  }
+  const QString winInfo = runTask(Db::g()->trans([](Txn txn) -> QCoro::Task<QString> {
+    co_return Db::g()->lconfigGetStr(txn, LConfigItem::winInfo, std::nullopt).value_or(QString());
+  }));
+  const Json frame = Json::parse(winInfo.toStdString());
+  EXPECT_EQ(frame["w"], view.window()->geometry().width());
+  EXPECT_EQ(frame["x"], view.window()->geometry().x());
+
+  // The global keys: F6 and F7 only in developer debugging; a key no editor holds is not taken.
+  EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F6));
+  ASSERT_TRUE(waitUntil([&] { return main->selectedTab() == MyMain::notes; }));
+  EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F12));
+  ASSERT_TRUE(waitUntil([] { return !Setting::g()->memoSidebar; }));
 
   // A second start call does nothing.
   EXPECT_FALSE(runTask(root->core()->initCore(&view)));
