@@ -1,11 +1,13 @@
 #include "app/my_app.h"
 
+#include <QDesktopServices>
 #include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/hot_key.h"
 #include "app/login_dlg.h"
 #include "app/main/my_main.h"
 #include "app/my_core.h"
@@ -42,6 +44,8 @@ QWidget *errorContext() {
 /// Once per engine: the error dialog's report action, the errors' dialog context, and the
 /// window-ready signal (a note window is placed by the host and ready at once).
 void appGlobalInit(QWidget *view) {
+  // No hot key of an earlier run of this process stays registered.
+  GlobalHotKeys::g().unregisterAll();
   cuSetReportAction([] {
     if (QWidget *context = errorContext()) appSpawn(reportErrorAction(context));
   });
@@ -100,6 +104,7 @@ void MyApp::configureRoutes() {
   routes_.define(QStringLiteral("login"), [this](const RouteArgs &) {
     auto *page = new LoginDlg;
     connect(page, &LoginDlg::exitRequested, this, [this] { requestExit(this); });
+    connect(page, &LoginDlg::openUrl, page, [](const QUrl &url) { QDesktopServices::openUrl(url); });
     return page;
   });
   routes_.define(QStringLiteral("knowPopup"), [](const RouteArgs &) { return new NotePopup; });
