@@ -1,5 +1,6 @@
 #include "app/main/main_title_bar.h"
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -85,15 +86,28 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
   pin_ = iconButton("btnPin", QStringLiteral("\U0001F4CC"),
                     ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
                         ml("Change transparency(Drag)"));
-  connect(pin_, &QToolButton::clicked, this, [this] {
-    appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
-      Setting *s = Setting::g();
-      const bool on = !s->winTopmost;
-      if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winPinTop(on);
-      co_await s->dbUpdateWinTopmost(on);
-      if (main) main->uiRefresh();
-    }(main_));
-  });
+  onTapOrLongPress(
+      pin_,
+      [this] {
+        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+          Setting *s = Setting::g();
+          const bool on = !s->winTopmost;
+          if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winPinTop(on);
+          co_await s->dbUpdateWinTopmost(on);
+          if (main) main->uiRefresh();
+        }(main_));
+      },
+      [this] {
+        // Transparency on (the stored alpha) or off (opaque).
+        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+          Setting *s = Setting::g();
+          const bool on = !s->winTrans;
+          const int alpha = on ? int(s->winTransVal) : 255;
+          if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winSetTrans(alpha);
+          co_await s->dbUpdateWinTrans(on);
+          if (main) main->uiRefresh();
+        }(main_));
+      });
   QToolButton *minimise = iconButton("btnMinimize", QStringLiteral("\u2013"), ml("Minimize"));
   connect(minimise, &QToolButton::clicked, this, [this] {
     Setting *s = Setting::g();
@@ -103,8 +117,22 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
       window()->showMinimized();
   });
   close_ = iconButton("mainExitBtn", QStringLiteral("\u2715"), QString());
-  connect(close_, &QToolButton::clicked, this, [this] { appSpawn(main_->doExit()); });
+  onTapOrLongPress(
+      close_, [this] { appSpawn(main_->doExit()); }, [this] { appSpawn(main_->doExit(true)); });
   refresh();
+}
+
+void MainTitleBar::onTapOrLongPress(QToolButton *button, std::function<void()> tap,
+                                    std::function<void()> longPress) {
+  auto *held = new QElapsedTimer;
+  connect(button, &QObject::destroyed, button, [held] { delete held; });
+  connect(button, &QToolButton::pressed, button, [held] { held->start(); });
+  connect(button, &QToolButton::clicked, button,
+          [held, tap = std::move(tap), longPress = std::move(longPress)] {
+            const bool isLong = held->isValid() && held->elapsed() >= kLongPressMs;
+            held->invalidate();
+            appGuard(isLong ? longPress : tap);
+          });
 }
 
 QToolButton *MainTitleBar::iconButton(const char *key, const QString &glyph, const QString &tooltip) {

@@ -3,6 +3,7 @@
 // the current note's name) and the row of icon buttons. The native move bar leaves the drawer
 // button and the icon row free.
 #include <QWidget>
+#include <functional>
 
 class MyMain;
 class QLabel;
@@ -13,6 +14,8 @@ class MainTitleBar : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kHeight = 28;
+  /// A press held this long is a long press.
+  static constexpr int kLongPressMs = 500;
 
   MainTitleBar(MyMain *main, QWidget *parent);
   /// Redraws the title row and the buttons' states.
@@ -27,6 +30,8 @@ class MainTitleBar : public QWidget {
  private:
   QToolButton *iconButton(const char *key, const QString &glyph, const QString &tooltip);
   void divider();
+  /// `tap` on a short press of `button`, `longPress` when it was held.
+  void onTapOrLongPress(QToolButton *button, std::function<void()> tap, std::function<void()> longPress);
 
   MyMain *main_;
   QHBoxLayout *row_;
