@@ -312,7 +312,10 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
       co_await net_->wsInitMy();
       if (!self) co_return true;
       if (first) {
+        // The server's base folders arrive before the roots make any of their own: folders made
+        // first would be merged into the server's later, under the roots that point at them.
         co_await data_->groupsInit();
+        co_await data_->groupSyncAllNeededTxn();
         co_await groupsInitBase();
         co_await firstSyncInit();
       }

@@ -110,7 +110,7 @@ QCoro::Task<> NotePopup::initState() {
     label->setAlignment(Qt::AlignCenter);
     body = label;
   }
-  layout_->replaceWidget(body_, body);
+  delete layout_->replaceWidget(body_, body);  // the old item is ours to delete
   delete body_;
   body_ = body;
   const bool topmost = extra_.value("topmost", false) == true;
