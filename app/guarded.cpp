@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "cobase/cl.h"
+#include "cobase/ml.h"
 #include "coui/cu.h"
 
 namespace {
@@ -37,5 +39,27 @@ void appGuardedError(const std::exception &error) {
       cuDevE(QStringLiteral("Error"), std::nullopt, error);
   } catch (...) {
     // The handler is the last resort; a failure inside it has nowhere left to go.
+  }
+}
+
+void appOnError(const std::exception &error) {
+  try {
+    if (dynamic_cast<const AssertionFailure *>(&error)) {
+      Cl::g().ex(QStringLiteral("onError"), QStringLiteral("assertion"), error);
+      return;
+    }
+    cuDevE(QStringLiteral("Error"), ml("An error has occurred"), error);
+  } catch (...) {
+    // Reporting is the last resort; a failure inside it has nowhere left to go.
+  }
+}
+
+void appGuard(const std::function<void()> &handler) {
+  try {
+    handler();
+  } catch (const std::exception &e) {
+    appOnError(e);
+  } catch (...) {
+    appOnError(std::runtime_error("unknown error"));
   }
 }

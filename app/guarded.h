@@ -7,6 +7,7 @@
 #include <QString>
 #include <exception>
 #include <functional>
+#include <stdexcept>
 
 using GuardedHandler = std::function<void(const std::exception &)>;
 
@@ -19,3 +20,18 @@ GuardedHandler appSetGuardedHandler(GuardedHandler handler);
 
 /// Hands `error` to the zone's handler; an error the handler itself raises is dropped.
 void appGuardedError(const std::exception &error);
+
+/// A failed assertion of the screens: reported to the error hook, it is only logged.
+class AssertionFailure : public std::logic_error {
+ public:
+  using std::logic_error::logic_error;
+};
+
+/// The error hook of event handlers: an `AssertionFailure` is logged under "onError" with the
+/// text "assertion"; any other error goes to `cuDevE` with the title "Error" and the message
+/// "An error has occurred". An error raised while handling is dropped.
+void appOnError(const std::exception &error);
+
+/// Runs the event handler `handler` now; an error it throws goes to `appOnError` instead of
+/// crossing the event loop.
+void appGuard(const std::function<void()> &handler);

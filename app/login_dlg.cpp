@@ -150,6 +150,22 @@ void LoginDlg::close() {
   if (AppNavigator *nav = AppNavigator::of(this)) nav->closeScreen(this);
 }
 
+QCoro::Task<bool> LoginDlg::sendOrShow(const std::function<QCoro::Task<>()> &send) {
+  QPointer<LoginDlg> self(this);
+  QString failure;
+  try {
+    QCoro::Task<> sending = send();
+    co_await std::move(sending);
+  } catch (const std::exception &e) {
+    failure = errorText(e);
+  }
+  if (!self) co_return false;
+  if (failure.isEmpty()) co_return true;
+  const QString errorTitle = ml("Login error");
+  co_await tell(errorTitle, failure);
+  co_return false;
+}
+
 QCoro::Task<> LoginDlg::doLoginCookie(QString email, QString cookie) {
   CfgServer &server = Setting::g()->cfgInit().curServer();
   server.loginEmail = email;
@@ -168,22 +184,15 @@ QCoro::Task<> LoginDlg::doLoginEmail() {
     co_await tell(title, missing);
     co_return;
   }
-  QPointer<LoginDlg> self(this);
-  QString failure;
-  try {
+  const auto login = [&]() -> QCoro::Task<> {
     CmdLogin cmd{.email = email, .authen = pw};
     const ResLogin reply = co_await Net::g()->sendCmdR(std::move(cmd));
     const QString cookie = reply.cookie;
     co_await doLoginCookie(email, cookie);
-  } catch (const std::exception &e) {
-    failure = errorText(e);
-  }
-  if (!self) co_return;
-  if (!failure.isEmpty()) {
-    const QString errorTitle = ml("Login error");
-    co_await tell(errorTitle, failure);
-    co_return;
-  }
+  };
+  const std::function<QCoro::Task<>()> send = login;
+  const bool sent = co_await sendOrShow(send);
+  if (!sent) co_return;
   close();
 }
 
@@ -200,21 +209,14 @@ QCoro::Task<> LoginDlg::doSignupEmail() {
     co_await tell(title, missing);
     co_return;
   }
-  QPointer<LoginDlg> self(this);
-  QString failure;
-  try {
+  const auto signUp = [&]() -> QCoro::Task<> {
     CmdReg cmd{.email = email, .authen = pw, .phone = QString(), .name = QString()};
     const ResReport reply = co_await Net::g()->sendCmdR(std::move(cmd));
     Q_UNUSED(reply);
-  } catch (const std::exception &e) {
-    failure = errorText(e);
-  }
-  if (!self) co_return;
-  if (!failure.isEmpty()) {
-    const QString errorTitle = ml("Login error");
-    co_await tell(errorTitle, failure);
-    co_return;
-  }
+  };
+  const std::function<QCoro::Task<>()> send = signUp;
+  const bool sent = co_await sendOrShow(send);
+  if (!sent) co_return;
   // The new account signs in at once with what was typed; the sign-up page stays in view.
   loginEmail_->setText(email);
   loginPw_->setText(pw);

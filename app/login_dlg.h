@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QStackedWidget>
 #include <QUrl>
+#include <functional>
 
 #include "cobase/cl.h"
 #include "coui/cu.h"
@@ -53,6 +54,9 @@ class LoginDlg : public QWidget {
   QCoro::Task<> tell(const QString &title, const QString &text);
   QCoro::Task<bool> ask(const QString &title, const QString &text, CuQuestionOptions options);
   void close();
+  /// Runs `send` (a command to the server and what follows it); on failure shows the error's
+  /// text under "Login error". True when it succeeded and the page is still there.
+  QCoro::Task<bool> sendOrShow(const std::function<QCoro::Task<>()> &send);
 
   Page page_ = Page::choice;
   QStackedWidget *pages_;

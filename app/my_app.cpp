@@ -1,15 +1,26 @@
 #include "app/my_app.h"
 
-#include <QLabel>
+#include <QDesktopServices>
+#include <QKeyEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/hot_key.h"
 #include "app/login_dlg.h"
+#include "app/main/my_main.h"
 #include "app/my_core.h"
+#include "app/note_changed.h"
+#include "app/pi_win_mng.h"
+#include "app/popup/note_popup.h"
+#include "app/report.h"
+#include "app/win_frame.h"
+#include "app/window_ready.h"
 #include "cobase/ml.h"
+#include "coui/cu.h"
 #include "vxedit/input/vx_channel.h"
-#include "vxnet/data.h"
+#include "vxedit/items/icon_table.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -23,25 +34,69 @@ void requestExit(QWidget *from) {
   if (Vx *vx = Vx::g()) return appSpawn(vx->appExit());
   if (QWidget *w = from ? from->window() : nullptr) w->close();
 }
+
+/// The context the error dialogs open over: the current root's window.
+QWidget *errorContext() {
+  MyApp *root = appRoot();
+  return root && root->isVisible() ? static_cast<QWidget *>(root) : nullptr;
+}
+
+/// Once per engine: the error dialog's report action, the errors' dialog context, and the
+/// window-ready signal (a note window is placed by the host and ready at once).
+void appGlobalInit(QWidget *view) {
+  // No hot key of an earlier run of this process stays registered.
+  GlobalHotKeys::g().unregisterAll();
+  cuSetReportAction([] {
+    if (QWidget *context = errorContext()) appSpawn(reportErrorAction(context));
+  });
+  cuDevSet(false, errorContext);
+  PiWinMng *winMng = PiWinMng::g();
+  if (winMng && winMng->isPopup()) {
+    WindowReady::g().complete();
+    return;
+  }
+  // The host window exists once the view is in it; the main window is then placed and sized.
+  QPointer<QWidget> v(view);
+  QTimer::singleShot(0, [v] {
+    if (v) {
+      Cl::g().d(QStringLiteral("main"), QStringLiteral("window ready"));
+      mainWindowFirstFrame(v->window());
+    }
+    WindowReady::g().complete();
+  });
+}
 }  // namespace
 
 MyApp::MyApp(QWidget *parent) : QWidget(parent) {
+  setFocusPolicy(Qt::NoFocus);
   QPointer<QWidget> view(parent);
   core_ = std::make_unique<MyCore>([view] {
     if (view) appRestart(view);
   });
+  core_->inPopup = initialRoute() == QLatin1String("knowPopup");
+  Setting::g()->onDevInit = [](bool devDebug) { cuDevSet(devDebug, errorContext); };
+  noteChanged_ = new ProviderNoteChanged(this);
   connect(core_.get(), &MyCore::exitRequested, this, [this] { requestExit(this); });
   configureRoutes();
+  AppKey::g().app = this;
+  AppKey::g().router = &routes_;
   navigator_ = new AppNavigator(&routes_, this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(navigator_);
-  navigator_->setRoot(QStringLiteral("main"));
+  navigator_->setRoot(initialRoute());
 }
 
 MyApp::~MyApp() {
   // The screens go before the core whose singletons they use.
   delete navigator_;
+  delete noteChanged_;
+}
+
+QString MyApp::initialRoute() {
+  PiWinMng *winMng = PiWinMng::g();
+  return winMng && winMng->winName().startsWith(QLatin1String("popup-")) ? QStringLiteral("knowPopup")
+                                                                         : QStringLiteral("main");
 }
 
 void MyApp::configureRoutes() {
@@ -49,47 +104,73 @@ void MyApp::configureRoutes() {
   routes_.define(QStringLiteral("login"), [this](const RouteArgs &) {
     auto *page = new LoginDlg;
     connect(page, &LoginDlg::exitRequested, this, [this] { requestExit(this); });
+    connect(page, &LoginDlg::openUrl, page, [](const QUrl &url) { QDesktopServices::openUrl(url); });
     return page;
   });
+  routes_.define(QStringLiteral("knowPopup"), [](const RouteArgs &) { return new NotePopup; });
 }
 
-MyMain::MyMain(QWidget *parent) : QWidget(parent), status_(new QLabel(this)) {
-  auto *layout = new QVBoxLayout(this);
-  status_->setAlignment(Qt::AlignCenter);
-  layout->addWidget(status_);
-  MyCore *core = MyCore::g();
-  connect(core, &MyCore::changed, this, &MyMain::refresh);
-  refresh();
-  // The start runs once the screen is on the navigator, so that the login page can go above it.
-  QTimer::singleShot(0, this, [this] {
-    if (MyCore *c = MyCore::g())
-      appSpawn([](MyCore *c, QPointer<MyMain> self) -> QCoro::Task<> {
-        if (!self) co_return;
-        const bool restarting = co_await c->initCore(self);
-        Q_UNUSED(restarting);
-      }(c, QPointer<MyMain>(this)));
-  });
-}
-
-void MyMain::refresh() {
-  MyCore *core = MyCore::g();
-  Setting *setting = Setting::g();
-  const bool signedIn = Data::g() && Data::g()->uid != 0;
-  if (!core || !core->initDone)
-    status_->setText(ml("Starting..."));
-  else if (signedIn)
-    status_->setText(ml("Signed in as") + u' ' +
-                     setting->cfgInit().curServer().loginEmail.value_or(QString()));
+void MyApp::keyPressEvent(QKeyEvent *event) {
+  bool handled = false;
+  appGuard([&] { handled = onKeyGlobal(event->key()); });
+  if (handled)
+    event->accept();
   else
-    status_->setText(ml("Not signed in"));
+    QWidget::keyPressEvent(event);
+}
+
+bool MyApp::onKeyGlobal(int key) {
+  MyMain *main = AppKey::g().mainKey;
+  Setting *setting = Setting::g();
+  const bool devDebug = setting && setting->isDevDebug();
+  switch (key) {
+    case Qt::Key_F4:
+      window()->showMinimized();
+      break;
+    case Qt::Key_F5:
+      if (main) appSpawn(main->tabChange(MyMain::notes));
+      break;
+    case Qt::Key_F6:
+      if (main && devDebug) appSpawn(main->tabChange(MyMain::todo));
+      break;
+    case Qt::Key_F7:
+      if (main && devDebug) appSpawn(main->tabChange(MyMain::chat));
+      break;
+    case Qt::Key_F12:
+      if (setting)
+        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+          Setting *s = Setting::g();
+          const bool on = !s->memoSidebar;
+          co_await s->dbUpdateMemoSidebar(on);
+          if (main) main->uiRefresh();
+        }(main));
+      break;
+    case Qt::Key_F3:
+      if (main) appSpawn(main->handleSearchNotes());
+      break;
+    case Qt::Key_F11:
+      Cl::g().d(QStringLiteral("app"), QStringLiteral("doc print"));
+      return false;
+    default:
+      break;
+  }
+  Vx *vx = Vx::g();
+  return vx && vx->hasEditingCallback();
 }
 
 void appRestart(QWidget *view, std::optional<RunType> runType) {
+  static bool globalInitDone = false;
   if (runType) {
     Single::runType = *runType;
     if (*runType != RunType::prod) MyCore::isTestRun = true;
   }
+  if (!globalInitDone) {
+    globalInitDone = true;
+    appGlobalInit(view);
+  }
   delete rootSlot().data();
+  AppKey::g().init();
+  iconInit();
   auto *root = new MyApp(view);
   rootSlot() = root;
   if (QLayout *layout = view->layout())
@@ -97,6 +178,14 @@ void appRestart(QWidget *view, std::optional<RunType> runType) {
   else
     root->resize(view->size());
   root->show();
+}
+
+void appRestartLater() {
+  MyApp *root = appRoot();
+  QPointer<QWidget> view(root ? root->parentWidget() : nullptr);
+  QTimer::singleShot(0, [view] {
+    if (view) appRestart(view);
+  });
 }
 
 MyApp *appRoot() {

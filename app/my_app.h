@@ -1,7 +1,7 @@
 #pragma once
 // The root of an engine's screen tree: the route table, the navigator that shows the routes,
-// and the core (`MyCore`) with every singleton. `appRestart` drops the root and makes a new
-// one; the engine, its window and its channel clients stay.
+// the notifier of changed notes and the core (`MyCore`) with every singleton. `appRestart` drops
+// the root and makes a new one; the engine, its window and its channel clients stay.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -11,7 +11,7 @@
 #include "cobase/single.h"
 
 class MyCore;
-class QLabel;
+class ProviderNoteChanged;
 
 class MyApp : public QWidget {
   Q_OBJECT
@@ -21,6 +21,15 @@ class MyApp : public QWidget {
 
   AppNavigator *navigator() const { return navigator_; }
   MyCore *core() const { return core_.get(); }
+  /// The first route: "knowPopup" in a note window, "main" otherwise.
+  static QString initialRoute();
+
+  /// The application's global keys (F3 to F12), for key presses no inner control took: true
+  /// when handled. While an editor holds the native keyboard every key counts as handled.
+  bool onKeyGlobal(int key);
+
+ protected:
+  void keyPressEvent(QKeyEvent *event) override;
 
  private:
   /// The application's routes; a path without a screen yet logs its warning and shows nothing.
@@ -28,23 +37,14 @@ class MyApp : public QWidget {
 
   RouteTable routes_;
   std::unique_ptr<MyCore> core_;
+  ProviderNoteChanged *noteChanged_;
   AppNavigator *navigator_;
-};
-
-/// The main screen: it starts the core and shows where the start stands.
-class MyMain : public QWidget {
-  Q_OBJECT
- public:
-  explicit MyMain(QWidget *parent = nullptr);
-
- private:
-  void refresh();
-
-  QLabel *status_;
 };
 
 /// Starts the application core in `view`, or starts it again, replacing the previous root.
 /// With a run type other than prod the start is a test run (the local database is cleared).
 void appRestart(QWidget *view, std::optional<RunType> runType = std::nullopt);
+/// Restarts the current root's core on the next event-loop turn (after a logout).
+void appRestartLater();
 /// The root `appRestart` made last in this engine, or null.
 MyApp *appRoot();

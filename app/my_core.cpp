@@ -2,21 +2,36 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <QDir>
+#include <QFile>
 #include <QTimer>
 #include <QWidget>
 #include <chrono>
 
+#include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/hot_key.h"
+#include "app/pi_win_mng.h"
 #include "app/routes.h"
+#include "app/tray.h"
+#include "app/win_frame.h"
+#include "app/window_ready.h"
 #include "cobase/errormsg.h"
+#include "cobase/json.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
 #include "coui/cu.h"
 #include "vxedit/input/key_match.h"
+#include "vxedit/input/vx_channel.h"
 #include "vxnet/config.h"
 #include "vxnet/data.h"
+#include "vxnet/group.h"
 #include "vxnet/net.h"
 #include "vxnet/user.h"
+#include "vxnote/note.h"
+#include "vxnote/note_helper.h"
+#include "vxnote/note_net_env.h"
+#include "vxnote/note_root.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
@@ -30,23 +45,43 @@ bool hasLogin() {
   const CfgServer &server = Setting::g()->cfgInit().curServer();
   return server.loginEmail && server.loginCookie && !server.loginCookie->isEmpty();
 }
+
+/// Brings the main window to the front: through the window plug-in when there is one.
+void windowForeground(QWidget *window) {
+  if (Vx *vx = Vx::g()) return appSpawn(vx->winForeground());
+  if (!window) return;
+  window->showNormal();
+  window->raise();
+  window->activateWindow();
+}
 }  // namespace
 
 MyCore::MyCore(std::function<void()> restart)
     : data_(std::make_unique<Data>()),
       net_(std::make_unique<Net>()),
       db_(std::make_unique<Db>()),
+      noteEnv_(std::make_unique<NoteNetEnv>()),
+      note_(std::make_unique<Note>(*noteEnv_)),
       config_(std::make_unique<Config>()),
+      noteHelper_(std::make_unique<NoteHelper>()),
       setting_(std::make_unique<Setting>()),
       user_(std::make_unique<User>()),
       restart_(std::move(restart)) {
   slot() = this;
+  setting_->onHotkeyChanged = [this] { appKeyInit(); };
+  setting_->onTrayiconChanged = [this] { trayRefresh(); };
 }
 
 MyCore::~MyCore() {
   logger_.w(QStringLiteral("net dispose"));
   net_->dispose();
+  trayCleanup();
+  GlobalHotKeys::g().unregisterAll();
   db_.reset();
+  // The note store leaves the group data's kinds before the group data goes.
+  noteHelper_.reset();
+  note_.reset();
+  noteEnv_.reset();
   data_.reset();
   net_.reset();
   config_.reset();
@@ -71,52 +106,133 @@ void MyCore::requestRestart() {
 }
 
 QCoro::Task<> MyCore::initCommon(QWidget *context) {
+  window_ = context->window();
   co_await setting_->init();
+  step(QStringLiteral("settings"));
   if (setting_->cfgDev().switches().test) Single::runType = RunType::autotest;
   // A faulty row is shown and the start goes on with the next one.
   const QStringList faults = shortcutTableCheck();
   for (const QString &fault : faults) {
+    co_await uiGuard();
     const std::runtime_error error(fault.toStdString());
     const CuView title = ml("Invalid shortcut");
     const CuView noMessage;
     co_await cuException(context, title, noMessage, error);
   }
+  step(QStringLiteral("shortcutCheck"));
   keySetInit();
+  step(QStringLiteral("keySetInit"));
+  AppTheme::g().init(setting_->cfgInit().darkMode);
+  step(QStringLiteral("theme"));
+}
+
+QCoro::Task<> MyCore::uiGuard() {
+  co_await WindowReady::g().wait();
+  if (!window_) co_return;
+  WidgetFrameHost host(window_);
+  if (!dbOpen_) {
+    host.setFrame(QRect(300, 300, 1200, 800));
+    host.show();
+    co_return;
+  }
+  co_await setting_->restoreWinFrameFromDb(host);
+}
+
+QCoro::Task<> MyCore::groupsInitBase() {
+  if (noteEnv_->initialised) co_return;
+  const std::vector<Group *> groups = data_->allGroups();
+  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+    for (Group *group : groups)
+      if (NoteRoot *root = noteEnv_->root(group->uid())) co_await root->initBase(txn);
+  });
+  noteEnv_->initialised = true;
+}
+
+QCoro::Task<bool> MyCore::firstSyncRead() {
+  bool done = false;
+  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+    done = db_->lconfigGetBool(txn, LConfigItem::firstSync, false);
+    co_return;
+  });
+  co_return done;
+}
+
+QCoro::Task<> MyCore::firstSyncInit() {
+  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+    co_await note_->welcomeInit(txn);
+    db_->lconfigUpdateBool(txn, LConfigItem::firstSync, true);
+  });
+  data_->firstSyncDone = true;
 }
 
 QCoro::Task<bool> MyCore::initCore(QWidget *context) {
   if (initStarted) co_return false;
   initStarted = true;
-  QPointer<QWidget> window(context->window());
   bool firstRun = false;
   std::optional<std::runtime_error> failure;
   try {
     co_await initCommon(context);
+    if (PiWinMng *winMng = PiWinMng::g()) {
+      const int topColour = setting_->win32TopColor(false);
+      co_await winMng->doWinInitPost(topColour);
+      if (Vx *vx = Vx::g()) co_await vx->setMoveBar(32, 272, 40);
+      co_await winMng->winRefresh();
+    }
     if (isTestRun)
       for (auto &[name, server] : setting_->cfgInit().servers)
         if (name == QLatin1String("auto")) server = CfgServer{};
-    window->setWindowTitle(windowTitle(setting_->appId(), setting_->cfgInit().serverName));
+    if (window_) window_->setWindowTitle(windowTitle(setting_->appId(), setting_->cfgInit().serverName));
+    step(QStringLiteral("title"));
     logger_.w(QStringLiteral("init code..."));
     connect(net_.get(), &Net::wsStateChanged, this, &MyCore::changed);
     co_await net_->init();
+    step(QStringLiteral("servers"));
     const QString dbName =
         Single::runType == RunType::autotest ? QStringLiteral("auto") : setting_->cfgInit().serverName;
     co_await db_->initSqlite(dbName, isTestRun);
+    dbOpen_ = true;
+    step(QStringLiteral("database"));
+    data_->firstSyncDone = co_await firstSyncRead();
+    data_->notiInit(*net_);
+    user_->notiInit(*net_);
+    QPointer<QWidget> ctx(context);
+    net_->onReinit = [this, ctx]() -> QCoro::Task<> {
+      if (!ctx) co_return;
+      const bool restarting = co_await netLoginLoop(ctx, false);
+      Q_UNUSED(restarting);
+    };
     firstRun = !data_->firstSyncDone;
+    co_await WindowReady::g().wait();
     if (firstRun) {
-      window->show();  // the login page must be visible before the connection is made
+      co_await uiGuard();  // the login page must be visible before the connection is made
       co_await netInitLoop();
       const bool restarting = co_await netLoginLoop(context, true);
       if (restarting) co_return true;
     }
-    if (!data_->groupsInitialised) co_await data_->groupsInit();
+    co_await data_->groupsInit();
+    co_await groupsInitBase();
+    step(QStringLiteral("groups"));
     co_await db_->trans([this](Txn txn) -> QCoro::Task<> {
       setting_->dbLoad(txn);
+      user_->initUser(txn);
       co_return;
     });
+    step(QStringLiteral("preferences"));
+    trayRefresh();
+    step(QStringLiteral("tray"));
+    mlRefresh();
+    step(QStringLiteral("translations"));
+    co_await db_->trans([this](Txn txn) -> QCoro::Task<> {
+      co_await note_->personalInit(txn);
+      co_await note_->pinLoad(txn);
+    });
+    step(QStringLiteral("notes"));
+    if (setting_->useShortcutKey) appKeyInit();
+    step(QStringLiteral("hotKey"));
     if (firstRun) co_await data_->groupSyncAllNeededTxn();
     data_->ready = true;
-    window->show();
+    co_await uiGuard();
+    step(QStringLiteral("frame"));
     logger_.w(QStringLiteral("initCode done."));
     initDone = true;
     emit changed();
@@ -125,12 +241,11 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     failure.emplace(errorText(e).toStdString());
   }
   if (failure) {
+    co_await uiGuard();
     const CuView title = QStringLiteral("Error");
     const CuView noMessage;
     co_await cuException(context, title, noMessage, *failure);
-    co_return false;
-  }
-  if (!firstRun) {
+  } else if (!firstRun) {
     // The window works from the local database while the connection is made.
     QPointer<QWidget> ctx(context);
     appSpawn([](MyCore *core, QPointer<QWidget> ctx) -> QCoro::Task<> {
@@ -139,7 +254,20 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
       if (opened && self && ctx) co_await core->netLoginLoop(ctx, true);
     }(this, ctx));
   }
+  if (scriptEngineStart) co_await scriptEngineStart(*this);
+  step(QStringLiteral("scripts"));
   co_return false;
+}
+
+QCoro::Task<bool> MyCore::initPopup(QWidget *context) {
+  co_await initCommon(context);
+  if (PiWinMng *winMng = PiWinMng::g()) {
+    const QString text = co_await winMng->getConfig();
+    const Json config = Json::parse(text.toStdString(), nullptr, false);
+    if (config.is_object() && config.value("wheelAccel", Json()).is_number_integer())
+      setting_->wheelAccel = config["wheelAccel"].get<qint64>();
+  }
+  co_return true;
 }
 
 QCoro::Task<bool> MyCore::netInitLoop() {
@@ -157,6 +285,17 @@ QCoro::Task<> MyCore::doLogin(QWidget *context) {
   if (MyCore::g() && !hasLogin()) emit exitRequested();
 }
 
+QCoro::Task<> MyCore::doLogout(bool noti) {
+  if (PiWinMng *winMng = PiWinMng::g())
+    while (!winMng->popups().empty()) {
+      const QString name = winMng->popups().front().name;
+      co_await winMng->popupClose(name);
+    }
+  setting_->cfgInit().curServer().loginEmail.reset();
+  co_await data_->logoutClear();
+  if (noti) AppKey::g().showSnackBar(ml("Logout"));
+}
+
 QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
   logger_.d(QStringLiteral("netLogin"));
   emit changed();
@@ -170,8 +309,17 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
   if (!self) co_return true;
   switch (result) {
     case Data::LoginResult::signedIn:
-      if (!first) co_return false;
       co_await net_->wsInitMy();
+      if (!self) co_return true;
+      if (first) {
+        // The server's base folders arrive before the roots make any of their own: folders made
+        // first would be merged into the server's later, under the roots that point at them.
+        co_await data_->groupsInit();
+        co_await data_->groupSyncAllNeededTxn();
+        co_await groupsInitBase();
+        co_await firstSyncInit();
+      }
+      co_await user_->friendSyncTxn();
       emit changed();
       logger_.w(QStringLiteral("netLogin done."));
       co_return false;
@@ -193,4 +341,48 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
     }
   }
   co_return false;
+}
+
+void MyCore::trayInit() {
+  trayCleanup();
+  QPointer<QWidget> window(window_);
+  tray_ = AppTray::create(AppTray::Actions{
+      .show = [window] { windowForeground(window); },
+      .hide =
+          [window] {
+            if (window) window->hide();
+          },
+      .exit = [this] { emit exitAppRequested(); },
+  });
+}
+
+void MyCore::trayRefresh() {
+  trayCleanup();
+  if (setting_->trayicon) trayInit();
+}
+
+void MyCore::trayCleanup() {
+  tray_.reset();
+}
+
+void MyCore::appKeyInit() {
+  GlobalHotKeys &keys = GlobalHotKeys::g();
+  keys.unregisterAll();
+  if (!keys.registerKey(setting_->hotkey, [this] { handleHotKey(); }))
+    logger_.w(QStringLiteral("hot key without a key code here: ") + setting_->hotkey.key);
+}
+
+void MyCore::handleHotKey() {
+  windowForeground(window_);
+}
+
+void MyCore::mlRefresh() {
+  const QString language = setting_->displayLang();
+  QFile table(AppTray::assetPath(QStringLiteral("ko.json")));
+  QByteArray json = "[]";
+  if (table.open(QIODevice::ReadOnly))
+    json = table.readAll();
+  else if (language != QLatin1String("en"))
+    logger_.w(QStringLiteral("translations missing: ") + table.fileName());
+  mlInit(language, json);
 }

@@ -42,8 +42,25 @@ PopupKnowData PopupKnowData::fromString(const QString &text) {
   return {o.value("knowJson").toString(), o.value("isBinItem").toBool()};
 }
 
+namespace {
+PiWinMng *&winMngSlot() {
+  static PiWinMng *client = nullptr;
+  return client;
+}
+}  // namespace
+
 PiWinMng::PiWinMng(VxMessengerHandle messenger, QObject *parent)
-    : QObject(parent), messenger_(messenger), channel_(&messenger_, QStringLiteral("winMngPlugin")) {}
+    : QObject(parent), messenger_(messenger), channel_(&messenger_, QStringLiteral("winMngPlugin")) {
+  winMngSlot() = this;
+}
+
+PiWinMng::~PiWinMng() {
+  if (winMngSlot() == this) winMngSlot() = nullptr;
+}
+
+PiWinMng *PiWinMng::g() {
+  return winMngSlot();
+}
 
 void PiWinMng::initWinMng() {
   channel_.setMethodCallHandler(
@@ -70,7 +87,9 @@ QCoro::Task<QString> PiWinMng::callText(QString method, QVariant arguments) {
 QCoro::Task<QString> PiWinMng::doWinInit() {
   QCoro::Task<QString> sent = callText(QStringLiteral("winInit"));
   winName_ = co_await sent;
-  co_return winName_;
+  // A copy: QCoro's co_return of a member moves out of it.
+  const QString name = winName_;
+  co_return name;
 }
 
 QCoro::Task<> PiWinMng::doWinInitPost(int colour) {

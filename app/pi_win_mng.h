@@ -42,7 +42,11 @@ class PiWinMng : public QObject {
     QString noteId;
   };
 
+  /// Installs itself as the engine's client (`g`) until it goes.
   PiWinMng(VxMessengerHandle messenger, QObject *parent = nullptr);
+  ~PiWinMng() override;
+  /// The engine's client, or null (tests without a host).
+  static PiWinMng *g();
 
   const QString &winName() const { return winName_; }
   bool isPopup() const { return winName_ != QLatin1String("main"); }

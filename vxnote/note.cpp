@@ -350,6 +350,8 @@ QCoro::Task<bool> Note::assureUnique(Txn txn, NoteItem &item) {
 
 QCoro::Task<> Note::merge2(Txn txn, NoteItem &kept, NoteItem &other) {
   NoteItem::Ptr hold = other.self();
+  // The absorbed item goes when this merge ends; it must not be announced afterwards.
+  std::erase_if(changedItems, [&](const NoteItem::Ptr &p) { return p.get() == &other; });
   co_await other.childLoad(txn, true);
   if (NoteItem *p = co_await other.retrieveParent(txn)) p->childRemove(&other);
   logger.w(QStringLiteral("remove unique note item %1 - %2").arg(other.strId(), other.getName()));

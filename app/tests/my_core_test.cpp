@@ -5,13 +5,28 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <algorithm>
 
+#include "app/app_key.h"
 #include "app/login_dlg.h"
+#include "app/main/main_drawer.h"
+#include "app/main/main_title_bar.h"
+#include "app/main/my_main.h"
 #include "app/my_app.h"
 #include "app/my_core.h"
+#include "testing/test_log.h"
+#include "vxedit/input/key_event.h"
+#include "vxedit/input/key_match.h"
+#include "vxedit/items/icon_font.h"
+#include "vxedit/items/icon_table.h"
+#include "vxnet/group.h"
 #include "vxnet/tests/net_fixture.h"
+#include "vxnote/note.h"
+#include "vxnote/note_env.h"
+#include "vxnote/note_root.h"
 
 namespace {
 
@@ -36,6 +51,28 @@ class MyCoreTest : public StoreTest {
   static inline LocalServer *server_ = nullptr;
 };
 
+/// Fills and sends the login page's sign-up (or, with `signUp` false, its e-mail login).
+void submitLoginPage(MyApp &root, const QString &email, bool signUp) {
+  auto *page = qobject_cast<LoginDlg *>(root.navigator()->currentWidget());
+  ASSERT_TRUE(page);
+  page->showPage(signUp ? LoginDlg::Page::signUp : LoginDlg::Page::emailLogin);
+  for (QLineEdit *f : page->findChildren<QLineEdit *>())
+    if (f->isVisibleTo(page))
+      f->setText(f->objectName() == "inputEmail" ? email : QStringLiteral("password-1"));
+  for (QPushButton *b :
+       page->findChildren<QPushButton *>(signUp ? QStringLiteral("btnSignup") : QStringLiteral("btnLogin")))
+    if (b->isVisibleTo(page)) QTest::mouseClick(b, Qt::LeftButton);
+}
+
+/// A note of the personal group's tree named `name`, or null.
+NoteItem *personalNoteNamed(const QString &name) {
+  NoteRoot *root = Note::g() ? Note::g()->env().root(0) : nullptr;
+  if (!root) return nullptr;
+  for (const auto &[id, item] : root->idMap)
+    if (item->getName() == name) return item.get();
+  return nullptr;
+}
+
 TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   // The automated run type: the local database is "auto", cleared at the start.
   appRestart(&view, RunType::autotest);
@@ -45,16 +82,8 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_TRUE(view.isVisible());  // shown before the connection, so that the login page is seen
   EXPECT_FALSE(root->core()->initDone);
 
-  auto *page = qobject_cast<LoginDlg *>(root->navigator()->currentWidget());
-  ASSERT_TRUE(page);
-  page->showPage(LoginDlg::Page::signUp);
   const QString email = QStringLiteral("core%1@example.org").arg(QCoreApplication::applicationPid());
-  QStringList keys{"inputEmail", "inputPw", "inputPw2"};
-  for (QLineEdit *f : page->findChildren<QLineEdit *>())
-    if (f->isVisibleTo(page))
-      f->setText(f->objectName() == "inputEmail" ? email : QStringLiteral("password-1"));
-  for (QPushButton *b : page->findChildren<QPushButton *>(QStringLiteral("btnSignup")))
-    QTest::mouseClick(b, Qt::LeftButton);
+  submitLoginPage(*root, email, true);
 
   const bool done = waitUntil([&] { return !root || root->core()->initDone; }, 20'000);
   ASSERT_TRUE(root) << "the start restarted the core";
@@ -69,12 +98,96 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_EQ(root->navigator()->currentName(), "main");
   EXPECT_TRUE(Data::g()->groupsInitialised);
   EXPECT_TRUE(Data::g()->ready);
-  const QString shown = root->navigator()->currentWidget()->findChild<QLabel *>()->text();
-  EXPECT_TRUE(shown.contains(email)) << shown.toStdString();
   EXPECT_TRUE(view.windowTitle().startsWith("Vellumix V")) << view.windowTitle().toStdString();
+
+  // The start ran its steps in their order, the script engine's last.
+  ASSERT_TRUE(waitUntil([&] { return root->core()->steps.contains("scripts"); }));
+  const QStringList order{"settings",     "shortcutCheck", "keySetInit", "theme",       "title",
+                          "servers",      "database",      "groups",     "preferences", "tray",
+                          "translations", "notes",         "hotKey",     "frame",       "scripts"};
+  EXPECT_EQ(root->core()->steps, order);
+
+  // The key map and the icon table are built: a shortcut matches and an icon draws.
+  const std::vector<const HotKeySet *> *rows = globalRowsOf(VxeKeys::arrowLeft);
+  ASSERT_NE(rows, nullptr);
+  EXPECT_TRUE(std::any_of(rows->begin(), rows->end(), [](const HotKeySet *r) {
+    return r->matchGlobal({.alt = true}, VxeKeys::arrowLeft);
+  }));
+  ASSERT_EQ(IconTable::g().size(), 184);
+  QImage icon(24, 24, QImage::Format_ARGB32_Premultiplied);
+  icon.fill(Qt::transparent);
+  {
+    QPainter painter(&icon);
+    paintIcon(painter, IconTable::g().entries().front().icon, QPointF(0, 0), 24, Qt::black);
+  }
+  int painted = 0;
+  for (int y = 0; y < icon.height(); ++y)
+    for (int x = 0; x < icon.width(); ++x) painted += qAlpha(icon.pixel(x, y)) > 0;
+  EXPECT_GT(painted, 10);
+
+  // The main screen: its title bar, the notes tab (a placeholder until the note tab is set).
+  auto *main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(waitUntil([&] { return main->started(); }));
+  EXPECT_EQ(main->selectedTab(), MyMain::notes);
+  ASSERT_TRUE(main->tabBody());
+  EXPECT_EQ(main->tabBody()->objectName(), "tabPlaceholder");
+  EXPECT_EQ(main->titleBar()->height(), MainTitleBar::kHeight);
+  EXPECT_EQ(main->startLog, QStringList{"popupList load - []"});
+  EXPECT_EQ(AppKey::g().mainKey, main);
+
+  // Groups synchronised: the welcome memo was made and uploaded (it carries the server's id).
+  ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
+  ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix")->rec.id >= 10000; }, 10'000));
+  EXPECT_GT(Data::g()->perGroup().record.syncId, 0);
+  EXPECT_TRUE(Data::g()->firstSyncDone);
+
+  // Without a system tray, hiding to the tray minimises, so that the window stays reachable.
+  EXPECT_FALSE(root->core()->hasTray());
+  main->hideToTray();
+  EXPECT_TRUE(view.window()->isVisible());
+
+  // The end of a move or resize stores the frame; an unknown event is only logged.
+  view.window()->setGeometry(40, 50, 900, 700);
+  runTask(main->onVxEvent("mainSizeMove"));
+  {
+    CaptureCl log;
+    runTask(main->onVxEvent("sparkle"));
+    EXPECT_TRUE(log.console.contains("unknown evtType[sparkle]"));
+  }
+  const QString winInfo = runTask(Db::g()->trans([](Txn txn) -> QCoro::Task<QString> {
+    co_return Db::g()->lconfigGetStr(txn, LConfigItem::winInfo, std::nullopt).value_or(QString());
+  }));
+  const Json frame = Json::parse(winInfo.toStdString());
+  EXPECT_EQ(frame["w"], view.window()->geometry().width());
+  EXPECT_EQ(frame["x"], view.window()->geometry().x());
+
+  // The global keys: F6 and F7 only in developer debugging; a key no editor holds is not taken.
+  EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F6));
+  ASSERT_TRUE(waitUntil([&] { return main->selectedTab() == MyMain::notes; }));
+  EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F12));
+  ASSERT_TRUE(waitUntil([] { return !Setting::g()->memoSidebar; }));
 
   // A second start call does nothing.
   EXPECT_FALSE(runTask(root->core()->initCore(&view)));
+
+  // The drawer's logout: login and data gone, the snack bar "Logout", then a new core on the login page.
+  runTask(root->core()->doLogout());
+  ASSERT_NE(AppKey::g().snackBar(), nullptr);
+  EXPECT_EQ(AppKey::g().snackBar()->text(), "Logout");
+  EXPECT_FALSE(Setting::g()->cfgInit().curServer().loginCookie);
+  EXPECT_FALSE(Setting::g()->cfgInit().curServer().loginEmail);
+  appRestartLater();
+  ASSERT_TRUE(waitUntil([&] { return root.isNull(); }));
+  QPointer<MyApp> again = appRoot();
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(waitUntil([&] { return again->navigator()->currentName() == "login"; }, 15'000));
+
+  // Signing in again on the new core reaches the main screen with the synchronised memo.
+  submitLoginPage(*again, email, false);
+  ASSERT_TRUE(waitUntil([&] { return !again || again->core()->initDone; }, 20'000));
+  ASSERT_TRUE(again);
+  ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }, 10'000));
 }
 
 TEST(MyCoreTitle, NamesTheAppTheVersionAndAServerOtherThanProd) {

@@ -1,0 +1,142 @@
+#include "app/main/main_drawer.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "app/guarded.h"
+#include "app/main/my_main.h"
+#include "app/my_app.h"
+#include "app/my_core.h"
+#include "app/report.h"
+#include "app/routes.h"
+#include "cobase/errormsg.h"
+#include "cobase/ml.h"
+#include "coui/cu.h"
+#include "vxnet/net.h"
+#include "vxproto/msg_account.h"
+#include "vxstore/setting.h"
+
+namespace {
+constexpr const char *kBuildStamp = "24-01-23T13";
+
+QString loginEmail() {
+  Net *net = Net::g();
+  Setting *setting = Setting::g();
+  if (!net || !net->current || !setting) return {};
+  return setting->cfgInit().curServer().loginEmail.value_or(QString());
+}
+}  // namespace
+
+MainDrawer::MainDrawer(MyMain *main, QWidget *parent)
+    : QFrame(parent), main_(main), column_(new QVBoxLayout(this)) {
+  setObjectName(QStringLiteral("mainDrawer"));
+  setFrameShape(QFrame::StyledPanel);
+  setAutoFillBackground(true);
+  setFixedWidth(kWidth);
+  auto *header = new QLabel(ml("Vellumix") + QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION) +
+                                QStringLiteral("  ") + QLatin1String(kBuildStamp) + u'\n' + loginEmail(),
+                            this);
+  header->setObjectName(QStringLiteral("drawerHeader"));
+  column_->addWidget(header);
+  entry("btnHistory", ml("Version History"), {}, [this] {
+    needsServer(ml("Version History"), [this] { pushRoute(QStringLiteral("note?pubKey=app.history")); });
+  });
+  entry("btnDemo", ml("Editor Demo Page"), {}, [this] {
+    needsServer(ml("Editor Demo Page"), [this] { pushRoute(QStringLiteral("note?pubKey=app.demo.editor")); });
+  });
+  entry("btnPrivacy", ml("Privacy Policy"), {}, [this] {
+    needsServer(ml("Privacy Policy"),
+                [this] { pushRoute(QStringLiteral("note?pubKey=app.privacy_policy")); });
+  });
+  entry("btnReport", ml("Report"), ml("Send bug or requests."),
+        [this] { needsServer(ml("Report"), [this] { appSpawn(popupReport(main_)); }); });
+  entry("btnLogout", ml("Logout"), ml("Clear all data and re-login."), [this] { appSpawn(doLogout()); });
+  entry("btnChangePw", ml("Change Password"), {}, [this] { appSpawn(doChangePassword()); });
+  column_->addStretch();
+  entry("btnAppExit", ml("Exit the app"), {}, [this] { appSpawn(main_->doExit(true)); });
+  hide();
+}
+
+void MainDrawer::entry(const char *key, const QString &title, const QString &subtitle,
+                       std::function<void()> action) {
+  auto *b = new QPushButton(subtitle.isEmpty() ? title : title + u'\n' + subtitle, this);
+  b->setObjectName(QLatin1String(key));
+  b->setFlat(true);
+  b->setStyleSheet(QStringLiteral("text-align:left;padding:6px;"));
+  const bool closes = qstrcmp(key, "btnAppExit") != 0;
+  connect(b, &QPushButton::clicked, this, [this, closes, action = std::move(action)] {
+    if (closes) close();
+    appGuard(action);
+  });
+  column_->addWidget(b);
+}
+
+void MainDrawer::open() {
+  setGeometry(0, 0, kWidth, parentWidget()->height());
+  show();
+  raise();
+}
+
+void MainDrawer::close() {
+  hide();
+}
+
+void MainDrawer::needsServer(const QString &title, std::function<void()> action) {
+  if (Net::g() && Net::g()->current) return action();
+  appSpawn(cuDialogClose(main_, title,
+                         ml("Server connection is unavailable. please try again after few moment later.")));
+}
+
+void MainDrawer::pushRoute(const QString &path) {
+  AppNavigator *nav = AppNavigator::of(main_);
+  if (!nav) return;
+  appSpawn([](AppNavigator *nav, QString path) -> QCoro::Task<> {
+    const QVariant closed = co_await nav->push(path);
+    Q_UNUSED(closed);
+  }(nav, path));
+}
+
+QCoro::Task<> MainDrawer::doLogout() {
+  QPointer<MyMain> main(main_);
+  const CuView title = ml("Logout");
+  const CuView question = ml("Do you want to log out of this account?");
+  const bool yes = co_await cuQuestion(main_, title, question);
+  if (!yes || !main || !MyCore::g()) co_return;
+  co_await MyCore::g()->doLogout();
+  appRestartLater();
+}
+
+QCoro::Task<> MainDrawer::doChangePassword() {
+  QPointer<MyMain> main(main_);
+  const CuView title = ml("Change Password");
+  const CuView currentHeader = ml("Input current password");
+  const CuInputOptions currentOptions{.pw = true};
+  const std::optional<QString> current = co_await cuInput(main_, title, currentHeader, currentOptions);
+  if (!current || !main) co_return;
+  const CuView newHeader = ml("Input new password");
+  const CuInputOptions newOptions{
+      .pw = true, .twice = true, .okText = ml("Change"), .cancelText = ml("Cancel")};
+  const std::optional<QString> next = co_await cuInput(main, title, newHeader, newOptions);
+  if (!next || !main) co_return;
+  std::optional<std::runtime_error> failure;
+  try {
+    CmdChangePw cmd;
+    cmd.email = Setting::g()->cfgInit().curServer().loginEmail.value_or(QString());
+    cmd.oldPw = *current;
+    cmd.newPw = *next;
+    const ResChangePw reply = co_await Net::g()->sendCmdR(std::move(cmd));
+    Q_UNUSED(reply);
+  } catch (const std::exception &e) {
+    failure.emplace(errorText(e).toStdString());
+  }
+  if (!main) co_return;
+  if (failure) {
+    const CuView failTitle = ml("Change Password");
+    const CuView failMessage = ml("Failed to change password");
+    co_await cuException(main, failTitle, failMessage, *failure);
+    co_return;
+  }
+  const CuView done = ml("Password is changed.");
+  co_await cuDialogClose(main, title, done);
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The main screen's drawer: the header (product, version, build stamp, login e-mail), the help
+// pages, the report, logout, password change and exit. Entries that need the server say so
+// while no server is chosen.
+#include <qcoro/qcorotask.h>
+
+#include <QFrame>
+#include <functional>
+
+class MyMain;
+class QVBoxLayout;
+
+class MainDrawer : public QFrame {
+  Q_OBJECT
+ public:
+  static constexpr int kWidth = 280;
+
+  MainDrawer(MyMain *main, QWidget *parent);
+  void open();
+  void close();
+  bool isOpen() const { return isVisible(); }
+
+  /// The drawer's "Logout": asks, then logs out and restarts the application.
+  QCoro::Task<> doLogout();
+  /// The drawer's "Change Password".
+  QCoro::Task<> doChangePassword();
+
+ private:
+  void entry(const char *key, const QString &title, const QString &subtitle, std::function<void()> action);
+  /// Runs `action` when a server is chosen, else tells `title` that the server is unavailable.
+  void needsServer(const QString &title, std::function<void()> action);
+  void pushRoute(const QString &path);
+
+  MyMain *main_;
+  QVBoxLayout *column_;
+};

@@ -1,0 +1,191 @@
+#include "app/main/main_title_bar.h"
+
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+
+#include "app/app_key.h"
+#include "app/guarded.h"
+#include "app/main/my_main.h"
+#include "app/pi_win_mng.h"
+#include "app/routes.h"
+#include "cobase/ml.h"
+#include "vxstore/setting.h"
+
+namespace {
+const QString kButtonCss = QStringLiteral("QToolButton{padding:0 5px;font-size:14px;}");
+
+QString colourCss(const std::optional<QColor> &colour) {
+  return colour ? QStringLiteral("color:%1;").arg(colour->name()) : QString();
+}
+}  // namespace
+
+MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
+    : QWidget(parent),
+      main_(main),
+      row_(new QHBoxLayout(this)),
+      dot_(new QLabel(this)),
+      title_(new QLabel(this)) {
+  setObjectName(QStringLiteral("main/appBar"));
+  setFixedHeight(kHeight);
+  setAutoFillBackground(true);
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(0);
+  QToolButton *drawer = iconButton("btnDrawer", QStringLiteral("\u2630"), QString());
+  drawer->setFixedWidth(20);
+  connect(drawer, &QToolButton::clicked, this, &MainTitleBar::drawerRequested);
+  dot_->setObjectName(QStringLiteral("statusDot"));
+  dot_->setFixedSize(10, 10);
+  dot_->setToolTip(ml("Server connected status"));
+  title_->setObjectName(QStringLiteral("mainTitle"));
+  row_->addSpacing(4);
+  row_->addWidget(dot_);
+  row_->addSpacing(4);
+  row_->addWidget(title_, 1);
+
+  Setting *setting = Setting::g();
+  QToolButton *search = iconButton("btnSearch", QStringLiteral("\U0001F50D"), ml("Full search(F3)"));
+  connect(search, &QToolButton::clicked, this, [this] { appSpawn(main_->handleSearchNotes()); });
+  divider();
+  notes_ = iconButton("noteTabBtn", QStringLiteral("\u270E"), ml("Note"));
+  connect(notes_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::notes)); });
+  divider();
+  if (setting && setting->cfgDev().switches().dev) {
+    todo_ = iconButton("btnTodo", QStringLiteral("\u2611"), ml("Todo"));
+    connect(todo_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::todo)); });
+  }
+  if (setting && setting->isDev()) {
+    chat_ = iconButton("btnChat", QStringLiteral("\U0001F4AC"), ml("Chat"));
+    connect(chat_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::chat)); });
+  }
+  sidebar_ = iconButton("btnSidebar", QStringLiteral("\u25E7"), QString());
+  connect(sidebar_, &QToolButton::clicked, this, [this] {
+    Setting *s = Setting::g();
+    if (!s || !s->rightLayout) return;  // the left layout has no auto-hidden sidebar
+    appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+      Setting *s = Setting::g();
+      const bool on = !s->noteAutoHideTree;
+      co_await s->dbUpdateNoteAutoHideTree(on);
+      if (main) main->uiRefresh();
+    }(main_));
+  });
+  QToolButton *settings = iconButton("btnSetting", QStringLiteral("\u2699"), ml("Setting"));
+  connect(settings, &QToolButton::clicked, this, [this] {
+    AppNavigator *nav = AppNavigator::of(main_);
+    if (!nav) return;
+    appSpawn([](AppNavigator *nav, QPointer<MyMain> main) -> QCoro::Task<> {
+      const QString path = QStringLiteral("setting");
+      const QVariant closed = co_await nav->push(path);
+      Q_UNUSED(closed);
+      if (main) main->uiRefresh();
+    }(nav, main_));
+  });
+  divider();
+  pin_ = iconButton("btnPin", QStringLiteral("\U0001F4CC"),
+                    ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
+                        ml("Change transparency(Drag)"));
+  onTapOrLongPress(
+      pin_,
+      [this] {
+        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+          Setting *s = Setting::g();
+          const bool on = !s->winTopmost;
+          if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winPinTop(on);
+          co_await s->dbUpdateWinTopmost(on);
+          if (main) main->uiRefresh();
+        }(main_));
+      },
+      [this] {
+        // Transparency on (the stored alpha) or off (opaque).
+        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+          Setting *s = Setting::g();
+          const bool on = !s->winTrans;
+          const int alpha = on ? int(s->winTransVal) : 255;
+          if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winSetTrans(alpha);
+          co_await s->dbUpdateWinTrans(on);
+          if (main) main->uiRefresh();
+        }(main_));
+      });
+  QToolButton *minimise = iconButton("btnMinimize", QStringLiteral("\u2013"), ml("Minimize"));
+  connect(minimise, &QToolButton::clicked, this, [this] {
+    Setting *s = Setting::g();
+    if (s && s->trayicon)
+      main_->hideToTray();
+    else
+      window()->showMinimized();
+  });
+  close_ = iconButton("mainExitBtn", QStringLiteral("\u2715"), QString());
+  onTapOrLongPress(
+      close_, [this] { appSpawn(main_->doExit()); }, [this] { appSpawn(main_->doExit(true)); });
+  refresh();
+}
+
+void MainTitleBar::onTapOrLongPress(QToolButton *button, std::function<void()> tap,
+                                    std::function<void()> longPress) {
+  auto *held = new QElapsedTimer;
+  connect(button, &QObject::destroyed, button, [held] { delete held; });
+  connect(button, &QToolButton::pressed, button, [held] { held->start(); });
+  connect(button, &QToolButton::clicked, button,
+          [held, tap = std::move(tap), longPress = std::move(longPress)] {
+            const bool isLong = held->isValid() && held->elapsed() >= kLongPressMs;
+            held->invalidate();
+            appGuard(isLong ? longPress : tap);
+          });
+}
+
+QToolButton *MainTitleBar::iconButton(const char *key, const QString &glyph, const QString &tooltip) {
+  auto *b = new QToolButton(this);
+  b->setObjectName(QLatin1String(key));
+  b->setText(glyph);
+  b->setToolTip(tooltip);
+  b->setAutoRaise(true);
+  b->setFixedHeight(kHeight);
+  b->setStyleSheet(kButtonCss);
+  row_->addWidget(b);
+  return b;
+}
+
+void MainTitleBar::divider() {
+  auto *line = new QFrame(this);
+  line->setFrameShape(QFrame::VLine);
+  line->setFixedWidth(5);
+  line->setContentsMargins(0, 10, 0, 10);
+  line->setStyleSheet(QStringLiteral("color:rgba(128,128,128,100);"));
+  row_->addWidget(line);
+}
+
+void MainTitleBar::setConnected(bool connected) {
+  connected_ = connected;
+  refresh();
+}
+
+QString MainTitleBar::titleText() const {
+  QString text = main_->titleNote().isEmpty() ? ml("Vellumix") : main_->titleNote();
+  Setting *setting = Setting::g();
+  if (setting && setting->isDev())
+    text += QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION) + setting->titleDesc();
+  return text;
+}
+
+void MainTitleBar::refresh() {
+  dot_->setStyleSheet(QStringLiteral("border-radius:5px;background:%1;")
+                          .arg(connected_ ? QStringLiteral("#4CAF50") : QStringLiteral("#9E9E9E")));
+  title_->setText(titleText());
+  Setting *setting = Setting::g();
+  if (!setting) return;
+  const auto mark = [&](QToolButton *b, bool highlighted) {
+    if (b)
+      b->setStyleSheet(kButtonCss + QStringLiteral("QToolButton{") +
+                       colourCss(highlighted ? setting->iconActiveColor : setting->iconInactiveColor) + u'}');
+  };
+  mark(notes_, main_->selectedTab() == MyMain::notes);
+  mark(todo_, main_->selectedTab() == MyMain::todo);
+  mark(chat_, main_->selectedTab() == MyMain::chat);
+  mark(sidebar_, setting->noteAutoHideTree);
+  mark(pin_, setting->winTopmost);
+  sidebar_->setToolTip(setting->rightLayout ? ml("Auto hide sidebar")
+                                            : ml("Auto hide sidebar is not available in the left layout"));
+  close_->setToolTip(setting->trayicon ? ml("Minimize(Close by long click)") : ml("Close"));
+}

@@ -1,0 +1,43 @@
+#pragma once
+// The main screen's 28-pixel title bar: the drawer button, the title row (the connection dot and
+// the current note's name) and the row of icon buttons. The native move bar leaves the drawer
+// button and the icon row free.
+#include <QWidget>
+#include <functional>
+
+class MyMain;
+class QLabel;
+class QToolButton;
+class QHBoxLayout;
+
+class MainTitleBar : public QWidget {
+  Q_OBJECT
+ public:
+  static constexpr int kHeight = 28;
+  /// A press held this long is a long press.
+  static constexpr int kLongPressMs = 500;
+
+  MainTitleBar(MyMain *main, QWidget *parent);
+  /// Redraws the title row and the buttons' states.
+  void refresh();
+  /// The connection dot's colour: green while the notice socket is connected.
+  void setConnected(bool connected);
+  QString titleText() const;
+
+ signals:
+  void drawerRequested();
+
+ private:
+  QToolButton *iconButton(const char *key, const QString &glyph, const QString &tooltip);
+  void divider();
+  /// `tap` on a short press of `button`, `longPress` when it was held.
+  void onTapOrLongPress(QToolButton *button, std::function<void()> tap, std::function<void()> longPress);
+
+  MyMain *main_;
+  QHBoxLayout *row_;
+  QLabel *dot_;
+  QLabel *title_;
+  QToolButton *notes_ = nullptr, *todo_ = nullptr, *chat_ = nullptr, *sidebar_ = nullptr, *pin_ = nullptr,
+              *close_ = nullptr;
+  bool connected_ = false;
+};

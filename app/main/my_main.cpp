@@ -1,0 +1,356 @@
+#include "app/main/my_main.h"
+
+#include <qcoro/qcorotimer.h>
+
+#include <QFile>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLocale>
+#include <QRandomGenerator>
+#include <QStackedWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <chrono>
+
+#include "app/app_key.h"
+#include "app/guarded.h"
+#include "app/main/main_drawer.h"
+#include "app/main/main_title_bar.h"
+#include "app/my_core.h"
+#include "app/pi_win_mng.h"
+#include "app/push_message.h"
+#include "app/routes.h"
+#include "cobase/json.h"
+#include "cobase/ml.h"
+#include "cobase/single.h"
+#include "coui/cu.h"
+#include "vxedit/input/vx_channel.h"
+#include "vxnet/data.h"
+#include "vxnet/group.h"
+#include "vxnet/net.h"
+#include "vxnote/note.h"
+#include "vxnote/note_helper.h"
+#include "vxstore/db.h"
+#include "vxstore/setting.h"
+
+namespace {
+constexpr int kReadyPolls = 9999;
+constexpr auto kReadyPollWait = std::chrono::milliseconds(100);
+
+std::map<int, MyMain::TabFactory> &tabFactories() {
+  static std::map<int, MyMain::TabFactory> factories;
+  return factories;
+}
+
+/// Stands in for a tab whose screen is not there yet.
+QWidget *placeholder(int tab) {
+  static const char *const names[] = {"Note", "Todo", "Chat"};
+  auto *label = new QLabel(ml(QLatin1String(names[tab])));
+  label->setObjectName(QStringLiteral("tabPlaceholder"));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+/// The note's JSON, bin state and extra map, as a note window is opened with them.
+PopupNote popupNoteOf(NoteItem &item) {
+  PopupNote note;
+  note.id = item.strId();
+  note.knowJson = item.jsonGet();
+  note.isBinItem = item.isBinItem();
+  if (item.extra)
+    note.extra = QJsonDocument::fromJson(QByteArray::fromStdString(item.extra->dump())).toVariant().toMap();
+  return note;
+}
+}  // namespace
+
+MyMain::MyMain(QWidget *parent)
+    : QWidget(parent),
+      titleBar_(new MainTitleBar(this, this)),
+      drawer_(nullptr),
+      body_(new QStackedWidget(this)),
+      progress_(new QLabel(ml("Starting..."), this)) {
+  setObjectName(QStringLiteral("main"));
+  auto *layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  layout->addWidget(titleBar_);
+  layout->addWidget(body_, 1);
+  progress_->setObjectName(QStringLiteral("mainProgress"));
+  progress_->setAlignment(Qt::AlignCenter);
+  body_->addWidget(progress_);
+  drawer_ = new MainDrawer(this, this);
+  connect(titleBar_, &MainTitleBar::drawerRequested, drawer_, [this] {
+    if (drawer_->isOpen())
+      drawer_->close();
+    else
+      drawer_->open();
+  });
+  AppKey::g().mainKey = this;
+  AppKey::g().scaffoldMsgKey = this;
+  MyCore *core = MyCore::g();
+  connect(core, &MyCore::changed, this, &MyMain::uiRefresh);
+  connect(core, &MyCore::exitAppRequested, this, [this] { appSpawn(doExit(true)); });
+  if (Net *net = Net::g()) connect(net, &Net::wsStateChanged, titleBar_, &MainTitleBar::setConnected);
+  if (Vx *vx = Vx::g()) {
+    QPointer<MyMain> self(this);
+    vx->winEventCb = [self](const WinEvent &e) {
+      if (self) appSpawn(self->onVxEvent(e.name));
+    };
+  }
+  logger_.d(QStringLiteral("initState()"));
+  // The start runs once the screen is on the navigator, so that the login page can go above it.
+  QTimer::singleShot(0, this, [this] { appSpawn(initCode()); });
+}
+
+MyMain::~MyMain() {
+  if (Vx *vx = Vx::g()) vx->winEventCb = nullptr;
+  if (PiWinMng *winMng = PiWinMng::g()) winMng->onPopupsChanged = nullptr;
+  logger_.w(QStringLiteral("main dispose\n\n\n\n\n"));
+}
+
+void MyMain::setTabFactory(int tab, TabFactory factory) {
+  tabFactories()[tab] = std::move(factory);
+  if (MyMain *main = AppKey::g().mainKey; main && main->started() && main->selectedTab_ == tab)
+    main->showTab();
+}
+
+bool MyMain::started() const {
+  return startMarker_ && Data::g() && Data::g()->ready;
+}
+
+void MyMain::setTitleNote(const QString &name) {
+  titleNote_ = name;
+  titleBar_->refresh();
+}
+
+QWidget *MyMain::tabWidget(int tab) {
+  auto it = tabFactories().find(tab);
+  QWidget *w = it != tabFactories().end() && it->second ? it->second(*this) : nullptr;
+  return w ? w : placeholder(tab);
+}
+
+void MyMain::showTab() {
+  if (tabBody_) {
+    body_->removeWidget(tabBody_);
+    tabBody_->deleteLater();
+  }
+  tabBody_ = tabWidget(selectedTab_);
+  tabBody_->setObjectName(tabBody_->objectName().isEmpty() ? QStringLiteral("main/tab")
+                                                           : tabBody_->objectName());
+  body_->addWidget(tabBody_);
+  body_->setCurrentWidget(tabBody_);
+}
+
+void MyMain::uiRefresh() {
+  logger_.d(QStringLiteral("main build"));
+  titleBar_->refresh();
+  if (started() && !tabBody_) showTab();
+  if (!started()) body_->setCurrentWidget(progress_);
+}
+
+QCoro::Task<> MyMain::initCode() {
+  logger_.w(QStringLiteral("initCode"));
+  QPointer<MyMain> self(this);
+  MyCore *core = MyCore::g();
+  if (!core) co_return;
+  Setting *setting = Setting::g();
+  setting->systemLanguage = QLocale::system().name().section(u'_', 0, 0);
+  const bool restarting = co_await core->initCore(this);
+  if (restarting || !self) co_return;
+  startMarker_ = true;
+  if (PiWinMng *winMng = PiWinMng::g()) {
+    if (setting->winTrans) {
+      const int alpha = int(setting->winTransVal);
+      co_await winMng->winSetTrans(alpha);
+    }
+    if (setting->winTopmost) co_await winMng->winPinTop(true);
+  }
+  co_await NoteHelper::g()->memoQueryTags();
+  co_await NoteHelper::g()->noteListQuery();
+  if (!self) co_return;
+  co_await tabChange(notes);
+  if (!self) co_return;
+  logger_.w(QStringLiteral("initCode - saved noteId: ") + setting->noteId.value_or(QStringLiteral("null")));
+  if (setting->noteId && openNote) {
+    const QString id = *setting->noteId;
+    co_await openNote(id);
+  }
+  QString listText;
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+    listText = Db::g()->lconfigGetStr(txn, LConfigItem::popupList, QStringLiteral("[]")).value_or("[]");
+    co_return;
+  });
+  startLog << QStringLiteral("popupList load - ") + listText;
+  QStringList list;
+  const Json decoded = Json::parse(listText.toStdString(), nullptr, false);
+  if (decoded.is_array())
+    for (const Json &entry : decoded)
+      if (entry.is_string()) list << QString::fromStdString(entry.get<std::string>());
+  co_await AppKey::g().popupConfigSelf();
+  if (!self) co_return;
+  co_await popupsRestore(list);
+  if (!self) co_return;
+  if (PiWinMng *winMng = PiWinMng::g())
+    winMng->onPopupsChanged = [winMng] {
+      Json ids = Json::array();
+      for (const PiWinMng::Popup &p : winMng->popups())
+        ids.push_back((QStringLiteral("u.") + p.noteId).toStdString());
+      const QString text = QString::fromStdString(ids.dump());
+      appSpawn([](QString text) -> QCoro::Task<> {
+        co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+          Db::g()->lconfigUpdateStr(txn, LConfigItem::popupList, text);
+          co_return;
+        });
+      }(text));
+    };
+  uiRefresh();
+  emit startedChanged();
+  if (Single::runType == RunType::prod) co_await fcmProcClickMsg();
+}
+
+QCoro::Task<> MyMain::fcmProcClickMsg() {
+  const std::optional<QVariantMap> message = PushMessages::g().takeOpening();
+  if (!message) co_return;
+  const std::optional<qint64> room = pushMessageRoom(*message);
+  if (room) co_await gotoChatRoom(*room);
+}
+
+QCoro::Task<> MyMain::gotoChatRoom(qint64 groupUid) {
+  // A room is a shared group; an unknown one opens nothing.
+  if (!Data::g() || groupUid == 0 || !Data::g()->groupGetSafe(groupUid)) co_return;
+  co_await tabChange(chat);
+}
+
+QCoro::Task<> MyMain::popupsRestore(QStringList list) {
+  PiWinMng *winMng = PiWinMng::g();
+  if (!winMng) co_return;
+  QPointer<MyMain> self(this);
+  for (const QString &entry : list) {
+    // An entry whose note is gone (deleted on another device) or that is malformed is skipped.
+    NoteItem::Ptr item;
+    try {
+      const QString gsId = entry;
+      const auto load = [&](Txn txn) -> QCoro::Task<> {
+        item = co_await Note::g()->loadSafeByGsId(txn, gsId);
+      };
+      co_await Db::g()->trans(load);
+    } catch (const std::exception &e) {
+      logger_.ex(QStringLiteral("popupList - skipped ") + entry, e);
+    }
+    if (!self) co_return;
+    if (!item) continue;
+    const QString name = QStringLiteral("popup-%1").arg(QRandomGenerator::global()->bounded(99999));
+    PopupNote note = popupNoteOf(*item);
+    co_await winMng->popupNew(name, std::move(note));
+    for (int poll = 0; poll < kReadyPolls && self; ++poll) {
+      const bool ready = co_await winMng->doWinReady();
+      if (ready) break;
+      co_await QCoro::sleepFor(kReadyPollWait);
+    }
+  }
+}
+
+QCoro::Task<bool> MyMain::saveSyncFinish() {
+  if (selectedTab_ != notes || !saveCurrentNote) co_return false;
+  const bool saved = co_await saveCurrentNote();
+  co_return saved;
+}
+
+QCoro::Task<> MyMain::tabChange(int tab) {
+  QPointer<MyMain> self(this);
+  co_await saveSyncFinish();
+  if (!self) co_return;
+  selectedTab_ = tab;
+  if (started() || startMarker_) showTab();
+  titleBar_->refresh();
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+    Db::g()->lconfigUpdateLong(txn, LConfigItem::tabIndex, tab);
+    co_return;
+  });
+}
+
+void MyMain::hideToTray() {
+  MyCore *core = MyCore::g();
+  if (core && core->hasTray())
+    window()->hide();
+  else
+    window()->showMinimized();
+}
+
+QCoro::Task<> MyMain::doExit(bool force) {
+  QPointer<MyMain> self(this);
+  std::optional<std::runtime_error> failure;
+  try {
+    const bool saved = co_await saveSyncFinish();
+    if (saved) co_await Data::g()->perGroup().syncAll();
+  } catch (const std::exception &e) {
+    failure.emplace(e.what());
+  }
+  if (!self) co_return;
+  if (failure) {
+    const CuView title = ml("Synchronization");
+    const CuView message = ml("Server synchronization failed");
+    co_await cuException(this, title, message, *failure);
+    if (!self) co_return;
+  }
+  if (!force && Setting::g()->trayicon) {
+    hideToTray();
+    co_return;
+  }
+  if (MyCore *core = MyCore::g()) core->trayCleanup();
+  if (Vx *vx = Vx::g()) {
+    co_await vx->appExit();
+    co_return;
+  }
+  window()->close();
+}
+
+QCoro::Task<> MyMain::handleSearchNotes() {
+  AppNavigator *nav = AppNavigator::of(this);
+  if (!nav || nav->currentName() == QLatin1String("search")) co_return;
+  const QString path = QStringLiteral("search");
+  const QVariant result = co_await nav->push(path);
+  Q_UNUSED(result);
+}
+
+QCoro::Task<> MyMain::onVxEvent(QString name) {
+  if (name == QLatin1String("activeWin")) {
+    co_await handleWinActive(true);
+  } else if (name == QLatin1String("deactiveWin")) {
+    co_await handleWinActive(false);
+  } else if (name == QLatin1String("mainClose")) {
+    co_await doExit();
+  } else if (name == QLatin1String("mainSizeMove")) {
+    if (!Data::g() || !Data::g()->ready) co_return;
+    const QRect frame = window()->geometry();
+    co_await savePos(frame.x(), frame.y(), frame.width(), frame.height());
+  } else if (name != QLatin1String("dropFiles")) {
+    logger_.e(QStringLiteral("unknown evtType[") + name + u']');
+  }
+}
+
+QCoro::Task<> MyMain::handleWinActive(bool active) {
+  QPointer<MyMain> self(this);
+  if (!active) co_await saveSyncFinish();
+  if (!self) co_return;
+  winActive_ = active;
+  if (PiWinMng *winMng = PiWinMng::g()) {
+    const bool dark = Setting::g()->cfgInit().darkMode;
+    const int colour = active ? Setting::g()->win32TopColor(false) : dark ? 0x303030 : 0xBDBDBD;
+    co_await winMng->winSetTopColor(colour);
+  }
+  if (self) titleBar_->refresh();
+}
+
+QCoro::Task<> MyMain::savePos(int x, int y, int w, int h) {
+  Json frame = Json::object();
+  frame["x"] = x;
+  frame["y"] = y;
+  frame["w"] = w;
+  frame["h"] = h;
+  const QString text = QString::fromStdString(frame.dump());
+  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+    Db::g()->lconfigUpdateStr(txn, LConfigItem::winInfo, text);
+    co_return;
+  });
+}
