@@ -31,5 +31,6 @@ RenderEditableProxyBox *_getEditableBox(const HitTestResult &hit);
 /// its top and 10 px inside its bottom edge). Callers pass depth 0 and leave `first` and
 /// `firstOffset` alone: the search's own further tries use them. None when nothing clickable lies
 /// there or the search ran past its depth bound (which it logs).
-std::optional<TextPosition> getTextOffset(const RenderBox *bound, QPointF point, int depth, bool first = false,
+std::optional<TextPosition> getTextOffset(const RenderBox *bound, QPointF point, int depth,
+                                          bool first = false,
                                           std::optional<QPointF> firstOffset = std::nullopt);
