@@ -219,6 +219,10 @@ void VxeSelectionOverlay::editToolShow() {
   c->onToolbarShowFromEditor(true);
 }
 
+QWidget *VxeSelectionOverlay::editToolWidget() const {
+  return editTool_.get();
+}
+
 void VxeSelectionOverlay::editToolHide() {
   VxeTunnel::g().showToolbarPanel(false);
   if (editTool_) {

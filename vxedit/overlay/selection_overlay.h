@@ -57,6 +57,8 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Always tells the host (its panel) and the controller that the toolbar is hidden.
   void editToolHide() override;
   std::optional<int> editToolOffset() const override { return editToolOffset_; }
+  /// The floating edit toolbar while it is shown; none otherwise (and while the host's panel shows).
+  QWidget *editToolWidget() const;
   std::optional<QPointF> movePos() const override { return movePos_; }
   QRectF globalRect() const override;
   void lineBtnRefresh() override {}

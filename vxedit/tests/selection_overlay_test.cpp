@@ -9,6 +9,7 @@
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
+#include "vxedit/editor/toolbar.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/tests/view_fixture.h"
@@ -120,8 +121,16 @@ TEST_F(OverlayTest, AThirdClickSelectsTheLinesOwnText) {
   click(pointIn(3, 70));
   const int start = lineAt(3)->docOffset();
   EXPECT_EQ(sel(), (TextSelection{start, start + lineAt(3)->length()}));
-  // The edit toolbar shows over the range at the release.
-  EXPECT_TRUE(overlay()->editToolShown());
+  // The edit toolbar shows over the range at the release: its bottom 7 px above the line, at the
+  // line's left edge.
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QRect bar = overlay()->editToolWidget()->geometry();
+  const QPointF top = proxyOf(3)->localToHost({});
+  EXPECT_EQ(bar.y() + toolbarRowCount() * toolbarRowHeight() + 7, qRound(top.y()));
+  EXPECT_EQ(bar.x(), qRound(top.x()));
+  // Typing over the range hides it.
+  f.controller->replaceText(1, 0, "x", ReplaceOpt{.inSelection = TextSelection::collapsed(2)});
+  EXPECT_FALSE(overlay()->editToolShown());
 }
 
 TEST_F(OverlayTest, ShiftClickExtendsFromTheBase) {
