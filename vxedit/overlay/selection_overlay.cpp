@@ -1,5 +1,9 @@
 #include "vxedit/overlay/selection_overlay.h"
 
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "render/render_host.h"
@@ -13,6 +17,8 @@
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/editable_box.h"
 #include "vxedit/overlay/hit_search.h"
+#include "vxedit/overlay/selection_controls.h"
+#include "vxedit/theme/theme_data.h"
 
 namespace {
 const ClLogger kLog{"vxeSelection"};
@@ -28,10 +34,14 @@ VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<Render
     : RenderProxyBox(std::move(child)), scope_(scope) {
   setHitBehavior(HitBehavior::translucent);
   scope_->selectionKey.attach(this);
+  scopeConn_ =
+      QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
 }
 
 VxeSelectionOverlay::~VxeSelectionOverlay() {
+  QObject::disconnect(scopeConn_);
   pressTimer_.reset();
+  hideToolbar();
   editToolHide();
   scope_->selectionKey.detach(this);
 }
@@ -132,10 +142,19 @@ void VxeSelectionOverlay::placeCursor(QPointF point, bool allowRangeSel) {
     return c->updateSelection(TextSelection{c->selection().base, at->offset, at->affinity, false});
   // A second placement on the same caret toggles the selection toolbar, which only the touch
   // interface shows; the mouse interface only keeps the toggle's state.
-  if (caretToggle_ && lastCaret_ == caret)
+  if (caretToggle_ && lastCaret_ == caret) {
     caretToggle_ = false;
-  else
+    if (!selectToolbar_) {
+      if (c->interfaceMode == InterfaceMode::touch) {
+        showSelectToolbar();
+        toolbarSelection_ = caret;
+      }
+    } else {
+      hideToolbar();
+    }
+  } else {
     caretToggle_ = true;
+  }
   lastCaret_ = caret;
   if (FocusNode *node = scope_->focusNode(); node && host()) node->requestFocus(host());
   c->updateSelection(caret);
@@ -243,4 +262,89 @@ void VxeSelectionOverlay::placeEditTool() {
   const bool below = c->operMode == VxeOperMode::single || nearTop;
   const qreal y = below ? top.y() + proxy->size().height() + 5 : top.y() - (height + 7);
   editTool_->move(QPoint(qRound(top.x()), qRound(y)));
+}
+
+bool VxeSelectionOverlay::shouldHideControls() const {
+  const VxeEditMode &mode = scope_->editMode();
+  const TextSelection &s = controller()->selection();
+  if (!mode.canSelect) return true;
+  if (!mode.canEdit) return s.isCollapsed();
+  FocusNode *node = scope_->focusNode();
+  return !(!s.isCollapsed() && node && node->hasFocus());
+}
+
+QWidget *VxeSelectionOverlay::selectToolbar() const {
+  return selectToolbar_.get();
+}
+
+void VxeSelectionOverlay::showSelectToolbar() {
+  if (controller()->interfaceMode != InterfaceMode::touch || !host()) return;
+  buildSelectToolbar();
+}
+
+void VxeSelectionOverlay::hideToolbar() {
+  caretToggle_ = false;
+  if (selectToolbar_) {
+    // A button of it may be what asked: it goes after the event.
+    selectToolbar_->hide();
+    selectToolbar_.release()->deleteLater();
+  }
+}
+
+void VxeSelectionOverlay::correctSelectToolbar() {
+  VxeController *c = controller();
+  if (!c || c->interfaceMode != InterfaceMode::touch || !host()) return;
+  const TextSelection s = c->selection();
+  if (selectToolbar_ && toolbarSelection_ == s) return buildSelectToolbar();
+  if (selectToolbar_ && shouldHideControls()) return hideToolbar();
+  if (s.isCollapsed() && selectToolbar_) hideToolbar();
+  if (selectToolbar_) return buildSelectToolbar();
+  if (!s.isCollapsed()) buildSelectToolbar();
+}
+
+void VxeSelectionOverlay::buildSelectToolbar() {
+  VxeController *c = controller();
+  MyTextSelectionControls &controls = myTextSelectionControls();
+  controls.controller = c;
+  const TextSelection s = c->selection();
+  RenderEditableProxyBox *proxy = scope_->renderContext.boxForTextOffset(s.base);
+  std::optional<std::vector<VxeSelectionButton>> buttons = controls.buttons(*this, clipboardPasteable);
+  const std::vector<TextBox> boxes =
+      proxy ? proxy->getEndpointsForSelection(TextSelection{s.start(), s.end()}) : std::vector<TextBox>{};
+  if (!proxy || !buttons || boxes.empty() || proxy->host() != host()) {
+    if (selectToolbar_) selectToolbar_->hide();
+    return;
+  }
+  auto bar = std::make_unique<QWidget>(host());
+  auto *row = new QHBoxLayout(bar.get());
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  const bool dark = isDarkPalette(host()->palette());
+  for (const VxeSelectionButton &b : *buttons) {
+    auto *button = new QPushButton(b.label, bar.get());
+    button->setMinimumSize(48, 48);
+    button->setFlat(true);
+    button->setStyleSheet(dark ? "background: white; color: black; border: none; padding: 0 9.5px"
+                               : "background: rgba(0,0,0,222); color: white; border: none; padding: 0 9.5px");
+    const VxeAction action = b.action;
+    QObject::connect(button, &QPushButton::clicked, button, [this, action] {
+      myTextSelectionControls().press(action, *this, controller()->textContext());
+    });
+    row->addWidget(button);
+  }
+  bar->adjustSize();
+  const qreal h = proxy->getFullHeightForCaret(TextPosition{0});
+  const QRectF region(host()->mapToGlobal(proxy->localToHost({})), proxy->size());
+  const QRectF first = boxes.front().rect, last = boxes.back().rect;
+  const QPointF mid = boxes.size() == 1
+                          ? QPointF((first.left() + first.right()) / 2, first.bottom() - h)
+                          : QPointF((first.left() + boxes[1].rect.left()) / 2, first.bottom() - h);
+  const QPointF p0 = boxes.size() == 1 ? QPointF(first.left(), h) : first.bottomLeft();
+  const QPointF p1 = boxes.size() == 1 ? p0 : last.bottomRight();
+  const QRect screen = host()->screen() ? host()->screen()->geometry() : QRect(0, 0, 10000, 10000);
+  const QPointF at = MyTextSelectionControls::toolbarPosition(region, h, mid, p0, p1, screen.top(),
+                                                              screen.left() + screen.width(), bar->size());
+  bar->move(host()->mapFromGlobal(at).toPoint());
+  bar->show();
+  selectToolbar_ = std::move(bar);
 }

@@ -9,6 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include <QObject>
+
 #include "render/render_proxy.h"
 #include "vxedit/controller/selection.h"
 #include "vxedit/controller/view_api.h"
@@ -41,6 +43,18 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   void preventHideKeybordByScroll();
   /// Buttons of the last press (1 primary, 2 secondary; -10 after a used long press).
   int downButtons() const { return downButtons_; }
+
+  // ---- the selection toolbar (touch interface)
+  /// Shows the selection toolbar over the selection (nothing in the mouse interface).
+  void showSelectToolbar();
+  /// Hides it; also disarms the caret toggle.
+  void hideToolbar();
+  QWidget *selectToolbar() const;
+  /// Whether the clipboard holds something to paste; none before it was first read.
+  std::optional<bool> clipboardPasteable;
+  /// Controls are hidden while nothing can be selected, over a collapsed caret in a view-only
+  /// mode, and in an editable one unless a range is selected with the focus in the editor.
+  bool shouldHideControls() const;
 
   // ---- the selection-delegate questions
   bool copyEnabled() const;
@@ -75,6 +89,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Where the edit toolbar stands: above the line (below it in a one-line editor, or near the
   /// view's top when the controller wants it so), at the line's left edge.
   void placeEditTool();
+  /// After the scope notified: the touch toolbar follows the selection.
+  void correctSelectToolbar();
+  void buildSelectToolbar();
 
   VxeScope *scope_;
   std::optional<QPointF> downPos_, lastTapPos_, pressPos_, wordPos_, movePos_;
@@ -86,4 +103,7 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   int downButtons_ = 0;
   std::optional<int> editToolOffset_;
   std::unique_ptr<VxeToolbar> editTool_;
+  std::unique_ptr<QWidget> selectToolbar_;
+  std::optional<TextSelection> toolbarSelection_;
+  QMetaObject::Connection scopeConn_;
 };

@@ -11,6 +11,7 @@
 #include "vxedit/controller/widget_state.h"
 #include "vxedit/editor/toolbar.h"
 #include "vxedit/overlay/hit_search.h"
+#include "vxedit/overlay/selection_controls.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/views/gap.h"
@@ -227,4 +228,74 @@ TEST_F(OverlayTest, AGapSendsTheSearchOnAndADeadEndStopsAtTheNearestLineWithOneL
   EXPECT_LE(last->offset, lineAt(1)->docOffset() + lineAt(1)->length());
   EXPECT_EQ(log.console.count("getTextOffset stack overflow"), 1);
   host.setRoot(std::unique_ptr<RenderBox>());
+}
+
+TEST_F(OverlayTest, TheSelectionToolbarOffersWhatTheModeAndSelectionAllow) {
+  MyTextSelectionControls &controls = myTextSelectionControls();
+  controls.controller = f.controller.get();
+  auto labels = [&](std::optional<bool> pasteable) {
+    std::optional<std::vector<VxeSelectionButton>> b = controls.buttons(*overlay(), pasteable);
+    QStringList out;
+    if (!b) return QStringList{"(waiting)"};
+    for (const VxeSelectionButton &x : *b) out << x.label;
+    return out;
+  };
+  const int start = lineAt(1)->docOffset();
+  f.controller->updateSelection(TextSelection{start, start + 4});
+  EXPECT_EQ(labels(true), (QStringList{"Cut", "Copy", "Paste", "Select all", "LineCopy"}));
+  EXPECT_EQ(labels(false), (QStringList{"Cut", "Copy", "Select all", "LineCopy"}));
+  EXPECT_EQ(labels(std::nullopt), QStringList{"(waiting)"});
+  f.controller->updateSelection(TextSelection::collapsed(start));
+  EXPECT_EQ(labels(true), (QStringList{"Paste", "Select all", "LineCopy"}));
+  f.scope->setEditMode(VxeEditMode::readOnly());
+  f.controller->updateSelection(TextSelection{start, start + 4});
+  EXPECT_EQ(labels(std::nullopt), (QStringList{"Copy", "Select all", "LineCopy"}));
+  // Select all reaches the root's total length, one past the command's; then it is not offered.
+  controls.press(VxeAction::selectAll, *overlay(), nullptr);
+  EXPECT_EQ(sel(), (TextSelection{0, f.doc->root()->totalLength()}));
+  EXPECT_EQ(labels(std::nullopt), (QStringList{"Copy", "LineCopy"}));
+  // LineCopy over a range copies the extent's line: the range collapses there first.
+  f.controller->updateSelection(TextSelection{start, start + 4});
+  controls.press(VxeAction::copyLine, *overlay(), nullptr);
+  EXPECT_EQ(sel(), TextSelection::collapsed(start + 4));
+}
+
+TEST(SelectionControls, TheToolbarStandsAboveOrBelowAndInsideTheScreen) {
+  const QSizeF size(200, 48);
+  struct Case {
+    qreal regionTop, midX;
+    QPointF expect;
+    bool above;
+  };
+  // The first end point 20 down the line, the line 16 high, the screen 800 wide without inset.
+  for (const Case c : {Case{200, 300, {200, 200 + 20 - 16 - 8 - 48}, true},
+                       Case{40, 300, {200, 40 + 30 + 20}, false},  // less than 60 above: below
+                       Case{200, 20, {8, 148}, true}, Case{200, 790, {592, 148}, true}}) {
+    bool above = false;
+    const QPointF at = MyTextSelectionControls::toolbarPosition(
+        QRectF(0, c.regionTop, 800, 40), 16, {c.midX, 4}, {10, 20}, {90, 30}, 0, 800, size, &above);
+    EXPECT_EQ(at, c.expect);
+    EXPECT_EQ(above, c.above);
+  }
+  EXPECT_EQ(MyTextSelectionControls::getHandleSize(40), QSizeF(22, 22));
+  EXPECT_EQ(MyTextSelectionControls::getHandleAnchor(VxeHandleType::left, 16), QPointF(22, 0));
+  EXPECT_EQ(MyTextSelectionControls::getHandleAnchor(VxeHandleType::collapsed, 16), QPointF(11, -4));
+}
+
+TEST_F(OverlayTest, InTheTouchModeAWordShowsTheSelectionToolbarAndACaretHidesIt) {
+  f.load(viewLinesRoot(6, false, kTail), {}, [](VxeDocUi *d) {
+    return std::make_unique<VxeController>(d, InterfaceMode::touch, ControllerOpt{.useVx = false});
+  });
+  f.open(plainGroups(), {500, 300});
+  overlay()->clipboardPasteable = false;
+  click(pointIn(2, 45));
+  EXPECT_FALSE(overlay()->selectToolbar());
+  CoClock::advance(100);
+  click(pointIn(2, 45));
+  ASSERT_FALSE(sel().isCollapsed());
+  ASSERT_TRUE(overlay()->selectToolbar());
+  EXPECT_TRUE(overlay()->selectToolbar()->isVisible());
+  CoClock::advance(1000);
+  click(pointIn(4, 10));
+  EXPECT_FALSE(overlay()->selectToolbar());
 }
