@@ -18,6 +18,7 @@
 #include "vxedit/lines/editable_box.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/selection_controls.h"
+#include "vxedit/overlay/selection_handle.h"
 #include "vxedit/theme/theme_data.h"
 
 namespace {
@@ -33,6 +34,8 @@ bool near(std::optional<QPointF> a, std::optional<QPointF> b) {
 VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child)
     : RenderProxyBox(std::move(child)), scope_(scope) {
   setHitBehavior(HitBehavior::translucent);
+  startHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, false));
+  endHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, true));
   scope_->selectionKey.attach(this);
   scopeConn_ =
       QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
@@ -56,7 +59,10 @@ QRectF VxeSelectionOverlay::globalRect() const {
 }
 
 void VxeSelectionOverlay::handleEvent(const PointerEvent &e) {
-  if (!host()) return;
+  if (!host() || handleDrag_) {
+    if (e.kind == PointerKind::up || e.kind == PointerKind::cancel) handleDrag_ = false;
+    return;
+  }
   const QPointF global = host()->mapToGlobal(e.position);
   switch (e.kind) {
     case PointerKind::down:
@@ -291,9 +297,43 @@ void VxeSelectionOverlay::hideToolbar() {
   }
 }
 
+void VxeSelectionOverlay::performLayout() {
+  child(0)->layout(constraints());
+  child(0)->setOffset({0, 0});
+  setSize(child(0)->size());
+  for (VxeSelectionHandle *h : {startHandle_, endHandle_}) h->layout(BoxConstraints::tight({48, 48}));
+  placeHandles();
+}
+
+void VxeSelectionOverlay::paint(QPainter &p, QPointF offset) {
+  // The lines may have moved (a scroll) since the layout: the handles follow them.
+  placeHandles();
+  RenderProxyBox::paint(p, offset);
+}
+
+void VxeSelectionOverlay::placeHandles() {
+  VxeController *c = controller();
+  const TextSelection s = c ? c->selection() : TextSelection{};
+  const bool show = c && c->interfaceMode == InterfaceMode::touch && !shouldHideControls();
+  RenderEditableProxyBox *first = show ? scope_->renderContext.boxForTextOffset(s.start()) : nullptr;
+  RenderEditableProxyBox *last = show ? scope_->renderContext.boxForTextOffset(s.end()) : nullptr;
+  auto pointOf = [&](RenderEditableProxyBox *proxy, bool atEnd) -> std::optional<QPointF> {
+    if (!proxy || proxy->host() != host()) return std::nullopt;
+    const std::vector<TextBox> boxes = proxy->getEndpointsForSelection(TextSelection{s.start(), s.end()});
+    if (boxes.empty()) return std::nullopt;
+    const QPointF local = atEnd ? boxes.back().rect.bottomRight() : boxes.front().rect.bottomLeft();
+    const QPointF clamped(std::clamp(local.x(), 0.0, proxy->size().width()),
+                          std::clamp(local.y(), 0.0, proxy->size().height()));
+    return proxy->localToHost(clamped) - localToHost({});
+  };
+  startHandle_->place(pointOf(first, false));
+  endHandle_->place(pointOf(last, true));
+}
+
 void VxeSelectionOverlay::correctSelectToolbar() {
   VxeController *c = controller();
   if (!c || c->interfaceMode != InterfaceMode::touch || !host()) return;
+  markNeedsPaint();  // the handles follow the selection
   const TextSelection s = c->selection();
   if (selectToolbar_ && toolbarSelection_ == s) return buildSelectToolbar();
   if (selectToolbar_ && shouldHideControls()) return hideToolbar();

@@ -19,6 +19,7 @@ class CoTimer;
 class VxeController;
 class VxeScope;
 class VxeToolbar;
+class VxeSelectionHandle;
 
 class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
  public:
@@ -36,6 +37,14 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   ~VxeSelectionOverlay() override;
 
   void handleEvent(const PointerEvent &e) override;
+  void paint(QPainter &p, QPointF offset) override;
+  VxeScope *scope() const { return scope_; }
+  /// The handles of the selection's start and end (touch interface; hidden otherwise).
+  VxeSelectionHandle *handle(bool atEnd) const { return atEnd ? endHandle_ : startHandle_; }
+  /// A handle drag reports the finger, as a pointer move over the document does.
+  void setMovePos(std::optional<QPointF> global) { movePos_ = global; }
+  /// Set by a handle while it is pressed: its events are no taps on the document.
+  void setHandleDrag(bool on) { handleDrag_ = on; }
 
   /// Places the caret at global `point` (with `allowRangeSel` and Shift held: extends to it).
   void placeCursor(QPointF point, bool allowRangeSel);
@@ -92,7 +101,13 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// After the scope notified: the touch toolbar follows the selection.
   void correctSelectToolbar();
   void buildSelectToolbar();
+  /// Puts the handles at the selection's ends, or hides them.
+  void placeHandles();
 
+ protected:
+  void performLayout() override;
+
+ private:
   VxeScope *scope_;
   std::optional<QPointF> downPos_, lastTapPos_, pressPos_, wordPos_, movePos_;
   std::optional<TextSelection> lastCaret_;
@@ -104,6 +119,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   std::optional<int> editToolOffset_;
   std::unique_ptr<VxeToolbar> editTool_;
   std::unique_ptr<QWidget> selectToolbar_;
+  bool handleDrag_ = false;
+  VxeSelectionHandle *startHandle_ = nullptr;
+  VxeSelectionHandle *endHandle_ = nullptr;
   std::optional<TextSelection> toolbarSelection_;
   QMetaObject::Connection scopeConn_;
 };

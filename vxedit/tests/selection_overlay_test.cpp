@@ -12,8 +12,10 @@
 #include "vxedit/editor/toolbar.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/selection_controls.h"
+#include "vxedit/overlay/selection_handle.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/tests/view_fixture.h"
+#include "vxedit/tests/view_test_util.h"
 #include "vxedit/views/gap.h"
 
 namespace {
@@ -298,4 +300,42 @@ TEST_F(OverlayTest, InTheTouchModeAWordShowsTheSelectionToolbarAndACaretHidesIt)
   CoClock::advance(1000);
   click(pointIn(4, 10));
   EXPECT_FALSE(overlay()->selectToolbar());
+}
+
+TEST_F(OverlayTest, TouchHandlesDragTheEndsAcrossLinesAndNeverCross) {
+  f.load(viewLinesRoot(6, false, kTail), {}, [](VxeDocUi *d) {
+    return std::make_unique<VxeController>(d, InterfaceMode::touch, ControllerOpt{.useVx = false});
+  });
+  f.open(plainGroups(), {500, 300});
+  ASSERT_TRUE(takeKeyboardFocus(*f.view->host()));
+  f.focusNode.requestFocus(f.view->host());
+  overlay()->clipboardPasteable = false;
+  const int start = lineAt(1)->docOffset();
+  f.controller->updateSelection(TextSelection{start + 5, start + 10});
+  f.view->host()->pump();
+  VxeSelectionHandle *end = overlay()->handle(true);
+  ASSERT_TRUE(overlay()->handle(false)->shown());
+  ASSERT_TRUE(end->shown());
+  const QPointF grip = end->localToHost({24, 24});
+  // The finger holds the drop under the line; moved down by two lines it is over line 4.
+  const qreal lineH = proxyOf(2)->localToHost({}).y() - proxyOf(1)->localToHost({}).y();
+  send(PointerKind::down, grip);
+  send(PointerKind::move, grip + QPointF(0, 2 * lineH));
+  EXPECT_EQ(sel().base, start + 5);
+  EXPECT_GT(sel().extent, lineAt(4)->docOffset());
+  EXPECT_LT(sel().extent, lineAt(5)->docOffset());
+  // Over the last line, then far below it: the end stays on the last line, at the finger's x.
+  send(PointerKind::move, grip + QPointF(0, 3 * lineH));
+  const int onLast = sel().extent;
+  EXPECT_GT(onLast, lineAt(5)->docOffset());
+  send(PointerKind::move, grip + QPointF(0, 2000));
+  EXPECT_EQ(sel().extent, onLast);
+  // Back before the start handle: ignored.
+  const TextSelection before = sel();
+  send(PointerKind::move, proxyOf(1)->localToHost({1, 5}));
+  EXPECT_EQ(sel(), before);
+  send(PointerKind::up, grip);
+  f.controller->updateSelection(TextSelection::collapsed(start));
+  f.view->host()->pump();
+  EXPECT_FALSE(end->shown());
 }
