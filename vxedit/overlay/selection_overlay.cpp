@@ -6,6 +6,7 @@
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
+#include "render/focus_node.h"
 #include "render/render_host.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/controller.h"
@@ -37,12 +38,21 @@ VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<Render
   startHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, false));
   endHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, true));
   scope_->selectionKey.attach(this);
-  scopeConn_ =
-      QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
+  scopeConn_ = QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] {
+    correctSelectToolbar();
+    // Losing the focus takes the floating controls away; gaining it starts without a selection
+    // toolbar.
+    if (FocusNode *node = scope_->focusNode())
+      focusConn_ = QObject::connect(node, &FocusNode::focusChanged, [this](bool focused) {
+        if (!focused) editToolHide();
+        hideToolbar();
+      });
+  });
 }
 
 VxeSelectionOverlay::~VxeSelectionOverlay() {
   QObject::disconnect(scopeConn_);
+  QObject::disconnect(focusConn_);
   pressTimer_.reset();
   hideToolbar();
   editToolHide();

@@ -123,5 +123,5 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   VxeSelectionHandle *startHandle_ = nullptr;
   VxeSelectionHandle *endHandle_ = nullptr;
   std::optional<TextSelection> toolbarSelection_;
-  QMetaObject::Connection scopeConn_;
+  QMetaObject::Connection scopeConn_, focusConn_;
 };

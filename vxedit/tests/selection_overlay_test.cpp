@@ -157,6 +157,11 @@ TEST_F(OverlayTest, ASecondaryClickPlacesTheCaretAndShowsTheEditToolbar) {
   EXPECT_EQ(f.controller->focus().line, lineAt(2));
   EXPECT_TRUE(overlay()->editToolShown());
   EXPECT_EQ(overlay()->editToolOffset(), sel().extent);
+  emit f.focusNode.focusChanged(false);  // losing the focus hides it
+  EXPECT_FALSE(overlay()->editToolShown());
+  CoClock::advance(1000);
+  click(pointIn(2, 20), Qt::RightButton);
+  ASSERT_TRUE(overlay()->editToolShown());
   // A primary press hides it, and a primary click right after a secondary one is no double click.
   click(pointIn(2, 20));
   EXPECT_FALSE(overlay()->editToolShown());
