@@ -82,13 +82,18 @@ void VxeSelectionHandle::dragTo(QPointF global) {
   *dragPos_ += global - *lastGlobal_;
   lastGlobal_ = global;
   const QPointF hostPoint = host()->mapFromGlobal(*dragPos_);
-  if (RenderEditableProxyBox *over = overlay_->scope()->renderContext.boxForGlobalPoint(hostPoint))
-    dragBox_ = over;
-  if (!dragBox_ || dragBox_->host() != host()) return;
-  QPointF local = dragBox_->hostToLocal(hostPoint);
+  VxeRenderContext &lines = overlay_->scope()->renderContext;
+  if (RenderEditableProxyBox *over = lines.boxForGlobalPoint(hostPoint)) dragBox_ = over;
+  if (!dragBox_) {
+    const TextSelection &now = c->selection();
+    dragBox_ = lines.boxForTextOffset(atEnd_ ? now.end() : now.start());
+  }
+  RenderEditableProxyBox *box = dragBox_.get();
+  if (!box || box->host() != host()) return;
+  QPointF local = box->hostToLocal(hostPoint);
   // Off every line: the line the drag is in, at its top or bottom row, at the finger's x.
-  if (!dragBox_->contains(local)) local.setY(local.y() > 0 ? dragBox_->size().height() - 1 : 0);
-  const TextPosition at = dragBox_->getPositionForOffset(local);
+  if (!box->contains(local)) local.setY(local.y() > 0 ? box->size().height() - 1 : 0);
+  const TextPosition at = box->getPositionForOffset(local);
   const TextSelection &s = c->selection();
   const TextSelection next = atEnd_ ? TextSelection{s.start(), at.offset, at.affinity, false}
                                     : TextSelection{at.offset, s.end(), at.affinity, false};

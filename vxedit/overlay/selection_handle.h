@@ -37,5 +37,6 @@ class VxeSelectionHandle : public RenderBox {
   bool atEnd_;
   bool shown_ = false;
   std::optional<QPointF> dragPos_, lastGlobal_;
-  RenderEditableProxyBox *dragBox_ = nullptr;
+  // The line the drag is in; a line rebuilt under the drag is found again by the handle's offset.
+  BoxPtr<RenderEditableProxyBox> dragBox_;
 };

@@ -38,16 +38,15 @@ VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<Render
   startHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, false));
   endHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, true));
   scope_->selectionKey.attach(this);
-  scopeConn_ = QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] {
-    correctSelectToolbar();
-    // Losing the focus takes the floating controls away; gaining it starts without a selection
-    // toolbar.
-    if (FocusNode *node = scope_->focusNode())
-      focusConn_ = QObject::connect(node, &FocusNode::focusChanged, [this](bool focused) {
-        if (!focused) editToolHide();
-        hideToolbar();
-      });
-  });
+  scopeConn_ =
+      QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
+  // Losing the focus takes the floating controls away; gaining it starts without a selection
+  // toolbar.
+  if (FocusNode *node = scope_->focusNode())
+    focusConn_ = QObject::connect(node, &FocusNode::focusChanged, [this](bool focused) {
+      if (!focused) editToolHide();
+      hideToolbar();
+    });
 }
 
 VxeSelectionOverlay::~VxeSelectionOverlay() {

@@ -32,14 +32,16 @@ class PanelHost : public VxeTunnel {
   }
 };
 
-/// A floating object standing on a line's box.
+/// A floating object standing on a line's box (looked up when asked: the line's box is built
+/// again as the caret comes and goes).
 class FakeFloating : public VxeWidgetState {
  public:
-  FakeFloating(VxeController *c, VxeLine *line, RenderBox *box) : VxeWidgetState(c, line), box_(box) {}
-  RenderBox *renderBox() const override { return box_; }
+  FakeFloating(VxeController *c, VxeLine *line, std::function<RenderBox *()> box)
+      : VxeWidgetState(c, line), box_(std::move(box)) {}
+  RenderBox *renderBox() const override { return box_(); }
 
  private:
-  RenderBox *box_;
+  std::function<RenderBox *()> box_;
 };
 
 class OverlayTest : public ::testing::Test {
@@ -178,7 +180,7 @@ TEST_F(OverlayTest, WithTheHostsPanelTheToolbarShowsThere) {
 }
 
 TEST_F(OverlayTest, ASecondaryLongPressOverAFloatingObjectOpensItsPanel) {
-  FakeFloating floating(f.controller.get(), lineAt(4), proxyOf(4));
+  FakeFloating floating(f.controller.get(), lineAt(4), [this] { return proxyOf(4); });
   send(PointerKind::down, pointIn(4, 10), Qt::RightButton);
   CoClock::advance(299);
   EXPECT_FALSE(tunnel->calls.contains("widget 1 " + QString::number(lineAt(4)->uid)));
