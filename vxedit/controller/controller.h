@@ -291,12 +291,34 @@ class VxeController : public QObject {
   std::optional<QString> exClipboardGetText();
   std::optional<QString> exClipboardGetHtml();
 
-  virtual void keyArrowLeft() {}
-  virtual void keyArrowRight() {}
-  virtual void keyArrowUp() {}
-  virtual void keyArrowDown() {}
-  virtual void keyPageUp(bool extend) { (void)extend; }
-  virtual void keyPageDown(bool extend) { (void)extend; }
+
+  // ---- caret navigation (caret_nav.cpp, caret_lines.cpp): each move sets the selection through
+  // updateSelection; the arrows read keyStatus
+  virtual void keyArrowLeft();
+  virtual void keyArrowRight();
+  virtual void keyArrowUp();
+  virtual void keyArrowDown();
+  virtual void keyPageUp(bool extend);
+  virtual void keyPageDown(bool extend);
+  void keyLeftWord(bool extend);
+  void keyRightWord(bool extend);
+  /// Narrow or widen the caret's column of a legacy table by 20 px, written without an undo step.
+  void keyLeftCellResize();
+  void keyRightCellResize();
+  /// The caret one visual row up or down (through wrapped lines, grids, tables, multi-stage
+  /// blocks and hidden answers), keeping the column; not set. A line whose view is not built
+  /// is one row.
+  TextSelection _lineUp();
+  TextSelection _lineDown();
+  /// The line whose view holds content y `y`, walking from the focus line; lines without a
+  /// view are placed where the document view estimates them. Only `line` is set.
+  LinePos lineByY(int y);
+  /// The content y of the top of the focus line's view (0 without one).
+  int focusLineY();
+  /// The vertical scroll position in whole pixels.
+  int scrollPosV() const;
+  /// Jumps (no animation) to `position`, kept inside the scroll range.
+  void scrollSetPosV(double position);
 
   // ---- hooks and notifications (controller.cpp)
   virtual void notiParaRefresh(VxeLine *line);

@@ -53,7 +53,9 @@ class EditableTextTest : public ::testing::Test, public ViewFixture {
     return open(plainColumn(gap));
   }
   QPointF global(QPointF hostPoint) const { return view->host()->mapToGlobal(hostPoint); }
+  /// A single click: far enough from the last one in time never to make a double click.
   void click(QPointF hostPoint) {
+    CoClock::advance(1000);
     for (PointerKind k : {PointerKind::down, PointerKind::up}) {
       PointerEvent e;
       e.kind = k;

@@ -44,7 +44,8 @@ TEST_F(EditorViewTest, TheTouchToolbarComesWithFocusAndGoesWithTheSearchBar) {
   focusNode.unfocus();
   settle();
   EXPECT_FALSE(editor->hasToolbar()) << "the toolbar goes with the focus";
-  EXPECT_EQ(controller->toolbarHides, 1);
+  // The touch toolbar goes, and the selection overlay reports its edit toolbar hidden too.
+  EXPECT_EQ(controller->toolbarHides, 2);
   focusEditor();
   ASSERT_TRUE(editor->hasToolbar());
   EXPECT_EQ(scaffold->toolbarRevision(), revision + 2);

@@ -18,6 +18,7 @@
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/theme/theme_data.h"
 #include "vxedit/theme/vxe_theme.h"
 #include "vxedit/views/comment_area.h"
@@ -88,8 +89,10 @@ class VxeEditableText::Body : public RenderBox {
       case PointerKind::cancel:
         if (!downAt_) return;
         view_->dragSelect().end();
-        // A press that never moved places the caret (unless another control took it).
-        if (e.kind == PointerKind::up && !moved_ && !PreventEditClick::ignoresPress(e.timeStampUs))
+        // A press that never moved places the caret (unless another control took it), where no
+        // selection overlay places carets at the press.
+        if (e.kind == PointerKind::up && !moved_ && !PreventEditClick::ignoresPress(e.timeStampUs) &&
+            !view_->controller()->selOverlay())
           view_->selectPositionAt(*downAt_, std::nullopt);
         downAt_.reset();
         break;
@@ -201,7 +204,8 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     // A burst of scroll notifications makes one visibility pass, before the next frame paints.
     requestShowUpdate();
   };
-  host_->setRoot(std::make_unique<TextRegion>(this, std::move(scroll)));
+  host_->setRoot(
+      std::make_unique<VxeSelectionOverlay>(scope_, std::make_unique<TextRegion>(this, std::move(scroll))));
   postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
   host_->setAfterLayout([this] { return afterLayout(); });
   if (options_.noScroll) {

@@ -1,0 +1,399 @@
+#include "vxedit/overlay/selection_overlay.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QScreen>
+
+#include "cobase/cl.h"
+#include "cobase/clock.h"
+#include "render/focus_node.h"
+#include "render/render_host.h"
+#include "vxdoc/core/line.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/controller/widget_state.h"
+#include "vxedit/editor/toolbar.h"
+#include "vxedit/editor/toolbar_builder.h"
+#include "vxedit/items/click_guard.h"
+#include "vxedit/lines/editable_box.h"
+#include "vxedit/overlay/hit_search.h"
+#include "vxedit/overlay/selection_controls.h"
+#include "vxedit/overlay/selection_handle.h"
+#include "vxedit/theme/theme_data.h"
+
+namespace {
+const ClLogger kLog{"vxeSelection"};
+
+bool near(std::optional<QPointF> a, std::optional<QPointF> b) {
+  if (!a || !b) return false;
+  const QPointF d = *a - *b;
+  return QPointF::dotProduct(d, d) < VxeSelectionOverlay::kNearSquared;
+}
+}  // namespace
+
+VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child)
+    : RenderProxyBox(std::move(child)), scope_(scope) {
+  setHitBehavior(HitBehavior::translucent);
+  startHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, false));
+  endHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, true));
+  scope_->selectionKey.attach(this);
+  scopeConn_ =
+      QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
+  // Losing the focus takes the floating controls away; gaining it starts without a selection
+  // toolbar.
+  if (FocusNode *node = scope_->focusNode())
+    focusConn_ = QObject::connect(node, &FocusNode::focusChanged, [this](bool focused) {
+      if (!focused) editToolHide();
+      hideToolbar();
+    });
+}
+
+VxeSelectionOverlay::~VxeSelectionOverlay() {
+  QObject::disconnect(scopeConn_);
+  QObject::disconnect(focusConn_);
+  pressTimer_.reset();
+  hideToolbar();
+  editToolHide();
+  scope_->selectionKey.detach(this);
+}
+
+VxeController *VxeSelectionOverlay::controller() const {
+  return scope_->controller();
+}
+
+QRectF VxeSelectionOverlay::globalRect() const {
+  if (!host()) return {};
+  return QRectF(host()->mapToGlobal(localToHost({})), size());
+}
+
+void VxeSelectionOverlay::handleEvent(const PointerEvent &e) {
+  if (!host() || handleDrag_) {
+    if (e.kind == PointerKind::up || e.kind == PointerKind::cancel) handleDrag_ = false;
+    return;
+  }
+  const QPointF global = host()->mapToGlobal(e.position);
+  switch (e.kind) {
+    case PointerKind::down:
+      return pointerDown(e, global);
+    case PointerKind::move:
+      return pointerMove(global);
+    case PointerKind::up:
+      return pointerUp(e);
+    case PointerKind::cancel:
+      pressTimer_.reset();
+      movePos_.reset();
+      return;
+    default:
+      return;
+  }
+}
+
+void VxeSelectionOverlay::pointerDown(const PointerEvent &e, QPointF global) {
+  editToolHide();
+  if (PreventEditClick::ignoresPress(e.timeStampUs)) return;
+  downPos_ = global;
+  downButtons_ = int(e.buttons.toInt());
+  if (downButtons_ == Qt::LeftButton) return handleTap(true);
+  if (downButtons_ != Qt::RightButton) return;
+  // The caret goes to the point twice, so the second placement is a tap on the caret just made.
+  lastTapTime_.reset();
+  handleTap(false);
+  lastTapTime_.reset();
+  handleTap(false);
+  lastTapTime_.reset();
+  pressTimer_ = std::make_unique<CoTimer>();
+  pressTimer_->setSingleShot(true);
+  QObject::connect(pressTimer_.get(), &CoTimer::timeout, pressTimer_.get(), [this] {
+    pressPos_ = downPos_;
+    if (secondaryLongPress()) downButtons_ = -10;
+  });
+  pressTimer_->start(kLongPressMs);
+}
+
+void VxeSelectionOverlay::pointerMove(QPointF global) {
+  movePos_ = global;
+  if (pressTimer_ && downPos_) {
+    const QPointF d = global - *downPos_;
+    if (QPointF::dotProduct(d, d) > kLongPressSlopSquared) pressTimer_.reset();
+  }
+}
+
+void VxeSelectionOverlay::pointerUp(const PointerEvent &e) {
+  pressTimer_.reset();
+  movePos_.reset();
+  if (PreventEditClick::ignoresPress(e.timeStampUs)) return;
+  if (downButtons_ == -10) return;
+  if (downButtons_ == Qt::RightButton || !controller()->selection().isCollapsed()) editToolShow();
+}
+
+void VxeSelectionOverlay::handleTap(bool allowRangeSel) {
+  VxeController *c = controller();
+  if (!c->docGestures) return;
+  controlDrag = false;
+  c->onTap();
+  const qint64 now = CoClock::nowMs();
+  const bool wordLongAgo = !lastWordTime_ || now - *lastWordTime_ >= kTripleTapMs;
+  if (wordLongAgo) {
+    if (lastTapTime_ && now - *lastTapTime_ < kDoubleTapMs && near(downPos_, lastTapPos_)) {
+      lastWordTime_ = now;
+      pressPos_ = downPos_;
+      return selectWord();
+    }
+  } else if (near(downPos_, lastTapPos_)) {
+    return selectLine();
+  }
+  lastTapTime_ = now;
+  lastTapPos_ = downPos_;
+  placeCursor(*downPos_, allowRangeSel);
+}
+
+void VxeSelectionOverlay::placeCursor(QPointF point, bool allowRangeSel) {
+  VxeController *c = controller();
+  const std::optional<TextPosition> at = getTextOffset(this, point, 0);
+  if (!at) return kLog.d(QStringLiteral("edit: no editable click"));
+  const TextSelection caret = TextSelection::collapsed(at->offset, at->affinity);
+  if (allowRangeSel && c->keyStatus.shift)
+    return c->updateSelection(TextSelection{c->selection().base, at->offset, at->affinity, false});
+  // A second placement on the same caret toggles the selection toolbar, which only the touch
+  // interface shows; the mouse interface only keeps the toggle's state.
+  if (caretToggle_ && lastCaret_ == caret) {
+    caretToggle_ = false;
+    if (!selectToolbar_) {
+      if (c->interfaceMode == InterfaceMode::touch) {
+        showSelectToolbar();
+        toolbarSelection_ = caret;
+      }
+    } else {
+      hideToolbar();
+    }
+  } else {
+    caretToggle_ = true;
+  }
+  lastCaret_ = caret;
+  if (FocusNode *node = scope_->focusNode(); node && host()) node->requestFocus(host());
+  c->updateSelection(caret);
+}
+
+void VxeSelectionOverlay::preventHideKeybordByScroll() {
+  lastTapTime_ = CoClock::nowMs();
+}
+
+void VxeSelectionOverlay::selectWord() {
+  wordPos_ = pressPos_;
+  pressPos_.reset();
+  if (!wordPos_ || !host()) return;
+  const QPointF hostPoint = host()->mapFromGlobal(*wordPos_);
+  RenderEditableProxyBox *proxy = _getEditableBox(host()->hitTest(hostPoint));
+  if (!proxy) return;
+  const TextRange word = proxy->getWordBoundary(proxy->getPositionForOffset(proxy->hostToLocal(hostPoint)));
+  controller()->updateSelection(TextSelection{word.start, word.end});
+}
+
+void VxeSelectionOverlay::selectLine() {
+  if (!wordPos_ || !host()) return;
+  const QPointF hostPoint = host()->mapFromGlobal(*wordPos_);
+  wordPos_.reset();
+  RenderEditableProxyBox *proxy = _getEditableBox(host()->hitTest(hostPoint));
+  VxeLine *line = proxy ? proxy->line() : nullptr;
+  if (!line) return;
+  const int start = line->docOffset();
+  controller()->updateSelection(TextSelection{start, start + line->length()});
+}
+
+bool VxeSelectionOverlay::secondaryLongPress() {
+  if (!pressPos_) return false;
+  // A copy: opening a panel may add or drop floating objects.
+  const std::vector<VxeWidgetState *> states = controller()->floatingStates;
+  for (VxeWidgetState *s : states) {
+    RenderBox *box = s->renderBox();
+    if (!box || !box->host()) continue;
+    const QPointF topLeft = box->host()->mapToGlobal(box->localToHost({}));
+    const QRectF r(topLeft, box->size());
+    if (pressPos_->x() >= r.left() && pressPos_->x() <= r.right() && pressPos_->y() >= r.top() &&
+        pressPos_->y() <= r.bottom()) {
+      s->doSecondaryLongPress();
+      return true;
+    }
+  }
+  return false;
+}
+
+bool VxeSelectionOverlay::copyEnabled() const {
+  return scope_->editMode().canSelect && !controller()->selection().isCollapsed();
+}
+bool VxeSelectionOverlay::cutEnabled() const {
+  return scope_->editMode().canEdit && !controller()->selection().isCollapsed();
+}
+bool VxeSelectionOverlay::pasteEnabled() const {
+  return scope_->editMode().canEdit;
+}
+bool VxeSelectionOverlay::selectAllEnabled() const {
+  return scope_->editMode().canSelect;
+}
+
+void VxeSelectionOverlay::editToolShow() {
+  VxeController *c = controller();
+  if (!c->editToolUse || !scope_->editMode().canEdit || editToolShown()) return;
+  VxeLine *focusLine = c->focus().line;
+  if (!focusLine || focusLine->isEndLine()) return;
+  editToolOffset_ = c->selection().extent;
+  if (!VxeTunnel::g().useToolbarPanel()) {
+    if (!scope_->toolbarBuilder) scope_->init();
+    if (host()) {
+      editTool_ = std::make_unique<VxeToolbar>(scope_, scope_->toolbarBuilder.get(),
+                                               c->interfaceMode == InterfaceMode::mouse, host());
+      editTool_->setFixedWidth(kToolbarWidth);
+      placeEditTool();
+      editTool_->show();
+    }
+  } else {
+    VxeTunnel::g().showToolbarPanel(true);
+  }
+  c->onToolbarShowFromEditor(true);
+}
+
+QWidget *VxeSelectionOverlay::editToolWidget() const {
+  return editTool_.get();
+}
+
+void VxeSelectionOverlay::editToolHide() {
+  VxeTunnel::g().showToolbarPanel(false);
+  if (editTool_) {
+    // The toolbar may be the one whose button asked for the hide: it goes after the event.
+    editTool_->hide();
+    editTool_.release()->deleteLater();
+  }
+  if (VxeController *c = controller()) c->onToolbarShowFromEditor(false);
+}
+
+void VxeSelectionOverlay::placeEditTool() {
+  VxeController *c = controller();
+  RenderEditableProxyBox *proxy = scope_->renderContext.boxForTextOffset(c->selection().extent);
+  if (!editTool_ || !proxy || proxy->host() != host()) return;
+  const QPointF top = proxy->localToHost({});
+  const int height = toolbarRowCount() * toolbarRowHeight();
+  const bool nearTop = top.y() - localToHost({}).y() < 50 && !c->editToolAbove;
+  const bool below = c->operMode == VxeOperMode::single || nearTop;
+  const qreal y = below ? top.y() + proxy->size().height() + 5 : top.y() - (height + 7);
+  editTool_->move(QPoint(qRound(top.x()), qRound(y)));
+}
+
+bool VxeSelectionOverlay::shouldHideControls() const {
+  const VxeEditMode &mode = scope_->editMode();
+  const TextSelection &s = controller()->selection();
+  if (!mode.canSelect) return true;
+  if (!mode.canEdit) return s.isCollapsed();
+  FocusNode *node = scope_->focusNode();
+  return !(!s.isCollapsed() && node && node->hasFocus());
+}
+
+QWidget *VxeSelectionOverlay::selectToolbar() const {
+  return selectToolbar_.get();
+}
+
+void VxeSelectionOverlay::showSelectToolbar() {
+  if (controller()->interfaceMode != InterfaceMode::touch || !host()) return;
+  buildSelectToolbar();
+}
+
+void VxeSelectionOverlay::hideToolbar() {
+  caretToggle_ = false;
+  if (selectToolbar_) {
+    // A button of it may be what asked: it goes after the event.
+    selectToolbar_->hide();
+    selectToolbar_.release()->deleteLater();
+  }
+}
+
+void VxeSelectionOverlay::performLayout() {
+  child(0)->layout(constraints());
+  child(0)->setOffset({0, 0});
+  setSize(child(0)->size());
+  for (VxeSelectionHandle *h : {startHandle_, endHandle_}) h->layout(BoxConstraints::tight({48, 48}));
+  placeHandles();
+}
+
+void VxeSelectionOverlay::paint(QPainter &p, QPointF offset) {
+  // The lines may have moved (a scroll) since the layout: the handles follow them.
+  placeHandles();
+  RenderProxyBox::paint(p, offset);
+}
+
+void VxeSelectionOverlay::placeHandles() {
+  VxeController *c = controller();
+  const TextSelection s = c ? c->selection() : TextSelection{};
+  const bool show = c && c->interfaceMode == InterfaceMode::touch && !shouldHideControls();
+  RenderEditableProxyBox *first = show ? scope_->renderContext.boxForTextOffset(s.start()) : nullptr;
+  RenderEditableProxyBox *last = show ? scope_->renderContext.boxForTextOffset(s.end()) : nullptr;
+  auto pointOf = [&](RenderEditableProxyBox *proxy, bool atEnd) -> std::optional<QPointF> {
+    if (!proxy || proxy->host() != host()) return std::nullopt;
+    const std::vector<TextBox> boxes = proxy->getEndpointsForSelection(TextSelection{s.start(), s.end()});
+    if (boxes.empty()) return std::nullopt;
+    const QPointF local = atEnd ? boxes.back().rect.bottomRight() : boxes.front().rect.bottomLeft();
+    const QPointF clamped(std::clamp(local.x(), 0.0, proxy->size().width()),
+                          std::clamp(local.y(), 0.0, proxy->size().height()));
+    return proxy->localToHost(clamped) - localToHost({});
+  };
+  startHandle_->place(pointOf(first, false));
+  endHandle_->place(pointOf(last, true));
+}
+
+void VxeSelectionOverlay::correctSelectToolbar() {
+  VxeController *c = controller();
+  if (!c || c->interfaceMode != InterfaceMode::touch || !host()) return;
+  markNeedsPaint();  // the handles follow the selection
+  const TextSelection s = c->selection();
+  if (selectToolbar_ && toolbarSelection_ == s) return buildSelectToolbar();
+  if (selectToolbar_ && shouldHideControls()) return hideToolbar();
+  if (s.isCollapsed() && selectToolbar_) hideToolbar();
+  if (selectToolbar_) return buildSelectToolbar();
+  if (!s.isCollapsed()) buildSelectToolbar();
+}
+
+void VxeSelectionOverlay::buildSelectToolbar() {
+  VxeController *c = controller();
+  MyTextSelectionControls &controls = myTextSelectionControls();
+  controls.controller = c;
+  const TextSelection s = c->selection();
+  RenderEditableProxyBox *proxy = scope_->renderContext.boxForTextOffset(s.base);
+  std::optional<std::vector<VxeSelectionButton>> buttons = controls.buttons(*this, clipboardPasteable);
+  const std::vector<TextBox> boxes =
+      proxy ? proxy->getEndpointsForSelection(TextSelection{s.start(), s.end()}) : std::vector<TextBox>{};
+  if (!proxy || !buttons || boxes.empty() || proxy->host() != host()) {
+    if (selectToolbar_) selectToolbar_->hide();
+    return;
+  }
+  auto bar = std::make_unique<QWidget>(host());
+  auto *row = new QHBoxLayout(bar.get());
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  const bool dark = isDarkPalette(host()->palette());
+  for (const VxeSelectionButton &b : *buttons) {
+    auto *button = new QPushButton(b.label, bar.get());
+    button->setMinimumSize(48, 48);
+    button->setFlat(true);
+    button->setStyleSheet(dark ? "background: white; color: black; border: none; padding: 0 9.5px"
+                               : "background: rgba(0,0,0,222); color: white; border: none; padding: 0 9.5px");
+    const VxeAction action = b.action;
+    QObject::connect(button, &QPushButton::clicked, button, [this, action] {
+      myTextSelectionControls().press(action, *this, controller()->textContext());
+    });
+    row->addWidget(button);
+  }
+  bar->adjustSize();
+  const qreal h = proxy->getFullHeightForCaret(TextPosition{0});
+  const QRectF region(host()->mapToGlobal(proxy->localToHost({})), proxy->size());
+  const QRectF first = boxes.front().rect, last = boxes.back().rect;
+  const QPointF mid = boxes.size() == 1
+                          ? QPointF((first.left() + first.right()) / 2, first.bottom() - h)
+                          : QPointF((first.left() + boxes[1].rect.left()) / 2, first.bottom() - h);
+  const QPointF p0 = boxes.size() == 1 ? QPointF(first.left(), h) : first.bottomLeft();
+  const QPointF p1 = boxes.size() == 1 ? p0 : last.bottomRight();
+  const QRect screen = host()->screen() ? host()->screen()->geometry() : QRect(0, 0, 10000, 10000);
+  const QPointF at = MyTextSelectionControls::toolbarPosition(region, h, mid, p0, p1, screen.top(),
+                                                              screen.left() + screen.width(), bar->size());
+  bar->move(host()->mapFromGlobal(at).toPoint());
+  bar->show();
+  selectToolbar_ = std::move(bar);
+}

@@ -1,0 +1,127 @@
+#pragma once
+// VxeSelectionOverlay: the layer around the scrolling document that sees every pointer event over
+// it before anything else decides about it (it is translucent: the boxes beneath receive the same
+// events). Primary clicks place the caret (Shift extends), a double click selects the word and a
+// third click the line's own text; a secondary press places the caret and shows the edit toolbar
+// at its release, and held still for 300 ms over a floating object opens that object's panel.
+// It shows and hides the edit toolbar (or asks the host for its side panel instead) and answers
+// the controller's questions about the pointer.
+#include <memory>
+#include <optional>
+
+#include <QObject>
+
+#include "render/render_proxy.h"
+#include "vxedit/controller/selection.h"
+#include "vxedit/controller/view_api.h"
+
+class CoTimer;
+class VxeController;
+class VxeScope;
+class VxeToolbar;
+class VxeSelectionHandle;
+
+class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
+ public:
+  static constexpr int kDoubleTapMs = 300;
+  static constexpr int kTripleTapMs = 500;
+  static constexpr int kLongPressMs = 300;
+  /// Squared distances: two taps are near under 3000 (about 54.8 px); a long press is cancelled
+  /// by a move above 5 (about 2.24 px).
+  static constexpr qreal kNearSquared = 3000;
+  static constexpr qreal kLongPressSlopSquared = 5;
+  static constexpr int kToolbarWidth = 535;
+
+  /// Attaches itself to `scope`'s selection key around the document content `child`.
+  VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child);
+  ~VxeSelectionOverlay() override;
+
+  void handleEvent(const PointerEvent &e) override;
+  void paint(QPainter &p, QPointF offset) override;
+  VxeScope *scope() const { return scope_; }
+  /// The handles of the selection's start and end (touch interface; hidden otherwise).
+  VxeSelectionHandle *handle(bool atEnd) const { return atEnd ? endHandle_ : startHandle_; }
+  /// A handle drag reports the finger, as a pointer move over the document does.
+  void setMovePos(std::optional<QPointF> global) { movePos_ = global; }
+  /// Set by a handle while it is pressed: its events are no taps on the document.
+  void setHandleDrag(bool on) { handleDrag_ = on; }
+
+  /// Places the caret at global `point` (with `allowRangeSel` and Shift held: extends to it).
+  void placeCursor(QPointF point, bool allowRangeSel);
+  /// The line view brings a line into view: a tap counts as starting now.
+  void preventHideKeybordByScroll();
+  /// Buttons of the last press (1 primary, 2 secondary; -10 after a used long press).
+  int downButtons() const { return downButtons_; }
+
+  // ---- the selection toolbar (touch interface)
+  /// Shows the selection toolbar over the selection (nothing in the mouse interface).
+  void showSelectToolbar();
+  /// Hides it; also disarms the caret toggle.
+  void hideToolbar();
+  QWidget *selectToolbar() const;
+  /// Whether the clipboard holds something to paste; none before it was first read.
+  std::optional<bool> clipboardPasteable;
+  /// Controls are hidden while nothing can be selected, over a collapsed caret in a view-only
+  /// mode, and in an editable one unless a range is selected with the focus in the editor.
+  bool shouldHideControls() const;
+
+  // ---- the selection-delegate questions
+  bool copyEnabled() const;
+  bool cutEnabled() const;
+  bool pasteEnabled() const;
+  bool selectAllEnabled() const;
+
+  // ---- VxeOverlayView
+  bool editToolShown() const override { return editTool_ != nullptr; }
+  /// Shows the edit toolbar over the caret's line, or asks the host to show its side panel when
+  /// the host uses one; nothing unless editing is allowed, the controller uses the toolbar, none
+  /// is shown and the caret is not on the end line.
+  void editToolShow() override;
+  /// Always tells the host (its panel) and the controller that the toolbar is hidden.
+  void editToolHide() override;
+  std::optional<int> editToolOffset() const override { return editToolOffset_; }
+  /// The floating edit toolbar while it is shown; none otherwise (and while the host's panel shows).
+  QWidget *editToolWidget() const;
+  std::optional<QPointF> movePos() const override { return movePos_; }
+  QRectF globalRect() const override;
+  void lineBtnRefresh() override {}
+
+ private:
+  VxeController *controller() const;
+  void pointerDown(const PointerEvent &e, QPointF global);
+  void pointerMove(QPointF global);
+  void pointerUp(const PointerEvent &e);
+  void handleTap(bool allowRangeSel);
+  void selectWord();
+  void selectLine();
+  bool secondaryLongPress();
+  /// Where the edit toolbar stands: above the line (below it in a one-line editor, or near the
+  /// view's top when the controller wants it so), at the line's left edge.
+  void placeEditTool();
+  /// After the scope notified: the touch toolbar follows the selection.
+  void correctSelectToolbar();
+  void buildSelectToolbar();
+  /// Puts the handles at the selection's ends, or hides them.
+  void placeHandles();
+
+ protected:
+  void performLayout() override;
+
+ private:
+  VxeScope *scope_;
+  std::optional<QPointF> downPos_, lastTapPos_, pressPos_, wordPos_, movePos_;
+  std::optional<TextSelection> lastCaret_;
+  bool caretToggle_ = false;
+  std::optional<qint64> lastTapTime_;
+  std::optional<qint64> lastWordTime_;  // none: long ago
+  std::unique_ptr<CoTimer> pressTimer_;
+  int downButtons_ = 0;
+  std::optional<int> editToolOffset_;
+  std::unique_ptr<VxeToolbar> editTool_;
+  std::unique_ptr<QWidget> selectToolbar_;
+  bool handleDrag_ = false;
+  VxeSelectionHandle *startHandle_ = nullptr;
+  VxeSelectionHandle *endHandle_ = nullptr;
+  std::optional<TextSelection> toolbarSelection_;
+  QMetaObject::Connection scopeConn_, focusConn_;
+};

@@ -1,0 +1,348 @@
+// The selection overlay over a laid-out note on the manual clock: the click gestures and their
+// time and distance limits, Shift, the secondary button and its long press, the edit toolbar,
+// and the hit search's clamps and depth bound.
+#include <gtest/gtest.h>
+
+#include "cobase/clock.h"
+#include "render/render_flex.h"
+#include "testing/test_log.h"
+#include "vxdoc/core/line.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/controller/widget_state.h"
+#include "vxedit/editor/toolbar.h"
+#include "vxedit/overlay/hit_search.h"
+#include "vxedit/overlay/selection_controls.h"
+#include "vxedit/overlay/selection_handle.h"
+#include "vxedit/overlay/selection_overlay.h"
+#include "vxedit/tests/view_fixture.h"
+#include "vxedit/tests/view_test_util.h"
+#include "vxedit/views/gap.h"
+
+namespace {
+const std::string kTail = " alpha beta gamma delta epsilon";
+
+class PanelHost : public VxeTunnel {
+ public:
+  QStringList calls;
+  bool panel = false;
+  bool useToolbarPanel() override { return panel; }
+  void showToolbarPanel(bool show) override { calls << (show ? "panel on" : "panel off"); }
+  void showWidgetPanel(bool show, VxeLine *line) override {
+    calls << QString("widget %1 %2").arg(show).arg(line->uid);
+  }
+};
+
+/// A floating object standing on a line's box (looked up when asked: the line's box is built
+/// again as the caret comes and goes).
+class FakeFloating : public VxeWidgetState {
+ public:
+  FakeFloating(VxeController *c, VxeLine *line, std::function<RenderBox *()> box)
+      : VxeWidgetState(c, line), box_(std::move(box)) {}
+  RenderBox *renderBox() const override { return box_(); }
+
+ private:
+  std::function<RenderBox *()> box_;
+};
+
+class OverlayTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    CoClock::setManual(1'000'000);
+    keySetInit();
+    auto h = std::make_unique<PanelHost>();
+    tunnel = h.get();
+    VxeTunnel::install(std::move(h));
+    open();
+  }
+  void TearDown() override {
+    f.close();
+    VxeTunnel::install(nullptr);
+    CoClock::setReal();
+  }
+  void open() {
+    f.load(viewLinesRoot(6, false, kTail));
+    f.open(plainGroups(), {500, 300});
+  }
+  VxeSelectionOverlay *overlay() {
+    return dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  }
+  RenderEditableProxyBox *proxyOf(int i) {
+    return f.scope->renderContext.boxForTextOffset(lineAt(i)->docOffset());
+  }
+  VxeLine *lineAt(int i) { return f.doc->root()->children()[size_t(i)]; }
+  /// A point `x` px into line `i`'s text, halfway down its row (host coordinates).
+  QPointF pointIn(int i, qreal x) {
+    RenderEditableProxyBox *p = proxyOf(i);
+    return p->localToHost({x, p->size().height() / 2});
+  }
+  void send(PointerKind kind, QPointF at, Qt::MouseButtons buttons = Qt::LeftButton) {
+    PointerEvent e;
+    e.kind = kind;
+    e.position = at;
+    e.buttons = kind == PointerKind::down ? buttons : Qt::NoButton;
+    f.view->host()->dispatchPointer(e);
+    f.view->host()->pump();
+  }
+  void click(QPointF at, Qt::MouseButtons buttons = Qt::LeftButton) {
+    send(PointerKind::down, at, buttons);
+    send(PointerKind::up, at, buttons);
+  }
+  const TextSelection &sel() { return f.controller->selection(); }
+
+  ViewFixture f;
+  PanelHost *tunnel = nullptr;
+};
+}  // namespace
+
+TEST_F(OverlayTest, TwoClicksMakeAWordOnlyWhenSoonAndNearEnough) {
+  struct Case {
+    int apartMs;
+    qreal apartPx;
+    bool word;
+  };
+  for (const Case c : {Case{250, 0, true}, Case{299, 0, true}, Case{300, 0, false}, Case{250, 50, true},
+                       Case{250, 60, false}}) {
+    SCOPED_TRACE(testing::Message() << c.apartMs << " ms, " << c.apartPx << " px");
+    open();
+    click(pointIn(2, 45));
+    ASSERT_TRUE(sel().isCollapsed());
+    CoClock::advance(c.apartMs);
+    click(pointIn(2, 45 + c.apartPx));
+    EXPECT_EQ(!sel().isCollapsed(), c.word);
+    if (c.word)
+      EXPECT_EQ(QString(lineAt(2)->text())
+                    .mid(sel().start() - lineAt(2)->docOffset(), sel().end() - sel().start())
+                    .contains(' '),
+                false);
+  }
+}
+
+TEST_F(OverlayTest, AThirdClickSelectsTheLinesOwnText) {
+  click(pointIn(3, 45));
+  CoClock::advance(100);
+  click(pointIn(3, 45));
+  ASSERT_FALSE(sel().isCollapsed());
+  CoClock::advance(100);
+  click(pointIn(3, 70));
+  const int start = lineAt(3)->docOffset();
+  EXPECT_EQ(sel(), (TextSelection{start, start + lineAt(3)->length()}));
+  // The edit toolbar shows over the range at the release: its bottom 7 px above the line, at the
+  // line's left edge.
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QRect bar = overlay()->editToolWidget()->geometry();
+  const QPointF top = proxyOf(3)->localToHost({});
+  EXPECT_EQ(bar.y() + toolbarRowCount() * toolbarRowHeight() + 7, qRound(top.y()));
+  EXPECT_EQ(bar.x(), qRound(top.x()));
+  // Typing over the range hides it.
+  f.controller->replaceText(1, 0, "x", ReplaceOpt{.inSelection = TextSelection::collapsed(2)});
+  EXPECT_FALSE(overlay()->editToolShown());
+}
+
+TEST_F(OverlayTest, ShiftClickExtendsFromTheBase) {
+  click(pointIn(1, 5));
+  const int base = sel().base;
+  CoClock::advance(1000);
+  f.controller->keyStatus.shift = true;
+  click(pointIn(4, 40));
+  EXPECT_EQ(sel().base, base);
+  EXPECT_GT(sel().extent, lineAt(4)->docOffset());
+  EXPECT_TRUE(overlay()->editToolShown());
+  // Shift does not count for the secondary button.
+  CoClock::advance(1000);
+  click(pointIn(2, 5), Qt::RightButton);
+  EXPECT_TRUE(sel().isCollapsed());
+}
+
+TEST_F(OverlayTest, ASecondaryClickPlacesTheCaretAndShowsTheEditToolbar) {
+  click(pointIn(2, 20), Qt::RightButton);
+  EXPECT_TRUE(sel().isCollapsed());
+  EXPECT_EQ(f.controller->focus().line, lineAt(2));
+  EXPECT_TRUE(overlay()->editToolShown());
+  EXPECT_EQ(overlay()->editToolOffset(), sel().extent);
+  emit f.focusNode.focusChanged(false);  // losing the focus hides it
+  EXPECT_FALSE(overlay()->editToolShown());
+  CoClock::advance(1000);
+  click(pointIn(2, 20), Qt::RightButton);
+  ASSERT_TRUE(overlay()->editToolShown());
+  // A primary press hides it, and a primary click right after a secondary one is no double click.
+  click(pointIn(2, 20));
+  EXPECT_FALSE(overlay()->editToolShown());
+  EXPECT_TRUE(sel().isCollapsed());
+}
+
+TEST_F(OverlayTest, WithTheHostsPanelTheToolbarShowsThere) {
+  tunnel->panel = true;
+  click(pointIn(2, 20), Qt::RightButton);
+  EXPECT_FALSE(overlay()->editToolShown());
+  EXPECT_EQ(tunnel->calls.last(), "panel on");
+  click(pointIn(3, 20));
+  EXPECT_EQ(tunnel->calls.last(), "panel off");
+}
+
+TEST_F(OverlayTest, ASecondaryLongPressOverAFloatingObjectOpensItsPanel) {
+  FakeFloating floating(f.controller.get(), lineAt(4), [this] { return proxyOf(4); });
+  send(PointerKind::down, pointIn(4, 10), Qt::RightButton);
+  CoClock::advance(299);
+  EXPECT_FALSE(tunnel->calls.contains("widget 1 " + QString::number(lineAt(4)->uid)));
+  CoClock::advance(1);
+  EXPECT_TRUE(tunnel->calls.contains("widget 1 " + QString::number(lineAt(4)->uid)));
+  send(PointerKind::up, pointIn(4, 10));
+  EXPECT_FALSE(overlay()->editToolShown());  // the press was used
+  // Moving 3 px before the 300 ms cancels it; the release then shows the toolbar.
+  tunnel->calls.clear();
+  CoClock::advance(1000);
+  send(PointerKind::down, pointIn(4, 10), Qt::RightButton);
+  send(PointerKind::move, pointIn(4, 13), Qt::RightButton);
+  CoClock::advance(400);
+  EXPECT_FALSE(tunnel->calls.contains("widget 1 " + QString::number(lineAt(4)->uid)));
+  send(PointerKind::up, pointIn(4, 13));
+  EXPECT_TRUE(overlay()->editToolShown());
+}
+
+TEST_F(OverlayTest, TheHitSearchClampsIntoItsBound) {
+  RenderEditableProxyBox *bound = proxyOf(2);
+  QWidget *host = f.view->host();
+  const QRectF r(host->mapToGlobal(bound->localToHost({})), bound->size());
+  ASSERT_GT(r.height(), 15);
+  const int start = lineAt(2)->docOffset(), end = start + lineAt(2)->length();
+  // Left 10 px inside, right 30 inside, top 15 inside, bottom 10 inside: all on the bound's line.
+  for (const QPointF p : {QPointF(r.left() - 40, r.center().y()), QPointF(r.right() + 40, r.center().y()),
+                          QPointF(r.center().x(), r.top() - 25), QPointF(r.center().x(), r.bottom() + 25)}) {
+    const std::optional<TextPosition> at = getTextOffset(bound, p, 0);
+    ASSERT_TRUE(at);
+    EXPECT_GE(at->offset, start);
+    EXPECT_LE(at->offset, end);
+  }
+  EXPECT_FALSE(getTextOffset(nullptr, r.center(), 0));
+}
+
+TEST_F(OverlayTest, AGapSendsTheSearchOnAndADeadEndStopsAtTheNearestLineWithOneLog) {
+  // A gap between lines sends a click in it 5 px below itself, onto the line after it.
+  RenderHost host;
+  host.resize(300, 100);
+  auto column = std::make_unique<RenderFlex>(RenderFlex::Axis::vertical, RenderFlex::Cross::stretch);
+  column->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 30, 0, 5));
+  column->addChild(plainParagraph(lineAt(1), &f.scope->renderContext, f.scope.get()));
+  column->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 30, 0, 0));  // retries in place
+  RenderBox *root = host.setRoot(std::move(column));
+  host.pump();
+  const std::optional<TextPosition> below = getTextOffset(root, host.mapToGlobal(QPointF(1, 10)), 0);
+  ASSERT_TRUE(below);
+  EXPECT_EQ(below->offset, lineAt(1)->docOffset());
+  CaptureCl log;
+  const QPointF deadEnd = host.mapToGlobal(root->child(2)->localToHost({5, 10}));
+  const std::optional<TextPosition> last = getTextOffset(root, deadEnd, 0);
+  ASSERT_TRUE(last);
+  EXPECT_GE(last->offset, lineAt(1)->docOffset());
+  EXPECT_LE(last->offset, lineAt(1)->docOffset() + lineAt(1)->length());
+  EXPECT_EQ(log.console.count("getTextOffset stack overflow"), 1);
+  host.setRoot(std::unique_ptr<RenderBox>());
+}
+
+TEST_F(OverlayTest, TheSelectionToolbarOffersWhatTheModeAndSelectionAllow) {
+  MyTextSelectionControls &controls = myTextSelectionControls();
+  controls.controller = f.controller.get();
+  auto labels = [&](std::optional<bool> pasteable) {
+    std::optional<std::vector<VxeSelectionButton>> b = controls.buttons(*overlay(), pasteable);
+    QStringList out;
+    if (!b) return QStringList{"(waiting)"};
+    for (const VxeSelectionButton &x : *b) out << x.label;
+    return out;
+  };
+  const int start = lineAt(1)->docOffset();
+  f.controller->updateSelection(TextSelection{start, start + 4});
+  EXPECT_EQ(labels(true), (QStringList{"Cut", "Copy", "Paste", "Select all", "LineCopy"}));
+  EXPECT_EQ(labels(false), (QStringList{"Cut", "Copy", "Select all", "LineCopy"}));
+  EXPECT_EQ(labels(std::nullopt), QStringList{"(waiting)"});
+  f.controller->updateSelection(TextSelection::collapsed(start));
+  EXPECT_EQ(labels(true), (QStringList{"Paste", "Select all", "LineCopy"}));
+  f.scope->setEditMode(VxeEditMode::readOnly());
+  f.controller->updateSelection(TextSelection{start, start + 4});
+  EXPECT_EQ(labels(std::nullopt), (QStringList{"Copy", "Select all", "LineCopy"}));
+  // Select all reaches the root's total length, one past the command's; then it is not offered.
+  controls.press(VxeAction::selectAll, *overlay(), nullptr);
+  EXPECT_EQ(sel(), (TextSelection{0, f.doc->root()->totalLength()}));
+  EXPECT_EQ(labels(std::nullopt), (QStringList{"Copy", "LineCopy"}));
+  // LineCopy over a range copies the extent's line: the range collapses there first.
+  f.controller->updateSelection(TextSelection{start, start + 4});
+  controls.press(VxeAction::copyLine, *overlay(), nullptr);
+  EXPECT_EQ(sel(), TextSelection::collapsed(start + 4));
+}
+
+TEST(SelectionControls, TheToolbarStandsAboveOrBelowAndInsideTheScreen) {
+  const QSizeF size(200, 48);
+  struct Case {
+    qreal regionTop, midX;
+    QPointF expect;
+    bool above;
+  };
+  // The first end point 20 down the line, the line 16 high, the screen 800 wide without inset.
+  for (const Case c : {Case{200, 300, {200, 200 + 20 - 16 - 8 - 48}, true},
+                       Case{40, 300, {200, 40 + 30 + 20}, false},  // less than 60 above: below
+                       Case{200, 20, {8, 148}, true}, Case{200, 790, {592, 148}, true}}) {
+    bool above = false;
+    const QPointF at = MyTextSelectionControls::toolbarPosition(
+        QRectF(0, c.regionTop, 800, 40), 16, {c.midX, 4}, {10, 20}, {90, 30}, 0, 800, size, &above);
+    EXPECT_EQ(at, c.expect);
+    EXPECT_EQ(above, c.above);
+  }
+  EXPECT_EQ(MyTextSelectionControls::getHandleSize(40), QSizeF(22, 22));
+  EXPECT_EQ(MyTextSelectionControls::getHandleAnchor(VxeHandleType::left, 16), QPointF(22, 0));
+  EXPECT_EQ(MyTextSelectionControls::getHandleAnchor(VxeHandleType::collapsed, 16), QPointF(11, -4));
+}
+
+TEST_F(OverlayTest, InTheTouchModeAWordShowsTheSelectionToolbarAndACaretHidesIt) {
+  f.load(viewLinesRoot(6, false, kTail), {}, [](VxeDocUi *d) {
+    return std::make_unique<VxeController>(d, InterfaceMode::touch, ControllerOpt{.useVx = false});
+  });
+  f.open(plainGroups(), {500, 300});
+  overlay()->clipboardPasteable = false;
+  click(pointIn(2, 45));
+  EXPECT_FALSE(overlay()->selectToolbar());
+  CoClock::advance(100);
+  click(pointIn(2, 45));
+  ASSERT_FALSE(sel().isCollapsed());
+  ASSERT_TRUE(overlay()->selectToolbar());
+  EXPECT_TRUE(overlay()->selectToolbar()->isVisible());
+  CoClock::advance(1000);
+  click(pointIn(4, 10));
+  EXPECT_FALSE(overlay()->selectToolbar());
+}
+
+TEST_F(OverlayTest, TouchHandlesDragTheEndsAcrossLinesAndNeverCross) {
+  f.load(viewLinesRoot(6, false, kTail), {}, [](VxeDocUi *d) {
+    return std::make_unique<VxeController>(d, InterfaceMode::touch, ControllerOpt{.useVx = false});
+  });
+  f.open(plainGroups(), {500, 300});
+  ASSERT_TRUE(takeKeyboardFocus(*f.view->host()));
+  f.focusNode.requestFocus(f.view->host());
+  overlay()->clipboardPasteable = false;
+  const int start = lineAt(1)->docOffset();
+  f.controller->updateSelection(TextSelection{start + 5, start + 10});
+  f.view->host()->pump();
+  VxeSelectionHandle *end = overlay()->handle(true);
+  ASSERT_TRUE(overlay()->handle(false)->shown());
+  ASSERT_TRUE(end->shown());
+  const QPointF grip = end->localToHost({24, 24});
+  // The finger holds the drop under the line; moved down by two lines it is over line 4.
+  const qreal lineH = proxyOf(2)->localToHost({}).y() - proxyOf(1)->localToHost({}).y();
+  send(PointerKind::down, grip);
+  send(PointerKind::move, grip + QPointF(0, 2 * lineH));
+  EXPECT_EQ(sel().base, start + 5);
+  EXPECT_GT(sel().extent, lineAt(4)->docOffset());
+  EXPECT_LT(sel().extent, lineAt(5)->docOffset());
+  // Over the last line, then far below it: the end stays on the last line, at the finger's x.
+  send(PointerKind::move, grip + QPointF(0, 3 * lineH));
+  const int onLast = sel().extent;
+  EXPECT_GT(onLast, lineAt(5)->docOffset());
+  send(PointerKind::move, grip + QPointF(0, 2000));
+  EXPECT_EQ(sel().extent, onLast);
+  // Back before the start handle: ignored.
+  const TextSelection before = sel();
+  send(PointerKind::move, proxyOf(1)->localToHost({1, 5}));
+  EXPECT_EQ(sel(), before);
+  send(PointerKind::up, grip);
+  f.controller->updateSelection(TextSelection::collapsed(start));
+  f.view->host()->pump();
+  EXPECT_FALSE(end->shown());
+}
