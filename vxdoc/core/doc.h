@@ -133,6 +133,9 @@ class VxeDoc {
   };
   /// Whether a step is open.
   bool stepOpen() const { return stepDepth_ > 0; }
+  /// Whether an undo or redo is replaying a step (its records come from the lists, not from an
+  /// edit the user is making).
+  bool stepReplaying() const { return stepReplaying_; }
   /// The replay twin's document while the self-check runs; null otherwise.
   VxeDoc *replayTwin() const;
 
@@ -248,6 +251,7 @@ class VxeDoc {
   bool isReplayTwin_ = false;
   std::vector<std::unique_ptr<DocObserver>> observers_;
   int stepDepth_ = 0;
+  bool stepReplaying_ = false;
   std::vector<VxeLine *> listTouched_;
   bool listOrderDirty_ = false;
   friend class VxeSubDoc;

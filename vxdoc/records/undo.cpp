@@ -2,6 +2,7 @@
 #include <QDebug>
 #include <algorithm>
 #include <stdexcept>
+#include <utility>
 
 #include "cobase/cl.h"
 #include "vxdoc/blocks/block_prepare.h"
@@ -293,6 +294,14 @@ std::optional<ActionResult> VxeDoc::actRedo(OptInt caret) {
 
 std::optional<ActionResult> VxeDoc::stepReplay(bool undo, OptInt caret) {
   Step oneStep(*this);
+  const bool outerReplay = !std::exchange(stepReplaying_, true);
+  struct ReplayEnd {
+    VxeDoc &doc;
+    bool outer;
+    ~ReplayEnd() {
+      if (outer) doc.stepReplaying_ = false;
+    }
+  } replayEnd{*this, outerReplay};
   std::deque<UndoItem> &list = undo ? undoList : redoList;
   kLog.d([&] { return QString(undo ? "actUndoCont - " : "actRedoCont - ") + QString::number(list.size()); });
   if (list.empty()) return std::nullopt;

@@ -3,15 +3,17 @@
 // (a group whose look changed, a whole rebuild, the selection). When the step ends, every line
 // it changed gets its modified marking once, and each affected view is rebuilt once: the
 // group view of a line whose children changed, the group view (or, without one, the line
-// view) of a line whose content changed, and none inside another one rebuilt.
+// view) of a line whose content or attributes changed (a block for its rows and cells), and none
+// inside another one rebuilt.
 #include "vxedit/lines/doc_step.h"
 
+#include "vxdoc/blocks/grid2.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/lines/doc_ui.h"
 
-void VxeStepObserver::changeApplied(const DocChange &change, bool) {
-  doc_.stepRecordChanged(change);
+void VxeStepObserver::changeApplied(const DocChange &change, bool fromPeer) {
+  doc_.stepRecordChanged(change, fromPeer || doc_.stepReplaying());
 }
 
 void VxeStepObserver::stepEnded() {
@@ -22,6 +24,7 @@ void VxeStepChange::clear() {
   change.clear();
   groups.clear();
   marked.clear();
+  attrViews.clear();
   whole = false;
 }
 
@@ -33,8 +36,10 @@ VxeStepChange &VxeDocUi::stepCollecting() {
   return step_;
 }
 
-void VxeDocUi::stepRecordChanged(const DocChange &change) {
+void VxeDocUi::stepRecordChanged(const DocChange &change, bool attrViews) {
   stepCollecting().change.merge(change);
+  if (attrViews)
+    for (VxeLine *l : change.attrs) step_.attrViews.add(l);
   // The lines a record changed hear lineChanged once per step; those whose content changed
   // have heard it from the record.
   for (const DocLineSet *set : {&change.content, &change.parents})
@@ -86,8 +91,9 @@ void VxeDocUi::stepViewsRebuild() {
   for (VxeLine *l : c.parents) groupRebuild(l);
   for (VxeLine *l : step_.groups)
     if (!c.parents.contains(l)) groupRebuild(l);
-  for (VxeLine *l : c.content) {
-    if (!l->inTree() || rebuilt(l) || inside(l)) continue;
+  DocLineSet lineViews;  // each rebuilt once
+  auto lineRebuild = [&](VxeLine *l) {
+    if (!l->inTree() || rebuilt(l) || inside(l) || !lineViews.add(l)) return;
     auto *ui = static_cast<VxeLineUi *>(l);
     if (VxeLineViewState *g = ui->groupKey.current())
       g->uiRefresh();
@@ -95,5 +101,12 @@ void VxeDocUi::stepViewsRebuild() {
       controller->notiLineRefresh(l);
     else if (VxeLineViewState *v = ui->lineKey.current())
       v->uiRefresh();
+  };
+  for (VxeLine *l : c.content) lineRebuild(l);
+  // An attribute changes how a line looks (a check box, a width, a fold); a row, cell or
+  // division is drawn by its block, which rebuilds in its place.
+  for (VxeLine *l : step_.attrViews) {
+    VxeLine *block = l->textCounted() ? nullptr : blockGetRoot(l, false);
+    lineRebuild(block ? block : l);
   }
 }

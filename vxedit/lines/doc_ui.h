@@ -77,6 +77,9 @@ struct VxeStepChange {
   DocLineSet groups;
   /// Lines whose modified marking is brought up to date when the step ends (their lineChanged).
   DocLineSet marked;
+  /// Lines whose attributes an undo, a redo or a peer changed: their views are rebuilt too. An
+  /// edit made here rebuilds what its attributes change itself (a drag keeps its handles).
+  DocLineSet attrViews;
   /// The whole editor is rebuilt after the step (a range deleted): no view line by line.
   bool whole = false;
   void clear();
@@ -167,7 +170,7 @@ class VxeDocUi : public VxeDoc {
   /// Starts the summary anew when the last step has ended.
   VxeStepChange &stepCollecting();
   /// One record's change: into the summary, lineChanged for the lines it changed.
-  void stepRecordChanged(const DocChange &change);
+  void stepRecordChanged(const DocChange &change, bool attrViews);
   /// The step ended: the markings of its changed lines, then each affected view rebuilt once.
   void stepEnd();
   /// Rebuilds the views of the lines the step changed, each once, none inside another.

@@ -169,6 +169,35 @@ TEST(DocUiStep, AKeyTellsItsLineOnceAndRebuildsItsGroupOnce) {
   CoClock::setReal();
 }
 
+// An attribute record that an undo, a redo or a peer applies (a check box, a cell's width from a
+// drag) rebuilds what shows the line: its group, or for a row or cell of a block the block's
+// view. An edit made here rebuilds its views itself (a drag must keep the handle it runs in).
+TEST_F(DocUi, AttributeChangesOfUndoRedoAndPeersRebuildTheViewShowingTheLine) {
+  load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["ab"],"a":{"lc":-1}},
+          {"u":3,"c":[""],"a":{"blk":"grid2","gridTy":"t"},"l":[
+            {"u":4,"c":["r"],"a":{"gridTy":"r"},"l":[
+              {"u":5,"c":["c"],"a":{"gridTy":"c","cellW":60},"l":[{"u":6,"c":["x"]}]}]}]}]})");
+  CountingView group, block;
+  line(2)->groupKey.attach(&group);
+  line(3)->groupKey.attach(&block);
+  line(2)->opAttrSet(LineAttr::lc, 0, doc.genUndoUid());
+  EXPECT_EQ(group.rebuilds, 0);
+  doc.actUndoCont({});
+  EXPECT_EQ(line(2)->attrGetInt(LineAttr::lc), -1);
+  EXPECT_EQ(group.rebuilds, 1);
+  doc.actRedoCont({});
+  EXPECT_EQ(group.rebuilds, 2);
+  line(5)->opAttrSet(LineAttr::cellW, 90, doc.genUndoUid());
+  doc.actUndoCont({});
+  EXPECT_EQ(block.rebuilds, 1);
+  CharOp peer = CharOp::attrSet(0, 5, -1, LineAttr::cellW, 120);
+  doc.charOpDo(OpFrom::peer(7), peer, {}, {});
+  EXPECT_EQ(block.rebuilds, 2);
+  EXPECT_EQ(group.rebuilds, 2);
+  line(2)->groupKey.detach(&group);
+  line(3)->groupKey.detach(&block);
+}
+
 TEST_F(DocUi, RefUpdateKeepsTheReverseListsInStep) {
   load(R"({"u":1,"c":[""],"l":[{"u":2,"c":["a"]},{"u":3,"c":["b"]},{"u":4,"c":["c"]}]})");
   line(2)->refUpdate({line(3), line(4)});
