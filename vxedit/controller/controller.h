@@ -291,7 +291,6 @@ class VxeController : public QObject {
   std::optional<QString> exClipboardGetText();
   std::optional<QString> exClipboardGetHtml();
 
-
   // ---- caret navigation (caret_nav.cpp, caret_lines.cpp): each move sets the selection through
   // updateSelection; the arrows read keyStatus
   virtual void keyArrowLeft();

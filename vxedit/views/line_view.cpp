@@ -47,7 +47,8 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
   VxeController *controller = scope ? scope->controller() : nullptr;
   const bool dark = VxeTunnel::g().isDark();
   const VxeThemeData theme = controller ? controller->themeGet() : vxeHostTheme();
-  const VxeTextStyle style = a_.style ? theme.defaultLineTheme.textStyle.merge(*a_.style) : theme.defaultLineTheme.textStyle;
+  const VxeTextStyle style =
+      a_.style ? theme.defaultLineTheme.textStyle.merge(*a_.style) : theme.defaultLineTheme.textStyle;
   const bool selectable = scope && scope->editMode().canSelect && a_.editable;
   const Qt::Alignment align = a_.align.value_or(line->horizontalAlign());
 

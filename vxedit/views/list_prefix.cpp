@@ -176,7 +176,8 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
         break;
       }
       case K::number: {
-        VxeTextStyle s = style ? theme.defaultLineTheme.textStyle.merge(*style) : theme.defaultLineTheme.textStyle;
+        VxeTextStyle s =
+            style ? theme.defaultLineTheme.textStyle.merge(*style) : theme.defaultLineTheme.textStyle;
         s.fontSize = metrics.fontHeight;
         auto text = std::make_unique<LabelBox>(
             item.text, pixelFont(*s.fontSize, s.weight.value_or(QFont::Normal)), s.color.value_or(ink));

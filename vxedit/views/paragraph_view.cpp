@@ -91,7 +91,8 @@ void VxeParagraph::build() {
       insertChild(std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(3, std::nullopt)));
     } else if (type == "num") {
       const QString text = numberingText(std::max(1, listDepth(*l, "num")), std::max(0, listNumberIndex(*l)));
-      VxeTextStyle s = a_.line.style ? theme.defaultLineTheme.textStyle.merge(*a_.line.style) : theme.defaultLineTheme.textStyle;
+      VxeTextStyle s = a_.line.style ? theme.defaultLineTheme.textStyle.merge(*a_.line.style)
+                                     : theme.defaultLineTheme.textStyle;
       auto label = std::make_unique<LabelBox>(
           text, pixelFont(s.fontSize.value_or(14), s.weight.value_or(400)), s.color.value_or(Qt::black));
       const qreal w = label->maxIntrinsicWidth(kInfinity);
@@ -111,7 +112,8 @@ void VxeParagraph::build() {
   if (check) insertChild(checkBox());
   prefixCount_ = children().size();
   VxeLineWArgs lineArgs = a_.line;
-  if (!lineArgs.padding) lineArgs.padding = VxeThemeData::fallback(VxeTunnel::g().isDark()).defaultLineTheme.padding;
+  if (!lineArgs.padding)
+    lineArgs.padding = VxeThemeData::fallback(VxeTunnel::g().isDark()).defaultLineTheme.padding;
   auto body = std::make_unique<VxeLineW>(lineArgs);
   insertChild(std::move(body));
   if (l->side().cmts && !l->side().cmts->empty()) {
