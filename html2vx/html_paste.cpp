@@ -43,7 +43,7 @@ Json freshMap(const VxeLine *line, VxeSubDoc *sd) {
 
 }  // namespace
 
-VxeLine *htmlPaste(VxeDoc &doc, int pos, const QString &html) {
+VxeLine *htmlPaste(VxeDoc &doc, int pos, const QString &html, std::optional<qint64> undoUid) {
   Html2vx importer;
   VxeLine *pasted = importer.parseStr(html);
   std::optional<LinePos> at = doc.lineByPos(pos);
@@ -52,7 +52,7 @@ VxeLine *htmlPaste(VxeDoc &doc, int pos, const QString &html) {
   const int offset = int(at->offset);
   VxeSubDoc *sd = target->subDoc;
   sd->changeMark();
-  const qint64 undo = doc.genUndoUid();
+  const qint64 undo = undoUid ? *undoUid : doc.genUndoUid();
   pasted->lineVisit([](VxeLine *l) { return coloursRemove(l), true; });
 
   if (pasted->childrenCount() == 1 && pasted->first()->children().empty()) {

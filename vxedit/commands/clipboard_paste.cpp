@@ -212,7 +212,7 @@ bool pasteForeign(VxeController &c, const PasteAt &at, bool hasWebAddress) {
     if (html && !hasWebAddress) {
       // Only the size: the HTML is the user's content and never goes to the log file.
       c.logger.w(QString("paste.html: %1 characters").arg(html->size()));
-      VxeLine *changed = htmlPaste(*c.doc, at.caret, *html);
+      VxeLine *changed = htmlPaste(*c.doc, at.caret, *html, at.undo);
       c.updateSelection(TextSelection::collapsed(at.line->docOffset() + at.offset));
       if (changed) c.notiGroupRefresh(changed);
       return true;

@@ -118,6 +118,14 @@ TEST_F(ClipboardTest, APasteOverARangeReplacesItInOneStep) {
   EXPECT_EQ(rootTexts(), (QStringList{"a1", "b2", "a1", "b2 this"}));
 }
 
+TEST_F(ClipboardTest, ForeignHtmlOverARangeReplacesItInOneStep) {
+  make(lines({"keep over this"}));
+  rangeOver(line(2), 5, line(2), 9);
+  foreignCopy("bold", "<b>bold</b>");
+  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::clipPaste)); });
+  EXPECT_EQ(line(2)->text(), "keep bold this");
+}
+
 TEST_F(ClipboardTest, ALineCopyPastesAsANewLineBeforeALineWithText) {
   make(lines({"abc", "xyz"}));
   caretIn(line(2), 1);
