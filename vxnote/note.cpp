@@ -64,7 +64,8 @@ Note::Note(NoteEnv &env) : env_(env) {
   if (Config *config = Config::g()) config->onPinListPulled = [this](Txn txn) { return pinLoad(txn); };
   ComNoteItem::ifChildLoad = [](Txn txn, qint64 groupUid, qint64 id,
                                 ComNoteItem *item) -> QCoro::Task<ComNoteItem::Children> {
-    NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, static_cast<NoteItem *>(item));
+    auto *parent = static_cast<NoteItem *>(item);
+    NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, parent);
     co_return ComNoteItem::Children(list.begin(), list.end());
   };
   ComNoteItem::ifLoadSafeByStrId = [](Txn txn, QString strId) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
@@ -130,7 +131,9 @@ QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
 }
 
 QCoro::Task<NoteItem::Ptr> Note::loadSafeByStrId(Txn txn, QString strId) {
-  co_return co_await loadSafeByGsId(txn, "u." + strId);
+  QString gsId = "u." + strId;
+  NoteItem::Ptr item = co_await loadSafeByGsId(txn, std::move(gsId));
+  co_return item;
 }
 
 QCoro::Task<NoteItem::Ptr> Note::loadSafeByGsId(Txn txn, QString gsId) {
@@ -239,7 +242,8 @@ QCoro::Task<> Note::oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem 
 
 QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
   logger.w(QStringLiteral("Data conflict %1").arg(static_cast<NoteItem &>(stored).strId()));
-  co_await oldLeaveRes(txn, static_cast<NoteItem &>(stored).rec.groupUid, pulled);
+  const qint64 storedGroupUid = static_cast<NoteItem &>(stored).rec.groupUid;
+  co_await oldLeaveRes(txn, storedGroupUid, pulled);
 }
 
 QCoro::Task<SyncKind::Merge> Note::mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
@@ -353,7 +357,8 @@ QCoro::Task<> Note::merge2(Txn txn, NoteItem &kept, NoteItem &other) {
   // The absorbed item goes when this merge ends; it must not be announced afterwards.
   std::erase_if(changedItems, [&](const NoteItem::Ptr &p) { return p.get() == &other; });
   co_await other.childLoad(txn, true);
-  if (NoteItem *p = co_await other.retrieveParent(txn)) p->childRemove(&other);
+  NoteItem *const formerParent = co_await other.retrieveParent(txn);
+  if (formerParent) formerParent->childRemove(&other);
   logger.w(QStringLiteral("remove unique note item %1 - %2").arg(other.strId(), other.getName()));
   Db::g()->linkUpdateId(txn, kept.rec.groupUid, other.rec.id, kept.rec.id);
   collectUpdateId(txn, kept.rec.groupUid, other.rec.id, kept.rec.id);
@@ -401,7 +406,9 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
       co_await db.trans([&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); });
       co_return std::nullopt;
     }
-    co_await item.doSendFile(*localPath, item.getName());
+    QString path = *localPath;
+    QString name = item.getName();
+    co_await item.doSendFile(std::move(path), std::move(name));
   }
   CmdAdd cmd;
   cmd.lastSyncId = syncId;

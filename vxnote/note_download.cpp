@@ -89,6 +89,7 @@ QCoro::Task<QString> ensureDownloadFileKey(NoteEnv &env, Json fileKey) {
       QStringLiteral("%1.%2.%3.ddt").arg(parts.grpT).arg(parts.groupUid).arg(parts.dataId));
   if (validCopy(path, parts.size)) co_return path;
   if (!env.connected()) noNet(path);
-  co_await fetch(env, FileGroupType::fromStr(parts.grpT.toStdString()), fileKey, path);
+  const FileGroupType kind = FileGroupType::fromStr(parts.grpT.toStdString());
+  co_await fetch(env, kind, fileKey, path);
   co_return path;
 }

@@ -104,8 +104,8 @@ QCoro::Task<> NoteHelper::noteListQuery() {
       memoList = co_await personal().changeLoad(txn, tag, type == MemoFilterType::ac, sort);
     } else if (type == MemoFilterType::st) {
       NoteItem::List list;
-      if (NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, false))
-        list = co_await personal().tagGetItems(txn, *star);
+      const NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, false);
+      if (star) list = co_await personal().tagGetItems(txn, *star);
       std::erase_if(list, [this](const NoteItem::Ptr &i) {
         return i->isBinItem() || i->flagHas() || !isValidClass(*i);
       });
@@ -115,8 +115,10 @@ QCoro::Task<> NoteHelper::noteListQuery() {
     } else if (type == MemoFilterType::bi) {
       memoList = co_await personal().memoLoadBin(txn);
     }
-    if (memoList)
-      for (const NoteItem::Ptr &i : NoteItem::List(*memoList)) co_await i->displayInit(txn);
+    if (memoList) {
+      const NoteItem::List shown = *memoList;
+      for (const NoteItem::Ptr &i : shown) co_await i->displayInit(txn);
+    }
   });
   logger.w(QStringLiteral("memoList cnt - %1").arg(memoList ? memoList->size() : 0));
   Note *store = Note::g();
@@ -186,8 +188,9 @@ QCoro::Task<> NoteHelper::memoQueryTags() {
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::memoTagCreate(QString name) {
   NoteItem::Ptr tag = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+    Json content = Json::object();
     NoteItem::Ptr made =
-        co_await personal().memoTag->noteAdd(txn, NoteType::kn, NoteClass::mt, name, Json::object());
+        co_await personal().memoTag->noteAdd(txn, NoteType::kn, NoteClass::mt, name, std::move(content));
     co_await made->doAdd(txn);
     co_return made;
   });
@@ -197,8 +200,9 @@ QCoro::Task<NoteItem::Ptr> NoteHelper::memoTagCreate(QString name) {
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::lineTagCreate(QString name, QString description) {
   NoteItem::Ptr tag = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+    Json content = Json::object();
     NoteItem::Ptr made =
-        co_await personal().memoLineTag->noteAdd(txn, NoteType::kn, NoteClass::mlt, name, Json::object());
+        co_await personal().memoLineTag->noteAdd(txn, NoteType::kn, NoteClass::mlt, name, std::move(content));
     made->attrSetStr(FieldDefStr::dsc, description);
     co_await made->doAdd(txn);
     co_return made;

@@ -89,7 +89,9 @@ const RecordLink *NoteItem::tagGetLinkSafe(const NoteItem &tag) const {
 QCoro::Task<bool> NoteItem::doTagSystemToggle(Txn txn) {
   Ptr star = co_await Note::g()->env().tagGetSystem(txn, false);
   if (!star) throw std::runtime_error("No system tag");
-  co_return co_await doLinkToggle(txn, star->tagMake());
+  RecordLink link = star->tagMake();
+  const bool linked = co_await doLinkToggle(txn, std::move(link));
+  co_return linked;
 }
 
 QStringList NoteItem::tagFold() const {

@@ -89,7 +89,8 @@ bool NoteNetEnv::connected() const {
 QCoro::Task<Json> NoteNetEnv::sendCmd(Json cmd) {
   Net *net = Net::g();
   if (!net) throw std::runtime_error("no network");
-  co_return co_await net->sendMapCheck(std::move(cmd));
+  Json reply = co_await net->sendMapCheck(std::move(cmd));
+  co_return reply;
 }
 
 QCoro::Task<ResFileUpload> NoteNetEnv::fileUpload(FileGroupType kind, qint64 groupUid, qint64 referId,
