@@ -166,7 +166,7 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
     throw SqlCorruptError(path, problems);
   }
   try {
-    co_await runTrans([this](Txn txn) -> QCoro::Task<> {
+    auto work = [&](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
       if (version == kSchemaVersion) co_return;
       if (version == 0) {
@@ -181,12 +181,14 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
                      .arg(kSchemaVersion));
       }
       txn.db().setUserVersion(kSchemaVersion);
-    });
+    };
+    co_await runTrans(work);
   } catch (...) {
     database_.close();  // a file whose schema could not be made ready takes no work
     throw;
   }
-  if (clear) co_await trans([this](Txn txn) { return dbClear(txn); });
+  auto work = [&](Txn txn) { return dbClear(txn); };
+  if (clear) co_await trans(work);
 }
 
 QCoro::Task<> CoSqlite::dbClear(Txn txn) {
