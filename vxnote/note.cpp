@@ -278,7 +278,8 @@ QCoro::Task<> Note::groupInit(Group &group) {
   NoteRoot &root = env_.rootAdd(group.uid());
   const qint64 syncId = group.record.syncId;
   const QDateTime syncTime = group.lastSyncIdUpdate;
-  co_await Db::g()->trans([&](Txn txn) { return root.reload(txn, syncId, syncTime); });
+  auto work = [&](Txn txn) { return root.reload(txn, syncId, syncTime); };
+  co_await Db::g()->trans(work);
 }
 
 void Note::groupDropped(qint64 groupUid) {
@@ -392,18 +393,20 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   auto &item = static_cast<NoteItem &>(stored);
   NoteItem::Ptr keep = item.self();
   Db &db = *Db::g();
-  // A sibling merged into this item leaves it to be sent; this item merged into a sibling is
-  // gone and nothing is sent.
-  const bool gone = co_await db.trans([&](Txn txn) -> QCoro::Task<bool> {
+  auto work = [&](Txn txn) -> QCoro::Task<bool> {
     co_await Note::g()->assureUnique(txn, *keep);
     co_return Note::g()->rootOf(keep->rec.groupUid).registered(keep->rec.id) != keep.get();
-  });
+  };
+  // A sibling merged into this item leaves it to be sent; this item merged into a sibling is
+  // gone and nothing is sent.
+  const bool gone = co_await db.trans(work);
   if (gone) co_return std::nullopt;
   const std::optional<QString> localPath = item.extraGetStrSafe(ExtraType::localPath);
   if (localPath) {
     if (!QFile::exists(*localPath)) {
       logger.e("know.actAdd - no exist localPath[" + *localPath + "] for ActAdd. remove local item");
-      co_await db.trans([&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); });
+      auto work = [&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); };
+      co_await db.trans(work);
       co_return std::nullopt;
     }
     QString path = *localPath;
@@ -424,10 +427,11 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   cmd.d_data = item.contentNodeEnc();
   const ResActAdd reply = co_await sendCmdR(env_, cmd);
   item.extraRemove(ExtraType::up);
-  co_await db.trans([&](Txn txn) -> QCoro::Task<> {
+  auto saveExtra = [&](Txn txn) -> QCoro::Task<> {
     dbNoteUpdateExtra(txn, *keep);
     co_return;
-  });
+  };
+  co_await db.trans(saveExtra);
   if (localPath) {
     const QString target =
         Setting::g()->attachPath(QStringLiteral("%1.%2").arg(item.rec.groupUid).arg(reply.dataId));
@@ -450,13 +454,14 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   cmd.d_attr = uploadAttr(item);
   cmd.d_data = item.contentNodeEnc();
   const ResActModify reply = co_await sendCmdR(env_, cmd);
-  // The revision goes into the row too: a restart must not forget which version was sent.
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     keep->revUpdate(reply.rev);
     oldLeaveItem(txn, *keep, reply.rev);
     keep->extraRemove(ExtraType::up);
     co_await dbNoteUpdate(txn, *keep);
-  });
+  };
+  // The revision goes into the row too: a restart must not forget which version was sent.
+  co_await Db::g()->trans(work);
   co_return reply;
 }
 

@@ -66,7 +66,8 @@ QCoro::Task<> fetch(NoteEnv &env, FileGroupType kind, Json key, QString path) {
 QCoro::Task<Note::EnsureDownloadRes> Note::ensureDownloadFile(QString strId) {
   const auto [groupUid, id] = strIdParse(strId);
   const FileGroupType kind = groupUid == 0 ? FileGroupType::user : FileGroupType::group;
-  NoteItem::Ptr item = co_await Db::g()->trans([&](Txn txn) { return loadSafeByStrId(txn, strId); });
+  auto work = [&](Txn txn) { return loadSafeByStrId(txn, strId); };
+  NoteItem::Ptr item = co_await Db::g()->trans(work);
   if (!item) throw std::runtime_error(ml("Deleted file").toStdString());
   const std::optional<QString> fkey = item->attrGetStr(FieldDefStr::fkey);
   if (!fkey) {

@@ -24,7 +24,7 @@ bool isImageName(const QString &name) {
 
 QCoro::Task<NoteItem::Ptr> NoteItem::doAttachAdd(QString path) {
   Ptr me = self();
-  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<Ptr> {
+  auto work = [&](Txn txn) -> QCoro::Task<Ptr> {
     Ptr child = noteItemGen(me->rec.groupUid, me->rec.id, me->rec.uid, NoteType::fl, std::nullopt,
                             QFileInfo(path).fileName(), false);
     child->parent = me.get();
@@ -36,7 +36,9 @@ QCoro::Task<NoteItem::Ptr> NoteItem::doAttachAdd(QString path) {
     child->extraSetStr(ExtraType::localPath, upload);
     co_await child->doAdd(txn);
     co_return child;
-  });
+  };
+  auto result = co_await Db::g()->trans(work);
+  co_return result;
 }
 
 QCoro::Task<> NoteItem::doSendFile(QString path, QString name) {
@@ -49,14 +51,16 @@ QCoro::Task<> NoteItem::doSendFile(QString path, QString name) {
       co_await Note::g()->env().fileUpload(fType(), rec.groupUid, 0, path, name, width, height);
   attrSetStr(FieldDefStr::fkey, reply.key);
   Ptr me = self();
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); });
+  auto work = [&](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); };
+  co_await Db::g()->trans(work);
 }
 
 QCoro::Task<> NoteItem::doFileMark() {
   if (attrGetInt(FieldDefInt::li) != -1) co_return;
   attrSetInt(FieldDefInt::li, 1);
   Ptr me = self();
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> { co_await me->doUpdate(txn); });
+  auto work = [&](Txn txn) -> QCoro::Task<> { co_await me->doUpdate(txn); };
+  co_await Db::g()->trans(work);
 }
 
 QCoro::Task<bool> NoteItem::doLinkToggle(Txn txn, RecordLink link) {
