@@ -141,27 +141,30 @@ QCoro::Task<> MyCore::uiGuard() {
 QCoro::Task<> MyCore::groupsInitBase() {
   if (noteEnv_->initialised) co_return;
   const std::vector<Group *> groups = data_->allGroups();
-  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     for (Group *group : groups)
       if (NoteRoot *root = noteEnv_->root(group->uid())) co_await root->initBase(txn);
-  });
+  };
+  co_await db_->trans(work);
   noteEnv_->initialised = true;
 }
 
 QCoro::Task<bool> MyCore::firstSyncRead() {
   bool done = false;
-  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     done = db_->lconfigGetBool(txn, LConfigItem::firstSync, false);
     co_return;
-  });
+  };
+  co_await db_->trans(work);
   co_return done;
 }
 
 QCoro::Task<> MyCore::firstSyncInit() {
-  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     co_await note_->welcomeInit(txn);
     db_->lconfigUpdateBool(txn, LConfigItem::firstSync, true);
-  });
+  };
+  co_await db_->trans(work);
   data_->firstSyncDone = true;
 }
 
@@ -212,20 +215,22 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     co_await data_->groupsInit();
     co_await groupsInitBase();
     step(QStringLiteral("groups"));
-    co_await db_->trans([this](Txn txn) -> QCoro::Task<> {
+    auto work = [&](Txn txn) -> QCoro::Task<> {
       setting_->dbLoad(txn);
       user_->initUser(txn);
       co_return;
-    });
+    };
+    co_await db_->trans(work);
     step(QStringLiteral("preferences"));
     trayRefresh();
     step(QStringLiteral("tray"));
     mlRefresh();
     step(QStringLiteral("translations"));
-    co_await db_->trans([this](Txn txn) -> QCoro::Task<> {
+    auto loadPersonal = [&](Txn txn) -> QCoro::Task<> {
       co_await note_->personalInit(txn);
       co_await note_->pinLoad(txn);
-    });
+    };
+    co_await db_->trans(loadPersonal);
     step(QStringLiteral("notes"));
     if (setting_->useShortcutKey) appKeyInit();
     step(QStringLiteral("hotKey"));
