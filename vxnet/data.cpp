@@ -105,7 +105,8 @@ QCoro::Task<> Data::syncPending() {
       SyncKind *kind = getMng(task.dtype);
       std::shared_ptr<DataItem> item;
       auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
-        co_return co_await kind->loadSafe(txn, task.groupUid, task.targetId);
+        auto result = co_await kind->loadSafe(txn, task.groupUid, task.targetId);
+        co_return result;
       };
       if (kind) item = co_await db->trans(work);
       ran = true;

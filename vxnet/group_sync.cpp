@@ -252,7 +252,8 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
   std::shared_ptr<DataItem> item;
   auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
-    co_return co_await kind->loadSafe(txn, uid(), entry.itemId);
+    auto result = co_await kind->loadSafe(txn, uid(), entry.itemId);
+    co_return result;
   };
   if (kind) item = co_await db->trans(work);
   logger.w(

@@ -45,7 +45,8 @@ QCoro::Task<> Net::wsInitMy() {
       if (!session) throw std::runtime_error("no session");
       QNetworkRequest request{QUrl(address)};
       request.setRawHeader("auth", session->toUtf8());
-      co_return co_await wsOpen(request);
+      auto result = co_await wsOpen(request);
+      co_return result;
     } catch (const ResError &e) {
       logger.w(QStringLiteral("ws resErr - ") + e.toString());
       throw;
