@@ -285,7 +285,8 @@ QCoro::Task<bool> MyCore::netInitLoop() {
 QCoro::Task<> MyCore::doLogin(QWidget *context) {
   AppNavigator *nav = AppNavigator::of(context);
   if (!nav) throw std::runtime_error("no navigator to show the login page on");
-  const QVariant closed = co_await nav->push(QStringLiteral("login"));
+  QString path = QStringLiteral("login");
+  const QVariant closed = co_await nav->push(std::move(path));
   Q_UNUSED(closed);
   if (MyCore::g() && !hasLogin()) emit exitRequested();
 }
@@ -331,10 +332,12 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
     case Data::LoginResult::failed:
       // Everything stays; the next connection tries again.
       co_return false;
-    case Data::LoginResult::resync:
-      co_await QCoro::sleepFor(std::chrono::seconds(1));
+    case Data::LoginResult::resync: {
+      const std::chrono::seconds pause(1);
+      co_await QCoro::sleepFor(pause);
       if (self) requestRestart();
       co_return true;
+    }
     case Data::LoginResult::refused:
     case Data::LoginResult::noLogin: {
       const CuView title = ml("Login Failure");

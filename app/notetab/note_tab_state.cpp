@@ -339,8 +339,9 @@ QCoro::Task<> NoteTabState::addGroup(NoteItem::Ptr parent) {
   if (!name) co_return;
   const QString folderName = *name;
   auto work = [&](Txn txn) -> QCoro::Task<> {
+    Json content = Json::object();
     NoteItem::Ptr folder =
-        co_await parent->noteAdd(txn, NoteType::kn, NoteClass::n, folderName, Json::object(), true);
+        co_await parent->noteAdd(txn, NoteType::kn, NoteClass::n, folderName, std::move(content), true);
     co_await folder->doAdd(txn);
   };
   const std::optional<QString> failTitle = ml("New note folder");
