@@ -71,7 +71,8 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
     if (damaged_) throw *damaged_;
     database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     current_ = ++lastSerial_;
-    co_await work(Txn(this, current_));
+    const Txn txn(this, current_);
+    co_await work(txn);
     if (self) {
       current_ = 0;
       database_.execute(QStringLiteral("COMMIT"));
