@@ -183,7 +183,8 @@ void Setting::dbLoad(Txn txn) {
 
 QCoro::Task<bool> Setting::dbUpdateLanguage(QString v) {
   std::optional<QString> value = v;
-  co_return co_await updatePref(language, value, LConfigItem::appLanguage);
+  auto result = co_await updatePref(language, value, LConfigItem::appLanguage);
+  co_return result;
 }
 QCoro::Task<bool> Setting::dbUpdateRightLayout(bool v) {
   return updatePref(rightLayout, v, LConfigItem::appRightLayout);
