@@ -69,7 +69,8 @@ Note::Note(NoteEnv &env) : env_(env) {
     co_return ComNoteItem::Children(list.begin(), list.end());
   };
   ComNoteItem::ifLoadSafeByStrId = [](Txn txn, QString strId) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
-    co_return co_await g_note->loadSafeByStrId(txn, strId);
+    auto result = co_await g_note->loadSafeByStrId(txn, strId);
+    co_return result;
   };
 }
 
@@ -113,7 +114,8 @@ QCoro::Task<NoteItem::List> Note::childrenRows(Txn txn, qint64 groupUid, qint64 
 }
 
 QCoro::Task<std::shared_ptr<DataItem>> Note::loadSafe(Txn txn, qint64 groupUid, qint64 itemId) {
-  co_return co_await load(txn, groupUid, itemId);
+  auto result = co_await load(txn, groupUid, itemId);
+  co_return result;
 }
 
 QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
@@ -138,7 +140,8 @@ QCoro::Task<NoteItem::Ptr> Note::loadSafeByStrId(Txn txn, QString strId) {
 
 QCoro::Task<NoteItem::Ptr> Note::loadSafeByGsId(Txn txn, QString gsId) {
   const auto [groupUid, id] = gsIdParse(gsId);
-  co_return co_await load(txn, groupUid, id);
+  auto result = co_await load(txn, groupUid, id);
+  co_return result;
 }
 
 NoteItem *Note::getByGsId(const QString &gsId) const {
@@ -471,7 +474,8 @@ QCoro::Task<ResActDel> Note::actDelete(qint64 syncId, qint64 groupUid, qint64 it
   cmd.d_groupUid = groupUid;
   cmd.d_dataId = itemId;
   cmd.d_type = DataType::ki;
-  co_return co_await sendCmdR(env_, cmd);
+  auto result = co_await sendCmdR(env_, cmd);
+  co_return result;
 }
 
 QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const NewUidItem &reply) {

@@ -47,8 +47,9 @@ QCoro::Task<> NoteItem::doSendFile(QString path, QString name) {
     const QSize size = QImageReader(path).size();
     if (size.isValid()) width = size.width(), height = size.height();
   }
+  const FileGroupType kind = fType();
   const ResFileUpload reply =
-      co_await Note::g()->env().fileUpload(fType(), rec.groupUid, 0, path, name, width, height);
+      co_await Note::g()->env().fileUpload(kind, rec.groupUid, 0, path, name, width, height);
   attrSetStr(FieldDefStr::fkey, reply.key);
   Ptr me = self();
   auto work = [&](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); };

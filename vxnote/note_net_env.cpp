@@ -97,7 +97,8 @@ QCoro::Task<ResFileUpload> NoteNetEnv::fileUpload(FileGroupType kind, qint64 gro
                                                   QString path, QString name, int width, int height) {
   Net *net = Net::g();
   if (!net) throw std::runtime_error("no network");
-  co_return co_await net->doFileUpload(kind, groupUid, referId, path, name, width, height);
+  auto result = co_await net->doFileUpload(kind, groupUid, referId, path, name, width, height);
+  co_return result;
 }
 
 QCoro::Task<> NoteNetEnv::download(QString url, QString path) {
