@@ -132,7 +132,7 @@ QCoro::Task<> binToggle(NoteItem::Ptr item) {
   const bool yes = co_await PanelDialogs::g().question(title, text);
   if (!yes) co_return;
   const bool toBin = !inBin;
-  auto work = [&item, toBin](Txn txn) -> QCoro::Task<> { co_await item->moveToBin(txn, toBin); };
+  auto work = [&item, &toBin](Txn txn) -> QCoro::Task<> { co_await item->moveToBin(txn, toBin); };
   const std::optional<QString> failTitle =
       inBin ? QStringLiteral("Restoring error") : QStringLiteral("Moving error");
   const bool ok = co_await itemActionOn(failTitle, *item, work);
@@ -154,7 +154,7 @@ QCoro::Task<> deleteComplete(NoteItem::Ptr item) {
 QCoro::Task<> pinToggle(NoteItem::Ptr item) {
   const bool pinned = !item->attrGetBool(FieldDefBool::pin);
   item->attrSetBool(FieldDefBool::pin, pinned);
-  auto work = [&item, pinned](Txn txn) -> QCoro::Task<> {
+  auto work = [&item, &pinned](Txn txn) -> QCoro::Task<> {
     co_await item->doUpdate(txn);
     if (pinned)
       Note::g()->pinAdd(*item);
