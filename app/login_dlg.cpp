@@ -63,7 +63,8 @@ QWidget *LoginDlg::choicePage() {
     // The published demo note opens above this page; closing it comes back here.
     if (AppNavigator *nav = AppNavigator::of(this))
       appSpawn([](AppNavigator *n) -> QCoro::Task<> {
-        const QVariant closed = co_await n->push(QStringLiteral("note?pubKey=app.demo.editor"));
+        QString path = QStringLiteral("note?pubKey=app.demo.editor");
+        const QVariant closed = co_await n->push(std::move(path));
         Q_UNUSED(closed);
       }(nav));
   });

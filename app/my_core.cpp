@@ -141,27 +141,30 @@ QCoro::Task<> MyCore::uiGuard() {
 QCoro::Task<> MyCore::groupsInitBase() {
   if (noteEnv_->initialised) co_return;
   const std::vector<Group *> groups = data_->allGroups();
-  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     for (Group *group : groups)
       if (NoteRoot *root = noteEnv_->root(group->uid())) co_await root->initBase(txn);
-  });
+  };
+  co_await db_->trans(work);
   noteEnv_->initialised = true;
 }
 
 QCoro::Task<bool> MyCore::firstSyncRead() {
   bool done = false;
-  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     done = db_->lconfigGetBool(txn, LConfigItem::firstSync, false);
     co_return;
-  });
+  };
+  co_await db_->trans(work);
   co_return done;
 }
 
 QCoro::Task<> MyCore::firstSyncInit() {
-  co_await db_->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     co_await note_->welcomeInit(txn);
     db_->lconfigUpdateBool(txn, LConfigItem::firstSync, true);
-  });
+  };
+  co_await db_->trans(work);
   data_->firstSyncDone = true;
 }
 
@@ -212,20 +215,22 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     co_await data_->groupsInit();
     co_await groupsInitBase();
     step(QStringLiteral("groups"));
-    co_await db_->trans([this](Txn txn) -> QCoro::Task<> {
+    auto work = [&](Txn txn) -> QCoro::Task<> {
       setting_->dbLoad(txn);
       user_->initUser(txn);
       co_return;
-    });
+    };
+    co_await db_->trans(work);
     step(QStringLiteral("preferences"));
     trayRefresh();
     step(QStringLiteral("tray"));
     mlRefresh();
     step(QStringLiteral("translations"));
-    co_await db_->trans([this](Txn txn) -> QCoro::Task<> {
+    auto loadPersonal = [&](Txn txn) -> QCoro::Task<> {
       co_await note_->personalInit(txn);
       co_await note_->pinLoad(txn);
-    });
+    };
+    co_await db_->trans(loadPersonal);
     step(QStringLiteral("notes"));
     if (setting_->useShortcutKey) appKeyInit();
     step(QStringLiteral("hotKey"));
@@ -280,7 +285,8 @@ QCoro::Task<bool> MyCore::netInitLoop() {
 QCoro::Task<> MyCore::doLogin(QWidget *context) {
   AppNavigator *nav = AppNavigator::of(context);
   if (!nav) throw std::runtime_error("no navigator to show the login page on");
-  const QVariant closed = co_await nav->push(QStringLiteral("login"));
+  QString path = QStringLiteral("login");
+  const QVariant closed = co_await nav->push(std::move(path));
   Q_UNUSED(closed);
   if (MyCore::g() && !hasLogin()) emit exitRequested();
 }
@@ -326,10 +332,12 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
     case Data::LoginResult::failed:
       // Everything stays; the next connection tries again.
       co_return false;
-    case Data::LoginResult::resync:
-      co_await QCoro::sleepFor(std::chrono::seconds(1));
+    case Data::LoginResult::resync: {
+      const std::chrono::seconds pause(1);
+      co_await QCoro::sleepFor(pause);
       if (self) requestRestart();
       co_return true;
+    }
     case Data::LoginResult::refused:
     case Data::LoginResult::noLogin: {
       const CuView title = ml("Login Failure");

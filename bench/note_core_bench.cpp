@@ -65,7 +65,8 @@ struct Store {
     item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
       co_await env.root(0)->initBase(t);
       NoteItem *folder = co_await env.root(0)->packageNote(t);
-      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, "bench", data);
+      QString name = QStringLiteral("bench");
+      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
       made->attrSetInt(FieldDefInt::ver, 5);
       made->attrSetInt(FieldDefInt::chCnt, lines);
       co_await made->doAdd(t);

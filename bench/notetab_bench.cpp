@@ -45,11 +45,15 @@ struct Tab {
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {
       co_await env.root(0)->initBase(t);
       NoteItem *pkg = env.root(0)->note;
-      folder = co_await pkg->noteAdd(t, NoteType::kn, NoteClass::n, "big", Json::object(), true);
+      QString folderName = QStringLiteral("big");
+      Json folderContent = Json::object();
+      folder = co_await pkg->noteAdd(t, NoteType::kn, NoteClass::n, std::move(folderName),
+                                     std::move(folderContent), true);
       co_await folder->doAdd(t);
       for (int i = 0; i < notes; ++i) {
         const QString name = QStringLiteral("note %1").arg(i);
-        NoteItem::Ptr n = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, name, Json::object());
+        Json content = Json::object();
+        NoteItem::Ptr n = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, name, std::move(content));
         co_await n->doAdd(t);
       }
     }));

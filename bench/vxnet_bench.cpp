@@ -74,12 +74,13 @@ struct Device {
       QElapsedTimer waited;
       waited.start();
       [](Device *d, qint64 id, QElapsedTimer w, qint64 *longest, int *pending) -> QCoro::Task<> {
-        co_await d->db->trans([&](Txn txn) -> QCoro::Task<> {
+        auto work = [&](Txn txn) -> QCoro::Task<> {
           *longest = std::max(*longest, w.elapsed());
           txn.execute("UPDATE knowItem SET content = ? WHERE groupUid = 0 AND id = ?",
                       {TestNotes::dataText("v"), id});
           co_return;
-        });
+        };
+        co_await d->db->trans(work);
         --*pending;
       }(this, saved, waited, &longest, &pending);
     });

@@ -72,7 +72,8 @@ struct Store {
     NoteItem *month = nullptr;
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {
       co_await env.root(0)->initBase(t);
-      month = co_await env.root(0)->memoMonthForce(t, QDate::currentDate());
+      const QDate today = QDate::currentDate();
+      month = co_await env.root(0)->memoMonthForce(t, today);
     }));
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {
       fill(t, month->rec.id);

@@ -84,7 +84,10 @@ class ReplyHold {
 
   /// Waits for the answer and returns its status; fails on an abort or a transport error.
   QCoro::Task<int> finish() {
-    if (reply_ && !reply_->isFinished()) co_await qCoro(reply_.data()).waitForFinished();
+    if (reply_ && !reply_->isFinished()) {
+      auto replyAwaiter = qCoro(reply_.data());
+      co_await replyAwaiter.waitForFinished();
+    }
     total_.stop();
     if (!abortReason_.isEmpty()) throw failure(abortReason_);
     if (!reply_) throw failure(QStringLiteral("the request was dropped"));
@@ -203,12 +206,12 @@ QCoro::Task<int> receive(ReplyHold &reply, BodyIntake &intake) {
 // never taken for a whole one, with its body through `intake`. A 2xx body reaches the intake's
 // sink; any other status is an HttpError with the answer's body.
 QCoro::Task<> fetchInto(QUrl address, FramedRequest request, FramedTimeouts timeouts, BodyIntake &intake) {
-  const HttpAnswerReader::Head head = co_await framedFetch(
-      address, std::move(request), std::move(timeouts),
-      {[&](const HttpAnswerReader::Head &h) {
-         intake.begin(h.status, h.length, h.field("Content-Encoding"), h.field("Content-Type"));
-       },
-       [&](const QByteArray &wire) { intake.take(wire); }});
+  FramedSink sink{[&](const HttpAnswerReader::Head &h) {
+                    intake.begin(h.status, h.length, h.field("Content-Encoding"), h.field("Content-Type"));
+                  },
+                  [&](const QByteArray &wire) { intake.take(wire); }};
+  const HttpAnswerReader::Head head =
+      co_await framedFetch(address, std::move(request), std::move(timeouts), std::move(sink));
   intake.finish();
   if (!isSuccess(head.status)) throw HttpError(head.status, decodeBody(intake.contentType, intake.errorBody));
 }
@@ -228,7 +231,9 @@ QCoro::Task<qint64> downloadInto(QString address, QIODevice &sink, HttpLimits li
       QStringLiteral("the download of %1 did not complete within %2 seconds")
           .arg(address)
           .arg(limits.totalMs / 1000)};
-  co_await fetchInto(QUrl(address), FramedRequest(), std::move(timeouts), intake);
+  QUrl url(address);
+  FramedRequest request;
+  co_await fetchInto(std::move(url), std::move(request), std::move(timeouts), intake);
   co_return received;
 }
 

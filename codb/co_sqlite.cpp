@@ -71,7 +71,8 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
     if (damaged_) throw *damaged_;
     database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     current_ = ++lastSerial_;
-    co_await work(Txn(this, current_));
+    const Txn txn(this, current_);
+    co_await work(txn);
     if (self) {
       current_ = 0;
       database_.execute(QStringLiteral("COMMIT"));
@@ -166,7 +167,7 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
     throw SqlCorruptError(path, problems);
   }
   try {
-    co_await runTrans([this](Txn txn) -> QCoro::Task<> {
+    auto work = [&](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
       if (version == kSchemaVersion) co_return;
       if (version == 0) {
@@ -181,12 +182,14 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
                      .arg(kSchemaVersion));
       }
       txn.db().setUserVersion(kSchemaVersion);
-    });
+    };
+    co_await runTrans(work);
   } catch (...) {
     database_.close();  // a file whose schema could not be made ready takes no work
     throw;
   }
-  if (clear) co_await trans([this](Txn txn) { return dbClear(txn); });
+  auto work = [&](Txn txn) { return dbClear(txn); };
+  if (clear) co_await trans(work);
 }
 
 QCoro::Task<> CoSqlite::dbClear(Txn txn) {

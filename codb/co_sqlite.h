@@ -164,7 +164,11 @@ std::invoke_result_t<Work &, Txn> CoSqlite::trans(Work work) {
     co_await runTrans(std::move(work));
   } else {
     std::optional<T> result;
-    co_await runTrans([&](Txn txn) -> QCoro::Task<> { result.emplace(co_await work(txn)); });
+    auto keepResult = [&](Txn txn) -> QCoro::Task<> {
+      T value = co_await work(txn);
+      result.emplace(std::move(value));
+    };
+    co_await runTrans(keepResult);
     co_return std::move(*result);
   }
 }

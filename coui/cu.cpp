@@ -93,7 +93,9 @@ QCoro::Task<> showException(QWidget *context, CuView title, CuView message, Erro
   actions << closeButton(QString::fromUtf8("btnClose"), QString::fromUtf8("Close"));
   QList<QWidget *> boxes;
   boxes << messageBox << text;
-  co_await cuDialog(context, title, column(boxes, 8), actions, enterDoes(CuDialogAction::cancel));
+  auto content = column(boxes, 8);
+  CuDialogOptions options = enterDoes(CuDialogAction::cancel);
+  co_await cuDialog(context, title, std::move(content), actions, std::move(options));
 }
 
 /// A turning arc, the busy sign of the waiting dialog.
@@ -245,8 +247,8 @@ QCoro::Task<bool> cuQuestion(QWidget *context, CuView title, CuView content, CuQ
   const QList<QWidget *> actions{
       closeButton(QString::fromUtf8("btnYes"), options.yesStr.value_or(ml(QString::fromUtf8("Yes"))), true),
       closeButton(QString::fromUtf8("btnNo"), options.noStr.value_or(ml(QString::fromUtf8("No"))), false)};
-  const QVariant answer =
-      co_await cuDialog(context, title, content, actions, dismissible(options.barrierDismissible));
+  CuDialogOptions dialogOptions = dismissible(options.barrierDismissible);
+  const QVariant answer = co_await cuDialog(context, title, content, actions, std::move(dialogOptions));
   co_return answer.toBool();
 }
 

@@ -320,7 +320,8 @@ QCoro::Task<QVariant> cuDialog(QWidget *context, CuView title, CuView content, Q
                                CuDialogOptions options) {
   auto *dialog = new CuDialog(context, title, content, actions, options);
   dialog->present();
-  co_return co_await cuAwait(dialog);
+  auto result = co_await cuAwait(dialog);
+  co_return result;
 }
 
 CuDialog *cuTopDialog(QWidget *context) {

@@ -16,10 +16,12 @@ T runTask(QCoro::Task<T> task) {
   std::optional<std::conditional_t<std::is_void_v<T>, int, T>> result;
   auto wrapper = [&]() -> QCoro::Task<> {
     try {
-      if constexpr (std::is_void_v<T>)
+      if constexpr (std::is_void_v<T>) {
         co_await task;
-      else
-        result.emplace(co_await task);
+      } else {
+        T value = co_await task;
+        result.emplace(std::move(value));
+      }
     } catch (...) {
       error = std::current_exception();
     }

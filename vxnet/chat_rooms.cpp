@@ -48,8 +48,8 @@ ChatRooms *ChatRooms::g() {
 }
 
 QCoro::Task<> ChatRooms::load() {
-  const QList<RecordChatRoom> stored = co_await Db::g()->trans(
-      [&](Txn txn) -> QCoro::Task<QList<RecordChatRoom>> { co_return chatRoomsLoad(txn); });
+  auto work = [&](Txn txn) -> QCoro::Task<QList<RecordChatRoom>> { co_return chatRoomsLoad(txn); };
+  const QList<RecordChatRoom> stored = co_await Db::g()->trans(work);
   rooms.clear();
   for (const RecordChatRoom &r : stored) rooms[r.groupUid] = r;
 }
@@ -87,10 +87,11 @@ QCoro::Task<> ChatRooms::roomNotice(Json notice) {
   if (noti.name) room->name = *noti.name;
   if (noti.friends) room->friends = *noti.friends;
   const RecordChatRoom stored = *room;
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     chatRoomUpdate(txn, stored);
     co_return;
-  });
+  };
+  co_await Db::g()->trans(work);
   roomNotifier.noti(stored);
 }
 
@@ -111,5 +112,6 @@ QCoro::Task<> ChatRooms::msgNotice(Json notice) {
     msg->attr.erase(it);
   }
   const std::function<QCoro::Task<>(Txn, std::shared_ptr<ComChatMsg>)> take = onMessage;
-  co_await Db::g()->trans([&](Txn txn) { return take(txn, msg); });
+  auto work = [&](Txn txn) { return take(txn, msg); };
+  co_await Db::g()->trans(work);
 }

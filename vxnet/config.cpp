@@ -203,7 +203,8 @@ QCoro::Task<ResActModify> Config::actUpdate(qint64 syncId, qint64 groupUid, Data
   cmd.d_dataId = rec.id;
   cmd.d_mts = CoClock::now();
   cmd.d_attr = attrOf(rec);
-  co_return co_await Net::g()->sendCmdR(cmd);
+  auto result = co_await Net::g()->sendCmdR(cmd);
+  co_return result;
 }
 
 QCoro::Task<ResActDel> Config::actDelete(qint64 syncId, qint64 groupUid, qint64 itemId) {
@@ -212,7 +213,8 @@ QCoro::Task<ResActDel> Config::actDelete(qint64 syncId, qint64 groupUid, qint64 
   cmd.d_groupUid = groupUid;
   cmd.d_type = DataType::cfg;
   cmd.d_dataId = itemId;
-  co_return co_await Net::g()->sendCmdR(cmd);
+  auto result = co_await Net::g()->sendCmdR(cmd);
+  co_return result;
 }
 
 QCoro::Task<> Config::newUid(Txn txn, qint64 groupUid, DataItem &item, const NewUidItem &reply) {

@@ -42,11 +42,12 @@ QCoro::Task<> Data::groupsInit() {
   personal.rev = 1;
   personal.name = QStringLiteral("personal");
   QList<RecordGroup> rows;
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     personal.syncId = db->lconfigGetLong(txn, LConfigItem::syncId, 0);
     rows = groupsLoad(txn);
     co_return;
-  });
+  };
+  co_await db->trans(work);
   perGroup_ = std::make_unique<Group>(personal);
   co_await perGroup_->init();
   perGroup_->needsSync = true;
@@ -103,10 +104,11 @@ QCoro::Task<> Data::syncPending() {
       };
       SyncKind *kind = getMng(task.dtype);
       std::shared_ptr<DataItem> item;
-      if (kind)
-        item = co_await db->trans([&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
-          co_return co_await kind->loadSafe(txn, task.groupUid, task.targetId);
-        });
+      auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+        auto result = co_await kind->loadSafe(txn, task.groupUid, task.targetId);
+        co_return result;
+      };
+      if (kind) item = co_await db->trans(work);
       ran = true;
       if (!item) {
         // Nothing can ever attach it: keeping it would only stop every later run here.
@@ -114,7 +116,8 @@ QCoro::Task<> Data::syncPending() {
         std::erase_if(pending_, isTask);
         continue;
       }
-      co_await db->trans([&](Txn txn) { return item->onUpdate(txn, true, task.hact); });
+      auto applyUpdate = [&](Txn txn) { return item->onUpdate(txn, true, task.hact); };
+      co_await db->trans(applyUpdate);
       std::erase_if(pending_, isTask);
     }
     if (!ran) co_return;
@@ -135,12 +138,13 @@ QCoro::Task<ResLoginCookie> Data::cookieLogin(QString email, QString cookie) {
     co_await setting->cfgDevSave();
   }
   if (User *user = User::g()) {
-    co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+    auto work = [&](Txn txn) -> QCoro::Task<> {
       user->meUpdateUid(txn, res.uid);
       user->meUpdateNick(txn, res.nick);
       user->meUpdateEmail(txn, email);
       co_return;
-    });
+    };
+    co_await Db::g()->trans(work);
   }
   co_return res;
 }

@@ -17,7 +17,7 @@ QCoro::Task<> Data::groupListSyncTxn() {
   // Memory follows the transaction only once it has committed.
   std::vector<std::unique_ptr<Group>> added;
   std::set<qint64> listed;
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     added.clear();
     for (const ResGroupReqItem &item : list.d_lst) {
       listed.insert(item.uid);
@@ -53,7 +53,8 @@ QCoro::Task<> Data::groupListSyncTxn() {
     for (const auto &g : shared_)
       if (!g->present && !listed.count(g->uid())) groupDelete(txn, g->uid());
     co_return;
-  });
+  };
+  co_await db->trans(work);
   for (const ResGroupReqItem &item : list.d_lst) {
     Group *known = groupGetSafe(item.uid);
     if (!known || item.uid == 0 || !item.name) continue;
@@ -145,7 +146,8 @@ QCoro::Task<> Data::logoutClear() {
   setting->cfgInit().curServer().loginCookie.reset();
   co_await setting->cfgInitSave();
   Db *db = Db::g();
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> { co_await db->dbClear(txn); });
+  auto clearDb = [&](Txn txn) -> QCoro::Task<> { co_await db->dbClear(txn); };
+  co_await db->trans(clearDb);
   QDir work(setting->workPath());
   for (const QFileInfo &entry : work.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
     if (entry.isDir() && !entry.isSymLink())

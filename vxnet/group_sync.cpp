@@ -91,8 +91,8 @@ QCoro::Task<> Group::renewSession() {
 
 QCoro::Task<> Group::syncServer() {
   Db *db = Db::g();
-  const qsizetype queued = co_await db->trans(
-      [&](Txn txn) -> QCoro::Task<qsizetype> { co_return db->historyLoad(txn, uid()).size(); });
+  auto work = [&](Txn txn) -> QCoro::Task<qsizetype> { co_return db->historyLoad(txn, uid()).size(); };
+  const qsizetype queued = co_await db->trans(work);
   logger.w(QStringLiteral("syncSer - hisLen:%1").arg(queued));
   for (;;) {
     CmdDataSync cmd;
@@ -113,10 +113,11 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
   logger.w(QStringLiteral("procServerList - sz:%1...").arg(items.size()));
   for (const ResDataSyncItem &item : items) {
     if (item.isEnd()) co_return true;
-    co_await Db::g()->transSafe(joined, [&](Txn txn) -> QCoro::Task<> {
+    auto work = [&](Txn txn) -> QCoro::Task<> {
       co_await applyItem(txn, item);
       updateSyncId(txn, item.h_syncId);
-    });
+    };
+    co_await Db::g()->transSafe(joined, work);
   }
   co_return false;
 }
@@ -217,8 +218,8 @@ void Group::updateSyncId(Txn txn, qint64 syncId) {
 QCoro::Task<> Group::syncLocal() {
   if (!Net::g()->connected()) co_return;
   Db *db = Db::g();
-  const QList<RecordHistory> loaded = co_await db->trans(
-      [&](Txn txn) -> QCoro::Task<QList<RecordHistory>> { co_return db->historyLoad(txn, uid()); });
+  auto work = [&](Txn txn) -> QCoro::Task<QList<RecordHistory>> { co_return db->historyLoad(txn, uid()); };
+  const QList<RecordHistory> loaded = co_await db->trans(work);
   std::vector<RecordHistory> queue(loaded.begin(), loaded.end());
   logger.w(QStringLiteral("syncLocal[cnt:%1]...").arg(queue.size()));
   int retries = 0;
@@ -238,10 +239,11 @@ QCoro::Task<> Group::syncLocal() {
                                    .toStdString());
     co_await syncServer();
   }
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto markDone = [&](Txn txn) -> QCoro::Task<> {
     db->historyDone(txn);
     co_return;
-  });
+  };
+  co_await db->trans(markDone);
 }
 
 QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordHistory> &queue) {
@@ -249,10 +251,11 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   SyncKind *kind = Data::getMng(entry.dtype);
   const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
   std::shared_ptr<DataItem> item;
-  if (kind)
-    item = co_await db->trans([&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
-      co_return co_await kind->loadSafe(txn, uid(), entry.itemId);
-    });
+  auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+    auto result = co_await kind->loadSafe(txn, uid(), entry.itemId);
+    co_return result;
+  };
+  if (kind) item = co_await db->trans(work);
   logger.w(
       QStringLiteral("syncLocal - his:%1, act:%2, item:%3").arg(entry.itemId).arg(entry.act, itemName(item)));
 
@@ -281,7 +284,7 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   // The reply, in one short transaction: the server's id, the others' changes, the entry.
   qint64 itemId = entry.itemId;
   bool requeued = false;
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto applyReply = [&](Txn txn) -> QCoro::Task<> {
     if (added) {
       co_await kind->newUid(txn, uid(), *item, *added);
       txn.execute(QStringLiteral(
@@ -301,7 +304,8 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
       db->historyAdd(txn, entry.dtype, history, itemId, queued->uid, HistoryAct::md);
       requeued = true;
     }
-  });
+  };
+  co_await db->trans(applyReply);
   if (code == -1) {
     queue.front().itemId = itemId;
     co_return false;

@@ -27,7 +27,8 @@ QCoro::Task<int> probe(QString address, int timeoutMs) {
   FramedSink sink{[](const HttpAnswerReader::Head &) {}, [](const QByteArray &) {}};
   int status = 0;
   try {
-    status = (co_await framedFetch(url, request, timeouts, sink)).status;
+    const HttpAnswerReader::Head head = co_await framedFetch(url, request, timeouts, sink);
+    status = head.status;
   } catch (const std::runtime_error &e) {
     if (!QString::fromUtf8(e.what()).contains(kTimeout)) throw;
     status = 408;
@@ -124,7 +125,8 @@ QCoro::Task<Json> Net::sendMap(Json map) {
   if (!current) throw std::runtime_error("no server is chosen");
   const QString address = current->base + QStringLiteral("/cmd");
   netCheckCmd(map);
-  co_return co_await mapPost(address, std::move(map));
+  auto result = co_await mapPost(address, std::move(map));
+  co_return result;
 }
 
 QCoro::Task<Json> Net::mapPost(QString address, Json map) {
@@ -132,7 +134,8 @@ QCoro::Task<Json> Net::mapPost(QString address, Json map) {
   logger.w(QStringLiteral("post[uri:%1 sz:%2] - ").arg(address).arg(text.size()) + strLimit(logText(map)));
   QElapsedTimer clock;
   clock.start();
-  const QString body = co_await httpPost(QUrl(address), text);
+  QUrl url(address);
+  const QString body = co_await httpPost(std::move(url), text);
   logger.w(QStringLiteral("res[t:%1, len:%2] - ").arg(clock.elapsed()).arg(body.size()) +
            logReplyText(body).left(500));
   Json reply = wireParse(body.toStdString());
@@ -154,7 +157,10 @@ QCoro::Task<ResFileUpload> Net::doFileUpload(FileGroupType grpT, qint64 groupUid
   cmd.h = h;
   const Json reply = co_await sendCmd(cmd);
   const ResFileUpload res = ResFileUpload::fromJson(reply);
-  if (res.method == QLatin1String("https")) co_await uploadFile(res.url, QStringLiteral("binaryFile"), path);
+  if (res.method == QLatin1String("https")) {
+    QString fieldName = QStringLiteral("binaryFile");
+    co_await uploadFile(res.url, std::move(fieldName), path);
+  }
   co_return res;
 }
 
@@ -164,7 +170,8 @@ QCoro::Task<qint64> Net::doFileDownload(qint64 groupUid, FileGroupType fType, Js
   cmd.fType = fType;
   cmd.key = std::move(key);
   const ResFileDownload res = co_await sendCmdR(cmd);
-  co_return co_await httpDownload(res.url, path);
+  auto result = co_await httpDownload(res.url, path);
+  co_return result;
 }
 
 void Net::dispose() {

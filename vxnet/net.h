@@ -62,7 +62,8 @@ class Net : public HttpConn {
   /// Sends a command and reads its reply as the command's result.
   template <class Cmd>
   QCoro::Task<typename Cmd::Result> sendCmdR(Cmd cmd) {
-    const Json reply = co_await sendMapCheck(cmd.toJson());
+    Json request = cmd.toJson();
+    const Json reply = co_await sendMapCheck(std::move(request));
     co_return Cmd::genRes(reply);
   }
   /// Sends a command and returns the reply map.

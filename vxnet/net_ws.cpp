@@ -37,7 +37,7 @@ QString Net::wsAddress(const QString &base) {
 }
 
 QCoro::Task<> Net::wsInitMy() {
-  co_await wsInit([this]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
+  auto work = [&]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
     try {
       if (!current) throw std::runtime_error("no server is chosen");
       const QString address = wsAddress(current->base);
@@ -45,7 +45,8 @@ QCoro::Task<> Net::wsInitMy() {
       if (!session) throw std::runtime_error("no session");
       QNetworkRequest request{QUrl(address)};
       request.setRawHeader("auth", session->toUtf8());
-      co_return co_await wsOpen(request);
+      auto result = co_await wsOpen(request);
+      co_return result;
     } catch (const ResError &e) {
       logger.w(QStringLiteral("ws resErr - ") + e.toString());
       throw;
@@ -53,7 +54,8 @@ QCoro::Task<> Net::wsInitMy() {
       logger.w(QStringLiteral("ws exc - ") + QString::fromUtf8(e.what()));
       throw;
     }
-  });
+  };
+  co_await wsInit(work);
 }
 
 void Net::wsProc(WsChannel *channel) {

@@ -144,10 +144,11 @@ QCoro::Task<RecordUser> User::userQuery(qint64 roomUid, qint64 uid) {
   const ResUserQuery res = co_await Net::g()->sendCmdR(cmd);
   const RecordUser user = fromQuery(res, "c");
   Db *db = Db::g();
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     userAdd(txn, user);
     co_return;
-  });
+  };
+  co_await db->trans(work);
   users.push_back(user);
   co_return user;
 }
@@ -158,7 +159,7 @@ QCoro::Task<> User::friendSyncTxn() {
   for (RecordUser &u : users) u.isCheck = false;
   Db *db = Db::g();
   QList<RecordUser> announce;
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     announce.clear();
     QList<RecordUser> next = users;
     for (const ResUserQuery &f : list.d_lst) {
@@ -187,7 +188,8 @@ QCoro::Task<> User::friendSyncTxn() {
     // Memory takes the new list only once the rows have committed.
     txn.afterCommit([this, next] { users = next; });
     co_return;
-  });
+  };
+  co_await db->trans(work);
   for (const RecordUser &u : announce) notifier.noti(u);
 }
 

@@ -64,11 +64,13 @@ Note::Note(NoteEnv &env) : env_(env) {
   if (Config *config = Config::g()) config->onPinListPulled = [this](Txn txn) { return pinLoad(txn); };
   ComNoteItem::ifChildLoad = [](Txn txn, qint64 groupUid, qint64 id,
                                 ComNoteItem *item) -> QCoro::Task<ComNoteItem::Children> {
-    NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, static_cast<NoteItem *>(item));
+    auto *parent = static_cast<NoteItem *>(item);
+    NoteItem::List list = co_await noteChildLoad(txn, groupUid, id, parent);
     co_return ComNoteItem::Children(list.begin(), list.end());
   };
   ComNoteItem::ifLoadSafeByStrId = [](Txn txn, QString strId) -> QCoro::Task<std::shared_ptr<ComNoteItem>> {
-    co_return co_await g_note->loadSafeByStrId(txn, strId);
+    auto result = co_await g_note->loadSafeByStrId(txn, strId);
+    co_return result;
   };
 }
 
@@ -112,7 +114,8 @@ QCoro::Task<NoteItem::List> Note::childrenRows(Txn txn, qint64 groupUid, qint64 
 }
 
 QCoro::Task<std::shared_ptr<DataItem>> Note::loadSafe(Txn txn, qint64 groupUid, qint64 itemId) {
-  co_return co_await load(txn, groupUid, itemId);
+  auto result = co_await load(txn, groupUid, itemId);
+  co_return result;
 }
 
 QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
@@ -130,12 +133,15 @@ QCoro::Task<NoteItem::Ptr> Note::load(Txn txn, qint64 groupUid, qint64 itemId) {
 }
 
 QCoro::Task<NoteItem::Ptr> Note::loadSafeByStrId(Txn txn, QString strId) {
-  co_return co_await loadSafeByGsId(txn, "u." + strId);
+  QString gsId = "u." + strId;
+  NoteItem::Ptr item = co_await loadSafeByGsId(txn, std::move(gsId));
+  co_return item;
 }
 
 QCoro::Task<NoteItem::Ptr> Note::loadSafeByGsId(Txn txn, QString gsId) {
   const auto [groupUid, id] = gsIdParse(gsId);
-  co_return co_await load(txn, groupUid, id);
+  auto result = co_await load(txn, groupUid, id);
+  co_return result;
 }
 
 NoteItem *Note::getByGsId(const QString &gsId) const {
@@ -239,7 +245,8 @@ QCoro::Task<> Note::oldLeaveRes(Txn txn, qint64 groupUid, const ResDataSyncItem 
 
 QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
   logger.w(QStringLiteral("Data conflict %1").arg(static_cast<NoteItem &>(stored).strId()));
-  co_await oldLeaveRes(txn, static_cast<NoteItem &>(stored).rec.groupUid, pulled);
+  const qint64 storedGroupUid = static_cast<NoteItem &>(stored).rec.groupUid;
+  co_await oldLeaveRes(txn, storedGroupUid, pulled);
 }
 
 QCoro::Task<SyncKind::Merge> Note::mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
@@ -274,7 +281,8 @@ QCoro::Task<> Note::groupInit(Group &group) {
   NoteRoot &root = env_.rootAdd(group.uid());
   const qint64 syncId = group.record.syncId;
   const QDateTime syncTime = group.lastSyncIdUpdate;
-  co_await Db::g()->trans([&](Txn txn) { return root.reload(txn, syncId, syncTime); });
+  auto work = [&](Txn txn) { return root.reload(txn, syncId, syncTime); };
+  co_await Db::g()->trans(work);
 }
 
 void Note::groupDropped(qint64 groupUid) {
@@ -353,7 +361,8 @@ QCoro::Task<> Note::merge2(Txn txn, NoteItem &kept, NoteItem &other) {
   // The absorbed item goes when this merge ends; it must not be announced afterwards.
   std::erase_if(changedItems, [&](const NoteItem::Ptr &p) { return p.get() == &other; });
   co_await other.childLoad(txn, true);
-  if (NoteItem *p = co_await other.retrieveParent(txn)) p->childRemove(&other);
+  NoteItem *const formerParent = co_await other.retrieveParent(txn);
+  if (formerParent) formerParent->childRemove(&other);
   logger.w(QStringLiteral("remove unique note item %1 - %2").arg(other.strId(), other.getName()));
   Db::g()->linkUpdateId(txn, kept.rec.groupUid, other.rec.id, kept.rec.id);
   collectUpdateId(txn, kept.rec.groupUid, other.rec.id, kept.rec.id);
@@ -387,21 +396,25 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   auto &item = static_cast<NoteItem &>(stored);
   NoteItem::Ptr keep = item.self();
   Db &db = *Db::g();
-  // A sibling merged into this item leaves it to be sent; this item merged into a sibling is
-  // gone and nothing is sent.
-  const bool gone = co_await db.trans([&](Txn txn) -> QCoro::Task<bool> {
+  auto work = [&](Txn txn) -> QCoro::Task<bool> {
     co_await Note::g()->assureUnique(txn, *keep);
     co_return Note::g()->rootOf(keep->rec.groupUid).registered(keep->rec.id) != keep.get();
-  });
+  };
+  // A sibling merged into this item leaves it to be sent; this item merged into a sibling is
+  // gone and nothing is sent.
+  const bool gone = co_await db.trans(work);
   if (gone) co_return std::nullopt;
   const std::optional<QString> localPath = item.extraGetStrSafe(ExtraType::localPath);
   if (localPath) {
     if (!QFile::exists(*localPath)) {
       logger.e("know.actAdd - no exist localPath[" + *localPath + "] for ActAdd. remove local item");
-      co_await db.trans([&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); });
+      auto work = [&](Txn txn) -> QCoro::Task<> { co_await keep->dataDelete(txn, true, false); };
+      co_await db.trans(work);
       co_return std::nullopt;
     }
-    co_await item.doSendFile(*localPath, item.getName());
+    QString path = *localPath;
+    QString name = item.getName();
+    co_await item.doSendFile(std::move(path), std::move(name));
   }
   CmdAdd cmd;
   cmd.lastSyncId = syncId;
@@ -417,10 +430,11 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   cmd.d_data = item.contentNodeEnc();
   const ResActAdd reply = co_await sendCmdR(env_, cmd);
   item.extraRemove(ExtraType::up);
-  co_await db.trans([&](Txn txn) -> QCoro::Task<> {
+  auto saveExtra = [&](Txn txn) -> QCoro::Task<> {
     dbNoteUpdateExtra(txn, *keep);
     co_return;
-  });
+  };
+  co_await db.trans(saveExtra);
   if (localPath) {
     const QString target =
         Setting::g()->attachPath(QStringLiteral("%1.%2").arg(item.rec.groupUid).arg(reply.dataId));
@@ -443,13 +457,14 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   cmd.d_attr = uploadAttr(item);
   cmd.d_data = item.contentNodeEnc();
   const ResActModify reply = co_await sendCmdR(env_, cmd);
-  // The revision goes into the row too: a restart must not forget which version was sent.
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     keep->revUpdate(reply.rev);
     oldLeaveItem(txn, *keep, reply.rev);
     keep->extraRemove(ExtraType::up);
     co_await dbNoteUpdate(txn, *keep);
-  });
+  };
+  // The revision goes into the row too: a restart must not forget which version was sent.
+  co_await Db::g()->trans(work);
   co_return reply;
 }
 
@@ -459,7 +474,8 @@ QCoro::Task<ResActDel> Note::actDelete(qint64 syncId, qint64 groupUid, qint64 it
   cmd.d_groupUid = groupUid;
   cmd.d_dataId = itemId;
   cmd.d_type = DataType::ki;
-  co_return co_await sendCmdR(env_, cmd);
+  auto result = co_await sendCmdR(env_, cmd);
+  co_return result;
 }
 
 QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const NewUidItem &reply) {

@@ -11,7 +11,8 @@ constexpr qint64 kBinKeepSec = 30 * 24 * 3600;
 
 QCoro::Task<NoteItem *> binFor(Txn txn, NoteItem &item) {
   NoteRoot *personal = Note::g()->env().root(0);
-  NoteItem *bin = (co_await item.isMemo(txn)) ? personal->memoBin : personal->noteBin;
+  const bool memo = co_await item.isMemo(txn);
+  NoteItem *bin = memo ? personal->memoBin : personal->noteBin;
   if (!bin) throw std::runtime_error("no bin");
   co_return bin;
 }
@@ -40,7 +41,10 @@ QCoro::Task<> NoteItem::moveToBin(Txn txn, bool toBin, NoteItem *restoreParent) 
   co_await changeBinItem(txn, false);
   NoteItem *target = restoreParent;
   if (!target) {
-    if (const qint64 bp = attrGetInt(FieldDefInt::bp)) target = (co_await Note::g()->load(txn, 0, bp)).get();
+    if (const qint64 bp = attrGetInt(FieldDefInt::bp)) {
+      const Ptr stored = co_await Note::g()->load(txn, 0, bp);
+      target = stored.get();
+    }
     if (!target && !memo && !attrGetInt(FieldDefInt::bp)) target = Note::g()->env().root(0)->note;
   }
   if (!target) throw std::runtime_error("no parent to restore to");
@@ -55,7 +59,10 @@ QCoro::Task<> NoteItem::changeBinItem(Txn txn, bool flag) {
   co_await childLoad(txn);
   const Children list = *children;
   for (const auto &c : list)
-    if (c->rec.ktype != NoteType::sp) co_await static_cast<NoteItem *>(c.get())->changeBinItem(txn, flag);
+    if (c->rec.ktype != NoteType::sp) {
+      auto *child = static_cast<NoteItem *>(c.get());
+      co_await child->changeBinItem(txn, flag);
+    }
 }
 
 QCoro::Task<> NoteItem::doDelete(Txn txn) {
@@ -86,11 +93,13 @@ QCoro::Task<> NoteItem::dataDelete(Txn txn, bool isDelParent, bool leaveHis) {
   Db::g()->historyDelete(txn, rec.groupUid, DataType::ki, rec.id);
   if (leaveHis && isServerId()) Note::g()->historyAdd(txn, rec.groupUid, rec.id, rec.uid, HistoryAct::dt);
   getRoom().idMap.erase(rec.id);
-  if (isDelParent)
-    if (NoteItem *p = co_await retrieveParent(txn)) {
+  if (isDelParent) {
+    NoteItem *p = co_await retrieveParent(txn);
+    if (p) {
       co_await p->childLoad(txn);
       p->childRemove(this);
     }
+  }
 }
 
 QCoro::Task<bool> NoteItem::archiveToggle() {
@@ -100,7 +109,8 @@ QCoro::Task<bool> NoteItem::archiveToggle() {
   else
     flagRemove();
   Ptr keep = self();
-  co_await Db::g()->trans([&](Txn txn) { return keep->doUpdate(txn); });
+  auto update = [&](Txn txn) { return keep->doUpdate(txn); };
+  co_await Db::g()->trans(update);
   co_await Note::g()->env().syncGroup(keep->rec.groupUid);
   co_return now;
 }
@@ -110,8 +120,9 @@ QCoro::Task<> NoteItem::checkMyShareNote(Txn txn) {
   if (store->myShareGsId(attrGetStr(FieldDefStr::shareGsId).value_or("")))
     throw std::runtime_error(
         ml("Shared notes cannot be moved to the trash until the sharing is canceled.").toStdString());
-  const bool clean = co_await visitChildren(txn, [store](NoteItem &c) -> QCoro::Task<bool> {
+  auto notShared = [&store](NoteItem &c) -> QCoro::Task<bool> {
     co_return !store->myShareGsId(c.attrGetStr(FieldDefStr::shareGsId).value_or(""));
-  });
+  };
+  const bool clean = co_await visitChildren(txn, notShared);
   if (!clean) throw std::runtime_error(ml("The note contains shared notes as a subgroup.").toStdString());
 }

@@ -66,7 +66,8 @@ QCoro::Task<> fetch(NoteEnv &env, FileGroupType kind, Json key, QString path) {
 QCoro::Task<Note::EnsureDownloadRes> Note::ensureDownloadFile(QString strId) {
   const auto [groupUid, id] = strIdParse(strId);
   const FileGroupType kind = groupUid == 0 ? FileGroupType::user : FileGroupType::group;
-  NoteItem::Ptr item = co_await Db::g()->trans([&](Txn txn) { return loadSafeByStrId(txn, strId); });
+  auto work = [&](Txn txn) { return loadSafeByStrId(txn, strId); };
+  NoteItem::Ptr item = co_await Db::g()->trans(work);
   if (!item) throw std::runtime_error(ml("Deleted file").toStdString());
   const std::optional<QString> fkey = item->attrGetStr(FieldDefStr::fkey);
   if (!fkey) {
@@ -89,6 +90,7 @@ QCoro::Task<QString> ensureDownloadFileKey(NoteEnv &env, Json fileKey) {
       QStringLiteral("%1.%2.%3.ddt").arg(parts.grpT).arg(parts.groupUid).arg(parts.dataId));
   if (validCopy(path, parts.size)) co_return path;
   if (!env.connected()) noNet(path);
-  co_await fetch(env, FileGroupType::fromStr(parts.grpT.toStdString()), fileKey, path);
+  const FileGroupType kind = FileGroupType::fromStr(parts.grpT.toStdString());
+  co_await fetch(env, kind, fileKey, path);
   co_return path;
 }

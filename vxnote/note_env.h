@@ -73,5 +73,7 @@ class NoteEnv {
 /// Sends `cmd` through `env` and reads its typed reply.
 template <class Cmd>
 QCoro::Task<typename Cmd::Result> sendCmdR(NoteEnv &env, Cmd cmd) {
-  co_return Cmd::genRes(co_await env.sendCmd(cmd.toJson()));
+  Json request = cmd.toJson();
+  const Json reply = co_await env.sendCmd(std::move(request));
+  co_return Cmd::genRes(reply);
 }

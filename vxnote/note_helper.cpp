@@ -94,7 +94,7 @@ bool NoteHelper::isValidClass(const NoteItem &item) const {
 }
 
 QCoro::Task<> NoteHelper::noteListQuery() {
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     const MemoFilterType &type = *filterType;
     if (type == MemoFilterType::ch || type == MemoFilterType::ac) {
       std::optional<QString> tag;
@@ -104,8 +104,8 @@ QCoro::Task<> NoteHelper::noteListQuery() {
       memoList = co_await personal().changeLoad(txn, tag, type == MemoFilterType::ac, sort);
     } else if (type == MemoFilterType::st) {
       NoteItem::List list;
-      if (NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, false))
-        list = co_await personal().tagGetItems(txn, *star);
+      const NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, false);
+      if (star) list = co_await personal().tagGetItems(txn, *star);
       std::erase_if(list, [this](const NoteItem::Ptr &i) {
         return i->isBinItem() || i->flagHas() || !isValidClass(*i);
       });
@@ -115,9 +115,12 @@ QCoro::Task<> NoteHelper::noteListQuery() {
     } else if (type == MemoFilterType::bi) {
       memoList = co_await personal().memoLoadBin(txn);
     }
-    if (memoList)
-      for (const NoteItem::Ptr &i : NoteItem::List(*memoList)) co_await i->displayInit(txn);
-  });
+    if (memoList) {
+      const NoteItem::List shown = *memoList;
+      for (const NoteItem::Ptr &i : shown) co_await i->displayInit(txn);
+    }
+  };
+  co_await Db::g()->trans(work);
   logger.w(QStringLiteral("memoList cnt - %1").arg(memoList ? memoList->size() : 0));
   Note *store = Note::g();
   if (store->onNoteChanged) store->onNoteChanged(NoteItem::List());
@@ -173,43 +176,48 @@ QCoro::Task<> NoteHelper::memoQueryTags() {
   // (No brace lists inside coroutines: the compiler may end their arrays too early.)
   std::vector<MyTagItem> list;
   list.push_back(MyTagItem{&MemoFilterType::st, nullptr});
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     NoteItem *tags = personal().memoTag;
     co_await tags->childLoad(txn);
     for (const auto &c : *tags->children)
       list.push_back({&MemoFilterType::nm, std::static_pointer_cast<NoteItem>(c)});
-  });
+  };
+  co_await Db::g()->trans(work);
   list.push_back({&MemoFilterType::nm, tagNo()->self()});
   tagItems = std::move(list);
   tagNoti.noti(nullptr);
 }
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::memoTagCreate(QString name) {
-  NoteItem::Ptr tag = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+  auto work = [&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+    Json content = Json::object();
     NoteItem::Ptr made =
-        co_await personal().memoTag->noteAdd(txn, NoteType::kn, NoteClass::mt, name, Json::object());
+        co_await personal().memoTag->noteAdd(txn, NoteType::kn, NoteClass::mt, name, std::move(content));
     co_await made->doAdd(txn);
     co_return made;
-  });
+  };
+  NoteItem::Ptr tag = co_await Db::g()->trans(work);
   co_await Note::g()->env().syncGroup(0);
   co_return tag;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteHelper::lineTagCreate(QString name, QString description) {
-  NoteItem::Ptr tag = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+  auto work = [&](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
+    Json content = Json::object();
     NoteItem::Ptr made =
-        co_await personal().memoLineTag->noteAdd(txn, NoteType::kn, NoteClass::mlt, name, Json::object());
+        co_await personal().memoLineTag->noteAdd(txn, NoteType::kn, NoteClass::mlt, name, std::move(content));
     made->attrSetStr(FieldDefStr::dsc, description);
     co_await made->doAdd(txn);
     co_return made;
-  });
+  };
+  NoteItem::Ptr tag = co_await Db::g()->trans(work);
   co_await Note::g()->env().syncGroup(0);
   co_return tag;
 }
 
 QCoro::Task<NoteItem::List> NoteHelper::dailyMemoGet(int count) {
   const QDate today = nowLocal().date();
-  NoteItem::List all = co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<NoteItem::List> {
+  auto work = [&](Txn txn) -> QCoro::Task<NoteItem::List> {
     NoteItem::List out;
     std::vector<QDate> years;
     years.push_back(today);
@@ -219,7 +227,8 @@ QCoro::Task<NoteItem::List> NoteHelper::dailyMemoGet(int count) {
       for (const auto &c : *year->children) out.push_back(std::static_pointer_cast<NoteItem>(c));
     }
     co_return out;
-  });
+  };
+  NoteItem::List all = co_await Db::g()->trans(work);
   const QString todayMemo = dayMemoName(today);
   std::erase_if(all, [&](const NoteItem::Ptr &i) {
     return i->flagHas() || (i->getName() != todayMemo && dayMemoEmpty(*i));

@@ -219,10 +219,13 @@ QCoro::Task<bool> NoteItem::isMemo(Txn txn) {
   if (k == NoteType::noteSub || k == NoteType::fl) co_return false;
   if (k == NoteType::sp) {
     NoteItem *p = parentItem();
-    co_return p &&co_await p->getNoteClass(txn) == NoteClass::mg;
+    if (!p) co_return false;
+    const auto cls = co_await p->getNoteClass(txn);
+    co_return cls == NoteClass::mg;
   }
   if (rec.pid == 0) co_return false;
-  co_return co_await getNoteClass(txn) == NoteClass::m;
+  const auto cls = co_await getNoteClass(txn);
+  co_return cls == NoteClass::m;
 }
 
 // ---- flags ----
@@ -279,8 +282,12 @@ NoteItem *NoteItem::childAt(size_t i) const {
 }
 
 QCoro::Task<NoteItem *> NoteItem::noteGroup(Txn txn) {
-  for (NoteItem *p = co_await retrieveParent(txn); p; p = co_await p->retrieveParent(txn))
+  NoteItem *p = co_await retrieveParent(txn);
+  while (p) {
     if (p->noteIsGroup() || p->rec.ktype == NoteType::kg) co_return p;
+    NoteItem *const next = co_await p->retrieveParent(txn);
+    p = next;
+  }
   co_return {};
 }
 
@@ -306,8 +313,8 @@ QCoro::Task<bool> NoteItem::visitChildren(Txn txn, std::function<QCoro::Task<boo
 
 QCoro::Task<> NoteItem::displayInit(Txn txn) {
   tagText = co_await flagTagGetString(txn);
-  if (NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, true))
-    hasSystemTag = tagGetLinkSafe(*star) != nullptr;
+  const NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, true);
+  if (star) hasSystemTag = tagGetLinkSafe(*star) != nullptr;
 }
 
 QString dayMemoName(QDate date) {

@@ -24,7 +24,7 @@ bool isImageName(const QString &name) {
 
 QCoro::Task<NoteItem::Ptr> NoteItem::doAttachAdd(QString path) {
   Ptr me = self();
-  co_return co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<Ptr> {
+  auto work = [&](Txn txn) -> QCoro::Task<Ptr> {
     Ptr child = noteItemGen(me->rec.groupUid, me->rec.id, me->rec.uid, NoteType::fl, std::nullopt,
                             QFileInfo(path).fileName(), false);
     child->parent = me.get();
@@ -36,7 +36,9 @@ QCoro::Task<NoteItem::Ptr> NoteItem::doAttachAdd(QString path) {
     child->extraSetStr(ExtraType::localPath, upload);
     co_await child->doAdd(txn);
     co_return child;
-  });
+  };
+  auto result = co_await Db::g()->trans(work);
+  co_return result;
 }
 
 QCoro::Task<> NoteItem::doSendFile(QString path, QString name) {
@@ -45,18 +47,21 @@ QCoro::Task<> NoteItem::doSendFile(QString path, QString name) {
     const QSize size = QImageReader(path).size();
     if (size.isValid()) width = size.width(), height = size.height();
   }
+  const FileGroupType kind = fType();
   const ResFileUpload reply =
-      co_await Note::g()->env().fileUpload(fType(), rec.groupUid, 0, path, name, width, height);
+      co_await Note::g()->env().fileUpload(kind, rec.groupUid, 0, path, name, width, height);
   attrSetStr(FieldDefStr::fkey, reply.key);
   Ptr me = self();
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); });
+  auto work = [&](Txn txn) -> QCoro::Task<> { co_await Note::g()->dbNoteUpdate(txn, *me); };
+  co_await Db::g()->trans(work);
 }
 
 QCoro::Task<> NoteItem::doFileMark() {
   if (attrGetInt(FieldDefInt::li) != -1) co_return;
   attrSetInt(FieldDefInt::li, 1);
   Ptr me = self();
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> { co_await me->doUpdate(txn); });
+  auto work = [&](Txn txn) -> QCoro::Task<> { co_await me->doUpdate(txn); };
+  co_await Db::g()->trans(work);
 }
 
 QCoro::Task<bool> NoteItem::doLinkToggle(Txn txn, RecordLink link) {
@@ -89,7 +94,9 @@ const RecordLink *NoteItem::tagGetLinkSafe(const NoteItem &tag) const {
 QCoro::Task<bool> NoteItem::doTagSystemToggle(Txn txn) {
   Ptr star = co_await Note::g()->env().tagGetSystem(txn, false);
   if (!star) throw std::runtime_error("No system tag");
-  co_return co_await doLinkToggle(txn, star->tagMake());
+  RecordLink link = star->tagMake();
+  const bool linked = co_await doLinkToggle(txn, std::move(link));
+  co_return linked;
 }
 
 QStringList NoteItem::tagFold() const {

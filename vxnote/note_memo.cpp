@@ -28,8 +28,12 @@ void workAttrs(NoteItem &i) {
 }  // namespace
 
 QCoro::Task<NoteItem::Ptr> NoteItem::memoMonthAdd(Txn txn, QString name, NoteClass cls) {
-  co_return co_await uniqueChildAdd(txn, NoteType::kn, cls, name, Json::object(), true, nullptr,
-                                    QString("memoMonth add - name:"));
+  Json content = Json::object();
+  const std::function<void(NoteItem &)> noAttrs;
+  const QString logLine = QString("memoMonth add - name:");
+  NoteItem::Ptr added =
+      co_await uniqueChildAdd(txn, NoteType::kn, cls, name, std::move(content), true, noAttrs, logLine);
+  co_return added;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteItem::memoDayGetSafe(Txn txn, QDate date, bool create) {
@@ -45,26 +49,41 @@ QCoro::Task<NoteItem::Ptr> NoteItem::memoDayGetSafe(Txn txn, QDate date, bool cr
     i.attrSetBool(FieldDefBool::non, true);
   };
   const QString logLine = QString("memoDay add - name:");
-  co_return co_await uniqueChildAdd(txn, NoteType::kn, NoteClass::m, name, std::move(content), false, attrs,
-                                    logLine);
+  NoteItem::Ptr added = co_await uniqueChildAdd(txn, NoteType::kn, NoteClass::m, name, std::move(content),
+                                                false, attrs, logLine);
+  co_return added;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteItem::phaseAdd(Txn txn, QString name, Json data) {
-  co_return co_await uniqueChildAdd(txn, NoteType::ph, std::nullopt, name, std::move(data), true, workAttrs,
-                                    QString("phaseAdd - name:"));
+  const std::function<void(NoteItem &)> attrs = workAttrs;
+  const QString logLine = QString("phaseAdd - name:");
+  NoteItem::Ptr added =
+      co_await uniqueChildAdd(txn, NoteType::ph, std::nullopt, name, std::move(data), true, attrs, logLine);
+  co_return added;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteItem::versionAdd(Txn txn, QString name, Json data) {
-  co_return co_await uniqueChildAdd(txn, NoteType::vr, std::nullopt, name, std::move(data), true, workAttrs,
-                                    QString("versionAdd - name:"));
+  const std::function<void(NoteItem &)> attrs = workAttrs;
+  const QString logLine = QString("versionAdd - name:");
+  NoteItem::Ptr added =
+      co_await uniqueChildAdd(txn, NoteType::vr, std::nullopt, name, std::move(data), true, attrs, logLine);
+  co_return added;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteItem::goalAdd(Txn txn, QString name, Json data) {
-  co_return co_await uniqueChildAdd(txn, NoteType::gl, std::nullopt, name, std::move(data), true, nullptr,
-                                    QString("goalAdd - name:"));
+  const std::function<void(NoteItem &)> noAttrs;
+  const QString logLine = QString("goalAdd - name:");
+  NoteItem::Ptr added =
+      co_await uniqueChildAdd(txn, NoteType::gl, std::nullopt, name, std::move(data), true, noAttrs, logLine);
+  co_return added;
 }
 
 QCoro::Task<NoteItem::Ptr> NoteItem::groupAdd(Txn txn) {
-  co_return co_await uniqueChildAdd(txn, NoteType::gg, std::nullopt, QString("task"), Json::object(), true,
-                                    nullptr, QString("groupAdd - name:"));
+  QString name = QString("task");
+  Json content = Json::object();
+  const std::function<void(NoteItem &)> noAttrs;
+  const QString logLine = QString("groupAdd - name:");
+  NoteItem::Ptr added = co_await uniqueChildAdd(txn, NoteType::gg, std::nullopt, std::move(name),
+                                                std::move(content), true, noAttrs, logLine);
+  co_return added;
 }

@@ -89,14 +89,16 @@ bool NoteNetEnv::connected() const {
 QCoro::Task<Json> NoteNetEnv::sendCmd(Json cmd) {
   Net *net = Net::g();
   if (!net) throw std::runtime_error("no network");
-  co_return co_await net->sendMapCheck(std::move(cmd));
+  Json reply = co_await net->sendMapCheck(std::move(cmd));
+  co_return reply;
 }
 
 QCoro::Task<ResFileUpload> NoteNetEnv::fileUpload(FileGroupType kind, qint64 groupUid, qint64 referId,
                                                   QString path, QString name, int width, int height) {
   Net *net = Net::g();
   if (!net) throw std::runtime_error("no network");
-  co_return co_await net->doFileUpload(kind, groupUid, referId, path, name, width, height);
+  auto result = co_await net->doFileUpload(kind, groupUid, referId, path, name, width, height);
+  co_return result;
 }
 
 QCoro::Task<> NoteNetEnv::download(QString url, QString path) {

@@ -48,21 +48,42 @@ QCoro::Task<> NoteRoot::initBase(Txn txn) {
   if (store->env().ownerUid(groupUid()) == 1) co_return;
   co_await childLoad(txn);
   note = co_await packageNote(txn);
-  if (!note) note = (co_await packageAdd(txn, QStringLiteral("note"), Json::object())).get();
+  if (!note) {
+    QString name = QStringLiteral("note");
+    Json content = Json::object();
+    const Ptr added = co_await packageAdd(txn, std::move(name), std::move(content));
+    note = added.get();
+  }
   co_await note->childLoad(txn);
   memo = packageMemo();
-  if (!memo) memo = (co_await packageAdd(txn, QStringLiteral("memo"), Json::object())).get();
+  if (!memo) {
+    QString name = QStringLiteral("memo");
+    Json content = Json::object();
+    const Ptr added = co_await packageAdd(txn, std::move(name), std::move(content));
+    memo = added.get();
+  }
   co_await memo->childLoad(txn);
   dayData = packageDayData();
-  if (!dayData) dayData = (co_await packageAdd(txn, QStringLiteral("dayData"), Json::object())).get();
+  if (!dayData) {
+    QString name = QStringLiteral("dayData");
+    Json content = Json::object();
+    const Ptr added = co_await packageAdd(txn, std::move(name), std::move(content));
+    dayData = added.get();
+  }
   co_await dayData->childLoad(txn);
   noteSp = packageNoteSp();
-  if (!noteSp) noteSp = (co_await packageSpAdd(txn)).get();
+  if (!noteSp) {
+    const Ptr added = co_await packageSpAdd(txn);
+    noteSp = added.get();
+  }
   co_await noteSp->childLoad(txn);
   if (groupUid() == 0) {
-    memoBin = co_await memoChildForce(txn, memo, QStringLiteral("bin"), NoteClass::mb);
-    memoTag = co_await memoChildForce(txn, memo, QStringLiteral("class"), NoteClass::mtg);
-    memoLineTag = co_await memoChildForce(txn, memo, QStringLiteral("lineClass"), NoteClass::mltg);
+    QString binName = QStringLiteral("bin");
+    memoBin = co_await memoChildForce(txn, memo, std::move(binName), NoteClass::mb);
+    QString tagName = QStringLiteral("class");
+    memoTag = co_await memoChildForce(txn, memo, std::move(tagName), NoteClass::mtg);
+    QString lineTagName = QStringLiteral("lineClass");
+    memoLineTag = co_await memoChildForce(txn, memo, std::move(lineTagName), NoteClass::mltg);
     noteBin = co_await noteBinForce(txn);
     co_await memoBin->childLoad(txn);
     co_await noteBin->childLoad(txn);
@@ -74,7 +95,8 @@ QCoro::Task<> NoteRoot::initBase(Txn txn) {
 
 QCoro::Task<NoteItem *> NoteRoot::memoChildForce(Txn txn, NoteItem *parent, QString name, NoteClass cls) {
   if (NoteItem *found = static_cast<NoteItem *>(parent->childGetByNameSafe(name))) co_return found;
-  co_return (co_await parent->memoMonthAdd(txn, name, cls)).get();
+  const Ptr added = co_await parent->memoMonthAdd(txn, name, cls);
+  co_return added.get();
 }
 
 // The bin is found by its kind and name, as every device names it: two devices' bins then
@@ -83,8 +105,10 @@ QCoro::Task<NoteItem *> NoteRoot::noteBinForce(Txn txn) {
   if (NoteItem *found =
           static_cast<NoteItem *>(noteSp->childGetByTypeNameSafe(NoteType::kn, QStringLiteral("bin"))))
     co_return found;
-  Ptr bin =
-      co_await noteSp->noteAdd(txn, NoteType::kn, NoteClass::nb, QStringLiteral("bin"), Json::object(), true);
+  QString binName = QStringLiteral("bin");
+  Json content = Json::object();
+  Ptr bin = co_await noteSp->noteAdd(txn, NoteType::kn, NoteClass::nb, std::move(binName), std::move(content),
+                                     true);
   bin->attrSetStr(FieldDefStr::unique, QString());
   co_await bin->doAdd(txn);
   co_return bin.get();
@@ -180,13 +204,17 @@ NoteItem *NoteRoot::memoMonth(QDate date) const {
 
 QCoro::Task<NoteItem *> NoteRoot::memoMonthForce(Txn txn, QDate date) {
   if (NoteItem *found = memoMonth(date)) co_return found;
-  co_return (co_await packageMemo()->memoMonthAdd(txn, memoMonthName(date), NoteClass::mg)).get();
+  NoteItem *memoPackage = packageMemo();
+  QString name = memoMonthName(date);
+  const Ptr added = co_await memoPackage->memoMonthAdd(txn, std::move(name), NoteClass::mg);
+  co_return added.get();
 }
 
 QCoro::Task<NoteItem *> NoteRoot::dayMemoYear(Txn txn, QDate date) {
   NoteItem *m = packageMemo();
   co_await m->childLoad(txn);
-  NoteItem *year = co_await memoChildForce(txn, m, dayMemoYearName(date), NoteClass::mg);
+  QString yearName = dayMemoYearName(date);
+  NoteItem *year = co_await memoChildForce(txn, m, std::move(yearName), NoteClass::mg);
   co_await year->childLoad(txn);
   co_return year;
 }
@@ -249,8 +277,11 @@ QCoro::Task<NoteItem::List> NoteRoot::changeLoad(Txn txn, std::optional<QString>
 
 QCoro::Task<NoteItem::List> NoteRoot::tagGetItems(Txn txn, const NoteItem &tag) {
   List out;
-  for (qint64 id : noteRowTagOwners(txn, groupUid(), tag.rec.groupUid, tag.rec.id))
-    if (Ptr item = co_await Note::g()->load(txn, groupUid(), id)) out.push_back(item);
+  for (qint64 id : noteRowTagOwners(txn, groupUid(), tag.rec.groupUid, tag.rec.id)) {
+    const qint64 owner = groupUid();
+    Ptr item = co_await Note::g()->load(txn, owner, id);
+    if (item) out.push_back(item);
+  }
   co_return out;
 }
 
@@ -273,7 +304,8 @@ QCoro::Task<NoteItem::List> NoteRoot::memoLoadAllByTag(Txn txn, const NoteItem &
 QCoro::Task<int> NoteRoot::memoTagDelete(Txn txn, NoteItem &tag) {
   int count = 0;
   const QString tagId = QStringLiteral("%1.%2").arg(tag.rec.groupUid).arg(tag.rec.id);
-  for (const Ptr &memoItem : co_await memoLoadAllByTag(txn, tag))
+  const List tagged = co_await memoLoadAllByTag(txn, tag);
+  for (const Ptr &memoItem : tagged)
     if (memoItem->flagTagRemove(tagId) >= 0) {
       co_await memoItem->doUpdate(txn);
       ++count;

@@ -54,7 +54,7 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
   const Setting *setting = Setting::g();
   const bool showLines = !setting || setting->searchShowLines;
   std::vector<SearchItem> found;
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     Note *store = Note::g();
     NoteRoot &root = store->rootOf(0);
     const QList<qint64> ids = noteRowSearchIds(txn, text);
@@ -96,7 +96,8 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
     // Those whose name holds the text first, each part in the order of the rows.
     std::stable_partition(found.begin(), found.end(),
                           [&](const SearchItem &i) { return i.name.toLower().contains(lower); });
-  });
+  };
+  co_await Db::g()->trans(work);
   // The previous results stay until the new ones are ready.
   results = std::move(found);
 }

@@ -17,7 +17,8 @@ const QString kWorkList = QStringLiteral("config.workList");
 
 QCoro::Task<> Note::welcomeInit(Txn txn) {
   try {
-    const Json done = co_await env_.sconfigLoad(txn, kMemoTutorial, Json::object());
+    Json fallback = Json::object();
+    const Json done = co_await env_.sconfigLoad(txn, kMemoTutorial, std::move(fallback));
     if (done.value("gen", false) == true) co_return;
     CmdPubReq req;
     req.key = "app.welcome." + (Setting::g() ? Setting::g()->systemLangSafe() : QStringLiteral("en"));
@@ -30,7 +31,9 @@ QCoro::Task<> Note::welcomeInit(Txn txn) {
     const RecordNote rec = RecordNote::fromJson(map);
     const Json attr = Json::parse(rec.attr.value_or("{}").toStdString());
     const Json content = Json::parse(rec.content.value_or("{}").toStdString());
-    NoteItem *month = co_await rootOf(0).memoMonthForce(txn, nowLocal().date());
+    NoteRoot &personal = rootOf(0);
+    const QDate today = nowLocal().date();
+    NoteItem *month = co_await personal.memoMonthForce(txn, today);
     const QString name =
         attr.contains("name") && attr["name"].is_string() ? QString::fromStdString(attr["name"]) : QString();
     NoteItem::Ptr memo = co_await month->noteAdd(txn, NoteType::kn, NoteClass::m, name, content);
@@ -50,14 +53,20 @@ QCoro::Task<> Note::personalInit(Txn txn) {
   project = root.projectGetByNameSafe();
   if (!project) {
     if (!env_.firstSync()) co_return;
-    project = (co_await root.projectAdd(txn, Json::object())).get();
+    Json content = Json::object();
+    const NoteItem::Ptr added = co_await root.projectAdd(txn, std::move(content));
+    project = added.get();
   }
   co_await project->childLoad(txn, true);
   taskGroup = static_cast<NoteItem *>(project->childGetByTypeNameSafe(NoteType::gg, QStringLiteral("task")));
   if (!taskGroup) {
-    taskGroup = (co_await project->groupAdd(txn)).get();
+    const NoteItem::Ptr added = co_await project->groupAdd(txn);
+    taskGroup = added.get();
     const QStringList goals{"Break", "Exercise", "Meeting", "Thinking", "Study", "Work"};
-    for (const QString &goal : goals) co_await taskGroup->goalAdd(txn, goal, Json::object());
+    for (const QString &goal : goals) {
+      Json content = Json::object();
+      co_await taskGroup->goalAdd(txn, goal, std::move(content));
+    }
   }
   co_await taskGroup->childLoad(txn, true);
   co_await taskPrepare(txn);
@@ -71,11 +80,19 @@ QCoro::Task<> Note::taskPrepare(Txn txn) {
     co_return;
   const QString yearName = QStringLiteral("%1").arg(today.year(), 4, 10, QChar('0'));
   auto *version = static_cast<NoteItem *>(project->childGetByTypeNameSafe(NoteType::vr, yearName));
-  if (!version) version = (co_await project->versionAdd(txn, yearName, Json::object())).get();
+  if (!version) {
+    Json content = Json::object();
+    const NoteItem::Ptr added = co_await project->versionAdd(txn, yearName, std::move(content));
+    version = added.get();
+  }
   co_await version->childLoad(txn, true);
   const QString monthName = QStringLiteral("%1").arg(today.month(), 2, 10, QChar('0'));
   auto *phase = static_cast<NoteItem *>(version->childGetByTypeNameSafe(NoteType::ph, monthName));
-  if (!phase) phase = (co_await version->phaseAdd(txn, monthName, Json::object())).get();
+  if (!phase) {
+    Json content = Json::object();
+    const NoteItem::Ptr added = co_await version->phaseAdd(txn, monthName, std::move(content));
+    phase = added.get();
+  }
   phaseCur = phase;
 }
 
@@ -89,7 +106,10 @@ QCoro::Task<> Note::pinLoad(Txn txn) {
   for (const Json &e : list) {
     NoteItem::Ptr item;
     try {
-      if (e.is_string()) item = co_await loadSafeByGsId(txn, QString::fromStdString(e.get<std::string>()));
+      if (e.is_string()) {
+        QString gsId = QString::fromStdString(e.get<std::string>());
+        item = co_await loadSafeByGsId(txn, std::move(gsId));
+      }
     } catch (const std::invalid_argument &) {
       // a malformed entry from another device is dropped like a deleted memo
     }

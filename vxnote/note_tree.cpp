@@ -251,7 +251,8 @@ QCoro::Task<> NoteItem::changeParentCross(Txn txn, NoteItem *newParent, int inde
   if (newParent == noParent()) {
     if (!attrGetStr(FieldDefStr::shareGsId).value_or("").isEmpty())
       throw ErrorMsg(ml("If you want to set no parent, turn off sharing of note first."));
-    newParent = co_await getRoom().memoMonthForce(txn, nowLocal().date());
+    const QDate today = nowLocal().date();
+    newParent = co_await getRoom().memoMonthForce(txn, today);
     attrSetStr(FieldDefStr::mcls, NoteClass::m.code());
     index = -1;
   } else {

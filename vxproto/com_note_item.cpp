@@ -127,8 +127,8 @@ QCoro::Task<std::optional<QString>> ComNoteItem::flagTagGetString(Txn txn) {
   QString out;
   for (size_t i = 0; i < ids.size(); ++i) {
     if (!ids[i].is_string()) co_return std::nullopt;
-    std::shared_ptr<ComNoteItem> tag =
-        co_await ifLoadSafeByStrId(txn, QString::fromStdString(ids[i].get<std::string>()));
+    QString strId = QString::fromStdString(ids[i].get<std::string>());
+    std::shared_ptr<ComNoteItem> tag = co_await ifLoadSafeByStrId(txn, std::move(strId));
     if (!tag) co_return std::nullopt;
     if (i > 0) out += ", ";
     out += tag->getName();

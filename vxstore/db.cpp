@@ -50,14 +50,16 @@ QCoro::Task<> Db::dbUpgrade(Txn txn, int oldVersion, int newVersion) {
 
 QCoro::Task<> Db::initSqlite(QString name, bool isClear) {
   co_await CoSqlite::initSqlite(name, isClear);
-  co_await trans([this](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     lconfigRestore(txn);
     co_return;
-  });
-  co_await trans([this](Txn txn) -> QCoro::Task<> {
+  };
+  co_await trans(work);
+  auto loadFolding = [&](Txn txn) -> QCoro::Task<> {
     foldingLoad(txn);
     co_return;
-  });
+  };
+  co_await trans(loadFolding);
 }
 
 QString Db::keepCopy() {
@@ -89,7 +91,7 @@ QCoro::Task<bool> Db::checkDbResyncTxn(QString dbTsServer) {
     co_return true;
   }
   const std::optional<QString> email = setting->cfgInit().curServer().loginEmail;
-  co_return co_await trans([&](Txn txn) -> QCoro::Task<bool> {
+  auto work = [&](Txn txn) -> QCoro::Task<bool> {
     bool marked = false;
     const std::optional<QString> dbTs = lconfigGetStr(txn, LConfigItem::dbTs, std::nullopt);
     if (!dbTs) {
@@ -117,5 +119,7 @@ QCoro::Task<bool> Db::checkDbResyncTxn(QString dbTsServer) {
       lconfigUpdateStr(txn, LConfigItem::email, email);
     }
     co_return marked;
-  });
+  };
+  auto result = co_await trans(work);
+  co_return result;
 }

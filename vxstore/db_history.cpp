@@ -89,12 +89,14 @@ QList<RecordHistory> Db::historyLoadAll(Txn txn) {
 }
 
 QCoro::Task<QList<qint64>> Db::historyGidsTxn() {
-  co_return co_await trans([](Txn txn) -> QCoro::Task<QList<qint64>> {
+  auto work = [](Txn txn) -> QCoro::Task<QList<qint64>> {
     QList<qint64> gids;
     for (const SqlRow &row : txn.query(QStringLiteral("SELECT DISTINCT groupUid FROM changeHistory")))
       gids.append(row.value(QStringLiteral("groupUid")).toLongLong());
     co_return gids;
-  });
+  };
+  auto result = co_await trans(work);
+  co_return result;
 }
 
 void Db::historyDone(Txn txn) {

@@ -149,10 +149,11 @@ void Db::foldingLoad(Txn txn) {
 QCoro::Task<> Db::foldingSet(QString id, bool folded) {
   foldingList_.removeOne(id);
   if (folded) foldingList_.append(id);
-  co_await trans([this](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     Json list = Json::array();
     for (const QString &f : foldingList_) list.push_back(f.toStdString());
     lconfigUpdateList(txn, list);
     co_return;
-  });
+  };
+  co_await trans(work);
 }

@@ -78,7 +78,7 @@ QCoro::Task<bool> Setting::updatePref(T &field, T value, const LConfigItem &key)
   Db *db = Db::g();
   if (!db) throw std::runtime_error("the database is not open");
   const bool secret = key.isSecret();
-  co_await db->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     if constexpr (std::is_same_v<T, QString>) {
       if (secret) {
         store(*db, txn, key, secrets().protect(value));
@@ -91,7 +91,8 @@ QCoro::Task<bool> Setting::updatePref(T &field, T value, const LConfigItem &key)
     logger.w(QStringLiteral("update %1 to %2")
                  .arg(key.toString(), secret ? QStringLiteral("********") : shown(value)));
     co_return;
-  });
+  };
+  co_await db->trans(work);
   co_return true;
 }
 
@@ -182,7 +183,8 @@ void Setting::dbLoad(Txn txn) {
 
 QCoro::Task<bool> Setting::dbUpdateLanguage(QString v) {
   std::optional<QString> value = v;
-  co_return co_await updatePref(language, value, LConfigItem::appLanguage);
+  auto result = co_await updatePref(language, value, LConfigItem::appLanguage);
+  co_return result;
 }
 QCoro::Task<bool> Setting::dbUpdateRightLayout(bool v) {
   return updatePref(rightLayout, v, LConfigItem::appRightLayout);

@@ -138,9 +138,10 @@ int Setting::win32TopColor(bool inPopup) const {
 QCoro::Task<> Setting::restoreWinFrameFromDb(WinFrameHost &host) {
   Db *db = Db::g();
   if (!db) throw std::runtime_error("the database is not open");
-  const QString winInfo = co_await db->trans([db](Txn txn) -> QCoro::Task<QString> {
+  auto work = [&](Txn txn) -> QCoro::Task<QString> {
     co_return *db->lconfigGetStr(txn, LConfigItem::winInfo, QStringLiteral("{}"));
-  });
+  };
+  const QString winInfo = co_await db->trans(work);
   bool offScreen = false;
   const QRect frame = winFrameFromInfo(winInfo, host.screens(), &offScreen);
   if (offScreen) logger.w(QStringLiteral("restoreWin - out of pos screen. set default pos"));

@@ -176,10 +176,11 @@ QCoro::Task<> MyMain::initCode() {
     co_await openNote(id);
   }
   QString listText;
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     listText = Db::g()->lconfigGetStr(txn, LConfigItem::popupList, QStringLiteral("[]")).value_or("[]");
     co_return;
-  });
+  };
+  co_await Db::g()->trans(work);
   startLog << QStringLiteral("popupList load - ") + listText;
   QStringList list;
   const Json decoded = Json::parse(listText.toStdString(), nullptr, false);
@@ -197,10 +198,11 @@ QCoro::Task<> MyMain::initCode() {
         ids.push_back((QStringLiteral("u.") + p.noteId).toStdString());
       const QString text = QString::fromStdString(ids.dump());
       appSpawn([](QString text) -> QCoro::Task<> {
-        co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+        auto work = [&](Txn txn) -> QCoro::Task<> {
           Db::g()->lconfigUpdateStr(txn, LConfigItem::popupList, text);
           co_return;
-        });
+        };
+        co_await Db::g()->trans(work);
       }(text));
     };
   uiRefresh();
@@ -263,10 +265,11 @@ QCoro::Task<> MyMain::tabChange(int tab) {
   selectedTab_ = tab;
   if (started() || startMarker_) showTab();
   titleBar_->refresh();
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     Db::g()->lconfigUpdateLong(txn, LConfigItem::tabIndex, tab);
     co_return;
-  });
+  };
+  co_await Db::g()->trans(work);
 }
 
 void MyMain::hideToTray() {
@@ -349,8 +352,9 @@ QCoro::Task<> MyMain::savePos(int x, int y, int w, int h) {
   frame["w"] = w;
   frame["h"] = h;
   const QString text = QString::fromStdString(frame.dump());
-  co_await Db::g()->trans([&](Txn txn) -> QCoro::Task<> {
+  auto work = [&](Txn txn) -> QCoro::Task<> {
     Db::g()->lconfigUpdateStr(txn, LConfigItem::winInfo, text);
     co_return;
-  });
+  };
+  co_await Db::g()->trans(work);
 }

@@ -48,7 +48,8 @@ QCoro::Task<NoteItem::Ptr> dailyOpen() {
   auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
     NoteRoot *root = Note::g()->env().root(0);
     if (!root) throw std::runtime_error("the personal group is not loaded");
-    co_return co_await root->dayMemoToday(t, true);
+    auto result = co_await root->dayMemoToday(t, true);
+    co_return result;
   };
   NoteItem::Ptr today = co_await db->trans(work);
   Setting *s = Setting::g();
@@ -63,7 +64,8 @@ QCoro::Task<NoteItem::Ptr> dailyOpen() {
 QCoro::Task<NoteItem::Ptr> storedOpen(QString strId) {
   Db *db = Db::g();
   auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    co_return co_await Note::g()->loadSafeByStrId(t, strId);
+    auto result = co_await Note::g()->loadSafeByStrId(t, strId);
+    co_return result;
   };
   NoteItem::Ptr item = co_await db->trans(work);
   if (!item) co_return NoteItem::noteItemDeleted()->self();

@@ -28,7 +28,8 @@ QCoro::Task<Answer> fetch(QNetworkRequest request, std::optional<QByteArray> pos
   QNetworkAccessManager client;
   request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
   std::unique_ptr<QNetworkReply> reply(postBody ? client.post(request, *postBody) : client.get(request));
-  co_await qCoro(reply.get()).waitForFinished();
+  auto replyAwaiter = qCoro(reply.get());
+  co_await replyAwaiter.waitForFinished();
   Answer answer;
   answer.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
   answer.body = reply->read(kAnswerMaxBytes);

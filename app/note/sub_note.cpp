@@ -43,7 +43,8 @@ QCoro::Task<NoteItem::Ptr> popupInsertChildDoc(QWidget *context, NoteItem *paren
   options.okText = ml("Create");
   options.cancelText = ml("Cancel");
   QString title = ml("Create a sub note");
-  std::optional<QString> name = co_await cuInput(context, title, {}, options);
+  const CuView header;
+  std::optional<QString> name = co_await cuInput(context, title, header, options);
   if (!name) co_return NoteItem::Ptr();
   QString chosen = *name;
   NoteItem::Ptr child = co_await subNoteCreate(parent, chosen);

@@ -112,7 +112,8 @@ void VxeditTunnel::setToolbarPanel(bool use) {
 QCoro::Task<QString> VxeditTunnel::fileNameGet(QString fileId) {
   if (NoteHost::g().isPopup()) throw std::runtime_error("Not implemented");
   auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    co_return co_await Note::g()->loadSafeByStrId(t, fileId);
+    auto result = co_await Note::g()->loadSafeByStrId(t, fileId);
+    co_return result;
   };
   NoteItem::Ptr item = co_await Db::g()->trans(work);
   if (!item) throw std::runtime_error("Deleted File");

@@ -130,7 +130,7 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
         setCurGroup(std::make_shared<TreeGroup>(ml("All notes"), TreeGroupType::all,
                                                 parent ? parent->self() : nullptr));
       } else if (shown != NoteItem::noteItemDaily()) {
-        auto select = [this, shown](Txn txn) -> QCoro::Task<> { co_await selectGroupOf(txn, shown); };
+        auto select = [this, &shown](Txn txn) -> QCoro::Task<> { co_await selectGroupOf(txn, shown); };
         co_await Db::g()->trans(select);
       }
     }
@@ -244,7 +244,7 @@ QCoro::Task<> NoteTabState::onTreeItemClick(TreeGroup::Ptr group) {
   if (group->item) {
     if (group->item->isSeparator()) co_return;
     NoteItem *item = group->item.get();
-    auto load = [item](Txn txn) -> QCoro::Task<> { co_await item->childLoad(txn); };
+    auto load = [&item](Txn txn) -> QCoro::Task<> { co_await item->childLoad(txn); };
     co_await Db::g()->trans(load);
   }
   logger.w(
@@ -279,7 +279,7 @@ QCoro::Task<> NoteTabState::onListNoteTap(NoteListItem row, int index) {
           QStringLiteral("listNoteTap(other) - openGroup - %1[id:%2]").arg(item->getName(), item->strId()));
       if (curGroup_->type == TreeGroupType::trash) co_return;
       groupHistory.push_back(curGroup_);
-      auto load = [item](Txn txn) -> QCoro::Task<> { co_await item->childLoad(txn); };
+      auto load = [&item](Txn txn) -> QCoro::Task<> { co_await item->childLoad(txn); };
       co_await Db::g()->trans(load);
       logger.w(QStringLiteral("list - open group - %1[%2]").arg(item->getName(), item->strId()));
       setCurGroup(std::make_shared<TreeGroup>(QString(), TreeGroupType::group, row.item));
@@ -339,8 +339,9 @@ QCoro::Task<> NoteTabState::addGroup(NoteItem::Ptr parent) {
   if (!name) co_return;
   const QString folderName = *name;
   auto work = [&](Txn txn) -> QCoro::Task<> {
+    Json content = Json::object();
     NoteItem::Ptr folder =
-        co_await parent->noteAdd(txn, NoteType::kn, NoteClass::n, folderName, Json::object(), true);
+        co_await parent->noteAdd(txn, NoteType::kn, NoteClass::n, folderName, std::move(content), true);
     co_await folder->doAdd(txn);
   };
   const std::optional<QString> failTitle = ml("New note folder");

@@ -108,7 +108,7 @@ void NoteTreeSelect::refresh() {
 QCoro::Task<NoteItem *> popupNoteTreeSelect(QWidget *context, NoteItem::Ptr item) {
   auto *body = new NoteTreeSelect(item);
   NoteTreeSelectState *state = &body->state();
-  auto build = [state](Txn txn) -> QCoro::Task<> { co_await state->buildTree(txn); };
+  auto build = [&state](Txn txn) -> QCoro::Task<> { co_await state->buildTree(txn); };
   co_await Db::g()->trans(build);
   body->refresh();
   // The answer travels as the item's address: the dialog's value is a plain variant.

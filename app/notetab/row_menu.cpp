@@ -132,7 +132,7 @@ QCoro::Task<> binToggle(NoteItem::Ptr item) {
   const bool yes = co_await PanelDialogs::g().question(title, text);
   if (!yes) co_return;
   const bool toBin = !inBin;
-  auto work = [&item, toBin](Txn txn) -> QCoro::Task<> { co_await item->moveToBin(txn, toBin); };
+  auto work = [&item, &toBin](Txn txn) -> QCoro::Task<> { co_await item->moveToBin(txn, toBin); };
   const std::optional<QString> failTitle =
       inBin ? QStringLiteral("Restoring error") : QStringLiteral("Moving error");
   const bool ok = co_await itemActionOn(failTitle, *item, work);
@@ -154,7 +154,7 @@ QCoro::Task<> deleteComplete(NoteItem::Ptr item) {
 QCoro::Task<> pinToggle(NoteItem::Ptr item) {
   const bool pinned = !item->attrGetBool(FieldDefBool::pin);
   item->attrSetBool(FieldDefBool::pin, pinned);
-  auto work = [&item, pinned](Txn txn) -> QCoro::Task<> {
+  auto work = [&item, &pinned](Txn txn) -> QCoro::Task<> {
     co_await item->doUpdate(txn);
     if (pinned)
       Note::g()->pinAdd(*item);
@@ -256,11 +256,13 @@ QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
                                                      : ml("Your note has been successfully unarchived."));
   } else if (value == u"rename") {
     const QString title = ml("Input a new folder name.");
-    co_await renameAsk(item, title, QStringLiteral("Renaming the folder error."));
+    QString failTitle = QStringLiteral("Renaming the folder error.");
+    co_await renameAsk(item, title, std::move(failTitle));
   } else if (value == u"changeParent") {
     co_await changeParentAsk(item);
   } else if (value == u"divider") {
-    co_await insertDivider(item, QStringLiteral("Error to delete the folder"));
+    QString failTitle = QStringLiteral("Error to delete the folder");
+    co_await insertDivider(item, std::move(failTitle));
   } else if (value == u"dividerDelete") {
     co_await deleteDivider(item);
   } else if (value == u"bold") {
@@ -290,7 +292,8 @@ QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) 
     co_await tab.addGroup(item);
   } else if (value == u"rename") {
     const QString title = ml("Input a new folder name");
-    changedTree = co_await renameAsk(item, title, QStringLiteral("Error to rename the folder"));
+    QString failTitle = QStringLiteral("Error to rename the folder");
+    changedTree = co_await renameAsk(item, title, std::move(failTitle));
   } else if (value == u"delete") {
     const QString title = ml("Delete the folder");
     const QString text = ml("Do you want to move this folder to the trash?");
@@ -306,7 +309,8 @@ QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) 
   } else if (value == u"changeParent") {
     changedTree = co_await changeParentAsk(item);
   } else if (value == u"divider") {
-    changedTree = co_await insertDivider(item, QStringLiteral("Error to delete the folder"));
+    QString failTitle = QStringLiteral("Error to delete the folder");
+    changedTree = co_await insertDivider(item, std::move(failTitle));
   } else if (value == u"bold") {
     toggleBold(*item);
     co_await storeAndSync(item, noTitle);

@@ -102,7 +102,8 @@ TEST_F(NavigatorFixture, ScreensThatGoWithoutAnAnswerSayDismissed) {
 TEST_F(NavigatorFixture, SetRootReplacesEveryScreenAndDismissesTheirCallers) {
   QVariant answer;
   auto waiting = [&]() -> QCoro::Task<> {
-    const QVariant got = co_await nav->push("note");
+    QString path = QStringLiteral("note");
+    const QVariant got = co_await nav->push(std::move(path));
     answer = got;
   };
   appSpawn(waiting());
@@ -124,7 +125,8 @@ TEST(GuardedZone, ErrorsOfDetachedTasksReachTheHandler) {
     co_return;
   };
   auto failsLater = []() -> QCoro::Task<> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+    const std::chrono::milliseconds pause(1);
+    co_await QCoro::sleepFor(pause);
     throw std::runtime_error("after a wait");
   };
   appSpawn(failsAtOnce());

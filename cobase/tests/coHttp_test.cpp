@@ -237,7 +237,8 @@ struct WebSocket : ::testing::Test {
       QNetworkRequest request(opens <= failFirst ? deadUrl : server.serverUrl());
       request.setRawHeader("Cookie", "session=s1");
       try {
-        co_return co_await wsOpen(request);
+        auto result = co_await wsOpen(request);
+        co_return result;
       } catch (...) {
         ++failures;
         throw;
@@ -311,7 +312,9 @@ TEST_F(WebSocket, AttemptsStillOpeningLeaveOneChannel) {
   auto slow = [&]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
     ++slowOpens;
     co_await CoTimer::delay(8'000);
-    co_return co_await wsOpen(QNetworkRequest(server.serverUrl()));
+    QNetworkRequest request(server.serverUrl());
+    auto result = co_await wsOpen(std::move(request));
+    co_return result;
   };
   auto first = conn.wsInit(slow);
   auto second = conn.wsInit(slow);

@@ -64,7 +64,9 @@ TEST(HostileWebSocket, TheChannelClosesConnectedTurnsFalseAndItReopens) {
     int opens = 0;
     runTask(conn.wsInit([&]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
       ++opens;
-      co_return co_await wsOpen(QNetworkRequest(peer.url()));
+      QNetworkRequest request(peer.url());
+      auto result = co_await wsOpen(std::move(request));
+      co_return result;
     }));
     ASSERT_TRUE(conn.connected()) << c.what;
     ASSERT_TRUE(QTest::qWaitFor([&] { return peer.open.size() == 1; })) << c.what;
@@ -97,7 +99,9 @@ TEST(HostileWebSocket, WhatComesWithTheHandshakeAnswerReachesTheSubclass) {
   ReconnectingConn conn;
   conn.reconnects = false;
   runTask(conn.wsInit([&]() -> QCoro::Task<std::unique_ptr<WsChannel>> {
-    co_return co_await wsOpen(QNetworkRequest(peer.url()));
+    QNetworkRequest request(peer.url());
+    auto result = co_await wsOpen(std::move(request));
+    co_return result;
   }));
   EXPECT_TRUE(QTest::qWaitFor([&] { return !conn.connected(); }));
   EXPECT_EQ(conn.messages, QStringList{"early"});

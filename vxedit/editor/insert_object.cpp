@@ -213,7 +213,8 @@ QCoro::Task<> InsertObject::toggleFavourite(QString id) {
     favourites_->append(id);
   QPointer<InsertObject> self = this;
   try {
-    co_await VxeTunnel::g().iconFavoriteSet(favourites_->join(','));
+    QString icons = favourites_->join(',');
+    co_await VxeTunnel::g().iconFavoriteSet(std::move(icons));
   } catch (const std::exception &e) {
     ClLogger("insertObject").ex("favourites not stored", e);
   }
@@ -237,7 +238,9 @@ QCoro::Task<> popupInsertObject(QWidget *context, QString title, InsertObject::O
                                 std::optional<QString> id) {
   auto *picker = new InsertObject(std::move(onSelect), std::move(cr), std::move(id));
   picker->setFixedSize(500, 500);
-  co_await cuDialog(context, title, CuView(picker), {});
+  CuView content(picker);
+  const QList<QWidget *> actions;
+  co_await cuDialog(context, title, std::move(content), actions);
 }
 
 void vxeInsertIcon(VxeController &controller, const EmojiIcon &icon, std::optional<QColor> color) {

@@ -264,7 +264,13 @@ QCache<QString, QImage> &previewImageCache() {
 }
 
 QCoro::Task<QByteArray> previewFetchBody(QUrl url) {
-  if (fetcher()) co_return co_await fetcher()(url);
+  if (fetcher()) {
+    QByteArray body = co_await fetcher()(url);
+    co_return body;
+  }
   const PreviewLimits &l = limits();
-  co_return co_await httpDownloadBuf(url.toString(), HttpLimits{l.maxBytes, l.timeoutMs, l.timeoutMs});
+  QString address = url.toString();
+  const HttpLimits httpLimits{l.maxBytes, l.timeoutMs, l.timeoutMs};
+  QByteArray body = co_await httpDownloadBuf(std::move(address), httpLimits);
+  co_return body;
 }

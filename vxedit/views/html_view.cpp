@@ -16,6 +16,9 @@ QCoro::Task<bool> popupHtmlView(QWidget *context) {
   auto *layout = new QVBoxLayout(area);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(new VxHtmlView);
-  co_await cuDialog(context, ml(QStringLiteral("WebView")), area, {});
+  CuView title = ml(QStringLiteral("WebView"));
+  CuView content = area;
+  const QList<QWidget *> actions;
+  co_await cuDialog(context, std::move(title), std::move(content), actions);
   co_return true;
 }

@@ -177,8 +177,10 @@ QCoro::Task<> qnaTypeAnswer(VxeScope *scope, VxeLine *question, VxeViewContext c
   VxeDoc *doc = question->doc();
   const qint64 uid = question->uid;
   VxeController *c = scope->controller();
-  const std::optional<QString> text = co_await cuInput(context ? context : (c ? c->textContext() : nullptr),
-                                                       ml("Enter a answer"), question->toPlainText());
+  QWidget *dialogContext = context ? context : (c ? c->textContext() : nullptr);
+  CuView title = ml("Enter a answer");
+  CuView header = question->toPlainText();
+  const std::optional<QString> text = co_await cuInput(dialogContext, std::move(title), std::move(header));
   // The dialog ran for as long as the user liked: the card may have gone meanwhile.
   if (!s || !s->controller() || s->controller()->doc != doc) co_return;
   VxeLine *q = doc->lineByUid(uid);

@@ -123,7 +123,8 @@ class TestNotes : public SyncKind {
     cmd.d_mts = CoClock::now();
     cmd.d_attr = Json::parse(attrText(note.name).toStdString());
     cmd.d_data = Json::parse(dataText(note.text).toStdString());
-    co_return co_await Net::g()->sendCmdR(cmd);
+    auto result = co_await Net::g()->sendCmdR(cmd);
+    co_return result;
   }
   QCoro::Task<ResActDel> actDelete(qint64 syncId, qint64 groupUid, qint64 itemId) override {
     CmdDelete cmd;
@@ -131,7 +132,8 @@ class TestNotes : public SyncKind {
     cmd.d_groupUid = groupUid;
     cmd.d_type = DataType::ki;
     cmd.d_dataId = itemId;
-    co_return co_await Net::g()->sendCmdR(cmd);
+    auto result = co_await Net::g()->sendCmdR(cmd);
+    co_return result;
   }
   QCoro::Task<> newUid(Txn txn, qint64 groupUid, DataItem &item, const NewUidItem &reply) override {
     auto &note = static_cast<TestNote &>(item);

@@ -62,7 +62,8 @@ class NoteTest : public ::testing::Test {
   NoteItem::Ptr add(NoteItem *parent, const QString &name, bool isGroup = false,
                     std::optional<NoteClass> cls = NoteClass::n) {
     return txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-      NoteItem::Ptr item = co_await parent->noteAdd(t, NoteType::kn, cls, name, Json::object(), isGroup);
+      Json content = Json::object();
+      NoteItem::Ptr item = co_await parent->noteAdd(t, NoteType::kn, cls, name, std::move(content), isGroup);
       co_await item->doAdd(t);
       co_return item;
     });

@@ -114,8 +114,10 @@ TEST_F(NoteHelperTest, ChangeListPagesLoseNoRowAtATie) {
   // 150 memos changed in the same second: the page bound falls among them.
   txn([&](Txn t) -> QCoro::Task<> {
     for (int i = 0; i < 150; ++i) {
+      QString name = QString::number(i);
+      Json content = Json::object();
       NoteItem::Ptr m =
-          co_await month->noteAdd(t, NoteType::kn, NoteClass::m, QString::number(i), Json::object());
+          co_await month->noteAdd(t, NoteType::kn, NoteClass::m, std::move(name), std::move(content));
       co_await m->doAdd(t);
     }
   });
@@ -196,7 +198,8 @@ TEST_F(NoteHelperTest, TextsTypedDuringASearchFoldIntoOneMoreRun) {
   bool firstDone = false, first = false;
   // The lambda outlives its coroutine: the coroutine reaches its captures through it.
   auto searchA = [&]() -> QCoro::Task<> {
-    first = co_await helper->doSearch(results, "a");
+    QString text = QStringLiteral("a");
+    first = co_await helper->doSearch(results, std::move(text));
     firstDone = true;
   };
   auto running = searchA();

@@ -152,8 +152,10 @@ TEST_F(NoteServerTest, APulledChangeOfThePinListReloadsThePins) {
   QStringList gsIds;
   for (const QString name : {"first", "second"})
     txn([&](Txn t) -> QCoro::Task<> {
-      NoteItem *month = co_await root().memoMonthForce(t, QDate(2024, 3, 5));
-      NoteItem::Ptr memo = co_await month->noteAdd(t, NoteType::kn, NoteClass::m, name, Json::object());
+      const QDate day(2024, 3, 5);
+      NoteItem *month = co_await root().memoMonthForce(t, day);
+      Json content = Json::object();
+      NoteItem::Ptr memo = co_await month->noteAdd(t, NoteType::kn, NoteClass::m, name, std::move(content));
       memo->attrSetBool(FieldDefBool::pin, true);
       co_await memo->doAdd(t);
       store->pinAdd(*memo);

@@ -275,7 +275,9 @@ class NoteDownloadTest : public NoteTest {
 TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
   NoteItem::Ptr n = add(root().note, "n");
   NoteItem::Ptr file = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr f = co_await n->noteAdd(t, NoteType::fl, std::nullopt, "a.bin", Json::object());
+    QString name = QStringLiteral("a.bin");
+    Json content = Json::object();
+    NoteItem::Ptr f = co_await n->noteAdd(t, NoteType::fl, std::nullopt, std::move(name), std::move(content));
     f->extraSetStr(ExtraType::localPath, "/somewhere/a.bin");
     co_await f->doAdd(t);
     co_return f;

@@ -227,7 +227,8 @@ TEST_F(NoteTreeTest, DeletionGoesDeepestFirstAndQueuesServerIdsOnly) {
   txn([&](Txn t) -> QCoro::Task<> {
     for (NoteItem *i : {f.get(), leaf.get()}) {
       const qint64 server = 10000 + i->rec.id;
-      co_await note->newUid(t, 0, *i, NewUidItem{std::nullopt, server});
+      const NewUidItem assigned{std::nullopt, server};
+      co_await note->newUid(t, 0, *i, assigned);
       db->historyDelete(t, 0, DataType::ki, i->rec.id);
     }
     t.execute("DELETE FROM changeHistory");

@@ -59,7 +59,8 @@ TEST_F(NoteControllerTest, LinkActionFindsTheUrlOrRefuses) {
 TEST_F(NoteControllerTest, LinkDialogOpenAcrossTurnsPlacesTheCaretAfterIt) {
   bool closed = false;
   NoteDialogs::g().insertLink = [&](VxeController &, VxeLine *, int, int, QString, int) -> QCoro::Task<bool> {
-    co_await QCoro::sleepFor(std::chrono::milliseconds(20));
+    const std::chrono::milliseconds pause(20);
+    co_await QCoro::sleepFor(pause);
     closed = true;
     co_return true;
   };

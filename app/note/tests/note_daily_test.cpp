@@ -81,7 +81,8 @@ TEST_F(NoteDailyTest, SubNoteKindFollowsItsParent) {
   NoteItem *month = txn([&](Txn t) { return root().memoMonthForce(t, QDate(2024, 3, 5)); });
   Json memoData = rootData("memo", {"a"});
   NoteItem::Ptr memo = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr m = co_await month->noteAdd(t, NoteType::kn, NoteClass::m, "memo", memoData);
+    QString name = QStringLiteral("memo");
+    NoteItem::Ptr m = co_await month->noteAdd(t, NoteType::kn, NoteClass::m, std::move(name), memoData);
     co_await m->doAdd(t);
     co_return m;
   });

@@ -30,7 +30,10 @@ TEST_F(NoteSaveTest, UntitledNewNoteIsNamedFromItsFirstLineAndPlaced) {
   };
   NoteItem::Ptr folder = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
     NoteItem *pkg = co_await root().packageNote(t);
-    NoteItem::Ptr f = co_await pkg->noteAdd(t, NoteType::kn, NoteClass::n, "folder", Json::object(), true);
+    QString name = QStringLiteral("folder");
+    Json content = Json::object();
+    NoteItem::Ptr f =
+        co_await pkg->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), std::move(content), true);
     co_await f->doAdd(t);
     co_return f;
   });

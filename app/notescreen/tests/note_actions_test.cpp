@@ -84,7 +84,9 @@ TEST_F(NoteActionsTest, EncryptAsksAPasswordAndDecryptAsksNothing) {
   Json content = Json::object();
   content["root"] = ComNoteItem::genRootWith2("S", "plain body");
   host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, "S", content);
+    NoteItem *folder = pkg();
+    QString name = QStringLiteral("S");
+    NoteItem::Ptr item = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
     item->attrSetInt(FieldDefInt::ver, 3);
     co_await item->doAdd(t);
     co_return item;

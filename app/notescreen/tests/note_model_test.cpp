@@ -57,7 +57,9 @@ TEST_F(NoteScreenTest, LockUnlockWithAWrongPasswordAndAPasswordChange) {
   Json content = Json::object();
   content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
   NoteItem::Ptr n = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, "Secret", content);
+    NoteItem *folder = pkg();
+    QString name = QStringLiteral("Secret");
+    NoteItem::Ptr item = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
     item->attrSetInt(FieldDefInt::ver, 3);
     co_await item->doAdd(t);
     co_return item;

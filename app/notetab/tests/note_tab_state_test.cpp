@@ -49,7 +49,10 @@ TEST_F(NoteTabTest, TrashListHasBinOnTopThenBothBinsNewestFirstWhateverTheSortMo
   txn([&](Txn t) { return old->moveToBin(t, true); });
   CoClock::advance(5000);
   NoteItem::Ptr memo = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr m = co_await root().memo->noteAdd(t, NoteType::kn, NoteClass::m, "memo", Json::object());
+    QString name = QStringLiteral("memo");
+    Json content = Json::object();
+    NoteItem::Ptr m =
+        co_await root().memo->noteAdd(t, NoteType::kn, NoteClass::m, std::move(name), std::move(content));
     co_await m->doAdd(t);
     co_await m->moveToBin(t, true);
     co_return m;
@@ -102,7 +105,8 @@ TEST_F(NoteTabTest, ThreeNoticesDuringARebuildGiveExactlyOneMorePass) {
   bool held = false, done = false;
   auto hold = [&](Txn) -> QCoro::Task<> {
     held = true;
-    co_await QCoro::sleepFor(std::chrono::milliseconds(30));
+    const std::chrono::milliseconds pause(30);
+    co_await QCoro::sleepFor(pause);
   };
   auto holder = [&]() -> QCoro::Task<> { co_await db->trans(hold); };
   QCoro::Task<> holding = holder();

@@ -65,8 +65,10 @@ TEST_F(DropTest, TreeRowsMoveFoldersAndRefuseBinsAndListsWithoutItems) {
   EXPECT_TRUE(drop(h, pkg(), DropZone::upper));      // the package always takes the middle
   EXPECT_EQ(h->parent, pkg());
   EXPECT_EQ(errorOf(db->trans([&](Txn t) -> QCoro::Task<bool> {
-              NoteItem::Ptr inner =
-                  co_await f->noteAdd(t, NoteType::kn, NoteClass::n, "in", Json::object(), true);
+              QString name = QStringLiteral("in");
+              Json content = Json::object();
+              NoteItem::Ptr inner = co_await f->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name),
+                                                        std::move(content), true);
               co_await inner->doAdd(t);
               const bool moved = co_await treeRowDrop(t, f.get(), inner.get(), DropZone::middle);
               co_return moved;

@@ -151,7 +151,9 @@ TEST_F(RowMenuTest, DuplicateOfASharedPublishedNoteIsAPlainCopyWithTitle) {
   Json content = Json::object();
   content["root"] = ComNoteItem::genRootWith2("Plan", "body");
   NoteItem::Ptr n = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, "Plan", content);
+    NoteItem *folder = pkg();
+    QString name = QStringLiteral("Plan");
+    NoteItem::Ptr item = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
     item->attrSetInt(FieldDefInt::ver, 3);
     item->attrSetStr(FieldDefStr::shareGsId, QString("u.7.0.1"));
     item->attrSetStr(FieldDefStr::pub, QString("key"));
