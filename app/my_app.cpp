@@ -12,6 +12,7 @@
 #include "app/main/my_main.h"
 #include "app/my_core.h"
 #include "app/note_changed.h"
+#include "app/note_core_start.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
 #include "app/report.h"
@@ -69,6 +70,7 @@ void appGlobalInit(QWidget *view) {
 
 MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
+  noteCoreInstall();
   QPointer<QWidget> view(parent);
   core_ = std::make_unique<MyCore>([view] {
     if (view) appRestart(view);

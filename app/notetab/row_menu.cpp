@@ -6,6 +6,7 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
+#include "vxedit/lines/color.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxproto/msg_util.h"
@@ -167,14 +168,6 @@ QCoro::Task<> pinToggle(NoteItem::Ptr item) {
 }
 
 }  // namespace
-
-QString color2hex(const QColor &color) {
-  return QStringLiteral("#%1%2%3%4")
-      .arg(color.alpha(), 2, 16, QChar('0'))
-      .arg(color.red(), 2, 16, QChar('0'))
-      .arg(color.green(), 2, 16, QChar('0'))
-      .arg(color.blue(), 2, 16, QChar('0'));
-}
 
 void toggleBold(NoteItem &item) {
   if (item.attrGetStr(FieldDefStr::ntstyle))

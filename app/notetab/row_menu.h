@@ -29,5 +29,3 @@ QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
 void toggleBold(NoteItem &item);
 /// "ntcr": the same code again removes it, any other value becomes `code`.
 void toggleColor(NoteItem &item, const QString &code);
-/// A colour as "#" and eight lower-case hexadecimal digits, alpha first.
-QString color2hex(const QColor &color);

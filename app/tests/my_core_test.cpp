@@ -17,6 +17,7 @@
 #include "app/main/my_main.h"
 #include "app/my_app.h"
 #include "app/my_core.h"
+#include "app/tests/app_core_fixture.h"
 #include "testing/test_log.h"
 #include "vxedit/input/key_event.h"
 #include "vxedit/input/key_match.h"
@@ -30,48 +31,7 @@
 
 namespace {
 
-class MyCoreTest : public StoreTest {
- protected:
-  static void SetUpTestSuite() { server_ = new LocalServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  void SetUp() override {
-    StoreTest::SetUp();
-    Net::bases().autoTest = server_->base;
-    view.resize(900, 700);
-  }
-  void TearDown() override {
-    delete appRoot();
-    StoreTest::TearDown();
-  }
-
-  QWidget view;
-  static inline LocalServer *server_ = nullptr;
-};
-
-/// Fills and sends the login page's sign-up (or, with `signUp` false, its e-mail login).
-void submitLoginPage(MyApp &root, const QString &email, bool signUp) {
-  auto *page = qobject_cast<LoginDlg *>(root.navigator()->currentWidget());
-  ASSERT_TRUE(page);
-  page->showPage(signUp ? LoginDlg::Page::signUp : LoginDlg::Page::emailLogin);
-  for (QLineEdit *f : page->findChildren<QLineEdit *>())
-    if (f->isVisibleTo(page))
-      f->setText(f->objectName() == "inputEmail" ? email : QStringLiteral("password-1"));
-  for (QPushButton *b :
-       page->findChildren<QPushButton *>(signUp ? QStringLiteral("btnSignup") : QStringLiteral("btnLogin")))
-    if (b->isVisibleTo(page)) QTest::mouseClick(b, Qt::LeftButton);
-}
-
-/// A note of the personal group's tree named `name`, or null.
-NoteItem *personalNoteNamed(const QString &name) {
-  NoteRoot *root = Note::g() ? Note::g()->env().root(0) : nullptr;
-  if (!root) return nullptr;
-  for (const auto &[id, item] : root->idMap)
-    if (item->getName() == name) return item.get();
-  return nullptr;
-}
+using MyCoreTest = AppCoreTest;
 
 TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   // The automated run type: the local database is "auto", cleared at the start.
@@ -125,13 +85,13 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
     for (int x = 0; x < icon.width(); ++x) painted += qAlpha(icon.pixel(x, y)) > 0;
   EXPECT_GT(painted, 10);
 
-  // The main screen: its title bar, the notes tab (a placeholder until the note tab is set).
+  // The main screen: its title bar and the notes tab.
   auto *main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
   ASSERT_TRUE(main);
   ASSERT_TRUE(waitUntil([&] { return main->started(); }));
   EXPECT_EQ(main->selectedTab(), MyMain::notes);
   ASSERT_TRUE(main->tabBody());
-  EXPECT_EQ(main->tabBody()->objectName(), "tabPlaceholder");
+  EXPECT_EQ(main->tabBody()->objectName(), "noteTab");
   EXPECT_EQ(main->titleBar()->height(), MainTitleBar::kHeight);
   EXPECT_EQ(main->startLog, QStringList{"popupList load - []"});
   EXPECT_EQ(AppKey::g().mainKey, main);

@@ -9,8 +9,10 @@
 
 #include "app/my_app.h"
 #include "app/my_core.h"
+#include "app/note/note_data.h"
 #include "app/note_changed.h"
 #include "app/popup/note_popup.h"
+#include "app/popup/popup_editor.h"
 #include "engine/engine.h"
 #include "testing/run_task.h"
 #include "vxnet/tests/local_server.h"
@@ -75,7 +77,11 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   EXPECT_EQ(popup->noteName(), "Shopping");
   EXPECT_EQ(view.windowTitle(), "Shopping");
   EXPECT_EQ(Setting::g()->wheelAccel, 9);  // what the main window published
-  EXPECT_NE(popup->findChild<QLabel *>("popupPlaceholder"), nullptr);
+  // The body is the note editing core's editor over the note the main window handed over.
+  auto *editor = popup->findChild<PopupNoteEditor *>();
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(waitUntil([&] { return editor->editState() != nullptr; }));
+  EXPECT_EQ(editor->noteData()->item->rec.id, 10001);
   // The stored pin is applied when the window opens.
   ASSERT_TRUE(methods().contains("winPinTop"));
   EXPECT_EQ(calls.back().method, "winPinTop");
@@ -93,9 +99,10 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   ASSERT_TRUE(waitUntil([&] { return methods().contains("mainUpdateExtra"); }));
   EXPECT_EQ(popup->extra()["topmost"], false);
 
+  // Closing saves first: the editor's caret and scroll go back in the extra map, then the close.
   calls.clear();
   runTask(popup->onWinEvent("mainClose"));
-  EXPECT_EQ(methods(), QStringList{"winClose"});
+  EXPECT_EQ(methods(), (QStringList{"mainUpdateExtra", "winClose"}));
 }
 
 TEST_F(NotePopupTest, AChangedNoteReachesOnlyTheFirstWindowThatShowsIt) {

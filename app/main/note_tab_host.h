@@ -1,0 +1,75 @@
+#pragma once
+// The notes tab of the main screen joined to the note editing core. `MainNoteTab` is the tab's
+// body: the note tab (its state, tree, list) with an editor area in which the open note is shown
+// inside its frame (`NoteEditWrap`). It is both what the tab needs of the editing core
+// (`NoteOpener`) and what the frame needs of the open note (`NoteScreenHost`), over one
+// `NoteData` and its `NoteEditState`. `noteTabInstall` sets the main screen's hooks.
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+#include "app/notescreen/note_screen_host.h"
+#include "app/notetab/note_opener.h"
+
+class NoteData;
+class NoteEditState;
+class NoteEditWrap;
+class NoteTab;
+class NoteTabState;
+
+class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
+  Q_OBJECT
+ public:
+  explicit MainNoteTab(QWidget *parent = nullptr);
+  /// Drops the open note without saving (the main screen saves before it changes tabs).
+  ~MainNoteTab() override;
+
+  /// The notes tab of the main screen now, or null.
+  static MainNoteTab *current();
+
+  NoteTabState &state() const { return *state_; }
+  NoteTab *tab() const { return tab_; }
+  NoteData *noteData() const { return data_.get(); }
+  NoteEditState *editState() const { return edit_.get(); }
+  NoteEditWrap *wrap() const { return wrap_; }
+  /// Saves the open note without finishing: true when something was stored.
+  QCoro::Task<bool> saveOpen();
+
+  // NoteOpener
+  QCoro::Task<> releaseCurrent() override;
+  QCoro::Task<NoteItem *> showNote(std::optional<QString> strId, std::optional<QString> groupStrId,
+                                   std::optional<qint64> lineId) override;
+  NoteItem *currentNote() const override;
+  void findBarShow(const QString &text) override;
+  void titleRefresh() override;
+
+  // NoteScreenHost
+  NoteItem::Ptr item() const override;
+  QWidget *editor() override;
+  DocWidth docWidth() const override;
+  DocPadding docPadding() const override;
+  void docDisplaySet(const DocWidth &width, const DocPadding &padding) override;
+  bool webPage() const override;
+  const VxeLine *focusLine() const override;
+  Json documentRoot() const override;
+  QCoro::Task<> save() override;
+  QCoro::Task<> reinit() override;
+  std::unique_ptr<CaptureSource> captureCopy() override;
+  void findBarShow() override;
+
+ private:
+  /// Shows `data` (started) in the editor area, replacing nothing: the area must be empty.
+  void present(std::unique_ptr<NoteData> data);
+  /// Removes the open note's frame, view and data, in that order.
+  void drop();
+
+  std::unique_ptr<NoteTabState> state_;
+  QWidget *area_;
+  NoteTab *tab_;
+  std::unique_ptr<NoteData> data_;
+  std::unique_ptr<NoteEditState> edit_;  // the frame shows it but does not own it
+  NoteEditWrap *wrap_ = nullptr;
+};
+
+/// Sets the main screen's notes tab factory, `MyMain::saveCurrentNote` and `MyMain::openNote`.
+void noteTabInstall();

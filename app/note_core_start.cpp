@@ -1,0 +1,100 @@
+#include "app/note_core_start.h"
+
+#include <QVariant>
+
+#include "app/app_key.h"
+#include "app/guarded.h"
+#include "app/main/note_tab_host.h"
+#include "app/my_app.h"
+#include "app/my_core.h"
+#include "app/note/vxedit_tunnel.h"
+#include "app/pi_win_mng.h"
+#include "app/popup/popup_editor.h"
+#include "app/routes.h"
+#include "app/script/my_lua.h"
+#include "cobase/ml.h"
+#include "coui/cu.h"
+
+namespace {
+
+QCoro::Task<> scriptEngineStart(MyCore &) {
+  auto engine = std::make_unique<MyLua>();
+  engine->init();
+  MyLua::install(std::move(engine));
+  co_return;
+}
+
+AppNavigator *navigator() {
+  MyApp *root = appRoot();
+  return root ? root->navigator() : nullptr;
+}
+
+}  // namespace
+
+QString AppNoteHost::winName() const {
+  PiWinMng *winMng = PiWinMng::g();
+  return winMng ? winMng->winName() : QStringLiteral("main");
+}
+
+QCoro::Task<> AppNoteHost::mainKnowUpdate(QString record) {
+  if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->mainKnowUpdate(record);
+}
+
+QCoro::Task<> AppNoteHost::mainUpdateExtra(QString extra) {
+  if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->mainUpdateExtra(extra);
+}
+
+QWidget *AppNoteHost::context() const {
+  MyApp *root = appRoot();
+  return root && root->isVisible() ? static_cast<QWidget *>(root) : nullptr;
+}
+
+void AppNoteHost::titleRefresh() {
+  if (MainNoteTab *tab = MainNoteTab::current()) tab->titleRefresh();
+}
+
+void AppNoteHost::routeClose(std::optional<QString> result) {
+  if (AppNavigator *nav = navigator()) nav->pop(result ? QVariant(*result) : QVariant());
+}
+
+QString AppNoteHost::currentScreen() const {
+  AppNavigator *nav = navigator();
+  return nav ? nav->currentName() : QString();
+}
+
+void AppNoteHost::warning(const QString &title, const QString &text) {
+  QWidget *ctx = context();
+  if (!ctx) {
+    NoteHost::warning(title, text);
+    return;
+  }
+  appSpawn(cuWarning(ctx, title, text));
+}
+
+void AppNoteHost::failure(const QString &title, const QString &message, const std::exception &error) {
+  QWidget *ctx = context();
+  NoteHost::failure(title, message, error);
+  if (!ctx) return;
+  // The dialog outlives the caller's exception object: it is shown from a copy of its text.
+  const std::runtime_error copy(error.what());
+  appSpawn([](QWidget *ctx, QString title, QString message, std::runtime_error copy) -> QCoro::Task<> {
+    co_await cuException(ctx, title, message, copy);
+  }(ctx, title, message, copy));
+}
+
+QCoro::Task<bool> AppNoteHost::confirmForeignScripts(QString noteName) {
+  QWidget *ctx = context();
+  if (!ctx) co_return false;
+  const QString title = ml("Script");
+  const QString content = ml("This note from someone else contains scripts. Run them?") + u'\n' + noteName;
+  const bool yes = co_await cuQuestion(ctx, title, content);
+  co_return yes;
+}
+
+void noteCoreInstall() {
+  VxeTunnel::install(std::make_unique<VxeditTunnel>());
+  NoteHost::install(std::make_unique<AppNoteHost>());
+  MyCore::scriptEngineStart = scriptEngineStart;
+  noteTabInstall();
+  popupEditorInstall();
+}

@@ -1,0 +1,98 @@
+// The whole path of a note through the running application against the local server: sign up,
+// the main screen shows the note tab, the tab's own action makes a new note, text typed through
+// the editor's controller is saved by the main screen's save into the local database and
+// synchronised to the server.
+#include <gtest/gtest.h>
+
+#include "app/main/my_main.h"
+#include "app/main/note_tab_host.h"
+#include "app/my_core.h"
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/note_edit.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notetab/note_tab_state.h"
+#include "app/tests/app_core_fixture.h"
+#include "testing/run_task.h"
+#include "vxstore/db.h"
+
+namespace {
+
+using NotePathTest = AppCoreTest;
+
+/// Rows of the local note table whose content holds `text`.
+qint64 storedRowsHolding(const QString &text) {
+  return runTask(Db::g()->trans([&](Txn txn) -> QCoro::Task<qint64> {
+    const SqlArgs args{QStringLiteral("%") + text + u'%'};
+    co_return txn.queryInt(QStringLiteral("SELECT count(*) FROM knowItem WHERE content LIKE ?"), 0, args)
+        .value_or(0);
+  }));
+}
+
+TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
+  appRestart(&view, RunType::autotest);
+  QPointer<MyApp> root = appRoot();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
+  const QString email = QStringLiteral("path%1@example.org").arg(QCoreApplication::applicationPid());
+  submitLoginPage(*root, email, true);
+  ASSERT_TRUE(waitUntil([&] { return !root || root->core()->initDone; }, 20'000));
+  ASSERT_TRUE(root) << "the start restarted the core";
+  auto *main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
+  ASSERT_TRUE(main);
+  ASSERT_TRUE(waitUntil([&] { return main->started(); }, 10'000));
+
+  // The notes tab is the note tab, with the tree and the list built from the store.
+  auto *tab = qobject_cast<MainNoteTab *>(main->tabBody());
+  ASSERT_TRUE(tab) << main->tabBody()->objectName().toStdString();
+  EXPECT_EQ(MainNoteTab::current(), tab);
+  ASSERT_TRUE(waitUntil([&] { return tab->state().noteListItems.has_value(); }, 10'000));
+  EXPECT_FALSE(tab->state().treeGroupList.empty());
+
+  // The tab's own action opens the new-note placeholder in the editor area, inside its frame.
+  runTask(tab->state().newNote());
+  ASSERT_TRUE(tab->editState());
+  ASSERT_TRUE(tab->currentNote());
+  EXPECT_TRUE(tab->currentNote()->isNew());
+  ASSERT_TRUE(tab->wrap());
+  EXPECT_EQ(tab->wrap()->shownState(), "editor");
+  EXPECT_TRUE(tab->editState()->isAncestorOf(tab->editState()->editor()));
+  EXPECT_TRUE(tab->wrap()->isAncestorOf(tab->editState()));
+
+  // Typed through the editor's controller as the platform input types: at the caret of the
+  // editing value it was handed (the focus line's text with its lead-in).
+  const QString text = QStringLiteral("Milk, bread and 12 eggs");
+  NoteController *controller = tab->noteData()->controller();
+  ASSERT_TRUE(controller);
+  ASSERT_TRUE(controller->scope);
+  ASSERT_TRUE(controller->editMode().canEdit);
+  ASSERT_FALSE(controller->ignoreInputOnce);
+  const EditingValue value = controller->plainTextEditingValue();
+  controller->replaceText(value.selection.extent, 0, text);
+  EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(text));
+  EXPECT_EQ(storedRowsHolding(text), 0);
+
+  // The main screen's save (the one a tab change, deactivation or exit runs) stores it once.
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  EXPECT_EQ(storedRowsHolding(text), 1);
+  NoteItem *stored = tab->currentNote();
+  ASSERT_TRUE(stored);
+  EXPECT_FALSE(stored->isNew());
+  // Nothing changed since: a second save stores nothing and adds no row.
+  EXPECT_FALSE(runTask(main->saveSyncFinish()));
+  EXPECT_EQ(storedRowsHolding(text), 1);
+
+  // The save synchronised the personal group: the note carries the server's id.
+  NoteItem::Ptr note = stored->self();
+  ASSERT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 10'000)) << note->rec.id;
+
+  // Opening it again by its id (as the start does with the stored "note.id") shows the text.
+  const QString strId = note->strId();
+  runTask(MyMain::openNote(strId));
+  ASSERT_TRUE(tab->noteData());
+  EXPECT_EQ(tab->currentNote()->strId(), strId);
+  EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(text));
+}
+
+}  // namespace
