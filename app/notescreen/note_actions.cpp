@@ -10,6 +10,7 @@
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/notetab/row_menu.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -81,17 +82,7 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
                                                      ? ml("Your note has been successfully archived.")
                                                      : ml("Your note has been successfully unarchived."));
   } else if (value == u"trash") {
-    const bool inBin = note->isBinItem();
-    const QString title = inBin ? ml("Restore") : ml("Trash");
-    const QString text = inBin ? ml("Do you want to recover this note from the trash?")
-                               : ml("Do you want to move this note to the trash?");
-    const bool yes = co_await PanelDialogs::g().question(title, text);
-    if (!yes) co_return;
-    const bool toBin = !inBin;
-    auto work = [&note, toBin](Txn txn) -> QCoro::Task<> { co_await note->moveToBin(txn, toBin); };
-    const std::optional<QString> failTitle = title;
-    const bool ok = co_await itemActionOn(failTitle, *note, work);
-    if (ok) PanelDialogs::g().toast(inBin ? ml("Recovered") : ml("Moved"));
+    co_await noteBinToggle(note);
   } else if (value == u"changeParent") {
     NoteItem *folder = co_await PanelDialogs::g().pickFolder(note);
     if (!folder) co_return;

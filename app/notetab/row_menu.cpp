@@ -125,21 +125,6 @@ QCoro::Task<> duplicate(NoteItem::Ptr item) {
   co_await itemActionOn(noTitle, *dup, work);
 }
 
-QCoro::Task<> binToggle(NoteItem::Ptr item) {
-  const bool inBin = item->isBinItem();
-  const QString title = inBin ? ml("Restore") : ml("Trash");
-  const QString text = inBin ? ml("Do you want to recover this note from the trash?")
-                             : ml("Do you want to move this note to the trash?");
-  const bool yes = co_await PanelDialogs::g().question(title, text);
-  if (!yes) co_return;
-  const bool toBin = !inBin;
-  auto work = [&item, &toBin](Txn txn) -> QCoro::Task<> { co_await item->moveToBin(txn, toBin); };
-  const std::optional<QString> failTitle =
-      inBin ? QStringLiteral("Restoring error") : QStringLiteral("Moving error");
-  const bool ok = co_await itemActionOn(failTitle, *item, work);
-  if (ok) PanelDialogs::g().toast(inBin ? ml("Recovered") : ml("Moved"));
-}
-
 QCoro::Task<> deleteComplete(NoteItem::Ptr item) {
   const QString title = ml("Delete");
   const QString text = ml("Do you want to delete it completely?");
@@ -168,6 +153,21 @@ QCoro::Task<> pinToggle(NoteItem::Ptr item) {
 }
 
 }  // namespace
+
+QCoro::Task<> noteBinToggle(NoteItem::Ptr item) {
+  const bool inBin = item->isBinItem();
+  const QString title = inBin ? ml("Restore") : ml("Trash");
+  const QString text = inBin ? ml("Do you want to recover this note from the trash?")
+                             : ml("Do you want to move this note to the trash?");
+  const bool yes = co_await PanelDialogs::g().question(title, text);
+  if (!yes) co_return;
+  const bool toBin = !inBin;
+  auto work = [&item, &toBin](Txn txn) -> QCoro::Task<> { co_await item->moveToBin(txn, toBin); };
+  const std::optional<QString> failTitle =
+      inBin ? QStringLiteral("Restoring error") : QStringLiteral("Moving error");
+  const bool ok = co_await itemActionOn(failTitle, *item, work);
+  if (ok) PanelDialogs::g().toast(inBin ? ml("Recovered") : ml("Moved"));
+}
 
 void toggleBold(NoteItem &item) {
   if (item.attrGetStr(FieldDefStr::ntstyle))
@@ -267,7 +267,7 @@ QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
   } else if (value == u"custom") {
     co_await customColor(item);
   } else if (value == u"del") {
-    co_await binToggle(item);
+    co_await noteBinToggle(item);
   } else if (value == u"deleteComplete") {
     co_await deleteComplete(item);
   }

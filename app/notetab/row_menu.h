@@ -24,6 +24,9 @@ std::vector<MenuEntry> groupMenuEntry(const NoteItem &item);
 QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
 /// Runs the group menu's `value` on `item`, then refreshes tree and list where it changed them.
 QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
+/// Moves `item` to the trash, or back out of it, after asking; the note tab's row menu and the
+/// note screen's actions both use it.
+QCoro::Task<> noteBinToggle(NoteItem::Ptr item);
 
 /// "ntstyle": absent becomes "b", any value is removed.
 void toggleBold(NoteItem &item);
