@@ -16,6 +16,7 @@
 #include "vxedit/field/field.h"
 #include "vxedit/field/text_controller.h"
 #include "vxedit/tests/grid_fixture.h"
+#include "vxedit/tests/view_shot.h"
 
 namespace {
 
@@ -28,7 +29,8 @@ TEST(BlockHandleStep, DeltasMoveInWholeStepsOfTwoTowardZero) {
 /// A host whose settings panel is open, counting the requests to show it.
 struct PanelTunnel : VxeTunnel {
   int shows = 0;
-  bool settingPanelShown() override { return true; }
+  bool open = true;
+  bool settingPanelShown() override { return open; }
   void showSettingPanel(bool) override { ++shows; }
 };
 
@@ -40,6 +42,13 @@ Json box2(Json attr = Json::object()) {
               {"a", a},
               {"c", Json::array({""})},
               {"l", Json::array({Json{{"u", 11}, {"c", Json::array({"inside"})}}})}};
+}
+
+/// A 2 x 2 table whose cell (0, 1) holds two lines (5001, 6001).
+Json twoLineTable() {
+  Json t = table2(2, {100, 100}, {{"cellW", 200}});
+  t["l"][0]["l"][1]["l"].push_back(Json{{"u", 6001}, {"c", Json::array({"more"})}});
+  return t;
 }
 
 struct GridHandles : GridView {
@@ -108,6 +117,30 @@ TEST_F(GridHandles, TheMarginHandlesOfABlockFollowItsAlignment) {
   }
 }
 
+TEST_F(GridHandles, TheCommandTogglesHandlesOnlyWhileThePanelIsOpenAndInsideABlock) {
+  open(twoLineTable());
+  // Panel closed: the command asks for it and toggles nothing.
+  tunnel->open = false;
+  caretIn(10);
+  settings();
+  caretIn(5001);
+  settings();
+  EXPECT_EQ(tunnel->shows, 2);
+  EXPECT_EQ(grid2()->marginBarCtrl().line(), nullptr);
+  EXPECT_EQ(grid2()->paddingBarCtrl().line(), nullptr);
+  // Panel open, a line outside every block: the panel only.
+  tunnel->open = true;
+  caretIn(2);
+  settings();
+  EXPECT_EQ(tunnel->shows, 3);
+  EXPECT_EQ(grid2()->paddingBarCtrl().line(), nullptr);
+  // Panel open on the block line: the margins, and no panel request.
+  caretIn(10);
+  settings();
+  EXPECT_EQ(grid2()->marginBarCtrl().line(), line(10));
+  EXPECT_EQ(tunnel->shows, 3);
+}
+
 TEST_F(GridHandles, DraggingTheLeftMarginMovesTheBlockAndOneUndoRestoresIt) {
   open(box2());
   caretIn(10);
@@ -116,6 +149,11 @@ TEST_F(GridHandles, DraggingTheLeftMarginMovesTheBlockAndOneUndoRestoresIt) {
   ASSERT_NE(handleOf(m, MoveBarType::leftTop), nullptr);
   const QPointF root0 = grid2()->rootBox()->localToHost({});
   const QPointF handle0 = *m.handleOrigin(MoveBarType::leftTop);
+  // The arrow is drawn over the document, up and left of the block's corner.
+  const QImage img = f.view->host()->renderToImage();
+  viewShot(img, "grid2-margin-handle");
+  EXPECT_FALSE(blank(img, handleAt(m, MoveBarType::leftTop)));
+  EXPECT_TRUE(blank(img, handleAt(m, MoveBarType::leftTop) + QPointF(0, 14)));
   f.doc->rootSubDoc()->changeClear();
   const size_t steps = undoSteps();
   drag(handleAt(m, MoveBarType::leftTop), {41, 3});
@@ -149,13 +187,6 @@ TEST_F(GridHandles, TheRightBottomMarginHandleNarrowsTheRightMarginAndClearsTheB
   f.doc->actUndoCont(std::nullopt);
   EXPECT_EQ(attr(10, LineAttr::gMarginR), 20);
   EXPECT_EQ(attr(10, LineAttr::gMarginB), 7);
-}
-
-/// A 2 x 2 table whose cell (0, 1) holds two lines (5001, 6001).
-Json twoLineTable() {
-  Json t = table2(2, {100, 100}, {{"cellW", 200}});
-  t["l"][0]["l"][1]["l"].push_back(Json{{"u", 6001}, {"c", Json::array({"more"})}});
-  return t;
 }
 
 TEST_F(GridHandles, ThePaddingHandlesOfTheCaretsCellMoveTwoPaddingsEach) {
@@ -380,6 +411,11 @@ TEST_F(Grid1Filter, RowsWithoutTheTextGo200msAfterItLastChanged) {
   pump();
   ASSERT_NE(grid1()->filterField(), nullptr);
   EXPECT_TRUE(grid1()->filterField()->isVisible());
+  viewShot(f.view->host()->renderToImage(), "grid1-filter");
+  // The field stands right of the title, above the header row, 150 wide.
+  const QRect field = grid1()->filterField()->geometry();
+  EXPECT_EQ(field.width(), 150);
+  EXPECT_LE(field.bottom(), cellRect(header(block, 0)).top() + 1);
   filter("A");
   wait(150);
   filter("AN");  // the delay starts again
