@@ -2,14 +2,12 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <cassert>
 
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/items/click_guard.h"
-#include "vxedit/lines/doc_ui.h"
 
 BlockHandleLayer::BlockHandleLayer(BlockHandleCtrl *ctrl, const std::vector<MoveBarType> &types)
     : ctrl_(ctrl) {

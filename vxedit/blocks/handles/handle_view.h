@@ -48,7 +48,6 @@ class BlockHandleView : public RenderBox {
   BlockHandleView(BlockHandleLayer *layer, MoveBarType type);
   ~BlockHandleView() override;
   MoveBarType type() const { return type_; }
-  bool dragging() const { return drag_ != nullptr; }
   /// Ends a drag in progress, putting its start values back.
   void dragAbort();
 
