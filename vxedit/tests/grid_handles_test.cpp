@@ -15,6 +15,7 @@
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/field/field.h"
 #include "vxedit/field/text_controller.h"
+#include "vxedit/items/item_button.h"
 #include "vxedit/tests/grid_fixture.h"
 #include "vxedit/tests/view_shot.h"
 
@@ -407,8 +408,15 @@ TEST_F(Grid1Filter, RowsWithoutTheTextGo200msAfterItLastChanged) {
   ASSERT_TRUE(grid1()->filterUse());
   const std::vector<bool> all{true, true, true, true};
   EXPECT_EQ(shown(), all);
-  grid1()->filterToggle();
+  // The filter icon right of the title: a press shows the field.
+  const std::vector<ItemButton *> icons = findAll<ItemButton>(grid1());
+  ASSERT_EQ(icons.size(), 1u);
+  const QPointF icon = icons.front()->localToHost({7, 7});
+  ++pointer;
+  send(PointerKind::down, icon);
+  send(PointerKind::up, icon);
   pump();
+  EXPECT_TRUE(grid1()->filterShow());
   ASSERT_NE(grid1()->filterField(), nullptr);
   EXPECT_TRUE(grid1()->filterField()->isVisible());
   viewShot(f.view->host()->renderToImage(), "grid1-filter");
