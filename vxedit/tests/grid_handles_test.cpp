@@ -345,18 +345,22 @@ TEST_F(Grid1Handles, MarginAndPaddingDragsOfAVersionOneGridUndoInOneStep) {
   VxeLineUi *block = openGrid1(false);
   f.controller->updateSelection(TextSelection::collapsed(block->docOffset()));
   pump();
+  const size_t entries = f.view->host()->overlays().size();
   settings();
   MarginBarCtrl &m = grid1()->marginBarCtrl();
   ASSERT_EQ(m.line(), block);
   drag(middle(m, MoveBarType::leftTop), {10, 0});
   EXPECT_EQ(block->attrGetInt(LineAttr::gMarginL), 10);
-  f.doc->actUndoCont(std::nullopt);
-  EXPECT_EQ(block->attrGetInt(LineAttr::gMarginL), 0);
-
   VxeLine *cell = header(block, 1);
   f.controller->updateSelection(TextSelection::collapsed(cell->children().front()->docOffset()));
+  // The caret left the block line (and entering the grid's cells built the grid anew).
   pump();
-  EXPECT_EQ(m.line(), nullptr);  // the caret left the block line
+  QCoreApplication::processEvents();
+  EXPECT_EQ(f.view->host()->overlays().size(), entries);
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(block->attrGetInt(LineAttr::gMarginL), 0);
+  pump();
+
   settings();
   PaddingBarCtrl &p = grid1()->paddingBarCtrl();
   ASSERT_EQ(p.line(), cell);
