@@ -8,10 +8,12 @@
 #include <set>
 
 #include "vxdoc/blocks/grid1_edit.h"
+#include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/blocks/handles/block_handles.h"
 #include "vxedit/blocks/handles/handle_view.h"
+#include "vxedit/blocks/paper.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/field/field.h"
 #include "vxedit/field/text_controller.h"
@@ -316,6 +318,33 @@ TEST_F(GridHandles, ABlockBuiltAgainTakesTheOldHandlesAwayEvenMidPress) {
   EXPECT_FALSE(has(10, LineAttr::gMarginL));
   EXPECT_EQ(f.view->host()->overlays().size(), entries);
   EXPECT_EQ(grid2()->marginBarCtrl().line(), nullptr);
+}
+
+TEST_F(GridHandles, ThePaddingHandlesOfAPaperCellMoveItsPaddings) {
+  f.load(Json{{"u", 1},
+              {"c", Json::array({""})},
+              {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"inside"})}},
+                                 Json{{"u", 3}, {"c", Json::array({"after"})}}})}});
+  paperSetOld(line(2), 0, true);  // the editor's command: a load makes papers version-2 grids
+  f.open(vxeDocumentColumn(), {900, 800});
+  pump();
+  VxeLine *cell = paperCellGet(line(2));
+  ASSERT_NE(cell, nullptr);
+  caretIn(2);
+  settings();
+  VxePaper *paper = findBox<VxePaper>(f.view->host()->root());
+  ASSERT_NE(paper, nullptr);
+  ASSERT_NE(paper->paddingBarCtrl(), nullptr);
+  PaddingBarCtrl &p = *paper->paddingBarCtrl();
+  ASSERT_EQ(p.line(), cell);
+  const QPointF text0 = paraRect(2).topLeft();
+  drag(handleAt(p, MoveBarType::leftTop), {6, 4});
+  EXPECT_EQ(cell->attrGetInt(LineAttr::cellPadL), 6);
+  EXPECT_EQ(cell->attrGetInt(LineAttr::cellPadT), 4);
+  EXPECT_NEAR(paraRect(2).left() - text0.x(), 6, 0.5);
+  f.doc->actUndoCont(std::nullopt);
+  EXPECT_EQ(cell->attrGetInt(LineAttr::cellPadL), 0);
+  EXPECT_EQ(cell->attrGetInt(LineAttr::cellPadT), 0);
 }
 
 // ---- the version-1 grid

@@ -165,8 +165,8 @@ QColor MarginBarCtrl::iconColor() const {
 // ---- paddings
 
 PaddingBarCtrl::PaddingBarCtrl(VxeScope *scope, VxeLineViewState *owner,
-                               std::function<VxeLine *(VxeLine *)> cellOf)
-    : BlockHandleCtrl(scope, owner), cellOf_(std::move(cellOf)) {}
+                               std::function<VxeLine *(VxeLine *)> cellOf, CellBox cellBox)
+    : BlockHandleCtrl(scope, owner), cellOf_(std::move(cellOf)), cellBox_(std::move(cellBox)) {}
 
 VxeLine *PaddingBarCtrl::cellOf(VxeLine *line) const {
   if (!line) return nullptr;
@@ -194,7 +194,8 @@ bool PaddingBarCtrl::keeps(VxeLine *focus) const {
 
 std::optional<QPointF> PaddingBarCtrl::handleOrigin(MoveBarType type) const {
   VxeLineUi *cell = line();
-  const std::optional<QRectF> r = cell ? hostRect(cell->cellBox()) : std::nullopt;
+  const std::optional<QRectF> r =
+      cell ? hostRect(cellBox_ ? cellBox_(cell) : cell->cellBox()) : std::optional<QRectF>();
   if (!r) return std::nullopt;
   if (type == MoveBarType::leftTop)
     return r->topLeft() + QPointF(qreal(cell->attrGetInt(LineAttr::cellPadL)) - kReach,

@@ -112,8 +112,11 @@ class MarginBarCtrl : public BlockHandleCtrl {
 /// The padding handles of the cell that holds the caret.
 class PaddingBarCtrl : public BlockHandleCtrl {
  public:
-  /// `cellOf` answers the block's cell holding a line; none outside every cell.
-  PaddingBarCtrl(VxeScope *scope, VxeLineViewState *owner, std::function<VxeLine *(VxeLine *)> cellOf);
+  using CellBox = std::function<RenderBox *(VxeLine *)>;
+  /// `cellOf` answers the block's cell holding a line (none outside every cell), `cellBox` a
+  /// cell's box (none: the one its line's keys find, `cellBox`).
+  PaddingBarCtrl(VxeScope *scope, VxeLineViewState *owner, std::function<VxeLine *(VxeLine *)> cellOf,
+                 CellBox cellBox = {});
   /// With true: the handles of the focus line's cell; nothing outside every cell.
   void show(bool on) override;
   std::optional<QPointF> handleOrigin(MoveBarType type) const override;
@@ -127,4 +130,5 @@ class PaddingBarCtrl : public BlockHandleCtrl {
  private:
   VxeLine *cellOf(VxeLine *line) const;
   std::function<VxeLine *(VxeLine *)> cellOf_;
+  CellBox cellBox_;
 };
