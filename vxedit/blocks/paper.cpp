@@ -11,6 +11,7 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/handles/block_handles.h"
 #include "vxedit/blocks/paper_scroll.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
@@ -135,6 +136,17 @@ VxePaper::~VxePaper() {
   *alive_ = false;
   line_->blockKey->detach(this);
   partBoxes_.clear();
+}
+
+void VxePaper::paddingToggle() {
+  if (!paddingBarCtrl_)
+    paddingBarCtrl_ = std::make_unique<PaddingBarCtrl>(
+        env_.scope, this, [](VxeLine *l) { return paperCellGet(l); },
+        [this](VxeLine *cell) {
+          const auto it = partBoxes_.find(cell);
+          return it == partBoxes_.end() ? nullptr : it->second;
+        });
+  paddingBarCtrl_->toggle();
 }
 
 void VxePaper::uiRefresh() {

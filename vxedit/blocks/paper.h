@@ -10,11 +10,13 @@
 
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
+#include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
+class PaddingBarCtrl;
 class PaperRemain;
 
-class VxePaper : public RenderProxyBox, public VxeLineViewState {
+class VxePaper : public RenderProxyBox, public VxeLineViewState, public VxeBlockHandles {
  public:
   static constexpr int kMinSize = 20;
   static constexpr int kFlexDefault = 10;
@@ -24,6 +26,13 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState {
 
   VxeLineUi *line() const { return line_; }
   bool dragging() const { return dragging_; }
+
+  // ---- VxeBlockHandles: the paper has no margin handles; the padding handles of its cells
+  // are made at their first toggle.
+  void marginToggle() override {}
+  void paddingToggle() override;
+  /// Null before the first toggle.
+  PaddingBarCtrl *paddingBarCtrl() const { return paddingBarCtrl_.get(); }
 
   // ---- VxeLineViewState
   RenderBox *renderBox() const override { return const_cast<VxePaper *>(this); }
@@ -89,6 +98,7 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState {
   PaperRemain *remain_ = nullptr;
   QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
                      // last build
+  std::unique_ptr<PaddingBarCtrl> paddingBarCtrl_;
 };
 
 /// The paper view of a block line whose "blk" is "paper".

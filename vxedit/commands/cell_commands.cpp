@@ -15,6 +15,7 @@
 #include "vxedit/commands/commands.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/lines/block_states.h"
 
 namespace {
 
@@ -276,9 +277,29 @@ void VxeController::actionSetting() {
 }
 
 void VxeController::settingPanelShow(VxeLine *line) {
-  // The margin and padding handles of grid and paper blocks toggle in their block views while
-  // the panel is shown; a block line itself asks for no panel then.
-  if (VxeTunnel::g().settingPanelShown() && line->attrGetBlock()) return;
+  // While the host's panel is open the command also toggles the handles of the block around the
+  // line: the block's margins on a top-level grid's own line, the caret's cell's paddings inside
+  // a block. A block line itself asks for no panel then.
+  if (line && VxeTunnel::g().settingPanelShown()) {
+    auto handlesOf = [](VxeLine *block) {
+      VxeLineViewState *s = static_cast<VxeLineUi *>(block)->blockKey->current();
+      return dynamic_cast<VxeBlockHandles *>(s);
+    };
+    if (const std::optional<BlockType> kind = line->attrGetBlock()) {
+      VxeLine *cell = nullptr;
+      try {
+        cell = cellGet(line);
+      } catch (const std::exception &) {
+        cell = line;  // inside a block but in no cell: no margins to toggle
+      }
+      const bool grid = *kind == BlockType::grid2 || *kind == BlockType::grid;
+      if (grid && !cell)
+        if (VxeBlockHandles *h = handlesOf(line)) h->marginToggle();
+      return;
+    }
+    if (VxeLine *block = grids->blockGetRoot(line, true))
+      if (VxeBlockHandles *h = handlesOf(block)) h->paddingToggle();
+  }
   VxeTunnel::g().showSettingPanel(true);
 }
 

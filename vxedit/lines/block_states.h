@@ -14,3 +14,13 @@ class VxeGrid2State : public VxeLineViewState {
   /// The state of the root node when that node is a table; null otherwise.
   virtual VxeGridTableState *rootState() const = 0;
 };
+
+/// A block view with margin and padding handles, which the settings command toggles: the
+/// block's margin handles while the caret is on the block line, the padding handles of the
+/// caret's cell while it is inside the block.
+class VxeBlockHandles {
+ public:
+  virtual ~VxeBlockHandles() = default;
+  virtual void marginToggle() = 0;
+  virtual void paddingToggle() = 0;
+};

@@ -1,7 +1,7 @@
 #pragma once
-// A base controller over a loaded note inside an editable scope with recording views, for the
-// tests of the command set: commands run through the real dispatcher with a view context, and
-// the work they leave for the next frame runs in `run`.
+// A base controller over a loaded note inside an editable scope with recording views (the
+// controller fixture's set-up), for the tests of the command set: commands run through the real
+// dispatcher with a view context, and the work they leave for the next frame runs in `run`.
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -9,38 +9,19 @@
 #include <memory>
 #include <set>
 
-#include "cobase/clock.h"
-#include "render/focus_node.h"
 #include "vxdoc/tests/grid2_test_util.h"
-#include "vxedit/controller/controller.h"
-#include "vxedit/controller/scope.h"
-#include "vxedit/tests/view_fakes.h"
+#include "vxedit/tests/scoped_controller.h"
 
-class CommandTest : public ::testing::Test {
+class CommandTest : public ScopedControllerTest<VxeDocUi, VxeController> {
  protected:
-  void SetUp() override {
-    CoClock::setManual(1'000'000);
-    keySetInit();
-  }
   void TearDown() override {
-    scope.reset();
-    controller.reset();
+    ScopedControllerTest::TearDown();
     doc.reset();
-    CoClock::setReal();
   }
 
   /// Loads the root map (with an end line when `endLine`) under a base controller.
   void make(const Json &root, bool endLine = false) {
-    scope.reset();
-    controller.reset();
-    doc = std::make_unique<VxeDocUi>();
-    doc->initRoot(root, endLine);
-    controller =
-        std::make_unique<VxeController>(doc.get(), InterfaceMode::mouse, ControllerOpt{.useVx = false});
-    scope =
-        std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, VxeEditMode::editable());
-    scope->selectionKey.attach(&overlay);
-    scope->textKey.attach(&view);
+    makeDoc(root, endLine, ControllerOpt{.useVx = false}, VxeEditMode::editable());
   }
   /// Root lines with the given texts, uids 2, 3, ...; each a paragraph line.
   static Json lines(std::initializer_list<const char *> texts) {
@@ -55,7 +36,6 @@ class CommandTest : public ::testing::Test {
     QCoreApplication::processEvents();
     return handled;
   }
-  VxeLine *line(qint64 uid) { return doc->lineByUid(uid); }
   void caretIn(VxeLine *l, int offset) {
     controller->updateSelection(TextSelection::collapsed(l->docOffset() + offset));
   }
@@ -72,11 +52,5 @@ class CommandTest : public ::testing::Test {
   }
   std::string style(VxeLine *l, int pos, const char *kind) const { return l->styleGet(pos, kind); }
 
-  std::unique_ptr<VxeDocUi> doc;
-  std::unique_ptr<VxeController> controller;
-  std::unique_ptr<VxeScope> scope;
-  FocusNode focusNode;
-  FakeOverlay overlay;
-  FakeDocView view;
   QWidget context;
 };

@@ -15,6 +15,7 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/lines/render_context.h"
+#include "vxedit/tests/scoped_controller.h"
 #include "vxedit/tests/view_fakes.h"
 
 /// Records the caret records the controller reports.
@@ -53,43 +54,15 @@ class TestController : public VxeController {
   }
 };
 
-class ControllerTest : public ::testing::Test {
+class ControllerTest : public ScopedControllerTest<RecordingDoc, TestController> {
  protected:
-  void SetUp() override {
-    CoClock::setManual(1'000'000);
-    keySetInit();
-  }
-  void TearDown() override {
-    scope.reset();
-    controller.reset();
-    CoClock::setReal();
-  }
-
   /// Loads the root map and makes a controller in an editable scope.
   void make(const char *rootJson, ControllerOpt opt = {}, VxeEditMode mode = VxeEditMode::editable()) {
-    // A second make in one test: the old scope still points at the old controller, and that at
-    // the old document, so they go in that order before anything new is made.
-    scope.reset();
-    controller.reset();
-    doc = std::make_unique<RecordingDoc>();
-    doc->initRoot(Json::parse(rootJson), false);
-    controller = std::make_unique<TestController>(doc.get(), InterfaceMode::mouse, opt);
-    controller->useVx = false;
-    scope = std::make_unique<VxeScope>(controller.get(), &focusNode, nullptr, nullptr, mode);
-    scope->selectionKey.attach(&overlay);
-    scope->textKey.attach(&view);
+    makeDoc(Json::parse(rootJson), false, opt, mode);
     controller->remoteValueNoti.addListener([this](const bool &) { ++view.pushes; });
   }
-  VxeLine *line(qint64 uid) { return doc->lineByUid(uid); }
   void caret(int at) { controller->updateSelection(TextSelection::collapsed(at)); }
   void range(int base, int extent) { controller->updateSelection(TextSelection{base, extent}); }
-
-  std::unique_ptr<RecordingDoc> doc;
-  std::unique_ptr<TestController> controller;
-  std::unique_ptr<VxeScope> scope;
-  FocusNode focusNode;
-  FakeOverlay overlay;
-  FakeDocView view;
 };
 
 /// A controller test whose views are built on a render host of a 360 x 40 window.

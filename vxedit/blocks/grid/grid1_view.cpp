@@ -2,9 +2,13 @@
 
 #include <cassert>
 
+#include "cobase/clock.h"
 #include "cobase/ml.h"
 #include "coui/co_colored_box.h"
+#include "coui/co_padding.h"
 #include "coui/measure_size.h"
+#include "render/focus_node.h"
+#include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid1_edit.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line_attr.h"
@@ -15,9 +19,17 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/field/field.h"
+#include "vxedit/field/text_controller.h"
+#include "vxedit/items/click_guard.h"
+#include "vxedit/items/item_button.h"
 #include "vxedit/views/error_text.h"
+#include "vxedit/views/widget_box.h"
 
 namespace {
+
+constexpr qreal kFilterW = 150, kFilterH = 27;
+constexpr char32_t kFilterIcon = 0xe152;  // the material "filter_list" glyph
 
 VxeLineUi *ui(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
@@ -29,14 +41,86 @@ int columnOf(const VxeLine *cell) {
 
 }  // namespace
 
-VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
+VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
+    : line_(line),
+      env_(env),
+      marginBarCtrl_(env.scope, this, [this] { return box_.get(); }),
+      paddingBarCtrl_(env.scope, this, [](VxeLine *l) { return gridCellGet(l); }) {
   line_->blockKey->attach(this);
+  if (line_->attrGetInt(LineAttr::gridHeader) > 0) {
+    filterCtrl_ = std::make_unique<VxeTextController>();
+    filterFocus_ = std::make_unique<FocusNode>();
+    filterTimer_ = std::make_unique<CoTimer>();
+    filterTimer_->setSingleShot(true);
+    QObject::connect(filterTimer_.get(), &CoTimer::timeout, filterTimer_.get(), [this] { uiRefresh(); });
+    // Key handling notifies too: only a changed text restarts the delay.
+    filterCtrl_->docChangeNoti.addListener(filterTimer_.get(), [this] {
+      const QString text = filterCtrl_->text();
+      if (text == filterSeen_) return;
+      filterSeen_ = text;
+      filterTimer_->start(kFilterDelayMs);
+    });
+  }
   build();
 }
 
 VxeGrid::~VxeGrid() {
   *alive_ = false;
+  // The field's editor holds the filter's controller and focus node: it goes first.
+  delete field_.data();
   line_->blockKey->detach(this);
+}
+
+VxeField *VxeGrid::filterField() const {
+  return field_.data();
+}
+
+void VxeGrid::filterToggle() {
+  if (!filterCtrl_) return;
+  filterShow_ = !filterShow_;
+  if (filterShow_ && !field_)
+    field_ = new VxeField(VxeField::Config{.label = ml(QStringLiteral("Filter String")),
+                                           .controller = filterCtrl_.get(),
+                                           .focusNode = filterFocus_.get()});
+  uiRefresh();
+}
+
+bool VxeGrid::rowMatches(VxeLine *row, const QString &filter) {
+  for (VxeLine *cell : row->children()) {
+    bool found = false;
+    cell->lineVisit(
+        [&](VxeLine *l) {
+          found = l->text().toLower().contains(filter);
+          return !found;
+        },
+        VisitOpt{.includeSelf = false});
+    if (found) return true;
+  }
+  return false;
+}
+
+std::unique_ptr<RenderBox> VxeGrid::titleRow(std::unique_ptr<RenderBox> title) {
+  if (!filterCtrl_) return title;
+  auto row = gridFlex(RenderFlex::Axis::horizontal, RenderFlex::MainSize::max);
+  row->addChild(std::move(title), 1);
+  if (filterShow_ && field_) {
+    auto box = std::make_unique<RenderConstrainedBox>(
+        BoxConstraints::tightFor(kFilterW, kFilterH),
+        std::make_unique<WidgetBox>(field_.data(), [](qreal) { return qreal(kFilterH); }));
+    row->addChild(preventEditClick(std::move(box)));
+    row->addChild(gridFixedWidth(std::make_unique<RenderBox>(), 5));
+  }
+  ItemButtonSpec spec{.icon = IconGlyph{IconFamily::material, kFilterIcon},
+                      .iconSize = 13,
+                      .iconBox = 14,
+                      .style = ItemButtonStyle{.border = std::nullopt},
+                      .height = 14};
+  auto button = std::make_unique<ItemButton>(std::move(spec));
+  // The press rebuilds the grid, and this button with it.
+  button->onPressed = [this](Qt::KeyboardModifiers) { filterToggle(); };
+  auto sized = std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(14, 14), std::move(button));
+  row->addChild(std::make_unique<CoPadding>(EdgeInsets::ltrb(0, 0, 15, 0), std::nullopt, std::move(sized)));
+  return row;
 }
 
 void VxeGrid::uiRefresh() {
@@ -125,7 +209,13 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
 
   auto body = gridFlex(RenderFlex::Axis::vertical);
   const int count = int(rows_.size());
+  const QString filter = filterCtrl_ && filterShow_ ? filterCtrl_->text().toLower() : QString();
   for (int i = 0; i < count;) {
+    // The first row always shows; a row left out takes its separator with it.
+    if (i > 0 && !filter.isEmpty() && !rowMatches(rows_[size_t(i)], filter)) {
+      ++i;
+      continue;
+    }
     if (const int end = gridRunEnd(rows_, i); end >= 1) {
       complexRows_.push_back(i);
       complexRows_.push_back(end);
@@ -157,13 +247,14 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
   if (headerCount_ == 0 && !titled && env_.paragraph) row->addChild(gridFixedWidth(para(line_, {}), 3));
   row->addChild(std::move(grid), fill ? 1 : 0);
   if (desc_ && !described && env_.paragraph) row->addChild(gridFixedWidth(para(ui(desc_), descStyle), 3));
+  box_ = row.get();
   std::unique_ptr<RenderBox> block = std::move(row);
   if ((headerCount_ > 0 || titled || described) && env_.paragraph) {
     auto col = gridFlex(RenderFlex::Axis::vertical, RenderFlex::MainSize::min);
     auto sized = [&](std::unique_ptr<RenderBox> b) {
       return fill ? std::move(b) : gridFixedWidth(std::move(b), std::max(rowWidth, 3));
     };
-    if (headerCount_ > 0 || titled) col->addChild(sized(para(line_, {})));
+    if (headerCount_ > 0 || titled) col->addChild(sized(titleRow(para(line_, {}))));
     col->addChild(std::move(block));
     if (described) col->addChild(sized(para(ui(desc_), descStyle)));
     block = std::move(col);

@@ -7,6 +7,7 @@
 //
 // A drag writes raw while the pointer moves and records its net change under one undo id at
 // the end: one undo restores every width it changed, and peers receive the final values.
+#include <QPointer>
 #include <memory>
 #include <set>
 #include <vector>
@@ -15,9 +16,16 @@
 #include "coui/expand_resizer.h"
 #include "vxedit/blocks/grid/grid_drag.h"
 #include "vxedit/blocks/grid/grid_layout.h"
+#include "vxedit/blocks/handles/block_handles.h"
+#include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
-class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSource {
+class CoTimer;
+class FocusNode;
+class VxeField;
+class VxeTextController;
+
+class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSource, public VxeBlockHandles {
  public:
   /// The tint of even rows: grey at alpha 10.
   static constexpr QRgb kStripe = 0x0A9E9E9E;
@@ -38,6 +46,25 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   void correctWidth();
   /// The caret's document position (the selection's extent).
   int caret() const;
+
+  // ---- the row filter, offered when the grid has a header row as its view is made: the rows
+  // below the first that have no line containing the filter text (ignoring case) are left out,
+  // 200 ms after the text last changed.
+  static constexpr int kFilterDelayMs = 200;
+  bool filterUse() const { return filterCtrl_ != nullptr; }
+  bool filterShow() const { return filterShow_; }
+  /// The filter icon's press: the field shows or goes, and the grid is built again.
+  void filterToggle();
+  /// The filter's field controller; null without a filter.
+  VxeTextController *filterCtrl() const { return filterCtrl_.get(); }
+  /// The field while it was made (at the first show).
+  VxeField *filterField() const;
+
+  // ---- VxeBlockHandles
+  void marginToggle() override { marginBarCtrl_.toggle(); }
+  void paddingToggle() override { paddingBarCtrl_.toggle(); }
+  MarginBarCtrl &marginBarCtrl() { return marginBarCtrl_; }
+  PaddingBarCtrl &paddingBarCtrl() { return paddingBarCtrl_; }
 
   // ---- VxeLineViewState
   RenderBox *renderBox() const override { return const_cast<VxeGrid *>(this); }
@@ -64,6 +91,10 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
  private:
   void build();
   std::unique_ptr<RenderBox> frame();
+  /// The title, with the filter icon (and the field while shown) right of it.
+  std::unique_ptr<RenderBox> titleRow(std::unique_ptr<RenderBox> title);
+  /// Whether a row stays under the lower-cased filter text `filter` (not empty).
+  static bool rowMatches(VxeLine *row, const QString &filter);
   std::unique_ptr<ExpandResizer> separator(bool horizontal, bool lineOn) const;
   /// Rebuilds the group of the grid's block line after an edit of rows or columns.
   void afterEdit(const std::shared_ptr<bool> &alive);
@@ -82,6 +113,15 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   GridRowCorrection correction_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ClLogger logger_{QStringLiteral("vxeGrid")};
+  std::unique_ptr<VxeTextController> filterCtrl_;
+  std::unique_ptr<FocusNode> filterFocus_;
+  std::unique_ptr<CoTimer> filterTimer_;  // stopped with the view: it never fires after it
+  QPointer<VxeField> field_;              // the host may delete it first, at its own end
+  QString filterSeen_;                    // the text the timer last started for
+  bool filterShow_ = false;
+  BoxPtr<RenderBox> box_;  // the row of the grid's body, where the margin handles stand
+  MarginBarCtrl marginBarCtrl_;
+  PaddingBarCtrl paddingBarCtrl_;
 };
 
 /// The drags of a version-1 grid's separators: the border right of `header`'s column, and the

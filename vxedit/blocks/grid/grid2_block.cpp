@@ -29,7 +29,11 @@ VxeLineUi *ui(VxeLine *l) {
 
 }  // namespace
 
-VxeGrid2::VxeGrid2(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
+VxeGrid2::VxeGrid2(VxeLineUi *line, const VxeGroupEnv &env)
+    : line_(line),
+      env_(env),
+      marginBarCtrl_(env.scope, this, [this] { return box_.get(); }),
+      paddingBarCtrl_(env.scope, this, [](VxeLine *l) { return grid2CellGet(l); }) {
   line_->blockKey->attach(this);
   build();
 }
@@ -186,6 +190,7 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
   } else {
     block = std::make_unique<GridMinHeight>(std::move(block), qreal(line_->attrGetInt(LineAttr::cellH)));
   }
+  box_ = block.get();
 
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
                                       gridPlacement(std::move(block), *line_));

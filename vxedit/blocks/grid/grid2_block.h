@@ -13,6 +13,7 @@
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
 #include "vxedit/blocks/grid/grid2_drags.h"
+#include "vxedit/blocks/handles/block_handles.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
@@ -26,7 +27,7 @@ struct GridTableMemo {
   bool crossedLogged = false;  // its crossed merged cells were reported
 };
 
-class VxeGrid2 : public GridDragHost, public VxeGrid2State {
+class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandles {
  public:
   /// Corner of the root view within which a handle drag moves both handles.
   static constexpr qreal kCorner = 20;
@@ -63,6 +64,12 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State {
   /// `global` and splits that cell, or adds a row or column to the table met; then rebuilds.
   void clickDivide(VxeLineUi *start, bool horizontal, QPointF global);
 
+  // ---- VxeBlockHandles
+  void marginToggle() override { marginBarCtrl_.toggle(); }
+  void paddingToggle() override { paddingBarCtrl_.toggle(); }
+  MarginBarCtrl &marginBarCtrl() { return marginBarCtrl_; }
+  PaddingBarCtrl &paddingBarCtrl() { return paddingBarCtrl_; }
+
   // ---- VxeGrid2State
   RenderBox *renderBox() const override { return const_cast<VxeGrid2 *>(this); }
   void uiRefresh() override;
@@ -87,6 +94,9 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State {
   QSizeF viewSize_;  // the last size the block was measured at
   bool twiceQueued_ = false;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
+  BoxPtr<RenderBox> box_;  // the framed block with its title and caption: the margin handles' box
+  MarginBarCtrl marginBarCtrl_;
+  PaddingBarCtrl paddingBarCtrl_;
 };
 
 /// The grid view of a block line whose "blk" is "grid2".

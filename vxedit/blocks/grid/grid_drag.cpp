@@ -32,6 +32,15 @@ GridAttrRecorder::GridAttrRecorder(VxeLine *block) : version1_(block->attrGetStr
   keep(block, 0);
 }
 
+GridAttrRecorder::GridAttrRecorder(const std::vector<VxeLine *> &lines) : version1_(false) {
+  for (VxeLine *l : lines) kept_.push_back({l, l->attr()});
+}
+
+void GridAttrRecorder::restore() {
+  for (const Kept &k : kept_)
+    if (k.line->inTree() && k.line->attr() != k.attr) k.line->attrReplace(k.attr);
+}
+
 void GridAttrRecorder::keep(VxeLine *line, int depth) {
   kept_.push_back({line, line->attr()});
   for (VxeLine *c : line->children()) {

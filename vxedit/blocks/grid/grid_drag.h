@@ -50,8 +50,13 @@ class VxeLine;
 class GridAttrRecorder {
  public:
   explicit GridAttrRecorder(VxeLine *block);
+  /// Keeps these lines only (a drag that writes one known line).
+  explicit GridAttrRecorder(const std::vector<VxeLine *> &lines);
   /// True when something was recorded.
   bool record();
+  /// Puts every kept line still in the tree back to its start values, raw (a drag that never
+  /// ended changes nothing).
+  void restore();
 
  private:
   void keep(VxeLine *line, int depth);
