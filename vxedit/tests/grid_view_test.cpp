@@ -16,6 +16,8 @@
 #include "vxedit/blocks/grid/grid_cell.h"
 #include "vxedit/blocks/grid/grid_layout.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/overlay/selection_overlay.h"
+#include "vxedit/overlay/stack_item.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -240,6 +242,62 @@ TEST_F(GridView, TheHeaderSortsTheDisplayDescendingAscendingThenNot) {
   tap();
   EXPECT_EQ(order(), (std::vector<qint64>{1010, 1020, 1030}));
   EXPECT_EQ(line(10)->children()[1], line(110));  // the stored order never changed
+}
+
+// The header row pins along the editor's top once the title has scrolled above it, unpins when
+// only the last rows remain and when the title comes back, never without "tblFixedHeader", and
+// leaves the overlay with its table.
+TEST_F(GridView, TheHeaderPinsWhileTheTableScrollsPastTheTop) {
+  for (const bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed);
+    // A low editor and lines enough after the table that its last row can scroll to the top.
+    Json root{{"u", 1},
+              {"c", Json::array({""})},
+              {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"before"})}},
+                                 table2(60, {100, 100},
+                                        {{"cellW", 200}, {"gridHeader", 1}, {"tblFixedHeader", fixed}})})}};
+    for (int i = 0; i < 10; ++i) root["l"].push_back(Json{{"u", 20 + i}, {"c", Json::array({"after"})}});
+    f.load(root);
+    f.open(vxeDocumentColumn(), {900, 120});
+    pump();
+    auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+    ASSERT_TRUE(overlay);
+    auto scrollTo = [&](qreal y) {
+      f.controller->scrollController.jumpTo(y);
+      pump();
+    };
+    const qreal titleTop = boxOf(10).top() - boxOf(1000).height();  // the title stands above the rows
+    EXPECT_TRUE(overlay->stackItems().empty());
+    const qreal bodyTop = boxOf(1010).top();
+    scrollTo(bodyTop + 200);
+    if (!fixed) {
+      EXPECT_TRUE(overlay->stackItems().empty());
+      continue;
+    }
+    ASSERT_EQ(overlay->stackItems().size(), 1u);
+    EXPECT_TRUE(overlay->stackItems()[0]->id().startsWith("grid/header/"));
+    // The header's cell now stands at the editor's top; the table keeps its place empty.
+    EXPECT_NEAR(boxOf(1000).top(), overlay->localToHost({}).y(), 1);
+    EXPECT_EQ(findBox<VxeGridTable>(grid2())->pinnedHeader()->pinned(), true);
+    // A rebuilt block pins again once it is laid out, under a new id of its own.
+    const QString id = overlay->stackItems()[0]->id();
+    grid2()->uiRefresh();
+    pump();
+    QApplication::processEvents();
+    pump();
+    ASSERT_EQ(overlay->stackItems().size(), 1u);
+    EXPECT_NE(overlay->stackItems()[0]->id(), id);
+    // Into the last row: fewer rows than the last one are left below the top.
+    scrollTo(f.controller->scrollController.offset() + boxOf(1590).top() + 10 - overlay->localToHost({}).y());
+    EXPECT_TRUE(overlay->stackItems().empty());
+    scrollTo(bodyTop + 200);
+    EXPECT_EQ(overlay->stackItems().size(), 1u);
+    scrollTo(std::max<qreal>(0, titleTop - 10));
+    EXPECT_TRUE(overlay->stackItems().empty());
+    scrollTo(bodyTop + 200);
+    ASSERT_EQ(overlay->stackItems().size(), 1u);
+    f.closeView();  // the table goes while pinned: nothing is left to read it
+  }
 }
 
 TEST_F(GridView, AColumnDragOfAFixedTableWidensColumnAndTableAsOneUndoStep) {
