@@ -300,6 +300,27 @@ TEST_F(GridView, TheHeaderPinsWhileTheTableScrollsPastTheTop) {
   }
 }
 
+// A header row inside a merged run is never pinned (nothing asks for a rebuild meanwhile).
+TEST_F(GridView, AHeaderRowInAMergedRunStaysInItsTable) {
+  Json root{
+      {"u", 1},
+      {"c", Json::array({""})},
+      {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"before"})}},
+                         table2(60, {100, 100}, {{"cellW", 200}, {"gridHeader", 1}, {"tblFixedHeader", true}},
+                                [](int r, int c) {
+                                  return r == 0 && c == 0 ? Json{{"mergeV", 2}} : Json();
+                                })})}};
+  f.load(root);
+  f.open(vxeDocumentColumn(), {900, 120});
+  pump();
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay);
+  f.controller->scrollController.jumpTo(boxOf(1020).top() + 200);
+  pump();
+  EXPECT_TRUE(overlay->stackItems().empty());
+  EXPECT_FALSE(findBox<VxeGridTable>(grid2())->pinnedHeader()->pinned());
+}
+
 TEST_F(GridView, AColumnDragOfAFixedTableWidensColumnAndTableAsOneUndoStep) {
   open(table2(2, {100, 80, 60}, {{"cellW", 240}}));
   f.doc->rootSubDoc()->changeClear();
@@ -590,3 +611,32 @@ TEST_F(Grid1View, ARowDragMarksTheNoteChangedAndUndoes) {
 }
 
 }  // namespace
+
+// A version-1 grid pins its first row the same way; its description below the rows is not part
+// of the rows the viewport may pass.
+TEST_F(Grid1View, TheHeaderRowPinsAndTheGridGoesWithItsItem) {
+  VxeLineUi *block = openGrid1(false);
+  const qint64 undo = f.doc->genUndoUid();
+  for (int i = 0; i < 40; ++i) opRowAddNext(block->children().back()->first()->first(), std::nullopt, undo);
+  block->opAttrSet(LineAttr::tblFixedHeader, Json(true), undo);
+  f.view->resize(900, 120);
+  QApplication::processEvents();
+  grid1()->uiRefresh();
+  pump();
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay && grid1());
+  EXPECT_TRUE(overlay->stackItems().empty());
+  const qreal secondRow = cellRect(block->children()[1]->first()).top();
+  f.controller->scrollController.jumpTo(secondRow + 100);
+  pump();
+  ASSERT_EQ(overlay->stackItems().size(), 1u);
+  EXPECT_NEAR(cellRect(header(block, 0)).top(), overlay->localToHost({}).y(), 1);
+  EXPECT_TRUE(grid1()->pinnedHeader()->pinned());
+  f.controller->scrollController.jumpTo(0);
+  pump();
+  EXPECT_TRUE(overlay->stackItems().empty());
+  f.controller->scrollController.jumpTo(secondRow + 100);
+  pump();
+  ASSERT_EQ(overlay->stackItems().size(), 1u);
+  f.closeView();
+}

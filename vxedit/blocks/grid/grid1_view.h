@@ -15,6 +15,7 @@
 #include "coui/expand_resizer.h"
 #include "vxedit/blocks/grid/grid_drag.h"
 #include "vxedit/blocks/grid/grid_layout.h"
+#include "vxedit/blocks/grid/grid_pinned_header.h"
 #include "vxedit/views/group.h"
 
 class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSource {
@@ -38,6 +39,8 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   void correctWidth();
   /// The caret's document position (the selection's extent).
   int caret() const;
+  /// The pinned header of a grid with "tblFixedHeader"; none without a scope.
+  GridPinnedHeader *pinnedHeader() const { return pinned_.get(); }
 
   // ---- VxeLineViewState
   RenderBox *renderBox() const override { return const_cast<VxeGrid *>(this); }
@@ -67,6 +70,8 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   std::unique_ptr<ExpandResizer> separator(bool horizontal, bool lineOn) const;
   /// Rebuilds the group of the grid's block line after an edit of rows or columns.
   void afterEdit(const std::shared_ptr<bool> &alive);
+  /// The view of the header row as the overlay pins it; none inside a merged run.
+  std::unique_ptr<RenderBox> pinnedRowView();
 
   VxeLineUi *line_;
   VxeGroupEnv env_;
@@ -82,6 +87,9 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   GridRowCorrection correction_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ClLogger logger_{QStringLiteral("vxeGrid")};
+  BoxPtr<RenderBox> rowsBox_;  // the rows in their frame, below the title
+  // Last: its pinned row reads this grid, so it leaves the overlay first.
+  std::unique_ptr<GridPinnedHeader> pinned_;
 };
 
 /// The drags of a version-1 grid's separators: the border right of `header`'s column, and the

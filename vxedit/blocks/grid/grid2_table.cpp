@@ -126,7 +126,7 @@ void VxeGridTable::build() {
     // While pinned the overlay shows the header row, in its colour; the table keeps its place.
     const bool placeholder = i < headerCount_ && pinned;
     std::unique_ptr<RenderBox> view =
-        placeholder ? headerPlaceholder(row) : gridRowView(*this, row, 0, int(row->children().size()));
+        placeholder ? gridHeaderPlaceholder(row) : gridRowView(*this, row, 0, int(row->children().size()));
     // An empty place has no header colour and no stripe.
     if (!placeholder && i < headerCount_)
       view = std::make_unique<CoColoredBox>(*headerColor, std::nullopt, std::move(view));
@@ -159,14 +159,6 @@ std::unique_ptr<RenderBox> VxeGridTable::pinnedRowView() {
   VxeLine *row = rows_[size_t(at)];
   return std::make_unique<CoColoredBox>(gridHeaderColor(*line_), std::nullopt,
                                         gridRowView(*this, row, 0, int(row->children().size())));
-}
-
-std::unique_ptr<RenderBox> VxeGridTable::headerPlaceholder(VxeLine *row) const {
-  VxeLine *cell = row->first();
-  VxeLineViewState *view = cell && ui(cell)->blockKey ? ui(cell)->blockKey->current() : nullptr;
-  RenderBox *box = view ? view->renderBox() : nullptr;
-  const qreal h = box && box->host() ? box->size().height() : 25;
-  return std::make_unique<RenderConstrainedBox>(BoxConstraints(0, 0, h, h));
 }
 
 GridSized VxeGridTable::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {

@@ -76,8 +76,6 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   std::unique_ptr<RenderBox> withSortButton(std::unique_ptr<RenderBox> cell, int column);
   /// The view of the last header row as the overlay pins it; none inside a merged run.
   std::unique_ptr<RenderBox> pinnedRowView();
-  /// The header row's place while the overlay shows it: as high as the row's first cell.
-  std::unique_ptr<RenderBox> headerPlaceholder(VxeLine *row) const;
 
   VxeGrid2 *block_;
   VxeLineUi *line_;

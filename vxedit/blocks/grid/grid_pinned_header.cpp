@@ -1,6 +1,7 @@
 #include "vxedit/blocks/grid/grid_pinned_header.h"
 
 #include "render/render_host.h"
+#include "render/render_proxy.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/commands/action_call.h"
 #include "vxedit/controller/controller.h"
@@ -130,4 +131,12 @@ void GridPinnedHeader::headerRebuilt() {
   VxeSelectionOverlay *o = overlay();
   auto *item = o ? static_cast<PinnedHeaderItem *>(o->stackItemGet(id_)) : nullptr;
   if (item) item->setRow(t_.headerView());
+}
+
+std::unique_ptr<RenderBox> gridHeaderPlaceholder(VxeLine *row) {
+  VxeLine *cell = row->first();
+  VxeLineViewState *view = cell && ui(cell)->blockKey ? ui(cell)->blockKey->current() : nullptr;
+  RenderBox *box = view ? view->renderBox() : nullptr;
+  const qreal h = box && box->host() ? box->size().height() : 25;
+  return std::make_unique<RenderConstrainedBox>(BoxConstraints(0, 0, h, h));
 }

@@ -58,3 +58,7 @@ class GridPinnedHeader {
   QMetaObject::Connection scrollConn_;
   std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
 };
+
+/// A header row's place in its table while the overlay shows the row: an empty box as high as
+/// the row's first cell (25 before that cell was laid out).
+std::unique_ptr<RenderBox> gridHeaderPlaceholder(VxeLine *row);
