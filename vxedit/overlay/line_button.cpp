@@ -72,9 +72,13 @@ bool VxeLineButton::place() {
   }
   const qreal left = overlay()->localToHost({}).x();
   const qreal top = proxy->localToHost({}).y() - 5;
-  move(QPoint(qRound(left), qRound(top)));
-  show();
-  raise();
+  // Called at every paint of the overlay: only a real change touches the widget.
+  const QPoint at(qRound(left), qRound(top));
+  if (pos() != at) move(at);
+  if (isHidden()) {
+    show();
+    raise();  // above the host's other floating widgets
+  }
   return true;
 }
 
