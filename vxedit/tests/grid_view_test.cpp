@@ -321,6 +321,28 @@ TEST_F(GridView, AHeaderRowInAMergedRunStaysInItsTable) {
   EXPECT_FALSE(findBox<VxeGridTable>(grid2())->pinnedHeader()->pinned());
 }
 
+// While a separator is dragged the line button is gone and the hover line stays; the release
+// gives both back.
+TEST_F(GridView, ASeparatorDragHidesTheLineButtonUntilItEnds) {
+  open(table2(2, {100, 80, 60}, {{"cellW", 240}}));
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay);
+  f.controller->hoverSet(line(2));
+  overlay->lineBtnRefresh();
+  ASSERT_TRUE(overlay->lineButton());
+  const QRectF h1 = boxOf(1001);
+  ++pointer;
+  send(PointerKind::down, {h1.right(), h1.center().y()});
+  send(PointerKind::move, {h1.right() + 10, h1.center().y()});
+  send(PointerKind::move, {h1.right() + 20, h1.center().y()});
+  ASSERT_TRUE(grid2()->dragging());
+  EXPECT_TRUE(overlay->controlDrag);
+  EXPECT_FALSE(overlay->lineButton());
+  send(PointerKind::up, {h1.right() + 20, h1.center().y()});
+  EXPECT_FALSE(overlay->controlDrag);
+  EXPECT_TRUE(overlay->lineButton());  // made again for the hover line
+}
+
 TEST_F(GridView, AColumnDragOfAFixedTableWidensColumnAndTableAsOneUndoStep) {
   open(table2(2, {100, 80, 60}, {{"cellW", 240}}));
   f.doc->rootSubDoc()->changeClear();

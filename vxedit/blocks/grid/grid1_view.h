@@ -63,6 +63,7 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   void attached() override { complexCorrectRowH(); }
   void dragRebuild() override { uiRefresh(); }
   void dragEnded() override { uiRefresh(); }
+  VxeScope *dragScope() const override { return env_.scope; }
 
  private:
   void build();
