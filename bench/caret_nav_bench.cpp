@@ -1,8 +1,9 @@
 // Arrow Down through a note, line by line, from its first line to its last: the cost of one step
-// in a 10,000-line note against the same step in a 10-line note (stepped through 1,000 times),
-// measured in one run. A step reads only the lines it passes (the focus line's rows, the next
-// line, their document offsets), so the ratio should stay near 1 (aim: within 1.5x).
-//   Counters: ns per step in the small and the large note, and large_per_small.
+// in notes of 1,000, 10,000 and 100,000 lines against the same step in a 10-line note, measured
+// in one run (each note walked about 100,000 steps in all, so every size is timed as long). A
+// step reads only the lines it passes (the focus line's rows, the next line, their document
+// offsets), so the ratio should stay near 1 (aim: within 1.5x at 10,000 lines).
+//   Counters: ns per step at each size (ns_10 ...), and each size's ratio to 10 lines (x_1000 ...).
 // The controller runs headless (no views: every line is one row), through handleKey, so the key
 // match, the move and the selection update with its caret record are all counted.
 #include <benchmark/benchmark.h>
@@ -41,14 +42,17 @@ double stepNs(int lines, int rounds) {
 void ArrowDownPerStep(benchmark::State &state) {
   QuietCl cl;
   keySetInit();
-  double small = 0, large = 0;
-  for (auto _ : state) {
-    small = stepNs(10, 1'000);
-    large = stepNs(10'000, 1);
+  constexpr int kSizes[] = {10, 1'000, 10'000, 100'000};
+  double ns[std::size(kSizes)] = {};
+  stepNs(10, 1'000);  // warm up: the first walk of the run would pay for cold caches and tables
+  for (auto _ : state)
+    for (size_t i = 0; i < std::size(kSizes); ++i)
+      ns[i] = stepNs(kSizes[i], std::max(1, 100'000 / kSizes[i]));
+  for (size_t i = 0; i < std::size(kSizes); ++i) {
+    const std::string n = std::to_string(kSizes[i]);
+    state.counters["ns_" + n] = ns[i];
+    if (i > 0) state.counters["x_" + n] = ns[i] / ns[0];
   }
-  state.counters["small_ns"] = small;
-  state.counters["large_ns"] = large;
-  state.counters["large_per_small"] = large / small;
 }
 BENCHMARK(ArrowDownPerStep)->Unit(benchmark::kMillisecond)->Iterations(1);
 }  // namespace

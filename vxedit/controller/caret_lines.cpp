@@ -2,6 +2,8 @@
 // above or below, found through grids, legacy tables, multi-stage blocks and hidden answers.
 // The column is the caret's distance from its row's start, taken anew at every move. A line
 // whose view is not built is one row, so a move never builds or measures the lines it skips.
+#include <tuple>
+
 #include "vxdoc/blocks/block_setup.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
@@ -200,7 +202,33 @@ VxeLine *legacyBelow(VxeLine *l, VxeLine *r) {
 TextSelection caretIn(VxeLine *line, int offset) {
   return TextSelection::collapsed(line->docOffset() + offset);
 }
+
+/// The counted line after `l` in visiting order (folded children passed), and whether it is the
+/// very next line of the walk (no line without text of its own passed on the way).
+std::pair<VxeLine *, bool> nextCounted(VxeLine *l) {
+  VxeLine *after = l->lineNext(true, false);
+  if (after && !after->textCounted()) return {nextSkip(l), false};
+  return {after, after != nullptr};
+}
+std::pair<VxeLine *, bool> prevCounted(VxeLine *l) {
+  VxeLine *before = l->linePrevious(true, false);
+  if (before && !before->textCounted()) return {prevSkip(l), false};
+  return {before, before != nullptr};
+}
 }  // namespace
+
+TextSelection VxeController::caretOnLine(VxeLine *t, int offset, bool adjacent, bool down) {
+  const LinePos f = focus();
+  if (!adjacent || !f.line->textCounted()) return caretIn(t, offset);
+  // Positions and visited lines run on without a gap from one counted line to the next in the
+  // walk, so the new line's place follows from the focus line's: no look-up in the index, whose
+  // cost grows with the note.
+  const int focusStart = selection_.extent - int(f.offset);
+  const int start = down ? focusStart + f.line->length() + 1 : focusStart - t->length() - 1;
+  Q_ASSERT(start == t->docOffset());
+  focusHint_ = FocusHint{start + offset, LinePos{t, f.lineIdx + (down ? 1 : -1), offset}};
+  return TextSelection::collapsed(start + offset);
+}
 
 TextSelection VxeController::_lineUp() {
   const LinePos f = focus();
@@ -225,8 +253,11 @@ TextSelection VxeController::_lineUp() {
     t = legacyAbove(l, r);
   else if (isBlock(r, BlockType::ms))
     t = msAbove(l, r);
+  VxeLine *walked = nullptr;  // the line right before, when the walk took it unchanged
   if (!t) {
-    t = prevSkip(l);
+    bool adjacent;
+    std::tie(t, adjacent) = prevCounted(l);
+    if (adjacent) walked = t;
     if (!r) t = enterFromBelow(t);
   }
   if (t && (isBlock(t, BlockType::paper) || isBlock(t, BlockType::grid))) t = prevSkip(t);
@@ -234,7 +265,7 @@ TextSelection VxeController::_lineUp() {
   if (hidesAnswer(t->parent())) t = t->parent();
   const TextRange w =
       t->length() == 0 ? TextRange{0, 0} : getInline(t, t->length() - 1, TextAffinity::upstream);
-  return caretIn(t, std::min(w.start + k, w.end));
+  return caretOnLine(t, std::min(w.start + k, w.end), t == walked, false);
 }
 
 TextSelection VxeController::_lineDown() {
@@ -259,8 +290,11 @@ TextSelection VxeController::_lineDown() {
     t = grid2Below(l, r);
   else if (isLegacyGrid(r))
     t = legacyBelow(l, r);
+  VxeLine *walked = nullptr;  // the line right after, when the walk took it unchanged
   if (!t) {
-    t = nextSkip(l);
+    bool adjacent;
+    std::tie(t, adjacent) = nextCounted(l);
+    if (adjacent) walked = t;
     if (isBlock(t, BlockType::grid)) {
       VxeLine *row = t->first();
       VxeLine *cell = row ? row->first() : nullptr;
@@ -277,5 +311,5 @@ TextSelection VxeController::_lineDown() {
     if (!t) return caretIn(l, l->length());
   }
   const TextRange first = getInline(t, 0, TextAffinity::downstream);
-  return caretIn(t, std::min(k, first.end));
+  return caretOnLine(t, std::min(k, first.end), t == walked, true);
 }

@@ -380,6 +380,16 @@ class VxeController : public QObject {
   /// Refilled with a line's paragraph and laid out anew by each getInline.
   std::unique_ptr<ParaText> measurePainter_;
   std::optional<LinePos> focusCache_;
+  /// A caret move that knows where its new caret's line stands hands it to the selection update
+  /// that follows at once, which then takes it instead of looking the offset up (for `extent`).
+  struct FocusHint {
+    int extent;
+    LinePos pos;
+  };
+  std::optional<FocusHint> focusHint_;
+  /// The caret at `offset` in `t`; `adjacent`: `t` is the counted line right after (`down`) or
+  /// before the focus line in visiting order, so its place follows from the focus line's.
+  TextSelection caretOnLine(VxeLine *t, int offset, bool adjacent, bool down);
   std::vector<VxeLine *> coveredLines_;  // updateSelection's list of lines, kept for its capacity
   int redirectDepth_ = 0;                // nested redirects of the caret off structural lines
   void lineBtnRefreshSoon();

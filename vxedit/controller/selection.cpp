@@ -112,6 +112,13 @@ const LinePos &VxeController::focus() {
 }
 
 void VxeController::updateFocusLine() {
+  const std::optional<FocusHint> hint = std::exchange(focusHint_, std::nullopt);
+  if (hint && hint->extent == selection_.extent && hint->pos.line->inTree()) {
+    focusCache_ = hint->pos;
+    Q_ASSERT(doc->lineByPos(selection_.extent)->line == focusCache_->line &&
+             doc->lineByPos(selection_.extent)->lineIdx == focusCache_->lineIdx);
+    return;
+  }
   focusCache_ = getFocusLine();
 }
 

@@ -4,6 +4,7 @@
 #include <QVBoxLayout>
 
 #include "render/focus_node.h"
+#include "vxedit/controller/controller.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/field/text_controller.h"
 
@@ -40,10 +41,22 @@ VxeField::VxeField(Config config, QWidget *parent) : QWidget(parent), config_(st
   hint_->setAttribute(Qt::WA_TransparentForMouseEvents);
   hint_->setStyleSheet("color: gray");
   hint_->move(2, 4);
+  takeNativeKeys();
 
   c->docChangeNoti.addListener(this, [this] { decorate(); });
   connect(config_.focusNode, &FocusNode::focusChanged, this, [this] { decorate(); });
   decorate();
+}
+
+void VxeField::takeNativeKeys() {
+  // On the native path the keys reach the editor over the channel; the same keys arriving from
+  // Qt are taken here so that neither the editor nor a parent node or the dialog acts on them a
+  // second time (Enter would submit twice, Escape close the dialog under the typing).
+  FocusNode *node = config_.focusNode;
+  node->onKey = [c = config_.controller, own = std::move(node->onKey)](QKeyEvent *e) {
+    const bool used = own && own(e);
+    return used || c->useVx;
+  };
 }
 
 VxeField::~VxeField() {

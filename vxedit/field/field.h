@@ -39,6 +39,9 @@ class VxeField : public QWidget {
 
  private:
   void decorate();
+  /// Wraps the editor's key handler on the focus node: on the native path every Qt key counts as
+  /// handled.
+  void takeNativeKeys();
 
   Config config_;
   VxeEditor *editor_ = nullptr;

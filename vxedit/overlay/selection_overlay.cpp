@@ -18,8 +18,10 @@
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/editable_box.h"
 #include "vxedit/overlay/hit_search.h"
+#include "vxedit/overlay/line_button.h"
 #include "vxedit/overlay/selection_controls.h"
 #include "vxedit/overlay/selection_handle.h"
+#include "vxedit/overlay/stack_item.h"
 #include "vxedit/theme/theme_data.h"
 
 namespace {
@@ -46,15 +48,21 @@ VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<Render
     focusConn_ = QObject::connect(node, &FocusNode::focusChanged, [this](bool focused) {
       if (!focused) editToolHide();
       hideToolbar();
+      lineBtnHide();
     });
+  // The grip stands beside a line of the document as it was laid out: a scroll takes it away.
+  scrollConn_ = QObject::connect(&controller()->scrollController, &VxeScrollController::changed,
+                                 [this] { lineBtnHide(); });
 }
 
 VxeSelectionOverlay::~VxeSelectionOverlay() {
   QObject::disconnect(scopeConn_);
   QObject::disconnect(focusConn_);
+  QObject::disconnect(scrollConn_);
   pressTimer_.reset();
   hideToolbar();
   editToolHide();
+  lineBtnHide();
   scope_->selectionKey.detach(this);
 }
 
@@ -312,12 +320,68 @@ void VxeSelectionOverlay::performLayout() {
   setSize(child(0)->size());
   for (VxeSelectionHandle *h : {startHandle_, endHandle_}) h->layout(BoxConstraints::tight({48, 48}));
   placeHandles();
+  for (VxeStackItem *item : stackItems_) {
+    item->layout(BoxConstraints::loose(size()));
+    item->setOffset({0, 0});
+  }
 }
 
 void VxeSelectionOverlay::paint(QPainter &p, QPointF offset) {
-  // The lines may have moved (a scroll) since the layout: the handles follow them.
+  // The lines may have moved (a scroll) since the layout: the handles and the grip follow them.
   placeHandles();
+  if (lineBtn_ && !lineBtn_->dragging()) lineBtn_->place();
+  // The overlay's area clips what stands over the document (a pinned header wider than it).
+  p.save();
+  p.setClipRect(QRectF(offset, size()), Qt::IntersectClip);
   RenderProxyBox::paint(p, offset);
+  p.restore();
+}
+
+// ---------------------------------------------------------------- the line button
+
+void VxeSelectionOverlay::lineBtnRefresh() {
+  if (controlDrag) return;
+  lineBtnHide();
+  VxeController *c = controller();
+  VxeLine *line = c ? c->doc->hoverLine : nullptr;
+  if (!line || !host() || !scope_->editMode().canEdit || c->operMode == VxeOperMode::single ||
+      line->isEndLine())
+    return;
+  lineBtn_ = std::make_unique<VxeLineButton>(this, line);
+  lineBtn_->place();
+}
+
+void VxeSelectionOverlay::lineBtnHide() {
+  if (!lineBtn_) return;
+  if (lineBtn_->dragging()) {
+    // Its drag runs the event loop with the grip as its source: it goes when the drag is over.
+    lineBtn_->hide();
+    lineBtn_.release()->deleteLater();
+    return;
+  }
+  lineBtn_.reset();
+}
+
+// ---------------------------------------------------------------- stack items
+
+void VxeSelectionOverlay::stackItemAdd(std::unique_ptr<VxeStackItem> item) {
+  Q_ASSERT(item && !stackItemGet(item->id()));
+  stackItems_.push_back(addChild(std::move(item)));
+  markNeedsLayout();
+}
+
+VxeStackItem *VxeSelectionOverlay::stackItemGet(const QString &id) const {
+  for (VxeStackItem *item : stackItems_)
+    if (item->id() == id) return item;
+  return nullptr;
+}
+
+void VxeSelectionOverlay::stackItemRemove(const QString &id) {
+  VxeStackItem *item = stackItemGet(id);
+  if (!item) return;
+  std::erase(stackItems_, item);
+  removeChild(item);
+  markNeedsLayout();
 }
 
 void VxeSelectionOverlay::placeHandles() {

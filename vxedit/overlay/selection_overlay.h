@@ -20,6 +20,8 @@ class VxeController;
 class VxeScope;
 class VxeToolbar;
 class VxeSelectionHandle;
+class VxeLineButton;
+class VxeStackItem;
 
 class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
  public:
@@ -84,7 +86,24 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   QWidget *editToolWidget() const;
   std::optional<QPointF> movePos() const override { return movePos_; }
   QRectF globalRect() const override;
-  void lineBtnRefresh() override {}
+  /// Makes the grip for the document's hover line (none while a control is dragged, in a
+  /// view-only or one-line editor, or over the end line), replacing a shown one.
+  void lineBtnRefresh() override;
+  void lineBtnHide() override;
+  /// The shown grip; none otherwise.
+  VxeLineButton *lineButton() const { return lineBtn_.get(); }
+
+  // ---- stack items: views other parts draw over the document
+  /// Appends `item` (its id unique among the items) and relays the overlay out; drawn above the
+  /// handles in the order added.
+  void stackItemAdd(std::unique_ptr<VxeStackItem> item);
+  /// The item of `id`; none.
+  VxeStackItem *stackItemGet(const QString &id) const;
+  /// Removes the item of `id` when there is one.
+  void stackItemRemove(const QString &id);
+  const std::vector<VxeStackItem *> &stackItems() const { return stackItems_; }
+  /// Expires when the overlay goes: what may outlive it (a grip mid-drag) checks it first.
+  std::weak_ptr<const int> life() const { return life_; }
 
  private:
   VxeController *controller() const;
@@ -123,5 +142,8 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   VxeSelectionHandle *startHandle_ = nullptr;
   VxeSelectionHandle *endHandle_ = nullptr;
   std::optional<TextSelection> toolbarSelection_;
-  QMetaObject::Connection scopeConn_, focusConn_;
+  std::unique_ptr<VxeLineButton> lineBtn_;
+  std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
+  std::vector<VxeStackItem *> stackItems_;  // children of this box, in the order added
+  QMetaObject::Connection scopeConn_, focusConn_, scrollConn_;
 };

@@ -256,3 +256,40 @@ TEST_F(CaretNavTest, LegacyTableWidthKeysWriteWithoutUndo) {
   EXPECT_TRUE(controller->ignoreInputOnce);
   EXPECT_TRUE(view.calls.contains("group " + QString::number(table->uid)));
 }
+
+// A move to the next or previous line takes that line's place from the focus line's instead of
+// looking it up; at every step down and back up through nested lists, a folded line, a
+// description, a table and hidden answers the focus must be what a look-up finds.
+TEST_F(CaretNavTest, EveryStepsFocusIsWhatALookUpFinds) {
+  Json folded = m.line("folded", {{"f", 1}}, Json::array({m.line("hidden child")}));
+  Json withDesc = m.line("owner", Json::object(), Json::array({m.line("child")}));
+  withDesc["desc"] = m.line("the description");
+  Json question = m.line("question", {{"qna", true}}, Json::array({m.line("answer")}));
+  makeJson(
+      m.root({m.line("list", Json::object(),
+                     Json::array({m.line("a", Json::object(), Json::array({m.line("a.1"), m.line("a.2")})),
+                                  m.line("b")})),
+              folded, withDesc, m.blockTable(2, 2), question, m.line(""), m.line("last")}));
+  auto check = [&](int step) {
+    const LinePos f = controller->focus();
+    const std::optional<LinePos> found = doc->lineByPos(controller->selection().extent);
+    ASSERT_TRUE(found) << step;
+    EXPECT_EQ(f.line, found->line) << step;
+    EXPECT_EQ(f.lineIdx, found->lineIdx) << step;
+    EXPECT_EQ(f.offset, found->offset) << step;
+  };
+  caret(0);
+  int steps = 0;
+  for (int last = -1; controller->selection().extent != last && steps < 100; ++steps) {
+    last = controller->selection().extent;
+    press(arrowDown);
+    check(steps);
+  }
+  EXPECT_GT(steps, 10);
+  for (int last = -1; controller->selection().extent != last && steps < 200; ++steps) {
+    last = controller->selection().extent;
+    press(arrowUp);
+    check(steps);
+  }
+  EXPECT_EQ(controller->selection().extent, 0);
+}

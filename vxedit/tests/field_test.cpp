@@ -15,6 +15,7 @@
 #include "vxedit/field/text_controller.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/tests/view_test_util.h"
+#include "vxedit/tests/vx_fake.h"
 #include "vxedit/views/editable_text.h"
 
 TEST(LinesController, CutsTheTextIntoNumberedLines) {
@@ -120,4 +121,43 @@ TEST_F(FieldTest, InputMethodTextTypesAndUndoes) {
   EXPECT_TRUE(tc.obscureText);
   tc.actUndoRedo(true);
   EXPECT_EQ(tc.text(), "");
+}
+
+// On the native path keys come over the channel: Enter there submits, and the same keys arriving
+// from Qt are taken by the field so the node above it (the dialog's) never sees them. Off the
+// native path a key the editor leaves goes up to that node as before.
+TEST_F(FieldTest, NativePathTakesQtKeysAndKeysComeOverTheChannel) {
+  FakeVxTransport transport;
+  Vx vx(&transport);
+  vx.init();
+  for (const bool native : {true, false}) {
+    SCOPED_TRACE(native);
+    VxeTextController tc;
+    tc.useVx = native;
+    FocusNode dialog;
+    FocusNode node(&dialog);
+    QStringList dialogKeys;
+    dialog.onKey = [&](QKeyEvent *e) {
+      if (e->type() == QEvent::KeyPress) dialogKeys << QKeySequence(e->key()).toString();
+      return true;
+    };
+    vx.primaryFocus = [&node] { return &node; };
+    QStringList submitted;
+    VxeField field(
+        {.controller = &tc, .focusNode = &node, .onSubmitted = [&](const QString &t) { submitted << t; }});
+    field.show();
+    QApplication::processEvents();
+    RenderHost *host = field.editor()->textView()->host();
+    ASSERT_TRUE(takeKeyboardFocus(*host));
+    node.requestFocus(host);
+    tc.setText("joe");
+    for (const Qt::Key k : {Qt::Key_F2, Qt::Key_F5}) {
+      QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier);
+      QApplication::sendEvent(host, &press);
+    }
+    EXPECT_EQ(dialogKeys, (native ? QStringList{} : QStringList{"F2", "F5"}));
+    transport.incoming("kd", QVariantMap{{"vk", 13}, {"scan", 28}, {"mods", 0}, {"codePoint", 0}});
+    EXPECT_EQ(submitted, native ? QStringList{"joe"} : QStringList{});
+    vx.primaryFocus = [] { return nullptr; };
+  }
 }

@@ -17,6 +17,9 @@
 #include "vxedit/blocks/grid/grid_layout.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/tests/grid_fixture.h"
+#include "vxedit/overlay/selection_overlay.h"
+#include "vxedit/overlay/stack_item.h"
+#include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
 #include "vxedit/views/error_text.h"
@@ -146,6 +149,105 @@ TEST_F(GridView, TheHeaderSortsTheDisplayDescendingAscendingThenNot) {
   tap();
   EXPECT_EQ(order(), (std::vector<qint64>{1010, 1020, 1030}));
   EXPECT_EQ(line(10)->children()[1], line(110));  // the stored order never changed
+}
+
+// The header row pins along the editor's top once the title has scrolled above it, unpins when
+// only the last rows remain and when the title comes back, never without "tblFixedHeader", and
+// leaves the overlay with its table.
+TEST_F(GridView, TheHeaderPinsWhileTheTableScrollsPastTheTop) {
+  for (const bool fixed : {true, false}) {
+    SCOPED_TRACE(fixed);
+    // A low editor and lines enough after the table that its last row can scroll to the top.
+    Json root{{"u", 1},
+              {"c", Json::array({""})},
+              {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"before"})}},
+                                 table2(60, {100, 100},
+                                        {{"cellW", 200}, {"gridHeader", 1}, {"tblFixedHeader", fixed}})})}};
+    for (int i = 0; i < 10; ++i) root["l"].push_back(Json{{"u", 20 + i}, {"c", Json::array({"after"})}});
+    f.load(root);
+    f.open(vxeDocumentColumn(), {900, 120});
+    pump();
+    auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+    ASSERT_TRUE(overlay);
+    auto scrollTo = [&](qreal y) {
+      f.controller->scrollController.jumpTo(y);
+      pump();
+    };
+    const qreal titleTop = boxOf(10).top() - boxOf(1000).height();  // the title stands above the rows
+    EXPECT_TRUE(overlay->stackItems().empty());
+    const qreal bodyTop = boxOf(1010).top();
+    scrollTo(bodyTop + 200);
+    if (!fixed) {
+      EXPECT_TRUE(overlay->stackItems().empty());
+      continue;
+    }
+    ASSERT_EQ(overlay->stackItems().size(), 1u);
+    EXPECT_TRUE(overlay->stackItems()[0]->id().startsWith("grid/header/"));
+    // The header's cell now stands at the editor's top; the table keeps its place empty.
+    EXPECT_NEAR(boxOf(1000).top(), overlay->localToHost({}).y(), 1);
+    EXPECT_EQ(findBox<VxeGridTable>(grid2())->pinnedHeader()->pinned(), true);
+    // A rebuilt block pins again once it is laid out, under a new id of its own.
+    const QString id = overlay->stackItems()[0]->id();
+    grid2()->uiRefresh();
+    pump();
+    QApplication::processEvents();
+    pump();
+    ASSERT_EQ(overlay->stackItems().size(), 1u);
+    EXPECT_NE(overlay->stackItems()[0]->id(), id);
+    // Into the last row: fewer rows than the last one are left below the top.
+    scrollTo(f.controller->scrollController.offset() + boxOf(1590).top() + 10 - overlay->localToHost({}).y());
+    EXPECT_TRUE(overlay->stackItems().empty());
+    scrollTo(bodyTop + 200);
+    EXPECT_EQ(overlay->stackItems().size(), 1u);
+    scrollTo(std::max<qreal>(0, titleTop - 10));
+    EXPECT_TRUE(overlay->stackItems().empty());
+    scrollTo(bodyTop + 200);
+    ASSERT_EQ(overlay->stackItems().size(), 1u);
+    f.closeView();  // the table goes while pinned: nothing is left to read it
+  }
+}
+
+// A header row inside a merged run is never pinned (nothing asks for a rebuild meanwhile).
+TEST_F(GridView, AHeaderRowInAMergedRunStaysInItsTable) {
+  Json root{
+      {"u", 1},
+      {"c", Json::array({""})},
+      {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"before"})}},
+                         table2(60, {100, 100}, {{"cellW", 200}, {"gridHeader", 1}, {"tblFixedHeader", true}},
+                                [](int r, int c) {
+                                  return r == 0 && c == 0 ? Json{{"mergeV", 2}} : Json();
+                                })})}};
+  f.load(root);
+  f.open(vxeDocumentColumn(), {900, 120});
+  pump();
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay);
+  f.controller->scrollController.jumpTo(boxOf(1020).top() + 200);
+  pump();
+  EXPECT_TRUE(overlay->stackItems().empty());
+  EXPECT_FALSE(findBox<VxeGridTable>(grid2())->pinnedHeader()->pinned());
+}
+
+// While a separator is dragged the line button is gone and the hover line stays; the release
+// gives both back.
+TEST_F(GridView, ASeparatorDragHidesTheLineButtonUntilItEnds) {
+  open(table2(2, {100, 80, 60}, {{"cellW", 240}}));
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay);
+  f.controller->hoverSet(line(2));
+  overlay->lineBtnRefresh();
+  ASSERT_TRUE(overlay->lineButton());
+  const QRectF h1 = boxOf(1001);
+  ++pointer;
+  send(PointerKind::down, {h1.right(), h1.center().y()});
+  send(PointerKind::move, {h1.right() + 10, h1.center().y()});
+  send(PointerKind::move, {h1.right() + 20, h1.center().y()});
+  ASSERT_TRUE(grid2()->dragging());
+  EXPECT_TRUE(overlay->controlDrag);
+  EXPECT_FALSE(overlay->lineButton());
+  send(PointerKind::up, {h1.right() + 20, h1.center().y()});
+  EXPECT_FALSE(overlay->controlDrag);
+  EXPECT_TRUE(overlay->lineButton());  // made again for the hover line
 }
 
 TEST_F(GridView, AColumnDragOfAFixedTableWidensColumnAndTableAsOneUndoStep) {
@@ -410,3 +512,32 @@ TEST_F(Grid1View, ARowDragMarksTheNoteChangedAndUndoes) {
 }
 
 }  // namespace
+
+// A version-1 grid pins its first row the same way; its description below the rows is not part
+// of the rows the viewport may pass.
+TEST_F(Grid1View, TheHeaderRowPinsAndTheGridGoesWithItsItem) {
+  VxeLineUi *block = openGrid1(false);
+  const qint64 undo = f.doc->genUndoUid();
+  for (int i = 0; i < 40; ++i) opRowAddNext(block->children().back()->first()->first(), std::nullopt, undo);
+  block->opAttrSet(LineAttr::tblFixedHeader, Json(true), undo);
+  f.view->resize(900, 120);
+  QApplication::processEvents();
+  grid1()->uiRefresh();
+  pump();
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay && grid1());
+  EXPECT_TRUE(overlay->stackItems().empty());
+  const qreal secondRow = cellRect(block->children()[1]->first()).top();
+  f.controller->scrollController.jumpTo(secondRow + 100);
+  pump();
+  ASSERT_EQ(overlay->stackItems().size(), 1u);
+  EXPECT_NEAR(cellRect(header(block, 0)).top(), overlay->localToHost({}).y(), 1);
+  EXPECT_TRUE(grid1()->pinnedHeader()->pinned());
+  f.controller->scrollController.jumpTo(0);
+  pump();
+  EXPECT_TRUE(overlay->stackItems().empty());
+  f.controller->scrollController.jumpTo(secondRow + 100);
+  pump();
+  ASSERT_EQ(overlay->stackItems().size(), 1u);
+  f.closeView();
+}

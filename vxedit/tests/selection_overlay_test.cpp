@@ -11,9 +11,11 @@
 #include "vxedit/controller/widget_state.h"
 #include "vxedit/editor/toolbar.h"
 #include "vxedit/overlay/hit_search.h"
+#include "vxedit/overlay/line_button.h"
 #include "vxedit/overlay/selection_controls.h"
 #include "vxedit/overlay/selection_handle.h"
 #include "vxedit/overlay/selection_overlay.h"
+#include "vxedit/overlay/stack_item.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 #include "vxedit/views/gap.h"
@@ -345,4 +347,142 @@ TEST_F(OverlayTest, TouchHandlesDragTheEndsAcrossLinesAndNeverCross) {
   f.controller->updateSelection(TextSelection::collapsed(start));
   f.view->host()->pump();
   EXPECT_FALSE(end->shown());
+}
+
+// ---------------------------------------------------------------- the line button
+
+namespace {
+/// A box of a fixed size painted in one colour, standing for what another part puts over the
+/// document.
+class SquareItem : public VxeStackItem {
+ public:
+  SquareItem(QString id, QSizeF size, QColor color)
+      : VxeStackItem(std::move(id)), size_(size), color_(color) {}
+  void paint(QPainter &p, QPointF offset) override {
+    p.fillRect(QRectF(offset + QPointF(10, 0), size_), color_);
+  }
+  int layouts = 0;
+
+ protected:
+  void performLayout() override {
+    ++layouts;
+    setSize(constraints().constrain(size_ + QSizeF(10, 0)));
+  }
+
+ private:
+  QSizeF size_;
+  QColor color_;
+};
+}  // namespace
+
+TEST_F(OverlayTest, TheGripStandsBesideTheHoverLineUnlessTheEditorForbidsIt) {
+  struct Case {
+    const char *name;
+    bool single, viewOnly, controlDrag, noHover;
+    bool shown;
+  };
+  for (const Case &c : {Case{"editable", false, false, false, false, true},
+                        Case{"one-line editor", true, false, false, false, false},
+                        Case{"view only", false, true, false, false, false},
+                        Case{"a control is dragged", false, false, true, false, false},
+                        Case{"no hover line", false, false, false, true, false}}) {
+    SCOPED_TRACE(c.name);
+    f.controller->operMode = c.single ? VxeOperMode::single : VxeOperMode::group;
+    f.scope->setEditMode(c.viewOnly ? VxeEditMode::readOnly() : VxeEditMode::editable());
+    overlay()->lineBtnHide();
+    overlay()->controlDrag = c.controlDrag;
+    f.controller->hoverSet(c.noHover ? nullptr : lineAt(2));
+    overlay()->lineBtnRefresh();
+    VxeLineButton *grip = overlay()->lineButton();
+    EXPECT_EQ(grip != nullptr, c.shown);
+    overlay()->controlDrag = false;
+    if (!grip) continue;
+    EXPECT_EQ(grip->dragPayload(), "line/" + QString::number(lineAt(2)->uid));
+    EXPECT_EQ(grip->size(), QSize(22, 30));
+    // At the document view's left edge, 5 px above the line's top.
+    EXPECT_EQ(grip->pos(), QPoint(0, qRound(proxyOf(2)->localToHost({}).y()) - 5));
+    EXPECT_TRUE(grip->isVisibleTo(f.view->host()));
+  }
+}
+
+TEST_F(OverlayTest, AScrollOrAFocusChangeTakesTheGripAway) {
+  for (const bool byScroll : {true, false}) {
+    SCOPED_TRACE(byScroll);
+    f.controller->hoverSet(lineAt(3));
+    overlay()->lineBtnRefresh();
+    ASSERT_TRUE(overlay()->lineButton());
+    if (byScroll)
+      f.controller->scrollController.scrolled();
+    else
+      emit f.focusNode.focusChanged(true);
+    EXPECT_FALSE(overlay()->lineButton());
+  }
+}
+
+TEST_F(OverlayTest, WhileTheGripIsDraggedItStaysOnItsLine) {
+  f.controller->hoverSet(lineAt(1));
+  overlay()->lineBtnRefresh();
+  VxeLineButton *grip = overlay()->lineButton();
+  ASSERT_TRUE(grip);
+  CaptureCl log;
+  grip->dragStarted();
+  EXPECT_TRUE(overlay()->controlDrag);
+  f.controller->hoverSet(lineAt(4));
+  overlay()->lineBtnRefresh();
+  EXPECT_EQ(overlay()->lineButton(), grip);
+  EXPECT_EQ(grip->line(), lineAt(1));
+  grip->dragEnded(false);
+  EXPECT_FALSE(overlay()->controlDrag);
+  grip->dragStarted();
+  grip->dragEnded(true);
+  EXPECT_EQ(log.console.count("start"), 2);
+  EXPECT_EQ(log.console.count("end"), 2);
+  EXPECT_EQ(log.console.count("cancel"), 1);
+  EXPECT_EQ(log.console.count("complete"), 1);
+  // Hidden mid-drag (a scroll under the drag), the grip still ends the overlay's control drag.
+  grip->dragStarted();
+  overlay()->lineBtnHide();
+  EXPECT_FALSE(overlay()->lineButton());
+  EXPECT_TRUE(overlay()->controlDrag);
+  grip->dragEnded(false);
+  EXPECT_FALSE(overlay()->controlDrag);
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+TEST_F(OverlayTest, AGripWhoseLineWentHidesInsteadOfReadingIt) {
+  f.controller->hoverSet(lineAt(2));
+  overlay()->lineBtnRefresh();
+  VxeLineButton *grip = overlay()->lineButton();
+  ASSERT_TRUE(grip && grip->place());
+  f.controller->hoverSet(lineAt(3));  // the document forgets a removed line the same way
+  EXPECT_FALSE(grip->place());
+  EXPECT_FALSE(grip->isVisibleTo(f.view->host()));
+}
+
+// ---------------------------------------------------------------- stack items
+
+TEST_F(OverlayTest, StackItemsStandOverTheDocumentInTheOrderAdded) {
+  VxeSelectionOverlay *o = overlay();
+  auto first = std::make_unique<SquareItem>("grid/header/1", QSizeF(100, 20), Qt::red);
+  auto second = std::make_unique<SquareItem>("grid/header/2", QSizeF(50, 20), Qt::blue);
+  SquareItem *a = first.get();
+  o->stackItemAdd(std::move(first));
+  o->stackItemAdd(std::move(second));
+  f.view->host()->pump();
+  ASSERT_EQ(o->stackItems().size(), 2u);
+  EXPECT_EQ(o->stackItems()[0]->id(), "grid/header/1");
+  EXPECT_EQ(o->stackItemGet("grid/header/2"), o->stackItems()[1]);
+  EXPECT_EQ(o->stackItemGet("margin/3/1"), nullptr);
+  EXPECT_EQ(a->localToHost({}), o->localToHost({}));
+  EXPECT_GE(a->layouts, 1);
+  // Drawn over the text, the later item over the earlier one.
+  const QImage shot = f.view->host()->grab().toImage();
+  EXPECT_EQ(shot.pixelColor(QPoint(30, 5)), QColor(Qt::blue));
+  EXPECT_EQ(shot.pixelColor(QPoint(90, 5)), QColor(Qt::red));
+  o->stackItemRemove("grid/header/2");
+  o->stackItemRemove("grid/header/2");  // twice: nothing more
+  f.view->host()->pump();
+  EXPECT_EQ(o->stackItems().size(), 1u);
+  EXPECT_EQ(f.view->host()->grab().toImage().pixelColor(QPoint(30, 5)), QColor(Qt::red));
 }

@@ -61,6 +61,18 @@ VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
       filterTimer_->start(kFilterDelayMs);
     });
   }
+  if (env_.scope)
+    pinned_ = std::make_unique<GridPinnedHeader>(
+        GridPinnedHeader::Table{.scope = env_.scope,
+                                .line = line_,
+                                .box = [this] { return rowsBox_.get(); },
+                                .headerView = [this] { return pinnedRowView(); },
+                                .rebuild = [this] { uiRefresh(); },
+                                .descHeight = [this]() -> qreal {
+                                  VxeLineViewState *v = desc_ ? ui(desc_)->paraKey.current() : nullptr;
+                                  RenderBox *b = v ? v->renderBox() : nullptr;
+                                  return b && b->host() ? b->size().height() : 0;
+                                }});
   build();
 }
 
@@ -170,6 +182,14 @@ void VxeGrid::correctWidth() {
   }
 }
 
+std::unique_ptr<RenderBox> VxeGrid::pinnedRowView() {
+  if (headerCount_ < 1 || rows_.empty()) return nullptr;
+  if (!complexRows_.empty() && complexRows_.front() == 0) return nullptr;  // inside a merged run
+  VxeLine *row = rows_.front();
+  return std::make_unique<CoColoredBox>(gridHeaderColor(*line_), std::nullopt,
+                                        gridRowView(*this, row, 0, int(row->children().size())));
+}
+
 void VxeGrid::build() {
   try {
     setChild(frame());
@@ -180,6 +200,7 @@ void VxeGrid::build() {
         "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid"))));
   }
   complexCorrectRowH();
+  if (pinned_ && pinned_->pinned()) pinned_->headerRebuilt();
 }
 
 std::unique_ptr<RenderBox> VxeGrid::frame() {
@@ -210,6 +231,8 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
   auto body = gridFlex(RenderFlex::Axis::vertical);
   const int count = int(rows_.size());
   const QString filter = filterCtrl_ && filterShow_ ? filterCtrl_->text().toLower() : QString();
+  // While pinned the overlay shows the header row, in its colour; the grid keeps its place.
+  const bool pinned = pinned_ && pinned_->pinned() && headerCount_ > 0;
   for (int i = 0; i < count;) {
     // The first row always shows; a row left out takes its separator with it.
     if (i > 0 && !filter.isEmpty() && !rowMatches(rows_[size_t(i)], filter)) {
@@ -224,8 +247,10 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
       continue;
     }
     VxeLine *row = rows_[size_t(i)];
-    std::unique_ptr<RenderBox> view = gridRowView(*this, row, 0, int(row->children().size()));
-    if (i == 0 && headerCount_ > 0)
+    const bool placeholder = i == 0 && pinned;
+    std::unique_ptr<RenderBox> view =
+        placeholder ? gridHeaderPlaceholder(row) : gridRowView(*this, row, 0, int(row->children().size()));
+    if (i == 0 && headerCount_ > 0 && !placeholder)
       view = std::make_unique<CoColoredBox>(gridHeaderColor(*line_), std::nullopt, std::move(view));
     else if (std::optional<QColor> s = stripe(i, 0, 0))
       view = std::make_unique<CoColoredBox>(*s, std::nullopt, std::move(view));
@@ -238,6 +263,7 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
 
   const int rowWidth = getRowWidth();
   std::unique_ptr<RenderBox> grid = blockWrapBox(std::move(body), *line_, env_.scope);
+  rowsBox_ = grid.get();
   if (!fill) grid = std::make_unique<GridIntrinsicWidth>(std::move(grid));
   auto para = [this](VxeLineUi *l, VxeParaOpts o) { return env_.paragraph(ui(l), env_, o); };
   const VxeParaOpts descStyle{.style = VxeTextStyle{.fontSize = 13, .italic = true}};

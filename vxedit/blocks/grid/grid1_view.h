@@ -18,6 +18,7 @@
 #include "vxedit/blocks/grid/grid_layout.h"
 #include "vxedit/blocks/handles/block_handles.h"
 #include "vxedit/lines/block_states.h"
+#include "vxedit/blocks/grid/grid_pinned_header.h"
 #include "vxedit/views/group.h"
 
 class CoTimer;
@@ -46,6 +47,8 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   void correctWidth();
   /// The caret's document position (the selection's extent).
   int caret() const;
+  /// The pinned header of a grid with "tblFixedHeader"; none without a scope.
+  GridPinnedHeader *pinnedHeader() const { return pinned_.get(); }
 
   // ---- the row filter, offered when the grid has a header row as its view is made: the rows
   // below the first that have no line containing the filter text (ignoring case) are left out,
@@ -87,6 +90,7 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   void attached() override { complexCorrectRowH(); }
   void dragRebuild() override { uiRefresh(); }
   void dragEnded() override { uiRefresh(); }
+  VxeScope *dragScope() const override { return env_.scope; }
 
  private:
   void build();
@@ -98,6 +102,8 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   std::unique_ptr<ExpandResizer> separator(bool horizontal, bool lineOn) const;
   /// Rebuilds the group of the grid's block line after an edit of rows or columns.
   void afterEdit(const std::shared_ptr<bool> &alive);
+  /// The view of the header row as the overlay pins it; none inside a merged run.
+  std::unique_ptr<RenderBox> pinnedRowView();
 
   VxeLineUi *line_;
   VxeGroupEnv env_;
@@ -122,6 +128,9 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   BoxPtr<RenderBox> box_;  // the row of the grid's body, where the margin handles stand
   MarginBarCtrl marginBarCtrl_;
   PaddingBarCtrl paddingBarCtrl_;
+  BoxPtr<RenderBox> rowsBox_;  // the rows in their frame, below the title
+  // Last: its pinned row reads this grid, so it leaves the overlay first.
+  std::unique_ptr<GridPinnedHeader> pinned_;
 };
 
 /// The drags of a version-1 grid's separators: the border right of `header`'s column, and the

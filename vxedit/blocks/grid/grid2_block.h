@@ -79,6 +79,7 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
  protected:
   void dragRebuild() override { uiRefresh(); }
   void dragEnded() override { doUpdateTwice(); }
+  VxeScope *dragScope() const override { return env_.scope; }
 
  private:
   void build();

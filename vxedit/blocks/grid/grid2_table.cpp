@@ -37,6 +37,13 @@ int cellW(const VxeLine *l) {
 VxeGridTable::VxeGridTable(VxeGrid2 *block, VxeLineUi *line, bool expandLast, VxeLineKey *key)
     : block_(block), line_(line), expandLast_(expandLast), key_(key) {
   assert(block_ && line_ && key_);
+  if (VxeScope *scope = block_->env().scope)
+    pinned_ = std::make_unique<GridPinnedHeader>(
+        GridPinnedHeader::Table{.scope = scope,
+                                .line = line_,
+                                .box = [this] { return renderBox(); },
+                                .headerView = [this] { return pinnedRowView(); },
+                                .rebuild = [this] { uiRefresh(); }});
   build();  // a table without rows throws: the key must not keep a view never made
   key_->attach(this);
 }
@@ -101,6 +108,7 @@ void VxeGridTable::build() {
     if (m.sortCol != -1 && sortable_) rows_ = childrenSort(rows_, m.sortCol, m.sortDesc);
   }
   const int count = int(rows_.size());
+  const bool pinned = pinned_ && pinned_->pinned();
   auto col = gridFlex(RenderFlex::Axis::vertical,
                       expandLast_ ? RenderFlex::MainSize::max : RenderFlex::MainSize::min);
   for (int i = 0; i < count;) {
@@ -115,10 +123,14 @@ void VxeGridTable::build() {
       continue;
     }
     VxeLine *row = rows_[size_t(i)];
-    std::unique_ptr<RenderBox> view = gridRowView(*this, row, 0, int(row->children().size()));
-    if (i < headerCount_)
+    // While pinned the overlay shows the header row, in its colour; the table keeps its place.
+    const bool placeholder = i < headerCount_ && pinned;
+    std::unique_ptr<RenderBox> view =
+        placeholder ? gridHeaderPlaceholder(row) : gridRowView(*this, row, 0, int(row->children().size()));
+    // An empty place has no header colour and no stripe.
+    if (!placeholder && i < headerCount_)
       view = std::make_unique<CoColoredBox>(*headerColor, std::nullopt, std::move(view));
-    else if (even && i % 2 == 0)
+    else if (!placeholder && even && i % 2 == 0)
       view = std::make_unique<CoColoredBox>(QColor::fromRgba(kStripe), std::nullopt, std::move(view));
     if (row == hiLine())
       view = std::make_unique<CoColoredBox>(QColor::fromRgba(kHighlight), std::nullopt, std::move(view));
@@ -136,6 +148,17 @@ void VxeGridTable::build() {
     ui(c->children().front())->gapTop = 10;
   setChild(blockWrapBox(std::move(col), *line_, block_->env().scope));
   correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); });
+  if (pinned) pinned_->headerRebuilt();
+}
+
+std::unique_ptr<RenderBox> VxeGridTable::pinnedRowView() {
+  const int at = headerCount_ - 1;
+  if (at < 0 || at >= int(rows_.size())) return nullptr;
+  for (size_t k = 0; k + 1 < complexRows_.size(); k += 2)
+    if (at >= complexRows_[k] && at < complexRows_[k + 1]) return nullptr;
+  VxeLine *row = rows_[size_t(at)];
+  return std::make_unique<CoColoredBox>(gridHeaderColor(*line_), std::nullopt,
+                                        gridRowView(*this, row, 0, int(row->children().size())));
 }
 
 GridSized VxeGridTable::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {

@@ -11,6 +11,7 @@
 #include "cobase/cl.h"
 #include "render/render_proxy.h"
 #include "vxedit/blocks/grid/grid_layout.h"
+#include "vxedit/blocks/grid/grid_pinned_header.h"
 #include "vxedit/lines/block_states.h"
 
 class VxeGrid2;
@@ -34,6 +35,8 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   void sortTap(int column);
   /// Pairs of first and end row of the merged runs of the last build.
   const std::vector<int> &complexRows() const { return complexRows_; }
+  /// The pinned header of a table with "tblFixedHeader"; none without a scope.
+  GridPinnedHeader *pinnedHeader() const { return pinned_.get(); }
   /// The row or cell the cell settings highlight.
   void setHiLine(VxeLineUi *l);
   VxeLineUi *hiLine() const;
@@ -71,6 +74,8 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   void build();
   std::unique_ptr<RenderBox> sepH(VxeLine *row, VxeLine *cell, int mergeV, bool resizable);
   std::unique_ptr<RenderBox> withSortButton(std::unique_ptr<RenderBox> cell, int column);
+  /// The view of the last header row as the overlay pins it; none inside a merged run.
+  std::unique_ptr<RenderBox> pinnedRowView();
 
   VxeGrid2 *block_;
   VxeLineUi *line_;
@@ -83,4 +88,6 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   bool sortable_ = true;                // no merged run: the header offers sorting
   GridRowCorrection correction_;
   ClLogger logger_{QStringLiteral("vxeGridTable")};
+  // Last: its pinned row reads this table, so it leaves the overlay first.
+  std::unique_ptr<GridPinnedHeader> pinned_;
 };

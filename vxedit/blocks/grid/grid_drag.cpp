@@ -5,8 +5,26 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/view_api.h"
+
+GridDragHost::~GridDragHost() {
+  if (drag_) controlDrag(false);
+}
+
+void GridDragHost::controlDrag(bool on) {
+  VxeScope *scope = on ? dragScope() : dragScope_;
+  dragScope_ = on ? scope : nullptr;
+  VxeOverlayView *overlay = scope && scope->controller() ? scope->controller()->selOverlay() : nullptr;
+  if (!overlay) return;
+  if (on) overlay->lineBtnHide();
+  overlay->controlDrag = on;
+  if (!on) overlay->lineBtnRefresh();
+}
 
 void GridDragHost::dragBegin(std::unique_ptr<GridDrag> drag) {
+  if (!drag_) controlDrag(true);
   drag_ = std::move(drag);
   dragRebuild();
 }
@@ -19,6 +37,7 @@ void GridDragHost::dragFinish() {
   if (!drag_) return;
   std::unique_ptr<GridDrag> d = std::move(drag_);
   d->end();
+  controlDrag(false);
   dragEnded();
 }
 

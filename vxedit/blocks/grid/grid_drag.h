@@ -10,6 +10,8 @@
 
 #include "render/render_proxy.h"
 
+class VxeScope;
+
 class GridDrag {
  public:
   virtual ~GridDrag() = default;
@@ -22,6 +24,8 @@ class GridDrag {
 /// A block view that carries the drags of its handles.
 class GridDragHost : public RenderProxyBox {
  public:
+  /// A block that goes mid-drag lets the overlay make line buttons again.
+  ~GridDragHost() override;
   /// A drag of this block is in progress: every handle shows its drag line.
   bool dragging() const { return drag_ != nullptr; }
   /// Starts a drag made at its start; the view rebuilds so the handles show the drag.
@@ -34,9 +38,16 @@ class GridDragHost : public RenderProxyBox {
  protected:
   virtual void dragRebuild() = 0;
   virtual void dragEnded() = 0;
+  /// The editor's scope, whose overlay hides its line button and keeps the hover line while a
+  /// handle is dragged; none in a view without one.
+  virtual VxeScope *dragScope() const = 0;
 
  private:
+  /// The overlay's control drag is on from the drag's start to its end.
+  void controlDrag(bool on);
+
   std::unique_ptr<GridDrag> drag_;
+  VxeScope *dragScope_ = nullptr;  // the scope of the drag in progress
 };
 
 class VxeLine;
