@@ -10,9 +10,11 @@
 #include "render/render_host.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/floating/vxv_object.h"
 #include "vxedit/lines/doc_ui.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -412,4 +414,16 @@ void vxeWidgetEditorClose(RenderHost *host, VxeWidgetEditor *editor) {
   editor->copyState()->saveWidget();
   host->removeOverlay(editor);  // destroys it
   if (auto *shown = dynamic_cast<VxeWidget *>(line->blockKey->current())) shown->showSet(true);
+}
+
+void vxeWidgetEditorShow(bool show, VxeLine *line) {
+  auto *docUi = line ? dynamic_cast<VxeDocUi *>(line->doc()) : nullptr;
+  VxeScope *scope = docUi ? docUi->scope : nullptr;
+  auto *view = scope ? dynamic_cast<VxeEditableText *>(scope->textKey.current()) : nullptr;
+  RenderHost *host = view ? view->host() : nullptr;
+  if (!host) return;
+  for (RenderBox *entry : host->overlays())
+    if (auto *open = dynamic_cast<VxeWidgetEditor *>(entry)) vxeWidgetEditorClose(host, open);
+  if (show && line->isFloating)
+    vxeWidgetEditorOpen(host, static_cast<VxeLineUi *>(line), scope->controller());
 }

@@ -122,3 +122,8 @@ VxeWidgetEditor *vxeWidgetEditorOpen(RenderHost *host, VxeLineUi *line, VxeContr
 /// Ends the editing: a vector object is saved (`saveWidget`), the overlay leaves the host and
 /// the object shows in the document again.
 void vxeWidgetEditorClose(RenderHost *host, VxeWidgetEditor *editor);
+/// What a host's `showWidgetPanel` does in the editor: with `show` the overlay opens for `line`
+/// (a floating-object line) over the document view of the editor that shows its document,
+/// closing the one open there first; without, the open overlay of that editor closes. Nothing
+/// for a line of a document no editor shows.
+void vxeWidgetEditorShow(bool show, VxeLine *line);

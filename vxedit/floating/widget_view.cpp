@@ -8,6 +8,7 @@
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/floating/floating_image.h"
 #include "vxedit/floating/move_frames.h"
 #include "vxedit/floating/vxv_painter.h"
 #include "vxedit/lines/block_states.h"
@@ -19,30 +20,22 @@
 namespace {
 
 constexpr QRgb kFillDefault = 0xFF0000FF;
-constexpr QRgb kImageOutline = 0x322196F3;  // blue 0xFF2196F3 at alpha 50
 constexpr QRgb kSvgRed = 0xFFF44336;
 constexpr qreal kCircleRadius = 90;
 
-/// A leaf of a size read at each layout, filled with a colour (round corners of `radius`), or
-/// outlined with it.
+/// A leaf of a size read at each layout, filled with a colour (round corners of `radius`).
 class FloatingFill : public RenderBox {
  public:
-  FloatingFill(std::function<QSizeF()> size, QColor color, qreal radius, bool outline)
-      : size_(std::move(size)), color_(color), radius_(radius), outline_(outline) {}
+  FloatingFill(std::function<QSizeF()> size, QColor color, qreal radius)
+      : size_(std::move(size)), color_(color), radius_(radius) {}
   void paint(QPainter &p, QPointF offset) override {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(offset, size());
-    if (outline_) {
-      p.setPen(QPen(color_, 1));
-      p.setBrush(Qt::NoBrush);
-      p.drawRect(r.adjusted(0.5, 0.5, -0.5, -0.5));
-    } else {
-      p.setPen(Qt::NoPen);
-      p.setBrush(color_);
-      const qreal rad = std::min({radius_, r.width() / 2, r.height() / 2});
-      p.drawRoundedRect(r, rad, rad);
-    }
+    p.setPen(Qt::NoPen);
+    p.setBrush(color_);
+    const qreal rad = std::min({radius_, r.width() / 2, r.height() / 2});
+    p.drawRoundedRect(r, rad, rad);
     p.restore();
   }
 
@@ -57,7 +50,6 @@ class FloatingFill : public RenderBox {
   std::function<QSizeF()> size_;
   QColor color_;
   qreal radius_;
-  bool outline_;
 };
 
 }  // namespace
@@ -125,17 +117,18 @@ std::unique_ptr<RenderBox> VxeWidget::buildContent(const QString &ty) {
     const bool dark = VxeTunnel::g().isDark();
     const QColor fill = hex2color(line_->attrGetStr(dark ? LineAttr::blockFillCrDark : LineAttr::blockFillCr),
                                   QColor::fromRgba(kFillDefault));
-    return std::make_unique<FloatingFill>(requested, fill, ty == u"circle" ? kCircleRadius : 0, false);
+    return std::make_unique<FloatingFill>(requested, fill, ty == u"circle" ? kCircleRadius : 0);
   }
   if (ty == u"vxv") {
     vxvObj();  // a malformed map fails the build here, not in a paint
     return std::make_unique<VxeSvgWidgetPainter>([this]() -> const VxeVxvObject & { return vxvObj(); });
   }
   if (ty == u"img")
-    return std::make_unique<FloatingFill>(requested, QColor::fromRgba(kImageOutline), 0, true);
+    return std::make_unique<FloatingImageBox>(FloatingImageState::forId(line_->attrGetStr(LineAttr::imgId)),
+                                              requested, str2fit(line_->attrGetStr(LineAttr::fit)),
+                                              line_->attrGetBool(LineAttr::imgClip), !editor_);
   if (ty == u"svg")
-    return std::make_unique<FloatingFill>([] { return QSizeF(100, 30); }, QColor::fromRgba(kSvgRed), 0,
-                                          false);
+    return std::make_unique<FloatingFill>([] { return QSizeF(100, 30); }, QColor::fromRgba(kSvgRed), 0);
   return std::make_unique<LabelBox>(QStringLiteral("Unknown widget type[%1]").arg(ty), pixelFont(14),
                                     Qt::black);
 }

@@ -7,6 +7,8 @@
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/paper.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/floating/floating_image.h"
 #include "vxedit/floating/move_frames.h"
 #include "vxedit/floating/vxv_object.h"
 #include "vxedit/floating/widget_editor.h"
@@ -285,6 +287,41 @@ TEST_F(Floating, AnObjectPinnedToAPaperCellSitsAtTheCellsCorner) {
   EXPECT_NE(findBox<ErrorTextWidget>(objects()[1]), nullptr);  // a uid of no line
 }
 
+TEST(FloatingImage, FitsPlaceTheImageInTheBox) {
+  struct Case {
+    const char *fit;
+    QRectF want;
+  } cases[] = {{"fill", {0, 0, 40, 30}},      {"contain", {5, 0, 30, 30}},   {"cover", {0, -5, 40, 40}},
+               {"fitWidth", {0, -5, 40, 40}}, {"fitHeight", {5, 0, 30, 30}}, {"stretch", {15, 10, 10, 10}}};
+  for (const Case &k : cases) EXPECT_EQ(imageFitRect(str2fit(k.fit), {10, 10}, {40, 30}), k.want) << k.fit;
+}
+
+/// A host whose images are all one green square.
+struct GreenImages : VxeTunnel {
+  QCoro::Task<QImage> loadImage(QString) override {
+    QImage img(10, 10, QImage::Format_ARGB32);
+    img.fill(Qt::green);
+    co_return img;
+  }
+};
+
+TEST_F(Floating, AnImageObjectFadesInItsFittedImage) {
+  VxeTunnel::install(std::make_unique<GreenImages>());
+  Json img{{"p", 1},      {"widgetType", "img"}, {"ptX", 10},     {"ptY", 10},
+           {"cellW", 40}, {"cellH", 30},         {"imgId", "f1"}, {"fit", "contain"}};
+  open({img});
+  CoClock::advance(FloatingImageState::kFadeMs + 100);
+  settle();
+  const QImage shot = f.view->host()->renderToImage();
+  viewShot(shot, "floating-image");
+  auto at = [&](qreal x, qreal y) {
+    return shot.pixelColor((blockOrigin() + QPointF(x, y)).toPoint()).rgba();
+  };
+  EXPECT_EQ(at(30, 25), 0xFF00FF00u);  // inside the fitted 30 x 30
+  EXPECT_NE(at(12, 25), 0xFF00FF00u);  // the box's left strip stays empty
+  VxeTunnel::install(nullptr);
+}
+
 // ---- the editing copy
 
 /// The overlay's place for a copy: a stack of the block box's size at zero offsets.
@@ -500,6 +537,37 @@ TEST_F(Overlay, ClosingSavesTheShapesBoxAndShowsTheObjectAgain) {
   ASSERT_EQ(objects().size(), 1u);
   EXPECT_TRUE(objects()[0]->visible());
   EXPECT_EQ(objects()[0]->localToHost({}), blockOrigin() + QPointF(20, 50));
+}
+
+/// A host whose floating-object panel is the editor's overlay alone.
+struct OverlayHost : VxeTunnel {
+  void showWidgetPanel(bool show, VxeLine *line) override { vxeWidgetEditorShow(show, line); }
+};
+
+TEST_F(Floating, ASecondaryLongPressOpensTheOverlayThroughTheHostAndItClosesAgain) {
+  VxeLineUi *block = open({});
+  VxeLine *obj = block->widgetAdd(0, f.doc->genUndoUid());
+  paper()->uiRefresh();
+  settle();
+  auto overlays = [&] {
+    size_t n = 0;
+    for (RenderBox *entry : f.view->host()->overlays())
+      n += dynamic_cast<VxeWidgetEditor *>(entry) != nullptr;
+    return n;
+  };
+  objects()[0]->doSecondaryLongPress();  // the editor's own host: nothing
+  EXPECT_EQ(overlays(), 0u);
+  VxeTunnel::install(std::make_unique<OverlayHost>());
+  objects()[0]->doSecondaryLongPress();
+  settle();
+  EXPECT_EQ(overlays(), 1u);
+  EXPECT_EQ(VxeWidgetEditor::g()->line(), obj);
+  EXPECT_FALSE(objects()[0]->visible());
+  VxeTunnel::g().showWidgetPanel(false, obj);
+  settle();
+  EXPECT_EQ(overlays(), 0u);
+  EXPECT_TRUE(objects()[0]->visible());
+  VxeTunnel::install(nullptr);
 }
 
 // ---- the frames themselves
