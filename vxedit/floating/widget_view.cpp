@@ -65,7 +65,12 @@ ImageFit str2fit(const QString &fit) {
 
 VxeWidget::VxeWidget(VxeLineUi *line, VxeController *controller, VxeFloatingBlock *block,
                      VxeFloatingEditor *editor)
-    : VxeWidgetState(controller, line), line_(line), controller_(controller), block_(block), editor_(editor) {
+    // Only the document's view answers a long press: the copy's is the overlay's veil.
+    : VxeWidgetState(editor ? nullptr : controller, line),
+      line_(line),
+      controller_(controller),
+      block_(block),
+      editor_(editor) {
   if (!editor_) line_->blockKey->attach(this);
   rebuild();
 }
@@ -307,6 +312,12 @@ void VxeWidget::dragEnd() {
   drag_->commit(caret());
   drag_.reset();
   relayout();
+  // New frames start from the attributes as they are now (an undo may move them later); made
+  // after the event, as the frame that reported the end is still on the stack.
+  if (host())
+    host()->addPostFrameCallback([alive = BoxPtr<RenderBox>(this), this] {
+      if (alive) uiRefresh();
+    });
 }
 
 void VxeWidget::onMove(MoveEvent e, int x, int y, qint64 timeStampUs) {

@@ -3,6 +3,8 @@
 // move and edge frames of the editing copy, whose every drag ends in one undo step.
 #include <gtest/gtest.h>
 
+#include "render/recognizers.h"
+#include "render/render_host.h"
 #include "testing/test_log.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line_attr.h"
@@ -568,6 +570,49 @@ TEST_F(Floating, ASecondaryLongPressOpensTheOverlayThroughTheHostAndItClosesAgai
   EXPECT_EQ(overlays(), 0u);
   EXPECT_TRUE(objects()[0]->visible());
   VxeTunnel::install(nullptr);
+}
+
+TEST_F(Floating, PointerDragsOnTheOverlaysCopyAndHandlesEachMakeOneUndoStep) {
+  VxeLineUi *block = open({rectAt(50, 50, "")});
+  auto *obj = static_cast<VxeLineUi *>(block->side().widgets->front());
+  VxeWidgetEditor *editor = vxeWidgetEditorOpen(f.view->host(), obj, f.controller.get());
+  ASSERT_NE(editor, nullptr);
+  settle();
+  RenderHost *host = f.view->host();
+  const int pointer = newPointerId();
+  auto send = [&](PointerKind kind, QPointF at, Qt::MouseButtons buttons) {
+    PointerEvent e;
+    e.kind = kind;
+    e.pointer = pointer;
+    e.position = at;
+    e.buttons = buttons;
+    host->dispatchPointer(e);
+  };
+  const size_t undos = f.doc->undoList.size();
+  const QPointF start = blockOrigin() + QPointF(60, 60);  // inside the 40 x 30 copy
+  send(PointerKind::down, start, Qt::LeftButton);
+  send(PointerKind::move, start + QPointF(10, 5), Qt::LeftButton);
+  send(PointerKind::move, start + QPointF(30, 20), Qt::LeftButton);
+  send(PointerKind::up, start + QPointF(30, 20), Qt::NoButton);
+  settle();
+  EXPECT_EQ(obj->attrGetInt(LineAttr::ptX), 80);
+  EXPECT_EQ(obj->attrGetInt(LineAttr::ptY), 70);
+  EXPECT_EQ(f.doc->undoList.size(), undos + 1);
+  EXPECT_EQ(editor->copyState()->localToHost({}), blockOrigin() + QPointF(80, 70));
+
+  // A second drag starts where the first ended.
+  const QPointF again = blockOrigin() + QPointF(90, 80);
+  send(PointerKind::down, again, Qt::LeftButton);
+  send(PointerKind::move, again + QPointF(-10, 0), Qt::LeftButton);
+  send(PointerKind::up, again + QPointF(-10, 0), Qt::NoButton);
+  settle();
+  EXPECT_EQ(obj->attrGetInt(LineAttr::ptX), 70);
+  EXPECT_EQ(f.doc->undoList.size(), undos + 2);
+  f.doc->actUndo(std::nullopt);
+  f.doc->actUndo(std::nullopt);
+  EXPECT_EQ(obj->attrGetInt(LineAttr::ptX), 50);
+  EXPECT_EQ(obj->attrGetInt(LineAttr::ptY), 50);
+  vxeWidgetEditorClose(host, editor);
 }
 
 // ---- the frames themselves
