@@ -212,6 +212,11 @@ void VxeWidgetEditor::performLayout() {
   }
 }
 
+void VxeWidgetEditor::attached() {
+  focus_.onKey = [](QKeyEvent *) { return false; };
+  focus_.requestFocus(host());
+}
+
 void VxeWidgetEditor::paint(QPainter &p, QPointF offset) {
   p.fillRect(QRectF(offset, size()), QColor::fromRgba(kVeil));
   RenderBox::paint(p, offset);
@@ -422,8 +427,14 @@ void vxeWidgetEditorShow(bool show, VxeLine *line) {
   auto *view = scope ? dynamic_cast<VxeEditableText *>(scope->textKey.current()) : nullptr;
   RenderHost *host = view ? view->host() : nullptr;
   if (!host) return;
+  bool closed = false;
   for (RenderBox *entry : host->overlays())
-    if (auto *open = dynamic_cast<VxeWidgetEditor *>(entry)) vxeWidgetEditorClose(host, open);
+    if (auto *open = dynamic_cast<VxeWidgetEditor *>(entry)) {
+      vxeWidgetEditorClose(host, open);
+      closed = true;
+    }
   if (show && line->isFloating)
     vxeWidgetEditorOpen(host, static_cast<VxeLineUi *>(line), scope->controller());
+  else if (closed && scope->focusNode())
+    scope->focusNode()->requestFocus(host);  // the keys go to the note's editor again
 }

@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include "render/focus_node.h"
 #include "render/render_box.h"
 #include "vxedit/floating/widget_record.h"
 #include "vxedit/floating/widget_view.h"
@@ -93,6 +94,8 @@ class VxeWidgetEditor : public RenderBox, public VxeFloatingEditor {
  protected:
   void performLayout() override;
   bool hitTestSelf(QPointF local) override { return contains(local); }
+  /// Takes the keyboard focus, so typing does not reach the document while the overlay shows.
+  void attached() override;
 
  private:
   class Bar;
@@ -114,6 +117,7 @@ class VxeWidgetEditor : public RenderBox, public VxeFloatingEditor {
   std::optional<Drag> drag_;
   QPointF secondaryPress_;
   qint64 secondaryPressMs_ = -1;
+  FocusNode focus_;  // handles no key, has no parent: keys go nowhere
 };
 
 /// Opens the overlay over `host` for `line`, whose view in the document must be built: takes

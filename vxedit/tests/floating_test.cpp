@@ -565,9 +565,11 @@ TEST_F(Floating, ASecondaryLongPressOpensTheOverlayThroughTheHostAndItClosesAgai
   EXPECT_EQ(overlays(), 1u);
   EXPECT_EQ(VxeWidgetEditor::g()->line(), obj);
   EXPECT_FALSE(objects()[0]->visible());
+  EXPECT_NE(f.view->host()->focusNode(), &f.focusNode);  // typing does not reach the document
   VxeTunnel::g().showWidgetPanel(false, obj);
   settle();
   EXPECT_EQ(overlays(), 0u);
+  EXPECT_EQ(f.view->host()->focusNode(), &f.focusNode);
   EXPECT_TRUE(objects()[0]->visible());
   VxeTunnel::install(nullptr);
 }
