@@ -8,6 +8,7 @@
 
 #include "cobase/clock.h"
 #include "vxedit/drawing/pen_layer.h"
+#include "vxedit/drawing/pen_toolbar.h"
 
 namespace {
 
@@ -159,6 +160,24 @@ TEST_F(Pen, TheLayerTakesPointersOnlyWhileActiveAndKeepsItsStrokesAcrossRebuilds
   EXPECT_EQ(state->lines().size(), 1u);
   layer = std::make_unique<PenWidget>(state);  // the overlay rebuilt: same strokes
   EXPECT_EQ(layer->state().lines().size(), 1u);
+}
+
+TEST_F(Pen, TheToolbarShowsTheToolsOnlyWhileTheLayerIsActive) {
+  auto state = std::make_shared<PenWidgetState>();
+  PenToolbar bar(state, {});
+  EXPECT_EQ(bar.tooltips(), std::vector<QString>({"Pen Toolbar"}));
+  state->setActive();
+  bar.rebuild();
+  const std::vector<QString> tips = bar.tooltips();
+  ASSERT_EQ(tips.size(), 14u);  // activation, clear, mode, eraser, 5 colours, divider, 4 widths
+  EXPECT_EQ(tips[1], "Clear");
+  EXPECT_EQ(tips[2], "Switch drawing mode to pen only");
+  EXPECT_EQ(tips[3], "Erase");
+  state->setAllowedPointersMode(PenPointerMode::penOnly);
+  bar.rebuild();
+  EXPECT_EQ(bar.tooltips()[2], "Switch drawing mode to all pointers");
+  bar.layout(BoxConstraints::loose({100, 1000}));
+  EXPECT_EQ(bar.size().width(), PenToolbar::kButton);
 }
 
 }  // namespace
