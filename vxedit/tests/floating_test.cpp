@@ -504,6 +504,19 @@ TEST_F(Overlay, AShapeSizedPastItsCornerTurnsRoundAndOneUndoRestoresIt) {
   EXPECT_EQ(editor->copyState()->vxvObj().list[0]->w, 100);
 }
 
+TEST_F(Overlay, AReplayTwinFollowsEveryRecordedStep) {
+  openEditor();
+  f.doc->testInit();
+  drag(0, {30, 20});  // the object
+  editor->veilPress(editor->localToHost(editor->objectOrigin() + QPointF(10, 10)));
+  drag(0, {-20, 15});  // the shape's size
+  editor->addShape("circle", {5, 5});
+  EXPECT_EQ(f.doc->testCheck(), std::nullopt);
+  f.doc->actUndo(std::nullopt);
+  f.doc->actUndo(std::nullopt);
+  EXPECT_EQ(f.doc->testCheck(), std::nullopt);
+}
+
 TEST_F(Overlay, PolygonPointsAreAddedOnEdgesAndRemovedFromVertices) {
   openEditor();
   editor->addShape("polygon", {10, 10});
