@@ -16,7 +16,9 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/floating/widget_stack.h"
 #include "vxedit/items/click_guard.h"
+#include "vxedit/lines/block_states.h"
 #include "vxedit/views/editable_text.h"
 #include "vxedit/views/error_text.h"
 #include "vxedit/views/text_hit.h"
@@ -116,6 +118,25 @@ class PaperSize : public RenderProxyBox {
   std::optional<qreal> width_;
   qreal minHeight_;
   std::optional<qreal> height_;
+};
+
+/// A paper cell's view, on the cell line's block key: floating objects pinned to the cell find
+/// its place through it.
+class PaperCellView : public RenderProxyBox, public VxePaperCellState {
+ public:
+  PaperCellView(VxeLineUi *cell, std::unique_ptr<RenderBox> child)
+      : RenderProxyBox(std::move(child)), cell_(cell) {
+    cell_->blockKey->attach(this);
+  }
+  ~PaperCellView() override { cell_->blockKey->detach(this); }
+  RenderBox *renderBox() const override { return const_cast<PaperCellView *>(this); }
+  void uiRefresh() override {
+    if (auto *paper = dynamic_cast<VxePaper *>(ui(paperGetRoot(cell_))->blockKey->current()))
+      paper->uiRefresh();
+  }
+
+ private:
+  VxeLineUi *cell_;
 };
 
 /// The height of the editor's text view; none before it has one.
@@ -223,7 +244,10 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   auto column = flex(RenderFlex::Axis::vertical);
   const bool titled = !line_->isEmpty();
   if (titled && env_.paragraph) column->addChild(env_.paragraph(line_, env_, centred));
-  column->addChild(blockWrapBox(partView(root), *line_, env_.scope), 1);
+  std::unique_ptr<RenderBox> box = blockWrapBox(partView(root), *line_, env_.scope);
+  blockBox_ = box.get();
+  VxeController *controller = env_.scope ? env_.scope->controller() : nullptr;
+  column->addChild(vxeFloatingStack(line_, std::move(box), this, controller), 1);
   auto bottom = handle(true, line_);
   bottom->onDragStart = [this](const GestureDetails &d) { edgeDragStart(true, d.position); };
   bottom->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(true, d.position); };
@@ -307,7 +331,7 @@ std::unique_ptr<RenderBox> VxePaper::cellView(VxeLineUi *cell) {
   outer.padding = EdgeInsets::ltrb(5, 3, 5, 3);
   outer.color = cellColor(*cell);
   outer.child = std::move(inner).build();
-  return std::move(outer).build();
+  return std::make_unique<PaperCellView>(cell, std::move(outer).build());
 }
 
 std::unique_ptr<RenderBox> VxePaper::nodeView(VxeLineUi *node) {

@@ -10,13 +10,17 @@
 
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
+#include "vxedit/floating/widget_view.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
 class PaddingBarCtrl;
 class PaperRemain;
 
-class VxePaper : public RenderProxyBox, public VxeLineViewState, public VxeBlockHandles {
+class VxePaper : public RenderProxyBox,
+                 public VxeLineViewState,
+                 public VxeBlockHandles,
+                 public VxeFloatingBlock {
  public:
   static constexpr int kMinSize = 20;
   static constexpr int kFlexDefault = 10;
@@ -38,6 +42,10 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState, public VxeBlock
   RenderBox *renderBox() const override { return const_cast<VxePaper *>(this); }
   void uiRefresh() override;
   bool isShown() const override { return true; }
+
+  // ---- VxeFloatingBlock: the floating objects stand over the paper's box
+  RenderBox *floatingBlockBox() const override { return blockBox_.get(); }
+  void floatingRefresh() override { uiRefresh(); }
 
   /// Rebuilds now and once more after the next frame (the layout after a drag settles).
   void doUpdateTwice();
@@ -96,6 +104,7 @@ class VxePaper : public RenderProxyBox, public VxeLineViewState, public VxeBlock
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
   std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;
   PaperRemain *remain_ = nullptr;
+  BoxPtr<RenderBox> blockBox_;  // the box the floating objects are placed in
   QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
                      // last build
   std::unique_ptr<PaddingBarCtrl> paddingBarCtrl_;

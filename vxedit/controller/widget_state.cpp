@@ -7,14 +7,15 @@
 
 VxeWidgetState::VxeWidgetState(VxeController *controller, VxeLine *line)
     : controller_(controller), line_(line) {
-  controller_->floatingStates.push_back(this);
+  if (controller_) controller_->floatingStates.push_back(this);
 }
 
 VxeWidgetState::~VxeWidgetState() {
+  if (!controller_) return;
   auto &list = controller_->floatingStates;
   list.erase(std::remove(list.begin(), list.end(), this), list.end());
 }
 
 void VxeWidgetState::doSecondaryLongPress() {
-  if (controller_->editMode().canEdit) VxeTunnel::g().showWidgetPanel(true, line_);
+  if (controller_ && controller_->editMode().canEdit) VxeTunnel::g().showWidgetPanel(true, line_);
 }

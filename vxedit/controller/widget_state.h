@@ -9,7 +9,7 @@ class VxeLine;
 
 class VxeWidgetState {
  public:
-  /// Lists itself in `controller`'s floating objects.
+  /// Lists itself in `controller`'s floating objects (none: a view without an editor).
   VxeWidgetState(VxeController *controller, VxeLine *line);
   /// Leaves the list.
   virtual ~VxeWidgetState();

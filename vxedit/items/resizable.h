@@ -10,6 +10,12 @@
 
 /// What a frame reports.
 enum class MoveEvent {
+  tap1,          // a move frame: a press of any buttons but the secondary one alone (0, 0)
+  tap2,          // a move frame: a press of the secondary button alone (0, 0)
+  move,          // a move frame: the new x and y while pressed
+  width,         // an edge frame: the new width (-1)
+  height,        // an edge frame: the new height (-1)
+  end,           // a move or edge frame: the drag's button went up; its user records what it wrote
   resizeStart,   // the ball: a drag began, at the pointer's global x and y
   resizeUpdate,  // the ball: the pointer moved by x and y since the last report; the frame: its new width and
                  // height

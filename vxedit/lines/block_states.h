@@ -1,10 +1,13 @@
 #pragma once
-// What the line geometry asks of the version-2 grid and table views, found through a block
-// line's block key. The grid and table views implement these.
+// What the line geometry and the floating objects ask of the block views (version-2 grids and
+// tables, paper cells), found through a line's block key. Those views implement these.
 #include "vxedit/lines/doc_ui.h"
 
 /// The view state of a version-2 table: its rows and cells and their resizing.
 class VxeGridTableState : public VxeLineViewState {};
+
+/// The view state of one paper cell, on the cell line's block key.
+class VxePaperCellState : public VxeLineViewState {};
 
 /// The view state of a version-2 grid block.
 class VxeGrid2State : public VxeLineViewState {

@@ -180,7 +180,7 @@ void VxeLineUi::refUpdate(const std::vector<VxeLineUi *> &lines) {
 
 VxeLine *VxeLineUi::widgetAdd(OptInt caret, OptInt undoUid) {
   VxeVxvObject shapes;
-  shapes.list.push_back(VxeVxvRect{});
+  shapes.list.push_back(std::make_unique<VxeVxvRect>(0, 0));
   Json attrs = Json::object();
   // "p" first, where the floating kind's own mark stands in every stored object.
   attrs[std::string(LineAttr::p.key)] = 1;

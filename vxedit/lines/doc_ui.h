@@ -16,7 +16,7 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/records/doc_change.h"
 #include "vxedit/controller/view_api.h"
-#include "vxedit/lines/vxv_object.h"
+#include "vxedit/floating/vxv_object.h"
 
 struct InlineFileStates;
 class LayerLink;
@@ -223,6 +223,12 @@ class VxeLineUi : public VxeLine {
   /// The parsed shapes of a "vxv" floating-object line; the floating-object view fills it from
   /// the attribute "widgetSvg".
   std::optional<VxeVxvObject> widgetSvg;
+  /// The "widgetSvg" map `widgetSvg` was read from or last written as: another one in the
+  /// attributes (an undo, a peer) makes the view read the shapes again.
+  Json widgetSvgRead;
+  /// A floating-object line's view in the document is hidden while the edit overlay shows its
+  /// copy (kept here, as the block rebuilds its views meanwhile).
+  bool widgetHidden = false;
 
   VxeDocUi *docUi() const;
   void readDone() override;
