@@ -1,9 +1,12 @@
 // The note editing core over a stored note of 10,000 and 100,000 lines: opening it to the
 // first paint of its editor and saving it after one keystroke typed at a random line, each
-// beside the model's own load (VxeDoc::initRoot of the same root) and save (the stored root
-// taken and the item's row written in one transaction). Aim: opening adds at most 2x over the
-// model's load; a save after one keystroke costs no more than the model's save. Then a note of
-// 1,000 inline expressions opened with and without the script engine.
+// beside the model's own load and save (the stored root taken and the item's row written in one
+// transaction). Opening starts from the item's row as the database gives it (its texts), made
+// into an item and read into the editor; the model's load is shown both ways it reads a note:
+// BM_ModelLoad from the parsed root map (VxeDoc::initRoot), BM_ModelLoadStored from the root's
+// stored text (VxeDoc::loadStored). Aim: opening adds at most 2x over the model's load; a save
+// after one keystroke costs no more than the model's save. Then a note of 1,000 inline
+// expressions opened with and without the script engine.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -16,6 +19,7 @@
 #include "app/note/note_host.h"
 #include "app/script/my_lua.h"
 #include "bench/bench_util.h"
+#include "cobase/json_parse.h"
 #include "testing/fake_note_env.h"
 #include "testing/run_task.h"
 #include "vxdoc/core/line.h"
@@ -53,6 +57,8 @@ struct Store {
   FakeEnv env;
   std::unique_ptr<Note> note;
   NoteItem::Ptr item;
+  RecordNote row;        // the item's row with its texts, as the database gives it
+  std::string rootText;  // the stored text of the note's root
 
   Store(int lines, bool expressions) {
     qputenv("LOCALAPPDATA", dir.path().toUtf8());
@@ -72,6 +78,16 @@ struct Store {
       co_await made->doAdd(t);
       co_return made;
     }));
+    item->recSave();
+    row = item->rec;
+    item->recSaveCleanup();
+    rootText = (*item->data)["root"].dump();
+  }
+  // A fresh item of the stored row, as opening a note not loaded before reads it.
+  NoteItem::Ptr itemOfRow() const {
+    auto fresh = std::make_shared<NoteItem>(row);
+    fresh->recLoad();
+    return fresh;
   }
   ~Store() { qunsetenv("LOCALAPPDATA"); }
 };
@@ -109,10 +125,31 @@ void BM_ModelLoad(benchmark::State &state) {
 }
 BENCHMARK(BM_ModelLoad)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
 
+void BM_ModelLoadStored(benchmark::State &state) {
+  Store &s = store(int(state.range(0)));
+  for (auto _ : state) {
+    VxeDoc doc;
+    doc.loadStored(s.rootText);
+    benchmark::DoNotOptimize(doc.root());
+  }
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_ModelLoadStored)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
+// What opening a note spent before the model read the stored text itself: the row's content
+// text parsed into a tree, which the model then read (BM_ModelLoad).
+void BM_ContentTreeParse(benchmark::State &state) {
+  Store &s = store(int(state.range(0)));
+  const std::string text = s.row.content->toStdString();
+  for (auto _ : state) benchmark::DoNotOptimize(jsonParseLinear(text));
+  state.SetLabel(std::to_string(state.range(0)) + " lines");
+}
+BENCHMARK(BM_ContentTreeParse)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
+
 void BM_OpenToFirstPaint(benchmark::State &state) {
   Store &s = store(int(state.range(0)));
   for (auto _ : state) {
-    Opened o = openAndPaint(s.item);
+    Opened o = openAndPaint(s.itemOfRow());
     state.PauseTiming();
     o.view.reset();
     o.data.reset();

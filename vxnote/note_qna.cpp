@@ -71,8 +71,9 @@ QnaTime QnaTime::fromJson(const Json &map) {
 
 void NoteItem::qnaLoad() {
   if (!data) return;
-  auto it = data->find("qna");
-  if (it == data->end()) return;
+  const Json &content = data.others();  // an open note's root stays with its document
+  auto it = content.find("qna");
+  if (it == content.end()) return;
   // Another device may have written a shape this version cannot read: the note still opens,
   // without its attempts, and the attempts are kept in the content untouched until a new one
   // is recorded.
@@ -89,13 +90,14 @@ void NoteItem::qnaLoad() {
 
 void NoteItem::qnaSave() {
   if (!data) throw std::logic_error("qnaSave without content");
+  Json &content = data.others();
   if (qnaTimes.empty()) {
-    data->erase("qna");
+    content.erase("qna");
     return;
   }
   Json list = Json::array();
   for (const QnaTime &t : qnaTimes) list.push_back(t.toJson());
-  (*data)["qna"] = list;
+  content["qna"] = list;
 }
 
 void NoteItem::qnaLineUpdate(qint64 lineUid, const QnaStatus &status) {

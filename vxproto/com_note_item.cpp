@@ -21,6 +21,15 @@ Json objectOf(const QString &text, const char *what) {
   throw WireError(std::string("RecordNote: \"") + what + "\" is not a JSON object");
 }
 
+// Content texts from this length on stay text until their map is asked for (ItemContent).
+constexpr qsizetype kDeferredChars = 64 * 1024;
+
+bool firstIsBrace(const QString &text) {
+  for (QChar c : text)
+    if (!c.isSpace()) return c == u'{';
+  return false;
+}
+
 }  // namespace
 
 // ---- identity and names ----
@@ -179,6 +188,10 @@ void ComNoteItem::recLoad() {
     if (attrGetBool(FieldDefBool::enc)) {
       data.reset();
       if (password) encDecrypt();
+    } else if (rec.content->size() >= kDeferredChars && firstIsBrace(*rec.content)) {
+      // Opening the note reads this text straight into its lines; parsed here, it would be
+      // parsed twice.
+      data.setStored(rec.content->toStdString());
     } else {
       data = *rec.content == u"null" ? Json::object() : objectOf(*rec.content, "content");
     }
@@ -190,7 +203,9 @@ void ComNoteItem::recLoad() {
 
 void ComNoteItem::recSave() {
   rec.attr = QString::fromStdString(attr.dump());
-  rec.content = QString::fromStdString(contentNodeEnc().dump());
+  // Content still held as its stored text goes back as it is.
+  const std::string *stored = attrGetBool(FieldDefBool::enc) ? nullptr : data.storedText();
+  rec.content = QString::fromStdString(stored ? *stored : contentNodeEnc().dump());
   rec.extra = extra ? std::optional(QString::fromStdString(extra->dump())) : std::nullopt;
 }
 

@@ -11,6 +11,7 @@
 // the stored form); "enc" with a password is unlocked (`data` holds the plain content).
 #include "vxproto/data_mng.h"
 #include "vxproto/field_defs.h"
+#include "vxproto/item_content.h"
 #include "vxproto/records.h"
 
 #include <QStringList>
@@ -33,7 +34,7 @@ class ComNoteItem : public DataItem {
 
   RecordNote rec;
   Json attr = Json::object();
-  std::optional<Json> data;   // none while an encrypted note is locked
+  ItemContent data;           // none while an encrypted note is locked
   std::optional<Json> extra;  // none until a value is set or loaded
   ComNoteItem *parent = nullptr;
   std::optional<Children> children;  // none: not loaded yet

@@ -121,8 +121,16 @@ void MyNoteDoc::initMyNoteDoc(NoteItem &item, std::optional<QString> key) {
   charIdCnt = 1;
   if (!item.isNew()) {
     qint64 ver = item.attrGetInt(FieldDefInt::ver);
-    const Json *data = item.data ? &*item.data : nullptr;
-    if (ver > 2 && data && data->contains("root") && (*data)["root"].is_object()) {
+    // A stored text not parsed yet is read straight into the lines, in one parse; its other
+    // keys go back to the item, whose map is parsed only when something asks for it.
+    const std::string *stored = ver > 2 ? item.data.storedText() : nullptr;
+    Json others;
+    const bool read = stored && loadStoredMember(*stored, "root", others);
+    if (read) item.data.rootTaken(std::move(others));
+    const Json *data = !read && item.data ? &*item.data : nullptr;
+    if (read) {
+      // Loaded above.
+    } else if (ver > 2 && data && data->contains("root") && (*data)["root"].is_object()) {
       initRoot((*data)["root"]);
     } else if (ver <= 2 && data && data->contains("lines")) {
       Json lines = (*data)["lines"];

@@ -177,10 +177,7 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
     item->attrSetBool(FieldDefBool::qna, false);
   item->qnaSave();
   // The other keys of the item's data are kept; its old root is not copied only to be replaced.
-  Json newData = Json::object();
-  if (item->data && item->data->is_object())
-    for (auto it = item->data->begin(); it != item->data->end(); ++it)
-      if (it.key() != "root" && it.key() != "lines") newData[it.key()] = it.value();
+  Json newData = item->data ? item->data.keysExcept({"root", "lines"}) : Json::object();
   newData["root"] = std::move(root);
   newData["scripts"] = noteDoc()->scriptGet();
   const QString name = sd->root->text();

@@ -9,8 +9,8 @@
 
 void NoteData::scriptInit() {
   noteDoc->scripts.clear();
-  if (!item->data || !item->data->contains("scripts")) return;
-  const Json &list = (*item->data)["scripts"].value("lst", Json::array());
+  if (!item->data || !item->data.others().contains("scripts")) return;
+  const Json &list = item->data.others()["scripts"].value("lst", Json::array());
   for (const Json &entry : list) noteDoc->scripts.push_back(ScriptItem::fromJson(noteDoc.get(), entry));
   // After the first frame, so that the lines exist as views before their text is replaced.
   QTimer::singleShot(0, this, [this] {

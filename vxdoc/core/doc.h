@@ -84,6 +84,11 @@ class VxeDoc {
   /// The same from a stored note's text, parsed with simdjson straight into the lines. Throws
   /// DocReadError (also for text that is not JSON), the document then unchanged (line_read.cpp).
   void loadStored(std::string_view text, bool useEndLine = true);
+  /// The same for the line tree under `key` of a stored content map (a note item's content
+  /// text, {"root": {...}, "scripts": [...]}), read from the text in the one parse, with the
+  /// map's other keys put into `others` (a map). False, the document and `others` unchanged,
+  /// when the text is a map whose `key` is missing or no map; throws as loadStored otherwise.
+  bool loadStoredMember(std::string_view text, std::string_view key, Json &others, bool useEndLine = true);
   /// The stored text of the whole note: `jsonGetRoot(withCharId).dump()`, written straight into
   /// one buffer (line_write.cpp).
   std::string storedText(bool withCharId = false);
@@ -264,7 +269,10 @@ class VxeDoc {
   void initRootWith(const std::function<void(VxeSubDoc *)> &load);
   // loadStored's read of `text` by simdjson; false when simdjson does not parse it. `lists`:
   // the long lists of ids taken out of the text.
-  bool loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine);
+  // With `member`, the line tree under one key of the text's map (loadStoredMember).
+  struct StoredMember;
+  bool loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine, StoredMember *member = nullptr);
+  bool loadStoredText(std::string_view text, bool useEndLine, StoredMember *member);
   std::unique_ptr<VxeSubDoc> makeSubDoc(qint64 id);
   void replaceRootSubDoc(std::unique_ptr<VxeSubDoc> sd);
   void subDocFree(VxeSubDoc *old);

@@ -806,7 +806,25 @@ void VxeLine::initChildren(const Json &map) {
   LineReader<TreeIn>(*doc()).readChildren(this, map);
 }
 
+// What loadStoredMember asks of a read: the key of the line tree, where the other keys go, and
+// whether the key held a map.
+struct VxeDoc::StoredMember {
+  std::string_view key;
+  Json &others;
+  bool found = false;
+};
+
 void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
+  loadStoredText(text, useEndLine, nullptr);
+}
+
+bool VxeDoc::loadStoredMember(std::string_view text, std::string_view key, Json &others, bool useEndLine) {
+  StoredMember member{key, others};
+  loadStoredText(text, useEndLine, &member);
+  return member.found;
+}
+
+bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember *member) {
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // The ids of a long line are read from the text itself, not from a parse (see LongIdLists).
@@ -815,11 +833,11 @@ void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   constexpr size_t kLongIdListBytes = size_t(1) << 20;
   if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, kLongIdListBytes)) {
     try {
-      if (loadParsed(lists->text, &*lists, useEndLine)) return;
+      if (loadParsed(lists->text, &*lists, useEndLine, member)) return true;
     } catch (const std::exception &) {
     }
   }
-  if (loadParsed(text, nullptr, useEndLine)) return;
+  if (loadParsed(text, nullptr, useEndLine, member)) return true;
   // What simdjson refuses nlohmann may still read (an integer beyond 64 bits is a real number
   // to it); otherwise its error names the place.
   Json tree;
@@ -828,10 +846,23 @@ void VxeDoc::loadStored(std::string_view text, bool useEndLine) {
   } catch (const Json::exception &e) {
     throw DocReadError(std::string("the note is not JSON: ") + e.what());
   }
-  initRoot(tree, useEndLine);
+  if (!member) {
+    initRoot(tree, useEndLine);
+    return true;
+  }
+  if (!tree.is_object()) throw DocReadError("the note's content is not a map");
+  auto it = tree.find(member->key);
+  if (it == tree.end() || !it->is_object()) return true;
+  initRoot(*it, useEndLine);
+  member->found = true;
+  Json others = Json::object();
+  for (auto o = tree.begin(); o != tree.end(); ++o)
+    if (o.key() != member->key) others[o.key()] = std::move(o.value());
+  member->others = std::move(others);
+  return true;
 }
 
-bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine) {
+bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine, StoredMember *member) {
   // A parser's buffers take about fifteen times the text it was made for. One per thread, made
   // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
   // buffers; a larger note gets a parser of its own size, given back after reading, so that a
@@ -853,11 +884,39 @@ bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLi
   // A text with room for the padding after it is parsed where it is, not copied.
   const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;
   if (!parsed || parser.parse(text.data(), text.size(), !padded).error() != simdjson::SUCCESS) return false;
+  std::optional<TapeIn> tree = TapeIn::root(parser.doc);
+  Json others = Json::object();
+  if (member) {
+    if (!tree->isObject()) throw DocReadError("the note's content is not a map");
+    // The last of repeated keys holds, as nlohmann reads them.
+    std::optional<TapeIn> found;
+    JsonObjectBuilder kept;
+    bool convertible = true;
+    tree->eachField([&](std::string_view key, const TapeIn &value) {
+      if (key == member->key) {
+        found = value;
+      } else if (std::optional<Json> v = value.toJson(kMaxValueDepth)) {
+        kept.add(key, std::move(*v));
+      } else {
+        convertible = false;
+      }
+    });
+    // Deeper than the tape conversion goes: the fallback parse takes it.
+    if (!convertible) return false;
+    if (!found || !found->isObject()) return true;
+    tree = found;
+    others = kept.take();
+    if (others.is_null()) others = Json::object();
+  }
   initRootWith([&](VxeSubDoc *sd) {
-    auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this, lists).read(l, TapeIn::root(parser.doc), true); };
+    auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this, lists).read(l, *tree, true); };
     sd->initRootLine(lineRead(sd, fill), useEndLine);
     // A list nobody took was under a key "ids" that is not a line's: the note reads as it stands.
     if (lists && !lists->allTaken()) throw DocReadError("character ids taken out of the text were left over");
   });
+  if (member) {
+    member->found = true;
+    member->others = std::move(others);
+  }
   return true;
 }

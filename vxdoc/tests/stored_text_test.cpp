@@ -816,3 +816,41 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
 }
 
 }  // namespace
+
+// A note item's content text read through its "root": the same lines as the root's own text,
+// the other keys handed back, through simdjson and through the fallback parse (an integer
+// beyond 64 bits); a content without a root map leaves the document and `others` as they were.
+TEST(StoredText, AContentTextsRootReadsAsTheRootsOwnText) {
+  const std::string root = fileBytes("items.json");
+  ASSERT_FALSE(root.empty());
+  const std::string expected = savedThroughText(root, true);
+  struct Case {
+    const char *name;
+    std::string content;
+    bool found;
+    Json others;
+  } cases[] = {
+      {"root first", "{\"root\":" + root + ",\"scripts\":{\"lst\":[]},\"qna\":[1]}", true,
+       Json{{"scripts", {{"lst", Json::array()}}}, {"qna", {1}}}},
+      {"root last, a repeated key", "{\"qna\":[0],\"root\":" + root + ",\"qna\":[2]}", true,
+       Json{{"qna", {2}}}},
+      {"an integer simdjson refuses", "{\"big\":123456789012345678901234567890,\"root\":" + root + "}", true,
+       Json{{"big", 123456789012345678901234567890.0}}},
+      {"no root", "{\"lines\":[]}", false, Json::object()},
+      {"a root that is no map", "{\"root\":[1]}", false, Json::object()},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VxeDoc doc;
+    doc.loadStored("{\"u\":1,\"c\":[\"kept\"]}");
+    const std::string kept = doc.storedText(true);
+    Json others = Json::object();
+    EXPECT_EQ(doc.loadStoredMember(c.content, "root", others), c.found);
+    EXPECT_EQ(others, c.others);
+    EXPECT_EQ(doc.storedText(true), c.found ? expected : kept);
+  }
+  VxeDoc doc;
+  Json others;
+  EXPECT_THROW(doc.loadStoredMember("[1]", "root", others), DocReadError);
+  EXPECT_THROW(doc.loadStoredMember("{\"root\":", "root", others), DocReadError);
+}

@@ -57,13 +57,14 @@ void VxeController::replaceText(int index, int count, const QString &text, const
   }
   bool forced = false;
   if (opt.source == ChangeSource::remote && inSel) {
-    const TextRange row = focusInline();
+    // Only an edit at either end of the input's value asks where the caret's row starts and
+    // ends, which lays the line's text out; a key typed inside the line does not.
     const LinePos &f = focus();
-    if (index == 0 && row.start != 0) {
+    if (index == 0 && focusInline().start != 0) {
       inSel = shifted(*inSel, 1, TextAffinity::upstream);
       forced = true;
     } else if (!composing && index == currentInputTextLength() &&
-               row.end != (f.line ? f.line->length() : 0)) {
+               focusInline().end != (f.line ? f.line->length() : 0)) {
       inSel = shifted(*inSel, -1, TextAffinity::downstream);
       forced = true;
     }

@@ -203,6 +203,30 @@ TEST(ComNoteItem, RecLoadRefusesTextsThatAreNotObjects) {
   EXPECT_EQ(*loaded("", "null")->data, Json::object());
 }
 
+// A long content text stays text until its map is asked for: a reader of the other keys after
+// the model took the root leaves the root unparsed, a save writes the text back unchanged, and
+// asking for the map parses the root with the other keys as they are now.
+TEST(ComNoteItem, ALongContentTextIsParsedOnlyWhenItsMapIsAskedFor) {
+  const std::string root = "{\"u\":1,\"c\":[\"" + std::string(70'000, 'a') + "\"]}";
+  const std::string content = "{\"root\":" + root + ",\"qna\":[1]}";
+  auto item = loaded("{}", content.c_str());
+  ASSERT_TRUE(item->data.storedText());
+  EXPECT_EQ(*item->data.storedText(), content);
+  item->recSave();
+  EXPECT_EQ(item->rec.content->toStdString(), content);
+
+  item->data.rootTaken(Json{{"qna", {1}}});
+  EXPECT_FALSE(item->data.storedText());
+  item->data.others()["qna"] = Json{2};
+  EXPECT_EQ(item->data.keysExcept({"root"}), (Json{{"qna", {2}}}));
+  EXPECT_EQ((*item->data)["root"], Json::parse(root));
+  EXPECT_EQ((*item->data)["qna"], Json{2});
+
+  auto malformed = loaded("{}", ("{\"root\":" + root).c_str());
+  ASSERT_TRUE(malformed->data.storedText());
+  EXPECT_EQ(throwsText([&] { (void)*malformed->data; }), "RecordNote: \"content\" is not a JSON object");
+}
+
 // A map of 100,000 keys (and one repeated key), in its text form: an ordered map that finds
 // each key by a search through the keys before it takes seconds to read one.
 std::string manyKeys(const char *first) {

@@ -1,3 +1,4 @@
+#include "cobase/json_parse.h"
 #include "note_core_fixture.h"
 #include "vxdoc/core/txt_style.h"
 
@@ -159,6 +160,42 @@ TEST_F(NoteDocTest, SubDocLookupByRecordId) {
   } catch (const std::runtime_error &e) {
     EXPECT_STREQ(e.what(), "invalid subDoc docId[424242]");
   }
+}
+
+// A long stored note opens from its row's text: the model reads the root from it, the other
+// keys (attempts, scripts) come through without the root being parsed, and a save writes the
+// edited root with them.
+TEST_F(NoteDocTest, ALongStoredNoteOpensFromItsTextAndSavesItsOtherKeys) {
+  QStringList texts;
+  for (int i = 0; i < 2000; ++i) texts << QString("line %1 of a note long enough to stay text").arg(i);
+  Json data = rootData("long", texts);
+  const Json attempt = {{"at", 1'700'000'000}, {"finished", true}, {"totalCnt", 3}, {"items", Json::array()}};
+  data["qna"] = Json::array({attempt});
+  data["scripts"] = {{"lst", Json::array()}};
+  NoteItem::Ptr item = stored("long", data, Json{{"ver", 5}});
+  // The item as a fresh read of its row gives it.
+  item->recSave();
+  auto fresh = std::make_shared<NoteItem>(item->rec);
+  item->recSaveCleanup();
+  fresh->recLoad();
+  ASSERT_TRUE(fresh->data.storedText());
+
+  NoteData &opened = open(fresh);
+  NoteEditState &edit = view(opened);
+  EXPECT_EQ(opened.noteDoc->toPlainText().split('\n').mid(0, 2), texts.mid(0, 2));
+  EXPECT_FALSE(fresh->data.storedText());
+  ASSERT_EQ(fresh->qnaTimes.size(), 1u);
+  EXPECT_EQ(fresh->qnaTimes[0].totalCnt, 3);
+
+  VxeLine *first = opened.noteDoc->root()->first();
+  const int at = first->docOffset();
+  opened.noteDoc->doReplace(at, 0, "x", at, std::nullopt);
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  const Json saved = jsonParseLinear(QString(fresh->jsonGet()).toStdString());
+  const Json content = jsonParseLinear(saved.at("content").get<std::string>());
+  EXPECT_EQ(content.at("qna"), Json::array({attempt}));
+  EXPECT_TRUE(content.contains("scripts"));
+  EXPECT_EQ(content.at("root").at("l").at(0).at("c").at(0), "x" + texts[0].toStdString());
 }
 
 }  // namespace
