@@ -1,5 +1,6 @@
 // The editor bridge's side of the note tab: its side panels, the image context menu, opening
 // another note or a publication, and the link dialog.
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
 
@@ -79,6 +80,11 @@ void VxeditTunnel::showWidgetPanel(bool show, VxeLine *line) {
 
 QCoro::Task<> VxeditTunnel::imgPopupMenu(VxeViewContext context, VxeLine *line, Json item, int itemIndex,
                                          QPointF globalPos) {
+  // The lookup and the menu wait, and the note may reload or close meanwhile: the line is found
+  // again afterwards, by its sub-document and uid, while the editor that asked still lives.
+  QPointer<VxeScope> scope = context ? VxeScope::of(context) : nullptr;
+  VxeDoc *doc = line->doc();
+  const qint64 subDocId = line->subDoc->id, uid = line->uid;
   LineItemFile file = LineItemFile::fromJson(item);
   QString fileStrId = QString::fromStdString(file.id);
   NoteItem::Ptr fileItem = co_await fileItemLoad(fileStrId);
@@ -89,10 +95,17 @@ QCoro::Task<> VxeditTunnel::imgPopupMenu(VxeViewContext context, VxeLine *line, 
   if (blockGetRoot(line))
     entries.push_back({QStringLiteral("floating"), ml("Make floating"), QStringLiteral("flag")});
   std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, globalPos);
-  if (!chosen) co_return;
-  VxeScope *scope = context ? VxeScope::of(context) : nullptr;
+  if (!chosen || (context && !scope)) co_return;
   VxeController *controller = scope ? scope->controller() : nullptr;
-  imgMenuChosen(*chosen, controller ? controller->selection().extent : 0, line, item, itemIndex);
+  if (controller) doc = controller->doc;
+  VxeLine *target = nullptr;
+  try {
+    target = doc->subDocGet(subDocId)->lineByUid(uid);
+  } catch (const std::exception &) {
+    // The sub-document is gone (a day memo reloaded).
+  }
+  if (!target) co_return;
+  imgMenuChosen(*chosen, controller ? controller->selection().extent : 0, target, item, itemIndex);
 }
 
 void VxeditTunnel::imgMenuChosen(const QString &value, int caret, VxeLine *line, Json item, int itemIndex) {

@@ -24,6 +24,7 @@ class TabHost : public NoteHost {
   int focuses = 0;
   QString downloads;
   std::deque<QString> menuAnswers;
+  std::function<void()> duringMenu;  // runs while the menu is open, once
 
   QString winName() const override { return win; }
   QString currentScreen() const override { return screen; }
@@ -35,6 +36,7 @@ class TabHost : public NoteHost {
     QStringList texts;
     for (const NoteMenuEntry &e : entries) texts << e.value + "=" + e.text;
     told.push_back(texts.join(','));
+    if (duringMenu) std::exchange(duringMenu, nullptr)();
     std::optional<QString> a;
     if (!menuAnswers.empty()) {
       a = menuAnswers.front();
@@ -260,6 +262,17 @@ TEST_F(TunnelOpsTest, ImageMenuDeletesOrMakesNothingOutsideABlock) {
   runTask(tunnel.imgPopupMenu(nullptr, line, image, 1, QPointF()));
   EXPECT_EQ(tabHost->told.back(), "name=< Deleted image >,del=Delete");
   EXPECT_EQ(line->text(), "abcd");
+  // The note reloads while the menu is open: the choice goes to the line as it is now.
+  NoteItem::Ptr held = item;
+  tabHost->duringMenu = [&] { data.noteDoc->initMyNoteDoc(*held, std::nullopt); };
+  tabHost->menuAnswers = {"del"};
+  image["id"] = file->strId().toStdString();
+  runTask(tunnel.imgPopupMenu(nullptr, line, image, 2, QPointF()));
+  line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  ASSERT_TRUE(line);
+  EXPECT_EQ(line->text(), "abcd");
+  EXPECT_EQ(line->length(), 4);
+
   // A stale index (the image is gone) is swallowed.
   tunnel.imgMenuChosen("del", 0, line, image, 99);
   EXPECT_EQ(line->text(), "abcd");
