@@ -8,7 +8,6 @@
 #include <stdexcept>
 #include <type_traits>
 
-#include "app/script/lua_guarded.h"
 #include "app/script/lua_sandbox.h"
 
 namespace {
@@ -28,8 +27,31 @@ unsigned char uc(char c) {
   return static_cast<unsigned char>(c);
 }
 
-[[noreturn]] void fail(const char *message) {
-  throw std::runtime_error(message);
+/// A fault of the pattern or of its use. Raised as the stock library raises it: with the place
+/// of the script's call in front.
+class PatternError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+[[noreturn]] void fail(const std::string &message) {
+  throw PatternError(message);
+}
+
+/// `luaGuarded` for the pattern functions: a PatternError carries the caller's place, as the
+/// stock library's errors do; any other failure (the budget) is raised as its text alone.
+template <lua_CFunction Body>
+int patternGuarded(lua_State *ls) {
+  try {
+    return Body(ls);
+  } catch (const PatternError &e) {
+    luaL_where(ls, 1);
+    lua_pushstring(ls, e.what());
+    lua_concat(ls, 2);
+  } catch (const std::exception &e) {
+    lua_pushstring(ls, e.what());
+  }
+  return lua_error(ls);
 }
 
 // The state of one matching, as the interpreter's matcher keeps it, plus the steps not charged
@@ -75,7 +97,7 @@ struct Matcher {
   int checkCapture(int l) const {
     l -= '1';
     if (l < 0 || l >= level || capture[l].len == kCapUnfinished)
-      throw std::runtime_error("invalid capture index %" + std::to_string(l + 1));
+      fail("invalid capture index %" + std::to_string(l + 1));
     return l;
   }
   int captureToClose() const {
@@ -322,7 +344,7 @@ struct Matcher {
 
   void pushOneCapture(lua_State *ls, int i, const char *s, const char *e) const {
     if (i >= level) {
-      if (i != 0) throw std::runtime_error("invalid capture index %" + std::to_string(i + 1));
+      if (i != 0) fail("invalid capture index %" + std::to_string(i + 1));
       lua_pushlstring(ls, s, std::size_t(e - s));  // no captures: the whole match
       return;
     }
@@ -463,7 +485,7 @@ int strGmatch(lua_State *ls) {
   auto *gm = static_cast<GmatchState *>(lua_newuserdata(ls, sizeof(GmatchState)));
   new (gm) GmatchState{s, p, nullptr, Matcher{}};
   gm->m.prepare(ls, s, sLen, p, pLen);
-  lua_pushcclosure(ls, &luaGuarded<&gmatchNext>, 3);
+  lua_pushcclosure(ls, &patternGuarded<&gmatchNext>, 3);
   return 1;
 }
 
@@ -509,7 +531,7 @@ void addReplacement(lua_State *ls, Matcher &m, luaL_Buffer *b, const char *s, co
     lua_pop(ls, 1);
     lua_pushlstring(ls, s, std::size_t(e - s));
   } else if (!lua_isstring(ls, -1)) {
-    throw std::runtime_error(std::string("invalid replacement value (a ") + luaL_typename(ls, -1) + ")");
+    fail(std::string("invalid replacement value (a ") + luaL_typename(ls, -1) + ")");
   }
   luaL_addvalue(b);
 }
@@ -562,10 +584,10 @@ void luaPatternsInstall(lua_State *ls) {
     lua_pop(ls, 1);
     throw std::logic_error("the string library must be open before its patterns are replaced");
   }
-  const luaL_Reg functions[] = {{"find", &luaGuarded<&strFind>},
-                                {"match", &luaGuarded<&strMatch>},
-                                {"gmatch", &luaGuarded<&strGmatch>},
-                                {"gsub", &luaGuarded<&strGsub>},
+  const luaL_Reg functions[] = {{"find", &patternGuarded<&strFind>},
+                                {"match", &patternGuarded<&strMatch>},
+                                {"gmatch", &patternGuarded<&strGmatch>},
+                                {"gsub", &patternGuarded<&strGsub>},
                                 {nullptr, nullptr}};
   luaL_setfuncs(ls, functions, 0);
   lua_pop(ls, 1);

@@ -43,7 +43,9 @@ class StockLua {
 
  private:
   void run(const std::string &code, int results) {
-    if (luaL_loadstring(ls_, code.c_str()) != LUA_OK || lua_pcall(ls_, 0, results, 0) != LUA_OK)
+    // The sandbox's chunk name, so that errors name the same place.
+    if (luaL_loadbuffer(ls_, code.data(), code.size(), "=test") != LUA_OK ||
+        lua_pcall(ls_, 0, results, 0) != LUA_OK)
       throw std::runtime_error(lua_tostring(ls_, -1));
   }
   lua_State *ls_;
@@ -149,6 +151,12 @@ TEST_F(LuaPatternsTest, ResultsEqualTheStockFunctions) {
       "pcall(string.gsub, 'a', 'a', true)",
       "pcall(string.gsub, 'a', 'a', function() return {} end)",
       "pcall(string.find)",
+      // called from script code: the message names the caller's place
+      "select(2, pcall(function() return string.find('a', '%') end))",
+      "select(2, pcall(function() return ('x'):gsub('x', '%2') end))",
+      "select(2, pcall(function() return string.gsub('a', 'a', function() return {} end) end))",
+      "select(2, pcall(function() return string.match('a', '(()') end))",
+      "select(2, pcall(function() for a in ('a'):gmatch('%f') do end end))",
       "pcall(string.find, 'a', {})",
   };
   for (const char *c : cases) {
