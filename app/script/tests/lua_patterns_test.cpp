@@ -163,6 +163,8 @@ TEST_F(LuaPatternsTest, ResultsEqualTheStockFunctions) {
     SCOPED_TRACE(c);
     EXPECT_EQ(eval(c), stock.eval(c));
   }
+  EXPECT_EQ(eval("select(2, pcall(function() return string.find('a', '%') end))"),
+            "string:test:1: malformed pattern (ends with '%')");
 }
 
 // Patterns whose backtracking has no end in a human lifetime stop with the budget error, well
