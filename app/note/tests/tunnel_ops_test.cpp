@@ -1,13 +1,16 @@
 // The editor bridge's panels, files, image menu and navigation, and files dropped on a note.
 #include <QBuffer>
 #include <QDropEvent>
+#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <deque>
 
+#include "app/guarded.h"
 #include "app/note/vxedit_tunnel.h"
 #include "cobase/file_view.h"
 #include "cobase/tests/http_test_server.h"
+#include "coui/cu_dialog.h"
 #include "note_core_fixture.h"
 #include "vxstore/setting.h"
 
@@ -212,6 +215,41 @@ TEST_F(TunnelOpsTest, DownloadsAreCopiedIntoTheDownloadsFolderAndShown) {
   EXPECT_FALSE(errorOf(tunnel.downloadFileAndView(true, QString::fromStdString(key.dump()))).empty());
   EXPECT_EQ(shown.size(), 2);
   EXPECT_EQ(errorOf(tunnel.downloadFileAndView(false, "0.4242")), "Deleted file");
+}
+
+TEST_F(TunnelOpsTest, ShownImageOffersItsDownloadAndCloses) {
+  NoteItem::Ptr png = attachment("pic.png", pngBytes(3, 2));
+  QWidget window;
+  window.resize(900, 700);
+  window.show();
+  bool closed = false;
+  auto show = [&]() -> QCoro::Task<> {
+    QImage image = QImage::fromData(pngBytes(3, 2));
+    QString id = png->strId(), title = QStringLiteral("pic.png");
+    co_await tunnel.displayImage(&window, false, id, image, title);
+    closed = true;
+  };
+  appSpawn(show());
+  QCoreApplication::processEvents();
+  CuDialog *dialog = cuTopDialog(&window);
+  ASSERT_TRUE(dialog);
+  auto *view = dialog->findChild<QLabel *>("imageView");
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->pixmap().size(), QSize(3, 2));
+  auto *download = dialog->findChild<CuTextButton *>("btnDownload");
+  auto *close = dialog->findChild<CuTextButton *>("btnClose");
+  ASSERT_TRUE(download && close);
+  VxeTunnel::install(std::make_unique<VxeditTunnel>());  // the button asks the installed one
+  download->press();
+  QCoreApplication::processEvents();
+  VxeTunnel::install(nullptr);
+  EXPECT_EQ(shown.size(), 1);  // downloaded, and the dialog stays
+  EXPECT_FALSE(closed);
+  EXPECT_EQ(cuTopDialog(&window), dialog);
+  close->press();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(closed);
+  EXPECT_EQ(cuTopDialog(&window), nullptr);
 }
 
 TEST_F(TunnelOpsTest, PublishedFilesComeFromTheServer) {
