@@ -1,13 +1,17 @@
 #include "app/note_core_start.h"
 
+#include <qcoro/qcorotimer.h>
+#include <QMenu>
 #include <QVariant>
 
 #include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/main/my_main.h"
 #include "app/main/note_tab_host.h"
 #include "app/my_app.h"
 #include "app/my_core.h"
 #include "app/note/vxedit_tunnel.h"
+#include "app/notetab/note_tab_state.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/popup_editor.h"
 #include "app/routes.h"
@@ -89,6 +93,39 @@ QCoro::Task<bool> AppNoteHost::confirmForeignScripts(QString noteName) {
   const QString content = ml("This note from someone else contains scripts. Run them?") + u'\n' + noteName;
   const bool yes = co_await cuQuestion(ctx, title, content);
   co_return yes;
+}
+
+QCoro::Task<> AppNoteHost::openNote(std::optional<QString> strId, std::optional<qint64> lineId,
+                                    std::optional<QString> searchStr) {
+  MyMain *main = AppKey::g().mainKey;
+  if (!main) throw std::runtime_error("the main screen is not shown");
+  co_await main->tabChange(MyMain::notes);
+  const std::chrono::milliseconds nextFrame(0);  // the notes tab is built in this frame
+  co_await QCoro::sleepFor(nextFrame);
+  MainNoteTab *tab = MainNoteTab::current();
+  if (!tab) co_return;
+  std::optional<QString> noGroup;
+  co_await tab->state().openNote(strId, noGroup, false, lineId, searchStr);
+}
+
+QCoro::Task<> AppNoteHost::routePush(QString path) {
+  AppNavigator *nav = navigator();
+  if (!nav) co_return;
+  QVariant result = co_await nav->push(path);
+  (void)result;
+}
+
+QCoro::Task<std::optional<QString>> AppNoteHost::popupMenu(QList<NoteMenuEntry> entries, QPointF pos) {
+  QMenu menu(context());
+  for (const NoteMenuEntry &e : entries) {
+    QAction *action =
+        e.icon.isEmpty() ? menu.addAction(e.text) : menu.addAction(QIcon::fromTheme(e.icon), e.text);
+    action->setData(e.value);
+  }
+  QAction *chosen = menu.exec(pos.toPoint());
+  std::optional<QString> value;
+  if (chosen) value = chosen->data().toString();
+  co_return value;
 }
 
 void noteCoreInstall() {

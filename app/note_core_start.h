@@ -18,6 +18,11 @@ class AppNoteHost : public NoteHost {
   QString currentScreen() const override;
   void warning(const QString &title, const QString &text) override;
   void failure(const QString &title, const QString &message, const std::exception &error) override;
+  /// The notes tab of the main screen, then after the next frame the note in it.
+  QCoro::Task<> openNote(std::optional<QString> strId, std::optional<qint64> lineId,
+                         std::optional<QString> searchStr) override;
+  QCoro::Task<> routePush(QString path) override;
+  QCoro::Task<std::optional<QString>> popupMenu(QList<NoteMenuEntry> entries, QPointF pos) override;
   /// Asks the user; no dialog context (no window yet) answers no.
   QCoro::Task<bool> confirmForeignScripts(QString noteName) override;
 };

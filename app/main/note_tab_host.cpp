@@ -18,6 +18,21 @@
 
 namespace {
 
+// A part of the frame as the open note's key finds it; `refresh` reaches the part the frame
+// shows now (a rebuild of the frame replaces its title row and path bar).
+class FrameView : public NoteViewState {
+ public:
+  FrameView(NoteViewKey &key, std::function<void()> refresh) : key_(key), refresh_(std::move(refresh)) {
+    key_.attach(this);
+  }
+  ~FrameView() override { key_.detach(this); }
+  void uiRefresh() override { refresh_(); }
+
+ private:
+  NoteViewKey &key_;
+  std::function<void()> refresh_;
+};
+
 QPointer<MainNoteTab> &currentSlot() {
   static QPointer<MainNoteTab> tab;
   return tab;
@@ -114,10 +129,23 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
       },
       area_);
   area_->layout()->addWidget(wrap_);
+  auto titleRow = [this] {
+    if (NoteTitleRow *row = wrap_ ? wrap_->titleRow() : nullptr) row->uiRefresh();
+  };
+  auto pathBar = [this] {
+    if (NotePath *path = wrap_ ? wrap_->notePath() : nullptr) path->uiRefresh();
+  };
+  auto frame = [this] {
+    if (wrap_) wrap_->uiRefresh();
+  };
+  frameViews_.push_back(std::make_unique<FrameView>(data_->titleKey, titleRow));
+  frameViews_.push_back(std::make_unique<FrameView>(data_->notePathKey, pathBar));
+  frameViews_.push_back(std::make_unique<FrameView>(data_->editWrapKey, frame));
 }
 
 void MainNoteTab::drop() {
   // The view goes first (it leaves the frame's layout), then the frame, then the note.
+  frameViews_.clear();
   edit_.reset();
   delete wrap_;
   wrap_ = nullptr;

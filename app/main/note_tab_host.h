@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <vector>
 
 #include "app/notescreen/note_screen_host.h"
 #include "app/notetab/note_opener.h"
@@ -16,6 +17,7 @@ class NoteEditState;
 class NoteEditWrap;
 class NoteTab;
 class NoteTabState;
+class NoteViewState;
 
 class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
   Q_OBJECT
@@ -69,6 +71,9 @@ class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
   std::unique_ptr<NoteData> data_;
   std::unique_ptr<NoteEditState> edit_;  // the frame shows it but does not own it
   NoteEditWrap *wrap_ = nullptr;
+  /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
+  /// the frame's present parts through them. Dropped before the frame.
+  std::vector<std::unique_ptr<NoteViewState>> frameViews_;
 };
 
 /// Sets the main screen's notes tab factory, `MyMain::saveCurrentNote` and `MyMain::openNote`.

@@ -24,6 +24,9 @@ struct NoteDialogs {
   /// The icon picker: the chosen icon id and colour, or none.
   std::function<QCoro::Task<std::optional<std::pair<QString, std::optional<QColor>>>>()> insertIcon;
   std::function<QCoro::Task<>(NoteData &, VxeLine *)> lineTag;
+  /// The file insert dialog: for pasted bytes `data` named `name` (empty `path`), or for the
+  /// dropped file at `path` (empty `data` and `name`).
+  std::function<QCoro::Task<>(VxeController &, QByteArray data, QString name, QString path)> imagePaste;
   static NoteDialogs &g();
 };
 

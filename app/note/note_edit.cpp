@@ -27,6 +27,7 @@ NoteEditState::NoteEditState(NoteEdit config, QWidget *parent) : QWidget(parent)
   imageDelegate_ = std::make_unique<QObject>();
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
+  setAcceptDrops(true);
   init();
 }
 

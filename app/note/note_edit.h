@@ -81,6 +81,13 @@ class NoteEditState : public QWidget {
   QCoro::Task<NoteItem::Ptr> doUpload(QString path);
   static constexpr qint64 kUploadMaxBytes = 10 * 1024 * 1024;
 
+  // ---- files dropped on the note (note_drop.cpp)
+  /// Whether a drop is taken now: only while the application shows the screen "main".
+  static bool dropEnabled();
+  /// Hands the dropped files, one after the other in order, to the file insert dialog with the
+  /// note's controller, then rebuilds the editor. Without a controller nothing happens.
+  QCoro::Task<> filesDrop(QStringList paths);
+
   // ---- changes from elsewhere (note_reload.cpp)
   /// A changed item: a clean note reloads with its scroll and caret line kept, an edited one
   /// warns once per newer version and keeps the edit.
@@ -91,6 +98,11 @@ class NoteEditState : public QWidget {
  signals:
   /// A save stored something (for tests and the chrome).
   void saved();
+
+ protected:
+  void dragEnterEvent(QDragEnterEvent *event) override;
+  void dragMoveEvent(QDragMoveEvent *event) override;
+  void dropEvent(QDropEvent *event) override;
 
  private:
   void init();

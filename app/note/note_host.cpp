@@ -1,5 +1,8 @@
 #include "app/note/note_host.h"
 
+#include <QStandardPaths>
+#include <QStringList>
+
 #include "cobase/errormsg.h"
 
 namespace {
@@ -42,4 +45,29 @@ void NoteHost::failure(const QString &title, const QString &message, const std::
 QCoro::Task<bool> NoteHost::confirmForeignScripts(QString noteName) {
   told.push_back(QStringLiteral("confirmForeignScripts|") + noteName);
   co_return false;
+}
+
+QCoro::Task<> NoteHost::openNote(std::optional<QString> strId, std::optional<qint64> lineId,
+                                 std::optional<QString> searchStr) {
+  told.push_back(QStringLiteral("openNote|") + strId.value_or(QStringLiteral("-")) + QLatin1Char('|') +
+                 (lineId ? QString::number(*lineId) : QStringLiteral("-")) + QLatin1Char('|') +
+                 searchStr.value_or(QStringLiteral("-")));
+  co_return;
+}
+
+QCoro::Task<> NoteHost::routePush(QString path) {
+  told.push_back(QStringLiteral("routePush|") + path);
+  co_return;
+}
+
+QString NoteHost::downloadsFolder() const {
+  return QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+}
+
+QCoro::Task<std::optional<QString>> NoteHost::popupMenu(QList<NoteMenuEntry> entries, QPointF pos) {
+  (void)pos;
+  QStringList texts;
+  for (const NoteMenuEntry &e : entries) texts << e.text;
+  told.push_back(QStringLiteral("popupMenu|") + texts.join(QLatin1Char(',')));
+  co_return std::nullopt;
 }

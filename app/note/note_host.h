@@ -4,6 +4,8 @@
 // context for dialogs, and the refreshes of the chrome around the editor. The shell installs
 // its own host; the default is a main window with no chrome, which is what tests use.
 #include <qcoro/qcorotask.h>
+#include <QList>
+#include <QPointF>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -12,6 +14,22 @@
 
 class QWidget;
 class VxeLine;
+
+/// The note tab's side panels: which one shows, and the line of the floating object that the
+/// widget panel edits (remembered from one opening to the next).
+struct NotePanels {
+  bool toolbar = false;
+  bool setting = false;
+  bool widget = false;
+  VxeLine *widgetLine = nullptr;
+};
+
+/// One entry of a pop-up menu: the value a choice answers and the text shown.
+struct NoteMenuEntry {
+  QString value;
+  QString text;
+  QString icon;  // an icon name of the theme; empty: none
+};
 
 class NoteHost {
  public:
@@ -45,6 +63,25 @@ class NoteHost {
   /// Whether the scripts of a note from someone else (another owner, a publication) may run;
   /// the default refuses, so that no foreign code runs without the user's yes.
   virtual QCoro::Task<bool> confirmForeignScripts(QString noteName);
+
+  // ---- what the editor bridge needs of the note tab, the router and the desktop
+  /// The note tab's panel switches; null when the note tab is not built (the default).
+  virtual NotePanels *panels() { return nullptr; }
+  /// Rebuilds the note tab after its panel switches changed.
+  virtual void noteTabRebuild() {}
+  /// Gives the keyboard focus back to the editor of the current open note.
+  virtual void noteFocus() {}
+  /// Shows the notes tab, then opens the note `strId` in it (none: the tab's own choice), at
+  /// `lineId` and with `searchStr` marked. The default records it.
+  virtual QCoro::Task<> openNote(std::optional<QString> strId, std::optional<qint64> lineId,
+                                 std::optional<QString> searchStr);
+  /// Pushes `path` on the main screen's router. The default records it.
+  virtual QCoro::Task<> routePush(QString path);
+  /// The user's downloads folder, where downloaded attachments are copied.
+  virtual QString downloadsFolder() const;
+  /// A pop-up menu at the global position `pos`: the chosen entry's value, none when dismissed.
+  /// The default records the texts and answers none.
+  virtual QCoro::Task<std::optional<QString>> popupMenu(QList<NoteMenuEntry> entries, QPointF pos);
 
   /// What the default host was told (tests read it).
   std::vector<QString> told;

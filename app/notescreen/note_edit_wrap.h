@@ -63,6 +63,8 @@ class NoteEditWrap : public QWidget {
   /// What the frame shows: "editor", "locked", "exporting", or the shown text.
   QString shownState() const { return state_; }
   NoteTitleRow *titleRow() const { return titleRow_; }
+  /// The path bar under the title row; null while the frame shows no editor.
+  NotePath *notePath() const { return path_; }
 
  protected:
   void resizeEvent(QResizeEvent *e) override;

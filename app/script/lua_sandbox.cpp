@@ -1,5 +1,7 @@
 #include "app/script/lua_sandbox.h"
 
+#include "app/script/lua_patterns.h"
+
 #include <cstdlib>
 #include <lua.hpp>
 #include <stdexcept>
@@ -13,13 +15,6 @@ constexpr int kHookEvery = 1000;
 // The registry key under which the interpreter finds its sandbox.
 const char *const kSandboxKey = "vx.sandbox";
 
-LuaSandbox *sandboxOf(lua_State *ls) {
-  lua_getfield(ls, LUA_REGISTRYINDEX, kSandboxKey);
-  auto *sb = static_cast<LuaSandbox *>(lua_touserdata(ls, -1));
-  lua_pop(ls, 1);
-  return sb;
-}
-
 // The error handler of a protected call: the message, or a description of a non-text error.
 int messageHandler(lua_State *ls) {
   if (!lua_isstring(ls, 1)) lua_pushstring(ls, luaL_typename(ls, 1));
@@ -27,6 +22,13 @@ int messageHandler(lua_State *ls) {
 }
 
 }  // namespace
+
+LuaSandbox *LuaSandbox::of(lua_State *ls) {
+  lua_getfield(ls, LUA_REGISTRYINDEX, kSandboxKey);
+  auto *sb = static_cast<LuaSandbox *>(lua_touserdata(ls, -1));
+  lua_pop(ls, 1);
+  return sb;
+}
 
 LuaSandbox::LuaSandbox(LuaLimits limits) : limits_(limits) {
   ls_ = lua_newstate(&LuaSandbox::alloc, this);
@@ -59,19 +61,27 @@ void *LuaSandbox::alloc(void *ud, void *ptr, std::size_t osize, std::size_t nsiz
   return out;
 }
 
-void LuaSandbox::countHook(lua_State *ls, lua_Debug *) {
-  LuaSandbox *sb = sandboxOf(ls);
-  if (!sb) return;
-  sb->executed_ += kHookEvery;
-  if (!sb->exhausted_ && sb->executed_ <= sb->limits_.instructions &&
-      std::chrono::steady_clock::now() <= sb->deadline_)
-    return;
+bool LuaSandbox::charge(long long instructions) {
+  executed_ += instructions;
+  if (!exhausted_ && executed_ <= limits_.instructions && std::chrono::steady_clock::now() <= deadline_)
+    return false;
   // Once exhausted, the hook fires on every instruction: a pcall in the script may catch one
   // error, but the next instruction outside it raises the next.
-  if (!sb->exhausted_) {
-    sb->exhausted_ = true;
-    lua_sethook(ls, &LuaSandbox::countHook, LUA_MASKCOUNT, 1);
+  if (!exhausted_) {
+    exhausted_ = true;
+    lua_sethook(ls_, &LuaSandbox::countHook, LUA_MASKCOUNT, 1);
   }
+  return true;
+}
+
+void LuaSandbox::spend(long long instructions) {
+  if (budgetStarted_ && charge(instructions))
+    throw std::runtime_error(budgetErrorText(limits_.instructions).toStdString());
+}
+
+void LuaSandbox::countHook(lua_State *ls, lua_Debug *) {
+  LuaSandbox *sb = of(ls);
+  if (!sb || !sb->charge(kHookEvery)) return;
   // The text is pushed before the long jump, so that no C++ object is alive across it.
   lua_pushstring(ls, budgetErrorText(sb->limits_.instructions).toUtf8().constData());
   lua_error(ls);
@@ -80,6 +90,7 @@ void LuaSandbox::countHook(lua_State *ls, lua_Debug *) {
 void LuaSandbox::budgetStart() {
   executed_ = 0;
   exhausted_ = false;
+  budgetStarted_ = true;
   deadline_ = std::chrono::steady_clock::now() + limits_.time;
   lua_sethook(ls_, &LuaSandbox::countHook, LUA_MASKCOUNT, kHookEvery);
 }
@@ -135,6 +146,7 @@ void LuaSandbox::openLibraries() {
   lua_pushnil(ls_);
   lua_setfield(ls_, -2, "dump");
   lua_pop(ls_, 1);
+  luaPatternsInstall(ls_);
 
   // os: the clock functions only. The full library is opened privately and not kept loaded.
   luaopen_os(ls_);

@@ -28,12 +28,20 @@ class LuaSandbox {
   LuaSandbox(const LuaSandbox &) = delete;
   LuaSandbox &operator=(const LuaSandbox &) = delete;
 
+  /// The sandbox that made `ls`; null for an interpreter made elsewhere.
+  static LuaSandbox *of(lua_State *ls);
+
   lua_State *state() const { return ls_; }
   const LuaLimits &limits() const { return limits_; }
   std::size_t memoryUsed() const { return used_; }
 
   /// Starts a run's budget: counts instructions and time from now.
   void budgetStart();
+  /// Charges work that C functions do on the script's behalf (pattern matching) to the run's
+  /// budget, as that many instructions. Once the budget is spent, throws std::runtime_error
+  /// with the budget error, and the hook stops every further instruction. Before the first
+  /// run's budget starts nothing is charged.
+  void spend(long long instructions);
   /// Loads `code` as a text chunk (never a binary one) and calls it, keeping `results` values
   /// on the stack (LUA_MULTRET: all). Throws std::runtime_error with the interpreter's message.
   void call(const QString &code, const char *chunkName, int results);
@@ -45,6 +53,9 @@ class LuaSandbox {
   static void *alloc(void *ud, void *ptr, std::size_t osize, std::size_t nsize);
   static void countHook(lua_State *ls, lua_Debug *ar);
   static int safeLoad(lua_State *ls);
+  /// Counts `instructions` and answers whether the budget is spent; the first time it is, the
+  /// hook is set to fire on every instruction.
+  bool charge(long long instructions);
   void openLibraries();
 
   LuaLimits limits_;
@@ -53,4 +64,5 @@ class LuaSandbox {
   long long executed_ = 0;
   std::chrono::steady_clock::time_point deadline_{};
   bool exhausted_ = false;
+  bool budgetStarted_ = false;
 };

@@ -59,6 +59,10 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   EXPECT_EQ(tab->wrap()->shownState(), "editor");
   EXPECT_TRUE(tab->editState()->isAncestorOf(tab->editState()->editor()));
   EXPECT_TRUE(tab->wrap()->isAncestorOf(tab->editState()));
+  // The core's refreshes of the title row, the path bar and the frame reach the frame.
+  ASSERT_TRUE(tab->noteData()->titleKey.current());
+  ASSERT_TRUE(tab->noteData()->notePathKey.current());
+  ASSERT_TRUE(tab->noteData()->editWrapKey.current());
 
   // Typed through the editor's controller as the platform input types: at the caret of the
   // editing value it was handed (the focus line's text with its lead-in).
@@ -93,6 +97,10 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   ASSERT_TRUE(tab->noteData());
   EXPECT_EQ(tab->currentNote()->strId(), strId);
   EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(text));
+  ASSERT_TRUE(tab->noteData()->titleKey.current());
+  tab->noteData()->titleKey.current()->uiRefresh();
+  ASSERT_TRUE(tab->wrap()->titleRow());
+  EXPECT_EQ(tab->wrap()->titleRow()->titleText(), note->getName());
 }
 
 }  // namespace

@@ -21,7 +21,10 @@
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
-class NoteTest : public ::testing::Test {
+/// The fixture over a stand-in synchroniser `Env` (FakeEnv or a class derived from it, for a
+/// test that needs to act inside the store's steps).
+template <class Env>
+class NoteTestWith : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(tmp.isValid());
@@ -96,7 +99,9 @@ class NoteTest : public ::testing::Test {
   QString oldCwd;
   std::unique_ptr<Setting> setting;
   std::unique_ptr<Db> db;
-  FakeEnv env;
+  Env env;
   std::unique_ptr<Note> note;
   std::unique_ptr<NoteHelper> helper;
 };
+
+using NoteTest = NoteTestWith<FakeEnv>;

@@ -1,11 +1,7 @@
 #pragma once
-// The note core over the real note store and database in a folder of its own, the script engine
-// started, and a stand-in for the synchroniser whose hook lets a test act in the middle of a
-// store (a keystroke, a second save trigger).
-#include <gtest/gtest.h>
-
-#include <QDir>
-#include <QTemporaryDir>
+// The note core over the note model's fixture (the real note store and database in a folder of
+// their own), the script engine started, and a stand-in for the synchroniser whose hook lets a
+// test act in the middle of a store (a keystroke, a second save trigger).
 #include <functional>
 
 #include "app/note/note_controller.h"
@@ -14,18 +10,9 @@
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
 #include "app/script/my_lua.h"
-#include "cobase/clock.h"
-#include "cobase/single.h"
-#include "testing/fake_note_env.h"
-#include "testing/run_task.h"
-#include "testing/test_log.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
-#include "vxnote/note.h"
-#include "vxnote/note_helper.h"
-#include "vxnote/note_root.h"
-#include "vxstore/db.h"
-#include "vxstore/setting.h"
+#include "vxnote/tests/note_fixture.h"
 
 /// FakeEnv with a hook run whenever the store announces a changed item (inside its transaction).
 class HookEnv : public FakeEnv {
@@ -40,7 +27,7 @@ class HookEnv : public FakeEnv {
   }
 };
 
-class NoteCoreTest : public ::testing::Test {
+class NoteCoreTest : public NoteTestWith<HookEnv> {
  public:
   /// A ver-5 note whose root holds the name and lines with the given texts (uids 2, 3, ...).
   static Json rootData(const QString &name, const QStringList &texts) {
@@ -51,26 +38,10 @@ class NoteCoreTest : public ::testing::Test {
   }
 
  protected:
-  template <class Fn>
-  auto txn(Fn fn) {
-    return runTask(db->trans([&](Txn t) { return fn(t); }));
-  }
   void SetUp() override {
-    ASSERT_TRUE(tmp.isValid());
-    oldCwd = QDir::currentPath();
-    QDir().mkpath(tmp.filePath("cwd"));
-    QDir::setCurrent(tmp.filePath("cwd"));
-    qputenv("LOCALAPPDATA", tmp.filePath("local").toUtf8());
-    Single::runType = RunType::unittest;
-    CoClock::setManual(QDateTime(QDate(2024, 3, 5), QTime(10, 0)).toMSecsSinceEpoch());
-    setting = std::make_unique<Setting>();
-    runTask(setting->init());
-    db = std::make_unique<Db>();
-    runTask(db->initSqlite(setting->cfgInit().serverName, false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
-    helper = std::make_unique<NoteHelper>();
-    txn([&](Txn t) { return env.root(0)->initBase(t); });
+    NoteTestWith::SetUp();
+    if (HasFatalFailure()) return;
+    initBase();
     NoteHost::install(nullptr);
     // The placeholders are shared by the whole process: each test starts them afresh.
     NoteItem::noteItemNew()->parentNoteGroupStrId.reset();
@@ -84,17 +55,9 @@ class NoteCoreTest : public ::testing::Test {
     datas.clear();
     MyLua::install(nullptr);
     NoteHost::install(nullptr);
-    helper.reset();
-    note.reset();
-    env.groups.clear();
-    db.reset();
-    setting.reset();
-    CoClock::setReal();
-    QDir::setCurrent(oldCwd);
-    qunsetenv("LOCALAPPDATA");
+    NoteTestWith::TearDown();
   }
 
-  NoteRoot &root() { return *env.root(0); }
   NoteHost &host() { return NoteHost::g(); }
 
   /// A stored note under the note package with `data` and attributes.
@@ -131,20 +94,7 @@ class NoteCoreTest : public ::testing::Test {
     data.noteDoc->doReplace(pos, 0, text, pos, std::nullopt);
   }
   static QString bodyText(NoteData &data) { return data.noteDoc->toPlainText(); }
-  qint64 rowCount(const QString &where) {
-    return *txn([&](Txn t) -> QCoro::Task<std::optional<qint64>> {
-      co_return t.queryInt("SELECT count(*) FROM knowItem WHERE " + where);
-    });
-  }
 
-  CaptureCl cl;
-  QTemporaryDir tmp;
-  QString oldCwd;
-  std::unique_ptr<Setting> setting;
-  std::unique_ptr<Db> db;
-  HookEnv env;
-  std::unique_ptr<Note> note;
-  std::unique_ptr<NoteHelper> helper;
   std::vector<std::unique_ptr<NoteData>> datas;
   std::vector<std::unique_ptr<NoteEditState>> views;  // destroyed before the data they show
 };

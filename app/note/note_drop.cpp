@@ -1,0 +1,64 @@
+// Files dropped on an open note become its attachments through the file insert dialog.
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QUrl>
+
+#include "app/guarded.h"
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_edit.h"
+#include "app/note/note_host.h"
+
+namespace {
+
+/// The local files a drag carries, in order; none when it carries anything else.
+QStringList localFiles(const QMimeData *mime) {
+  QStringList paths;
+  if (!mime || !mime->hasUrls()) return paths;
+  for (const QUrl &url : mime->urls())
+    if (url.isLocalFile()) paths << url.toLocalFile();
+  return paths;
+}
+
+}  // namespace
+
+bool NoteEditState::dropEnabled() {
+  return NoteHost::g().currentScreen() == QLatin1String("main");
+}
+
+QCoro::Task<> NoteEditState::filesDrop(QStringList paths) {
+  QPointer<NoteEditState> self(this);
+  auto dialog = NoteDialogs::g().imagePaste;
+  for (const QString &path : paths) {
+    NoteController *controller = self ? self->config_.noteData->controller() : nullptr;
+    if (!controller || !dialog) co_return;
+    QByteArray noData;
+    QString noName;
+    QString file = path;
+    co_await dialog(*controller, noData, noName, file);
+  }
+  if (self) self->uiRefresh();
+}
+
+void NoteEditState::dragEnterEvent(QDragEnterEvent *event) {
+  dragMoveEvent(event);
+}
+
+void NoteEditState::dragMoveEvent(QDragMoveEvent *event) {
+  if (dropEnabled() && !localFiles(event->mimeData()).isEmpty())
+    event->acceptProposedAction();
+  else
+    event->ignore();
+}
+
+void NoteEditState::dropEvent(QDropEvent *event) {
+  QStringList paths = localFiles(event->mimeData());
+  if (!dropEnabled() || paths.isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->acceptProposedAction();
+  appSpawn(filesDrop(paths));
+}
