@@ -26,6 +26,10 @@ JointHub *JointHub::g() {
   return g_hub;
 }
 
+JointEdit *JointHub::current() const {
+  return current_;
+}
+
 void JointHub::setCurrent(JointEdit *edit) {
   current_ = edit;
   lost_ = false;

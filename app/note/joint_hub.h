@@ -20,7 +20,7 @@ class JointHub : public QObject {
 
   /// The joint edit of the open note, or null; set when it joined, cleared when it ends.
   void setCurrent(JointEdit *edit);
-  JointEdit *current() const { return current_; }
+  JointEdit *current() const;
 
   /// "jointInfo": for the open note's joint edit; a notice for another note is logged. Without
   /// a joint edit open it fails.
