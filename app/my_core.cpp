@@ -11,6 +11,7 @@
 #include "app/app_key.h"
 #include "app/guarded.h"
 #include "app/hot_key.h"
+#include "app/note/joint_hub.h"
 #include "app/pi_win_mng.h"
 #include "app/routes.h"
 #include "app/tray.h"
@@ -80,6 +81,7 @@ MyCore::~MyCore() {
   db_.reset();
   // The note store leaves the group data's kinds before the group data goes.
   noteHelper_.reset();
+  joint_.reset();
   note_.reset();
   noteEnv_.reset();
   data_.reset();
@@ -198,6 +200,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     data_->firstSyncDone = co_await firstSyncRead();
     data_->notiInit(*net_);
     user_->notiInit(*net_);
+    joint_ = std::make_unique<JointHub>(*net_);
     QPointer<QWidget> ctx(context);
     net_->onReinit = [this, ctx]() -> QCoro::Task<> {
       if (!ctx) co_return;

@@ -18,6 +18,7 @@ class AppTray;
 class Config;
 class Data;
 class Db;
+class JointHub;
 class Net;
 class Note;
 class NoteHelper;
@@ -116,6 +117,7 @@ class MyCore : public QObject {
   std::unique_ptr<NoteHelper> noteHelper_;
   std::unique_ptr<Setting> setting_;
   std::unique_ptr<User> user_;
+  std::unique_ptr<JointHub> joint_;  // owner of the joint-editing notices
   std::unique_ptr<AppTray> tray_;
   QPointer<QWidget> window_;
   bool dbOpen_ = false;

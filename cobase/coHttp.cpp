@@ -14,6 +14,7 @@
 #include "cobase/clock.h"
 #include "cobase/http_body.h"
 #include "cobase/http_get.h"
+#include "cobase/transport_error.h"
 
 namespace {
 
@@ -91,7 +92,10 @@ class ReplyHold {
     total_.stop();
     if (!abortReason_.isEmpty()) throw failure(abortReason_);
     if (!reply_) throw failure(QStringLiteral("the request was dropped"));
-    if (statusOf(*reply_) == 0 || isTransportError(*reply_)) throw failure(reply_->errorString());
+    if (statusOf(*reply_) == 0 || isTransportError(*reply_)) {
+      if (const int os = osErrorOf(reply_->error())) throw TransportError(os, reply_->errorString());
+      throw failure(reply_->errorString());
+    }
     co_return statusOf(*reply_);
   }
 

@@ -3,7 +3,9 @@
 // channel, and file transfer.
 //
 // Everything runs on the UI thread as coroutines. Failures are exceptions: `HttpError` for an
-// answer outside 200-299, std::runtime_error for transport failures and time-outs.
+// answer outside 200-299, `TransportError` (a std::runtime_error with the operating system's
+// error number, cobase/transport_error.h) for a socket that failed, std::runtime_error for the
+// other transport failures and time-outs.
 #include <qcoro/qcorotask.h>
 #include <QNetworkAccessManager>
 #include <QNetworkRequest>

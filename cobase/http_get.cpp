@@ -9,6 +9,7 @@
 
 #include "cobase/clock.h"
 #include "cobase/http_body.h"
+#include "cobase/transport_error.h"
 
 namespace {
 
@@ -51,6 +52,7 @@ class FramedTransfer : public QObject {
 
   bool ended = false;
   QString error;
+  int osError = 0;  // the socket's error number when the transport failed, else 0
   HttpAnswerReader::Head head;
 
  signals:
@@ -74,7 +76,7 @@ class FramedTransfer : public QObject {
     connect(socket_, &QSslSocket::disconnected, this, &FramedTransfer::onClosed);
     connect(socket_, &QSslSocket::errorOccurred, this, [this](QAbstractSocket::SocketError e) {
       // The peer closing is the end of the answer, judged by its framing when `disconnected` comes.
-      if (e != QAbstractSocket::RemoteHostClosedError) fail(socket_->errorString());
+      if (e != QAbstractSocket::RemoteHostClosedError) fail(socket_->errorString(), osErrorOf(e));
     });
     idle_.start(timeouts_.idleMs);
     if (url.scheme() == u"https") {
@@ -140,9 +142,10 @@ class FramedTransfer : public QObject {
     hop(next);
   }
 
-  void fail(const QString &why) {
+  void fail(const QString &why, int socketOsError = 0) {
     if (ended) return;
     error = why.isEmpty() ? QStringLiteral("the download failed") : why;
+    osError = socketOsError;
     dropSocket();
     end();
   }
@@ -195,6 +198,7 @@ QCoro::Task<HttpAnswerReader::Head> framedFetch(QUrl url, FramedRequest request,
   // An address refused at once has ended already; otherwise nothing ends before the event loop
   // runs, so waiting from here misses no signal.
   if (!transfer.ended) co_await qCoro(&transfer, &FramedTransfer::finished);
+  if (transfer.osError != 0) throw TransportError(transfer.osError, transfer.error);
   if (!transfer.error.isEmpty()) throw std::runtime_error(transfer.error.toStdString());
   co_return transfer.head;
 }

@@ -1,6 +1,7 @@
 // The group synchroniser: pull, pending tasks and push of one group, each pulled item and each
 // push reply applied in a short transaction of its own.
 #include "cobase/clock.h"
+#include "cobase/transport_error.h"
 #include "vxnet/data.h"
 #include "vxnet/net.h"
 #include "vxstore/db.h"
@@ -50,6 +51,7 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
   clock.start();
   firstSyncId = record.syncId;
   bool renew = false;
+  std::exception_ptr lostHost;  // a failed host lookup: the socket is closed, then it goes on
   try {
     co_await syncServer();
     co_await data->syncPending();
@@ -61,9 +63,19 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
     data->syncing = false;
     if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
     renew = true;
+  } catch (const TransportError &e) {
+    data->syncing = false;
+    if (e.osError != kOsErrorHostLookup) throw;
+    lostHost = std::current_exception();
   } catch (...) {
     data->syncing = false;
     throw;
+  }
+  if (lostHost) {
+    // The socket's end handler opens it again after 5 seconds, on whatever network there is now.
+    logger.w(QStringLiteral("syncAll - the host lookup failed: closing the socket"));
+    co_await net->wsClose();
+    std::rethrow_exception(lostHost);
   }
   if (renew) {
     co_await renewSession();

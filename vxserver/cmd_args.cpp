@@ -35,6 +35,19 @@ std::string CmdArgs::text(const char *key) const {
   return v.get<std::string>();
 }
 
+std::optional<Json> CmdArgs::optObject(const char *key) const {
+  auto it = cmd_.find(key);
+  if (it == cmd_.end() || it->is_null()) return std::nullopt;
+  if (!it->is_object()) bad(key, "is not a map");
+  return *it;
+}
+
+const Json &CmdArgs::list(const char *key) const {
+  const Json &v = need(key);
+  if (!v.is_array()) bad(key, "is not a list");
+  return v;
+}
+
 std::optional<std::string> CmdArgs::optText(const char *key) const {
   auto it = cmd_.find(key);
   if (it == cmd_.end() || it->is_null()) return std::nullopt;
@@ -48,6 +61,14 @@ std::string CmdArgs::jsonObjectText(const char *key, int64_t maxBytes, int maxDe
   if (jsonDepth(t) > maxDepth) bad(key, "is nested too deep");
   const Json doc = Json::parse(t, nullptr, false);
   if (doc.is_discarded() || !doc.is_object()) bad(key, "does not hold a JSON object");
+  return t;
+}
+
+std::string CmdArgs::objectOrText(const char *key, int64_t maxBytes, int maxDepth) const {
+  const Json &v = need(key);
+  if (!v.is_object()) return jsonObjectText(key, maxBytes, maxDepth);
+  std::string t = v.dump();
+  if (int64_t(t.size()) > maxBytes) bad(key, "is too large");
   return t;
 }
 

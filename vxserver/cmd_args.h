@@ -17,8 +17,14 @@ class CmdArgs {
   std::string text(const char *key) const;
   /// A text, or none when the key is missing or null.
   std::optional<std::string> optText(const char *key) const;
+  /// A JSON object, or none when the key is missing or null.
+  std::optional<Json> optObject(const char *key) const;
+  /// A list.
+  const Json &list(const char *key) const;
   /// A text of at most `maxBytes` that holds a JSON object; returned as given.
   std::string jsonObjectText(const char *key, int64_t maxBytes, int maxDepth) const;
+  /// The same from a key that holds either such a text or the JSON object itself (then its text).
+  std::string objectOrText(const char *key, int64_t maxBytes, int maxDepth) const;
 
  private:
   const Json &need(const char *key) const;

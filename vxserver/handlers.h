@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "vxserver/cmd_args.h"
+#include "vxserver/joint_sessions.h"
 #include "vxserver/rate_limit.h"
 #include "vxserver/services.h"
 
@@ -13,6 +14,7 @@ namespace vxserver {
 struct Env {
   Services &s;
   RateLimiter &rates;
+  JointSessions &joint;
   const Limits &limits() const { return s.config.limits; }
 };
 
@@ -34,6 +36,9 @@ GroupRow resolveGroup(Env &env, Ctx &ctx, int64_t groupUid);
 /// Stores one change of `item` in group `gid` under the group's next sync id and returns that
 /// id: the counter, the change row, the item. The caller holds the transaction.
 int64_t writeChange(Store &store, int64_t gid, ItemRow &item, const std::string &act);
+/// writeChange, and the change's "roomDataNoti" queued for the group's members (the owner of a
+/// personal group), the causing session left out. The caller holds the transaction.
+int64_t commitChange(Env &env, Ctx &ctx, const GroupRow &g, ItemRow &item, const std::string &act);
 /// "u.<uid>".
 std::string userRef(int64_t uid);
 /// Normalises an e-mail address (trimmed, lower case); an address without "@" answers "badCmd".
@@ -62,6 +67,20 @@ Json cmdChatRoomReq(Env &, const CmdArgs &, Ctx &);
 Json cmdChatListReq(Env &, const CmdArgs &, Ctx &);
 Json cmdFriendReq(Env &, const CmdArgs &, Ctx &);
 Json cmdPubReq(Env &, const CmdArgs &, Ctx &);
+
+// Chat rooms and messages.
+Json cmdChatRoomMake(Env &, const CmdArgs &, Ctx &);
+Json cmdChatRoomInvite(Env &, const CmdArgs &, Ctx &);
+Json cmdChatRoomUpdate(Env &, const CmdArgs &, Ctx &);
+Json cmdChatSync(Env &, const CmdArgs &, Ctx &);
+Json cmdActChatAd(Env &, const CmdArgs &, Ctx &);
+
+// Joint editing.
+Json cmdJoint(Env &, const CmdArgs &, Ctx &);
+Json cmdJointOp(Env &, const CmdArgs &, Ctx &);
+/// The session's socket closed: it leaves every joint edit, the others are told, and an edit
+/// it was the last one of is written back. Its notices go into `ctx`.
+void jointSocketClosed(Env &env, Ctx &ctx);
 
 // Files.
 Json cmdFileUpload(Env &, const CmdArgs &, Ctx &);

@@ -136,7 +136,8 @@ Json storedReply(Env &env, Ctx &ctx, const Json &head, int64_t gid, int64_t last
   return Json();
 }
 
-// Stores one change of `item` under a new sync id and queues its notice.
+}  // namespace
+
 int64_t commitChange(Env &env, Ctx &ctx, const GroupRow &g, ItemRow &item, const std::string &act) {
   writeChange(env.s.store, g.gid, item, act);
   std::vector<int64_t> to =
@@ -152,8 +153,6 @@ int64_t commitChange(Env &env, Ctx &ctx, const GroupRow &g, ItemRow &item, const
 Json actReply(int64_t code, int64_t rev) {
   return Json{{"syncId", code}, {"rev", rev}, {"lstData", Json::array()}};
 }
-
-}  // namespace
 
 int64_t writeChange(Store &store, int64_t gid, ItemRow &item, const std::string &act) {
   item.lastSync = store.nextSyncId(gid);

@@ -38,6 +38,13 @@ const std::unordered_map<std::string, Route> &routes() {
       {"pubReq", {cmdPubReq, Access::signedIn}},
       {"fileUpload2", {cmdFileUpload, Access::signedIn}},
       {"fileDownload", {cmdFileDownload, Access::signedIn}},
+      {"chatRoomMake", {cmdChatRoomMake, Access::signedIn}},
+      {"chatRoomInvite", {cmdChatRoomInvite, Access::signedIn}},
+      {"chatRoomUpdate", {cmdChatRoomUpdate, Access::signedIn}},
+      {"chatSync", {cmdChatSync, Access::signedIn}},
+      {"actChatAd", {cmdActChatAd, Access::signedIn}},
+      {"joint", {cmdJoint, Access::signedIn}},
+      {"jointOp", {cmdJointOp, Access::signedIn}},
   };
   return r;
 }
@@ -68,7 +75,18 @@ Json twoLineRoot(const std::string &title, const std::string &text) {
 
 }  // namespace
 
-Router::Router(Services services) : services_(std::move(services)), env_{services_, rates_} {}
+Router::Router(Services services) : services_(std::move(services)), env_{services_, rates_, joint_} {}
+
+void Router::socketClosed(const std::string &sessionHash) {
+  Ctx ctx;
+  ctx.sessionHash = sessionHash;
+  try {
+    jointSocketClosed(env_, ctx);
+  } catch (const std::exception &) {
+    // The edits it left are gone from memory whatever the store said; nothing to answer.
+  }
+  for (const Notice &n : ctx.notices) services_.bus.publish(n);
+}
 
 void Router::seed() {
   Store &st = services_.store;

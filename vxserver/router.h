@@ -42,6 +42,9 @@ class Router {
   /// The system user, the global group with its tag group, and the seeded publications; once.
   void seed();
 
+  /// A notice socket of the session closed: it leaves its joint edits.
+  void socketClosed(const std::string &sessionHash);
+
   Env &env() { return env_; }
   Services &services() { return services_; }
 
@@ -50,6 +53,7 @@ class Router {
   void finish(Outcome &out, Ctx &ctx, const std::function<Json()> &run);
   Services services_;
   RateLimiter rates_;
+  JointSessions joint_;
   Env env_;
 };
 

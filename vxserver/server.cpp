@@ -40,10 +40,12 @@ VxServer::VxServer(ServerOptions options, QObject *parent) : QObject(parent), op
   ServerConfig config{"", loadOrMakeSecretKey(options_.dataDir), options_.pwCost, options_.limits};
   router_ = std::make_unique<Router>(Services{*store_, *hub_, *blobs_, *clock, config});
   router_->seed();
+  hub_->onClosed = [this](const std::string &session) { router_->socketClosed(session); };
   front_ = new HttpFront(*router_, *hub_, options_.log, this);
 }
 
 VxServer::~VxServer() {
+  hub_->onClosed = nullptr;  // the sockets closing now leave nothing to tell
   delete front_;
   delete hub_;
 }

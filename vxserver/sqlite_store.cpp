@@ -7,7 +7,7 @@ namespace vxserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 1;
+constexpr int kSchemaVersion = 2;
 
 // Integer keys are chosen by the program (never "serial"), so the same statements run on
 // PostgreSQL; the partial index keeps a deleted item's key free for a new item.
@@ -55,6 +55,13 @@ const char *const kSchema[] = {
     "CREATE TABLE publications (key TEXT PRIMARY KEY, uid TEXT NOT NULL, cts INTEGER NOT NULL,"
     " mts INTEGER NOT NULL, attr TEXT NOT NULL, content TEXT NOT NULL, ser_attr TEXT NOT NULL,"
     " enabled INTEGER NOT NULL, pw_hash TEXT NOT NULL)",
+};
+
+// Version 2: the rooms' chat messages.
+const char *const kSchema2[] = {
+    "CREATE TABLE chat_messages (gid INTEGER NOT NULL, msg_id INTEGER NOT NULL, owner INTEGER NOT NULL,"
+    " cts INTEGER NOT NULL, mts INTEGER NOT NULL, attr TEXT NOT NULL, data TEXT NOT NULL,"
+    " PRIMARY KEY (gid, msg_id))",
 };
 
 const char *kindText(GroupKind k) {
@@ -171,13 +178,16 @@ SqliteStore::SqliteStore(const std::string &path) {
 void SqliteStore::migrate() {
   const int64_t version = db_.queryInt("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion) return;
-  if (version != 0) throw std::runtime_error("the server database has an unknown schema version");
+  if (version != 0 && version != 1)
+    throw std::runtime_error("the server database has an unknown schema version");
   transaction([&] {
-    for (const char *sql : kSchema) db_.run(sql);
+    if (version == 0)
+      for (const char *sql : kSchema) db_.run(sql);
+    for (const char *sql : kSchema2) db_.run(sql);
   });
   // PRAGMA takes no parameters; the text holds nothing but the constant.
-  db_.run("PRAGMA user_version = 1");
-  static_assert(kSchemaVersion == 1);
+  db_.run("PRAGMA user_version = 2");
+  static_assert(kSchemaVersion == 2);
 }
 
 void SqliteStore::transaction(const std::function<void()> &work) {
@@ -323,6 +333,10 @@ std::vector<int64_t> SqliteStore::members(int64_t gid) {
   return out;
 }
 
+void SqliteStore::updateGroupHead(int64_t gid, const std::string &name, int64_t mts, int64_t rev) {
+  db_.run("UPDATE groups SET name = ?, mts = ?, rev = ? WHERE gid = ?", {name, mts, rev, gid});
+}
+
 int64_t SqliteStore::nextSyncId(int64_t gid) {
   const auto id = db_.queryInt(
       "UPDATE groups SET last_sync_id = last_sync_id + 1 WHERE gid = ? RETURNING last_sync_id", {gid});
@@ -345,6 +359,11 @@ std::optional<ItemRow> SqliteStore::item(int64_t gid, int64_t itemId) {
 std::optional<ItemRow> SqliteStore::liveItemByKey(int64_t gid, const std::string &dKey) {
   return first<ItemRow>(db_, "SELECT " ITEM_COLS " FROM items WHERE gid = ? AND d_key = ? AND deleted = 0",
                         {gid, dKey}, itemOf);
+}
+
+std::optional<ItemRow> SqliteStore::liveItemByUid(int64_t gid, const std::string &uid) {
+  return first<ItemRow>(db_, "SELECT " ITEM_COLS " FROM items WHERE gid = ? AND uid = ? AND deleted = 0",
+                        {gid, uid}, itemOf);
 }
 
 void SqliteStore::upsertItem(const ItemRow &i) {
@@ -436,6 +455,22 @@ std::optional<TransferToken> SqliteStore::takeTransferToken(const std::string &h
                               {hash}, [](const SqlRowView &r) {
                                 return TransferToken{r.i(0), r.t(1), r.i(2)};
                               });
+}
+
+void SqliteStore::insertChatMsg(const ChatMsgRow &m) {
+  db_.run("INSERT INTO chat_messages (gid, msg_id, owner, cts, mts, attr, data) VALUES (?, ?, ?, ?, ?, ?, ?)",
+          {m.gid, m.msgId, m.owner, m.cts, m.mts, m.attr, m.data});
+}
+
+std::vector<ChatMsgRow> SqliteStore::chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) {
+  std::vector<ChatMsgRow> out;
+  db_.run(
+      "SELECT msg_id, owner, cts, mts, attr, data FROM chat_messages WHERE gid = ? AND msg_id > ? "
+      "ORDER BY msg_id LIMIT ?",
+      {gid, afterId, maxRows}, [&](const SqlRowView &r) {
+        out.push_back({gid, r.i(0), r.i(1), r.i(2), r.i(3), r.t(4), r.t(5)});
+      });
+  return out;
 }
 
 std::vector<UserRow> SqliteStore::friends(int64_t uid) {

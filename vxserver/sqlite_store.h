@@ -36,11 +36,13 @@ class SqliteStore : public Store {
   bool isMember(int64_t gid, int64_t uid) override;
   std::vector<GroupRow> memberGroups(int64_t uid, GroupKind kind) override;
   std::vector<int64_t> members(int64_t gid) override;
+  void updateGroupHead(int64_t gid, const std::string &name, int64_t mts, int64_t rev) override;
 
   int64_t nextSyncId(int64_t gid) override;
   int64_t nextItemId(int64_t gid) override;
   std::optional<ItemRow> item(int64_t gid, int64_t itemId) override;
   std::optional<ItemRow> liveItemByKey(int64_t gid, const std::string &dKey) override;
+  std::optional<ItemRow> liveItemByUid(int64_t gid, const std::string &uid) override;
   void upsertItem(const ItemRow &item) override;
   void insertChange(const ChangeRow &c) override;
   std::vector<ChangeRow> changesAfter(int64_t gid, int64_t afterSyncId, int64_t maxRows,
@@ -56,6 +58,8 @@ class SqliteStore : public Store {
   std::optional<TransferToken> takeTransferToken(const std::string &hash) override;
 
   std::vector<UserRow> friends(int64_t uid) override;
+  void insertChatMsg(const ChatMsgRow &m) override;
+  std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) override;
   bool areFriends(int64_t a, int64_t b) override;
   bool shareRoom(int64_t gid, int64_t a, int64_t b) override;
   int64_t insertReport(int64_t uid, int64_t cts) override;

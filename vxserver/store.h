@@ -97,6 +97,15 @@ struct TransferToken {
   int64_t expires = 0;
 };
 
+/// One chat message of a room; its id comes from the room's item counter.
+struct ChatMsgRow {
+  int64_t gid = 0, msgId = 0;
+  int64_t owner = 0;
+  int64_t cts = 0, mts = 0;
+  std::string attr;  // JSON text
+  std::string data;  // JSON text
+};
+
 struct PublicationRow {
   std::string key;
   std::string uid;
@@ -150,6 +159,8 @@ class Store {
   virtual std::vector<GroupRow> memberGroups(int64_t uid, GroupKind kind) = 0;
   /// The members of a group in uid order.
   virtual std::vector<int64_t> members(int64_t gid) = 0;
+  /// Sets a group's name, change time and revision.
+  virtual void updateGroupHead(int64_t gid, const std::string &name, int64_t mts, int64_t rev) = 0;
 
   // ---- items and the change log ----
   /// Advances the group's sync id and returns it: the first step of every change.
@@ -158,6 +169,8 @@ class Store {
   virtual int64_t nextItemId(int64_t gid) = 0;
   virtual std::optional<ItemRow> item(int64_t gid, int64_t itemId) = 0;
   virtual std::optional<ItemRow> liveItemByKey(int64_t gid, const std::string &dKey) = 0;
+  /// The live item of group `gid` whose uid is `uid`.
+  virtual std::optional<ItemRow> liveItemByUid(int64_t gid, const std::string &uid) = 0;
   virtual void upsertItem(const ItemRow &item) = 0;
   virtual void insertChange(const ChangeRow &c) = 0;
   /// The changes after `afterSyncId` in order: at most `maxRows`, and no row past the one that
@@ -178,6 +191,11 @@ class Store {
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;
+
+  // ---- chat ----
+  virtual void insertChatMsg(const ChatMsgRow &m) = 0;
+  /// The messages of room `gid` after `afterId`, oldest first, at most `maxRows`.
+  virtual std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) = 0;
 
   // ---- social, reports, publications ----
   virtual std::vector<UserRow> friends(int64_t uid) = 0;

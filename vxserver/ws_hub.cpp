@@ -94,8 +94,13 @@ void WsHub::refuse(QWebSocket *ws) {
 }
 
 void WsHub::drop(QWebSocket *ws) {
+  const std::string session = peers_.value(ws).sessionHash;
   peers_.remove(ws);
   ws->deleteLater();
+  if (session.empty() || !onClosed) return;
+  for (const Peer &p : peers_)
+    if (p.sessionHash == session) return;
+  onClosed(session);
 }
 
 void WsHub::send(Peer &p, const std::string &text) {

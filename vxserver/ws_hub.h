@@ -29,6 +29,10 @@ class WsHub : public QObject, public NoticeBus {
   void publish(const Notice &n) override;
   void sessionsChanged(int64_t uid) override;
 
+  /// Called with the session of a signed-in socket that closed, once no other socket of that
+  /// session is open.
+  std::function<void(const std::string &sessionHash)> onClosed;
+
   /// Signed-in sockets open now (for tests).
   int openSockets() const;
 

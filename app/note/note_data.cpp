@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/note/joint_edit.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
@@ -120,10 +121,14 @@ NoteData::NoteData(NoteItem::Ptr item) : item(std::move(item)) {
   Q_ASSERT(this->item);
   initTimer_.setSingleShot(true);
   initTimer_.setInterval(1000);
-  connect(&initTimer_, &QTimer::timeout, this, [this] { firstBuildDone = true; });
+  connect(&initTimer_, &QTimer::timeout, this, [this] {
+    if (joint) joint->firstBuildSet();
+    firstBuildDone = true;
+  });
 }
 
 NoteData::~NoteData() {
+  joint.reset();  // its batch points at the body document
   // The controllers point at the documents: they go first.
   titleController_.reset();
   controller_.reset();
@@ -154,6 +159,10 @@ QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
     }
   } else {
     dailyInit();
+  }
+  if (!isDaily(*item) && Note::g() && JointEdit::wanted(JointGate::current(), *item)) {
+    joint = std::make_unique<JointEdit>(*this, Note::g()->env(), JointEdit::defaultFrames());
+    co_await joint->join();
   }
   Setting *s = Setting::g();
   if (s && s->isDevDebug() && noteDoc->subDocs.empty()) noteDoc->testInit();
@@ -329,6 +338,7 @@ VxeLine *NoteData::focusTocLine() {
 
 void NoteData::cleanup() {
   initTimer_.stop();
+  if (joint) joint->leave();
   if (controller_) controller_->cleanup();
   if (titleController_) titleController_->cleanup();
 }

@@ -55,6 +55,8 @@ struct NoteOpenArgs {
 /// password is kept in memory on the item, so that its saves send it back.
 QCoro::Task<NoteItem::Ptr> prepareNoteItem(NoteOpenArgs args);
 
+class JointEdit;
+
 class NoteData : public QObject {
   Q_OBJECT
  public:
@@ -65,7 +67,8 @@ class NoteData : public QObject {
   NoteItem::Ptr item;
   std::unique_ptr<MyNoteDoc> noteDoc;
   std::unique_ptr<MyNoteTitle> titleDoc;
-  NoteEditState *edit = nullptr;  // the editing state of the note's editor, while it lives
+  std::unique_ptr<JointEdit> joint;  // while the note takes part in joint editing (joint_edit.h)
+  NoteEditState *edit = nullptr;     // the editing state of the note's editor, while it lives
 
   FocusNode titleFocus;
   FocusNode editFocus;

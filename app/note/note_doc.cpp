@@ -3,7 +3,7 @@
 #include <QTimer>
 #include <stdexcept>
 
-#include "app/guarded.h"
+#include "app/note/joint_edit.h"
 #include "app/note/note_data.h"
 #include "cobase/single.h"
 #include "vxdoc/core/line.h"
@@ -61,11 +61,6 @@ void migrateBelow5(VxeLine *line) {
     const Json *infinite = line->attrFind("infiniteW");
     line->attrSetValue(LineAttr::fillH, infinite && infinite->is_boolean() ? infinite->get<bool>() : true);
   }
-}
-
-// The command is a parameter, so the coroutine's frame holds its own copy.
-QCoro::Task<> jointOpSend(CmdJointOp cmd) {
-  co_await sendCmdR(Note::g()->env(), cmd);
 }
 
 }  // namespace
@@ -208,12 +203,7 @@ void MyNoteDoc::notiCharOp(const CharOp &op) {
   if (op.type == CharOpType::scriptRun && noteData) noteData->scriptRunAll();
   VxeDocUi::notiCharOp(op);
   // Joint editing: every local operation goes to the server in the order applied, unawaited.
-  if (jointOn && noteData && Note::g()) {
-    CmdJointOp cmd;
-    cmd.nid = noteData->item->rec.uid;
-    cmd.ops.push_back(op);
-    appSpawn(jointOpSend(std::move(cmd)));
-  }
+  if (jointOn && noteData && noteData->joint) noteData->joint->localOp(op);
 }
 
 void MyNoteTitle::notiCharOp(const CharOp &op) {

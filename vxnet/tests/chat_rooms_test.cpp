@@ -2,6 +2,7 @@
 #include "vxnet/chat_rooms.h"
 #include "sync_fixture.h"
 #include "test_chat_msg.h"
+#include "vxproto/msg_chat.h"
 #include "vxproto/wire_time.h"
 
 namespace {
@@ -98,6 +99,41 @@ TEST_F(ChatRoomsTest, AMessageNoticeReachesTheChatWithItsKindAndReadMarksAreOnly
   notice({{"type", "chatMsgMarkNoti"}, {"roomUid", 77}, {"userUid", 2}, {"msgId", 10'500}});
   EXPECT_FALSE(cl.console.contains("unknown type"));
   EXPECT_NE(errorOf(net->wsHandleData(R"({"type":"chatMsgMarkNoti","roomUid":"x"})")), "no error");
+}
+
+TEST_F(ChatRoomsTest, AnInvitationAndAMessageFromTheLocalServerReachTheClient) {
+  // Another user makes a room, invites this one and writes in it.
+  const QString other = freshEmail();
+  runTask(net->sendCmdR(CmdReg{.email = other, .authen = kPw, .phone = "", .name = "other"}));
+  Peer them(server().base, other, kPw);
+  std::vector<std::shared_ptr<ComChatMsg>> taken;
+  rooms->msgMake = [](RecordChatMsg r) { return std::make_shared<TestChatMsg>(std::move(r)); };
+  rooms->onMessage = [&](Txn txn, std::shared_ptr<ComChatMsg> m) -> QCoro::Task<> {
+    chatAdd(txn, *m, std::nullopt);
+    taken.push_back(m);
+    co_return;
+  };
+  const qint64 gid = them.post({{"type", "chatRoomMake"}, {"name", "talk"}, {"friends", ""}})["groupUid"];
+  them.post(
+      {{"type", "chatRoomInvite"}, {"groupUid", gid}, {"userType", "u"}, {"userEmail", email.toStdString()}});
+  ASSERT_TRUE(waitUntil([&] { return data->groupGetSafe(gid) != nullptr; }));
+  const Json sent = them.post({{"type", "actChatAd"},
+                               {"roomUid", gid},
+                               {"pid", 0},
+                               {"attr", {{"msgT", "t"}}},
+                               {"data", {{"text", "hello"}}}});
+  ASSERT_TRUE(waitUntil([&] { return !taken.empty(); }));
+  EXPECT_EQ(taken[0]->rec.groupUid, gid);
+  EXPECT_EQ(taken[0]->rec.id, sent["dataId"].get<qint64>());
+  EXPECT_EQ(taken[0]->rec.msgT, "t");
+  EXPECT_EQ(taken[0]->data["text"], "hello");
+  EXPECT_TRUE(inTxn([&](Txn txn) { return chatMsgExist(txn, gid, taken[0]->rec.id); }));
+  // The room's messages, pulled by the client's own command.
+  CmdChatSync pull;
+  pull.groupUid = gid;
+  const ResChatSync page = runTask(net->sendCmdR(pull));
+  ASSERT_EQ(page.lstData.size(), 2u);
+  EXPECT_EQ(page.lstData[0].h_dataId, taken[0]->rec.id);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The group synchroniser between devices of one account through the local server.
 #include "sync_fixture.h"
 
+#include "cobase/transport_error.h"
+
 namespace {
 
 TEST_F(SyncTest, TwoDevicesSynchroniseNotesAndConfiguration) {
@@ -186,6 +188,36 @@ TEST_F(SyncTest, ALostSessionIsRenewedAndTheSocketReopenedBeforeTheRetry) {
       flaky->loss = FlakyNet::Loss{"dataSync", 0, false, Json{{"err", "gone"}, {"key", "invalidSession"}}};
   };
   EXPECT_EQ(errorOf(personal().syncAll()), "gone");
+}
+
+TEST_F(SyncTest, AFailedHostLookupClosesTheSocketAndItReopens) {
+  use("a");
+  addNote("n1", "x");
+  const QString base = net->current->base;
+  net->current->base = QStringLiteral("http://nohost.invalid");  // the network lost its names
+  try {
+    runTask(personal().syncAll());
+    ADD_FAILURE() << "the sync succeeded";
+  } catch (const TransportError &e) {
+    EXPECT_EQ(e.osError, kOsErrorHostLookup);
+  }
+  EXPECT_FALSE(data->syncing);
+  EXPECT_FALSE(net->connected());
+  EXPECT_EQ(queued(), QStringList{"ki ad"});
+  net->current->base = base;
+  EXPECT_TRUE(waitUntil([&] { return net->connected(); }, 10'000));
+  sync();
+  EXPECT_EQ(queued(), QStringList());
+}
+
+TEST_F(SyncTest, OtherTransportFailuresLeaveTheSocketOpen) {
+  use("a");
+  addNote("n1", "x");
+  const QString base = net->current->base;
+  net->current->base = QStringLiteral("http://127.0.0.1:1");  // refused
+  EXPECT_NE(errorOf(personal().syncAll()), "no error");
+  EXPECT_TRUE(net->connected());
+  net->current->base = base;
 }
 
 TEST_F(SyncTest, WithTheSocketClosedNothingIsSentAndTheGroupStillNeedsIt) {

@@ -1,0 +1,211 @@
+// Chat rooms and messages, and joint editing, through the wire: replies and notices are read
+// with the application's own message classes.
+#include "vxdoc/core/doc.h"
+#include "vxproto/msg_chat.h"
+#include "vxproto/msg_data.h"
+#include "vxserver/joint_sessions.h"
+#include "vxserver/tests/proto_client.h"
+#include "vxserver/ws_hub.h"
+
+namespace vxserver {
+namespace {
+
+using ChatJoint = ServerFixture;
+
+// The next frame of `type` on `ws`, passing over others.
+std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 5000) {
+  for (;;) {
+    std::optional<Json> f = ws.next(ms);
+    if (!f || f->value("type", "") == type) return f;
+  }
+}
+
+// Two users, each signed in with a notice socket, in one room that A made and invited B into.
+struct Room {
+  explicit Room(const QString &base) : a(base), b(base) {
+    a.signIn("a@example.org");
+    b.signIn("b@example.org");
+    wsA = std::make_unique<NoticeSocket>(base, a.session);
+    wsB = std::make_unique<NoticeSocket>(base, b.session);
+    EXPECT_TRUE(wsA->waitOpen() && wsB->waitOpen());
+    CmdChatMake make;
+    make.name = "room";
+    gid = a.send(make).groupUid;
+    CmdChatInvite invite;
+    invite.groupUid = gid;
+    invite.userEmail = "B@example.org";
+    EXPECT_EQ(a.send(invite).userId.left(2), "u.");
+  }
+  ProtoClient a, b;
+  std::unique_ptr<NoticeSocket> wsA, wsB;
+  qint64 gid = 0;
+};
+
+TEST_F(ChatJoint, ARoomsInvitationMessagesAndNameReachItsMembersOnly) {
+  Room r(base);
+  const std::optional<Json> invited = nextOf(*r.wsB, "chatRoomNoti");
+  ASSERT_TRUE(invited);
+  const NotiChatUpdate inv = NotiChatUpdate::fromJson(*invited);
+  EXPECT_EQ(inv.reason, ChatChangeReason::invite);
+  EXPECT_EQ(inv.gid, r.gid);
+  EXPECT_EQ(inv.friends->count(QStringLiteral("u.")), 2);
+
+  // B now lists the room and writes into it; A hears of the message, B's own session does not.
+  CmdChatListReq list;
+  const ResChatListReq rooms = r.b.send(list);
+  ASSERT_EQ(rooms.lst.size(), 1u);
+  EXPECT_EQ(rooms.lst[0].uid, r.gid);
+  CmdChatAdd msg;
+  msg.roomUid = r.gid;
+  msg.attr = Json{{"msgT", "txt"}};
+  msg.data = Json{{"text", "hello"}};
+  const ResChatAdd sent = r.b.send(msg);
+  EXPECT_GE(sent.dataId, 10000);
+  const std::optional<Json> arrived = nextOf(*r.wsA, "chatMsgNoti");
+  ASSERT_TRUE(arrived);
+  RecordChatMsgBase rec;
+  rec.readFrom((*arrived)["data"]);
+  EXPECT_EQ(rec.id, sent.dataId);
+  EXPECT_EQ(rec.groupUid, r.gid);
+  EXPECT_EQ(Json::parse(rec.data.toStdString()), (Json{{"text", "hello"}}));
+  EXPECT_EQ((*arrived)["data"]["msgT"], "txt");
+  EXPECT_FALSE(nextOf(*r.wsB, "chatMsgNoti", 200));
+
+  // The room's messages after an id, then the end mark.
+  CmdChatSync sync;
+  sync.groupUid = r.gid;
+  const ResChatSync page = r.a.send(sync);
+  ASSERT_EQ(page.lstData.size(), 2u);
+  EXPECT_EQ(page.lstData[0].h_dataId, sent.dataId);
+  EXPECT_EQ(page.lstData[1].h_dataId, 0);
+  sync.lastId = sent.dataId;
+  EXPECT_EQ(r.a.send(sync).lstData.size(), 1u);
+
+  // A rename reaches every member, the sender's own session too.
+  CmdChatUpdate rename;
+  rename.groupUid = r.gid;
+  rename.name = "renamed";
+  EXPECT_EQ(r.a.send(rename).rev, 3);
+  for (NoticeSocket *ws : {r.wsA.get(), r.wsB.get()}) {
+    const std::optional<Json> n = nextOf(*ws, "chatRoomNoti");
+    ASSERT_TRUE(n);
+    EXPECT_EQ(NotiChatUpdate::fromJson(*n).name, "renamed");
+  }
+
+  // Somebody outside the room reads and writes nothing of it; an unknown e-mail is no user.
+  ProtoClient c(base);
+  c.signIn("c@example.org");
+  EXPECT_EQ(c.errorOf(sync), "noRight");
+  EXPECT_EQ(c.errorOf(msg), "noRight");
+  CmdChatInvite stranger;
+  stranger.groupUid = r.gid;
+  stranger.userEmail = "nobody@example.org";
+  EXPECT_EQ(r.a.errorOf(stranger), "noUser");
+}
+
+Json noteRoot(const std::string &text) {
+  return Json{{"u", 1},
+              {"a", {{"p", 1}}},
+              {"c", Json::array({"title"})},
+              {"l", Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({text})}}})}};
+}
+
+// The text of line 2 of a document root.
+std::string lineText(const Json &root) {
+  VxeDoc doc;
+  doc.initRoot(root);
+  return doc.toPlainText().toStdString();
+}
+
+TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDocument) {
+  Room r(base);
+  CmdAdd add;
+  add.d_groupUid = r.gid;
+  add.d_uid = "joint-note";
+  add.d_type = DataType::ki;
+  add.d_cts = add.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+  add.d_attr = Json{{"type", "kn"}, {"name", "shared"}};
+  add.d_data = Json{{"root", noteRoot("one")}};
+  r.a.send(add);
+
+  // B asks first: no edit yet. A starts it with its document; B then gets A's.
+  CmdJoint join;
+  join.nid = "joint-note";
+  EXPECT_FALSE(r.b.send(join).ok);
+  join.note = noteRoot("one");
+  const ResJoint a = r.a.send(join);
+  ASSERT_TRUE(a.ok);
+  join.note.reset();
+  const ResJoint b = r.b.send(join);
+  ASSERT_TRUE(b.ok);
+  EXPECT_EQ(lineText(*b.note), lineText(noteRoot("one")));
+  EXPECT_GE(*b.charIdStart - *a.charIdStart, kJointCharIdRange);  // ranges of their own
+  std::optional<Json> info = nextOf(*r.wsA, "jointInfo");
+  ASSERT_TRUE(info);
+  info = nextOf(*r.wsA, "jointInfo");  // after B joined
+  ASSERT_TRUE(info);
+  const NotiJointInfo seen = NotiJointInfo::fromJson(*info);
+  ASSERT_EQ(seen.lst.size(), 1u);
+  EXPECT_EQ(seen.lst[0].email, "b@example.org");
+
+  // A types and moves its caret: B gets both operations from A; A hears nothing of its own.
+  const qint64 id = *a.charIdStart;
+  CmdJointOp op;
+  op.nid = "joint-note";
+  op.ops.push_back(CharOp::fromJson(
+      Json{{"type", "add"}, {"sid", 0}, {"lid", 2}, {"cid", -1}, {"insert", {"!"}}, {"charIds", {id}}}));
+  op.ops.push_back(CharOp::caret(0, 2, id));
+  r.a.send(op);
+  const std::optional<Json> relayed = nextOf(*r.wsB, "jointOp");
+  ASSERT_TRUE(relayed);
+  const NotiJointAct act = NotiJointAct::fromJson(*relayed);
+  EXPECT_EQ(act.nid, "joint-note");
+  ASSERT_EQ(act.ops.size(), 2u);
+  EXPECT_FALSE(nextOf(*r.wsA, "jointOp", 200));
+  EXPECT_EQ(r.b.postMap({{"type", "jointOp"}, {"ops", Json::array()}}).value("key", ""),
+            "badCmd");  // no "nid"
+
+  // B's socket drops: it leaves, and A is told with A's caret where A put it.
+  r.wsB->ws.close();
+  info = nextOf(*r.wsA, "jointInfo");
+  ASSERT_TRUE(info);
+  EXPECT_TRUE(NotiJointInfo::fromJson(*info).lst.empty());
+  EXPECT_EQ(r.b.errorOf(op), "noRight");
+  // Back again, B gets the document as it stands, and sees A's caret.
+  NoticeSocket wsB2(base, r.b.session);
+  ASSERT_TRUE(wsB2.waitOpen());
+  const ResJoint again = r.b.send(join);
+  ASSERT_TRUE(again.ok);
+  EXPECT_EQ(lineText(*again.note), lineText(noteRoot("one!")));
+  info = nextOf(wsB2, "jointInfo");
+  ASSERT_TRUE(info);
+  const NotiJointInfo others = NotiJointInfo::fromJson(*info);
+  ASSERT_EQ(others.lst.size(), 1u);
+  EXPECT_EQ(others.lst[0].caretId, id);
+
+  // Both leave; the last one out stores the document as a change of the note.
+  CmdJoint leave;
+  leave.nid = "joint-note";
+  leave.join = false;
+  r.a.send(leave);
+  r.b.send(leave);
+  CmdDataSync pull;
+  pull.groupUid = r.gid;
+  const ResDataSync got = r.a.send(pull);
+  ASSERT_GE(got.lstData.size(), 3u);
+  const ResDataSyncItem &last = got.lstData[got.lstData.size() - 2];
+  EXPECT_EQ(last.h_act, "md");
+  EXPECT_EQ(lineText(Json::parse(last.d_data.toStdString())["root"]), lineText(noteRoot("one!")));
+}
+
+TEST_F(ChatJoint, OnlyAHolderOfTheNoteJoinsIt) {
+  ProtoClient c(base);
+  c.signIn("c@example.org");
+  CmdJoint join;
+  join.nid = "joint-note-elsewhere";
+  join.note = noteRoot("x");
+  EXPECT_EQ(c.errorOf(join), "noRight");
+}
+
+}  // namespace
+}  // namespace vxserver
