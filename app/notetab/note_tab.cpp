@@ -127,6 +127,7 @@ void NoteTab::build(const Shape &shape) {
   }
   bar_ = new SplitBar(panels, sizes, options, this);
   bar_->setGeometry(rect());
+  for (QWidget *panel : panels) panel->show();
   bar_->show();
 
   if (shape.treeFloats || shape.listFloats) {

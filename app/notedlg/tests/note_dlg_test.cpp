@@ -89,8 +89,7 @@ TEST_F(NoteDlgTest, AStoredNoteOpensAndBackSavesAndCloses) {
   EXPECT_EQ(dlg->wrap()->shownState(), "editor");
   ASSERT_NE(dlg->backButton(), nullptr);
   EXPECT_EQ(dlg->focusLine()->uid, 3);
-  EXPECT_TRUE(
-      until([&] { return dlg->editState()->editor()->scope()->searchBarKey.current() != nullptr; }));
+  EXPECT_TRUE(until([&] { return dlg->editState()->editor()->scope()->searchBarKey.current() != nullptr; }));
   type(*dlg->noteData(), 1, "x");
   const int syncs = env.syncs;
   dlg->backButton()->click();

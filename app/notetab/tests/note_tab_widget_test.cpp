@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QMouseEvent>
-#include <QTimer>
 #include <QTest>
+#include <QTimer>
 
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
@@ -105,6 +105,8 @@ TEST_F(NoteTabTest, TheTabShowsTreeListAndEditorAndATapOpensTheNote) {
   widget.show();
   runTask(tab->rebuildAll());
   showGroup(f.get());
+  EXPECT_TRUE(widget.tree()->isVisible());
+  EXPECT_TRUE(widget.list()->isVisible());
   NoteListView *view = widget.list()->view();
   ASSERT_EQ(view->rowAt(QPoint(10, view->rowHeight() + 5)), 1);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, view->rowHeight() + 5));
@@ -150,8 +152,8 @@ TEST_F(NoteTabTest, FoldingHidesDescendantRowsAndTheButtonFollowsThePointer) {
   // The pointer over F shows "-"; pressing it folds F.
   const QPoint overF(20, 4 * NoteTabTree::kRowHeight + 5);
   ASSERT_EQ(tree->rowAt(overF), indexOf(f));
-  QMouseEvent move(QEvent::MouseMove, QPointF(overF), tree->viewport()->mapToGlobal(QPointF(overF)), Qt::NoButton,
-                   Qt::NoButton, Qt::NoModifier);
+  QMouseEvent move(QEvent::MouseMove, QPointF(overF), tree->viewport()->mapToGlobal(QPointF(overF)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
   QCoreApplication::sendEvent(tree->viewport(), &move);
   const QRect button = tree->foldButtonRect(indexOf(f));
   ASSERT_FALSE(button.isEmpty());
@@ -184,6 +186,8 @@ TEST_F(NoteTabTest, RightLayoutFloatsTheTreeOverTheEditor) {
   runTask(tab->rebuildAll());
   EXPECT_EQ(widget.splitBar()->sizes().size(), 2u);
   EXPECT_EQ(widget.list()->parentWidget(), widget.splitBar());
+  EXPECT_TRUE(widget.list()->isVisible());
+  EXPECT_TRUE(editor->isVisible());
   EXPECT_FALSE(widget.tree()->isVisible());
   EXPECT_EQ(widget.overlay(), nullptr);
   runTask(tab->onTreeItemClick(TreeGroup::change()));
