@@ -13,6 +13,7 @@
 #include "app/my_core.h"
 #include "app/note_changed.h"
 #include "app/note_core_start.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
 #include "app/report.h"
@@ -110,6 +111,7 @@ void MyApp::configureRoutes() {
     return page;
   });
   routes_.define(QStringLiteral("knowPopup"), [](const RouteArgs &) { return new NotePopup; });
+  NoteDlg::defineRoutes(routes_);
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {

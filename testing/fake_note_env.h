@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "vxnet/res_error.h"
 #include "vxnote/note.h"
 #include "vxnote/note_root.h"
 
@@ -69,6 +70,8 @@ class FakeEnv : public NoteEnv {
     if (replies.empty()) throw std::runtime_error("no reply queued for " + cmd.dump());
     Json r = replies.front();
     replies.pop_front();
+    // As the server connection does: an error reply is the server's refusal.
+    if (r.contains("err")) throw ResError::fromReply(r);
     co_return r;
   }
   QCoro::Task<ResFileUpload> fileUpload(FileGroupType, qint64, qint64, QString, QString name, int w,

@@ -22,13 +22,15 @@ struct Server {
   QString base;  // scheme, host and optional port, no trailing slash
 };
 
-/// The base addresses of the four servers: configuration of the deliverable. Tests point
-/// "auto" (or "local") at a server of their own before `Net::init`.
+/// The base addresses of the four servers and of the production publication pages:
+/// configuration of the deliverable. Tests point "auto" (or "local") at a server of their own
+/// before `Net::init`.
 struct NetServerBases {
   QString local;
   QString dev;
   QString prod;
   QString autoTest;
+  QString publish;  // published notes are at publish + "/publish/" + key
 };
 
 class Net : public HttpConn {

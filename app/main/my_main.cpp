@@ -51,7 +51,8 @@ QWidget *placeholder(int tab) {
   return label;
 }
 
-/// The note's JSON, bin state and extra map, as a note window is opened with them.
+}  // namespace
+
 PopupNote popupNoteOf(NoteItem &item) {
   PopupNote note;
   note.id = item.strId();
@@ -61,7 +62,6 @@ PopupNote popupNoteOf(NoteItem &item) {
     note.extra = QJsonDocument::fromJson(QByteArray::fromStdString(item.extra->dump())).toVariant().toMap();
   return note;
 }
-}  // namespace
 
 MyMain::MyMain(QWidget *parent)
     : QWidget(parent),

@@ -15,6 +15,8 @@
 
 class MainDrawer;
 class MainTitleBar;
+class NoteItem;
+struct PopupNote;
 class QLabel;
 class QStackedWidget;
 struct WinEvent;
@@ -94,3 +96,6 @@ class MyMain : public QWidget {
   QLabel *progress_;
   QPointer<QWidget> tabBody_;
 };
+
+/// The note's JSON, bin state and extra map, as a note window is opened with them.
+PopupNote popupNoteOf(NoteItem &item);

@@ -13,6 +13,7 @@
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/pi_win_mng.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/editor/editor.h"
 
@@ -80,12 +81,6 @@ MainNoteTab *MainNoteTab::current() {
   return currentSlot().data();
 }
 
-QCoro::Task<bool> MainNoteTab::saveOpen() {
-  if (!edit_) co_return false;
-  NoteItem *saved = co_await edit_->doSaveSyncFinish(false);
-  co_return saved != nullptr;
-}
-
 QCoro::Task<> MainNoteTab::releaseCurrent() {
   if (!data_) co_return;
   QPointer<MainNoteTab> self(this);
@@ -119,13 +114,23 @@ QCoro::Task<NoteItem *> MainNoteTab::showNote(std::optional<QString> strId, std:
 }
 
 void MainNoteTab::present(std::unique_ptr<NoteData> data) {
-  Q_ASSERT(!data_ && !edit_ && !wrap_);
-  data_ = std::move(data);
-  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get()});
+  Q_ASSERT(!wrap_);
+  adopt(std::move(data));
   wrap_ = new NoteEditWrap(
       this, true,
       [this](NoteEditEvent event) {
-        if (event == NoteEditEvent::encRefresh) appSpawn(reinit());
+        switch (event) {
+          case NoteEditEvent::encRefresh:
+            appSpawn(reinit());
+            break;
+          case NoteEditEvent::encChangedPw:
+            // The content is enciphered with the new password at the next save: that save is now.
+            appSpawn(save());
+            break;
+          case NoteEditEvent::mouseEnter:
+            state_->editorEntered();
+            break;
+        }
       },
       area_);
   area_->layout()->addWidget(wrap_);
@@ -149,8 +154,7 @@ void MainNoteTab::drop() {
   edit_.reset();
   delete wrap_;
   wrap_ = nullptr;
-  if (data_) data_->cleanup();
-  data_.reset();
+  release();
 }
 
 NoteItem *MainNoteTab::currentNote() const {
@@ -161,10 +165,6 @@ void MainNoteTab::findBarShow(const QString &text) {
   if (edit_ && edit_->editor()) edit_->editor()->searchBarShow(text);
 }
 
-void MainNoteTab::findBarShow() {
-  if (edit_ && edit_->editor()) edit_->editor()->searchBarShow();
-}
-
 void MainNoteTab::titleRefresh() {
   MyMain *main = AppKey::g().mainKey;
   if (!main) return;
@@ -173,49 +173,16 @@ void MainNoteTab::titleRefresh() {
   if (wrap_) wrap_->uiRefresh();
 }
 
-NoteItem::Ptr MainNoteTab::item() const {
-  return data_ ? data_->item : nullptr;
-}
-
-QWidget *MainNoteTab::editor() {
-  return edit_.get();
-}
-
-DocWidth MainNoteTab::docWidth() const {
-  NoteController *c = data_ ? data_->controller() : nullptr;
-  return c ? c->docWidth : DocWidth::infinite;
-}
-
-DocPadding MainNoteTab::docPadding() const {
-  NoteController *c = data_ ? data_->controller() : nullptr;
-  return c ? c->docPadding : DocPadding::compact;
-}
-
-void MainNoteTab::docDisplaySet(const DocWidth &width, const DocPadding &padding) {
-  NoteController *c = data_ ? data_->controller() : nullptr;
-  if (!c) return;
-  c->docWidth = width;
-  c->docPadding = padding;
-  data_->item->docWidthSet(width.code());
-  data_->item->docPaddingSet(padding.code());
-  if (edit_) edit_->uiRefresh();
-}
-
-bool MainNoteTab::webPage() const {
-  return data_ && data_->item->isPubItem();
-}
-
-const VxeLine *MainNoteTab::focusLine() const {
-  NoteController *c = data_ ? data_->controller() : nullptr;
-  return c ? c->getFocusLine().line : nullptr;
-}
-
-Json MainNoteTab::documentRoot() const {
-  return data_ ? data_->noteDoc->rootSubDoc()->jsonGetRoot() : Json();
-}
-
-QCoro::Task<> MainNoteTab::save() {
+QCoro::Task<> MainNoteTab::saveCurrent() {
   co_await saveOpen();
+}
+
+QCoro::Task<> MainNoteTab::popupNote(NoteItem::Ptr item) {
+  PiWinMng *winMng = PiWinMng::g();
+  if (!winMng) co_return;
+  const QString name = winMng->newPopupName();
+  PopupNote note = popupNoteOf(*item);
+  co_await winMng->popupNew(name, std::move(note));
 }
 
 QCoro::Task<> MainNoteTab::reinit() {
@@ -231,11 +198,6 @@ QCoro::Task<> MainNoteTab::reinit() {
   }
   drop();
   present(std::move(data));
-}
-
-std::unique_ptr<CaptureSource> MainNoteTab::captureCopy() {
-  // The off-screen capture copy of the note is not built yet: the PDF export has no source.
-  return nullptr;
 }
 
 void noteTabInstall() {

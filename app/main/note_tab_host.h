@@ -9,17 +9,15 @@
 #include <memory>
 #include <vector>
 
-#include "app/notescreen/note_screen_host.h"
+#include "app/notedlg/open_note_host.h"
 #include "app/notetab/note_opener.h"
 
-class NoteData;
-class NoteEditState;
 class NoteEditWrap;
 class NoteTab;
 class NoteTabState;
 class NoteViewState;
 
-class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
+class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   Q_OBJECT
  public:
   explicit MainNoteTab(QWidget *parent = nullptr);
@@ -31,11 +29,7 @@ class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
 
   NoteTabState &state() const { return *state_; }
   NoteTab *tab() const { return tab_; }
-  NoteData *noteData() const { return data_.get(); }
-  NoteEditState *editState() const { return edit_.get(); }
   NoteEditWrap *wrap() const { return wrap_; }
-  /// Saves the open note without finishing: true when something was stored.
-  QCoro::Task<bool> saveOpen();
 
   // NoteOpener
   QCoro::Task<> releaseCurrent() override;
@@ -44,20 +38,12 @@ class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
   NoteItem *currentNote() const override;
   void findBarShow(const QString &text) override;
   void titleRefresh() override;
+  QCoro::Task<> saveCurrent() override;
+  QCoro::Task<> popupNote(NoteItem::Ptr item) override;
 
   // NoteScreenHost
-  NoteItem::Ptr item() const override;
-  QWidget *editor() override;
-  DocWidth docWidth() const override;
-  DocPadding docPadding() const override;
-  void docDisplaySet(const DocWidth &width, const DocPadding &padding) override;
-  bool webPage() const override;
-  const VxeLine *focusLine() const override;
-  Json documentRoot() const override;
-  QCoro::Task<> save() override;
   QCoro::Task<> reinit() override;
-  std::unique_ptr<CaptureSource> captureCopy() override;
-  void findBarShow() override;
+  using OpenNoteHost::findBarShow;
 
  private:
   /// Shows `data` (started) in the editor area, replacing nothing: the area must be empty.
@@ -68,8 +54,6 @@ class MainNoteTab : public QWidget, public NoteOpener, public NoteScreenHost {
   std::unique_ptr<NoteTabState> state_;
   QWidget *area_;
   NoteTab *tab_;
-  std::unique_ptr<NoteData> data_;
-  std::unique_ptr<NoteEditState> edit_;  // the frame shows it but does not own it
   NoteEditWrap *wrap_ = nullptr;
   /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
   /// the frame's present parts through them. Dropped before the frame.

@@ -215,13 +215,17 @@ void NoteData::titleInit() {
 }
 
 std::unique_ptr<NoteController> NoteData::controllerGen(int scrollOffset, int caretOffset) {
+  return std::make_unique<NoteController>(this, noteDoc.get(), controllerOpt(scrollOffset, caretOffset));
+}
+
+ControllerOpt NoteData::controllerOpt(int scrollOffset, int caretOffset) const {
   ControllerOpt opt;
   opt.caretOffset = caretOffset;
   opt.initScrollOffset = scrollOffset;
   if (!item->isNew()) opt.gsId = item->gsId();
   Setting *s = Setting::g();
   opt.useVx = s ? s->useVx : false;
-  return std::make_unique<NoteController>(this, noteDoc.get(), opt);
+  return opt;
 }
 
 NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {

@@ -23,6 +23,7 @@
 #include "vxnote/note_item.h"
 
 class NoteController;
+struct ControllerOpt;
 class NoteTitleController;
 class NoteEditState;
 class VxeLine;
@@ -99,6 +100,8 @@ class NoteData : public QObject {
   NoteController *controllerInit(int scrollOffset, int caretOffset);
   /// The factory of the body controller; the note dialog makes its own.
   virtual std::unique_ptr<NoteController> controllerGen(int scrollOffset, int caretOffset);
+  /// The options every body controller of this note is made with.
+  ControllerOpt controllerOpt(int scrollOffset, int caretOffset) const;
   /// Fills the body with the day memos of the daily list.
   void dailyInit();
   /// The daily view at its very top: five more day memos, the first line kept in view.

@@ -2,12 +2,13 @@
 
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxnet/net.h"
 #include "vxnote/note_item.h"
 
 namespace {
 
 QString &publishBaseSlot() {
-  static QString base = QStringLiteral("https://www.vellumix.com");
+  static QString base;
   return base;
 }
 
@@ -18,7 +19,8 @@ void setPublishBase(const QString &base) {
 }
 
 QString publishBase() {
-  return publishBaseSlot();
+  const QString &chosen = publishBaseSlot();
+  return chosen.isEmpty() ? Net::bases().publish : chosen;
 }
 
 std::optional<QUrl> publishAddress(const QString &base, const QString &key) {

@@ -11,8 +11,9 @@
 class NoteItem;
 class VxeLine;
 
-/// The publication page base of the running server ("https://..."); the "Web" badge is built
-/// from it and a publication key only.
+/// The production publication base (`NetServerBases::publish`, configuration of the
+/// deliverable) unless `setPublishBase` replaced it; the "Web" badge is built from it and a
+/// publication key only. An empty text restores the configured base.
 void setPublishBase(const QString &base);
 QString publishBase();
 

@@ -23,4 +23,8 @@ class NoteOpener {
   virtual void findBarShow(const QString &text) = 0;
   /// Refreshes the main window's title after a note was shown.
   virtual void titleRefresh() = 0;
+  /// Saves the note open in the main window without finishing; nothing when none is open.
+  virtual QCoro::Task<> saveCurrent() = 0;
+  /// Opens `item` in a note window of its own (or brings forward the one that shows it).
+  virtual QCoro::Task<> popupNote(NoteItem::Ptr item) = 0;
 };

@@ -1,6 +1,9 @@
 #include "app/notetab/note_tab.h"
 
-#include <QVBoxLayout>
+#include <QEvent>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QMouseEvent>
 
 #include "app/guarded.h"
 #include "app/notetab/note_tab_list.h"
@@ -9,44 +12,182 @@
 #include "app/notetab/split_bar.h"
 #include "vxstore/setting.h"
 
+namespace {
+
+void storeTreeWidth(double width) {
+  appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateTreeWidth(v); }(width));
+}
+
+void storeListWidth(double width) {
+  appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWidth(v); }(width));
+}
+
+QFrame *divider(QWidget *parent) {
+  auto *line = new QFrame(parent);
+  line->setFrameShape(QFrame::VLine);
+  line->setFixedWidth(1);
+  return line;
+}
+
+// A panel moved between the split bar and the floating column keeps no width of the other place.
+void unpin(QWidget *panel, QWidget *holder) {
+  panel->setParent(holder);
+  panel->setMinimumWidth(0);
+  panel->setMaximumWidth(QWIDGETSIZE_MAX);
+  panel->hide();
+}
+
+}  // namespace
+
 NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
     : QWidget(parent),
       state_(state),
-      tree_(new NoteTabTree(state)),
-      list_(new NoteTabList(state)),
-      bar_(nullptr) {
+      tree_(new NoteTabTree(state, this)),
+      list_(new NoteTabList(state, this)),
+      editorArea_(editorArea),
+      strip_(new QWidget(this)) {
   setObjectName(QStringLiteral("noteTab"));
-  Setting &s = *Setting::g();
-  SplitBar::Options options;
+  editorArea_->setParent(this);
+  strip_->setObjectName(QStringLiteral("noteTab/hoverStrip"));
+  hoverBox_ = new QFrame(strip_);
+  hoverBox_->setObjectName(QStringLiteral("noteTab/hoverBox"));
+  hoverBox_->setStyleSheet(
+      QStringLiteral("#noteTab\\/hoverBox { border: 1px solid rgba(0,0,0,40); border-radius: 5px; }"));
+  hoverBox_->setGeometry(0, 0, kStripWidth, kStripBoxHeight);
+  hoverBox_->installEventFilter(this);
+  tree_->installEventFilter(this);
+  list_->installEventFilter(this);
+  list_->view()->viewport()->installEventFilter(this);
+  // Layout changes wait for the event that caused them to end: it may come from a moved panel.
+  connect(&state_, &NoteTabState::refreshed, this,
+          [this] { QMetaObject::invokeMethod(this, &NoteTab::relayout, Qt::QueuedConnection); });
+  connect(&state_, &NoteTabState::listPanelRefreshed, list_, [this] { list_->update(); });
+  relayout();
+}
+
+NoteTab::Shape NoteTab::shapeNow() const {
+  const Setting &s = *Setting::g();
+  Shape shape;
+  shape.right = s.rightLayout;
+  shape.autoHide = shape.right && s.noteAutoHideTree;
+  shape.strip = shape.autoHide && s.hoverShowSideBar;
+  shape.treeFloats = shape.right && state_.treeVisible;
+  shape.listFloats = shape.autoHide && state_.listVisible;
+  return shape;
+}
+
+void NoteTab::relayout() {
+  const Shape shape = shapeNow();
+  if (shape_ && *shape_ == shape) return;
+  shape_ = shape;
+  build(shape);
+}
+
+void NoteTab::build(const Shape &shape) {
+  // The panels outlive every bar and column they are put into.
+  for (QWidget *panel : {static_cast<QWidget *>(tree_), static_cast<QWidget *>(list_), editorArea_, strip_})
+    unpin(panel, this);
+  delete bar_;
+  bar_ = nullptr;
+  delete overlay_;
+  overlay_ = nullptr;
+
+  const Setting &s = *Setting::g();
   std::vector<QWidget *> panels;
   std::vector<SplitSize> sizes;
-  const bool right = s.rightLayout;
-  if (right) {
-    // The editor first; the panels on its right, each handle resizing the panel after it.
-    panels = {editorArea, list_, tree_};
-    sizes = {SplitSize{false, 0}, SplitSize{false, s.listWidth}, SplitSize{false, s.treeWidth}};
-    options.reversed = true;
-    options.onChanged = [](int index, double size) {
-      if (index == 1)
-        appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWidth(v); }(size));
-      if (index == 2)
-        appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateTreeWidth(v); }(size));
-    };
-  } else {
-    panels = {tree_, list_, editorArea};
+  SplitBar::Options options;
+  if (!shape.right) {
+    panels = {tree_, list_, editorArea_};
     sizes = {SplitSize{false, s.treeWidth}, SplitSize{false, s.listWidth}, SplitSize{false, 0}};
     options.onChanged = [](int index, double size) {
-      if (index == 0)
-        appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateTreeWidth(v); }(size));
-      if (index == 1)
-        appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWidth(v); }(size));
+      if (index == 0) storeTreeWidth(size);
+      if (index == 1) storeListWidth(size);
     };
+    options.onHover = [this](int index, bool entered) {
+      if (index == 0) state_.hoverHold = entered;
+    };
+  } else {
+    options.reversed = true;
+    panels = {editorArea_};
+    sizes = {SplitSize{false, 0}};
+    if (!shape.autoHide) {
+      panels.push_back(list_);
+      sizes.push_back(SplitSize{false, s.listWidth});
+      options.onChanged = [](int index, double size) {
+        if (index == 1) storeListWidth(size);
+      };
+      options.onHover = [this](int index, bool entered) {
+        if (index == 0 && state_.treeVisible) state_.hoverHold = entered;
+      };
+    } else if (shape.strip) {
+      // A fixed entry: no minimum at start; a drag widens it for the moment and stores nothing.
+      panels.push_back(strip_);
+      sizes.push_back(SplitSize{true, double(kStripWidth)});
+    }
   }
-  options.onHover = [this, right](int index, bool entered) {
-    if (index == 0 && (!right || state_.treeVisible)) state_.hoverHold = entered;
-  };
   bar_ = new SplitBar(panels, sizes, options, this);
-  auto *column = new QVBoxLayout(this);
-  column->setContentsMargins(0, 0, 0, 0);
-  column->addWidget(bar_);
+  bar_->setGeometry(rect());
+  for (QWidget *panel : panels) panel->show();
+  bar_->show();
+
+  if (shape.treeFloats || shape.listFloats) {
+    overlay_ = new QWidget(this);
+    overlay_->setObjectName(QStringLiteral("noteTab/overlay"));
+    overlay_->setAutoFillBackground(true);
+    auto *row = new QHBoxLayout(overlay_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    int width = 1;
+    row->addWidget(divider(overlay_));
+    if (shape.treeFloats) {
+      tree_->setFixedWidth(int(s.treeWidth));
+      row->addWidget(tree_);
+      tree_->show();
+      width += int(s.treeWidth);
+    }
+    if (shape.listFloats) {
+      if (shape.treeFloats) {
+        row->addWidget(divider(overlay_));
+        width += 1;
+      }
+      list_->setFixedWidth(int(s.listWidth));
+      row->addWidget(list_);
+      list_->show();
+      width += int(s.listWidth);
+    }
+    overlay_->setFixedWidth(width);
+    placeOverlay();
+    overlay_->show();
+    overlay_->raise();
+  }
+}
+
+void NoteTab::placeOverlay() {
+  if (!overlay_ || !bar_) return;
+  // Attached to the editor area's right edge, top to bottom.
+  const int right = editorArea_->geometry().right() + 1;
+  overlay_->setGeometry(right - overlay_->width(), 0, overlay_->width(), height());
+}
+
+void NoteTab::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  if (bar_) bar_->setGeometry(rect());
+  placeOverlay();
+}
+
+bool NoteTab::eventFilter(QObject *watched, QEvent *e) {
+  if (watched == tree_) {
+    if (e->type() == QEvent::Enter) state_.treeHoverEnter();
+    if (e->type() == QEvent::Leave) state_.treeHoverLeave();
+  } else if (watched == list_) {
+    if (e->type() == QEvent::Leave) state_.listHoverLeave();
+  } else if (watched == list_->view()->viewport()) {
+    if (e->type() == QEvent::MouseMove) {
+      const QPoint global = static_cast<QMouseEvent *>(e)->globalPosition().toPoint();
+      state_.listHoverMove(list_->mapFromGlobal(global).x());
+    }
+  } else if (watched == hoverBox_) {
+    if (e->type() == QEvent::Enter) state_.hoverStripEntered();
+  }
+  return QWidget::eventFilter(watched, e);
 }

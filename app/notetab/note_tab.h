@@ -1,8 +1,12 @@
 #pragma once
-// The note tab widget the main screen hosts: the folder tree, the note list and the editor
-// area side by side in a split bar whose widths are the user's settings. Made from the note
-// model (through its state) and the editor area the note editing core supplies.
+// The note tab widget the main screen hosts: the folder tree, the note list and the editor area
+// in a split bar whose widths are the user's settings. Left layout: tree, list, editor. Right
+// layout ("app.rightLayout"): the editor first and the list after it; the tree floats over the
+// editor's right edge while shown, and with "note.autoHideTree" the list floats there too,
+// opened by the hover strip ("note.hoverShowSideBar") or a tree click, closed by the pointer
+// entering the note and by a tap into it.
 #include <QWidget>
+#include <optional>
 
 class NoteTabState;
 class NoteTabTree;
@@ -12,19 +16,45 @@ class SplitBar;
 class NoteTab : public QWidget {
   Q_OBJECT
  public:
+  static constexpr int kStripWidth = 15;
+  static constexpr int kStripBoxHeight = 200;
+
   /// `state` must outlive the tab; `editorArea` (the open note's frame, may be a placeholder)
-  /// becomes the tab's child. Left layout: tree, list, editor; with "app.rightLayout" the editor
-  /// comes first and the handles resize the panels on their right.
+  /// becomes the tab's child.
   NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent = nullptr);
 
   NoteTabState &state() const { return state_; }
   NoteTabTree *tree() const { return tree_; }
   NoteTabList *list() const { return list_; }
   SplitBar *splitBar() const { return bar_; }
+  /// The floating column over the editor's right edge, or null while nothing floats.
+  QWidget *overlay() const { return overlay_; }
+  /// The hover strip's box, or null without the strip.
+  QWidget *hoverBox() const { return shape_ && shape_->strip ? hoverBox_ : nullptr; }
+
+  /// Lays the tab out again when the settings or the floating flags changed since the last time.
+  void relayout();
+
+ protected:
+  void resizeEvent(QResizeEvent *e) override;
+  bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
+  struct Shape {
+    bool right = false, autoHide = false, strip = false, treeFloats = false, listFloats = false;
+    bool operator==(const Shape &) const = default;
+  };
+  Shape shapeNow() const;
+  void build(const Shape &shape);
+  void placeOverlay();
+
   NoteTabState &state_;
   NoteTabTree *tree_;
   NoteTabList *list_;
-  SplitBar *bar_;
+  QWidget *editorArea_;
+  QWidget *strip_;
+  QWidget *hoverBox_ = nullptr;
+  SplitBar *bar_ = nullptr;
+  QWidget *overlay_ = nullptr;
+  std::optional<Shape> shape_;
 };

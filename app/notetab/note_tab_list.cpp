@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -183,8 +184,11 @@ void NoteListView::mouseReleaseEvent(QMouseEvent *e) {
   pressRow_ = -1;
 }
 
-void NoteListView::mouseDoubleClickEvent(QMouseEvent *) {
-  // Pop-up note windows come from the main screen; a double tap opens nothing here.
+void NoteListView::mouseDoubleClickEvent(QMouseEvent *e) {
+  // Note windows from the list are a developer and preview feature.
+  const int row = rowAt(e->position().toPoint());
+  if (row < 0 || !Setting::g()->isDevOrPreview() || !tab_.opener()) return;
+  appSpawn(tab_.opener()->popupNote(rows()[row].item));
 }
 
 void NoteListView::contextMenuEvent(QContextMenuEvent *e) {
@@ -209,17 +213,38 @@ void NoteListView::openMenu(int row, const QPoint &globalPos) {
   tab_.share.menuItem = item.get();
   tab_.rowMenuOpen = true;
   viewport()->update();
-  QMenu menu;
-  const Setting &s = *Setting::g();
-  for (const MenuEntry &entry : popupEntry(*item, s.isDev(), s.isDevOrPreview())) {
-    if (entry.barBefore) menu.addSeparator();
-    menu.addAction(entry.text)->setData(entry.value);
+  appSpawn(menuRun(item, globalPos));
+}
+
+QCoro::Task<> NoteListView::menuRun(NoteItem::Ptr item, QPoint globalPos) {
+  QPointer<NoteListView> self(this);
+  QPointer<NoteTabState> tab(&tab_);
+  std::exception_ptr failure;
+  QString chosen;
+  try {
+    // The actions read the stored note: what was typed must be in it first.
+    NoteOpener *opener = tab_.opener();
+    if (opener) co_await opener->saveCurrent();
+    if (self) {
+      QMenu menu;
+      const Setting &s = *Setting::g();
+      for (const MenuEntry &entry : popupEntry(*item, s.isDev(), s.isDevOrPreview())) {
+        if (entry.barBefore) menu.addSeparator();
+        menu.addAction(entry.text)->setData(entry.value);
+      }
+      QAction *action = menu.exec(globalPos);
+      if (action) chosen = action->data().toString();
+    }
+  } catch (...) {
+    failure = std::current_exception();
   }
-  QAction *chosen = menu.exec(globalPos);
-  tab_.rowMenuOpen = false;
-  tab_.share.menuItem = nullptr;
-  viewport()->update();
-  if (chosen) appSpawn(rowMenuDo(tab_, item, chosen->data().toString()));
+  if (tab) {
+    tab->rowMenuOpen = false;
+    tab->share.menuItem = nullptr;
+  }
+  if (self) viewport()->update();
+  if (failure) std::rethrow_exception(failure);
+  if (tab && !chosen.isEmpty()) appSpawn(rowMenuDo(*tab, item, chosen));
 }
 
 void NoteListView::dragEnterEvent(QDragEnterEvent *e) {

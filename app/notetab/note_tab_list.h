@@ -40,7 +40,10 @@ class NoteListView : public QAbstractScrollArea {
  private:
   const std::vector<NoteListItem> &rows() const;
   void paintRow(QPainter &p, const NoteListItem &row, int index, const QRect &r);
+  /// The row's context menu: marks the row, saves the open note, shows the entries and starts
+  /// the chosen action; the mark and the tab's menu flag are cleared however it ends.
   void openMenu(int row, const QPoint &globalPos);
+  QCoro::Task<> menuRun(NoteItem::Ptr item, QPoint globalPos);
   NoteTabState &tab_;
   int pressRow_ = -1;
   QPoint pressPos_;

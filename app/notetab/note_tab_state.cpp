@@ -6,6 +6,7 @@
 #include "app/guarded.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
+#include "cobase/clock.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
@@ -371,6 +372,51 @@ QCoro::Task<> NoteTabState::tagSet(bool show) {
     NoteHelper::g()->memoFilterList();
     co_await listRebuild();
   }
+  emit refreshed();
+}
+
+void NoteTabState::treeHoverEnter() {
+  if (hoverHold) return;
+  hoverHold = true;
+  emit listPanelRefreshed();
+}
+
+void NoteTabState::treeHoverLeave() {
+  treeLeftMs_ = CoClock::nowMs();
+  hoverHold = false;
+  emit listPanelRefreshed();
+}
+
+void NoteTabState::listHoverMove(double x) {
+  if (hoverHold) return;
+  const bool fromTree = treeLeftMs_ && CoClock::nowMs() - *treeLeftMs_ <= kTreeLeaveGraceMs;
+  if (!fromTree && x <= kListHoverEdge) return;
+  treeVisible = true;
+  hoverHold = true;
+  emit refreshed();
+}
+
+void NoteTabState::listHoverLeave() {
+  hoverHold = false;
+  emit refreshed();
+}
+
+void NoteTabState::editorEntered() {
+  if (!treeVisible) return;
+  treeVisible = false;
+  emit refreshed();
+}
+
+void NoteTabState::hoverStripEntered() {
+  listVisible = true;
+  treeVisible = true;
+  emit refreshed();
+}
+
+void NoteTabState::noteTapped() {
+  if (!treeVisible && !listVisible) return;
+  treeVisible = false;
+  listVisible = false;
   emit refreshed();
 }
 

@@ -65,6 +65,25 @@ class NoteTabState : public QObject {
   /// The number of tree-and-list rebuild passes run so far (what the notices cost).
   int rebuildPasses() const { return rebuildPasses_; }
 
+  // The pointer rules of the floating tree and list (the right layout). Each changes the flags
+  // and tells the panels: `listPanelRefreshed` for the list column alone, `refreshed` for the tab.
+  static constexpr qint64 kTreeLeaveGraceMs = 99;
+  static constexpr double kListHoverEdge = 50;
+  /// Into the tree: holds the hover, refreshing only the list column.
+  void treeHoverEnter();
+  /// Out of the tree: remembers when, drops the hold, refreshes only the list column.
+  void treeHoverLeave();
+  /// A move over the list panel at `x` from its left edge: opens the floating tree, except near
+  /// the left edge unless the pointer came straight from the tree.
+  void listHoverMove(double x);
+  void listHoverLeave();
+  /// The pointer entered the open note's editor: the floating tree closes.
+  void editorEntered();
+  /// The hover strip's box: both floating panels open.
+  void hoverStripEntered();
+  /// A tap into the note: both floating panels close.
+  void noteTapped();
+
   QCoro::Task<> newNote();
   /// Asks a folder name and adds the folder under `parent`, stores and synchronises it.
   QCoro::Task<> addGroup(NoteItem::Ptr parent);
@@ -79,6 +98,8 @@ class NoteTabState : public QObject {
   void listChanged();
   /// The whole tab should be redrawn (visibility flags, current group).
   void refreshed();
+  /// Only the list column should be redrawn (hover changes).
+  void listPanelRefreshed();
 
  private:
   QCoro::Task<> selectGroupOf(Txn txn, NoteItem *note);
@@ -88,6 +109,7 @@ class NoteTabState : public QObject {
   bool listRebuilding_ = false;
   bool listRebuildAgain_ = false;
   int rebuildPasses_ = 0;
+  std::optional<qint64> treeLeftMs_;
 };
 
 /// Marks an item of the current note list's rows as the open note (bold, blue bar).

@@ -62,18 +62,67 @@ QCoro::Task<bool> treeRowDrop(Txn txn, NoteItem *dragged, NoteItem *target, Drop
   co_return true;
 }
 
+bool treeRowFolded(const TreeGroup &row) {
+  return row.type == TreeGroupType::group && row.item && Db::g() &&
+         Db::g()->foldingList().contains(row.item->strId());
+}
+
+bool treeRowHidden(const TreeGroup &row) {
+  if (row.type != TreeGroupType::group || !row.item || !Db::g()) return false;
+  const QStringList &folded = Db::g()->foldingList();
+  for (NoteItem *p = row.item->parentItem(); p && p->parentItem(); p = p->parentItem())
+    if (folded.contains(p->strId())) return true;
+  return false;
+}
+
+QString treeRowFoldText(const TreeGroup &row, bool hovered) {
+  if (row.type != TreeGroupType::group || !row.item || row.item->isSeparator()) return {};
+  if (treeRowFolded(row)) return QStringLiteral("+");
+  if (hovered && row.item->childNoteGroupCount() > 0) return QStringLiteral("-");
+  return {};
+}
+
+QCoro::Task<> treeFoldSet(NoteItem::Ptr folder, bool folded) {
+  const QString id = folder->strId();
+  co_await Db::g()->foldingSet(id, folded);
+  NoteItem *none = nullptr;
+  Note::g()->itemNotifier.noti(none);
+}
+
+namespace {
+
+QFont rowFont(const QFont &base, bool bold) {
+  QFont font = base;
+  font.setPixelSize(15);
+  font.setBold(bold);
+  return font;
+}
+
+// The row's name with its note count.
+QString rowText(const TreeGroup &g) {
+  QString text = g.name;
+  if (const std::optional<int> n = treeRowCount(g)) text += QStringLiteral("  %1").arg(*n);
+  return text;
+}
+
+}  // namespace
+
 NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent) : QAbstractScrollArea(parent), tab_(tab) {
   setObjectName(QStringLiteral("noteTab/tree"));
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
+  viewport()->setMouseTracking(true);
   connect(&tab_, &NoteTabState::treeChanged, this, &NoteTabTree::rowsChanged);
   connect(&tab_, &NoteTabState::refreshed, this, &NoteTabTree::rowsChanged);
 }
 
 void NoteTabTree::rowsChanged() {
-  verticalScrollBar()->setRange(
-      0, std::max(0, int(tab_.treeGroupList.size()) * kRowHeight - viewport()->height()));
+  shown_.clear();
+  for (int i = 0; i < int(tab_.treeGroupList.size()); ++i)
+    if (!treeRowHidden(*tab_.treeGroupList[i])) shown_.push_back(i);
+  if (hoverRow_ >= int(tab_.treeGroupList.size())) hoverRow_ = -1;
+  verticalScrollBar()->setRange(0, std::max(0, int(shown_.size()) * kRowHeight - viewport()->height()));
   verticalScrollBar()->setPageStep(viewport()->height());
   viewport()->update();
 }
@@ -84,17 +133,34 @@ void NoteTabTree::resizeEvent(QResizeEvent *e) {
 }
 
 int NoteTabTree::rowAt(const QPoint &pos) const {
-  const int row = (pos.y() + verticalScrollBar()->value()) / kRowHeight;
-  return pos.y() >= 0 && row < int(tab_.treeGroupList.size()) ? row : -1;
+  const int shown = (pos.y() + verticalScrollBar()->value()) / kRowHeight;
+  return pos.y() >= 0 && shown < int(shown_.size()) ? shown_[shown] : -1;
+}
+
+QRect NoteTabTree::rowRect(int shownIndex) const {
+  return QRect(0, shownIndex * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
+}
+
+QRect NoteTabTree::foldButtonRect(int index) const {
+  const auto at = std::find(shown_.begin(), shown_.end(), index);
+  if (at == shown_.end()) return {};
+  const TreeGroup &g = *tab_.treeGroupList[index];
+  if (treeRowFoldText(g, index == hoverRow_).isEmpty()) return {};
+  const QRect r = rowRect(int(at - shown_.begin()));
+  const bool bold = treeRowIsCurrent(g, tab_.curGroup().get()) || g.item->attrGetStr(FieldDefStr::ntstyle);
+  const int textLeft = 10 + 15 * g.level + 22;
+  const int room = std::max(0, r.width() - textLeft - 5 - kFoldWidth);
+  const int textWidth = std::min(room, QFontMetrics(rowFont(font(), bold)).horizontalAdvance(rowText(g)));
+  return QRect(textLeft + textWidth + 5, r.top() + (kRowHeight - kFoldHeight) / 2, kFoldWidth, kFoldHeight);
 }
 
 void NoteTabTree::paintEvent(QPaintEvent *) {
   QPainter p(viewport());
-  const int offset = verticalScrollBar()->value();
   const TreeGroup *current = tab_.curGroup().get();
-  for (int i = 0; i < int(tab_.treeGroupList.size()); ++i) {
+  for (int s = 0; s < int(shown_.size()); ++s) {
+    const int i = shown_[s];
     const TreeGroup &g = *tab_.treeGroupList[i];
-    const QRect r(0, i * kRowHeight - offset, viewport()->width(), kRowHeight);
+    const QRect r = rowRect(s);
     if (r.bottom() < 0 || r.top() > viewport()->height()) continue;
     const int indent = 10 + 15 * g.level;
     if (g.item && g.item->isSeparator()) {
@@ -105,10 +171,7 @@ void NoteTabTree::paintEvent(QPaintEvent *) {
     if (cur) p.fillRect(r, QColor(33, 150, 243, 50));
     if (i == dropRow_)
       p.fillRect(r, dropZone_ == DropZone::middle ? QColor(33, 150, 243, 100) : QColor(238, 238, 238));
-    QFont font = p.font();
-    font.setPixelSize(15);
-    font.setBold(cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle)));
-    p.setFont(font);
+    p.setFont(rowFont(font(), cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle))));
     const QString ntcr = g.item ? g.item->attrGetStr(FieldDefStr::ntcr).value_or(QString()) : QString();
     QColor color = palette().color(QPalette::Text);
     if (ntcr == u"r") color = Qt::red;
@@ -116,11 +179,16 @@ void NoteTabTree::paintEvent(QPaintEvent *) {
     if (ntcr == u"g") color = Qt::gray;
     if (ntcr.startsWith(u'#')) color = QColor(ntcr);
     p.setPen(color);
-    QString text = g.name;
-    if (const std::optional<int> n = treeRowCount(g)) text += QStringLiteral("  %1").arg(*n);
-    const QRect textRect(indent + 22, r.top(), r.width() - indent - 22, r.height());
+    const QRect fold = foldButtonRect(i);
+    const int textRight = fold.isEmpty() ? r.right() : fold.left() - 5;
+    const QRect textRect(indent + 22, r.top(), textRight - indent - 22, r.height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(text, Qt::ElideRight, textRect.width()));
+               p.fontMetrics().elidedText(rowText(g), Qt::ElideRight, textRect.width()));
+    if (!fold.isEmpty()) {
+      p.setPen(Qt::gray);
+      p.drawRoundedRect(fold.adjusted(0, 0, -1, -1), 4, 4);
+      p.drawText(fold, Qt::AlignCenter, treeRowFoldText(g, i == hoverRow_));
+    }
   }
 }
 
@@ -130,6 +198,11 @@ void NoteTabTree::mousePressEvent(QMouseEvent *e) {
 }
 
 void NoteTabTree::mouseMoveEvent(QMouseEvent *e) {
+  const int over = rowAt(e->position().toPoint());
+  if (over != hoverRow_) {
+    hoverRow_ = over;
+    viewport()->update();
+  }
   if (pressRow_ < 0 || !(e->buttons() & Qt::LeftButton) ||
       (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
     return;
@@ -143,9 +216,21 @@ void NoteTabTree::mouseMoveEvent(QMouseEvent *e) {
 
 void NoteTabTree::mouseReleaseEvent(QMouseEvent *e) {
   const int row = rowAt(e->position().toPoint());
-  if (e->button() == Qt::LeftButton && row >= 0 && row == pressRow_)
-    appSpawn(tab_.onTreeItemClick(tab_.treeGroupList[row]));
+  const bool tap = e->button() == Qt::LeftButton && row >= 0 && row == pressRow_;
   pressRow_ = -1;
+  if (!tap) return;
+  const TreeGroup::Ptr g = tab_.treeGroupList[row];
+  if (foldButtonRect(row).contains(e->position().toPoint())) {
+    appSpawn(treeFoldSet(g->item, !treeRowFolded(*g)));
+    return;
+  }
+  appSpawn(tab_.onTreeItemClick(g));
+}
+
+void NoteTabTree::leaveEvent(QEvent *e) {
+  QAbstractScrollArea::leaveEvent(e);
+  hoverRow_ = -1;
+  viewport()->update();
 }
 
 void NoteTabTree::contextMenuEvent(QContextMenuEvent *e) {
@@ -176,7 +261,8 @@ void NoteTabTree::dragMoveEvent(QDragMoveEvent *e) {
     return;
   }
   dropRow_ = row;
-  const int top = row * kRowHeight - verticalScrollBar()->value();
+  const int shownIndex = int(std::find(shown_.begin(), shown_.end(), row) - shown_.begin());
+  const int top = rowRect(shownIndex).top();
   dropZone_ = payload->kind == NoteDragItem::kTree ? dropZoneAt(e->position().y(), top, kRowHeight)
                                                    : DropZone::middle;
   e->acceptProposedAction();

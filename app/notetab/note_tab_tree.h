@@ -20,12 +20,30 @@ QCoro::Task<bool> treeRowDrop(Txn txn, NoteItem *dragged, NoteItem *target, Drop
 /// Whether a tree row takes the payload: rows with an item that is not a bin.
 bool treeRowAccepts(const TreeGroup &row, const NoteDragItem &payload);
 
+/// Whether the folder of a folder row is folded (its strId is in the stored folding list).
+bool treeRowFolded(const TreeGroup &row);
+/// Whether a folder or divider row lies under a folded folder (any ancestor below the top
+/// package), and so takes no space.
+bool treeRowHidden(const TreeGroup &row);
+/// The fold button a folder row shows: "+" when folded, "-" while hovered with a child folder,
+/// none otherwise.
+QString treeRowFoldText(const TreeGroup &row, bool hovered);
+/// Stores `folder` as folded or unfolded, then announces a change without an item, upon which
+/// the note tab rebuilds its tree and list.
+QCoro::Task<> treeFoldSet(NoteItem::Ptr folder, bool folded);
+
 class NoteTabTree : public QAbstractScrollArea {
   Q_OBJECT
  public:
   explicit NoteTabTree(NoteTabState &tab, QWidget *parent = nullptr);
   static constexpr int kRowHeight = 26;
+  static constexpr int kFoldWidth = 50, kFoldHeight = 24;
+  /// The index in the tab's tree rows of the row drawn at `pos`, or -1.
   int rowAt(const QPoint &pos) const;
+  /// The tab's tree rows that are drawn, in order (rows under folded folders are left out).
+  const std::vector<int> &shownRows() const { return shown_; }
+  /// Where the fold button of the drawn row `index` (a tree row index) sits; empty without one.
+  QRect foldButtonRect(int index) const;
 
  protected:
   void paintEvent(QPaintEvent *e) override;
@@ -33,6 +51,7 @@ class NoteTabTree : public QAbstractScrollArea {
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void contextMenuEvent(QContextMenuEvent *e) override;
+  void leaveEvent(QEvent *e) override;
   void dragEnterEvent(QDragEnterEvent *e) override;
   void dragMoveEvent(QDragMoveEvent *e) override;
   void dropEvent(QDropEvent *e) override;
@@ -40,7 +59,11 @@ class NoteTabTree : public QAbstractScrollArea {
 
  private:
   void rowsChanged();
+  /// The row's rectangle in the viewport from its place among the drawn rows.
+  QRect rowRect(int shownIndex) const;
   NoteTabState &tab_;
+  std::vector<int> shown_;
+  int hoverRow_ = -1;
   int pressRow_ = -1;
   QPoint pressPos_;
   int dropRow_ = -1;

@@ -8,6 +8,7 @@
 
 #include "app/guarded.h"
 #include "app/notetab/note_tree_select.h"
+#include "vxedit/editor/insert_object.h"
 
 namespace {
 
@@ -56,6 +57,18 @@ class StandardDialogs : public PanelDialogs {
     std::optional<QColor> result;
     if (picked.isValid()) result = picked;
     co_return result;
+  }
+  QCoro::Task<std::optional<IconChoice>> pickIcon(QString title, QString cr,
+                                                  std::optional<QString> id) override {
+    QWidget *context = g_context;
+    std::optional<IconChoice> choice;
+    // A pick closes the picker at once: the choice is the dialog's whole answer.
+    InsertObject::OnSelect onSelect = [&choice, context](const EmojiIcon &icon, std::optional<QColor> color) {
+      choice = IconChoice{icon.id, color};
+      cuCloseTop(context);
+    };
+    co_await popupInsertObject(context, title, onSelect, cr, id);
+    co_return choice;
   }
 };
 

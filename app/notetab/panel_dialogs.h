@@ -11,6 +11,12 @@
 #include "coui/cu.h"
 #include "vxnote/note_item.h"
 
+/// An icon chosen in the icon picker: its id in the icon table and its colour, if any.
+struct IconChoice {
+  QString id;
+  std::optional<QColor> color;
+};
+
 class PanelDialogs {
  public:
   virtual ~PanelDialogs() = default;
@@ -28,6 +34,10 @@ class PanelDialogs {
   virtual void showFile(QString path, bool open) = 0;
   /// A colour, or none when cancelled.
   virtual QCoro::Task<std::optional<QColor>> pickColor(QColor start) = 0;
+  /// The icon picker titled `title`, starting from the stored colour `cr` and the icon `id`;
+  /// none when closed without a pick.
+  virtual QCoro::Task<std::optional<IconChoice>> pickIcon(QString title, QString cr,
+                                                          std::optional<QString> id) = 0;
 
   /// The process-wide dialogs (the standard ones over `context()` until `set` replaced them).
   static PanelDialogs &g();

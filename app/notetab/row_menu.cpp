@@ -78,6 +78,21 @@ QCoro::Task<bool> renameAsk(NoteItem::Ptr item, QString title, QString failTitle
   co_return ok;
 }
 
+// The icon picker on the item's "icon" and "iconCr"; a pick stores both ("iconCr" empty
+// without a colour). True when something was stored.
+QCoro::Task<bool> changeIcon(NoteItem::Ptr item) {
+  const QString title = ml("Change icon");
+  const QString cr = item->attrGetStr(FieldDefStr::iconCr).value_or(QString());
+  const std::optional<QString> id = item->attrGetStr(FieldDefStr::icon);
+  std::optional<IconChoice> picked = co_await PanelDialogs::g().pickIcon(title, cr, id);
+  if (!picked) co_return false;
+  item->attrSetStr(FieldDefStr::icon, picked->id);
+  item->attrSetStr(FieldDefStr::iconCr, picked->color ? color2hex(*picked->color) : QString());
+  const std::optional<QString> noTitle;
+  const bool ok = co_await storeAndSync(item, noTitle);
+  co_return ok;
+}
+
 QCoro::Task<> customColor(NoteItem::Ptr item) {
   const QString current = item->attrGetStr(FieldDefStr::ntcr).value_or(QString());
   QColor start = current.startsWith('#') ? QColor(current) : QColor(Qt::blue);
@@ -266,13 +281,17 @@ QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
     co_await storeAndSync(item, noTitle);
   } else if (value == u"custom") {
     co_await customColor(item);
+  } else if (value == u"emoji") {
+    co_await changeIcon(item);
+  } else if (value == u"popup") {
+    if (tab.opener()) co_await tab.opener()->popupNote(item);
   } else if (value == u"del") {
     co_await noteBinToggle(item);
   } else if (value == u"deleteComplete") {
     co_await deleteComplete(item);
   }
-  // "popup", "share", "publish" and "emoji" belong to windows and dialogs that the main screen
-  // supplies; "ignore" does nothing.
+  // "share" and "publish" open the sharing dialogs, which the application does not have yet;
+  // "ignore" does nothing.
 }
 
 QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
@@ -304,6 +323,8 @@ QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) 
   } else if (value == u"divider") {
     QString failTitle = QStringLiteral("Error to delete the folder");
     changedTree = co_await insertDivider(item, std::move(failTitle));
+  } else if (value == u"emoji") {
+    co_await changeIcon(item);
   } else if (value == u"bold") {
     toggleBold(*item);
     co_await storeAndSync(item, noTitle);

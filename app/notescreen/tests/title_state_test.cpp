@@ -1,5 +1,7 @@
 #include "app/notescreen/title_state.h"
 
+#include "vxnet/net.h"
+
 #include <gtest/gtest.h>
 
 #include "vxdoc/core/doc.h"
@@ -33,6 +35,18 @@ TEST(TitleState, PublishAddressIsHttpsBaseAndAnEncodedKeyOnly) {
   EXPECT_FALSE(publishAddress("javascript:alert(1)", "k"));
   EXPECT_FALSE(publishAddress("file:///etc/passwd", "k"));
   EXPECT_FALSE(publishAddress("https://pub.example.com", ""));
+}
+
+// Without an override the badge uses the deliverable's configured publication base; an empty
+// override goes back to it.
+TEST(TitleState, ThePublicationBaseIsTheConfiguredOneUnlessReplaced) {
+  setPublishBase(QString());
+  EXPECT_EQ(publishBase(), Net::bases().publish);
+  EXPECT_TRUE(publishAddress(publishBase(), "k"));  // the configured base is an https address
+  setPublishBase("https://pub.example.com");
+  EXPECT_EQ(publishBase(), "https://pub.example.com");
+  setPublishBase(QString());
+  EXPECT_EQ(publishBase(), Net::bases().publish);
 }
 
 TEST(TitleState, AWebBadgeFromAnotherUsersAttributeOpensOnlyThePublicationPage) {

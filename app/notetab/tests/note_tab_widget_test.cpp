@@ -1,11 +1,15 @@
 #include "app/notetab/note_tab.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QTest>
+#include <QTimer>
 
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/split_bar.h"
+#include "cobase/clock.h"
 #include "notetab_fixture.h"
 
 namespace {
@@ -101,6 +105,8 @@ TEST_F(NoteTabTest, TheTabShowsTreeListAndEditorAndATapOpensTheNote) {
   widget.show();
   runTask(tab->rebuildAll());
   showGroup(f.get());
+  EXPECT_TRUE(widget.tree()->isVisible());
+  EXPECT_TRUE(widget.list()->isVisible());
   NoteListView *view = widget.list()->view();
   ASSERT_EQ(view->rowAt(QPoint(10, view->rowHeight() + 5)), 1);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, view->rowHeight() + 5));
@@ -113,6 +119,181 @@ TEST_F(NoteTabTest, TheTabShowsTreeListAndEditorAndATapOpensTheNote) {
   for (int i = 0; i < 50 && tab->curGroup()->type != TreeGroupType::trash; ++i)
     QCoreApplication::processEvents();
   EXPECT_EQ(tab->curGroup()->type, TreeGroupType::trash);
+}
+
+// Folding a folder hides every folder and divider below it at any depth and keeps its own
+// row; the fold button follows the folded state and the pointer, and survives in the store.
+TEST_F(NoteTabTest, FoldingHidesDescendantRowsAndTheButtonFollowsThePointer) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr g = add(f.get(), "G", true);
+  NoteItem::Ptr h = add(g.get(), "H", true);
+  NoteItem::Ptr leaf = add(pkg(), "Leaf", true);
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  NoteTabTree *tree = widget.tree();
+  auto shownNames = [&] {
+    QStringList out;
+    for (int i : tree->shownRows()) out << tab->treeGroupList[i]->name;
+    return out;
+  };
+  auto indexOf = [&](const NoteItem::Ptr &item) {
+    for (int i = 0; i < int(tab->treeGroupList.size()); ++i)
+      if (tab->treeGroupList[i]->item == item) return i;
+    return -1;
+  };
+  EXPECT_EQ(shownNames().mid(4), (QStringList{"F", "G", "H", "Leaf"}));
+  const TreeGroup &fRow = *tab->treeGroupList[indexOf(f)];
+  EXPECT_EQ(treeRowFoldText(fRow, false), "");
+  EXPECT_EQ(treeRowFoldText(fRow, true), "-");
+  EXPECT_EQ(treeRowFoldText(*tab->treeGroupList[indexOf(leaf)], true), "");  // no child folder
+
+  // The pointer over F shows "-"; pressing it folds F.
+  const QPoint overF(20, 4 * NoteTabTree::kRowHeight + 5);
+  ASSERT_EQ(tree->rowAt(overF), indexOf(f));
+  QMouseEvent move(QEvent::MouseMove, QPointF(overF), tree->viewport()->mapToGlobal(QPointF(overF)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tree->viewport(), &move);
+  const QRect button = tree->foldButtonRect(indexOf(f));
+  ASSERT_FALSE(button.isEmpty());
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, button.center());
+  for (int i = 0; i < 100 && shownNames().size() != 6; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(shownNames().mid(4), (QStringList{"F", "Leaf"}));
+  EXPECT_EQ(db->foldingList(), QStringList{f->strId()});
+  EXPECT_TRUE(treeRowHidden(*tab->treeGroupList[indexOf(h)]));
+  EXPECT_EQ(treeRowFoldText(*tab->treeGroupList[indexOf(f)], false), "+");  // folded: always "+"
+  // The row below F now sits where G was; a tap there opens Leaf, not a hidden row.
+  EXPECT_EQ(tree->rowAt(QPoint(20, 5 * NoteTabTree::kRowHeight + 5)), indexOf(leaf));
+
+  // "+" unfolds it again.
+  QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->foldButtonRect(indexOf(f)).center());
+  for (int i = 0; i < 100 && shownNames().size() != 8; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(shownNames().mid(4), (QStringList{"F", "G", "H", "Leaf"}));
+  EXPECT_TRUE(db->foldingList().isEmpty());
+}
+
+// The right layout: the editor and the list share the bar; a tree click floats the tree over the
+// editor's right edge, and the pointer entering the note closes it again.
+TEST_F(NoteTabTest, RightLayoutFloatsTheTreeOverTheEditor) {
+  setting->rightLayout = true;
+  setting->treeWidth = 200;
+  setting->listWidth = 250;
+  auto *editor = new QWidget;
+  NoteTab widget(*tab, editor);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  EXPECT_EQ(widget.splitBar()->sizes().size(), 2u);
+  EXPECT_EQ(widget.list()->parentWidget(), widget.splitBar());
+  EXPECT_TRUE(widget.list()->isVisible());
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_FALSE(widget.tree()->isVisible());
+  EXPECT_EQ(widget.overlay(), nullptr);
+  runTask(tab->onTreeItemClick(TreeGroup::change()));
+  QCoreApplication::processEvents();
+  ASSERT_NE(widget.overlay(), nullptr);
+  EXPECT_TRUE(widget.tree()->isVisible());
+  EXPECT_EQ(widget.overlay()->width(), 201);
+  EXPECT_EQ(widget.overlay()->geometry().right(), editor->geometry().right());
+  tab->editorEntered();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget.overlay(), nullptr);
+  EXPECT_FALSE(widget.tree()->isVisible());
+}
+
+// Auto-hide with the hover strip: only the editor and a 15-pixel strip take room; the strip's
+// box opens tree and list together; entering the note closes the tree only, a tap both.
+TEST_F(NoteTabTest, TheHoverStripOpensBothFloatingPanels) {
+  setting->rightLayout = true;
+  setting->noteAutoHideTree = true;
+  setting->hoverShowSideBar = true;
+  setting->treeWidth = 200;
+  setting->listWidth = 250;
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  ASSERT_EQ(widget.splitBar()->sizes().size(), 2u);
+  EXPECT_TRUE(widget.splitBar()->sizes()[1].fixed);
+  EXPECT_EQ(widget.splitBar()->sizes()[1].size, NoteTab::kStripWidth);  // no minimum of 20 at start
+  ASSERT_NE(widget.hoverBox(), nullptr);
+  QEvent enter(QEvent::Enter);
+  QCoreApplication::sendEvent(widget.hoverBox(), &enter);
+  QCoreApplication::processEvents();
+  ASSERT_NE(widget.overlay(), nullptr);
+  EXPECT_EQ(widget.overlay()->width(), 1 + 200 + 1 + 250);
+  EXPECT_TRUE(widget.tree()->isVisible());
+  EXPECT_TRUE(widget.list()->isVisible());
+  tab->editorEntered();
+  QCoreApplication::processEvents();
+  ASSERT_NE(widget.overlay(), nullptr);
+  EXPECT_FALSE(widget.tree()->isVisible());
+  EXPECT_TRUE(widget.list()->isVisible());
+  tab->noteTapped();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(widget.overlay(), nullptr);
+  // Without the strip the editor is alone in the bar.
+  setting->hoverShowSideBar = false;
+  widget.relayout();
+  EXPECT_EQ(widget.splitBar()->sizes().size(), 1u);
+  EXPECT_EQ(widget.hoverBox(), nullptr);
+}
+
+// The list panel opens the floating tree only away from its left edge, unless the pointer came
+// straight from the tree within 99 ms; moving into the tree refreshes only the list column.
+TEST_F(NoteTabTest, ListHoverOpensTheTreeAwayFromTheEdgeOrStraightFromTheTree) {
+  int tabRefreshes = 0, listRefreshes = 0;
+  QObject::connect(tab.get(), &NoteTabState::refreshed, [&] { ++tabRefreshes; });
+  QObject::connect(tab.get(), &NoteTabState::listPanelRefreshed, [&] { ++listRefreshes; });
+  tab->listHoverMove(NoteTabState::kListHoverEdge);
+  EXPECT_FALSE(tab->treeVisible);
+  tab->listHoverMove(NoteTabState::kListHoverEdge + 1);
+  EXPECT_TRUE(tab->treeVisible);
+  EXPECT_TRUE(tab->hoverHold);
+  tab->listHoverLeave();
+  EXPECT_FALSE(tab->hoverHold);
+  tab->treeVisible = false;
+  tab->treeHoverEnter();
+  EXPECT_TRUE(tab->hoverHold);
+  const int tabsBefore = tabRefreshes;
+  tab->treeHoverLeave();
+  EXPECT_EQ(tabRefreshes, tabsBefore);  // only the list column
+  EXPECT_EQ(listRefreshes, 2);
+  CoClock::advance(NoteTabState::kTreeLeaveGraceMs);
+  tab->listHoverMove(5);
+  EXPECT_TRUE(tab->treeVisible);
+  tab->listHoverLeave();
+  tab->treeVisible = false;
+  tab->treeHoverLeave();
+  CoClock::advance(NoteTabState::kTreeLeaveGraceMs + 1);
+  tab->listHoverMove(5);
+  EXPECT_FALSE(tab->treeVisible);
+}
+
+// The row's context menu saves the open note before it shows, marks the row while it is open
+// and clears the mark and the tab's menu flag when it closes without a choice.
+TEST_F(NoteTabTest, TheRowMenuSavesFirstAndClearsItsMarksWhenDismissed) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr x = add(f.get(), "x");
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  showGroup(f.get());
+  NoteListView *view = widget.list()->view();
+  bool markedWhileOpen = false;
+  QTimer::singleShot(50, [&] {
+    markedWhileOpen = tab->rowMenuOpen && tab->share.menuItem == x.get();
+    if (QWidget *menu = QApplication::activePopupWidget()) menu->close();
+  });
+  const QPoint at(40, view->rowHeight() + 5);
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(view->viewport(), &event);
+  for (int i = 0; i < 200 && (tab->rowMenuOpen || opener.saves == 0); ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(opener.saves, 1);
+  EXPECT_TRUE(markedWhileOpen);
+  EXPECT_FALSE(tab->rowMenuOpen);
+  EXPECT_EQ(tab->share.menuItem, nullptr);
 }
 
 }  // namespace

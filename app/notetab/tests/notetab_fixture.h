@@ -51,6 +51,17 @@ class FakeDialogs : public PanelDialogs {
     }
     co_return a;
   }
+  std::deque<std::optional<IconChoice>> icons;
+  QCoro::Task<std::optional<IconChoice>> pickIcon(QString title, QString cr,
+                                                  std::optional<QString> id) override {
+    asked << title + "|" + cr + "|" + id.value_or("-");
+    std::optional<IconChoice> a;
+    if (!icons.empty()) {
+      a = icons.front();
+      icons.pop_front();
+    }
+    co_return a;
+  }
 };
 
 // Shows notes by looking them up; records releases and shown ids.
@@ -86,6 +97,16 @@ class FakeOpener : public NoteOpener {
   NoteItem *currentNote() const override { return current; }
   void findBarShow(const QString &text) override { findBars << text; }
   void titleRefresh() override {}
+  int saves = 0;
+  QCoro::Task<> saveCurrent() override {
+    ++saves;
+    co_return;
+  }
+  QStringList popups;
+  QCoro::Task<> popupNote(NoteItem::Ptr item) override {
+    popups << item->strId();
+    co_return;
+  }
 };
 
 class NoteTabTest : public NoteTest {

@@ -193,4 +193,36 @@ TEST_F(RowMenuTest, ChangeParentMovesIntoThePickedFolder) {
   EXPECT_EQ(n->parent, f.get());
 }
 
+// "emoji" in both menus starts the picker from the stored icon and colour; a pick with a
+// colour stores it as "#aarrggbb", one without stores empty text; a dismissed picker stores
+// nothing.
+TEST_F(RowMenuTest, IconChoiceStoresIconAndColourOrNothing) {
+  NoteItem::Ptr n = add(pkg(), "n");
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  const int syncs = env.syncs;
+  dialogs.icons.push_back(IconChoice{"star", QColor::fromRgba(0xFF112233)});
+  run(n, "emoji");
+  EXPECT_EQ(stored(*n, "icon"), "star");
+  EXPECT_EQ(stored(*n, "iconCr"), "#ff112233");
+  EXPECT_EQ(env.syncs, syncs + 1);
+  dialogs.icons.push_back(IconChoice{"heart", std::nullopt});
+  run(n, "emoji");
+  EXPECT_EQ(stored(*n, "icon"), "heart");
+  EXPECT_EQ(n->attrGetStr(FieldDefStr::iconCr).value_or("(none)"), "");
+  EXPECT_EQ(dialogs.asked.last(), "Change icon|#ff112233|star");
+  run(n, "emoji");  // dismissed
+  EXPECT_EQ(stored(*n, "icon"), "heart");
+  EXPECT_EQ(env.syncs, syncs + 2);
+  dialogs.icons.push_back(IconChoice{"star", std::nullopt});
+  runTask(groupMenuDo(*tab, f, "emoji"));
+  EXPECT_EQ(stored(*f, "icon"), "star");
+}
+
+// "popup" opens the note in a window of its own through the opener.
+TEST_F(RowMenuTest, PopupOpensANoteWindow) {
+  NoteItem::Ptr n = add(pkg(), "n");
+  run(n, "popup");
+  EXPECT_EQ(opener.popups, QStringList{n->strId()});
+}
+
 }  // namespace

@@ -1,0 +1,85 @@
+#include "app/notedlg/open_note_host.h"
+
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/note_edit.h"
+#include "app/notescreen/capture_copy.h"
+#include "vxdoc/core/sub_doc.h"
+
+OpenNoteHost::OpenNoteHost() = default;
+
+OpenNoteHost::~OpenNoteHost() {
+  release();
+}
+
+void OpenNoteHost::adopt(std::unique_ptr<NoteData> data) {
+  Q_ASSERT(!data_ && !edit_);
+  data_ = std::move(data);
+  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get()});
+}
+
+void OpenNoteHost::release() {
+  edit_.reset();
+  if (data_) data_->cleanup();
+  data_.reset();
+}
+
+QCoro::Task<bool> OpenNoteHost::saveOpen() {
+  if (!edit_) co_return false;
+  NoteItem *saved = co_await edit_->doSaveSyncFinish(false);
+  co_return saved != nullptr;
+}
+
+NoteItem::Ptr OpenNoteHost::item() const {
+  return data_ ? data_->item : nullptr;
+}
+
+QWidget *OpenNoteHost::editor() {
+  return edit_.get();
+}
+
+DocWidth OpenNoteHost::docWidth() const {
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  return c ? c->docWidth : DocWidth::infinite;
+}
+
+DocPadding OpenNoteHost::docPadding() const {
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  return c ? c->docPadding : DocPadding::compact;
+}
+
+void OpenNoteHost::docDisplaySet(const DocWidth &width, const DocPadding &padding) {
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  if (!c) return;
+  c->docWidth = width;
+  c->docPadding = padding;
+  data_->item->docWidthSet(width.code());
+  data_->item->docPaddingSet(padding.code());
+  if (edit_) edit_->uiRefresh();
+}
+
+bool OpenNoteHost::webPage() const {
+  return data_ && data_->item->isPubItem();
+}
+
+const VxeLine *OpenNoteHost::focusLine() const {
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  return c ? c->getFocusLine().line : nullptr;
+}
+
+Json OpenNoteHost::documentRoot() const {
+  return data_ ? data_->noteDoc->rootSubDoc()->jsonGetRoot() : Json();
+}
+
+QCoro::Task<> OpenNoteHost::save() {
+  co_await saveOpen();
+}
+
+std::unique_ptr<CaptureSource> OpenNoteHost::captureCopy() {
+  return makeNoteCaptureCopy(*this);
+}
+
+void OpenNoteHost::findBarShow() {
+  if (edit_ && edit_->editor()) edit_->editor()->searchBarShow();
+}

@@ -1,0 +1,154 @@
+#include "app/notedlg/note_dlg.h"
+
+#include <QToolButton>
+
+#include "app/note/tests/note_core_fixture.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notetab/tests/notetab_fixture.h"
+#include "vxedit/controller/scope.h"
+
+namespace {
+
+class NoteDlgTest : public NoteCoreTest {
+ protected:
+  void SetUp() override {
+    NoteCoreTest::SetUp();
+    PanelDialogs::set(&dialogs);
+    NoteDlg::defineRoutes(routes);
+    navigator = std::make_unique<AppNavigator>(&routes);
+    navigator->resize(1000, 700);
+    static_cast<QWidget *>(navigator.get())->show();
+  }
+  void TearDown() override {
+    navigator.reset();
+    QCoreApplication::processEvents();
+    PanelDialogs::set(nullptr);
+    NoteCoreTest::TearDown();
+  }
+  /// Turns the event loop until `done` holds (at most a few thousand turns).
+  template <class Fn>
+  static bool until(Fn done) {
+    for (int i = 0; i < 3000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return done();
+  }
+  NoteDlg *shown() { return NoteDlg::lst().isEmpty() ? nullptr : NoteDlg::lst().last(); }
+  bool told(const QString &line) const {
+    return std::find(NoteHost::g().told.begin(), NoteHost::g().told.end(), line) != NoteHost::g().told.end();
+  }
+  static Json pubReply(const QString &name) {
+    Json attr{{"type", "kn"}, {"name", name.toStdString()}, {"ver", 5}};
+    return Json{{"uid", "1.99"},
+                {"cts", 5},
+                {"mts", 6},
+                {"attr", attr.dump()},
+                {"content", rootData(name, {"published"}).dump()},
+                {"serAttr", Json{{"pw", ""}}}};
+  }
+  static Json refusal(const char *code) { return Json{{"err", "locked"}, {"key", code}}; }
+  QStringList sentPasswords() const {
+    QStringList out;
+    for (const Json &cmd : env.sent)
+      if (cmd.value("type", "") == "pubReq") out << QString::fromStdString(cmd.value("pw", std::string("?")));
+    return out;
+  }
+
+  FakeDialogs dialogs;
+  RouteTable routes;
+  std::unique_ptr<AppNavigator> navigator;
+};
+
+TEST(NoteDlgArgs, RoutesGiveTheirParameters) {
+  RouteTable table;
+  NoteDlg::defineRoutes(table);
+  const NoteDlgArgs stored =
+      NoteDlgArgs::of(*table.match("note?sid=0.5&lineId=12&searchStr=ab&noteGroupSid=0.2"));
+  EXPECT_EQ(stored.sid, "0.5");
+  EXPECT_EQ(stored.noteGroupSid, "0.2");
+  EXPECT_EQ(stored.lineId, 12);
+  EXPECT_EQ(stored.searchStr, "ab");
+  EXPECT_FALSE(stored.pubKey);
+  EXPECT_TRUE(stored.showBack);
+  EXPECT_EQ(stored.key(), "memo/0.5");
+  EXPECT_FALSE(NoteDlgArgs::of(*table.match("note?sid=1&lineId=x")).lineId);  // not an integer
+  const NoteDlgArgs pub = NoteDlgArgs::of(*table.match("publish/app.history"));
+  EXPECT_EQ(pub.pubKey, "app.history");
+  EXPECT_FALSE(pub.sid);
+  EXPECT_FALSE(pub.showBack);
+  EXPECT_EQ(pub.key(), "publish/app.history");
+  EXPECT_EQ(NoteDlgArgs::of(*table.match("note?pubKey=app.privacy_policy")).pubKey, "app.privacy_policy");
+}
+
+// A stored note opens in its frame with the caret line and the find bar; back saves it, closes
+// the page with "Succeed to save memo" and leaves no dialog behind.
+TEST_F(NoteDlgTest, AStoredNoteOpensAndBackSavesAndCloses) {
+  NoteItem::Ptr item = storedNote("Plan", {"one", "two", "three"});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId() + "&lineId=3&searchStr=two");
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  NoteDlg *dlg = shown();
+  EXPECT_EQ(dlg->objectName(), "memo/" + item->strId());
+  EXPECT_EQ(dlg->wrap()->shownState(), "editor");
+  ASSERT_NE(dlg->backButton(), nullptr);
+  EXPECT_EQ(dlg->focusLine()->uid, 3);
+  EXPECT_TRUE(until([&] { return dlg->editState()->editor()->scope()->searchBarKey.current() != nullptr; }));
+  type(*dlg->noteData(), 1, "x");
+  const int syncs = env.syncs;
+  dlg->backButton()->click();
+  const QVariant result = runTask(std::move(answer));
+  EXPECT_EQ(result.toString(), "Succeed to save memo");
+  EXPECT_EQ(env.syncs, syncs + 1);
+  EXPECT_TRUE(until([] { return NoteDlg::lst().isEmpty(); }));
+  EXPECT_TRUE(bodyText(open(item)).contains("x"));
+}
+
+// The editor's "Show Table of content" goes to the dialog, not to the note controller.
+TEST_F(NoteDlgTest, TheTocCommandTogglesTheDialogsToc) {
+  NoteItem::Ptr item = storedNote("Plan", {"one"});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId());
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  NoteDlg *dlg = shown();
+  EXPECT_FALSE(dlg->tocShown());
+  EXPECT_TRUE(dlg->noteData()->controller()->handleAction(VxeAction::showToc, VxeViewContext{}));
+  EXPECT_TRUE(dlg->tocShown());
+  navigator->closeScreen(dlg);
+  runTask(std::move(answer));
+}
+
+// A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each
+// refusal is shown and the password asked again. Back closes it without saving.
+TEST_F(NoteDlgTest, ALockedPublicationAsksForThePasswordUntilItOpens) {
+  env.replies = {refusal("inputPw"), refusal("invalidPw"), pubReply("Pub")};
+  dialogs.inputs = {QString("wrong"), QString("right")};
+  QCoro::Task<QVariant> answer = navigator->push("note?pubKey=k1");
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  EXPECT_EQ(sentPasswords(), (QStringList{"", "wrong", "right"}));
+  EXPECT_TRUE(told("Input Password|This note is locked with a password."));
+  EXPECT_TRUE(told("Input Password|The input password is invalid."));
+  EXPECT_EQ(dialogs.asked.size(), 2);
+  EXPECT_EQ(shown()->pubKey(), "k1");
+  const int syncs = env.syncs;
+  shown()->backButton()->click();
+  runTask(std::move(answer));
+  EXPECT_EQ(env.syncs, syncs);  // a publication is not saved from here
+}
+
+// Ten refused attempts end in "Note Open Error" and close the page; so does another failure at
+// once, without asking for a password.
+TEST_F(NoteDlgTest, TenRefusalsOrAnotherFailureEndInNoteOpenError) {
+  for (int i = 0; i < NoteDlg::kPasswordAttempts; ++i) env.replies.push_back(refusal("invalidPw"));
+  for (int i = 0; i < NoteDlg::kPasswordAttempts; ++i) dialogs.inputs.push_back(QString("p%1").arg(i));
+  QCoro::Task<QVariant> answer = navigator->push("publish/k2");
+  runTask(std::move(answer));
+  EXPECT_EQ(sentPasswords().size(), NoteDlg::kPasswordAttempts);
+  EXPECT_EQ(dialogs.asked.size(), NoteDlg::kPasswordAttempts - 1);
+  EXPECT_TRUE(told("Note Open Error|The input password is invalid."));
+  EXPECT_TRUE(until([] { return NoteDlg::lst().isEmpty(); }));
+
+  dialogs.asked.clear();
+  env.replies = {Json{{"err", "gone"}, {"key", "noPub"}}};
+  QCoro::Task<QVariant> second = navigator->push("publish/k3");
+  runTask(std::move(second));
+  EXPECT_TRUE(dialogs.asked.isEmpty());
+  EXPECT_TRUE(until([] { return NoteDlg::lst().isEmpty(); }));
+}
+
+}  // namespace
