@@ -176,6 +176,8 @@ QCoro::Task<qint64> Net::doFileDownload(qint64 groupUid, FileGroupType fType, Js
 
 void Net::dispose() {
   disposed = true;
+  // Their awaiters unwind now, while everything they belong to still exists.
+  abortRequests();
   client.clearAccessCache();
 }
 
