@@ -147,6 +147,7 @@ QCoro::Task<bool> Net::connectLoop() {
       co_await doHttpInit();
       co_return true;
     } catch (const std::exception &e) {
+      if (!self) co_return false;
       logger.w(QStringLiteral("connect failed - ") + errorText(e));
     }
     if (disposed) break;
