@@ -90,8 +90,9 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(waitUntil([&] { return editor->editState() != nullptr; }));
   EXPECT_EQ(editor->noteData()->item->rec.id, 10001);
-  // The stored pin is applied when the window opens.
-  ASSERT_TRUE(methods().contains("winPinTop"));
+  // The stored pin is applied when the window opens (its call may reach the host after the
+  // editor opened).
+  ASSERT_TRUE(waitUntil([&] { return methods().contains("winPinTop"); }));
   EXPECT_EQ(calls.back().method, "winPinTop");
   EXPECT_EQ(calls.back().arguments, QVariantList{true});
 
