@@ -191,6 +191,8 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   QDir().mkpath(dir);
   EXPECT_TRUE(shot.save(dir + QStringLiteral("/main_screen_note_open.png")));
   ASSERT_EQ(shot.size(), view.size());
+  // The root fills the view that the window's placement resized.
+  EXPECT_EQ(appRoot()->geometry(), view.rect());
 
   // The title row: the connection dot in its connected green, and the title drawn.
   auto *dot = main->titleBar()->findChild<QLabel *>(QStringLiteral("statusDot"));
