@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "cobase/cl.h"
+#include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 
@@ -33,6 +34,11 @@ GuardedHandler appSetGuardedHandler(GuardedHandler handler) {
 
 void appGuardedError(const std::exception &error) {
   try {
+    // A task of a core that a restart dropped: nothing the user should see.
+    if (dynamic_cast<const DisposedError *>(&error)) {
+      Cl::g().d(QStringLiteral("guarded"), QStringLiteral("ended with its owner - ") + errorText(error));
+      return;
+    }
     if (const GuardedHandler &handler = handlerSlot())
       handler(error);
     else

@@ -18,7 +18,8 @@ void appSpawn(QCoro::Task<> task);
 /// Replaces the zone's handler (an empty one restores `cuDevE`); returns the one it replaced.
 GuardedHandler appSetGuardedHandler(GuardedHandler handler);
 
-/// Hands `error` to the zone's handler; an error the handler itself raises is dropped.
+/// Hands `error` to the zone's handler; an error the handler itself raises is dropped. A
+/// `DisposedError` (a task whose owner a restart dropped) is only logged.
 void appGuardedError(const std::exception &error);
 
 /// A failed assertion of the screens: reported to the error hook, it is only logged.

@@ -177,10 +177,14 @@ void appRestart(QWidget *view, std::optional<RunType> runType) {
   iconInit();
   auto *root = new MyApp(view);
   rootSlot() = root;
-  if (QLayout *layout = view->layout())
-    layout->addWidget(root);
-  else
-    root->resize(view->size());
+  // The root fills the view and follows its size: the engine's view has no layout of its own,
+  // so it gets one (a root only resized once stayed at the first size when the window grew).
+  QLayout *layout = view->layout();
+  if (!layout) {
+    layout = new QVBoxLayout(view);
+    layout->setContentsMargins(0, 0, 0, 0);
+  }
+  layout->addWidget(root);
   root->show();
 }
 

@@ -74,7 +74,9 @@ MyCore::MyCore(std::function<void()> restart)
 }
 
 MyCore::~MyCore() {
+  disposing_ = true;
   logger_.w(QStringLiteral("net dispose"));
+  // The commands still waiting fail now; the loops awaiting them see `gone` and leave.
   net_->dispose();
   trayCleanup();
   GlobalHotKeys::g().unregisterAll();
@@ -96,6 +98,10 @@ MyCore *MyCore::g() {
   return slot();
 }
 
+bool MyCore::gone(const QPointer<MyCore> &self) {
+  return !self || self->disposing_;
+}
+
 QString MyCore::windowTitle(const QString &appId, const QString &serverName) {
   QString title = appId.isEmpty() ? ml("Vellumix") : QStringLiteral("vx") + appId;
   title += QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION);
@@ -105,6 +111,28 @@ QString MyCore::windowTitle(const QString &appId, const QString &serverName) {
 
 void MyCore::requestRestart() {
   if (restart_) QTimer::singleShot(0, this, restart_);
+}
+
+void MyCore::onWsState(bool connected) {
+  if (!connected) {
+    wsLost_ = data_->ready;
+    return;
+  }
+  if (!wsLost_) return;
+  wsLost_ = false;
+  appSpawn(syncAfterReconnect());
+}
+
+QCoro::Task<> MyCore::syncAfterReconnect() {
+  QPointer<MyCore> self(this);
+  try {
+    co_await data_->perGroup().syncAll();
+    if (gone(self)) co_return;
+    co_await data_->groupSyncAllNeededTxn();
+  } catch (const std::exception &e) {
+    // The next reconnect or the keep-alive tries again; nothing is lost meanwhile.
+    if (!gone(self)) logger_.ex(QStringLiteral("sync after reconnect failed - "), e);
+  }
 }
 
 QCoro::Task<> MyCore::initCommon(QWidget *context) {
@@ -173,6 +201,7 @@ QCoro::Task<> MyCore::firstSyncInit() {
 QCoro::Task<bool> MyCore::initCore(QWidget *context) {
   if (initStarted) co_return false;
   initStarted = true;
+  QPointer<MyCore> self(this);
   bool firstRun = false;
   std::optional<std::runtime_error> failure;
   try {
@@ -190,6 +219,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     step(QStringLiteral("title"));
     logger_.w(QStringLiteral("init code..."));
     connect(net_.get(), &Net::wsStateChanged, this, &MyCore::changed);
+    connect(net_.get(), &Net::wsStateChanged, this, &MyCore::onWsState);
     co_await net_->init();
     step(QStringLiteral("servers"));
     const QString dbName =
@@ -212,8 +242,9 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     if (firstRun) {
       co_await uiGuard();  // the login page must be visible before the connection is made
       co_await netInitLoop();
+      if (gone(self)) co_return true;
       const bool restarting = co_await netLoginLoop(context, true);
-      if (restarting) co_return true;
+      if (restarting || gone(self)) co_return true;
     }
     co_await data_->groupsInit();
     co_await groupsInitBase();
@@ -238,6 +269,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     if (setting_->useShortcutKey) appKeyInit();
     step(QStringLiteral("hotKey"));
     if (firstRun) co_await data_->groupSyncAllNeededTxn();
+    if (gone(self)) co_return true;
     data_->ready = true;
     co_await uiGuard();
     step(QStringLiteral("frame"));
@@ -259,7 +291,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     appSpawn([](MyCore *core, QPointer<QWidget> ctx) -> QCoro::Task<> {
       QPointer<MyCore> self(core);
       const bool opened = co_await core->netInitLoop();
-      if (opened && self && ctx) co_await core->netLoginLoop(ctx, true);
+      if (opened && !gone(self) && ctx) co_await core->netLoginLoop(ctx, true);
     }(this, ctx));
   }
   if (scriptEngineStart) co_await scriptEngineStart(*this);
@@ -312,23 +344,27 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
   if (!hasLogin()) {
     logger_.w(QStringLiteral("doLogin due to empty loginCookie"));
     co_await doLogin(context);
-    if (!self || !hasLogin()) co_return true;
+    if (gone(self) || !hasLogin()) co_return true;
   }
   const Data::LoginResult result = co_await data_->loginStep();
-  if (!self) co_return true;
+  if (gone(self)) co_return true;
   switch (result) {
     case Data::LoginResult::signedIn:
       co_await net_->wsInitMy();
-      if (!self) co_return true;
+      if (gone(self)) co_return true;
       if (first) {
         // The server's base folders arrive before the roots make any of their own: folders made
         // first would be merged into the server's later, under the roots that point at them.
         co_await data_->groupsInit();
+        if (gone(self)) co_return true;
         co_await data_->groupSyncAllNeededTxn();
+        if (gone(self)) co_return true;
         co_await groupsInitBase();
         co_await firstSyncInit();
+        if (gone(self)) co_return true;
       }
       co_await user_->friendSyncTxn();
+      if (gone(self)) co_return true;
       emit changed();
       logger_.w(QStringLiteral("netLogin done."));
       co_return false;
@@ -338,7 +374,7 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
     case Data::LoginResult::resync: {
       const std::chrono::seconds pause(1);
       co_await QCoro::sleepFor(pause);
-      if (self) requestRestart();
+      if (!gone(self)) requestRestart();
       co_return true;
     }
     case Data::LoginResult::refused:
@@ -347,7 +383,7 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
       const CuView message = ml("Failed to log in");
       const std::runtime_error error("the server refused the stored login");
       co_await cuException(context, title, message, error);
-      if (self) requestRestart();
+      if (!gone(self)) requestRestart();
       co_return true;
     }
   }

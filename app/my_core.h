@@ -37,6 +37,9 @@ class MyCore : public QObject {
   /// the restart order.
   ~MyCore() override;
   static MyCore *g();
+  /// True when the core behind `self` is dropped or being dropped: a loop that resumes after an
+  /// await leaves on it, before it touches anything of the core.
+  static bool gone(const QPointer<MyCore> &self);
 
   /// The main window's start, once: true when a restart was requested meanwhile (the caller
   /// stops), false otherwise, also for every later call.
@@ -106,6 +109,11 @@ class MyCore : public QObject {
   /// The welcome memo, the first-synchronisation mark.
   QCoro::Task<> firstSyncInit();
   void requestRestart();
+  /// The notice socket opened or closed: after a loss, once the socket is back, what changed
+  /// here and there meanwhile is synchronised (the notices of that time were missed, and the
+  /// local changes were stored without the server).
+  void onWsState(bool connected);
+  QCoro::Task<> syncAfterReconnect();
   void step(const QString &name) { steps << name; }
 
   std::unique_ptr<Data> data_;
@@ -121,6 +129,8 @@ class MyCore : public QObject {
   std::unique_ptr<AppTray> tray_;
   QPointer<QWidget> window_;
   bool dbOpen_ = false;
+  bool wsLost_ = false;
+  bool disposing_ = false;
   std::function<void()> restart_;
   const ClLogger logger_{QStringLiteral("core")};
 };

@@ -16,6 +16,7 @@
 #include "app/popup/popup_editor.h"
 #include "app/routes.h"
 #include "app/script/my_lua.h"
+#include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 
@@ -78,7 +79,8 @@ void AppNoteHost::warning(const QString &title, const QString &text) {
 void AppNoteHost::failure(const QString &title, const QString &message, const std::exception &error) {
   QWidget *ctx = context();
   NoteHost::failure(title, message, error);
-  if (!ctx) return;
+  // A synchronisation that a restart ended under the note: recorded, nothing to tell.
+  if (!ctx || dynamic_cast<const DisposedError *>(&error)) return;
   // The dialog outlives the caller's exception object: it is shown from a copy of its text.
   const std::runtime_error copy(error.what());
   appSpawn([](QWidget *ctx, QString title, QString message, std::runtime_error copy) -> QCoro::Task<> {

@@ -209,13 +209,14 @@ QCoro::Task<int> receive(ReplyHold &reply, BodyIntake &intake) {
 // Runs `request` to `address` through our own framing, so a body cut short or framed wrongly is
 // never taken for a whole one, with its body through `intake`. A 2xx body reaches the intake's
 // sink; any other status is an HttpError with the answer's body.
-QCoro::Task<> fetchInto(QUrl address, FramedRequest request, FramedTimeouts timeouts, BodyIntake &intake) {
+QCoro::Task<> fetchInto(QUrl address, FramedRequest request, FramedTimeouts timeouts, BodyIntake &intake,
+                        RequestScope *scope = nullptr) {
   FramedSink sink{[&](const HttpAnswerReader::Head &h) {
                     intake.begin(h.status, h.length, h.field("Content-Encoding"), h.field("Content-Type"));
                   },
                   [&](const QByteArray &wire) { intake.take(wire); }};
   const HttpAnswerReader::Head head =
-      co_await framedFetch(address, std::move(request), std::move(timeouts), std::move(sink));
+      co_await framedFetch(address, std::move(request), std::move(timeouts), std::move(sink), scope);
   intake.finish();
   if (!isSuccess(head.status)) throw HttpError(head.status, decodeBody(intake.contentType, intake.errorBody));
 }
@@ -283,7 +284,7 @@ QCoro::Task<QString> HttpConn::httpPost(QUrl address, QString body, qint64 maxAn
   // Named before the co_await: g++ 12 mishandles class temporaries among a co_await's arguments.
   FramedRequest request{"POST", "application/json; charset=utf-8", body.toUtf8()};
   FramedTimeouts timeouts{kPostTimeoutMs, late, kPostTimeoutMs, late};
-  co_await fetchInto(address, std::move(request), std::move(timeouts), intake);
+  co_await fetchInto(address, std::move(request), std::move(timeouts), intake, &requests_);
   co_return decodeBody(intake.contentType, answer);
 }
 

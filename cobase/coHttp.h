@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "cobase/http_get.h"
 #include "cobase/ws_channel.h"
 
 /// What an answer may cost: its body's size after decoding, the longest pause between two pieces
@@ -73,6 +74,9 @@ class HttpConn : public QObject {
   /// (decoded), or whose encoding is broken, fails.
   QCoro::Task<QString> httpPost(QUrl address, QString body, qint64 maxAnswerBytes = kPostAnswerMaxBytes);
 
+  /// Ends every POST still running: each fails with `DisposedError` before this returns.
+  void abortRequests() { requests_.abortAll(); }
+
   /// Stores `opener` and makes one connection attempt; completes when the attempt has ended,
   /// connected or with the next attempt scheduled.
   QCoro::Task<> wsInit(WsOpener opener);
@@ -110,6 +114,7 @@ class HttpConn : public QObject {
   // The channel closed without wsClose (the peer, a protocol error): forget it and notify.
   void wsLost(WsChannel *channel);
 
+  RequestScope requests_;
   WsOpener wsGen_;
   QPointer<WsChannel> channel_;
   bool connected_ = false;

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QString>
 #include <exception>
+#include <stdexcept>
 
 class ErrorMsg : public std::exception {
  public:
@@ -18,6 +19,13 @@ class ErrorMsg : public std::exception {
  private:
   QString message_;
   QByteArray utf8_;
+};
+
+/// The end of a task whose owner was dropped under it (the connection disposed at a restart
+/// aborts its requests with it): nothing failed that anybody should be told about.
+class DisposedError : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
 };
 
 /// The text form of any error: `toString()` for an `ErrorMsg`, `what()` otherwise.

@@ -1,13 +1,15 @@
 #include "cobase/http_get.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QObject>
 #include <QPointer>
 #include <QSslSocket>
+#include <coroutine>
 #include <memory>
 #include <stdexcept>
+#include <utility>
 
 #include "cobase/clock.h"
+#include "cobase/errormsg.h"
 #include "cobase/http_body.h"
 #include "cobase/transport_error.h"
 
@@ -27,8 +29,8 @@ QByteArray requestText(const QUrl &url, const FramedRequest &request) {
   return text + "\r\n" + request.body;
 }
 
-// One request with its hops: each hop is one connection and one answer. `ended` is emitted
-// once, with `error` empty on success.
+// One request with its hops: each hop is one connection and one answer. It ends once (`ended`),
+// with `error` empty on success, and then resumes the coroutine awaiting `End`.
 class FramedTransfer : public QObject {
   Q_OBJECT
  public:
@@ -49,14 +51,27 @@ class FramedTransfer : public QObject {
     total_.start(timeouts_.totalMs);
     hop(url);
   }
+  /// Ends the transfer now as failed (its owner is going), and resumes its awaiter inside this
+  /// call, so that it unwinds while the owner still exists. Nothing of the transfer is touched
+  /// after that resumption: the awaiter's frame, which holds the transfer, may be gone by then.
+  void abort() {
+    resumeAtOnce_ = true;
+    fail(QStringLiteral("aborted"));
+  }
+
+  /// Awaits the end: resumed through the event loop (the end may come from inside one of the
+  /// socket's signals), or at once for an abort.
+  struct End {
+    FramedTransfer &transfer;
+    bool await_ready() const noexcept { return transfer.ended; }
+    void await_suspend(std::coroutine_handle<> h) noexcept { transfer.waiter_ = h; }
+    void await_resume() const noexcept {}
+  };
 
   bool ended = false;
   QString error;
   int osError = 0;  // the socket's error number when the transport failed, else 0
   HttpAnswerReader::Head head;
-
- signals:
-  void finished();
 
  private:
   void hop(const QUrl &url) {
@@ -150,11 +165,18 @@ class FramedTransfer : public QObject {
     end();
   }
 
+  // The last thing any path of the transfer does: after it, the transfer may be destroyed.
   void end() {
     ended = true;
     idle_.stop();
     total_.stop();
-    emit finished();
+    const std::coroutine_handle<> waiter = std::exchange(waiter_, {});
+    if (!waiter) return;
+    if (resumeAtOnce_)
+      waiter.resume();
+    else
+      QMetaObject::invokeMethod(
+          this, [waiter] { waiter.resume(); }, Qt::QueuedConnection);
   }
 
   void dropSocket() {
@@ -176,6 +198,8 @@ class FramedTransfer : public QObject {
   int redirects_ = 0;
   CoTimer idle_;
   CoTimer total_;
+  std::coroutine_handle<> waiter_;
+  bool resumeAtOnce_ = false;
 };
 
 }  // namespace
@@ -192,12 +216,20 @@ QByteArray httpRequestStart(const QByteArray &method, const QUrl &url) {
 }
 
 QCoro::Task<HttpAnswerReader::Head> framedFetch(QUrl url, FramedRequest request, FramedTimeouts timeouts,
-                                                FramedSink sink) {
+                                                FramedSink sink, RequestScope *scope) {
   FramedTransfer transfer(std::move(request), std::move(timeouts), std::move(sink));
+  bool aborted = false;
+  if (scope)
+    QObject::connect(scope, &RequestScope::aborting, &transfer, [&transfer, &aborted] {
+      aborted = true;
+      transfer.abort();
+    });
   transfer.start(url);
   // An address refused at once has ended already; otherwise nothing ends before the event loop
   // runs, so waiting from here misses no signal.
-  if (!transfer.ended) co_await qCoro(&transfer, &FramedTransfer::finished);
+  FramedTransfer::End ended{transfer};
+  co_await ended;
+  if (aborted) throw DisposedError("the request was aborted: its owner was disposed");
   if (transfer.osError != 0) throw TransportError(transfer.osError, transfer.error);
   if (!transfer.error.isEmpty()) throw std::runtime_error(transfer.error.toStdString());
   co_return transfer.head;

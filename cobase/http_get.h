@@ -6,6 +6,7 @@
 // for its answer. The connection honours the application's proxy and TLS checks the peer as
 // QSslSocket does.
 #include <qcoro/qcorotask.h>
+#include <QObject>
 #include <QString>
 #include <QUrl>
 #include <functional>
@@ -41,8 +42,20 @@ inline constexpr int kMaxRedirects = 20;
 /// each ending in CR LF: "GET /path?query HTTP/1.1\r\nHost: host[:port]\r\n".
 QByteArray httpRequestStart(const QByteArray &method, const QUrl &url);
 
+/// The requests of one owner: `abortAll` ends every one still running at once, inside the call,
+/// each failing with `DisposedError`, so that their awaiters unwind while the owner still exists.
+class RequestScope : public QObject {
+  Q_OBJECT
+ public:
+  void abortAll() { emit aborting(); }
+
+ signals:
+  void aborting();
+};
+
 /// Sends `request` to `url` and runs it to the end of its final answer; returns that answer's
 /// head. Fails with std::runtime_error on a transport or TLS error, a broken or cut-short
-/// answer, a time-out, a redirect that is unsafe or one too many, or whatever a sink throws.
+/// answer, a time-out, a redirect that is unsafe or one too many, or whatever a sink throws;
+/// with `DisposedError` when `scope` aborts it.
 QCoro::Task<HttpAnswerReader::Head> framedFetch(QUrl url, FramedRequest request, FramedTimeouts timeouts,
-                                                FramedSink sink);
+                                                FramedSink sink, RequestScope *scope = nullptr);

@@ -1,5 +1,8 @@
 #include "vxnet/net.h"
 
+#include <QPointer>
+
+#include "cobase/errormsg.h"
 #include "cobase/http_get.h"
 #include "cobase/single.h"
 #include "cobase/utils.h"
@@ -71,19 +74,26 @@ QCoro::Task<> Net::init() {
 }
 
 QCoro::Task<> Net::initPost() {
+  // A probe is no command of the connection (dispose does not end it): when its answer comes
+  // after the connection was dropped, nothing of it is touched.
+  QPointer<Net> self(this);
   std::optional<Server> chosen;
   for (const Server &s : servers) {
     const QString address = s.base + QStringLiteral("/cmd");
     logger.d(QStringLiteral("try - ") + s.name + " " + address + "...");
     try {
       const int status = co_await probe(address, s.name == QLatin1String("local") ? kProbeLocalMs : kProbeMs);
+      if (!self) throw DisposedError("the connection was dropped during its probe");
       if (status >= 200 && status <= 299) {
         logger.w(QStringLiteral("select server - ") + s.name);
         chosen = s;
         break;
       }
       logger.d(QStringLiteral("initPost - failure %1").arg(status));
+    } catch (const DisposedError &) {
+      throw;
     } catch (const std::runtime_error &e) {
+      if (!self) throw DisposedError("the connection was dropped during its probe");
       logger.d(QStringLiteral("initPost - exc: ") + QString::fromUtf8(e.what()));
     }
   }
@@ -177,6 +187,8 @@ QCoro::Task<qint64> Net::doFileDownload(qint64 groupUid, FileGroupType fType, Js
 
 void Net::dispose() {
   disposed = true;
+  // Their awaiters unwind now, while everything they belong to still exists.
+  abortRequests();
   client.clearAccessCache();
 }
 

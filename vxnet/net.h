@@ -90,7 +90,8 @@ class Net : public HttpConn {
   /// arrived.
   QCoro::Task<qint64> doFileDownload(qint64 groupUid, FileGroupType fType, Json key, QString path);
 
-  /// Ends the connection's use: no socket is reopened after this.
+  /// Ends the connection's use: no socket is reopened after this, and every command still
+  /// waiting for its answer fails with `DisposedError` before this returns.
   void dispose();
 
   // WebSocket (net_ws.cpp) ----------------------------------------------------------------------

@@ -2,10 +2,11 @@
 // reconnect rule, the keep-alive tick and the rebuild after a lost session.
 #include "vxnet/net.h"
 
+#include <QNetworkRequest>
+#include <QPointer>
+
 #include "vxnet/net_log.h"
 #include "vxproto/wire.h"
-
-#include <QNetworkRequest>
 
 namespace {
 
@@ -138,15 +139,20 @@ QCoro::Task<> Net::reinit() {
 }
 
 QCoro::Task<bool> Net::connectLoop() {
+  // The connection may be disposed and dropped while this waits: it then leaves at once.
+  QPointer<Net> self(this);
   while (!disposed) {
     try {
       co_await initPost();
       co_await doHttpInit();
       co_return true;
     } catch (const std::exception &e) {
+      if (!self) co_return false;
       logger.w(QStringLiteral("connect failed - ") + errorText(e));
     }
+    if (disposed) break;
     co_await CoTimer::delay(kConnectRetryMs);
+    if (!self) co_return false;
   }
   co_return false;
 }

@@ -1,16 +1,20 @@
 #include "app/popup/note_popup.h"
 
+#include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
 #include <QTimer>
-#include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/guarded.h"
 #include "app/my_core.h"
+#include "app/popup/popup_color_dlg.h"
+#include "app/popup/title_toolbar.h"
 #include "cobase/ml.h"
 #include "vxedit/input/vx_channel.h"
+#include "vxedit/lines/color.h"
 #include "vxproto/records.h"
 #include "vxstore/setting.h"
 
@@ -46,25 +50,19 @@ NotePopup::NotePopup(QWidget *parent)
   row->setContentsMargins(25, 0, 0, 0);
   title_->setObjectName(QStringLiteral("popupTitle"));
   row->addWidget(title_, 1);
-  const auto tool = [&](const char *key, const QString &glyph, const QString &tip) {
-    auto *b = new QToolButton(titleRow);
-    b->setObjectName(QLatin1String(key));
-    b->setText(glyph);
-    b->setToolTip(tip);
-    b->setAutoRaise(true);
-    row->addWidget(b);
-    return b;
-  };
-  QToolButton *pin = tool("btnPopupPin", QStringLiteral("\U0001F4CC"), ml("Top most(Click)"));
-  QToolButton *minimise = tool("btnPopupMinimize", QStringLiteral("\u2013"), ml("Minimize the window"));
-  QToolButton *close = tool("btnPopupClose", QStringLiteral("\u2715"), ml("Close the window"));
-  connect(pin, &QToolButton::clicked, this, [this] { appSpawn(togglePin()); });
-  connect(minimise, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
-  connect(close, &QToolButton::clicked, this, [this] { appSpawn(closeWindow()); });
+  row->addSpacing(160);  // the toolbar's room
   layout_->addWidget(titleRow);
   static_cast<QLabel *>(body_)->setText(ml("Loading..."));
   static_cast<QLabel *>(body_)->setAlignment(Qt::AlignCenter);
   layout_->addWidget(body_, 1);
+  hideTimer_ = new QTimer(this);
+  hideTimer_->setSingleShot(true);
+  hideTimer_->setInterval(kToolbarHideMs);
+  connect(hideTimer_, &QTimer::timeout, this, [this] {
+    if (!mouseInWindow_ && !mouseInToolbar_) titleToolbarHide();
+  });
+  setAutoFillBackground(true);
+  initColor();
   QTimer::singleShot(0, this, [this] { appSpawn(initState()); });
 }
 
@@ -88,8 +86,9 @@ QCoro::Task<> NotePopup::initState() {
     vx->winEventCb = [self](const WinEvent &e) {
       if (self) appSpawn(self->onWinEvent(e.name));
     };
-    co_await vx->setMoveBar(32, 200, 0);
   }
+  co_await movebarSet(true);
+  if (!self) co_return;
   winMng->eventCallback = [self](const QString &text) {
     if (self) appGuard([&] { self->eventCb(text); });
   };
@@ -101,6 +100,7 @@ QCoro::Task<> NotePopup::initState() {
   name_ = nameExtra.first;
   extra_ = nameExtra.second;
   data_ = data;
+  initColor();
   title_->setText(name_);
   window()->setWindowTitle(name_);
   QWidget *body = editorFactory ? editorFactory(*this, data) : nullptr;
@@ -166,7 +166,134 @@ QCoro::Task<> NotePopup::togglePin() {
   const bool on = !(extra_.value("topmost", false) == true);
   co_await winMng->winPinTop(on);
   extra_["topmost"] = on;
+  if (toolbar_) toolbar_->refresh();
   co_await extraUpdate();
+}
+
+int NotePopup::transVal() const {
+  const Json value = extra_.value("transVal", Json(200));
+  return value.is_number_integer() ? std::clamp(value.get<int>(), 50, 250) : 200;
+}
+
+QCoro::Task<> NotePopup::toggleTrans() {
+  PiWinMng *winMng = PiWinMng::g();
+  if (!loaded() || !winMng) co_return;
+  const bool on = !(extra_.value("trans", false) == true);
+  co_await winMng->winSetTrans(on ? transVal() : 255);
+  extra_["trans"] = on;
+  co_await extraUpdate();
+}
+
+QCoro::Task<> NotePopup::transDragStart() {
+  PiWinMng *winMng = PiWinMng::g();
+  if (!loaded() || !winMng) co_return;
+  dragStartVal_ = transVal();
+  co_await winMng->winSetTrans(dragStartVal_);
+  extra_["trans"] = true;
+  co_await extraUpdate();
+}
+
+QCoro::Task<> NotePopup::transDragTo(int dx) {
+  PiWinMng *winMng = PiWinMng::g();
+  if (!loaded() || !winMng) co_return;
+  const int value = std::clamp(dragStartVal_ + dx, 50, 250);
+  co_await winMng->winSetTrans(value);
+  extra_["transVal"] = value;
+  co_await extraUpdate();
+}
+
+QCoro::Task<> NotePopup::popupColor() {
+  if (!loaded()) co_return;
+  QPointer<NotePopup> self(this);
+  PopupColorCfg cfg;
+  const Json stored = extra_.value("noteColor", Json());
+  cfg.noColor = !stored.is_string();
+  if (!cfg.noColor) cfg.color = hex2color(QString::fromStdString(stored.get<std::string>()));
+  co_await doPopupColor(this, cfg);
+  if (!self || !cfg.isChanged) co_return;
+  if (cfg.noColor)
+    extra_.erase("noteColor");
+  else
+    extra_["noteColor"] = color2hex(cfg.color).toStdString();
+  initColor();
+  // Sent at once, as the pin is: the main window keeps the note's colour with its frame.
+  co_await extraUpdate();
+}
+
+QCoro::Task<> NotePopup::movebarSet(bool on) {
+  movebarOn_ = on;
+  if (toolbar_) toolbar_->refresh();
+  Vx *vx = Vx::g();
+  if (!vx) co_return;
+  if (on)
+    co_await vx->setMoveBar(32, 200, 0);
+  else
+    co_await vx->setMoveBar(0, 0, 0);
+}
+
+QColor NotePopup::canvasColor() const {
+  const Json stored = extra_.value("noteColor", Json());
+  if (stored.is_string()) {
+    const QColor colour = hex2color(QString::fromStdString(stored.get<std::string>()), QColor());
+    if (colour.isValid()) return colour;
+  }
+  Setting *setting = Setting::g();
+  if (setting && setting->themeData.pageBackground.isValid()) return setting->themeData.pageBackground;
+  return palette().color(QPalette::Window);
+}
+
+void NotePopup::initColor() {
+  QPalette p = palette();
+  p.setColor(QPalette::Window, canvasColor());
+  setPalette(p);
+  if (toolbar_) toolbar_->refresh();
+}
+
+void NotePopup::titleToolbarShow() {
+  hideTimer_->stop();
+  if (toolbar_) return;
+  toolbar_ = new TitleToolbar(*this);
+  placeToolbar();
+  toolbar_->show();
+  toolbar_->raise();
+}
+
+void NotePopup::titleToolbarHide() {
+  hideTimer_->stop();
+  // Later: the hide may come while one of its buttons is still handling the mouse.
+  if (toolbar_) toolbar_->deleteLater();
+  toolbar_ = nullptr;
+  mouseInToolbar_ = false;
+}
+
+void NotePopup::titleToolbarHidePost() {
+  hideTimer_->start();
+}
+
+void NotePopup::setMouseInToolbar(bool in) {
+  mouseInToolbar_ = in;
+  if (!in) titleToolbarHidePost();
+}
+
+void NotePopup::placeToolbar() {
+  if (toolbar_) toolbar_->move(width() - toolbar_->width(), 0);
+}
+
+void NotePopup::enterEvent(QEnterEvent *e) {
+  mouseInWindow_ = true;
+  titleToolbarShow();
+  QWidget::enterEvent(e);
+}
+
+void NotePopup::leaveEvent(QEvent *e) {
+  mouseInWindow_ = false;
+  titleToolbarHidePost();
+  QWidget::leaveEvent(e);
+}
+
+void NotePopup::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  placeToolbar();
 }
 
 QCoro::Task<> NotePopup::extraUpdate() {

@@ -1,7 +1,9 @@
 #pragma once
 // NotePopup: the screen of the route "knowPopup", the one note a note window shows. It runs the
 // note window's start of the core, asks the main window for its note, shows the title row over
-// the note's body and sends the window's position, size and pin back as the note's extra data.
+// the note's body in the note's colour, shows its toolbar (`TitleToolbar`) while the mouse is
+// over the window, and sends the window's position, size, pin, transparency and colour back as
+// the note's extra data.
 // The note editor is hosted through `editorFactory`; until it is set the body shows the note's
 // name and that the note cannot be edited here yet.
 #include <qcoro/qcorotask.h>
@@ -15,7 +17,9 @@
 #include "cobase/json.h"
 
 class QLabel;
+class QTimer;
 class QVBoxLayout;
+class TitleToolbar;
 
 class NotePopup : public QWidget {
   Q_OBJECT
@@ -45,13 +49,47 @@ class NotePopup : public QWidget {
   QCoro::Task<> closeWindow();
   /// Toggles the pin on top and sends the extra map.
   QCoro::Task<> togglePin();
+  /// Turns transparency on (at "transVal", 200 when absent) or off (opaque); sends the extra map.
+  QCoro::Task<> toggleTrans();
+  /// A drag of the pin starts: transparency on at the stored alpha.
+  QCoro::Task<> transDragStart();
+  /// The drag moved `dx` pixels from its start: the alpha is the start value plus `dx`, kept
+  /// within 50 and 250, applied and sent.
+  QCoro::Task<> transDragTo(int dx);
+  /// The colour menu's entry: the colour dialog over the note's "noteColor", applied when the
+  /// user changed it (and sent with the extra map).
+  QCoro::Task<> popupColor();
+
+  /// On: the top band (but its rightmost 200 pixels) drags the window; off: no drag band.
+  QCoro::Task<> movebarSet(bool on);
+  bool movebarOn() const { return movebarOn_; }
+  /// The window's background: the note's "noteColor", else the theme's page colour.
+  QColor canvasColor() const;
+
+  /// The hover toolbar: shown on entering the window, hidden 300 ms after the mouse left both
+  /// the window and the toolbar.
+  TitleToolbar *titleToolbar() const { return toolbar_; }
+  void titleToolbarShow();
+  void titleToolbarHide();
+  void titleToolbarHidePost();
+  void setMouseInToolbar(bool in);
+  static constexpr int kToolbarHideMs = 300;
 
  signals:
   void loadedChanged();
 
+ protected:
+  void enterEvent(QEnterEvent *e) override;
+  void leaveEvent(QEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+
  private:
   QCoro::Task<> initState();
   QCoro::Task<> extraUpdate();
+  /// Applies the window's colour (`canvasColor`) to the window and the toolbar.
+  void initColor();
+  void placeToolbar();
+  int transVal() const;
 
   ClLogger logger_{QStringLiteral("knowPopupDlg")};
   std::optional<PopupKnowData> data_;
@@ -60,4 +98,10 @@ class NotePopup : public QWidget {
   QVBoxLayout *layout_;
   QLabel *title_;
   QWidget *body_;
+  TitleToolbar *toolbar_ = nullptr;
+  QTimer *hideTimer_;
+  bool mouseInWindow_ = false;
+  bool mouseInToolbar_ = false;
+  bool movebarOn_ = true;
+  int dragStartVal_ = 200;
 };

@@ -21,15 +21,6 @@ namespace {
 
 using NotePathTest = AppCoreTest;
 
-/// Rows of the local note table whose content holds `text`.
-qint64 storedRowsHolding(const QString &text) {
-  return runTask(Db::g()->trans([&](Txn txn) -> QCoro::Task<qint64> {
-    const SqlArgs args{QStringLiteral("%") + text + u'%'};
-    co_return txn.queryInt(QStringLiteral("SELECT count(*) FROM knowItem WHERE content LIKE ?"), 0, args)
-        .value_or(0);
-  }));
-}
-
 TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();

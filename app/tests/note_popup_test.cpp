@@ -3,16 +3,24 @@
 // note's extra data and asks to close; and the changed-notes push reaches only the first window.
 #include <gtest/gtest.h>
 
+#include <QEnterEvent>
 #include <QLabel>
+#include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
+#include "app/guarded.h"
 #include "app/my_app.h"
 #include "app/my_core.h"
 #include "app/note/note_data.h"
 #include "app/note_changed.h"
 #include "app/popup/note_popup.h"
+#include "app/popup/popup_color_dlg.h"
 #include "app/popup/popup_editor.h"
+#include "app/popup/title_toolbar.h"
+#include "coui/con_list_tile.h"
+#include "coui/cu_dialog.h"
 #include "engine/engine.h"
 #include "testing/run_task.h"
 #include "vxnet/tests/local_server.h"
@@ -82,8 +90,9 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   ASSERT_NE(editor, nullptr);
   ASSERT_TRUE(waitUntil([&] { return editor->editState() != nullptr; }));
   EXPECT_EQ(editor->noteData()->item->rec.id, 10001);
-  // The stored pin is applied when the window opens.
-  ASSERT_TRUE(methods().contains("winPinTop"));
+  // The stored pin is applied when the window opens (its call may reach the host after the
+  // editor opened).
+  ASSERT_TRUE(waitUntil([&] { return methods().contains("winPinTop"); }));
   EXPECT_EQ(calls.back().method, "winPinTop");
   EXPECT_EQ(calls.back().arguments, QVariantList{true});
 
@@ -95,6 +104,7 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   EXPECT_EQ(extra["topmost"], true);  // the whole extra map goes back
 
   calls.clear();
+  popup->titleToolbarShow();
   QTest::mouseClick(popup->findChild<QToolButton *>("btnPopupPin"), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return methods().contains("mainUpdateExtra"); }));
   EXPECT_EQ(popup->extra()["topmost"], false);
@@ -103,6 +113,134 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   calls.clear();
   runTask(popup->onWinEvent("mainClose"));
   EXPECT_EQ(methods(), (QStringList{"mainUpdateExtra", "winClose"}));
+}
+
+/// A mouse move over `w` with the left button held, `dx` pixels right of `from`.
+void dragBy(QWidget *w, QPoint from, int dx) {
+  const QPoint local = from + QPoint(dx, 0);
+  QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+}
+
+TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAndMoveBar) {
+  ASSERT_EQ(runTask(client.doWinInit()), "popup-3");
+  appRestart(&view, RunType::unittest);
+  auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(waitUntil([&] { return popup->loaded(); }));
+  // Opened without a colour of its own: the theme's page colour.
+  EXPECT_EQ(popup->canvasColor(), Setting::g()->themeData.pageBackground);
+
+  // The toolbar comes on entering, stays while the mouse is on it, and goes 300 ms after the
+  // mouse left both.
+  popup->titleToolbarHide();  // the platform's cursor may have entered the shown window already
+  EXPECT_FALSE(popup->titleToolbar());
+  QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+  QCoreApplication::sendEvent(popup, &enter);
+  QPointer<TitleToolbar> toolbar = popup->titleToolbar();
+  ASSERT_TRUE(toolbar);
+  EXPECT_EQ(toolbar->geometry().right(), popup->width() - 1);
+  EXPECT_EQ(toolbar->y(), 0);
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(popup, &leave);
+  popup->setMouseInToolbar(true);
+  waitUntil([] { return false; }, NotePopup::kToolbarHideMs + 200);
+  EXPECT_TRUE(toolbar);
+  popup->setMouseInToolbar(false);
+  EXPECT_TRUE(waitUntil([&] { return !toolbar; }, 2000));
+  EXPECT_FALSE(popup->titleToolbar());
+
+  // Dragging the pin sets the alpha from the stored 200, kept within 50 and 250; each step sends
+  // the whole extra map.
+  popup->titleToolbarShow();
+  auto *pin = popup->findChild<QToolButton *>("btnPopupPin");
+  ASSERT_TRUE(pin);
+  calls.clear();
+  const QPoint start(5, 5);
+  QTest::mousePress(pin, Qt::LeftButton, {}, start);
+  dragBy(pin, start, 500);
+  ASSERT_TRUE(waitUntil([&] { return popup->extra().value("transVal", 0) == 250; }));
+  dragBy(pin, start, -500);
+  ASSERT_TRUE(waitUntil([&] { return popup->extra().value("transVal", 0) == 50; }));
+  QTest::mouseRelease(pin, Qt::LeftButton, {}, start - QPoint(500, 0));
+  QList<QVariant> alphas;
+  for (const MethodCall &c : calls)
+    if (c.method == "winSetTrans") alphas << c.arguments.toList().value(0);
+  EXPECT_EQ(alphas, (QList<QVariant>{200, 250, 50}));
+  EXPECT_EQ(popup->extra()["trans"], true);
+  EXPECT_EQ(popup->extra()["topmost"], true);  // a drag is no tap
+  // The long press's toggle: opaque, then the stored alpha again.
+  calls.clear();
+  runTask(popup->toggleTrans());
+  runTask(popup->toggleTrans());
+  ASSERT_EQ(methods(), (QStringList{"winSetTrans", "mainUpdateExtra", "winSetTrans", "mainUpdateExtra"}));
+  EXPECT_EQ(calls[0].arguments.toList().value(0), 255);
+  EXPECT_EQ(calls[2].arguments.toList().value(0), 50);
+
+  // The edit button turns the move bar off and back on.
+  auto *edit = popup->findChild<QToolButton *>("btnPopupEdit");
+  ASSERT_TRUE(edit);
+  QTest::mouseClick(edit, Qt::LeftButton);
+  EXPECT_FALSE(popup->movebarOn());
+  QTest::mouseClick(edit, Qt::LeftButton);
+  EXPECT_TRUE(popup->movebarOn());
+
+  // The colour menu's entry opens the dialog; a picked colour becomes the note's.
+  QMenu *menu = popup->titleToolbar()->showColorMenu();
+  ASSERT_EQ(menu->actions().size(), 1);
+  EXPECT_EQ(menu->actions()[0]->data(), "color");
+  menu->actions()[0]->trigger();
+  ASSERT_TRUE(waitUntil([&] { return popup->findChild<PopupColorDlg *>() || cuTopDialog(popup); }));
+  auto *dialog = cuTopDialog(popup)->findChild<PopupColorDlg *>();
+  ASSERT_TRUE(dialog);
+  QTest::mouseClick(dialog->findChild<QToolButton *>("popupColorSwatch"), Qt::LeftButton);
+  ASSERT_TRUE(
+      waitUntil([&] { return cuTopDialog(popup) && !cuTopDialog(popup)->findChild<PopupColorDlg *>(); }));
+  calls.clear();
+  cuTopDialog(popup)->closeWith(QColor(0x33, 0x66, 0x99));
+  ASSERT_TRUE(
+      waitUntil([&] { return cuTopDialog(popup) && cuTopDialog(popup)->findChild<PopupColorDlg *>(); }));
+  cuTopDialog(popup)->findChild<CuTextButton *>("btnClose")->press();
+  ASSERT_TRUE(waitUntil([&] { return methods().contains("mainUpdateExtra"); }));
+  EXPECT_EQ(popup->extra()["noteColor"], "#ff336699");
+  EXPECT_EQ(popup->canvasColor(), QColor(0x33, 0x66, 0x99));
+  EXPECT_EQ(popup->palette().color(QPalette::Window), QColor(0x33, 0x66, 0x99));
+}
+
+// The colour dialog edits the record it is handed: nothing touched changes nothing, checking
+// and clearing "No set color" marks a change, a picked colour clears the check.
+TEST(PopupColorDlg, EditsTheRecordItIsHanded) {
+  PopupColorCfg untouched{.noColor = false, .color = Qt::red};
+  { PopupColorDlg dialog(untouched); }
+  EXPECT_FALSE(untouched.isChanged);
+
+  PopupColorCfg twice{.noColor = false, .color = Qt::red};
+  {
+    PopupColorDlg dialog(twice);
+    auto *tile = dialog.findChild<ConCheckTile *>("popupNoColor");
+    ASSERT_TRUE(tile);
+    EXPECT_FALSE(tile->value());
+    dialog.toggleNoColor();
+    EXPECT_TRUE(tile->value());
+    dialog.toggleNoColor();
+  }
+  EXPECT_FALSE(twice.noColor);
+  EXPECT_EQ(twice.color, QColor(Qt::red));
+  EXPECT_TRUE(twice.isChanged);
+
+  QWidget context;
+  context.resize(400, 800);
+  context.show();
+  PopupColorCfg picked{.noColor = true};
+  auto *dialog = new PopupColorDlg(picked, &context);
+  appSpawn(dialog->pickColor());
+  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(&context) != nullptr; }));
+  cuTopDialog(&context)->closeWith(QColor(Qt::green));
+  ASSERT_TRUE(waitUntil([&] { return picked.isChanged; }));
+  EXPECT_FALSE(picked.noColor);
+  EXPECT_EQ(picked.color, QColor(Qt::green));
+  EXPECT_FALSE(dialog->findChild<ConCheckTile *>("popupNoColor")->value());
 }
 
 TEST_F(NotePopupTest, AChangedNoteReachesOnlyTheFirstWindowThatShowsIt) {

@@ -11,6 +11,7 @@
 #include <QWebSocketServer>
 
 #include "cobase/clock.h"
+#include "cobase/errormsg.h"
 #include "cobase/tests/http_test_server.h"
 #include "testing/run_task.h"
 
@@ -84,6 +85,34 @@ TEST(HttpPost, NoAnswerWithin300SecondsFails) {
   CoClock::advance(1);
   EXPECT_EQ(errorOf(std::move(post)), "no answer within 300 seconds");
   CoClock::setReal();
+}
+
+// A connection that is disposed ends its POSTs at once, inside the call, with DisposedError: their
+// awaiters unwind while the owner still exists, not later into a destroyed one.
+TEST(HttpPost, AbortRequestsEndsEveryPostInFlightAtOnceWithDisposedError) {
+  TestHttpServer server([](const TestHttpRequest &) { return QByteArray(); });
+  HttpConn conn;
+  std::vector<std::string> ends;
+  const auto post = [&]() -> QCoro::Task<> {
+    try {
+      QUrl url(server.url("/cmd"));
+      const QString answer = co_await conn.httpPost(std::move(url), "{}");
+      ends.push_back("answer " + answer.toStdString());
+    } catch (const DisposedError &) {
+      ends.push_back("disposed");
+    } catch (const std::exception &e) {
+      ends.push_back(e.what());
+    }
+  };
+  auto first = post();
+  auto second = post();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 2; }));
+  EXPECT_TRUE(ends.empty());
+  conn.abortRequests();
+  EXPECT_EQ(ends, (std::vector<std::string>{"disposed", "disposed"}));
+  // A later POST of the same connection is not aborted by the earlier call.
+  TestHttpServer answering([](const TestHttpRequest &) { return TestHttpServer::answer(200, "ok"); });
+  EXPECT_EQ(runTask(conn.httpPost(QUrl(answering.url("/cmd")), "{}")), "ok");
 }
 
 struct TempFolder : ::testing::Test {

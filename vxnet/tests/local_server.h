@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QUrl>
 
 #include <csignal>
 #include <functional>
@@ -20,14 +21,15 @@ inline bool waitUntil(const std::function<bool()> &done, int ms = 5000) {
 class LocalServer {
  public:
   LocalServer() {
-    process_.start(QStringLiteral(VXSERVERD_PATH),
-                   {"--listen", "127.0.0.1:0", "--print-port", "--data", dir_.filePath("data")});
-    if (!process_.waitForStarted(10'000)) throw std::runtime_error("vxserverd did not start");
-    if (!waitUntil([&] { return process_.canReadLine(); }, 10'000))
-      throw std::runtime_error("vxserverd printed no port: " + process_.readAllStandardError().toStdString());
-    base = QStringLiteral("http://127.0.0.1:%1").arg(process_.readLine().trimmed().toInt());
+    const int port = start(0);
+    base = QStringLiteral("http://127.0.0.1:%1").arg(port);
   }
   ~LocalServer() { stop(); }
+  /// Starts the stopped server again on its port, over the data it kept.
+  void restart() {
+    stop();
+    start(QUrl(base).port());
+  }
   /// Stops the server by its process id.
   void stop() {
     if (process_.state() == QProcess::NotRunning) return;
@@ -38,6 +40,17 @@ class LocalServer {
   QString base;
 
  private:
+  /// Starts the process on `port` (0: a free one) and returns the port it listens on.
+  int start(int port) {
+    const QString listen = QStringLiteral("127.0.0.1:%1").arg(port);
+    process_.start(QStringLiteral(VXSERVERD_PATH),
+                   {"--listen", listen, "--print-port", "--data", dir_.filePath("data")});
+    if (!process_.waitForStarted(10'000)) throw std::runtime_error("vxserverd did not start");
+    if (!waitUntil([&] { return process_.canReadLine(); }, 10'000))
+      throw std::runtime_error("vxserverd printed no port: " + process_.readAllStandardError().toStdString());
+    return process_.readLine().trimmed().toInt();
+  }
+
   QTemporaryDir dir_;
   QProcess process_;
 };

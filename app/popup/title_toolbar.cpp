@@ -1,0 +1,112 @@
+#include "app/popup/title_toolbar.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMouseEvent>
+
+#include "app/guarded.h"
+#include "app/popup/note_popup.h"
+#include "cobase/ml.h"
+
+namespace {
+const QString kActiveCss = QStringLiteral("QToolButton{color:#2196F3;}");
+}  // namespace
+
+PopupPinButton::PopupPinButton(NotePopup &popup, QWidget *parent) : QToolButton(parent), popup_(popup) {}
+
+void PopupPinButton::mousePressEvent(QMouseEvent *e) {
+  if (e->button() != Qt::LeftButton) return QToolButton::mousePressEvent(e);
+  pressed_ = true;
+  dragging_ = false;
+  pressX_ = qRound(e->globalPosition().x());
+  held_.start();
+  setDown(true);
+}
+
+void PopupPinButton::mouseMoveEvent(QMouseEvent *e) {
+  if (!pressed_) return QToolButton::mouseMoveEvent(e);
+  const int dx = qRound(e->globalPosition().x()) - pressX_;
+  if (!dragging_) {
+    if (qAbs(dx) < kDragStartPx) return;
+    dragging_ = true;
+    appSpawn(popup_.transDragStart());
+  }
+  appSpawn(popup_.transDragTo(dx));
+}
+
+void PopupPinButton::mouseReleaseEvent(QMouseEvent *e) {
+  if (!pressed_ || e->button() != Qt::LeftButton) return QToolButton::mouseReleaseEvent(e);
+  pressed_ = false;
+  setDown(false);
+  if (dragging_) return;
+  if (held_.elapsed() >= kLongPressMs)
+    appSpawn(popup_.toggleTrans());
+  else
+    appSpawn(popup_.togglePin());
+}
+
+TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
+  setObjectName(QStringLiteral("popup2/titleTool"));
+  setFixedHeight(kHeight);
+  setAutoFillBackground(true);
+  auto *row = new QHBoxLayout(this);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->setSpacing(0);
+  edit_ = button("btnPopupEdit", QStringLiteral("\u270E"), ml("Edit the title text"));
+  connect(edit_, &QToolButton::clicked, this, [this] { appSpawn(popup_.movebarSet(!popup_.movebarOn())); });
+  pin_ = new PopupPinButton(popup_, this);
+  pin_->setObjectName(QStringLiteral("btnPopupPin"));
+  pin_->setText(QStringLiteral("\U0001F4CC"));
+  pin_->setToolTip(ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
+                   ml("Change transparency(Drag)"));
+  pin_->setAutoRaise(true);
+  row->addWidget(pin_);
+  menu_ = button("btnPopupMenu", QStringLiteral("\u2630"), ml("Menu"));
+  connect(menu_, &QToolButton::clicked, this, [this] { showColorMenu(); });
+  QToolButton *minimise = button("btnPopupMinimize", QStringLiteral("\u2013"), ml("Minimize the window"));
+  connect(minimise, &QToolButton::clicked, this, [this] { popup_.window()->showMinimized(); });
+  QToolButton *close = button("btnPopupClose", QStringLiteral("\u2715"), ml("Close the window"));
+  connect(close, &QToolButton::clicked, this, [this] { appSpawn(popup_.closeWindow()); });
+  refresh();
+}
+
+QToolButton *TitleToolbar::button(const char *key, const QString &glyph, const QString &tip) {
+  auto *b = new QToolButton(this);
+  b->setObjectName(QLatin1String(key));
+  b->setText(glyph);
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  layout()->addWidget(b);
+  return b;
+}
+
+void TitleToolbar::refresh() {
+  edit_->setStyleSheet(popup_.movebarOn() ? QString() : kActiveCss);
+  pin_->setStyleSheet(popup_.extra().value("topmost", false) == true ? kActiveCss : QString());
+  QPalette p = palette();
+  p.setColor(QPalette::Window, popup_.canvasColor());
+  setPalette(p);
+  adjustSize();
+}
+
+QMenu *TitleToolbar::showColorMenu() {
+  auto *menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("popupColorMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  QAction *color = menu->addAction(QStringLiteral("\U0001F3A8 ") + ml("Select popup color"));
+  color->setData(QStringLiteral("color"));
+  connect(color, &QAction::triggered, &popup_, [popup = &popup_] { appSpawn(popup->popupColor()); });
+  const QPoint at = menu_->mapToGlobal(QPoint(0, 0));
+  menu->popup(QPoint(at.x(), at.y() + 30));
+  return menu;
+}
+
+void TitleToolbar::enterEvent(QEnterEvent *e) {
+  popup_.setMouseInToolbar(true);
+  QWidget::enterEvent(e);
+}
+
+void TitleToolbar::leaveEvent(QEvent *e) {
+  popup_.setMouseInToolbar(false);
+  QWidget::leaveEvent(e);
+}

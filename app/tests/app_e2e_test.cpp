@@ -1,0 +1,214 @@
+// The application end to end against the local server, each case in a process of its own: a
+// second instance (app_peer, another data folder) that sees a note after the server's notice,
+// a logout and login while a synchronisation is still under way, and the server going away and
+// coming back while the user keeps writing.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/guarded.h"
+#include "app/main/main_title_bar.h"
+#include "app/note/note_edit.h"
+#include "app/tests/app_core_fixture.h"
+#include "vxnet/data.h"
+
+namespace {
+
+class AppEndToEndTest : public AppCoreTest {
+ protected:
+  /// Starts the core and signs up a fresh account; the main screen with its notes tab.
+  MainNoteTab *signUp(const QString &email) {
+    appRestart(&view, RunType::autotest);
+    QString failure;
+    main = signInToMainScreen(email, true, failure);
+    EXPECT_TRUE(main) << failure.toStdString();
+    return main ? noteTabOf(*main) : nullptr;
+  }
+  static QString freshEmail(const char *what) {
+    return QStringLiteral("%1%2@example.org")
+        .arg(QLatin1String(what))
+        .arg(QCoreApplication::applicationPid());
+  }
+  /// Whether the title row's connection dot shows the connected colour.
+  bool dotConnected() const {
+    auto *dot = main ? main->titleBar()->findChild<QLabel *>(QStringLiteral("statusDot")) : nullptr;
+    return dot && dot->styleSheet().contains(QStringLiteral("#4CAF50"));
+  }
+  bool dotGrey() const {
+    auto *dot = main ? main->titleBar()->findChild<QLabel *>(QStringLiteral("statusDot")) : nullptr;
+    return dot && dot->styleSheet().contains(QStringLiteral("#9E9E9E"));
+  }
+
+  QPointer<MyMain> main;
+};
+
+TEST_F(AppEndToEndTest, ASecondInstanceSignedInToTheSameAccountSeesANewNoteAfterTheNotice) {
+  const QString email = freshEmail("peer");
+  MainNoteTab *tab = signUp(email);
+  ASSERT_TRUE(tab);
+
+  QTemporaryDir peerDir;
+  ASSERT_TRUE(peerDir.isValid());
+  const QString peerCwd = peerDir.filePath(QStringLiteral("cwd"));
+  QDir().mkpath(peerCwd);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LOCALAPPDATA"), peerDir.filePath(QStringLiteral("local")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess peer;
+  peer.setProcessEnvironment(env);
+  peer.setWorkingDirectory(peerCwd);
+  const QString text = QStringLiteral("Seen on the other desk %1").arg(QCoreApplication::applicationPid());
+  peer.start(QStringLiteral(APP_PEER_PATH), {server_->base, email, text});
+  ASSERT_TRUE(peer.waitForStarted(10'000));
+  QByteArray said;
+  const auto hasSaid = [&](const char *line) {
+    said += peer.readAllStandardOutput();
+    return said.contains(line);
+  };
+  ASSERT_TRUE(waitUntil([&] { return hasSaid("ready") || peer.state() == QProcess::NotRunning; }, 60'000));
+  ASSERT_TRUE(hasSaid("ready")) << peer.readAllStandardError().toStdString();
+
+  // Written and saved here after the other instance signed in: only the notice tells it.
+  ASSERT_TRUE(typeNewNote(*tab, text));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  EXPECT_EQ(storedRowsHolding(text), 1);
+
+  ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 40'000));
+  EXPECT_TRUE(hasSaid("seen")) << peer.readAllStandardError().toStdString();
+  EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(peer.exitCode(), 0);
+}
+
+TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoTheDroppedCore) {
+  std::vector<std::string> errors;
+  appSetGuardedHandler([&](const std::exception &e) { errors.emplace_back(e.what()); });
+  const QString email = freshEmail("restart");
+  MainNoteTab *tab = signUp(email);
+  ASSERT_TRUE(tab);
+  const QString text = QStringLiteral("Written just before leaving");
+  ASSERT_TRUE(typeNewNote(*tab, text));
+
+  // The save and its synchronisation are started and left running; the drawer's logout then
+  // empties the database and restarts the core under them.
+  appSpawn([](MyMain *screen) -> QCoro::Task<> {
+    const bool saved = co_await screen->saveSyncFinish();
+    Q_UNUSED(saved);
+  }(main));
+  QCoreApplication::processEvents();
+  QPointer<MyApp> before = appRoot();
+  runTask(MyCore::g()->doLogout(false));
+  appRestartLater();
+  ASSERT_TRUE(waitUntil([&] { return !before && appRoot(); }));
+  QString failure;
+  main = signInToMainScreen(email, false, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  ASSERT_TRUE(noteTabOf(*main));
+  // The account's notes came back from the server into the new core.
+  EXPECT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }, 10'000));
+  // Let whatever the old core left behind run out.
+  waitUntil([] { return false; }, 1'000);
+  EXPECT_TRUE(errors.empty()) << errors.front();
+  appSetGuardedHandler({});
+}
+
+TEST_F(AppEndToEndTest, TheServerGoneAndBackShowsGreyKeepsTheNoteLocallyAndSyncsIt) {
+  MainNoteTab *tab = signUp(freshEmail("outage"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+
+  server_->stop();
+  ASSERT_TRUE(waitUntil([&] { return dotGrey(); }, 15'000));
+
+  // Writing goes on: the note is stored here and waits for the server.
+  const QString text = QStringLiteral("Written while the server was away");
+  ASSERT_TRUE(typeNewNote(*tab, text));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  EXPECT_EQ(storedRowsHolding(text), 1);
+  NoteItem *stored = tab->currentNote();
+  ASSERT_TRUE(stored);
+  NoteItem::Ptr note = stored->self();
+  EXPECT_LT(note->rec.id, 10000);
+
+  server_->restart();
+  EXPECT_TRUE(waitUntil([&] { return dotConnected(); }, 40'000));
+  EXPECT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 30'000)) << note->rec.id;
+  EXPECT_EQ(storedRowsHolding(text), 1);
+  EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(text));
+}
+
+/// The pixels of `rect` in `image` that differ from the rect's most common colour by more than
+/// 60 in some channel: what is drawn there beyond its background.
+int inkedPixels(const QImage &image, const QRect &rect) {
+  QHash<QRgb, int> counts;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) ++counts[image.pixel(x, y)];
+  QRgb background = 0;
+  int most = -1;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+    if (it.value() > most) most = it.value(), background = it.key();
+  int inked = 0;
+  for (auto it = counts.cbegin(); it != counts.cend(); ++it) {
+    const QRgb c = it.key();
+    if (qAbs(qRed(c) - qRed(background)) > 60 || qAbs(qGreen(c) - qGreen(background)) > 60 ||
+        qAbs(qBlue(c) - qBlue(background)) > 60)
+      inked += it.value();
+  }
+  return inked;
+}
+
+/// `w`'s rectangle in the coordinates of `view`.
+QRect rectIn(const QWidget *w, const QWidget *view) {
+  return QRect(w->mapTo(view, QPoint(0, 0)), w->size());
+}
+
+TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowListAndText) {
+  view.show();
+  MainNoteTab *tab = signUp(freshEmail("shot"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+  // The new note's editor empty, then with the words typed: the ink they add is the text's.
+  runTask(tab->state().newNote());
+  ASSERT_TRUE(tab->editState());
+  QWidget *editor = tab->editState()->editor();
+  ASSERT_TRUE(editor);
+  waitUntil([] { return false; }, 300);
+  const QImage empty = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString text = QStringLiteral("Screenshots need visible words");
+  NoteController *controller = tab->noteData()->controller();
+  ASSERT_TRUE(controller);
+  const EditingValue value = controller->plainTextEditingValue();
+  controller->replaceText(value.selection.extent, 0, text);
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  waitUntil([] { return false; }, 300);  // the list and the editor repaint
+
+  const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  const QString dir = QStringLiteral(VX_TEST_ARTEFACT_DIR);
+  QDir().mkpath(dir);
+  EXPECT_TRUE(shot.save(dir + QStringLiteral("/main_screen_note_open.png")));
+  ASSERT_EQ(shot.size(), view.size());
+  // The root fills the view that the window's placement resized.
+  EXPECT_EQ(appRoot()->geometry(), view.rect());
+
+  // The title row: the connection dot in its connected green, and the title drawn.
+  auto *dot = main->titleBar()->findChild<QLabel *>(QStringLiteral("statusDot"));
+  ASSERT_TRUE(dot);
+  EXPECT_EQ(QColor(shot.pixel(rectIn(dot, &view).center())), QColor(0x4C, 0xAF, 0x50));
+  EXPECT_EQ(main->titleBar()->geometry().height(), MainTitleBar::kHeight);
+  EXPECT_GT(inkedPixels(shot, rectIn(main->titleBar(), &view)), 40);
+  // The note list: its rows drawn (the welcome memo and the new note).
+  auto *list = tab->findChild<QWidget *>(QStringLiteral("noteTab/list"));
+  ASSERT_TRUE(list);
+  ASSERT_TRUE(list->isVisible());
+  EXPECT_GT(inkedPixels(shot, rectIn(list, &view)), 200);
+  // The editor: the typed words add ink to its area.
+  ASSERT_TRUE(editor->isVisible());
+  const QRect editorRect = rectIn(editor, &view).intersected(shot.rect());
+  EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, editorRect) + 150);
+}
+
+}  // namespace

@@ -1,0 +1,52 @@
+// app_peer: a second instance of the application for the end-to-end tests, a process of its own
+// over the data folder its environment names (LOCALAPPDATA, the working folder). It signs in to
+// an existing account on the server, says "ready" on its standard output, waits until a note
+// holding the text it was given reaches its local database, says "seen" and ends with 0.
+//   app_peer <server base> <e-mail> <text>
+#include <QApplication>
+#include <QWidget>
+#include <cstdio>
+
+#include "app/tests/app_session.h"
+#include "testing/test_log.h"
+#include "vxnet/net.h"
+
+namespace {
+void say(const char *line) {
+  std::fputs(line, stdout);
+  std::fputc('\n', stdout);
+  std::fflush(stdout);
+}
+}  // namespace
+
+int main(int argc, char **argv) {
+  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  QuietTestCl::install();
+  const QStringList args = app.arguments();
+  if (args.size() != 4) {
+    std::fputs("usage: app_peer <server base> <e-mail> <text>\n", stderr);
+    return 2;
+  }
+  Net::bases().autoTest = args[1];
+  int result = 0;
+  {
+    QWidget view;
+    view.resize(900, 700);
+    appRestart(&view, RunType::autotest);
+    QString failure;
+    if (!signInToMainScreen(args[2], false, failure)) {
+      std::fprintf(stderr, "%s\n", qPrintable(failure));
+      result = 3;
+    } else {
+      say("ready");
+      // Nothing but the server's notice makes this instance pull: it neither saves nor polls.
+      if (waitUntil([&] { return storedRowsHolding(args[3]) > 0; }, 30'000))
+        say("seen");
+      else
+        result = 4;
+    }
+    delete appRoot();
+  }
+  return result;
+}
