@@ -12,6 +12,7 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/floating/widget_editor.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -60,6 +61,9 @@ void VxeditTunnel::showSettingPanel(bool show) {
 }
 
 void VxeditTunnel::showWidgetPanel(bool show, VxeLine *line) {
+  // The edit overlay belongs to the editor that shows the line: it opens and closes whether or
+  // not this tab draws side panels.
+  vxeWidgetEditorShow(show, line);
   NotePanels *p = panelsHere();
   if (!p || p->widget == show) return;
   if (Setting *s = Setting::g()) s->objectPanelShown = show;
