@@ -223,7 +223,7 @@ bool mergeUnset(VxeController &c, VxeActionCall &call, VxeLine *cell, VxeLine *r
   const qint64 u = call.undo();
   cell->opAttrSet(LineAttr::mergeH, 0, u);
   cell->opAttrSet(LineAttr::mergeV, 0, u);
-  c.notiBlockRefresh(root);
+  c.notiBlockStateRefreshSafe(static_cast<VxeLineUi *>(root)->blockKey->current());
   return true;
 }
 

@@ -5,6 +5,7 @@
 #include "vxedit/commands/action_call.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/input/clip_reader.h"
+#include "vxedit/lines/block_states.h"
 #include "vxedit/lines/para_text.h"
 
 VxeController::VxeController(VxeDocUi *doc, InterfaceMode interfaceMode, const ControllerOpt &opt)
@@ -68,6 +69,11 @@ void VxeController::lineBtnRefreshSoon() {
 
 void VxeController::notiBlockRefresh(VxeLine *block) {
   if (VxeDocView *v = docView()) v->blockRefresh(block);
+}
+
+void VxeController::notiBlockStateRefreshSafe(VxeLineViewState *state) {
+  // The block views with margin or padding handles are exactly the paper and the two grids.
+  if (dynamic_cast<VxeBlockHandles *>(state)) state->uiRefresh();
 }
 
 void VxeController::notiToolbarRefresh() {

@@ -324,6 +324,10 @@ class VxeController : public QObject {
   virtual void notiLineRefresh(VxeLine *line);
   void notiGroupRefresh(VxeLine *line);
   void notiBlockRefresh(VxeLine *block);
+  /// Rebuilds `state` in place when it is the view of a paper block or of a grid of either
+  /// version; any other view state (or none) is left alone, so a caller may hand the current
+  /// state of any block key.
+  void notiBlockStateRefreshSafe(VxeLineViewState *state);
   void notiToolbarRefresh();
   virtual void notiFocusLineChanged(VxeLine *previous, VxeLine *current);
   void notiUpdateSelection(bool openKeyboard);

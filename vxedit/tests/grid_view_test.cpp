@@ -16,9 +16,9 @@
 #include "vxedit/blocks/grid/grid_cell.h"
 #include "vxedit/blocks/grid/grid_layout.h"
 #include "vxedit/controller/tunnel.h"
-#include "vxedit/tests/grid_fixture.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/overlay/stack_item.h"
+#include "vxedit/tests/grid_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -122,6 +122,26 @@ TEST_F(GridView, CrossedMergesDrawTheRunUnmergedBuildingEachCellOnceAndWarnOnce)
   const auto warned = std::count_if(log.lines.begin(), log.lines.end(),
                                     [](const QString &l) { return l.contains("crossed merged cells"); });
   EXPECT_EQ(warned, 1);  // once for the table, not per build
+}
+
+// Unmerging the caret's cell rebuilds the table's own view in place (the same view, its cells
+// built again).
+TEST_F(GridView, UnmergingTheCaretsCellRebuildsTheBlockViewInPlace) {
+  open(table2(2, {100, 100}, {{"cellW", 200}}, [](int r, int c) {
+    return r == 0 && c == 0 ? Json{{"mergeH", 2}} : Json::object();
+  }));
+  VxeGrid2 *view = grid2();
+  ASSERT_TRUE(view);
+  const qreal merged = boxOf(1000).width();
+  f.controller->updateSelection(TextSelection::collapsed(line(5000)->docOffset()));
+  pump();
+  EXPECT_TRUE(f.controller->handleAction(VxeAction::grid2Merge, f.view.get()));
+  pump();
+  EXPECT_EQ(line(1000)->attrGetInt(LineAttr::mergeH), 0);
+  EXPECT_EQ(grid2(), view);
+  EXPECT_LT(boxOf(1000).width(), merged * 0.75);
+
+  f.controller->notiBlockStateRefreshSafe(nullptr);  // no view: nothing to rebuild
 }
 
 TEST_F(GridView, TheHeaderSortsTheDisplayDescendingAscendingThenNot) {
