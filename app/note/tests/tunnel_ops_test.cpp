@@ -173,7 +173,7 @@ TEST_F(TunnelOpsTest, AttachedImagesAreMadeLocalAndDecoded) {
   NoteItem::Ptr text = attachment("notes.txt", "not an image");
   EXPECT_TRUE(
       QString::fromStdString(errorOf(tunnel.loadImage(text->strId()))).startsWith("Cannot decode the image"));
-  EXPECT_EQ(errorOf(tunnel.imageSizeFileId("0.4242")), "Deleted file");
+  EXPECT_EQ(errorOf(tunnel.imageSizeFileId("0.424242")), "Deleted file");
 
   // A server file whose local copy has the key's size is read without a request.
   const QByteArray bytes = pngBytes(5, 4);
@@ -214,7 +214,7 @@ TEST_F(TunnelOpsTest, DownloadsAreCopiedIntoTheDownloadsFolderAndShown) {
   key["name"] = "../escape.png";
   EXPECT_FALSE(errorOf(tunnel.downloadFileAndView(true, QString::fromStdString(key.dump()))).empty());
   EXPECT_EQ(shown.size(), 2);
-  EXPECT_EQ(errorOf(tunnel.downloadFileAndView(false, "0.4242")), "Deleted file");
+  EXPECT_EQ(errorOf(tunnel.downloadFileAndView(false, "0.424242")), "Deleted file");
 }
 
 TEST_F(TunnelOpsTest, ShownImageOffersItsDownloadAndCloses) {
@@ -296,7 +296,7 @@ TEST_F(TunnelOpsTest, ImageMenuDeletesOrMakesNothingOutsideABlock) {
   EXPECT_TRUE(data.noteDoc->rootSubDoc()->changeTime);
 
   // A deleted file reads as such; a dismissed menu changes nothing.
-  image["id"] = "0.4242";
+  image["id"] = "0.424242";
   runTask(tunnel.imgPopupMenu(nullptr, line, image, 1, QPointF()));
   EXPECT_EQ(tabHost->told.back(), "name=< Deleted image >,del=Delete");
   EXPECT_EQ(line->text(), "abcd");
