@@ -161,7 +161,7 @@ std::optional<QList<RecordLink>> Db::linkQueryDown(Txn txn, qint64 ownerGroupUid
   const QList<SqlRow> rows = txn.query(
       QStringLiteral(
           "SELECT group_concat(targetGroupUid || ?1 || targetId || ?1 || targetDtype || ?1 || lType || ?1 "
-          "|| attr, ?2) AS links FROM comLink WHERE ownerGroupUid = ?3 AND ownerId = ?4"),
+          "|| ifnull(attr, ''), ?2) AS links FROM comLink WHERE ownerGroupUid = ?3 AND ownerId = ?4"),
       {kLinkFieldSep, kLinkRecordSep, ownerGroupUid, ownerId});
   const QVariant text = rows.value(0).value(QStringLiteral("links"));
   return linksFromDbStr(text.isNull() ? std::nullopt : std::optional<QString>(text.toString()));

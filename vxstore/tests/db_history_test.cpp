@@ -180,6 +180,21 @@ TEST_F(DbHistoryTest, LinkSyncUpdateAddsAndRemovesByTypeGroupAndId) {
   });
 }
 
+// Rows written by older versions or by a pull can hold no attribute at all; a NULL in the
+// concatenation would make the whole link vanish from the owner's list.
+TEST_F(DbHistoryTest, LinkWithNullAttrIsListed) {
+  inTxnVoid([&](Txn txn) {
+    txn.execute(
+        QStringLiteral("INSERT INTO comLink (ownerGroupUid, ownerId, ownerDtype, targetGroupUid, "
+                       "targetId, targetDtype, lType, attr) VALUES (0, 9, 'ki', 0, 50, 'ki', 't', NULL)"),
+        {});
+    const QList<RecordLink> links = db->linkQueryDown(txn, 0, 9).value_or(QList<RecordLink>());
+    ASSERT_EQ(links.size(), 1);
+    EXPECT_EQ(links[0].dataId, 50);
+    EXPECT_FALSE(links[0].attr);
+  });
+}
+
 TEST_F(DbHistoryTest, OldRevisions) {
   inTxnVoid([&](Txn txn) {
     db->oldAdd(txn, 0, 8, 1, 3, Json{{"attr", {{"type", "kn"}}}});
