@@ -4,15 +4,20 @@
 #include <cassert>
 
 #include "vxdoc/core/doc.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/records/char_op.h"
 
 namespace vxserver {
 
 namespace {
 
-// The first id of the range after every id the document holds now.
+// The first id of the range after every character id and line uid the document holds now: a
+// participant hands out both kinds of ids from its range, so that two editors adding a line at
+// the same moment never give both lines one uid.
 int64_t rangeAfter(const VxeDoc &doc) {
-  return (doc.charIdCnt / kJointCharIdRange + 1) * kJointCharIdRange;
+  int64_t highest = doc.charIdCnt;
+  for (const VxeSubDoc *sd : doc.allSubDocs()) highest = std::max<int64_t>(highest, sd->uidCnt);
+  return (highest / kJointCharIdRange + 1) * kJointCharIdRange;
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include <algorithm>
+
 #include "app/guarded.h"
 #include "app/note/joint_hub.h"
 #include "app/note/note_data.h"
@@ -106,10 +108,12 @@ QCoro::Task<> JointEdit::join() {
 }
 
 void JointEdit::takeCharIds(const ResJoint &reply) {
-  // The server hands every participant a range of its own: two editors typing at once never
-  // give two characters one id.
-  if (reply.charIdStart && *reply.charIdStart - 1 > data_.noteDoc->charIdCnt)
-    data_.noteDoc->charIdCnt = *reply.charIdStart - 1;
+  // The server hands every participant a range of its own, above every id of the document:
+  // two editors typing or adding lines at once never give two characters, or two lines, one id.
+  if (!reply.charIdStart) return;
+  const qint64 last = *reply.charIdStart - 1;
+  data_.noteDoc->charIdCnt = std::max(data_.noteDoc->charIdCnt, last);
+  for (VxeSubDoc *sd : data_.noteDoc->allSubDocs()) sd->uidCnt = std::max(sd->uidCnt, last);
 }
 
 void JointEdit::firstBuildSet() {

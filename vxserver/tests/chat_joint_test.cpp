@@ -198,6 +198,20 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   EXPECT_EQ(lineText(Json::parse(last.d_data.toStdString())["root"]), lineText(noteRoot("one!")));
 }
 
+// Both kinds of ids come from a participant's range: one that started at the highest character
+// id could hand a new line a uid the note already gives another line.
+TEST(JointSessionsTest, RangesStartAboveEveryLineUidOfTheNote) {
+  JointSessions sessions;
+  Json note = noteRoot("x");
+  const int64_t highUid = 3 * kJointCharIdRange + 5;
+  note["l"][0]["u"] = highUid;
+  const JointSessions::JoinResult a = sessions.join("n", {"session-a", 1, "a@example.org"}, {}, note);
+  const JointSessions::JoinResult b = sessions.join("n", {"session-b", 2, "b@example.org"}, {}, std::nullopt);
+  ASSERT_TRUE(a.ok && b.ok);
+  EXPECT_GT(a.charIdStart, highUid);
+  EXPECT_GE(b.charIdStart - a.charIdStart, kJointCharIdRange);
+}
+
 TEST_F(ChatJoint, OnlyAHolderOfTheNoteJoinsIt) {
   ProtoClient c(base);
   c.signIn("c@example.org");

@@ -2,6 +2,7 @@
 // applied once per frame, this editor's records sent in order.
 #include "app/note/joint_edit.h"
 #include "app/note/tests/note_core_fixture.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxdoc/records/replay_check.h"
 
 namespace {
@@ -111,6 +112,7 @@ TEST_F(JointEditTest, JoiningTakesTheServersCopyOrStartsWithItsOwnAndStopsSaving
   EXPECT_TRUE(bodyText(d).contains("theirs"));
   EXPECT_TRUE(d.noteDoc->jointOn);
   EXPECT_EQ(d.noteDoc->charIdCnt, (1 << 24) - 1);  // ids of its own range from now on
+  for (VxeSubDoc *sd : d.noteDoc->allSubDocs()) EXPECT_EQ(sd->uidCnt, (1 << 24) - 1);  // line uids too
 
   // Without an edit on the server this one starts it with its document, character ids included.
   NoteItem::Ptr mine = storedNote("mine", {"own text"});
