@@ -6,6 +6,8 @@
 
 #include "app/guarded.h"
 #include "app/note/joint_hub.h"
+#include "app/note/joint_marker.h"
+#include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
@@ -13,6 +15,9 @@
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/overlay/selection_overlay.h"
 #include "vxnet/net.h"
 #include "vxnote/note_env.h"
 #include "vxnote/note_item.h"
@@ -47,12 +52,15 @@ JointEdit::JointEdit(NoteData &data, NoteEnv &env, JointFrames &frames)
     : data_(data), env_(env), batch_(*data.noteDoc, frames) {
   Q_ASSERT(data.noteDoc);
   batch_.onApplied = [this] {
-    // Peers' records move lines: markers whose line is gone look it up again.
-    for (auto &p : list_) ++p->refreshCount;
+    // Peers' records move lines and carets: every marker is placed again, and one whose line
+    // is gone looks it up again.
+    for (auto &p : list_) markerRefresh(*p);
   };
 }
 
 JointEdit::~JointEdit() {
+  QObject::disconnect(scrollConn_);
+  for (auto &p : list_) markerRemove(*p);
   if (JointHub *hub = JointHub::g(); hub && hub->current() == this) hub->setCurrent(nullptr);
 }
 
@@ -124,13 +132,47 @@ void JointEdit::firstBuildSet() {
 
 void JointEdit::markerAdd(JointConn &p) {
   p.markerAdded = true;
+  markerRefresh(p);
+}
+
+VxeSelectionOverlay *JointEdit::bodyOverlay() const {
+  VxeController *c = data_.controller();
+  return c && c->scope ? dynamic_cast<VxeSelectionOverlay *>(c->scope->selectionKey.current()) : nullptr;
+}
+
+void JointEdit::markerRefresh(JointConn &p) {
   ++p.refreshCount;
+  VxeSelectionOverlay *overlay = p.markerAdded ? bodyOverlay() : nullptr;
+  if (!overlay) return;
+  // The body's editor is made again on a reload: its new overlay gets the marker anew.
+  if (VxeStackItem *item = overlay->stackItemGet(JointCaretMarker::idOf(p)))
+    item->markNeedsLayout();
+  else
+    overlay->stackItemAdd(std::make_unique<JointCaretMarker>(p));
+  followScroll();
+}
+
+void JointEdit::markerRemove(JointConn &p) {
+  if (VxeSelectionOverlay *overlay = bodyOverlay()) overlay->stackItemRemove(JointCaretMarker::idOf(p));
+  p.markerAdded = false;
+}
+
+void JointEdit::followScroll() {
+  VxeController *c = data_.controller();
+  if (c == scrolled_) return;
+  QObject::disconnect(scrollConn_);
+  scrolled_ = c;
+  scrollConn_ = QObject::connect(&c->scrollController, &VxeScrollController::changed, this, [this] {
+    for (auto &p : list_)
+      if (p->markerAdded) markerRefresh(*p);
+  });
 }
 
 void JointEdit::jointInfo(const NotiJointInfo &noti) {
   std::erase_if(list_, [&](const std::unique_ptr<JointConn> &p) {
     for (const JointInfo &i : noti.lst)
       if (i.uid == p->uid) return false;
+    markerRemove(*p);
     return true;
   });
   const size_t known = list_.size();
@@ -164,7 +206,7 @@ void JointEdit::peerOps(const NotiJointAct &act) {
   if (caret) {
     p->lineId = act.ops.back().lid.value_or(-1);
     p->caretId = act.ops.back().cid.value_or(-1);
-    ++p->refreshCount;
+    markerRefresh(*p);
   }
   if (joined_)
     batch_.add(act.userId, act.ops);
@@ -174,6 +216,9 @@ void JointEdit::peerOps(const NotiJointAct &act) {
 
 void JointEdit::localOp(const CharOp &op) {
   if (!joined_) return;
+  // Typing in a participant's caret line moves its caret along.
+  for (auto &p : list_)
+    if (p->markerAdded && op.lid && *op.lid == p->lineId) markerRefresh(*p);
   outbox_.push_back(op);
   if (!draining_) appSpawn(drain());
 }
@@ -235,7 +280,6 @@ void JointEdit::loadServerCopy(const Json &root) {
   NoteEditState *edit = data_.edit;
   // No view of the old lines may paint once the tree is replaced.
   if (edit) edit->editorDrop();
-  for (auto &p : list_) p->lineCache = nullptr;
   batch_.discard();  // what arrived before the copy is in it
   data_.noteDoc->initRoot(root);
   data_.controllerInit(0, 0);
@@ -250,7 +294,7 @@ void JointEdit::leave() {
   if (!joined_) return;
   joined_ = false;
   data_.noteDoc->jointOn = false;
-  for (auto &p : list_) p->markerAdded = false;
+  for (auto &p : list_) markerRemove(*p);
   if (JointHub *hub = JointHub::g(); hub && hub->current() == this) hub->setCurrent(nullptr);
   CmdJoint cmd;
   cmd.nid = nid();

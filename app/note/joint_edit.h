@@ -19,6 +19,8 @@ class NoteData;
 class NoteEnv;
 class NoteItem;
 class VxeLine;
+class VxeController;
+class VxeSelectionOverlay;
 
 /// One other participant of the joint edit and where its caret stands.
 struct JointConn {
@@ -27,9 +29,8 @@ struct JointConn {
   QString email;
   qint64 lineId = -1;
   qint64 caretId = -1;
-  int refreshCount = 0;          // raised by one whenever its caret marker is to be placed again
-  VxeLine *lineCache = nullptr;  // the line found for lineId, while its uid is lineId
-  bool markerAdded = false;      // its caret marker is in the editor's overlay
+  int refreshCount = 0;      // raised by one whenever its caret marker is to be placed again
+  bool markerAdded = false;  // its caret marker is in the editor's overlay
 };
 
 /// What decides whether a note opened here takes part in joint editing.
@@ -94,6 +95,13 @@ class JointEdit : public QObject {
   void takeCharIds(const ResJoint &reply);
   void loadServerCopy(const Json &root);
   void markerAdd(JointConn &p);
+  /// Places the participant's marker again (adding it to the body's overlay when it is not
+  /// there, as after a reload); nothing before the marker is wanted.
+  void markerRefresh(JointConn &p);
+  void markerRemove(JointConn &p);
+  VxeSelectionOverlay *bodyOverlay() const;
+  /// Markers follow the body's scrolling (connected once per body controller).
+  void followScroll();
   void titleRefresh();
 
   NoteData &data_;
@@ -104,4 +112,6 @@ class JointEdit : public QObject {
   std::vector<NotiJointAct> early_;  // peers' records that came while joining
   bool draining_ = false;
   bool joined_ = false;
+  QPointer<VxeController> scrolled_;
+  QMetaObject::Connection scrollConn_;
 };

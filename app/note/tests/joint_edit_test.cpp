@@ -1,9 +1,14 @@
 // Joint editing without a server: who takes part, the participant list, the peers' records
 // applied once per frame, this editor's records sent in order.
 #include "app/note/joint_edit.h"
+#include "app/note/joint_marker.h"
+#include "app/note/note_controller.h"
 #include "app/note/tests/note_core_fixture.h"
+#include "render/render_host.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/records/replay_check.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/overlay/selection_overlay.h"
 
 namespace {
 
@@ -199,6 +204,38 @@ TEST_F(JointEditTest, TheParticipantListFollowsTheNoticesAndMarkersWaitForTheFir
   ASSERT_TRUE(d.joint->jointGet(9));
   EXPECT_TRUE(d.joint->jointGet(9)->markerAdded);  // after the first build: at once
   EXPECT_EQ(d.joint->participants().size(), 2u);
+}
+
+TEST_F(JointEditTest, AParticipantsMarkerStandsAtItsCaretFollowsItAndGoesWithIt) {
+  NoteData &d = joined({"one", "second line"});
+  view(d);
+  d.joint->firstBuildSet();
+  NotiJointInfo n = info({{7, "p@x.org"}});
+  n.lst[0].caretId = -1;  // at the end of "one"
+  d.joint->jointInfo(n);
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(d.controller()->scope->selectionKey.current());
+  ASSERT_TRUE(overlay && overlay->host());
+  auto marker = [&] { return static_cast<JointCaretMarker *>(overlay->stackItemGet("joint.p@x.org")); };
+  ASSERT_TRUE(marker());
+  overlay->host()->pump();
+  ASSERT_TRUE(marker()->bar());
+  const QRectF atEnd = *marker()->bar();
+  EXPECT_EQ(atEnd.size(), JointCaretMarker::kBar);
+
+  // The caret moves to the start of the longer line below: left and down.
+  d.joint->peerOps(act(7, {CharOp::caret(0, 3, d.noteDoc->lineByUid(3)->charIdAt(0))}));
+  overlay->host()->pump();
+  ASSERT_TRUE(marker()->bar());
+  EXPECT_LT(marker()->bar()->left(), atEnd.left());
+  EXPECT_GT(marker()->bar()->top(), atEnd.top());
+
+  // A caret on a line no one has: no bar, and no crash.
+  d.joint->peerOps(act(7, {CharOp::caret(0, 99, -1)}));
+  overlay->host()->pump();
+  EXPECT_FALSE(marker()->bar());
+
+  d.joint->jointInfo(info({}));  // the participant left
+  EXPECT_FALSE(marker());
 }
 
 TEST_F(JointEditTest, OwnRecordsGoOutOneByOneInOrderAndWaitWhileTheServerIsAway) {
