@@ -81,6 +81,9 @@ Json cmdJointOp(Env &, const CmdArgs &, Ctx &);
 /// The session's socket closed: it leaves every joint edit, the others are told, and an edit
 /// it was the last one of is written back. Its notices go into `ctx`.
 void jointSocketClosed(Env &env, Ctx &ctx);
+/// Writes back every joint edit changed since the last call (the edit goes on); the notices of
+/// the changes go into `ctx`.
+void jointStoreChanged(Env &env, Ctx &ctx);
 
 // Files.
 Json cmdFileUpload(Env &, const CmdArgs &, Ctx &);

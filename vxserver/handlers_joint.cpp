@@ -1,5 +1,6 @@
 // Joint editing of a note: joining and leaving, the participants' operations relayed to the
-// others, and the document written back as a change of the note when the last one leaves.
+// others, and the document written back as a change of the note while the edit goes on and when
+// the last one leaves.
 #include "vxserver/handlers.h"
 
 #include <algorithm>
@@ -88,6 +89,10 @@ void jointSocketClosed(Env &env, Ctx &ctx) {
   const std::vector<std::string> left = env.joint.leaveAll(ctx.sessionHash, &ended);
   for (const auto &[home, root] : ended) writeBack(env, ctx, home, root);
   for (const std::string &nid : left) queueInfo(env, ctx, nid);
+}
+
+void jointStoreChanged(Env &env, Ctx &ctx) {
+  for (const auto &[home, root] : env.joint.takeChanged()) writeBack(env, ctx, home, root);
 }
 
 }  // namespace vxserver

@@ -102,7 +102,18 @@ void JointSessions::apply(const std::string &nid, const std::string &sessionHash
     } catch (const std::exception &) {
       throw ApiError("badCmd", "an operation does not fit the document");
     }
+    it->second.changed = true;
   }
+}
+
+std::vector<std::pair<JointSessions::Home, Json>> JointSessions::takeChanged() {
+  std::vector<std::pair<Home, Json>> out;
+  for (auto &[nid, s] : sessions_) {
+    if (!s.changed) continue;
+    s.changed = false;
+    out.emplace_back(s.home, s.doc->jsonGetRoot(true));
+  }
+  return out;
 }
 
 std::vector<JointSessions::Participant> JointSessions::participants(const std::string &nid) const {

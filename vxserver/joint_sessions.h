@@ -61,6 +61,9 @@ class JointSessions {
   /// the participant's caret). Throws ApiError "noRight" when the session does not take part
   /// in it and "badCmd" when an operation cannot be read or applied.
   void apply(const std::string &nid, const std::string &sessionHash, const Json &ops);
+  /// The home and document root of every edit that applied operations since the last call,
+  /// for writing back while it goes on.
+  std::vector<std::pair<Home, Json>> takeChanged();
 
   /// The participants of `nid`, in joining order.
   std::vector<Participant> participants(const std::string &nid) const;
@@ -75,6 +78,7 @@ class JointSessions {
     std::vector<Participant> people;
     Home home;
     int64_t nextCharIdStart = 0;
+    bool changed = false;  // operations applied since the last takeChanged
   };
   std::map<std::string, Session> sessions_;
 };

@@ -88,6 +88,16 @@ void Router::socketClosed(const std::string &sessionHash) {
   for (const Notice &n : ctx.notices) services_.bus.publish(n);
 }
 
+void Router::jointStore() {
+  Ctx ctx;
+  try {
+    jointStoreChanged(env_, ctx);
+  } catch (const std::exception &) {
+    // The store is as it was; the next change's interval or the last leave writes the edit again.
+  }
+  for (const Notice &n : ctx.notices) services_.bus.publish(n);
+}
+
 void Router::seed() {
   Store &st = services_.store;
   if (st.meta("seeded")) return;

@@ -44,6 +44,10 @@ class Router {
 
   /// A notice socket of the session closed: it leaves its joint edits.
   void socketClosed(const std::string &sessionHash);
+  /// Writes back the joint edits changed since the last call: editors in a joint edit never
+  /// save, so a server that stops mid-edit loses at most one interval of their work.
+  void jointStore();
+  static constexpr int kJointStoreMs = 30'000;
 
   Env &env() { return env_; }
   Services &services() { return services_; }

@@ -1,5 +1,6 @@
 #include "vxserver/server.h"
 
+#include <QTimer>
 #include <cstdio>
 #include <fstream>
 
@@ -41,6 +42,9 @@ VxServer::VxServer(ServerOptions options, QObject *parent) : QObject(parent), op
   router_ = std::make_unique<Router>(Services{*store_, *hub_, *blobs_, *clock, config});
   router_->seed();
   hub_->onClosed = [this](const std::string &session) { router_->socketClosed(session); };
+  auto *jointStore = new QTimer(this);
+  connect(jointStore, &QTimer::timeout, this, [this] { router_->jointStore(); });
+  jointStore->start(Router::kJointStoreMs);
   front_ = new HttpFront(*router_, *hub_, options_.log, this);
 }
 

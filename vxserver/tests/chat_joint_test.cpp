@@ -4,6 +4,7 @@
 #include "vxproto/msg_chat.h"
 #include "vxproto/msg_data.h"
 #include "vxserver/joint_sessions.h"
+#include "vxserver/router.h"
 #include "vxserver/tests/proto_client.h"
 #include "vxserver/ws_hub.h"
 
@@ -162,6 +163,25 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   EXPECT_EQ(act.nid, "joint-note");
   ASSERT_EQ(act.ops.size(), 2u);
   EXPECT_FALSE(nextOf(*r.wsA, "jointOp", 200));
+
+  // While the edit goes on the periodic store writes the change back, once.
+  auto changesSince = [&](qint64 syncId) {
+    CmdDataSync pull;
+    pull.groupUid = r.gid;
+    pull.syncId = syncId;
+    std::vector<ResDataSyncItem> out;
+    for (const ResDataSyncItem &i : r.a.send(pull).lstData)
+      if (!i.isEnd()) out.push_back(i);
+    return out;
+  };
+  const qint64 before = changesSince(0).back().h_syncId;
+  server->router().jointStore();
+  const std::vector<ResDataSyncItem> stored = changesSince(before);
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(stored[0].h_act, "md");
+  EXPECT_EQ(lineText(Json::parse(stored[0].d_data.toStdString())["root"]), lineText(noteRoot("one!")));
+  server->router().jointStore();
+  EXPECT_TRUE(changesSince(stored[0].h_syncId).empty());
   EXPECT_EQ(r.b.postMap({{"type", "jointOp"}, {"ops", Json::array()}}).value("key", ""),
             "badCmd");  // no "nid"
 
