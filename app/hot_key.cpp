@@ -3,9 +3,10 @@
 #include <QCoreApplication>
 #include <QHash>
 #include <QKeyEvent>
+#include <QKeySequence>
 
 namespace {
-std::optional<Qt::Key> keyCode(const QString &name) {
+const QHash<QString, Qt::Key> &namedKeys() {
   static const QHash<QString, Qt::Key> named{
       {"space", Qt::Key_Space},
       {"enter", Qt::Key_Return},
@@ -34,6 +35,11 @@ std::optional<Qt::Key> keyCode(const QString &name) {
       {"period", Qt::Key_Period},
       {"slash", Qt::Key_Slash},
   };
+  return named;
+}
+
+std::optional<Qt::Key> keyCode(const QString &name) {
+  const QHash<QString, Qt::Key> &named = namedKeys();
   if (auto it = named.find(name); it != named.end()) return *it;
   if (name.size() == 4 && name.startsWith(QLatin1String("key")) && name[3].isUpper())
     return Qt::Key(Qt::Key_A + (name[3].unicode() - 'A'));
@@ -45,6 +51,18 @@ std::optional<Qt::Key> keyCode(const QString &name) {
     const int n = name.mid(1).toInt(&ok);
     if (ok && n >= 1 && n <= 24) return Qt::Key(Qt::Key_F1 + n - 1);
   }
+  return std::nullopt;
+}
+
+// The key-code name of a key the service can register; none for modifiers and unknown keys.
+std::optional<QString> keyName(Qt::Key key) {
+  if (key >= Qt::Key_A && key <= Qt::Key_Z) return QStringLiteral("key") + QChar(u'A' + (key - Qt::Key_A));
+  if (key >= Qt::Key_0 && key <= Qt::Key_9) return QStringLiteral("digit") + QChar(u'0' + (key - Qt::Key_0));
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F24)
+    return QStringLiteral("f") + QString::number(key - Qt::Key_F1 + 1);
+  const QHash<QString, Qt::Key> &named = namedKeys();
+  for (auto it = named.begin(); it != named.end(); ++it)
+    if (it.value() == key) return it.key();
   return std::nullopt;
 }
 }  // namespace
@@ -75,6 +93,27 @@ std::optional<QKeyCombination> GlobalHotKeys::combination(const HotKey &key) {
       return std::nullopt;
   }
   return QKeyCombination(mods, *code);
+}
+
+QString GlobalHotKeys::text(const HotKey &key) {
+  if (const std::optional<QKeyCombination> keys = combination(key))
+    return QKeySequence(*keys).toString(QKeySequence::NativeText);
+  return (key.modifiers.value_or(QStringList()) << key.key).join(u'+');
+}
+
+std::optional<HotKey> GlobalHotKeys::fromKeyEvent(const QKeyEvent &event) {
+  const std::optional<QString> name = keyName(Qt::Key(event.key()));
+  if (!name) return std::nullopt;
+  HotKey out;
+  out.key = *name;
+  QStringList mods;
+  const Qt::KeyboardModifiers held = event.modifiers();
+  if (held & Qt::ShiftModifier) mods << QStringLiteral("shift");
+  if (held & Qt::ControlModifier) mods << QStringLiteral("control");
+  if (held & Qt::AltModifier) mods << QStringLiteral("alt");
+  if (held & Qt::MetaModifier) mods << QStringLiteral("meta");
+  out.modifiers = mods;
+  return out;
 }
 
 bool GlobalHotKeys::registerKey(const HotKey &key, std::function<void()> pressed) {

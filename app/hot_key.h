@@ -10,6 +10,8 @@
 
 #include "vxstore/hotkey.h"
 
+class QKeyEvent;
+
 class GlobalHotKeys : public QObject {
  public:
   static GlobalHotKeys &g();
@@ -24,6 +26,11 @@ class GlobalHotKeys : public QObject {
   /// The key combination of a stored hot key; none for a name without a key code ("fn" or
   /// "capsLock" as modifiers are not told apart and make none too).
   static std::optional<QKeyCombination> combination(const HotKey &key);
+  /// The key as the user reads it: its modifiers and its key, one after the other ("Alt+Z").
+  static QString text(const HotKey &key);
+  /// The hot key a key press makes, with the modifiers held; none for a modifier alone or a
+  /// key the service cannot register.
+  static std::optional<HotKey> fromKeyEvent(const QKeyEvent &event);
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
