@@ -17,10 +17,12 @@
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
 #include "app/report.h"
+#include "app/settings/setting_dlg.h"
 #include "app/win_frame.h"
 #include "app/window_ready.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
+#include "coui/dlg_helper.h"
 #include "vxedit/input/vx_channel.h"
 #include "vxedit/items/icon_table.h"
 #include "vxstore/setting.h"
@@ -111,6 +113,8 @@ void MyApp::configureRoutes() {
     return page;
   });
   routes_.define(QStringLiteral("knowPopup"), [](const RouteArgs &) { return new NotePopup; });
+  routes_.define(QStringLiteral("setting"),
+                 [](const RouteArgs &) { return scaffoldWrap(new SettingDlg, ml("Preferences")); });
   NoteDlg::defineRoutes(routes_);
 }
 

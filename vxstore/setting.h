@@ -45,6 +45,8 @@ class Setting : public QObject {
   const CfgDev &cfgDev() const { return cfgDev_; }
   /// The server's test-device flag of the signed-in account, saved with cfgDevSave.
   void setTestDev(bool testDev) { cfgDev_.testDev = testDev; }
+  /// The developer switches, saved with cfgDevSave.
+  void setDevMode(const CfgDevMode &mode) { cfgDev_.mode = mode; }
   const std::optional<QString> &channel() const { return channel_; }
   bool noUpdateConfirm() const { return noUpdateConfirm_; }
   SecretStore &secrets();

@@ -1,0 +1,101 @@
+#include "app/settings/display_setting_dlg.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "app/guarded.h"
+#include "app/note/note_controller.h"
+#include "app/settings/setting_dialog.h"
+#include "cobase/ml.h"
+#include "coui/con_list_tile.h"
+#include "coui/cu_dialog.h"
+#include "vxproto/note_display.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+ConCheckTile *tile(const QString &name, const QString &text, std::function<void(bool)> onChanged,
+                   QWidget *parent) {
+  auto *t = new ConCheckTile(
+      ConCheckTile::Props{
+          .children = {new QLabel(text)}, .onChanged = std::move(onChanged), .fullWidth = false},
+      parent);
+  t->setObjectName(name);
+  return t;
+}
+
+QLabel *heading(const QString &text, QWidget *parent) {
+  auto *l = new QLabel(text, parent);
+  l->setFixedWidth(125);
+  return l;
+}
+
+}  // namespace
+
+DisplaySettingDlg::DisplaySettingDlg(NoteController *controller, QWidget *parent)
+    : QWidget(parent), controller_(controller) {
+  setObjectName(QStringLiteral("displaySettingDlg"));
+  auto *grid = new QGridLayout(this);
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->addWidget(heading(ml("Edit Mode:"), this), 0, 0);
+  edit_ = tile(
+      QStringLiteral("modeEdit"), ml("Edit"), [this](bool) { setEditMode(DocEditMode::edit); }, this);
+  view_ = tile(
+      QStringLiteral("modeView"), ml("ReadOnly"), [this](bool) { setEditMode(DocEditMode::view); }, this);
+  study_ = tile(
+      QStringLiteral("modeStudy"), ml("Study"), [this](bool) { setEditMode(DocEditMode::study); }, this);
+  grid->addWidget(edit_, 0, 1);
+  grid->addWidget(view_, 0, 2);
+  grid->addWidget(study_, 0, 3);
+  grid->addWidget(heading(ml("Scrollbar Mark:"), this), 1, 0);
+  modified_ = tile(
+      QStringLiteral("scrollModified"), ml("Modified lines"),
+      [this](bool) { appSpawn(toggleScrollModified()); }, this);
+  inprogress_ = tile(
+      QStringLiteral("scrollInprogress"), ml("Inprogress lines"),
+      [this](bool) { appSpawn(toggleScrollInprogress()); }, this);
+  grid->addWidget(modified_, 1, 1);
+  grid->addWidget(inprogress_, 1, 2);
+  refresh();
+}
+
+void DisplaySettingDlg::refresh() {
+  const DocEditMode mode = controller_ ? controller_->docEditMode : DocEditMode::edit;
+  edit_->setValue(mode == DocEditMode::edit);
+  view_->setValue(mode == DocEditMode::view);
+  study_->setValue(mode == DocEditMode::study);
+  modified_->setValue(Setting::g()->scrollModified);
+  inprogress_->setValue(Setting::g()->scrollInprogress);
+}
+
+void DisplaySettingDlg::setEditMode(const DocEditMode &mode) {
+  if (!controller_) return;
+  controller_->docEditMode = mode;
+  controller_->notiControlEvent();
+  refresh();
+}
+
+QCoro::Task<> DisplaySettingDlg::toggleScrollModified() {
+  QPointer<DisplaySettingDlg> self(this);
+  const bool on = !Setting::g()->scrollModified;
+  co_await Setting::g()->dbUpdateScrollModified(on);
+  if (self) refresh();
+}
+
+QCoro::Task<> DisplaySettingDlg::toggleScrollInprogress() {
+  QPointer<DisplaySettingDlg> self(this);
+  const bool on = !Setting::g()->scrollInprogress;
+  co_await Setting::g()->dbUpdateScrollInprogress(on);
+  if (self) refresh();
+}
+
+QCoro::Task<> popupDisplaySetting(QWidget *context, NoteController *controller) {
+  auto build = [controller](QList<QWidget *> &buttons) -> QWidget * {
+    auto *body = new DisplaySettingDlg(controller);
+    buttons.append(settingCloseButton(body));
+    return body;
+  };
+  const QString title = ml("Setting");
+  const QVariant closed = co_await settingDialog(context, title, build);
+  Q_UNUSED(closed);
+}
