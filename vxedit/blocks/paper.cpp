@@ -149,15 +149,10 @@ std::optional<qreal> textViewHeight(const VxeScope *scope) {
 }  // namespace
 
 VxePaper::VxePaper(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
-  line_->blockKey->attach(this);
   build();
 }
 
-VxePaper::~VxePaper() {
-  *alive_ = false;
-  line_->blockKey->detach(this);
-  partBoxes_.clear();
-}
+VxePaper::~VxePaper() = default;
 
 void VxePaper::paddingToggle() {
   if (!paddingBarCtrl_)
@@ -173,18 +168,6 @@ void VxePaper::paddingToggle() {
 void VxePaper::uiRefresh() {
   build();
   markNeedsLayout();
-}
-
-void VxePaper::doUpdateTwice() {
-  uiRefresh();
-  if (twiceQueued_ || !host()) return;
-  twiceQueued_ = true;
-  // The paper may be rebuilt away before the frame ends.
-  host()->addPostFrameCallback([this, alive = alive_] {
-    if (!*alive) return;
-    twiceQueued_ = false;
-    uiRefresh();
-  });
 }
 
 int VxePaper::caret() const {
@@ -291,7 +274,7 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   }
   // The place decides between scrolling and the tap area: a new size builds again.
   return std::make_unique<MeasureSize>(
-      [this, alive = alive_](QSizeF s) {
+      [this, alive = link_.alive()](QSizeF s) {
         if (!*alive || s == viewSize_) return;
         viewSize_ = s;
         uiRefresh();

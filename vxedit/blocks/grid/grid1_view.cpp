@@ -46,7 +46,6 @@ VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
       env_(env),
       marginBarCtrl_(env.scope, this, [this] { return box_.get(); }),
       paddingBarCtrl_(env.scope, this, [](VxeLine *l) { return gridCellGet(l); }) {
-  line_->blockKey->attach(this);
   if (line_->attrGetInt(LineAttr::gridHeader) > 0) {
     filterCtrl_ = std::make_unique<VxeTextController>();
     filterFocus_ = std::make_unique<FocusNode>();
@@ -77,10 +76,8 @@ VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
 }
 
 VxeGrid::~VxeGrid() {
-  *alive_ = false;
   // The field's editor holds the filter's controller and focus node: it goes first.
   delete field_.data();
-  line_->blockKey->detach(this);
 }
 
 VxeField *VxeGrid::filterField() const {
@@ -347,7 +344,7 @@ std::unique_ptr<RenderBox> VxeGrid::sepV(VxeLine *row, int col) {
   };
   h->onSecondaryClick = [this, cell, headerCell](QPointF) {
     if (cell->children().empty()) return;
-    std::shared_ptr<bool> alive = alive_;
+    std::shared_ptr<bool> alive = link_.alive();
     opColumnAddNext(cell->children().front(), caret(), {}, int(headerCell->attrGetInt(LineAttr::cellW)));
     afterEdit(alive);
   };
@@ -365,7 +362,7 @@ std::unique_ptr<RenderBox> VxeGrid::sepH(VxeLine *row, VxeLine *cell, int mergeV
   h->onSecondaryClick = [this, row](QPointF) {
     VxeLine *first = row->children().empty() ? nullptr : row->children().front();
     if (!first || first->children().empty()) return;
-    std::shared_ptr<bool> alive = alive_;
+    std::shared_ptr<bool> alive = link_.alive();
     opRowAddNext(first->children().front(), caret());
     afterEdit(alive);
   };

@@ -14,11 +14,12 @@
 
 #include "cobase/cl.h"
 #include "coui/expand_resizer.h"
+#include "vxedit/blocks/block_view_link.h"
 #include "vxedit/blocks/grid/grid_drag.h"
 #include "vxedit/blocks/grid/grid_layout.h"
+#include "vxedit/blocks/grid/grid_pinned_header.h"
 #include "vxedit/blocks/handles/block_handles.h"
 #include "vxedit/lines/block_states.h"
-#include "vxedit/blocks/grid/grid_pinned_header.h"
 #include "vxedit/views/group.h"
 
 class CoTimer;
@@ -117,7 +118,6 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   std::set<const VxeLine *> selected_;
   bool crossedLogged_ = false;
   GridRowCorrection correction_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ClLogger logger_{QStringLiteral("vxeGrid")};
   std::unique_ptr<VxeTextController> filterCtrl_;
   std::unique_ptr<FocusNode> filterFocus_;
@@ -131,6 +131,7 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   BoxPtr<RenderBox> rowsBox_;  // the rows in their frame, below the title
   // Last: its pinned row reads this grid, so it leaves the overlay first.
   std::unique_ptr<GridPinnedHeader> pinned_;
+  BlockViewLink link_{line_, this};  // last of all: the key lets go of the grid first
 };
 
 /// The drags of a version-1 grid's separators: the border right of `header`'s column, and the

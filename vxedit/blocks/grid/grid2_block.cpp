@@ -34,14 +34,10 @@ VxeGrid2::VxeGrid2(VxeLineUi *line, const VxeGroupEnv &env)
       env_(env),
       marginBarCtrl_(env.scope, this, [this] { return box_.get(); }),
       paddingBarCtrl_(env.scope, this, [](VxeLine *l) { return grid2CellGet(l); }) {
-  line_->blockKey->attach(this);
   build();
 }
 
-VxeGrid2::~VxeGrid2() {
-  *alive_ = false;
-  line_->blockKey->detach(this);
-}
+VxeGrid2::~VxeGrid2() = default;
 
 bool VxeGrid2::canEdit() const {
   return env_.scope && env_.scope->editMode().canEdit;
@@ -79,17 +75,6 @@ RenderBox *VxeGrid2::rootBox() const {
 
 VxeGridTableState *VxeGrid2::rootState() const {
   return dynamic_cast<VxeGridTableState *>(rootKey_.current());
-}
-
-void VxeGrid2::doUpdateTwice() {
-  uiRefresh();
-  if (twiceQueued_ || !host()) return;
-  twiceQueued_ = true;
-  host()->addPostFrameCallback([this, alive = alive_] {
-    if (!*alive) return;
-    twiceQueued_ = false;
-    uiRefresh();
-  });
 }
 
 // ---- nodes
@@ -201,7 +186,7 @@ void VxeGrid2::build() {
     // A new measured size builds again when the build reads the editor's size ("screenH"); an
     // unchanged one, as every new wrapper reports first, does not.
     setChild(std::make_unique<MeasureSize>(
-        [this, alive = alive_](QSizeF size) {
+        [this, alive = link_.alive()](QSizeF size) {
           if (!*alive || size == viewSize_) return;
           viewSize_ = size;
           if (line_->attrGetBool(LineAttr::screenH)) uiRefresh();
@@ -218,7 +203,7 @@ void VxeGrid2::build() {
 // ---- division by click
 
 void VxeGrid2::clickDivide(VxeLineUi *start, bool horizontal, QPointF global) {
-  std::shared_ptr<bool> alive = alive_;  // the edits may rebuild the block's group, and this with it
+  std::shared_ptr<bool> alive = link_.alive();  // the edits may rebuild the block's group, and this with it
   auto tableOf = [this](VxeLine *t) {
     VxeLineKey *key = t == line_ ? &rootKey_ : ui(t)->blockKey.get();
     return dynamic_cast<VxeGridTable *>(key->current());

@@ -12,6 +12,7 @@
 #include "cobase/cl.h"
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
+#include "vxedit/blocks/block_view_link.h"
 #include "vxedit/blocks/grid/grid2_drags.h"
 #include "vxedit/blocks/handles/block_handles.h"
 #include "vxedit/lines/block_states.h"
@@ -56,9 +57,9 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
                                         std::optional<qreal> minHeight = {});
 
   /// False once the block is destroyed (an edit may rebuild its group, and the block with it).
-  std::shared_ptr<bool> aliveFlag() const { return alive_; }
+  std::shared_ptr<bool> aliveFlag() const { return link_.alive(); }
   /// Rebuilds now and once more after the next frame (the layout after a drag settles).
-  void doUpdateTwice();
+  void doUpdateTwice() { link_.updateTwice(); }
 
   /// Walks from `start` to the node along the clicked edge (`horizontal`: the bottom edge) at
   /// `global` and splits that cell, or adds a row or column to the table met; then rebuilds.
@@ -92,12 +93,11 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   VxeLineKey rootKey_{QStringLiteral("grid2/root")};
   ClLogger logger_{QStringLiteral("vxeGrid2")};
   std::unordered_map<const VxeLine *, GridTableMemo> memos_;
-  QSizeF viewSize_;  // the last size the block was measured at
-  bool twiceQueued_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
+  QSizeF viewSize_;        // the last size the block was measured at
   BoxPtr<RenderBox> box_;  // the framed block with its title and caption: the margin handles' box
   MarginBarCtrl marginBarCtrl_;
   PaddingBarCtrl paddingBarCtrl_;
+  BlockViewLink link_{line_, this};  // last: the key lets go of the block first
 };
 
 /// The grid view of a block line whose "blk" is "grid2".
