@@ -10,6 +10,7 @@
 #include "vxedit/blocks/block_box.h"
 #include "vxedit/blocks/paper.h"
 #include "vxedit/blocks/paper_scroll.h"
+#include "vxedit/tests/paper_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -17,40 +18,13 @@
 
 namespace {
 
-/// Leaves out the developer lines of the edits the fixtures make.
-struct QuietLog : Cl {
-  bool debugShown() const override { return false; }
-};
-
-struct Paper : ::testing::Test {
-  QuietLog log;
-  ViewFixture f;
-  // Paper drags write their sizes raw while the pointer moves; the drag tests start the replay
-  // twin themselves once the note is open, and check it after the drag has ended.
-  void SetUp() override {
-    CoClock::setManual(1'000'000);
-    ReplayCheck::autoStart = false;
-  }
-  void TearDown() override {
-    f.close();
-    ReplayCheck::autoStart = true;
-    CoClock::setReal();
-  }
-  /// A note whose line 2 is made a paper block of 300 x 300 (the editor's command), titled
-  /// `title`; the block line.
+struct Paper : PaperFixture {
+  /// The paper block titled `title`; the block line.
   VxeLineUi *open(const std::string &title = "Title") {
-    f.load(Json{{"u", 1},
-                {"c", Json::array({""})},
-                {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"inside"})}},
-                                   Json{{"u", 3}, {"c", Json::array({"after"})}}})}});
-    VxeLine *inside = f.doc->lineByUid(2);
-    paperSetOld(inside, 0, true);
-    VxeLineUi *block = static_cast<VxeLineUi *>(paperGetRoot(inside));
-    if (!title.empty()) block->opAddObjs(0, contentFromJson(Json::array({title})), 0, f.doc->genUndoUid());
-    f.open(vxeDocumentColumn(), {900, 800});
-    return block;
+    return openPaper([&](VxeLineUi *block) {
+      if (!title.empty()) block->opAddObjs(0, contentFromJson(Json::array({title})), 0, f.doc->genUndoUid());
+    });
   }
-  VxePaper *paper() { return findBox<VxePaper>(f.view->host()->root()); }
   void relayout() { f.view->host()->pump(); }
   VxeLine *root(VxeLine *block) { return block->children().front(); }
   std::vector<ExpandResizer *> handles() { return findAll<ExpandResizer>(paper()); }
