@@ -16,7 +16,7 @@
 #include "vxedit/views/group.h"
 
 class PaddingBarCtrl;
-class PaperRemain;
+class BlockTapArea;
 
 class VxePaper : public RenderProxyBox,
                  public VxeLineViewState,
@@ -56,7 +56,7 @@ class VxePaper : public RenderProxyBox,
   void clickDivide(VxeLineUi *start, bool alongBottom, QPointF global);
 
   /// The empty place right of the paper (none while it scrolls or fills the width).
-  PaperRemain *remain() const { return remain_; }
+  BlockTapArea *remain() const { return remain_; }
   /// A press at `global` on the empty place right of the paper: the caret goes to the text
   /// 10 px left of that place, at the press's height.
   void remainTap(QPointF global);
@@ -102,8 +102,9 @@ class VxePaper : public RenderProxyBox,
   std::vector<DragSize> dragSizes_;  // what the drag in progress may write, as it started
   qint64 dragUndo_ = -1;
   std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;
-  PaperRemain *remain_ = nullptr;
+  BlockTapArea *remain_ = nullptr;
   BoxPtr<RenderBox> blockBox_;  // the box the floating objects are placed in
+  qreal hScroll_ = 0;           // how far its scroll view is moved
   QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
                      // last build
   std::unique_ptr<PaddingBarCtrl> paddingBarCtrl_;

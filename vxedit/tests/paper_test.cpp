@@ -9,7 +9,7 @@
 #include "vxdoc/records/replay_check.h"
 #include "vxedit/blocks/block_box.h"
 #include "vxedit/blocks/paper.h"
-#include "vxedit/blocks/paper_scroll.h"
+#include "vxedit/blocks/block_scroll.h"
 #include "vxedit/tests/paper_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
@@ -288,7 +288,7 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   paper()->uiRefresh();
   relayout();
   relayout();  // the reported size builds the scrolling form
-  auto *scroll = findBox<PaperScroll>(paper());
+  auto *scroll = findBox<BlockHScroll>(paper());
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(paper()->remain(), nullptr);
   EXPECT_LT(scroll->size().width(), 2000);
@@ -296,7 +296,7 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   // The thumb is shown without any scrolling, along the bottom, and drags the window.
   const QRectF thumb = scroll->thumbRect();
   ASSERT_FALSE(thumb.isEmpty());
-  EXPECT_EQ(thumb.height(), PaperScroll::kThumb);
+  EXPECT_EQ(thumb.height(), BlockHScroll::kThumb);
   const QImage img = f.view->host()->renderToImage();
   viewShot(img, "paper-scroll");
   const QPointF mid = scroll->localToHost(thumb.center());
@@ -314,7 +314,7 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   paper()->uiRefresh();
   relayout();
   relayout();
-  EXPECT_EQ(findBox<PaperScroll>(paper()), nullptr);
+  EXPECT_EQ(findBox<BlockHScroll>(paper()), nullptr);
 }
 
 TEST_F(Paper, APressRightOfThePaperPutsTheCaretOnTheTextBesideIt) {

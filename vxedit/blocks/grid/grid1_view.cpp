@@ -15,15 +15,19 @@
 #include "vxedit/blocks/block_box.h"
 #include "vxedit/blocks/grid/grid_boxes.h"
 #include "vxedit/blocks/grid/grid_cell.h"
+#include "vxedit/blocks/grid/grid_place.h"
 #include "vxedit/blocks/grid/grid_sort_button.h"
+#include "vxedit/blocks/grid/grid_unwrap.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/field/field.h"
 #include "vxedit/field/text_controller.h"
+#include "vxedit/floating/widget_stack.h"
 #include "vxedit/items/click_guard.h"
 #include "vxedit/items/item_button.h"
 #include "vxedit/views/error_text.h"
+#include "vxedit/views/label_box.h"
 #include "vxedit/views/widget_box.h"
 
 namespace {
@@ -71,7 +75,8 @@ VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
                                   VxeLineViewState *v = desc_ ? ui(desc_)->paraKey.current() : nullptr;
                                   RenderBox *b = v ? v->renderBox() : nullptr;
                                   return b && b->host() ? b->size().height() : 0;
-                                }});
+                                },
+                                .scrolls = [this] { return hScrollOn_; }});
   build();
 }
 
@@ -127,7 +132,9 @@ std::unique_ptr<RenderBox> VxeGrid::titleRow(std::unique_ptr<RenderBox> title) {
   auto button = std::make_unique<ItemButton>(std::move(spec));
   // The press rebuilds the grid, and this button with it.
   button->onPressed = [this](Qt::KeyboardModifiers) { filterToggle(); };
-  auto sized = std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(14, 14), std::move(button));
+  auto sized = std::make_unique<RenderConstrainedBox>(
+      BoxConstraints::tightFor(14, 14),
+      std::make_unique<TooltipBox>([] { return QString::fromLatin1(kFilterTip); }, std::move(button)));
   row->addChild(std::make_unique<CoPadding>(EdgeInsets::ltrb(0, 0, 15, 0), std::nullopt, std::move(sized)));
   return row;
 }
@@ -189,12 +196,19 @@ std::unique_ptr<RenderBox> VxeGrid::pinnedRowView() {
 
 void VxeGrid::build() {
   try {
-    setChild(frame());
+    // A new measured size builds again when it moves the grid into or out of its scroll view.
+    setChild(std::make_unique<MeasureSize>(
+        [this, alive = link_.alive()](QSizeF size) {
+          if (!*alive || size == viewSize_) return;
+          viewSize_ = size;
+          if (!line_->attrGetBool(LineAttr::fillH) && (size.width() < getRowWidth()) != hScrollOn_)
+            uiRefresh();
+        },
+        frame()));
   } catch (const std::exception &e) {
     // The grid's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken grid"), e);
-    setChild(std::make_unique<ErrorTextWidget>(ml(QStringLiteral(
-        "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid"))));
+    setChild(gridBrokenMessage(env_.scope, line_));
   }
   complexCorrectRowH();
   if (pinned_ && pinned_->pinned()) pinned_->headerRebuilt();
@@ -282,8 +296,16 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
     if (described) col->addChild(sized(para(ui(desc_), descStyle)));
     block = std::move(col);
   }
+  floatBox_ = block.get();
+  block = vxeFloatingStack(line_, std::move(block), this, env_.scope ? env_.scope->controller() : nullptr);
+  if (!fill) hScrollOn_ = viewSize_.width() < rowWidth;
+  GridPlaceArgs place{.scope = env_.scope,
+                      .line = line_,
+                      .desc = [this] { return desc_; },
+                      .scroll = !fill && hScrollOn_,
+                      .scrollPos = &hScroll_};
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
-                                      gridPlacement(std::move(block), *line_));
+                                      gridPlacement(std::move(block), place));
 }
 
 GridSized VxeGrid::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {

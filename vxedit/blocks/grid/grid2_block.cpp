@@ -15,10 +15,13 @@
 #include "vxedit/blocks/grid/grid2_table.h"
 #include "vxedit/blocks/grid/grid_boxes.h"
 #include "vxedit/blocks/grid/grid_cell.h"
+#include "vxedit/blocks/grid/grid_place.h"
+#include "vxedit/blocks/grid/grid_unwrap.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/view_api.h"
+#include "vxedit/floating/widget_stack.h"
 #include "vxedit/views/error_text.h"
 
 namespace {
@@ -176,27 +179,40 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
     block = std::make_unique<GridMinHeight>(std::move(block), qreal(line_->attrGetInt(LineAttr::cellH)));
   }
   box_ = block.get();
+  VxeController *controller = env_.scope ? env_.scope->controller() : nullptr;
+  block = vxeFloatingStack(line_, std::move(block), this, controller);
 
+  if (!fill) hScrollOn_ = scrollsIn(viewSize_);
+  GridPlaceArgs place{.scope = env_.scope,
+                      .line = line_,
+                      .desc = [line = line_] { return line->desc(); },
+                      .scroll = !fill && hScrollOn_,
+                      .scrollPos = &hScroll_};
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
-                                      gridPlacement(std::move(block), *line_));
+                                      gridPlacement(std::move(block), place));
+}
+
+bool VxeGrid2::scrollsIn(QSizeF room) const {
+  return room.width() < blockWidth();
 }
 
 void VxeGrid2::build() {
   try {
-    // A new measured size builds again when the build reads the editor's size ("screenH"); an
-    // unchanged one, as every new wrapper reports first, does not.
+    // A new measured size builds again when the build reads the editor's size ("screenH") or
+    // when it moves the block into or out of its scroll view; an unchanged one, as every new
+    // wrapper reports first, does not.
     setChild(std::make_unique<MeasureSize>(
         [this, alive = link_.alive()](QSizeF size) {
           if (!*alive || size == viewSize_) return;
           viewSize_ = size;
-          if (line_->attrGetBool(LineAttr::screenH)) uiRefresh();
+          const bool flips = !line_->attrGetBool(LineAttr::fillH) && scrollsIn(size) != hScrollOn_;
+          if (flips || line_->attrGetBool(LineAttr::screenH)) uiRefresh();
         },
         frame()));
   } catch (const std::exception &e) {
     // The block's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken grid2"), e);
-    setChild(std::make_unique<ErrorTextWidget>(ml(QStringLiteral(
-        "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid"))));
+    setChild(gridBrokenMessage(env_.scope, line_));
   }
 }
 

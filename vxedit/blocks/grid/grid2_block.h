@@ -15,6 +15,7 @@
 #include "vxedit/blocks/block_view_link.h"
 #include "vxedit/blocks/grid/grid2_drags.h"
 #include "vxedit/blocks/handles/block_handles.h"
+#include "vxedit/floating/widget_view.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
@@ -28,7 +29,7 @@ struct GridTableMemo {
   bool crossedLogged = false;  // its crossed merged cells were reported
 };
 
-class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandles {
+class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandles, public VxeFloatingBlock {
  public:
   /// Corner of the root view within which a handle drag moves both handles.
   static constexpr qreal kCorner = 20;
@@ -65,6 +66,14 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   /// `global` and splits that cell, or adds a row or column to the table met; then rebuilds.
   void clickDivide(VxeLineUi *start, bool horizontal, QPointF global);
 
+  /// The block sits in its own sideways scroll view: it is wider than the room it was last
+  /// measured in (at first, before any measure, too). A block with "fillH" keeps the value it had.
+  bool hScrollOn() const { return hScrollOn_; }
+
+  // ---- VxeFloatingBlock: the objects stand over the framed block with its title and caption
+  RenderBox *floatingBlockBox() const override { return box_.get(); }
+  void floatingRefresh() override { uiRefresh(); }
+
   // ---- VxeBlockHandles
   void marginToggle() override { marginBarCtrl_.toggle(); }
   void paddingToggle() override { paddingBarCtrl_.toggle(); }
@@ -86,6 +95,8 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   void build();
   std::unique_ptr<RenderBox> frame();
   int blockWidth() const;
+  /// Whether a block measured at `room` scrolls sideways.
+  bool scrollsIn(QSizeF room) const;
   std::unique_ptr<ExpandResizer> sizeHandle(bool right);
 
   VxeLineUi *line_;
@@ -93,7 +104,9 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   VxeLineKey rootKey_{QStringLiteral("grid2/root")};
   ClLogger logger_{QStringLiteral("vxeGrid2")};
   std::unordered_map<const VxeLine *, GridTableMemo> memos_;
-  QSizeF viewSize_;        // the last size the block was measured at
+  QSizeF viewSize_;  // the last size the block was measured at
+  bool hScrollOn_ = true;
+  qreal hScroll_ = 0;      // how far its scroll view is moved
   BoxPtr<RenderBox> box_;  // the framed block with its title and caption: the margin handles' box
   MarginBarCtrl marginBarCtrl_;
   PaddingBarCtrl paddingBarCtrl_;

@@ -43,7 +43,8 @@ VxeGridTable::VxeGridTable(VxeGrid2 *block, VxeLineUi *line, bool expandLast, Vx
                                 .line = line_,
                                 .box = [this] { return renderBox(); },
                                 .headerView = [this] { return pinnedRowView(); },
-                                .rebuild = [this] { uiRefresh(); }});
+                                .rebuild = [this] { uiRefresh(); },
+                                .scrolls = [this] { return block_->hScrollOn(); }});
   build();  // a table without rows throws: the key must not keep a view never made
   key_->attach(this);
 }

@@ -1,41 +1,44 @@
-#include "vxedit/blocks/paper_scroll.h"
+#include "vxedit/blocks/block_scroll.h"
 
 #include <QPainter>
 #include <QPainterPath>
 
-PaperScroll::PaperScroll(std::unique_ptr<RenderBox> child, bool dark)
-    : RenderProxyBox(std::move(child)), dark_(dark) {
+BlockHScroll::BlockHScroll(std::unique_ptr<RenderBox> child, bool dark, qreal *position)
+    : RenderProxyBox(std::move(child)), dark_(dark), scroll_(position ? position : &own_) {
   setRepaintBoundary(true);  // nothing of the paper is drawn outside the window
+  drag_.onStart = [this](const GestureDetails &) {
+    if (onScrollStart) onScrollStart();
+  };
   drag_.onUpdate = [this](const GestureDetails &d) {
     const QRectF t = thumbRect();
     if (t.isEmpty() || t.width() >= size().width()) return;
     // The thumb follows the pointer: its free travel stands for the content's.
-    setScroll(scroll_ + d.delta.x() * maxScroll() / (size().width() - t.width()));
+    setScroll(*scroll_ + d.delta.x() * maxScroll() / (size().width() - t.width()));
   };
 }
 
-qreal PaperScroll::maxScroll() const {
+qreal BlockHScroll::maxScroll() const {
   const RenderBox *c = child();
   return c ? std::max<qreal>(0, c->size().width() - size().width()) : 0;
 }
 
-void PaperScroll::setScroll(qreal x) {
+void BlockHScroll::setScroll(qreal x) {
   const qreal next = std::clamp<qreal>(x, 0, maxScroll());
-  if (next == scroll_) return;
-  scroll_ = next;
-  if (RenderBox *c = child()) c->setOffset({-scroll_, 0});
+  if (next == *scroll_) return;
+  *scroll_ = next;
+  if (RenderBox *c = child()) c->setOffset({-next, 0});
   markNeedsPaint();
 }
 
-QRectF PaperScroll::thumbRect() const {
+QRectF BlockHScroll::thumbRect() const {
   const RenderBox *c = child();
   if (!c || c->size().width() <= 0 || maxScroll() <= 0) return {};
   const qreal w = size().width() * size().width() / c->size().width();
-  const qreal x = (size().width() - w) * scroll_ / maxScroll();
+  const qreal x = (size().width() - w) * *scroll_ / maxScroll();
   return {x, size().height() - kThumb, w, kThumb};
 }
 
-void PaperScroll::performLayout() {
+void BlockHScroll::performLayout() {
   RenderBox *c = child();
   const BoxConstraints &k = constraints();
   if (!c) {
@@ -44,11 +47,11 @@ void PaperScroll::performLayout() {
   }
   c->layout(BoxConstraints{0, kInfinity, k.minHeight, k.maxHeight});  // its own width
   setSize(k.constrain({k.maxWidth, c->size().height()}));
-  scroll_ = std::clamp<qreal>(scroll_, 0, maxScroll());
-  c->setOffset({-scroll_, 0});
+  *scroll_ = std::clamp<qreal>(*scroll_, 0, maxScroll());
+  c->setOffset({-*scroll_, 0});
 }
 
-void PaperScroll::paint(QPainter &p, QPointF offset) {
+void BlockHScroll::paint(QPainter &p, QPointF offset) {
   RenderBox *c = child();
   if (!c) return;
   p.save();
@@ -66,7 +69,7 @@ void PaperScroll::paint(QPainter &p, QPointF offset) {
   p.restore();
 }
 
-bool PaperScroll::hitTest(HitTestResult &result, QPointF local) {
+bool BlockHScroll::hitTest(HitTestResult &result, QPointF local) {
   if (!contains(local)) return false;  // what the window hides is not there for the pointer
   if (thumbRect().contains(local)) {
     result.add(this, local);
@@ -75,6 +78,6 @@ bool PaperScroll::hitTest(HitTestResult &result, QPointF local) {
   return RenderProxyBox::hitTest(result, local);
 }
 
-void PaperScroll::handleEvent(const PointerEvent &e) {
+void BlockHScroll::handleEvent(const PointerEvent &e) {
   if (e.isDown() && thumbRect().contains(e.localPosition)) drag_.addPointer(e);
 }
