@@ -205,34 +205,44 @@ TEST_F(GridPlace, APressRightOfAGridWithAnEmptyDescriptionGoesIntoIt) {
 // ---- unwrapping a broken grid
 
 TEST_F(GridPlace, UnwrappingABrokenGridAsksThenClearsItsKindAsOneUndoStep) {
-  for (const bool yes : {false, true}) {
-    SCOPED_TRACE(yes ? "yes" : "no");
-    // A table without rows cannot build.
-    open(Json{{"u", 10},
-              {"a", {{"blk", "grid2"}, {"gridTy", "t"}}},
-              {"c", Json::array({"title"})},
-              {"l", Json::array({Json{{"u", 11}, {"c", Json::array({"kept text"})}}})}});
-    ASSERT_TRUE(grid2());
-    auto *message = findBox<ErrorTextWidget>(grid2());
-    ASSERT_TRUE(message);
-    EXPECT_TRUE(message->shownText().contains("BROKEN GRID"));
-    press(rect(message).center());
-    CuDialog *dialog = cuTopDialog(f.view->window());
-    ASSERT_TRUE(dialog);
-    EXPECT_EQ(dialog->windowTitle(), "Unwrap the grid");
-    QTest::mouseClick(dialog->findChild<QPushButton *>(yes ? "btnYes" : "btnNo"), Qt::LeftButton);
-    QApplication::processEvents();
-    pump();
-    EXPECT_FALSE(cuTopDialog(f.view->window()));
-    EXPECT_EQ(line(10)->attrGetStr(LineAttr::blk), yes ? "" : "grid2");
-    EXPECT_EQ(grid2() == nullptr, yes);
-    if (yes) {
-      ASSERT_TRUE(line(11)->lineKey.current());  // its lines show as plain children
-      f.doc->actUndoCont(std::nullopt);
+  for (const bool v1 : {false, true}) {
+    for (const bool yes : {false, true}) {
+      SCOPED_TRACE(std::string(v1 ? "version 1, " : "version 2, ") + (yes ? "yes" : "no"));
+      // A table without rows, or a grid whose only row has no cells, cannot build.
+      Json a = v1 ? Json::object() : Json{{"blk", "grid2"}, {"gridTy", "t"}};
+      open(Json{{"u", 10},
+                {"a", a},
+                {"c", Json::array({"title"})},
+                {"l", Json::array({Json{{"u", 11}, {"c", Json::array({"kept text"})}}})}});
+      const char *kind = v1 ? "grid" : "grid2";
+      if (v1) {
+        // Editor commands still make version-1 grids in an open note; a load would turn it into 2.
+        line(10)->attrSetStr(LineAttr::blk, QString::fromLatin1(kind));
+        line(10)->groupRefresh();
+        pump();
+      }
+      ASSERT_TRUE(grid(v1));
+      auto *message = findBox<ErrorTextWidget>(grid(v1));
+      ASSERT_TRUE(message);
+      EXPECT_TRUE(message->shownText().contains("BROKEN GRID"));
+      press(rect(message).center());
+      CuDialog *dialog = cuTopDialog(f.view->window());
+      ASSERT_TRUE(dialog);
+      EXPECT_EQ(dialog->windowTitle(), "Unwrap the grid");
+      QTest::mouseClick(dialog->findChild<QPushButton *>(yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+      QApplication::processEvents();
       pump();
-      EXPECT_EQ(line(10)->attrGetStr(LineAttr::blk), "grid2");
+      EXPECT_FALSE(cuTopDialog(f.view->window()));
+      EXPECT_EQ(line(10)->attrGetStr(LineAttr::blk), yes ? "" : kind);
+      EXPECT_EQ(grid(v1) == nullptr, yes);
+      if (yes) {
+        ASSERT_TRUE(line(11)->lineKey.current());  // its lines show as plain children
+        f.doc->actUndoCont(std::nullopt);
+        pump();
+        EXPECT_EQ(line(10)->attrGetStr(LineAttr::blk), kind);
+      }
+      f.close();
     }
-    f.close();
   }
 }
 
