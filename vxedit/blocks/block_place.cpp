@@ -56,7 +56,12 @@ void BlockPlace::performLayout() {
   block_->setOffset({x, 0});
   x += b.width();
   side(right_, rightW_);
+  reach_ = x;
   setSize(c.constrain({x, b.height()}));
+}
+
+QMarginsF BlockPlace::overflow() const {
+  return {0, 0, std::max<qreal>(0, reach_ - size().width()), 0};
 }
 
 qreal BlockPlace::computeIntrinsic(Intrinsic which, qreal extent) const {

@@ -37,6 +37,10 @@ class BlockPlace : public RenderBox {
   /// `fills`: the block takes the width the fixed sides leave.
   BlockPlace(std::unique_ptr<RenderBox> block, Side left, Side right, bool fills = false);
 
+  /// How far the block and its sides reach past the place's right edge (a block wider than the
+  /// room it was given).
+  QMarginsF overflow() const override;
+
  protected:
   void performLayout() override;
   qreal computeIntrinsic(Intrinsic which, qreal extent) const override;
@@ -45,5 +49,6 @@ class BlockPlace : public RenderBox {
   RenderBox *block_;
   RenderBox *left_ = nullptr, *right_ = nullptr;
   qreal leftW_, rightW_;
+  qreal reach_ = 0;  // the width the block and its sides take
   bool fills_;
 };

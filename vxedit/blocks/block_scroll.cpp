@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <cmath>
 
 BlockHScroll::BlockHScroll(std::unique_ptr<RenderBox> child, bool dark, qreal *position)
     : RenderProxyBox(std::move(child)), dark_(dark), scroll_(position ? position : &own_) {
@@ -45,8 +46,27 @@ void BlockHScroll::performLayout() {
     setSize(k.smallest());
     return;
   }
-  c->layout(BoxConstraints{0, kInfinity, k.minHeight, k.maxHeight});  // its own width
-  setSize(k.constrain({k.maxWidth, c->size().height()}));
+  const bool bounded = std::isfinite(k.maxWidth);
+  const BoxConstraints own{0, kInfinity, k.minHeight, k.maxHeight};  // its own width
+  const BoxConstraints whole{k.maxWidth, k.maxWidth, k.minHeight, k.maxHeight};
+  if (!fitsWhole || !bounded) {
+    c->layout(own);
+    scrolling_ = bounded && c->size().width() > k.maxWidth;
+  } else if (scrolling_) {
+    c->layout(own);
+    if (c->size().width() <= k.maxWidth) {
+      c->layout(whole);
+      scrolling_ = false;
+    }
+  } else {
+    c->layout(whole);
+    if (c->overflow().right() > 0) {
+      c->layout(own);
+      scrolling_ = true;
+    }
+  }
+  if (onScrolls) onScrolls(scrolling_);
+  setSize(k.constrain({bounded ? k.maxWidth : c->size().width(), c->size().height()}));
   *scroll_ = std::clamp<qreal>(*scroll_, 0, maxScroll());
   c->setOffset({-*scroll_, 0});
 }
@@ -54,6 +74,10 @@ void BlockHScroll::performLayout() {
 void BlockHScroll::paint(QPainter &p, QPointF offset) {
   RenderBox *c = child();
   if (!c) return;
+  if (maxScroll() <= 0) {  // nothing hidden: what stands beyond the edges shows
+    paintChild(p, *c, offset + c->offset());
+    return;
+  }
   p.save();
   p.setClipRect(QRectF(offset, size()), Qt::IntersectClip);
   paintChild(p, *c, offset + c->offset());
@@ -70,6 +94,7 @@ void BlockHScroll::paint(QPainter &p, QPointF offset) {
 }
 
 bool BlockHScroll::hitTest(HitTestResult &result, QPointF local) {
+  if (maxScroll() <= 0) return RenderProxyBox::hitTest(result, local);
   if (!contains(local)) return false;  // what the window hides is not there for the pointer
   if (thumbRect().contains(local)) {
     result.add(this, local);

@@ -20,6 +20,15 @@ class BlockHScroll : public RenderProxyBox {
 
   /// Called when a drag of the thumb starts to move the window.
   std::function<void()> onScrollStart;
+  /// With true, a child that fits is laid out across the whole width, so the room beside the
+  /// block is part of the child; the window then neither clips nor shows a thumb. A child that
+  /// fits tells by its `overflow` whether it reaches past the width it was given. The choice is
+  /// made at every layout, so a block never waits for a measure (and a second build) to scroll
+  /// or to stop; a layout that keeps the choice lays the child out once, at the constraints of
+  /// the last one, so a key typed into a cell lays out only its row.
+  bool fitsWhole = false;
+  /// Told at every layout whether the child is wider than the window.
+  std::function<void(bool)> onScrolls;
 
   /// How far the content is moved left, within [0, maxScroll()].
   qreal scroll() const { return *scroll_; }
@@ -37,6 +46,7 @@ class BlockHScroll : public RenderProxyBox {
 
  private:
   bool dark_;
+  bool scrolling_ = false;  // the last layout scrolled
   qreal own_ = 0;
   qreal *scroll_;
   DragRecognizer drag_{DragRecognizer::Axis::horizontal, DragRecognizer::StartAt::down};

@@ -78,7 +78,7 @@ TEST_F(GridPlace, AGridWiderThanTheEditorScrollsSidewaysByItsThumbAlone) {
     auto scroll = [&] { return findBox<BlockHScroll>(grid(v1)); };
     ASSERT_TRUE(scroll());
     EXPECT_TRUE(v1 ? grid1()->hScrollOn() : grid2()->hScrollOn());
-    EXPECT_TRUE(areas(v1).empty());  // no room is left beside it
+    for (BlockTapArea *a : areas(v1)) EXPECT_EQ(a->size().width(), 0);  // no room is left beside it
     const QRectF thumb = scroll()->thumbRect();
     ASSERT_FALSE(thumb.isEmpty());
     EXPECT_EQ(thumb.height(), BlockHScroll::kThumb);
@@ -102,13 +102,24 @@ TEST_F(GridPlace, AGridWiderThanTheEditorScrollsSidewaysByItsThumbAlone) {
   }
 }
 
-TEST_F(GridPlace, AGridThatFitsLeavesItsScrollViewOnceMeasured) {
+TEST_F(GridPlace, AGridThatFitsStandsUnclippedWithTheRoomBesideIt) {
   for (const bool v1 : {false, true}) {
     SCOPED_TRACE(v1 ? "version 1" : "version 2");
     openGrid(v1, 100);
-    EXPECT_EQ(findBox<BlockHScroll>(grid(v1)), nullptr);
+    auto *scroll = findBox<BlockHScroll>(grid(v1));
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->maxScroll(), 0);
+    EXPECT_TRUE(scroll->thumbRect().isEmpty());
     EXPECT_FALSE(v1 ? grid1()->hScrollOn() : grid2()->hScrollOn());
     ASSERT_EQ(areas(v1).size(), 1u);  // the room right of a grid aligned left
+    EXPECT_GT(areas(v1)[0]->size().width(), 500);
+    // The editor narrowed below the grid's width: the next layout scrolls, without a rebuild.
+    f.view->resize(150, 800);
+    QApplication::processEvents();
+    pump();
+    EXPECT_EQ(findBox<BlockHScroll>(grid(v1)), scroll);
+    EXPECT_TRUE(v1 ? grid1()->hScrollOn() : grid2()->hScrollOn());
+    EXPECT_FALSE(findBox<BlockHScroll>(grid(v1))->thumbRect().isEmpty());
     f.close();
   }
 }

@@ -196,15 +196,7 @@ std::unique_ptr<RenderBox> VxeGrid::pinnedRowView() {
 
 void VxeGrid::build() {
   try {
-    // A new measured size builds again when it moves the grid into or out of its scroll view.
-    setChild(std::make_unique<MeasureSize>(
-        [this, alive = link_.alive()](QSizeF size) {
-          if (!*alive || size == viewSize_) return;
-          viewSize_ = size;
-          if (!line_->attrGetBool(LineAttr::fillH) && (size.width() < getRowWidth()) != hScrollOn_)
-            uiRefresh();
-        },
-        frame()));
+    setChild(frame());
   } catch (const std::exception &e) {
     // The grid's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken grid"), e);
@@ -298,11 +290,10 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
   }
   floatBox_ = block.get();
   block = vxeFloatingStack(line_, std::move(block), this, env_.scope ? env_.scope->controller() : nullptr);
-  if (!fill) hScrollOn_ = viewSize_.width() < rowWidth;
   GridPlaceArgs place{.scope = env_.scope,
                       .line = line_,
                       .desc = [this] { return desc_; },
-                      .scroll = !fill && hScrollOn_,
+                      .onScrolls = [this](bool on) { hScrollOn_ = on; },
                       .scrollPos = &hScroll_};
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
                                       gridPlacement(std::move(block), place));

@@ -72,9 +72,8 @@ class VxeGrid : public GridDragHost,
   /// The filter icon's tooltip, as is in every language.
   static constexpr const char *kFilterTip = "Show Filter";
 
-  /// The grid sits in its own sideways scroll view: its first row is wider than the room it was
-  /// last measured in (at first, before any measure, too). A grid with "fillH" keeps the value
-  /// it had.
+  /// The grid is wider than its room and scrolls sideways (at its last layout; true before the
+  /// first). A grid with "fillH" keeps the value it had.
   bool hScrollOn() const { return hScrollOn_; }
 
   // ---- VxeFloatingBlock: the objects stand over the grid with its title and description
@@ -147,7 +146,6 @@ class VxeGrid : public GridDragHost,
   PaddingBarCtrl paddingBarCtrl_;
   BoxPtr<RenderBox> rowsBox_;   // the rows in their frame, below the title
   BoxPtr<RenderBox> floatBox_;  // the grid with its title and description: the objects' box
-  QSizeF viewSize_;             // the last size the grid was measured at
   bool hScrollOn_ = true;
   qreal hScroll_ = 0;  // how far its scroll view is moved
   // Last: its pinned row reads this grid, so it leaves the overlay first.

@@ -182,31 +182,24 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
   VxeController *controller = env_.scope ? env_.scope->controller() : nullptr;
   block = vxeFloatingStack(line_, std::move(block), this, controller);
 
-  if (!fill) hScrollOn_ = scrollsIn(viewSize_);
   GridPlaceArgs place{.scope = env_.scope,
                       .line = line_,
                       .desc = [line = line_] { return line->desc(); },
-                      .scroll = !fill && hScrollOn_,
+                      .onScrolls = [this](bool on) { hScrollOn_ = on; },
                       .scrollPos = &hScroll_};
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
                                       gridPlacement(std::move(block), place));
 }
 
-bool VxeGrid2::scrollsIn(QSizeF room) const {
-  return room.width() < blockWidth();
-}
-
 void VxeGrid2::build() {
   try {
-    // A new measured size builds again when the build reads the editor's size ("screenH") or
-    // when it moves the block into or out of its scroll view; an unchanged one, as every new
-    // wrapper reports first, does not.
+    // A new measured size builds again when the build reads the editor's size ("screenH"); an
+    // unchanged one, as every new wrapper reports first, does not.
     setChild(std::make_unique<MeasureSize>(
         [this, alive = link_.alive()](QSizeF size) {
           if (!*alive || size == viewSize_) return;
           viewSize_ = size;
-          const bool flips = !line_->attrGetBool(LineAttr::fillH) && scrollsIn(size) != hScrollOn_;
-          if (flips || line_->attrGetBool(LineAttr::screenH)) uiRefresh();
+          if (line_->attrGetBool(LineAttr::screenH)) uiRefresh();
         },
         frame()));
   } catch (const std::exception &e) {

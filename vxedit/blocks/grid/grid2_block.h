@@ -66,8 +66,8 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   /// `global` and splits that cell, or adds a row or column to the table met; then rebuilds.
   void clickDivide(VxeLineUi *start, bool horizontal, QPointF global);
 
-  /// The block sits in its own sideways scroll view: it is wider than the room it was last
-  /// measured in (at first, before any measure, too). A block with "fillH" keeps the value it had.
+  /// The block is wider than its room and scrolls sideways (at its last layout; true before the
+  /// first). A block with "fillH" keeps the value it had.
   bool hScrollOn() const { return hScrollOn_; }
 
   // ---- VxeFloatingBlock: the objects stand over the framed block with its title and caption
@@ -95,8 +95,6 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   void build();
   std::unique_ptr<RenderBox> frame();
   int blockWidth() const;
-  /// Whether a block measured at `room` scrolls sideways.
-  bool scrollsIn(QSizeF room) const;
   std::unique_ptr<ExpandResizer> sizeHandle(bool right);
 
   VxeLineUi *line_;

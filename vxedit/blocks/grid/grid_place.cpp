@@ -76,15 +76,18 @@ std::unique_ptr<RenderBox> gridPlacement(std::unique_ptr<RenderBox> block, const
   // The block in a place of its own at least, which lets it choose its width within the row.
   if (fill)
     return std::make_unique<BlockPlace>(std::move(block), BlockPlace::Side{}, BlockPlace::Side{}, true);
-  if (args.scroll) {
-    auto scroll = std::make_unique<BlockHScroll>(std::move(block), VxeTunnel::g().isDark(), args.scrollPos);
-    scroll->onScrollStart = [scope = args.scope] {
-      if (VxeOverlayView *o = scope ? scope->selectionKey.current() : nullptr) o->lineBtnHide();
-    };
-    return scroll;
-  }
   const bool leftFree = align == u"c" || align == u"r", rightFree = align == u"c" || align == u"l";
-  return std::make_unique<BlockPlace>(std::move(block),
-                                      BlockPlace::Side{leftFree ? taps.leftArea(true) : nullptr},
-                                      BlockPlace::Side{rightFree ? taps.rightArea() : nullptr});
+  block = std::make_unique<BlockPlace>(std::move(block),
+                                       BlockPlace::Side{leftFree ? taps.leftArea(true) : nullptr},
+                                       BlockPlace::Side{rightFree ? taps.rightArea() : nullptr});
+  auto scroll = std::make_unique<BlockHScroll>(std::move(block), VxeTunnel::g().isDark(), args.scrollPos);
+  scroll->fitsWhole = true;
+  // No layer of its own: a table's layer would be as large as the table, drawn again whole at
+  // every key typed into one of its rows (the rows have layers of their own).
+  scroll->setRepaintBoundary(false);
+  scroll->onScrolls = args.onScrolls;
+  scroll->onScrollStart = [scope = args.scope] {
+    if (VxeOverlayView *o = scope ? scope->selectionKey.current() : nullptr) o->lineBtnHide();
+  };
+  return scroll;
 }
