@@ -1,8 +1,9 @@
 // A 200 x 20 version-2 table in the document view beside the same text in plain lines, in one
 // run: the first layout until the first paint, a key typed into a cell (and its Backspace)
 // through to the repainted frame with the paragraphs it laid out again, and scrolling one
-// screen. Then scrolling through code boxes (version-2 grid blocks with highlighted lines) at
-// 10,000 and 100,000 lines, with the growth against the smaller note.
+// screen with the table's header pinned along the top. Aim: a key lays out its row only, within
+// 3x of the same key in a plain line. Then scrolling through code boxes (version-2 grid blocks with
+// highlighted lines) at 10,000 and 100,000 lines, with the growth against the smaller note.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -35,7 +36,12 @@ Json note(bool table) {
     return root;
   }
   Json block{{"u", uid++},
-             {"a", {{"blk", "grid2"}, {"gridTy", "t"}, {"cellW", 70 * kColumns}, {"gridHeader", 1}}},
+             {"a",
+              {{"blk", "grid2"},
+               {"gridTy", "t"},
+               {"cellW", 70 * kColumns},
+               {"gridHeader", 1},
+               {"tblFixedHeader", true}}},
              {"c", Json::array({""})},
              {"l", Json::array()}};
   for (int r = 0; r < kRows; ++r) {

@@ -4,20 +4,19 @@
 
 #include "coui/measure_size.h"
 #include "coui/my_container.h"
-#include "render/recognizers.h"
 #include "render/render_flex.h"
 #include "render/render_host.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/block_place.h"
+#include "vxedit/blocks/block_scroll.h"
 #include "vxedit/blocks/handles/block_handles.h"
-#include "vxedit/blocks/paper_scroll.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/floating/widget_stack.h"
-#include "vxedit/items/click_guard.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/editable_text.h"
 #include "vxedit/views/error_text.h"
@@ -47,54 +46,6 @@ std::unique_ptr<RenderBox> fixed(std::unique_ptr<RenderBox> child, qreal size, b
       vertical ? BoxConstraints::tightFor(std::nullopt, size) : BoxConstraints::tightFor(size, std::nullopt);
   return std::make_unique<RenderConstrainedBox>(c, std::move(child));
 }
-
-}  // namespace
-
-/// The empty place right of a paper: a press there puts the caret at the text just left of it.
-class PaperRemain : public RenderBox {
- public:
-  explicit PaperRemain(std::function<void(QPointF)> onTapDown) {
-    setHitBehavior(HitBehavior::opaque);
-    tap_.onTapDown = [onTapDown = std::move(onTapDown)](const GestureDetails &d) { onTapDown(d.position); };
-  }
-  void handleEvent(const PointerEvent &e) override {
-    if (e.isDown()) tap_.addPointer(e);
-  }
-
- protected:
-  void performLayout() override { setSize(constraints().biggest()); }  // given tight by PaperPlace
-
- private:
-  TapRecognizer tap_;
-};
-
-namespace {
-
-/// The paper at its own width, then the tap area over the rest of the width at the paper's
-/// height.
-class PaperPlace : public RenderBox {
- public:
-  PaperPlace(std::unique_ptr<RenderBox> paper, std::unique_ptr<RenderBox> remain) {
-    insertChild(std::move(paper));
-    insertChild(std::move(remain));
-  }
-
- protected:
-  void performLayout() override {
-    const BoxConstraints &c = constraints();
-    RenderBox &paper = *children()[0], &remain = *children()[1];
-    paper.layout(BoxConstraints{0, c.maxWidth, c.minHeight, c.maxHeight});
-    const qreal w = std::isfinite(c.maxWidth) ? c.maxWidth : paper.size().width();
-    const qreal h = paper.size().height();
-    remain.layout(BoxConstraints::tightFor(std::max<qreal>(0, w - paper.size().width()), h));
-    paper.setOffset({});
-    remain.setOffset({paper.size().width(), 0});
-    setSize(c.constrain({w, h}));
-  }
-  qreal computeIntrinsic(Intrinsic which, qreal extent) const override {
-    return children()[0]->intrinsic(which, extent);
-  }
-};
 
 /// Lays its child out exactly as high as the larger of `minHeight` and the child's own height,
 /// so the parts stretch over the whole paper; or exactly `height` when given.
@@ -149,15 +100,10 @@ std::optional<qreal> textViewHeight(const VxeScope *scope) {
 }  // namespace
 
 VxePaper::VxePaper(VxeLineUi *line, const VxeGroupEnv &env) : line_(line), env_(env) {
-  line_->blockKey->attach(this);
   build();
 }
 
-VxePaper::~VxePaper() {
-  *alive_ = false;
-  line_->blockKey->detach(this);
-  partBoxes_.clear();
-}
+VxePaper::~VxePaper() = default;
 
 void VxePaper::paddingToggle() {
   if (!paddingBarCtrl_)
@@ -173,18 +119,6 @@ void VxePaper::paddingToggle() {
 void VxePaper::uiRefresh() {
   build();
   markNeedsLayout();
-}
-
-void VxePaper::doUpdateTwice() {
-  uiRefresh();
-  if (twiceQueued_ || !host()) return;
-  twiceQueued_ = true;
-  // The paper may be rebuilt away before the frame ends.
-  host()->addPostFrameCallback([this, alive = alive_] {
-    if (!*alive) return;
-    twiceQueued_ = false;
-    uiRefresh();
-  });
 }
 
 int VxePaper::caret() const {
@@ -283,15 +217,18 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
     place->addChild(std::move(paper), 1);
     placed = std::move(place);
   } else if (viewSize_.width() > 0 && viewSize_.width() < width) {
-    placed = std::make_unique<PaperScroll>(std::move(paper), VxeTunnel::g().isDark());
+    placed = std::make_unique<BlockHScroll>(std::move(paper), VxeTunnel::g().isDark(), &hScroll_);
   } else {
-    auto remain = std::make_unique<PaperRemain>([this](QPointF at) { remainTap(at); });
+    auto remain = std::make_unique<BlockTapArea>([this](const BlockTapArea &, QPointF at, bool secondary) {
+      if (!secondary) remainTap(at);
+    });
     remain_ = remain.get();
-    placed = std::make_unique<PaperPlace>(std::move(paper), preventEditClick(std::move(remain)));
+    placed = std::make_unique<BlockPlace>(std::move(paper), BlockPlace::Side{},
+                                          BlockPlace::Side{.area = std::move(remain)});
   }
   // The place decides between scrolling and the tap area: a new size builds again.
   return std::make_unique<MeasureSize>(
-      [this, alive = alive_](QSizeF s) {
+      [this, alive = link_.alive()](QSizeF s) {
         if (!*alive || s == viewSize_) return;
         viewSize_ = s;
         uiRefresh();

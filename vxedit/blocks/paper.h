@@ -10,12 +10,13 @@
 
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
+#include "vxedit/blocks/block_view_link.h"
 #include "vxedit/floating/widget_view.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
 class PaddingBarCtrl;
-class PaperRemain;
+class BlockTapArea;
 
 class VxePaper : public RenderProxyBox,
                  public VxeLineViewState,
@@ -48,14 +49,14 @@ class VxePaper : public RenderProxyBox,
   void floatingRefresh() override { uiRefresh(); }
 
   /// Rebuilds now and once more after the next frame (the layout after a drag settles).
-  void doUpdateTwice();
+  void doUpdateTwice() { link_.updateTwice(); }
   /// Divides the cell that touches the clicked edge or divider at `global`, walking down from
   /// `start` (a part line); `alongBottom` for a horizontal edge. Nothing changes on a part of
   /// another type, a node without two parts or a first part not laid out.
   void clickDivide(VxeLineUi *start, bool alongBottom, QPointF global);
 
   /// The empty place right of the paper (none while it scrolls or fills the width).
-  PaperRemain *remain() const { return remain_; }
+  BlockTapArea *remain() const { return remain_; }
   /// A press at `global` on the empty place right of the paper: the caret goes to the text
   /// 10 px left of that place, at the press's height.
   void remainTap(QPointF global);
@@ -100,14 +101,14 @@ class VxePaper : public RenderProxyBox,
   };
   std::vector<DragSize> dragSizes_;  // what the drag in progress may write, as it started
   qint64 dragUndo_ = -1;
-  bool twiceQueued_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
   std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;
-  PaperRemain *remain_ = nullptr;
+  BlockTapArea *remain_ = nullptr;
   BoxPtr<RenderBox> blockBox_;  // the box the floating objects are placed in
+  qreal hScroll_ = 0;           // how far its scroll view is moved
   QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
                      // last build
   std::unique_ptr<PaddingBarCtrl> paddingBarCtrl_;
+  BlockViewLink link_{line_, this};  // last: the key lets go of the paper first
 };
 
 /// The paper view of a block line whose "blk" is "paper".

@@ -17,6 +17,7 @@
 #include "vxedit/floating/widget_stack.h"
 #include "vxedit/floating/widget_view.h"
 #include "vxedit/lines/block_states.h"
+#include "vxedit/tests/paper_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -167,38 +168,16 @@ TEST(FloatingGeometry, SavingBoundsTakeTheShapesCommonBox) {
 
 // ---- objects over a paper block
 
-struct QuietLog : Cl {
-  bool debugShown() const override { return false; }
-};
-
-struct Floating : ::testing::Test {
-  QuietLog log;
-  ViewFixture f;
-  void SetUp() override {
-    CoClock::setManual(1'000'000);
-    ReplayCheck::autoStart = false;
-  }
-  void TearDown() override {
-    f.close();
-    ReplayCheck::autoStart = true;
-    CoClock::setReal();
-  }
-  /// A note whose line 2 is a 300 x 300 paper block; `objects` are added to it (their
-  /// attribute maps) before the view opens. The block line.
+struct Floating : PaperFixture {
+  /// The paper block with `objects` added (their attribute maps) before the view opens; the
+  /// block line.
   VxeLineUi *open(const std::vector<Json> &objects) {
-    f.load(Json{{"u", 1},
-                {"c", Json::array({""})},
-                {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"inside"})}},
-                                   Json{{"u", 3}, {"c", Json::array({"after"})}}})}});
-    VxeLine *inside = f.doc->lineByUid(2);
-    paperSetOld(inside, 0, true);
-    auto *block = static_cast<VxeLineUi *>(paperGetRoot(inside));
-    for (const Json &o : objects) block->widgetGen(0, f.doc->genUndoUid(), o);
-    f.open(vxeDocumentColumn(), {900, 800});
+    VxeLineUi *block = openPaper([&](VxeLineUi *b) {
+      for (const Json &o : objects) b->widgetGen(0, f.doc->genUndoUid(), o);
+    });
     settle();
     return block;
   }
-  VxePaper *paper() { return findBox<VxePaper>(f.view->host()->root()); }
   /// A frame, and the layout of what its after-frame work (the paper's size report) dirtied.
   void settle() {
     f.view->host()->pump();

@@ -2,7 +2,7 @@
 // settings command toggling the handles, which handles a block's alignment shows, each drag's
 // geometry and records with one undo restoring it, the handles going away (scroll, typing, the
 // caret leaving, the block rebuilt), the editor's pointer handling given back however a press
-// ends, and the filter hiding and showing rows 200 ms after its text changed.
+// ends, and the filter hiding and showing rows 200 ms after its text changed, with its icon's tooltip.
 #include <gtest/gtest.h>
 
 #include <set>
@@ -20,6 +20,7 @@
 #include "vxedit/items/item_button.h"
 #include "vxedit/tests/grid_fixture.h"
 #include "vxedit/tests/view_shot.h"
+#include "vxedit/views/label_box.h"
 
 namespace {
 
@@ -503,6 +504,13 @@ TEST_F(Grid1Filter, APendingFilterDelayEndsWithItsView) {
   wait(300);
   EXPECT_FALSE(grid1()->filterShow());  // a new view starts without the field
   EXPECT_EQ(shown(), (std::vector<bool>{true, true, true, true}));
+}
+
+TEST_F(Grid1Filter, TheFilterIconSaysShowFilterInEveryLanguage) {
+  std::vector<TooltipBox *> tips = findAll<TooltipBox>(grid1());
+  ASSERT_EQ(tips.size(), 1u);
+  EXPECT_EQ(tips[0]->tooltipText(), "Show Filter");
+  EXPECT_TRUE(findBox<ItemButton>(tips[0]));  // over the icon
 }
 
 }  // namespace

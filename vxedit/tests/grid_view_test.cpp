@@ -196,6 +196,7 @@ TEST_F(GridView, TheHeaderPinsWhileTheTableScrollsPastTheTop) {
     const qreal titleTop = boxOf(10).top() - boxOf(1000).height();  // the title stands above the rows
     EXPECT_TRUE(overlay->stackItems().empty());
     const qreal bodyTop = boxOf(1010).top();
+    const VxeLineViewState *bodyCell = line(1010)->blockKey->current();
     scrollTo(bodyTop + 200);
     if (!fixed) {
       EXPECT_TRUE(overlay->stackItems().empty());
@@ -206,6 +207,8 @@ TEST_F(GridView, TheHeaderPinsWhileTheTableScrollsPastTheTop) {
     // The header's cell now stands at the editor's top; the table keeps its place empty.
     EXPECT_NEAR(boxOf(1000).top(), overlay->localToHost({}).y(), 1);
     EXPECT_EQ(findBox<VxeGridTable>(grid2())->pinnedHeader()->pinned(), true);
+    // Only the header's place was built again: the body's cells are the ones shown before.
+    EXPECT_EQ(line(1010)->blockKey->current(), bodyCell);
     // A rebuilt block pins again once it is laid out, under a new id of its own.
     const QString id = overlay->stackItems()[0]->id();
     grid2()->uiRefresh();

@@ -8,8 +8,9 @@
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/records/replay_check.h"
 #include "vxedit/blocks/block_box.h"
+#include "vxedit/blocks/block_scroll.h"
 #include "vxedit/blocks/paper.h"
-#include "vxedit/blocks/paper_scroll.h"
+#include "vxedit/tests/paper_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -17,40 +18,13 @@
 
 namespace {
 
-/// Leaves out the developer lines of the edits the fixtures make.
-struct QuietLog : Cl {
-  bool debugShown() const override { return false; }
-};
-
-struct Paper : ::testing::Test {
-  QuietLog log;
-  ViewFixture f;
-  // Paper drags write their sizes raw while the pointer moves; the drag tests start the replay
-  // twin themselves once the note is open, and check it after the drag has ended.
-  void SetUp() override {
-    CoClock::setManual(1'000'000);
-    ReplayCheck::autoStart = false;
-  }
-  void TearDown() override {
-    f.close();
-    ReplayCheck::autoStart = true;
-    CoClock::setReal();
-  }
-  /// A note whose line 2 is made a paper block of 300 x 300 (the editor's command), titled
-  /// `title`; the block line.
+struct Paper : PaperFixture {
+  /// The paper block titled `title`; the block line.
   VxeLineUi *open(const std::string &title = "Title") {
-    f.load(Json{{"u", 1},
-                {"c", Json::array({""})},
-                {"l", Json::array({Json{{"u", 2}, {"c", Json::array({"inside"})}},
-                                   Json{{"u", 3}, {"c", Json::array({"after"})}}})}});
-    VxeLine *inside = f.doc->lineByUid(2);
-    paperSetOld(inside, 0, true);
-    VxeLineUi *block = static_cast<VxeLineUi *>(paperGetRoot(inside));
-    if (!title.empty()) block->opAddObjs(0, contentFromJson(Json::array({title})), 0, f.doc->genUndoUid());
-    f.open(vxeDocumentColumn(), {900, 800});
-    return block;
+    return openPaper([&](VxeLineUi *block) {
+      if (!title.empty()) block->opAddObjs(0, contentFromJson(Json::array({title})), 0, f.doc->genUndoUid());
+    });
   }
-  VxePaper *paper() { return findBox<VxePaper>(f.view->host()->root()); }
   void relayout() { f.view->host()->pump(); }
   VxeLine *root(VxeLine *block) { return block->children().front(); }
   std::vector<ExpandResizer *> handles() { return findAll<ExpandResizer>(paper()); }
@@ -314,7 +288,7 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   paper()->uiRefresh();
   relayout();
   relayout();  // the reported size builds the scrolling form
-  auto *scroll = findBox<PaperScroll>(paper());
+  auto *scroll = findBox<BlockHScroll>(paper());
   ASSERT_NE(scroll, nullptr);
   EXPECT_EQ(paper()->remain(), nullptr);
   EXPECT_LT(scroll->size().width(), 2000);
@@ -322,7 +296,7 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   // The thumb is shown without any scrolling, along the bottom, and drags the window.
   const QRectF thumb = scroll->thumbRect();
   ASSERT_FALSE(thumb.isEmpty());
-  EXPECT_EQ(thumb.height(), PaperScroll::kThumb);
+  EXPECT_EQ(thumb.height(), BlockHScroll::kThumb);
   const QImage img = f.view->host()->renderToImage();
   viewShot(img, "paper-scroll");
   const QPointF mid = scroll->localToHost(thumb.center());
@@ -340,7 +314,7 @@ TEST_F(Paper, APaperWiderThanItsPlaceScrollsAndFillingNeverDoes) {
   paper()->uiRefresh();
   relayout();
   relayout();
-  EXPECT_EQ(findBox<PaperScroll>(paper()), nullptr);
+  EXPECT_EQ(findBox<BlockHScroll>(paper()), nullptr);
 }
 
 TEST_F(Paper, APressRightOfThePaperPutsTheCaretOnTheTextBesideIt) {

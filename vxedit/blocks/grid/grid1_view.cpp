@@ -15,15 +15,19 @@
 #include "vxedit/blocks/block_box.h"
 #include "vxedit/blocks/grid/grid_boxes.h"
 #include "vxedit/blocks/grid/grid_cell.h"
+#include "vxedit/blocks/grid/grid_place.h"
 #include "vxedit/blocks/grid/grid_sort_button.h"
+#include "vxedit/blocks/grid/grid_unwrap.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/field/field.h"
 #include "vxedit/field/text_controller.h"
+#include "vxedit/floating/widget_stack.h"
 #include "vxedit/items/click_guard.h"
 #include "vxedit/items/item_button.h"
 #include "vxedit/views/error_text.h"
+#include "vxedit/views/label_box.h"
 #include "vxedit/views/widget_box.h"
 
 namespace {
@@ -46,7 +50,6 @@ VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
       env_(env),
       marginBarCtrl_(env.scope, this, [this] { return box_.get(); }),
       paddingBarCtrl_(env.scope, this, [](VxeLine *l) { return gridCellGet(l); }) {
-  line_->blockKey->attach(this);
   if (line_->attrGetInt(LineAttr::gridHeader) > 0) {
     filterCtrl_ = std::make_unique<VxeTextController>();
     filterFocus_ = std::make_unique<FocusNode>();
@@ -72,15 +75,14 @@ VxeGrid::VxeGrid(VxeLineUi *line, const VxeGroupEnv &env)
                                   VxeLineViewState *v = desc_ ? ui(desc_)->paraKey.current() : nullptr;
                                   RenderBox *b = v ? v->renderBox() : nullptr;
                                   return b && b->host() ? b->size().height() : 0;
-                                }});
+                                },
+                                .scrolls = [this] { return hScrollOn_; }});
   build();
 }
 
 VxeGrid::~VxeGrid() {
-  *alive_ = false;
   // The field's editor holds the filter's controller and focus node: it goes first.
   delete field_.data();
-  line_->blockKey->detach(this);
 }
 
 VxeField *VxeGrid::filterField() const {
@@ -130,7 +132,9 @@ std::unique_ptr<RenderBox> VxeGrid::titleRow(std::unique_ptr<RenderBox> title) {
   auto button = std::make_unique<ItemButton>(std::move(spec));
   // The press rebuilds the grid, and this button with it.
   button->onPressed = [this](Qt::KeyboardModifiers) { filterToggle(); };
-  auto sized = std::make_unique<RenderConstrainedBox>(BoxConstraints::tightFor(14, 14), std::move(button));
+  auto sized = std::make_unique<RenderConstrainedBox>(
+      BoxConstraints::tightFor(14, 14),
+      std::make_unique<TooltipBox>([] { return QString::fromLatin1(kFilterTip); }, std::move(button)));
   row->addChild(std::make_unique<CoPadding>(EdgeInsets::ltrb(0, 0, 15, 0), std::nullopt, std::move(sized)));
   return row;
 }
@@ -196,8 +200,7 @@ void VxeGrid::build() {
   } catch (const std::exception &e) {
     // The grid's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken grid"), e);
-    setChild(std::make_unique<ErrorTextWidget>(ml(QStringLiteral(
-        "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid"))));
+    setChild(gridBrokenMessage(env_.scope, line_));
   }
   complexCorrectRowH();
   if (pinned_ && pinned_->pinned()) pinned_->headerRebuilt();
@@ -285,8 +288,15 @@ std::unique_ptr<RenderBox> VxeGrid::frame() {
     if (described) col->addChild(sized(para(ui(desc_), descStyle)));
     block = std::move(col);
   }
+  floatBox_ = block.get();
+  block = vxeFloatingStack(line_, std::move(block), this, env_.scope ? env_.scope->controller() : nullptr);
+  GridPlaceArgs place{.scope = env_.scope,
+                      .line = line_,
+                      .desc = [this] { return desc_; },
+                      .onScrolls = [this](bool on) { hScrollOn_ = on; },
+                      .scrollPos = &hScroll_};
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
-                                      gridPlacement(std::move(block), *line_));
+                                      gridPlacement(std::move(block), place));
 }
 
 GridSized VxeGrid::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {
@@ -347,7 +357,7 @@ std::unique_ptr<RenderBox> VxeGrid::sepV(VxeLine *row, int col) {
   };
   h->onSecondaryClick = [this, cell, headerCell](QPointF) {
     if (cell->children().empty()) return;
-    std::shared_ptr<bool> alive = alive_;
+    std::shared_ptr<bool> alive = link_.alive();
     opColumnAddNext(cell->children().front(), caret(), {}, int(headerCell->attrGetInt(LineAttr::cellW)));
     afterEdit(alive);
   };
@@ -365,7 +375,7 @@ std::unique_ptr<RenderBox> VxeGrid::sepH(VxeLine *row, VxeLine *cell, int mergeV
   h->onSecondaryClick = [this, row](QPointF) {
     VxeLine *first = row->children().empty() ? nullptr : row->children().front();
     if (!first || first->children().empty()) return;
-    std::shared_ptr<bool> alive = alive_;
+    std::shared_ptr<bool> alive = link_.alive();
     opRowAddNext(first->children().front(), caret());
     afterEdit(alive);
   };

@@ -14,11 +14,13 @@
 
 #include "cobase/cl.h"
 #include "coui/expand_resizer.h"
+#include "vxedit/blocks/block_view_link.h"
 #include "vxedit/blocks/grid/grid_drag.h"
 #include "vxedit/blocks/grid/grid_layout.h"
-#include "vxedit/blocks/handles/block_handles.h"
-#include "vxedit/lines/block_states.h"
 #include "vxedit/blocks/grid/grid_pinned_header.h"
+#include "vxedit/blocks/handles/block_handles.h"
+#include "vxedit/floating/widget_view.h"
+#include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
 class CoTimer;
@@ -26,7 +28,11 @@ class FocusNode;
 class VxeField;
 class VxeTextController;
 
-class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSource, public VxeBlockHandles {
+class VxeGrid : public GridDragHost,
+                public VxeLineViewState,
+                public GridTableSource,
+                public VxeBlockHandles,
+                public VxeFloatingBlock {
  public:
   /// The tint of even rows: grey at alpha 10.
   static constexpr QRgb kStripe = 0x0A9E9E9E;
@@ -62,6 +68,17 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   VxeTextController *filterCtrl() const { return filterCtrl_.get(); }
   /// The field while it was made (at the first show).
   VxeField *filterField() const;
+
+  /// The filter icon's tooltip, as is in every language.
+  static constexpr const char *kFilterTip = "Show Filter";
+
+  /// The grid is wider than its room and scrolls sideways (at its last layout; true before the
+  /// first). A grid with "fillH" keeps the value it had.
+  bool hScrollOn() const { return hScrollOn_; }
+
+  // ---- VxeFloatingBlock: the objects stand over the grid with its title and description
+  RenderBox *floatingBlockBox() const override { return floatBox_.get(); }
+  void floatingRefresh() override { uiRefresh(); }
 
   // ---- VxeBlockHandles
   void marginToggle() override { marginBarCtrl_.toggle(); }
@@ -117,7 +134,6 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   std::set<const VxeLine *> selected_;
   bool crossedLogged_ = false;
   GridRowCorrection correction_;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   ClLogger logger_{QStringLiteral("vxeGrid")};
   std::unique_ptr<VxeTextController> filterCtrl_;
   std::unique_ptr<FocusNode> filterFocus_;
@@ -128,9 +144,13 @@ class VxeGrid : public GridDragHost, public VxeLineViewState, public GridTableSo
   BoxPtr<RenderBox> box_;  // the row of the grid's body, where the margin handles stand
   MarginBarCtrl marginBarCtrl_;
   PaddingBarCtrl paddingBarCtrl_;
-  BoxPtr<RenderBox> rowsBox_;  // the rows in their frame, below the title
+  BoxPtr<RenderBox> rowsBox_;   // the rows in their frame, below the title
+  BoxPtr<RenderBox> floatBox_;  // the grid with its title and description: the objects' box
+  bool hScrollOn_ = true;
+  qreal hScroll_ = 0;  // how far its scroll view is moved
   // Last: its pinned row reads this grid, so it leaves the overlay first.
   std::unique_ptr<GridPinnedHeader> pinned_;
+  BlockViewLink link_{line_, this};  // last of all: the key lets go of the grid first
 };
 
 /// The drags of a version-1 grid's separators: the border right of `header`'s column, and the

@@ -15,10 +15,13 @@
 #include "vxedit/blocks/grid/grid2_table.h"
 #include "vxedit/blocks/grid/grid_boxes.h"
 #include "vxedit/blocks/grid/grid_cell.h"
+#include "vxedit/blocks/grid/grid_place.h"
+#include "vxedit/blocks/grid/grid_unwrap.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/view_api.h"
+#include "vxedit/floating/widget_stack.h"
 #include "vxedit/views/error_text.h"
 
 namespace {
@@ -34,14 +37,10 @@ VxeGrid2::VxeGrid2(VxeLineUi *line, const VxeGroupEnv &env)
       env_(env),
       marginBarCtrl_(env.scope, this, [this] { return box_.get(); }),
       paddingBarCtrl_(env.scope, this, [](VxeLine *l) { return grid2CellGet(l); }) {
-  line_->blockKey->attach(this);
   build();
 }
 
-VxeGrid2::~VxeGrid2() {
-  *alive_ = false;
-  line_->blockKey->detach(this);
-}
+VxeGrid2::~VxeGrid2() = default;
 
 bool VxeGrid2::canEdit() const {
   return env_.scope && env_.scope->editMode().canEdit;
@@ -79,17 +78,6 @@ RenderBox *VxeGrid2::rootBox() const {
 
 VxeGridTableState *VxeGrid2::rootState() const {
   return dynamic_cast<VxeGridTableState *>(rootKey_.current());
-}
-
-void VxeGrid2::doUpdateTwice() {
-  uiRefresh();
-  if (twiceQueued_ || !host()) return;
-  twiceQueued_ = true;
-  host()->addPostFrameCallback([this, alive = alive_] {
-    if (!*alive) return;
-    twiceQueued_ = false;
-    uiRefresh();
-  });
 }
 
 // ---- nodes
@@ -191,9 +179,16 @@ std::unique_ptr<RenderBox> VxeGrid2::frame() {
     block = std::make_unique<GridMinHeight>(std::move(block), qreal(line_->attrGetInt(LineAttr::cellH)));
   }
   box_ = block.get();
+  VxeController *controller = env_.scope ? env_.scope->controller() : nullptr;
+  block = vxeFloatingStack(line_, std::move(block), this, controller);
 
+  GridPlaceArgs place{.scope = env_.scope,
+                      .line = line_,
+                      .desc = [line = line_] { return line->desc(); },
+                      .onScrolls = [this](bool on) { hScrollOn_ = on; },
+                      .scrollPos = &hScroll_};
   return std::make_unique<MeasurePos>([line = line_](QPointF p) { line->cellY = p.y(); },
-                                      gridPlacement(std::move(block), *line_));
+                                      gridPlacement(std::move(block), place));
 }
 
 void VxeGrid2::build() {
@@ -201,7 +196,7 @@ void VxeGrid2::build() {
     // A new measured size builds again when the build reads the editor's size ("screenH"); an
     // unchanged one, as every new wrapper reports first, does not.
     setChild(std::make_unique<MeasureSize>(
-        [this, alive = alive_](QSizeF size) {
+        [this, alive = link_.alive()](QSizeF size) {
           if (!*alive || size == viewSize_) return;
           viewSize_ = size;
           if (line_->attrGetBool(LineAttr::screenH)) uiRefresh();
@@ -210,15 +205,14 @@ void VxeGrid2::build() {
   } catch (const std::exception &e) {
     // The block's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken grid2"), e);
-    setChild(std::make_unique<ErrorTextWidget>(ml(QStringLiteral(
-        "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid"))));
+    setChild(gridBrokenMessage(env_.scope, line_));
   }
 }
 
 // ---- division by click
 
 void VxeGrid2::clickDivide(VxeLineUi *start, bool horizontal, QPointF global) {
-  std::shared_ptr<bool> alive = alive_;  // the edits may rebuild the block's group, and this with it
+  std::shared_ptr<bool> alive = link_.alive();  // the edits may rebuild the block's group, and this with it
   auto tableOf = [this](VxeLine *t) {
     VxeLineKey *key = t == line_ ? &rootKey_ : ui(t)->blockKey.get();
     return dynamic_cast<VxeGridTable *>(key->current());

@@ -12,8 +12,10 @@
 #include "cobase/cl.h"
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
+#include "vxedit/blocks/block_view_link.h"
 #include "vxedit/blocks/grid/grid2_drags.h"
 #include "vxedit/blocks/handles/block_handles.h"
+#include "vxedit/floating/widget_view.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
 
@@ -27,7 +29,7 @@ struct GridTableMemo {
   bool crossedLogged = false;  // its crossed merged cells were reported
 };
 
-class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandles {
+class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandles, public VxeFloatingBlock {
  public:
   /// Corner of the root view within which a handle drag moves both handles.
   static constexpr qreal kCorner = 20;
@@ -56,13 +58,21 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
                                         std::optional<qreal> minHeight = {});
 
   /// False once the block is destroyed (an edit may rebuild its group, and the block with it).
-  std::shared_ptr<bool> aliveFlag() const { return alive_; }
+  std::shared_ptr<bool> aliveFlag() const { return link_.alive(); }
   /// Rebuilds now and once more after the next frame (the layout after a drag settles).
-  void doUpdateTwice();
+  void doUpdateTwice() { link_.updateTwice(); }
 
   /// Walks from `start` to the node along the clicked edge (`horizontal`: the bottom edge) at
   /// `global` and splits that cell, or adds a row or column to the table met; then rebuilds.
   void clickDivide(VxeLineUi *start, bool horizontal, QPointF global);
+
+  /// The block is wider than its room and scrolls sideways (at its last layout; true before the
+  /// first). A block with "fillH" keeps the value it had.
+  bool hScrollOn() const { return hScrollOn_; }
+
+  // ---- VxeFloatingBlock: the objects stand over the framed block with its title and caption
+  RenderBox *floatingBlockBox() const override { return box_.get(); }
+  void floatingRefresh() override { uiRefresh(); }
 
   // ---- VxeBlockHandles
   void marginToggle() override { marginBarCtrl_.toggle(); }
@@ -93,11 +103,12 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   ClLogger logger_{QStringLiteral("vxeGrid2")};
   std::unordered_map<const VxeLine *, GridTableMemo> memos_;
   QSizeF viewSize_;  // the last size the block was measured at
-  bool twiceQueued_ = false;
-  std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);  // for the callbacks after a frame
+  bool hScrollOn_ = true;
+  qreal hScroll_ = 0;      // how far its scroll view is moved
   BoxPtr<RenderBox> box_;  // the framed block with its title and caption: the margin handles' box
   MarginBarCtrl marginBarCtrl_;
   PaddingBarCtrl paddingBarCtrl_;
+  BlockViewLink link_{line_, this};  // last: the key lets go of the block first
 };
 
 /// The grid view of a block line whose "blk" is "grid2".

@@ -43,7 +43,8 @@ VxeGridTable::VxeGridTable(VxeGrid2 *block, VxeLineUi *line, bool expandLast, Vx
                                 .line = line_,
                                 .box = [this] { return renderBox(); },
                                 .headerView = [this] { return pinnedRowView(); },
-                                .rebuild = [this] { uiRefresh(); }});
+                                .rebuild = [this] { headerSwap(); },
+                                .scrolls = [this] { return block_->hScrollOn(); }});
   build();  // a table without rows throws: the key must not keep a view never made
   key_->attach(this);
 }
@@ -90,16 +91,15 @@ void VxeGridTable::build() {
     throw std::runtime_error("a table without rows or cells");
   headerCount_ = int(line_->attrGetInt(LineAttr::gridHeader));
   const bool even = line_->attrGetBool(LineAttr::gridEvenRow);
-  std::optional<QColor> headerColor;
   rows_.assign(children.begin(), children.end());
   complexRows_.clear();
   selected_.clear();
+  headerSlots_.clear();
   if (VxeController *c = block_->env().scope ? block_->env().scope->controller() : nullptr;
       c && c->selCells && c->selCells->table == line_)
     for (VxeLine *cell : grid2SelectedCells(c->selCells->firstCell, c->selCells->lastCell))
       selected_.insert(cell);
   if (headerCount_ >= 1) {
-    headerColor = gridHeaderColor(*line_);
     const GridTableMemo &m = block_->tableMemo(line_);
     // Merged runs keep the stored order: a sort would tear them apart.
     bool merged = false;
@@ -123,17 +123,18 @@ void VxeGridTable::build() {
       continue;
     }
     VxeLine *row = rows_[size_t(i)];
-    // While pinned the overlay shows the header row, in its colour; the table keeps its place.
-    const bool placeholder = i < headerCount_ && pinned;
-    std::unique_ptr<RenderBox> view =
-        placeholder ? gridHeaderPlaceholder(row) : gridRowView(*this, row, 0, int(row->children().size()));
-    // An empty place has no header colour and no stripe.
-    if (!placeholder && i < headerCount_)
-      view = std::make_unique<CoColoredBox>(*headerColor, std::nullopt, std::move(view));
-    else if (!placeholder && even && i % 2 == 0)
-      view = std::make_unique<CoColoredBox>(QColor::fromRgba(kStripe), std::nullopt, std::move(view));
-    if (row == hiLine())
-      view = std::make_unique<CoColoredBox>(QColor::fromRgba(kHighlight), std::nullopt, std::move(view));
+    std::unique_ptr<RenderBox> view;
+    if (i < headerCount_) {
+      auto slot = std::make_unique<RenderProxyBox>(headerRowView(i, pinned));
+      headerSlots_.emplace_back(i, BoxPtr<RenderProxyBox>(slot.get()));
+      view = std::move(slot);
+    } else {
+      view = gridRowView(*this, row, 0, int(row->children().size()));
+      if (even && i % 2 == 0)
+        view = std::make_unique<CoColoredBox>(QColor::fromRgba(kStripe), std::nullopt, std::move(view));
+      if (row == hiLine())
+        view = std::make_unique<CoColoredBox>(QColor::fromRgba(kHighlight), std::nullopt, std::move(view));
+    }
     col->addChild(std::move(view), last && expandLast_ ? 1 : 0);
     // An edit builds its rows and cells one record at a time: a row may have none yet.
     VxeLine *first = row->children().empty() ? nullptr : row->children().front();
@@ -149,6 +150,27 @@ void VxeGridTable::build() {
   setChild(blockWrapBox(std::move(col), *line_, block_->env().scope));
   correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); });
   if (pinned) pinned_->headerRebuilt();
+}
+
+std::unique_ptr<RenderBox> VxeGridTable::headerRowView(int i, bool placeholder) {
+  VxeLine *row = rows_[size_t(i)];
+  // While pinned the overlay shows the header row, in its colour; the table keeps its place,
+  // empty, without the header colour.
+  std::unique_ptr<RenderBox> view =
+      placeholder ? gridHeaderPlaceholder(row)
+                  : std::make_unique<CoColoredBox>(gridHeaderColor(*line_), std::nullopt,
+                                                   gridRowView(*this, row, 0, int(row->children().size())));
+  if (row == hiLine())
+    view = std::make_unique<CoColoredBox>(QColor::fromRgba(kHighlight), std::nullopt, std::move(view));
+  return view;
+}
+
+void VxeGridTable::headerSwap() {
+  const bool pinned = pinned_ && pinned_->pinned();
+  for (const auto &[i, slot] : headerSlots_) {
+    if (!slot || i >= int(rows_.size())) return uiRefresh();
+  }
+  for (const auto &[i, slot] : headerSlots_) slot.get()->setChild(headerRowView(i, pinned));
 }
 
 std::unique_ptr<RenderBox> VxeGridTable::pinnedRowView() {

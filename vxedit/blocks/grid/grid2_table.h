@@ -76,6 +76,12 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   std::unique_ptr<RenderBox> withSortButton(std::unique_ptr<RenderBox> cell, int column);
   /// The view of the last header row as the overlay pins it; none inside a merged run.
   std::unique_ptr<RenderBox> pinnedRowView();
+  /// The view of header row `i` in the table: the row in the header colour, or its empty place
+  /// while the overlay shows it.
+  std::unique_ptr<RenderBox> headerRowView(int i, bool placeholder);
+  /// The header rows change places with the overlay's copy: only their slots are built again
+  /// (a whole table is costly to build at a scroll); the table, when a slot is not built.
+  void headerSwap();
 
   VxeGrid2 *block_;
   VxeLineUi *line_;
@@ -86,6 +92,7 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   std::vector<int> complexRows_;
   std::set<const VxeLine *> selected_;  // the cell selection of the last build
   bool sortable_ = true;                // no merged run: the header offers sorting
+  std::vector<std::pair<int, BoxPtr<RenderProxyBox>>> headerSlots_;  // the header rows' places
   GridRowCorrection correction_;
   ClLogger logger_{QStringLiteral("vxeGridTable")};
   // Last: its pinned row reads this table, so it leaves the overlay first.

@@ -71,32 +71,6 @@ qreal GridValign::computeIntrinsic(Intrinsic which, qreal extent) const {
   return height ? std::max(v, minHeight_) : v;
 }
 
-std::unique_ptr<RenderBox> gridPlacement(std::unique_ptr<RenderBox> block, const VxeLine &line) {
-  auto filler = [] { return std::make_unique<RenderBox>(); };
-  const bool fill = line.attrGetBool(LineAttr::fillH);
-  // Margins count on the side the block is aligned to, both with "fillH".
-  const QString align = line.attrGetStr(LineAttr::blkHa);
-  const qint64 ml = fill || align == u"l" ? line.attrGetInt(LineAttr::gMarginL) : 0;
-  const qint64 mr = fill || align == u"r" ? line.attrGetInt(LineAttr::gMarginR) : 0;
-  if (ml != 0 || mr != 0) {
-    auto m =
-        gridFlex(RenderFlex::Axis::horizontal, fill ? RenderFlex::MainSize::max : RenderFlex::MainSize::min);
-    m->addChild(gridFixedWidth(filler(), qreal(std::max<qint64>(0, ml))));
-    m->addChild(std::move(block), fill ? 1 : 0);
-    m->addChild(gridFixedWidth(filler(), qreal(std::max<qint64>(0, mr))));
-    block = std::move(m);
-  }
-  auto place = gridFlex(RenderFlex::Axis::horizontal, RenderFlex::MainSize::max);
-  if (fill) {
-    place->addChild(std::move(block), 1);
-  } else {
-    if (align == u"c" || align == u"r") place->addChild(filler(), 1);
-    place->addChild(std::move(block));
-    if (align == u"c" || align == u"l") place->addChild(filler(), 1);
-  }
-  return place;
-}
-
 QSizeF GridIntrinsicWidth::sizeFor(const BoxConstraints &c) const {
   const qreal w = c.constrainWidth(child()->maxIntrinsicWidth(kInfinity));
   return child()->dryLayout(BoxConstraints{w, w, c.minHeight, c.maxHeight});

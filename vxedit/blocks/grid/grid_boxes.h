@@ -16,10 +16,6 @@ class VxeScope;
 /// by default the theme's.
 QColor gridHeaderColor(const VxeLine &table);
 
-/// The block in its row: the margins on the side it is aligned to ("gMarginL", "gMarginR"; both
-/// with "fillH") and the free room beside it by "blkHa" ("l", the default, "c" or "r").
-std::unique_ptr<RenderBox> gridPlacement(std::unique_ptr<RenderBox> block, const VxeLine &line);
-
 /// Lays its child out at the child's widest intrinsic width (within the constraints).
 class GridIntrinsicWidth : public RenderProxyBox {
  public:

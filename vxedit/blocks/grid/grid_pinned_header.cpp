@@ -106,7 +106,7 @@ void GridPinnedHeader::doFixedHeader() {
 bool GridPinnedHeader::checkFixedHeaderShow() const {
   VxeController *c = t_.scope->controller();
   const auto &rows = t_.line->children();
-  if (!c || rows.size() < 2) return false;
+  if (!c || rows.size() < 2 || (t_.scrolls && t_.scrolls())) return false;
   // A table without a paragraph of its own (inside a division) never pins.
   if (!viewOf(t_.line->paraKey)) return false;
   const std::optional<QRectF> group = globalRect(viewOf(t_.line->groupKey));

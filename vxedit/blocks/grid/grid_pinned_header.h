@@ -31,6 +31,9 @@ class GridPinnedHeader {
     std::function<void()> rebuild;
     /// The height of a description line below the rows, which stays when the rows have gone by.
     std::function<qreal()> descHeight;
+    /// The table sits in a sideways scroll view of its block: the overlay could not follow its
+    /// columns, so it never pins.
+    std::function<bool()> scrolls;
   };
   explicit GridPinnedHeader(Table table);
   ~GridPinnedHeader();
@@ -45,7 +48,8 @@ class GridPinnedHeader {
   /// Whether the header is to be pinned now: the table's top (the title's bottom) lies above the
   /// viewport's top and the viewport's top has not passed into the last row (the table's height
   /// less the last row but one's first paragraph and a description). False whenever a view it
-  /// needs is not laid out; a table without a paragraph of its own (inside a division) never.
+  /// needs is not laid out or while the table scrolls sideways; a table without a paragraph of
+  /// its own (inside a division) never.
   bool checkFixedHeaderShow() const;
   /// The overlay's item is rebuilt from the table's current header row.
   void headerRebuilt();
