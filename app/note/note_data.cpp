@@ -164,9 +164,10 @@ QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
     joint = std::make_unique<JointEdit>(*this, Note::g()->env(), JointEdit::defaultFrames());
     co_await joint->join();
   }
-  Setting *s = Setting::g();
-  if (s && s->isDevDebug() && noteDoc->subDocs.empty()) noteDoc->testInit();
   titleInit();
+  // After the title's font-size mark, which the load puts into the root line without a record.
+  Setting *s = Setting::g();
+  if (s && s->isDevDebug()) noteDoc->testInit();
   const bool popup = NoteHost::g().isPopup();
   int scroll = item->isNew()
                    ? 0

@@ -90,7 +90,7 @@ void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
   editorDrop();
   noteDoc()->initMyNoteDoc(item, std::move(pubKey));
   Setting *s = Setting::g();
-  if (s && s->isDevDebug() && noteDoc()->subDocs.empty()) noteDoc()->testInit();
+  if (s && s->isDevDebug()) noteDoc()->testInit();
   if (data->tocKey.current()) data->tocKey.current()->refreshAll();
   int caret = 0;
   if (lineUid) {
