@@ -6,6 +6,7 @@
 
 #include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/insertdlg/insert_dialogs.h"
 #include "app/main/my_main.h"
 #include "app/main/note_tab_host.h"
 #include "app/my_app.h"
@@ -136,4 +137,5 @@ void noteCoreInstall() {
   MyCore::scriptEngineStart = scriptEngineStart;
   noteTabInstall();
   popupEditorInstall();
+  insertDialogsInstall();
 }
