@@ -67,6 +67,10 @@ TEST_F(NoteDailyTest, DailyViewHasItsReplayTwinInDeveloperDebugMode) {
   VxeDoc *twin = data.noteDoc->replayTwin();
   ASSERT_TRUE(twin);
   EXPECT_EQ(twin->subDocs.size(), data.noteDoc->subDocs.size());
+  // Loading more memos at the top makes a new document, with a twin of its own.
+  runTask(data.onScroll());
+  ASSERT_TRUE(data.noteDoc->replayTwin());
+  EXPECT_EQ(data.noteDoc->replayTwin()->subDocs.size(), data.noteDoc->subDocs.size());
 
   auto *memoDoc = static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0]);
   type(data, memoDoc->root->first()->docOffset(), "typed");
