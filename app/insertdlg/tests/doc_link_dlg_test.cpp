@@ -138,3 +138,32 @@ TEST_F(DocLinkDlgTest, ModifyKeepsTheLinkedLineUnlessAnotherNoteIsPickedAndStore
 }
 
 }  // namespace
+
+namespace {
+
+// "Create sub note" is a developer's aid of insert mode (the test run counts as developer mode).
+TEST_F(DocLinkDlgTest, CreateSubNoteIsOfferedInInsertModeOnly) {
+  NoteItem::Ptr src = storedNote("src", {"x"});
+  NoteData &data = open(src);
+  VxeLine *line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  line->contentInsertDoc(0, 0, "", src->gsId().toStdString(), std::nullopt, "");
+  for (const bool add : {true, false}) {
+    InsertDocLink::Args args;
+    args.add = add;
+    args.editing = src.get();
+    args.line = line;
+    args.itemIndex = 0;
+    if (!add) args.node = *docItem(line);
+    appSpawn([](QWidget *ctx, InsertDocLink::Args a) -> QCoro::Task<> {
+      const bool changed = co_await popupInsertDoc(ctx, a);
+      (void)changed;
+    }(&window, args));
+    ASSERT_TRUE(form<InsertDocLink>());
+    CuDialog *dialog = cuTopDialog(&window);
+    EXPECT_EQ(dialog->findChild<QWidget *>("btnSubNote") != nullptr, add);
+    dialog->closeWith(false);
+    ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  }
+}
+
+}  // namespace
