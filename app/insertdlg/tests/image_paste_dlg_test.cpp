@@ -9,6 +9,7 @@
 #include "app/note/vxedit_tunnel.h"
 #include "insert_dlg_fixture.h"
 #include "vxdoc/core/content.h"
+#include "vxdoc/core/line.h"
 
 namespace {
 
@@ -80,6 +81,40 @@ TEST_F(ImagePasteDlgTest, ADroppedFileKeptAsAChildLeavesTheDocumentAlone) {
   EXPECT_EQ(bodyText(data), before);
   ASSERT_TRUE(note->children);
   EXPECT_EQ(note->childAt(0)->getName(), "notes.txt");
+}
+
+// In a paper block the picture can float over the block: an "img" object sized to 30 percent.
+TEST_F(ImagePasteDlgTest, InAPaperBlockThePictureCanFloatOverTheBlock) {
+  VxeTunnel::install(std::make_unique<VxeditTunnel>());
+  Json paper = Json::parse(
+      R"({"u":2,"a":{"blk":"paper","cellW":300,"cellH":300,"p":1},"c":[""],"l":[)"
+      R"({"u":3,"a":{"paperTy":"c","doc":"num","p":1},"c":["c"],"l":[{"u":4,"a":{"p":1},"c":["x"]}]}]})");
+  Json data = {{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"w"}}, {"l", {paper}}}}};
+  NoteData &note = open(stored("w", data, Json{{"ver", 5}}));
+  view(note);
+  VxeLine *block = note.noteDoc->rootSubDoc()->lineByUid(2);
+  VxeLine *inside = note.noteDoc->rootSubDoc()->lineByUid(4);
+  ASSERT_TRUE(block && inside);
+  note.controller()->updateSelection(TextSelection::collapsed(inside->docOffset() + 1));
+  const QString before = inside->text();
+  appSpawn([](VxeController *c, QByteArray b) -> QCoro::Task<> {
+    VxeditTunnel t;
+    co_await t.fileInsertData(c, b);
+  }(note.controller(), jpegBytes(200, 100)));
+  ImagePaste *dlg = form<ImagePaste>();
+  ASSERT_TRUE(dlg);
+  ASSERT_TRUE(dlg->asWidget);
+  runTask(dlg->doInsertWidget());
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  ASSERT_TRUE(block->side().widgets);
+  ASSERT_EQ(block->side().widgets->size(), 1u);
+  const Json attrs = block->side().widgets->front()->attr();
+  EXPECT_EQ(attrs["widgetType"], "img");
+  EXPECT_EQ(attrs["origW"], 200);
+  EXPECT_EQ(attrs["cellW"], 60);
+  EXPECT_EQ(attrs["cellH"], 30);
+  EXPECT_EQ(inside->text(), before);  // the line itself is left alone
+  VxeTunnel::install(nullptr);
 }
 
 }  // namespace
