@@ -266,6 +266,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     };
     co_await db_->trans(loadPersonal);
     step(QStringLiteral("notes"));
+    if (alarmEngineStart) alarmEngineStart(*this);
     if (setting_->useShortcutKey) appKeyInit();
     step(QStringLiteral("hotKey"));
     if (firstRun) co_await data_->groupSyncAllNeededTxn();

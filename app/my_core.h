@@ -80,6 +80,8 @@ class MyCore : public QObject {
 
   /// The script engine's start, the last step of `initCore`; set by the script package.
   static inline std::function<QCoro::Task<>(MyCore &)> scriptEngineStart;
+  /// Starts the alarm engine once the personal notes are loaded (the main window only).
+  static inline std::function<void(MyCore &)> alarmEngineStart;
 
   /// The names of the start steps in the order they ran (the start's log).
   QStringList steps;

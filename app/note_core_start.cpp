@@ -6,6 +6,8 @@
 
 #include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/insertdlg/alarm_mng.h"
+#include "app/insertdlg/insert_dialogs.h"
 #include "app/main/my_main.h"
 #include "app/main/note_tab_host.h"
 #include "app/my_app.h"
@@ -27,6 +29,13 @@ QCoro::Task<> scriptEngineStart(MyCore &) {
   engine->init();
   MyLua::install(std::move(engine));
   co_return;
+}
+
+// A fresh engine per core start; installing it drops the previous core's, whose loop stops.
+void alarmEngineStart(MyCore &) {
+  auto engine = std::make_unique<AlarmMng>();
+  engine->init();
+  AlarmMng::install(std::move(engine));
 }
 
 AppNavigator *navigator() {
@@ -134,6 +143,8 @@ void noteCoreInstall() {
   VxeTunnel::install(std::make_unique<VxeditTunnel>());
   NoteHost::install(std::make_unique<AppNoteHost>());
   MyCore::scriptEngineStart = scriptEngineStart;
+  MyCore::alarmEngineStart = alarmEngineStart;
   noteTabInstall();
   popupEditorInstall();
+  insertDialogsInstall();
 }

@@ -6,10 +6,12 @@
 // edit mode, and moving from the title into the body.
 #include <functional>
 
+#include "cobase/json.h"
 #include "vxedit/controller/controller.h"
 
 class NoteData;
 class NoteEditState;
+class NoteItem;
 
 /// The dialogs the controllers open, installed by the screens that own them (the insert
 /// dialogs, the icon picker, the line-tag dialog). An empty entry opens nothing.
@@ -27,6 +29,14 @@ struct NoteDialogs {
   /// The file insert dialog: for pasted bytes `data` named `name` (empty `path`), or for the
   /// dropped file at `path` (empty `data` and `name`).
   std::function<QCoro::Task<>(VxeController &, QByteArray data, QString name, QString path)> imagePaste;
+  // ---- modify mode, reached through the editor bridge from an item of a line
+  /// The URL link dialog on the link item at `itemIndex`: whether the line changed.
+  std::function<QCoro::Task<bool>(VxeLine *, int itemIndex, int caret)> urlLinkModify;
+  /// The note link dialog on the link item `item` of a line of the note `holder` (may be null):
+  /// whether the item changed.
+  std::function<QCoro::Task<bool>(VxeLine *, int caret, NoteItem *holder, Json item)> docLinkModify;
+  /// The alarm dialog on the alarm item `item` at `itemIndex` of a line of the note `gsId`.
+  std::function<QCoro::Task<>(QString gsId, VxeLine *, int itemIndex, Json item, int caret)> alarmModify;
   static NoteDialogs &g();
 };
 

@@ -164,9 +164,9 @@ QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
     joint = std::make_unique<JointEdit>(*this, Note::g()->env(), JointEdit::defaultFrames());
     co_await joint->join();
   }
-  Setting *s = Setting::g();
-  if (s && s->isDevDebug() && noteDoc->subDocs.empty()) noteDoc->testInit();
   titleInit();
+  // After the title's font-size mark, which the load puts into the root line without a record.
+  testInitDev();
   const bool popup = NoteHost::g().isPopup();
   int scroll = item->isNew()
                    ? 0
@@ -283,6 +283,11 @@ void NoteData::dailyInit() {
   }
 }
 
+void NoteData::testInitDev() {
+  Setting *s = Setting::g();
+  if (s && s->isDevDebug()) noteDoc->testInit();
+}
+
 QCoro::Task<> NoteData::onScroll() {
   if (!isDaily(*item) || !controller_ || controller_->scrollController.offset() != 0 || loadingMore_)
     co_return;
@@ -310,6 +315,7 @@ QCoro::Task<> NoteData::onScroll() {
   if (oldController) oldController->cleanup();
   noteDoc = std::make_unique<MyNoteDoc>(this);
   dailyInit();
+  testInitDev();
   controllerInit(0, 0);
   noteDoc->markingLastUpdate();
   if (editWrapKey.current()) editWrapKey.current()->uiRefresh();

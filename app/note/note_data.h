@@ -104,6 +104,8 @@ class NoteData : public QObject {
   ControllerOpt controllerOpt(int scrollOffset, int caretOffset) const;
   /// Fills the body with the day memos of the daily list.
   void dailyInit();
+  /// In the developer-debug mode, starts the document's replay twin (after every load).
+  void testInitDev();
   /// The daily view at its very top: five more day memos, the first line kept in view.
   QCoro::Task<> onScroll();
   /// The line of the table of contents that holds the caret, or null; cached while neither the

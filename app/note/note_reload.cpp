@@ -89,8 +89,7 @@ void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
   lastSeen = NoteSeen::of(item);
   editorDrop();
   noteDoc()->initMyNoteDoc(item, std::move(pubKey));
-  Setting *s = Setting::g();
-  if (s && s->isDevDebug() && noteDoc()->subDocs.empty()) noteDoc()->testInit();
+  data->testInitDev();
   if (data->tocKey.current()) data->tocKey.current()->refreshAll();
   int caret = 0;
   if (lineUid) {

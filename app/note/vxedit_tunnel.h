@@ -5,7 +5,7 @@
 // installs a fresh one at every start (`VxeTunnel::install`), which also empties the cache of
 // published names. The side panels are the note tab's switches (`NoteHost::panels`); images and
 // attachments are made local through the note store (vxedit_tunnel_files.cpp); the link and
-// alarm dialogs of modify mode stay the default's until their screens exist.
+// alarm dialogs of modify mode are those installed in `NoteDialogs`.
 #include <vector>
 
 #include "vxedit/controller/tunnel.h"
@@ -59,6 +59,12 @@ class VxeditTunnel : public VxeTunnel {
                          std::optional<QString> searchStr = {}) override;
   QCoro::Task<> openPublish(QString pubKey) override;
   QCoro::Task<bool> popupUrlLink(VxeController *controller) override;
+  QCoro::Task<std::optional<bool>> popupUrlLinkModify(VxeViewContext context, VxeLine *line, int itemIndex,
+                                                      int caret) override;
+  /// Whether the link item changed (the editor then redraws the line).
+  QCoro::Task<bool> popupDocLinkModify(int caret, QString gsId, VxeLine *line, Json item) override;
+  QCoro::Task<> popupAlarmModify(VxeViewContext context, QString gsId, VxeLine *line, int itemIndex,
+                                 Json item, VxeController *controller) override;
 
   QCoro::Task<QString> fileNameGet(QString fileId) override;
   QCoro::Task<QString> pubDocName(QString pubKey, QString gsId) override;

@@ -162,3 +162,28 @@ QCoro::Task<bool> VxeditTunnel::popupUrlLink(VxeController *controller) {
   if (controller) controller->handleAction(VxeAction::link, nullptr);
   co_return false;
 }
+
+QCoro::Task<std::optional<bool>> VxeditTunnel::popupUrlLinkModify(VxeViewContext, VxeLine *line,
+                                                                  int itemIndex, int caret) {
+  auto dialog = NoteDialogs::g().urlLinkModify;
+  if (!dialog || !line) co_return std::nullopt;
+  const bool changed = co_await dialog(line, itemIndex, caret);
+  co_return changed;
+}
+
+QCoro::Task<bool> VxeditTunnel::popupDocLinkModify(int caret, QString gsId, VxeLine *line, Json item) {
+  auto dialog = NoteDialogs::g().docLinkModify;
+  if (!dialog || !line) co_return false;
+  NoteItem *holder = Note::g() ? Note::g()->getByGsId(gsId) : nullptr;
+  // Whether the item changed, so that the editor redraws the line.
+  const bool changed = co_await dialog(line, caret, holder, item);
+  co_return changed;
+}
+
+QCoro::Task<> VxeditTunnel::popupAlarmModify(VxeViewContext, QString gsId, VxeLine *line, int itemIndex,
+                                             Json item, VxeController *controller) {
+  auto dialog = NoteDialogs::g().alarmModify;
+  if (!dialog || !line) co_return;
+  const int caret = controller ? controller->selection().extent : 0;
+  co_await dialog(gsId, line, itemIndex, item, caret);
+}

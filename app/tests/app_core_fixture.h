@@ -4,27 +4,21 @@
 #include <gtest/gtest.h>
 
 #include "app/tests/app_session.h"
+#include "vxnet/tests/local_server_suite.h"
 #include "vxnet/tests/net_fixture.h"
 
-class AppCoreTest : public StoreTest {
+class AppCoreTest : public LocalServerSuite<StoreTest> {
  protected:
-  static void SetUpTestSuite() { server_ = new LocalServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    StoreTest::SetUp();
-    Net::bases().autoTest = server_->base;
+    LocalServerSuite::SetUp();
     view.resize(900, 700);
   }
   void TearDown() override {
     delete appRoot();
-    StoreTest::TearDown();
+    LocalServerSuite::TearDown();
   }
 
   QWidget view;
-  static inline LocalServer *server_ = nullptr;
 };
 
 /// Fills and sends the login page's sign-up (or, with `signUp` false, its e-mail login).

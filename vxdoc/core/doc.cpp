@@ -139,6 +139,8 @@ VxeSubDoc *VxeDoc::subDocAdd(VxeLine *parent, const Json &rootMap, bool useEndLi
     ++subDocIdCnt;
     int at = pos ? std::clamp(*pos, 0, int(subDocs.size())) : int(subDocs.size());
     subDocs.insert(subDocs.begin() + at, sd);
+    // A new tree reaches the document without a record: the twin starts again from here.
+    if (!isReplayTwin_ && replayTwin()) testInit();
     return sd;
   } catch (...) {
     rollback.restore();

@@ -184,7 +184,7 @@ class VxeDoc {
   std::optional<ActionResult> actUndo(OptInt caret);
   std::optional<ActionResult> actRedo(OptInt caret);
 
-  /// Starts the replay twin from the present state (documents with extra sub-documents: no).
+  /// Starts the replay twin from the present state, extra sub-documents included.
   void testInit();
   /// Replays the recorded records on the twin and compares the dumps; the first difference is
   /// logged, passed to `ReplayCheck::onDiff` and returned.

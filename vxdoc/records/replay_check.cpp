@@ -2,6 +2,7 @@
 #include "vxdoc/records/replay_check.h"
 
 #include <QDebug>
+#include <algorithm>
 
 #include "cobase/cl.h"
 #include "vxdoc/blocks/block_prepare.h"
@@ -114,12 +115,47 @@ VxeDoc *VxeDoc::replayTwin() const {
   return nullptr;
 }
 
+// The twin holds the extra sub-documents too (the daily view's day memos), each under the
+// same id, at the same place among the main root's children and with the same end-line rule,
+// so that records addressed to any of them replay on it.
 void VxeDoc::testInit() {
-  if (!subDocs.empty()) return;
+  std::erase_if(observers_, [](const auto &o) { return dynamic_cast<ReplayTwin *>(o.get()) != nullptr; });
+  for (VxeSubDoc *sd : subDocs) sd->correctUnique();
+  Json mainMap = jsonGetRoot(true);
+  // The main tree's map holds the extra roots among its children: they leave it, to be added
+  // as sub-documents of the twin.
+  struct Extra {
+    VxeSubDoc *sd;
+    int childPos;
+    Json map;
+  };
+  std::vector<Extra> extras;
+  const auto &kids = root()->children();
+  for (int i = int(kids.size()) - 1; i >= 0; --i) {
+    VxeSubDoc *owner = kids[i]->subDoc;
+    if (owner == rootSubDoc()) continue;
+    extras.push_back({owner, i, mainMap["l"][i]});
+    mainMap["l"].erase(size_t(i));
+  }
+  // An extra tree hung deeper than the main root's children would be read into the twin's
+  // main tree: such a document gets no twin.
+  if (extras.size() != subDocs.size()) return;
+  std::reverse(extras.begin(), extras.end());
   auto twin = std::make_unique<VxeDoc>();
   twin->isReplayTwin_ = true;
-  twin->initRoot(jsonGetRoot(true), rootSubDoc()->useEndLine);
-  std::erase_if(observers_, [](const auto &o) { return dynamic_cast<ReplayTwin *>(o.get()) != nullptr; });
+  twin->initRoot(mainMap, rootSubDoc()->useEndLine);
+  for (const Extra &e : extras) {
+    twin->subDocIdCnt = e.sd->id;
+    twin->subDocAdd(twin->root(), e.map, e.sd->useEndLine, std::nullopt, e.childPos);
+  }
+  auto rank = [&](const VxeSubDoc *t) {
+    return std::find_if(subDocs.begin(), subDocs.end(), [&](VxeSubDoc *sd) { return sd->id == t->id; }) -
+           subDocs.begin();
+  };
+  std::sort(twin->subDocs.begin(), twin->subDocs.end(),
+            [&](VxeSubDoc *a, VxeSubDoc *b) { return rank(a) < rank(b); });
+  twin->subDocIdCnt = subDocIdCnt;
+  twin->charIdCnt = charIdCnt;
   observerAdd(std::make_unique<ReplayTwin>(std::move(twin)));
 }
 

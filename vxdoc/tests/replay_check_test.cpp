@@ -121,9 +121,55 @@ TEST(ReplayTwin, TheDebugPrintShowsTheDumpAndBothLists) {
   EXPECT_EQ(printed[6], "  - " + doc->undoList[0].toString());
 }
 
-TEST(ReplayTwin, DocumentsWithExtraSubDocumentsHaveNoTwin) {
+// The daily view: day memos as extra sub-documents under the main root.
+const char *kMemoA =
+    R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["ab"], "ids": [50, 51]}]})";
+const char *kMemoB =
+    R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1}, "c": ["cd"], "ids": [60, 61]}]})";
+
+TEST(ReplayTwin, ExtraSubDocumentsReplayOnTheTwinAndChangesWithoutRecordsInThemAreReported) {
+  ReplayDiffCatcher catcher;
   auto doc = docFrom(kDoc);
-  doc->subDocAdd(doc->root(), Json::parse(R"({"u":1,"a":{"p":1},"c":[""]})"), false);
+  VxeSubDoc *a = doc->subDocAdd(doc->root(), Json::parse(kMemoA), false);
+  VxeSubDoc *b = doc->subDocAdd(doc->root(), Json::parse(kMemoB), true);
+  doc->testInit();
+  ASSERT_TRUE(doc->replayTwin());
+  ASSERT_EQ(doc->replayTwin()->subDocs.size(), 2u);
+  EXPECT_EQ(doc->replayTwin()->subDocs[1]->id, b->id);
+  for (VxeSubDoc *sd : {b, a}) {
+    CharOp op = CharOp::add(sd->id, 2, -1, Content{CNode("!")}, std::nullopt, true);
+    doc->charOpDo(OpFrom::local(), op, 1, {});
+  }
+  CharOp line = CharOp::fromJson(Json::parse(R"({"type":"addLine","sid":)" + std::to_string(b->id) +
+                                             R"(,"cid":-1,"targetLineId":2,"addPos":-1,"addPara":true})"));
+  doc->charOpDo(OpFrom::local(), line, 1, {});
+  doc->actUndoCont(0);
+  EXPECT_FALSE(doc->testCheck());
+  EXPECT_TRUE(catcher.diffs.empty());
+
+  rawSetText(a->lineByUid(2), "zz");  // no record
+  EXPECT_TRUE(doc->testCheck());
+  EXPECT_EQ(catcher.diffs.size(), 1u);
+}
+
+// A memo replaced after a remote change comes without a record: the twin starts again.
+TEST(ReplayTwin, ReplacingAnExtraSubDocumentStartsTheTwinAgain) {
+  ReplayDiffCatcher catcher;
+  auto doc = docFrom(kDoc);
+  VxeSubDoc *a = doc->subDocAdd(doc->root(), Json::parse(kMemoA), false);
+  doc->subDocAdd(doc->root(), Json::parse(kMemoB), true);
+  doc->testInit();
+  VxeSubDoc *fresh = doc->subDocReplace(a, Json::parse(kMemoB));
+  ASSERT_NE(fresh, a);
+  CharOp op = CharOp::add(fresh->id, 2, -1, Content{CNode("!")}, std::nullopt, true);
+  doc->charOpDo(OpFrom::local(), op, 1, {});
+  EXPECT_FALSE(doc->testCheck());
+  EXPECT_TRUE(catcher.diffs.empty());
+}
+
+TEST(ReplayTwin, AnExtraTreeHungBelowTheMainRootsChildrenGetsNoTwin) {
+  auto doc = docFrom(kDoc);
+  doc->subDocAdd(doc->lineByUid(2), Json::parse(kMemoA), false);
   doc->testInit();
   EXPECT_FALSE(doc->replayTwin());
 }

@@ -1,32 +1,24 @@
 #pragma once
 // Client tests against the local server: one `vxserverd` per test suite on a free loopback port
-// (started here, stopped by its process id), and for every test a client of its own (settings,
+// (`LocalServerSuite`, stopped by its process id), and for every test a client of its own (settings,
 // database, group data and connection over a temporary data folder) whose "auto" server is it.
 #include <QCoreApplication>
 
 #include "vxnet/data.h"
 #include "vxnet/net.h"
-#include "vxnet/tests/local_server.h"
+#include "vxnet/tests/local_server_suite.h"
 #include "vxstore/tests/store_fixture.h"
 
-class NetTest : public StoreTest {
+class NetTest : public LocalServerSuite<StoreTest> {
  protected:
-  static void SetUpTestSuite() { server_ = new LocalServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
-  static LocalServer &server() { return *server_; }
-
   void SetUp() override {
-    StoreTest::SetUp();
-    Net::bases().autoTest = server().base;
+    LocalServerSuite::SetUp();
     start();
   }
   void TearDown() override {
     net.reset();
     data.reset();
-    StoreTest::TearDown();
+    LocalServerSuite::TearDown();
   }
   /// A fresh client over the same data folder: group data and connection made anew.
   void startClient() {
@@ -61,7 +53,4 @@ class NetTest : public StoreTest {
 
   std::unique_ptr<Data> data;
   std::unique_ptr<Net> net;
-
- private:
-  static inline LocalServer *server_ = nullptr;
 };

@@ -7,7 +7,7 @@
 #include "cobase/coHttp.h"
 #include "vxnet/data.h"
 #include "vxnet/net.h"
-#include "vxnet/tests/local_server.h"
+#include "vxnet/tests/local_server_suite.h"
 
 namespace {
 
@@ -72,19 +72,14 @@ Json addAtEnd(qint64 lid, const std::string &text, qint64 firstId) {
               {"cid", -1},     {"insert", {text}}, {"charIds", {firstId}}};
 }
 
-class JointServerTest : public NoteCoreTest {
+class JointServerTest : public LocalServerSuite<NoteCoreTest> {
  protected:
-  static void SetUpTestSuite() { server_ = new LocalServer(); }
-  static void TearDownTestSuite() {
-    delete server_;
-    server_ = nullptr;
-  }
   void SetUp() override {
-    NoteCoreTest::SetUp();
+    LocalServerSuite::SetUp();
+    if (HasFatalFailure()) return;
     static int n = 0;
     const QString tag = QStringLiteral("%1.%2").arg(QCoreApplication::applicationPid()).arg(++n);
     me = "me" + tag + "@example.org";
-    Net::bases().autoTest = server_->base;
     data = std::make_unique<Data>();
     net = std::make_unique<Net>();
     runTask(net->init());
@@ -132,12 +127,11 @@ class JointServerTest : public NoteCoreTest {
     netEnv.reset();
     net.reset();
     data.reset();
-    NoteCoreTest::TearDown();
+    LocalServerSuite::TearDown();
   }
   void otherTypes(const std::string &text) {
     other->post({{"type", "jointOp"}, {"nid", nid.toStdString()}, {"ops", {addAtEnd(2, text, otherIds++)}}});
   }
-  static inline LocalServer *server_ = nullptr;
   QString me;
   QString nid;
   qint64 otherIds = 0;

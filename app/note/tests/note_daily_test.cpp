@@ -1,3 +1,5 @@
+#include <QFile>
+
 #include "app/note/sub_note.h"
 #include "note_core_fixture.h"
 
@@ -46,6 +48,46 @@ TEST_F(NoteDailyTest, DailyViewReplacesOnlyTheChangedCleanMemo) {
   QCoreApplication::processEvents();
   EXPECT_TRUE(bodyText(data).contains("from another device")) << bodyText(data).toStdString();
   EXPECT_EQ(static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0])->noteItem, today);
+}
+
+// In the developer-debug mode the daily view's memos are in the replay twin like any note's
+// lines: edits in them replay clean, and a memo replaced from elsewhere starts the twin again.
+TEST_F(NoteDailyTest, DailyViewHasItsReplayTwinInDeveloperDebugMode) {
+  QFile cfg(setting->settingPath());
+  ASSERT_TRUE(cfg.open(QIODevice::WriteOnly));
+  cfg.write("mode:\n  dev: true\n  debug: true\n");
+  cfg.close();
+  runTask(setting->cfgDevLoad());
+  ASSERT_TRUE(setting->isDevDebug());
+  setting->dailyMemo = true;
+  NoteItem::Ptr daily = runTask(prepareNoteItem({.strId = QString("dailyMemo")}));
+  NoteItem::Ptr today = daily->dailyItems->front();
+  NoteData &data = open(daily);
+  view(data);
+  VxeDoc *twin = data.noteDoc->replayTwin();
+  ASSERT_TRUE(twin);
+  EXPECT_EQ(twin->subDocs.size(), data.noteDoc->subDocs.size());
+  // Loading more memos at the top makes a new document, with a twin of its own.
+  runTask(data.onScroll());
+  ASSERT_TRUE(data.noteDoc->replayTwin());
+  EXPECT_EQ(data.noteDoc->replayTwin()->subDocs.size(), data.noteDoc->subDocs.size());
+
+  auto *memoDoc = static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0]);
+  type(data, memoDoc->root->first()->docOffset(), "typed");
+  std::optional<ReplayDiff> diff = data.noteDoc->testCheck();
+  EXPECT_FALSE(diff) << diff->what.toStdString() << "\n"
+                     << diff->twinWindow.toStdString() << "\n"
+                     << diff->docWindow.toStdString();
+
+  // Another device's version of a clean memo replaces it without a record.
+  memoDoc->changeClear();
+  today->data = rootData(today->getName(), {"from another device"});
+  today->revUpdate(today->attrGetInt(FieldDefInt::srev) + 1);
+  today->notifier.noti(today.get());
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(bodyText(data).contains("from another device"));
+  type(data, data.noteDoc->subDocs[0]->root->first()->docOffset(), "again");
+  EXPECT_EQ(data.noteDoc->testCheck(), std::nullopt);
 }
 
 TEST_F(NoteDailyTest, ScrollAndCaretAreKeptPerWindowKind) {

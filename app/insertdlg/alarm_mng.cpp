@@ -1,0 +1,145 @@
+#include "app/insertdlg/alarm_mng.h"
+
+#include <qcoro/qcorotimer.h>
+#include <QApplication>
+#include <QDebug>
+
+#include "app/insertdlg/noti_alarm_dlg.h"
+#include "app/note/note_host.h"
+#include "cobase/cl.h"
+#include "cobase/clock.h"
+#include "vxdoc/core/line.h"
+#include "vxedit/input/vx_channel.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxnote/note.h"
+#include "vxstore/db.h"
+#include "vxstore/lconfig_item.h"
+
+namespace {
+
+const ClLogger kLog(QStringLiteral("alarm"));
+std::unique_ptr<AlarmMng> engine;
+
+}  // namespace
+
+AlarmMng::AlarmMng() {
+  // The alarm sound of the desktop; the packaged sound file is not part of this build.
+  soundPlay = [] { QApplication::beep(); };
+  foreground = []() -> QCoro::Task<> {
+    if (Vx *vx = Vx::g()) co_await vx->winForeground();
+  };
+  notify = [](RecordAlarm alarm, QString gsId, VxeLine *line) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    const bool shown = co_await popupNotiAlarm(context, std::move(alarm), std::move(gsId), line);
+    (void)shown;
+  };
+}
+
+AlarmMng::~AlarmMng() {
+  *stop_ = true;
+}
+
+AlarmMng *AlarmMng::g() {
+  return engine.get();
+}
+
+void AlarmMng::install(std::unique_ptr<AlarmMng> e) {
+  engine = std::move(e);
+}
+
+void AlarmMng::init() {
+  [](AlarmMng *self, std::shared_ptr<bool> stop) -> QCoro::Task<> { co_await self->doLoop(stop); }(this,
+                                                                                                   stop_);
+}
+
+QCoro::Task<> AlarmMng::doLoop(std::shared_ptr<bool> stop) {
+  while (!*stop) {
+    qDebug().noquote() << "alarmLoop";
+    try {
+      co_await doProc();
+    } catch (const std::exception &e) {
+      // A failed check (the database, a note) waits for the next minute; the loop goes on.
+      kLog.ex(QStringLiteral("doProc"), e);
+    }
+    if (*stop) co_return;
+    const std::chrono::seconds wait(60 - QTime::currentTime().second());
+    co_await QCoro::sleepFor(wait);
+  }
+}
+
+QDateTime AlarmMng::dueTime(const RecordAlarm &alarm, const QDateTime &now) {
+  if (alarm.type != QLatin1String("week")) return alarm.at;
+  const QTime t = alarm.at.toLocalTime().time();
+  return QDateTime(now.toLocalTime().date(), QTime(t.hour(), t.minute()));
+}
+
+bool AlarmMng::isDue(const RecordAlarm &alarm, const QDateTime &after, const QDateTime &now) {
+  if (alarm.type == QLatin1String("onetime")) return after < alarm.at && alarm.at < now;
+  if (alarm.type != QLatin1String("week")) return false;  // "month" never comes due
+  const int bit = 1 << (now.toLocalTime().date().dayOfWeek() - 1);
+  const qint64 days = alarm.attr.value("week", qint64(0));
+  const QDateTime occurrence = dueTime(alarm, now);
+  return (days & bit) && after < occurrence && occurrence < now;
+}
+
+QCoro::Task<QList<RecordAlarm>> AlarmMng::getReady() {
+  const qint64 dayAgo = CoClock::nowMs() - 24 * 3600 * 1000;
+  qint64 last = 0;
+  auto work = [&](Txn t) -> QCoro::Task<> {
+    last = Db::g()->lconfigGetLong(t, LConfigItem::alarmLastTs, dayAgo);
+    lstAlarm = alarmGetAll(t, QDateTime::fromMSecsSinceEpoch(last).toLocalTime());
+    co_return;
+  };
+  co_await Db::g()->trans(work);
+  const QDateTime after = QDateTime::fromMSecsSinceEpoch(last), now = nowLocal();
+  QList<RecordAlarm> due;
+  for (const RecordAlarm &a : lstAlarm)
+    if (isDue(a, after, now)) due << a;
+  co_return due;
+}
+
+QCoro::Task<> AlarmMng::doProc() {
+  QList<RecordAlarm> due = co_await getReady();
+  if (due.isEmpty()) co_return;
+  soundPlay();
+  for (const RecordAlarm &alarm : due) {
+    try {
+      co_await show(alarm);
+    } catch (const std::exception &e) {
+      // An alarm whose note or line is gone is passed over; the others are shown.
+      kLog.ex(QStringLiteral("show"), e);
+    }
+    const qint64 dueMs = dueTime(alarm, nowLocal()).toMSecsSinceEpoch();
+    auto record = [&](Txn t) -> QCoro::Task<> {
+      if (Db::g()->lconfigGetLong(t, LConfigItem::alarmLastTs, 0) < dueMs)
+        Db::g()->lconfigUpdateLong(t, LConfigItem::alarmLastTs, dueMs);
+      co_return;
+    };
+    co_await Db::g()->trans(record);
+  }
+}
+
+QCoro::Task<> AlarmMng::show(RecordAlarm alarm) {
+  co_await foreground();
+  const QStringList parts = alarm.groupId.split(QLatin1Char('.'));
+  bool okGroup = false, okId = false;
+  const qint64 groupUid = parts.size() == 3 ? parts[1].toLongLong(&okGroup) : 0;
+  const qint64 noteId = parts.size() == 3 ? parts[2].toLongLong(&okId) : 0;
+  if (!okGroup || !okId) throw std::runtime_error(("alarm of no note: " + alarm.groupId).toStdString());
+  auto work = [&](Txn t) -> QCoro::Task<std::shared_ptr<DataItem>> {
+    std::shared_ptr<DataItem> row = co_await Note::g()->loadSafe(t, groupUid, noteId);
+    co_return row;
+  };
+  std::shared_ptr<DataItem> row = co_await Db::g()->trans(work);
+  auto note = std::dynamic_pointer_cast<NoteItem>(row);
+  if (!note || !note->data || !note->data->contains("root"))
+    throw std::runtime_error(("the alarm's note is gone: " + alarm.groupId).toStdString());
+  VxeDocUi doc;
+  doc.initRoot((*note->data)["root"]);
+  VxeLine *line = nullptr;
+  if (alarm.attr.contains("lineUid") && alarm.attr["lineUid"].is_number_integer())
+    line = doc.lineByUid(alarm.attr["lineUid"].get<qint64>());
+  QString gsId = alarm.groupId;
+  co_await notify(alarm, gsId, line);
+}

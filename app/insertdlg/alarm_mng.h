@@ -1,0 +1,51 @@
+#pragma once
+// The alarm engine: wakes just after every whole minute, finds the alarms of the alarm table
+// that came due since the last check, sounds once, and shows one notification per due alarm,
+// one after the other, bringing the main window to the front for each. The last-check time
+// ("alarmLastTs" of the local settings) moves on with every alarm shown.
+#include <qcoro/qcorotask.h>
+#include <QDateTime>
+#include <QList>
+#include <functional>
+#include <memory>
+
+#include "vxnet/record_alarm.h"
+
+class VxeLine;
+
+class AlarmMng {
+ public:
+  AlarmMng();
+  /// Stops the loop at the start of its next cycle.
+  ~AlarmMng();
+  AlarmMng(const AlarmMng &) = delete;
+  AlarmMng &operator=(const AlarmMng &) = delete;
+
+  /// The engine of this core; null before the core started one.
+  static AlarmMng *g();
+  /// Replaces the engine (null drops it); the old one's loop stops.
+  static void install(std::unique_ptr<AlarmMng> engine);
+
+  /// Starts the loop without waiting for it; its first check runs at once.
+  void init();
+  /// The alarms due since the last check, in the order of the table's read: one-time alarms,
+  /// then weekly ones. Loads `lstAlarm`.
+  QCoro::Task<QList<RecordAlarm>> getReady();
+  /// One check: the due alarms shown one after the other.
+  QCoro::Task<> doProc();
+  /// When an alarm is due: its own time, or for a weekly one today's occurrence.
+  static QDateTime dueTime(const RecordAlarm &alarm, const QDateTime &now);
+  static bool isDue(const RecordAlarm &alarm, const QDateTime &after, const QDateTime &now);
+
+  QList<RecordAlarm> lstAlarm;
+  // The steps that reach the desktop; tests replace them.
+  std::function<void()> soundPlay;
+  std::function<QCoro::Task<>()> foreground;
+  /// Shows the notification for `alarm` of the note `gsId` at `line` and waits until it closes.
+  std::function<QCoro::Task<>(RecordAlarm alarm, QString gsId, VxeLine *line)> notify;
+
+ private:
+  QCoro::Task<> doLoop(std::shared_ptr<bool> stop);
+  QCoro::Task<> show(RecordAlarm alarm);
+  std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
+};

@@ -1,0 +1,84 @@
+#pragma once
+// The note-link dialog: searches the notes, shows the picked note (or one of its matching lines)
+// in a read-only preview, and makes a link item to it at a place of a line, or changes an
+// existing link item (its note, line, name and highlight).
+#include <qcoro/qcorotask.h>
+#include <QWidget>
+#include <memory>
+#include <vector>
+
+#include "cobase/json.h"
+#include "vxnote/note_item.h"
+
+class FocusNode;
+class MyNoteDoc;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPushButton;
+class QVBoxLayout;
+class VxeController;
+class VxeEditor;
+class VxeLine;
+
+class InsertDocLink : public QWidget {
+  Q_OBJECT
+ public:
+  struct Args {
+    bool add = true;
+    NoteItem *editing = nullptr;  // the note being edited
+    VxeLine *line = nullptr;      // the line that receives or holds the link
+    int caret = 0;
+    int offset = 0;      // insert: where in the line the item goes
+    int itemIndex = -1;  // modify: the item's index in the line's content
+    Json node;           // modify: the item's map
+  };
+  /// One found note: its preview document and the lines whose text holds the search.
+  struct Result {
+    NoteItem::Ptr note;
+    bool memo = false;
+    std::unique_ptr<MyNoteDoc> doc;
+    std::vector<VxeLine *> lines;
+  };
+  explicit InsertDocLink(Args args, QWidget *parent = nullptr);
+  ~InsertDocLink() override;
+
+  QLineEdit *searchField = nullptr;
+  QLineEdit *noteField = nullptr;  // "Note to link", read-only
+  QLineEdit *nameField = nullptr;
+  QLineEdit *highlightField = nullptr;
+  QPushButton *searchButton = nullptr;
+  QPushButton *fromSearch = nullptr;  // "S"
+  QPushButton *okButton = nullptr;
+  QListWidget *list = nullptr;
+
+  const std::vector<Result> &results() const { return results_; }
+  /// Runs the search for the search field's text and lists the results.
+  QCoro::Task<> doSearch();
+  /// Picks result `index` and, optionally, one of its matched lines.
+  void select(size_t index, VxeLine *line = nullptr);
+  /// "Insert" or "Modify": writes the link and closes the dialog.
+  void handleLink();
+  bool changed() const { return changed_; }
+
+ private:
+  void listRebuild();
+  void previewShow();
+  void changedSet();
+  Args args_;
+  std::vector<Result> results_;
+  std::optional<size_t> selected_;
+  VxeLine *selectedLine_ = nullptr;
+  bool changed_ = false;
+  bool settingFields_ = false;
+  QVBoxLayout *previewBox_ = nullptr;
+  QLabel *nothing_ = nullptr;
+  std::unique_ptr<VxeController> previewController_;
+  std::unique_ptr<FocusNode> previewFocus_;
+  VxeEditor *preview_ = nullptr;
+  NoteItem::Ptr modifiedNote_;  // modify: the linked note, when it is loaded
+};
+
+/// Opens the dialog ("Create note link" or "Modify note link") over `context` and waits until
+/// it closes: whether the line got or changed a link.
+QCoro::Task<bool> popupInsertDoc(QWidget *context, InsertDocLink::Args args);

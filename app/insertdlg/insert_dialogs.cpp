@@ -1,0 +1,105 @@
+#include "app/insertdlg/insert_dialogs.h"
+
+#include "app/insertdlg/alarm_dlg.h"
+#include "app/insertdlg/doc_link_dlg.h"
+#include "app/insertdlg/image_paste_dlg.h"
+#include "app/insertdlg/url_link_dlg.h"
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_host.h"
+#include "vxdoc/core/content.h"
+#include "vxdoc/core/line.h"
+#include "vxnote/note_item.h"
+
+namespace {
+
+constexpr bool kAdd = true, kModify = false;
+
+NoteItem *noteOf(VxeController &c) {
+  auto *note = dynamic_cast<NoteController *>(&c);
+  return note && note->noteData ? note->noteData->item.get() : nullptr;
+}
+
+// The editor hands a copy of the item: the dialog changes the line's own, found by its map.
+int itemIndexOf(VxeLine *line, const Json &item) {
+  const Content &content = line->content();
+  for (size_t i = 0; i < content.size(); ++i)
+    if (!content[i].isText() && content[i].map() == item) return int(i);
+  return -1;
+}
+
+}  // namespace
+
+void insertDialogsInstall() {
+  NoteDialogs &d = NoteDialogs::g();
+  d.insertLink = [](VxeController &, VxeLine *line, int offset, int caret, QString initUrl,
+                    int delPt) -> QCoro::Task<bool> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return false;
+    const bool changed = co_await popupInsertLink(context, line, offset, caret, kAdd, delPt, initUrl);
+    co_return changed;
+  };
+  d.urlLinkModify = [](VxeLine *line, int itemIndex, int caret) -> QCoro::Task<bool> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return false;
+    const bool changed = co_await popupInsertLink(context, line, itemIndex, caret, kModify);
+    co_return changed;
+  };
+  d.insertDoc = [](VxeController &c, VxeLine *line, int caret, int offset) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    InsertDocLink::Args args;
+    args.editing = noteOf(c);
+    args.line = line;
+    args.caret = caret;
+    args.offset = offset;
+    const bool changed = co_await popupInsertDoc(context, std::move(args));
+    (void)changed;  // the controller redraws the line either way
+  };
+  d.docLinkModify = [](VxeLine *line, int caret, NoteItem *holder, Json item) -> QCoro::Task<bool> {
+    QWidget *context = NoteHost::g().context();
+    const int index = itemIndexOf(line, item);
+    if (!context || index < 0) co_return false;
+    InsertDocLink::Args args;
+    args.add = false;
+    args.editing = holder;
+    args.line = line;
+    args.caret = caret;
+    args.itemIndex = index;
+    args.node = std::move(item);
+    const bool changed = co_await popupInsertDoc(context, std::move(args));
+    co_return changed;
+  };
+  d.insertAlarm = [](VxeController &c, VxeLine *line, int caret, int offset) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    NoteItem *note = noteOf(c);
+    if (!context || !note) co_return;
+    InsertAlarm::Args args;
+    args.gsId = note->gsId();
+    args.line = line;
+    args.extentOffset = caret;
+    args.offset = offset;
+    const bool done = co_await popupInsertAlarm(context, std::move(args));
+    (void)done;
+  };
+  d.alarmModify = [](QString gsId, VxeLine *line, int itemIndex, Json item, int caret) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    InsertAlarm::Args args;
+    args.gsId = gsId;
+    args.line = line;
+    args.extentOffset = caret;
+    args.add = false;
+    args.idx = itemIndex;
+    args.node = std::move(item);
+    const bool done = co_await popupInsertAlarm(context, std::move(args));
+    (void)done;
+  };
+  d.imagePaste = [](VxeController &c, QByteArray data, QString, QString path) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    auto *note = dynamic_cast<NoteController *>(&c);
+    if (!context || !note) co_return;
+    const bool inserted = co_await doImagePaste(context, *note, std::move(data), std::move(path));
+    (void)inserted;
+  };
+}

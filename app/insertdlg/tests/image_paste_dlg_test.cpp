@@ -1,0 +1,120 @@
+// The insert-file dialog, reached from a pasted picture through the editor bridge and from
+// files dropped onto a note.
+#include <QBuffer>
+#include <QImage>
+#include <QPushButton>
+
+#include "app/guarded.h"
+#include "app/insertdlg/image_paste_dlg.h"
+#include "app/note/vxedit_tunnel.h"
+#include "insert_dlg_fixture.h"
+#include "vxdoc/core/content.h"
+#include "vxdoc/core/line.h"
+
+namespace {
+
+using ImagePasteDlgTest = InsertDlgTest;
+
+QByteArray jpegBytes(int w, int h) {
+  QImage img(w, h, QImage::Format_RGB32);
+  img.fill(Qt::red);
+  QByteArray bytes;
+  QBuffer buf(&bytes);
+  buf.open(QIODevice::WriteOnly);
+  img.save(&buf, "JPG");
+  return bytes;
+}
+
+TEST_F(ImagePasteDlgTest, APastedPictureBecomesAPngAttachmentShownInTheLine) {
+  NoteItem::Ptr note = storedNote("p", {"ab"});
+  NoteData &data = open(note);
+  view(data);
+  VxeLine *line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  data.controller()->updateSelection(TextSelection::collapsed(line->docOffset() + 1));
+  VxeditTunnel tunnel;
+  bool done = false;
+  appSpawn([](VxeditTunnel &t, VxeController *c, QByteArray b, bool &out) -> QCoro::Task<> {
+    co_await t.fileInsertData(c, b);
+    out = true;
+  }(tunnel, data.controller(), jpegBytes(40, 30), done));
+  ImagePaste *dlg = form<ImagePaste>();
+  ASSERT_TRUE(dlg);
+  EXPECT_FALSE(dlg->asWidget);  // a plain line: no floating picture
+  runTask(dlg->doInsertLine());
+  ASSERT_TRUE(waitFor([&] { return done; }));
+
+  const Content &c = line->content();
+  std::optional<Json> item;
+  for (const CNode &n : c)
+    if (!n.isText() && n.map().value("itype", "") == "attach") item = n.map();
+  ASSERT_TRUE(item);
+  EXPECT_EQ((*item)["ow"], 40);
+  EXPECT_EQ((*item)["oh"], 30);
+  ASSERT_TRUE(note->children);
+  ASSERT_EQ(note->children->size(), 1u);
+  NoteItem *attached = note->childAt(0);
+  EXPECT_EQ(attached->rec.ktype, NoteType::fl);
+  EXPECT_EQ(attached->getName(), "clipboardImage.png");
+  EXPECT_EQ((*item)["id"], attached->strId().toStdString());
+}
+
+TEST_F(ImagePasteDlgTest, ADroppedFileKeptAsAChildLeavesTheDocumentAlone) {
+  NoteItem::Ptr note = storedNote("p", {"ab"});
+  NoteData &data = open(note);
+  NoteEditState &edit = view(data);
+  const QString path = QDir(tmp.path()).filePath("notes.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("some text");
+  file.close();
+  const QString before = bodyText(data);
+  bool done = false;
+  appSpawn([](NoteEditState &e, QString p, bool &out) -> QCoro::Task<> {
+    const QStringList paths{p};
+    co_await e.filesDrop(paths);
+    out = true;
+  }(edit, path, done));
+  ImagePaste *dlg = form<ImagePaste>();
+  ASSERT_TRUE(dlg);
+  runTask(dlg->doInsertChild());
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_EQ(bodyText(data), before);
+  ASSERT_TRUE(note->children);
+  EXPECT_EQ(note->childAt(0)->getName(), "notes.txt");
+}
+
+// In a paper block the picture can float over the block: an "img" object sized to 30 percent.
+TEST_F(ImagePasteDlgTest, InAPaperBlockThePictureCanFloatOverTheBlock) {
+  VxeTunnel::install(std::make_unique<VxeditTunnel>());
+  Json paper = Json::parse(
+      R"({"u":2,"a":{"blk":"paper","cellW":300,"cellH":300,"p":1},"c":[""],"l":[)"
+      R"({"u":3,"a":{"paperTy":"c","doc":"num","p":1},"c":["c"],"l":[{"u":4,"a":{"p":1},"c":["x"]}]}]})");
+  Json data = {{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"w"}}, {"l", {paper}}}}};
+  NoteData &note = open(stored("w", data, Json{{"ver", 5}}));
+  view(note);
+  VxeLine *block = note.noteDoc->rootSubDoc()->lineByUid(2);
+  VxeLine *inside = note.noteDoc->rootSubDoc()->lineByUid(4);
+  ASSERT_TRUE(block && inside);
+  note.controller()->updateSelection(TextSelection::collapsed(inside->docOffset() + 1));
+  const QString before = inside->text();
+  appSpawn([](VxeController *c, QByteArray b) -> QCoro::Task<> {
+    VxeditTunnel t;
+    co_await t.fileInsertData(c, b);
+  }(note.controller(), jpegBytes(200, 100)));
+  ImagePaste *dlg = form<ImagePaste>();
+  ASSERT_TRUE(dlg);
+  ASSERT_TRUE(dlg->asWidget);
+  runTask(dlg->doInsertWidget());
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  ASSERT_TRUE(block->side().widgets);
+  ASSERT_EQ(block->side().widgets->size(), 1u);
+  const Json attrs = block->side().widgets->front()->attr();
+  EXPECT_EQ(attrs["widgetType"], "img");
+  EXPECT_EQ(attrs["origW"], 200);
+  EXPECT_EQ(attrs["cellW"], 60);
+  EXPECT_EQ(attrs["cellH"], 30);
+  EXPECT_EQ(inside->text(), before);  // the line itself is left alone
+  VxeTunnel::install(nullptr);
+}
+
+}  // namespace

@@ -1,0 +1,69 @@
+#pragma once
+// The insert dialogs over the note core's fixture: a shown window as the dialogs' context, the
+// dialogs installed as at a core start, and helpers that wait for a dialog's form.
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QPointer>
+
+#include "app/insertdlg/insert_dialogs.h"
+#include "app/note/tests/note_core_fixture.h"
+#include "coui/cu_dialog.h"
+
+class DialogHost : public NoteHost {
+ public:
+  explicit DialogHost(QWidget *window) : window_(window) {}
+  QWidget *context() const override { return window_; }
+
+ private:
+  QPointer<QWidget> window_;
+};
+
+class InsertDlgTest : public NoteCoreTest {
+ protected:
+  void SetUp() override {
+    NoteCoreTest::SetUp();
+    if (HasFatalFailure()) return;
+    window.resize(800, 600);
+    window.show();
+    NoteHost::install(std::make_unique<DialogHost>(&window));
+    insertDialogsInstall();
+  }
+  void TearDown() override {
+    while (CuDialog *d = cuTopDialog(&window)) d->closeWith();
+    QCoreApplication::processEvents();
+    NoteDialogs::g() = NoteDialogs{};
+    NoteCoreTest::TearDown();
+  }
+
+  static bool waitFor(const std::function<bool()> &done, int ms = 5000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+      if (t.elapsed() > ms) return false;
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+  }
+  /// The form of class T in the topmost dialog, once it is shown; null after 5 seconds.
+  template <class T>
+  T *form() {
+    T *found = nullptr;
+    waitFor([&] {
+      CuDialog *d = cuTopDialog(&window);
+      found = d ? d->findChild<T *>() : nullptr;
+      return found != nullptr;
+    });
+    return found;
+  }
+  /// Whether the topmost dialog shows `text` somewhere in a label.
+  bool topShows(const QString &text) {
+    CuDialog *d = cuTopDialog(&window);
+    if (!d) return false;
+    for (QLabel *l : d->findChildren<QLabel *>())
+      if (l->text().contains(text)) return true;
+    return false;
+  }
+
+  QWidget window;
+};

@@ -1,0 +1,122 @@
+#include "app/insertdlg/url_link_dlg.h"
+
+#include <QCheckBox>
+#include <QClipboard>
+#include <QEvent>
+#include <QFormLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "app/guarded.h"
+#include "cobase/ml.h"
+#include "coui/cu.h"
+#include "coui/cu_dialog.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
+#include "vxedit/items/inline_items.h"
+#include "vxedit/items/web_link.h"
+
+InsertUrl::InsertUrl(Args args, QString title, QWidget *parent)
+    : QWidget(parent), args_(std::move(args)), title_(std::move(title)) {
+  setMaximumWidth(1200);
+  urlField = new QLineEdit(this);
+  nameField = new QLineEdit(this);
+  previewBox = new QCheckBox(ml("URL Preview"), this);
+  auto *copy = new CuTextButton(QStringLiteral("btnCopy"), ml("Copy"), [this] {
+    QGuiApplication::clipboard()->setText(urlField->text());
+    cuToast(ml("Copied"));
+  });
+  auto *urlRow = new QHBoxLayout;
+  urlRow->addWidget(urlField, 1);
+  urlRow->addWidget(copy);
+  auto *form = new QFormLayout(this);
+  form->addRow(QStringLiteral("URL"), urlRow);
+  form->addRow(QStringLiteral("Name"), nameField);
+  form->addRow(previewBox);
+
+  if (args_.add && !args_.initUrl.isEmpty()) {
+    urlField->setText(args_.initUrl);
+    QString host = hostOf(args_.initUrl);
+    if (host.startsWith(QLatin1String("www."))) host = host.mid(4);
+    nameField->setText(host);
+  } else if (!args_.add) {
+    const Json &map = args_.line->content().at(size_t(args_.position)).map();
+    nameField->setText(QString::fromStdString(map.value("name", std::string())));
+    urlField->setText(QString::fromStdString(map.value("url", std::string())));
+    previewBox->setChecked(map.value("preview", false));
+  }
+  nameField->selectAll();
+  urlAtFocus_ = urlField->text();
+  urlField->installEventFilter(this);
+  connect(urlField, &QLineEdit::returnPressed, nameField, [this] { nameField->setFocus(); });
+  connect(nameField, &QLineEdit::returnPressed, this, &InsertUrl::onInsertBtn);
+  setFocusProxy(args_.add && args_.initUrl.isEmpty() ? urlField : nameField);
+}
+
+QString InsertUrl::hostOf(const QString &url) {
+  return QUrl(url.trimmed()).host();
+}
+
+bool InsertUrl::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == urlField && event->type() == QEvent::FocusIn) urlAtFocus_ = urlField->text();
+  if (watched == urlField && event->type() == QEvent::FocusOut) {
+    // A name the user wrote stays; one that only followed the address follows it again.
+    const QString name = nameField->text();
+    if (name.isEmpty() || name == hostOf(urlAtFocus_)) nameField->setText(hostOf(urlField->text()));
+  }
+  return QWidget::eventFilter(watched, event);
+}
+
+void InsertUrl::onInsertBtn() {
+  const QString url = urlField->text();
+  QString refusal;
+  if (url.isEmpty())
+    refusal = ml("Input a URL for the link.");
+  else if (WebLinkTarget target = webLinkTarget(url); target.kind == WebLinkTarget::Kind::refused)
+    refusal = target.reason;
+  if (!refusal.isEmpty()) {
+    appSpawn(cuWarning(this, title_, refusal));
+    return;
+  }
+  write();
+  args_.line->subDoc->changeMark();
+  if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(true);
+}
+
+void InsertUrl::write() {
+  const QString name = nameField->text(), url = urlField->text();
+  const bool preview = previewBox->isChecked();
+  VxeLine *line = args_.line;
+  if (args_.add) {
+    const qint64 undo = line->doc()->genUndoUid();
+    line->contentInsertLink(args_.caret, args_.position, name, url, preview, undo);
+    if (!args_.initUrl.isEmpty()) line->opDel(args_.delPt + 1, int(args_.initUrl.size()), args_.caret, undo);
+    return;
+  }
+  Json map = line->content().at(size_t(args_.position)).map();
+  map["name"] = name.toStdString();
+  map["url"] = url.toStdString();
+  map["preview"] = preview;
+  itemMapSet(line, args_.position, std::move(map));
+}
+
+QCoro::Task<bool> popupInsertLink(QWidget *context, VxeLine *line, int position, int caret, bool add,
+                                  int delPt, QString initUrl) {
+  const QString title = add ? ml("Insert URL Link") : ml("Modify URL Link");
+  InsertUrl::Args args{add, line, position, caret, initUrl, delPt};
+  auto *form = new InsertUrl(args, title);
+  auto *ok = new CuTextButton(QStringLiteral("btnInput"), add ? ml("Insert") : ml("Modify"),
+                              [form] { form->onInsertBtn(); });
+  auto *cancel = new CuTextButton(QStringLiteral("btnCancel"), ml("Cancel"), [form] {
+    if (CuDialog *dialog = CuDialog::of(form)) dialog->closeWith(false);
+  });
+  CuDialogOptions options;
+  options.enterAction = CuDialogAction::none;  // the fields handle Enter
+  const CuView titleView = title, content = form;
+  const QList<QWidget *> actions{ok, cancel};
+  QVariant result = co_await cuDialog(context, titleView, content, actions, options);
+  co_return result.toBool();
+}
