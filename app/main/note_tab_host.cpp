@@ -97,42 +97,20 @@ QCoro::Task<> MainNoteTab::releaseCurrent() {
 
 QCoro::Task<NoteItem *> MainNoteTab::showNote(std::optional<QString> strId, std::optional<QString> groupStrId,
                                               std::optional<qint64> lineId) {
-  QPointer<MainNoteTab> self(this);
   NoteOpenArgs args;
   args.strId = strId;
   args.parentNoteGroupStrId = groupStrId;
   NoteItem::Ptr item = co_await prepareNoteItem(args);
-  auto data = std::make_unique<NoteData>(item);
-  co_await data->initNoteData(lineId);
-  if (!self) {
-    data->cleanup();
-    co_return nullptr;
-  }
-  drop();  // a second open that overtook this one is replaced
-  present(std::move(data));
-  co_return item.get();
+  NoteItem *shown = item.get();
+  const bool open = co_await openData(std::move(item), lineId);
+  co_return open ? shown : nullptr;
 }
 
 void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!wrap_);
   adopt(std::move(data));
   wrap_ = new NoteEditWrap(
-      this, true,
-      [this](NoteEditEvent event) {
-        switch (event) {
-          case NoteEditEvent::encRefresh:
-            appSpawn(reinit());
-            break;
-          case NoteEditEvent::encChangedPw:
-            // The content is enciphered with the new password at the next save: that save is now.
-            appSpawn(save());
-            break;
-          case NoteEditEvent::mouseEnter:
-            state_->editorEntered();
-            break;
-        }
-      },
-      area_);
+      this, true, [this](NoteEditEvent event) { frameEvent(event); }, area_);
   area_->layout()->addWidget(wrap_);
   auto titleRow = [this] {
     if (NoteTitleRow *row = wrap_ ? wrap_->titleRow() : nullptr) row->uiRefresh();
@@ -155,6 +133,10 @@ void MainNoteTab::drop() {
   delete wrap_;
   wrap_ = nullptr;
   release();
+}
+
+void MainNoteTab::editorEntered() {
+  state_->editorEntered();
 }
 
 NoteItem *MainNoteTab::currentNote() const {
@@ -183,21 +165,6 @@ QCoro::Task<> MainNoteTab::popupNote(NoteItem::Ptr item) {
   const QString name = winMng->newPopupName();
   PopupNote note = popupNoteOf(*item);
   co_await winMng->popupNew(name, std::move(note));
-}
-
-QCoro::Task<> MainNoteTab::reinit() {
-  if (!data_) co_return;
-  QPointer<MainNoteTab> self(this);
-  NoteItem::Ptr item = data_->item;
-  drop();
-  auto data = std::make_unique<NoteData>(item);
-  co_await data->initNoteData();
-  if (!self) {
-    data->cleanup();
-    co_return;
-  }
-  drop();
-  present(std::move(data));
 }
 
 void noteTabInstall() {

@@ -41,16 +41,15 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   QCoro::Task<> saveCurrent() override;
   QCoro::Task<> popupNote(NoteItem::Ptr item) override;
 
-  // NoteScreenHost
-  QCoro::Task<> reinit() override;
   using OpenNoteHost::findBarShow;
 
- private:
-  /// Shows `data` (started) in the editor area, replacing nothing: the area must be empty.
-  void present(std::unique_ptr<NoteData> data);
-  /// Removes the open note's frame, view and data, in that order.
-  void drop();
+ protected:
+  // OpenNoteHost
+  void present(std::unique_ptr<NoteData> data) override;
+  void drop() override;
+  void editorEntered() override;
 
+ private:
   std::unique_ptr<NoteTabState> state_;
   QWidget *area_;
   NoteTab *tab_;

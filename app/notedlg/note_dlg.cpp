@@ -190,13 +190,9 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
         co_return true;
       }
       firstOpen_ = false;
-      auto data = std::make_unique<NoteDlgData>(item, this);
-      co_await data->initNoteData(lineId_);
-      if (!self) {
-        data->cleanup();
-        co_return false;
-      }
-      present(std::move(data));
+      const std::optional<qint64> lineId = lineId_;
+      const bool open = co_await openData(item, lineId);
+      if (!open) co_return false;
       if (args_.searchStr) {
         const QString text = *args_.searchStr;
         QTimer::singleShot(0, this, [this, text] {
@@ -218,12 +214,16 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
   }
 }
 
+std::unique_ptr<NoteData> NoteDlg::makeData(NoteItem::Ptr item) {
+  return std::make_unique<NoteDlgData>(std::move(item), this);
+}
+
 void NoteDlg::present(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!wrap_);
   adopt(std::move(data));
   progress_->hide();
   wrap_ = new NoteEditWrap(
-      this, true, [this](NoteEditEvent event) { onFrameEvent(int(event)); }, body_);
+      this, true, [this](NoteEditEvent event) { frameEvent(event); }, body_);
   body_->layout()->addWidget(wrap_);
 }
 
@@ -233,35 +233,6 @@ void NoteDlg::drop() {
   delete wrap_;
   wrap_ = nullptr;
   release();
-}
-
-void NoteDlg::onFrameEvent(int event) {
-  switch (NoteEditEvent(event)) {
-    case NoteEditEvent::encRefresh:
-      appSpawn(reinit());
-      break;
-    case NoteEditEvent::encChangedPw:
-      // The content is enciphered with the new password at the next save: that save is now.
-      appSpawn(save());
-      break;
-    case NoteEditEvent::mouseEnter:
-      break;
-  }
-}
-
-QCoro::Task<> NoteDlg::reinit() {
-  if (!data_) co_return;
-  QPointer<NoteDlg> self(this);
-  NoteItem::Ptr item = data_->item;
-  drop();
-  auto data = std::make_unique<NoteDlgData>(item, this);
-  co_await data->initNoteData();
-  if (!self) {
-    data->cleanup();
-    co_return;
-  }
-  drop();
-  present(std::move(data));
 }
 
 QCoro::Task<> NoteDlg::closePage() {

@@ -66,18 +66,15 @@ class NoteDlg : public QWidget, public OpenNoteHost {
   /// The editor's "Show Table of content" command.
   void toggleToc();
 
-  // NoteScreenHost
-  QCoro::Task<> reinit() override;
-
  protected:
   void keyPressEvent(QKeyEvent *e) override;
+  // OpenNoteHost
+  std::unique_ptr<NoteData> makeData(NoteItem::Ptr item) override;
+  void present(std::unique_ptr<NoteData> data) override;
+  void drop() override;
 
  private:
-  /// Shows `data` (started) in the frame.
-  void present(std::unique_ptr<NoteData> data);
-  void drop();
   void closeRoute(const QVariant &result);
-  void onFrameEvent(int event);
 
   NoteDlgArgs args_;
   std::optional<QString> pubKey_;
