@@ -113,6 +113,23 @@ TEST_F(NoteDlgTest, TheTocCommandTogglesTheDialogsToc) {
   runTask(std::move(answer));
 }
 
+// A reload (after a lock or unlock) opens the note into new data that still makes the dialog's
+// controllers.
+TEST_F(NoteDlgTest, AReloadKeepsTheDialogsControllers) {
+  NoteItem::Ptr item = storedNote("Plan", {"one"});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId());
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  NoteDlg *dlg = shown();
+  runTask(dlg->reinit());
+  ASSERT_NE(dlg->noteData(), nullptr);
+  ASSERT_NE(dlg->wrap(), nullptr);
+  EXPECT_EQ(dlg->wrap()->shownState(), "editor");
+  EXPECT_TRUE(dlg->noteData()->controller()->handleAction(VxeAction::showToc, VxeViewContext{}));
+  EXPECT_TRUE(dlg->tocShown());
+  navigator->closeScreen(dlg);
+  runTask(std::move(answer));
+}
+
 // A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each
 // refusal is shown and the password asked again. Back closes it without saving.
 TEST_F(NoteDlgTest, ALockedPublicationAsksForThePasswordUntilItOpens) {
