@@ -13,6 +13,7 @@
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/notetoc/note_toc.h"
 #include "app/pi_win_mng.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/editor/editor.h"
@@ -112,6 +113,8 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   wrap_ = new NoteEditWrap(
       this, true, [this](NoteEditEvent event) { frameEvent(event); }, area_);
   area_->layout()->addWidget(wrap_);
+  toc_ = new NoteToc(data_.get());
+  tab_->setTocPanel(toc_);
   auto titleRow = [this] {
     if (NoteTitleRow *row = wrap_ ? wrap_->titleRow() : nullptr) row->uiRefresh();
   };
@@ -130,6 +133,11 @@ void MainNoteTab::drop() {
   // The view goes first (it leaves the frame's layout), then the frame, then the note.
   frameViews_.clear();
   edit_.reset();
+  if (toc_) {
+    tab_->setTocPanel(nullptr);
+    delete toc_;
+    toc_ = nullptr;
+  }
   delete wrap_;
   wrap_ = nullptr;
   release();

@@ -14,6 +14,7 @@
 
 class NoteEditWrap;
 class NoteTab;
+class NoteToc;
 class NoteTabState;
 class NoteViewState;
 
@@ -30,6 +31,8 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   NoteTabState &state() const { return *state_; }
   NoteTab *tab() const { return tab_; }
   NoteEditWrap *wrap() const { return wrap_; }
+  /// The open note's table of contents under the note list, or null.
+  NoteToc *toc() const { return toc_; }
 
   // NoteOpener
   QCoro::Task<> releaseCurrent() override;
@@ -54,6 +57,7 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   QWidget *area_;
   NoteTab *tab_;
   NoteEditWrap *wrap_ = nullptr;
+  NoteToc *toc_ = nullptr;
   /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
   /// the frame's present parts through them. Dropped before the frame.
   std::vector<std::unique_ptr<NoteViewState>> frameViews_;

@@ -1,5 +1,6 @@
 #include "app/notedlg/note_dlg.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "app/note/note_host.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/notetoc/note_toc.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxnet/res_error.h"
@@ -222,16 +224,49 @@ void NoteDlg::present(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!wrap_);
   adopt(std::move(data));
   progress_->hide();
+  row_ = new QWidget(body_);
+  auto *row = new QHBoxLayout(row_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
   wrap_ = new NoteEditWrap(
-      this, true, [this](NoteEditEvent event) { frameEvent(event); }, body_);
-  body_->layout()->addWidget(wrap_);
+      this, true, [this](NoteEditEvent event) { frameEvent(event); }, row_);
+  row->addWidget(wrap_, 1);
+  auto *divider = new QFrame(row_);
+  divider->setFrameShape(QFrame::VLine);
+  divider->setFixedWidth(1);
+  tocDivider_ = divider;
+  row->addWidget(tocDivider_);
+  // A row of the contents puts the caret on its line and closes the contents.
+  toc_ = new NoteToc(
+      data_.get(), [this] { toggleToc(); }, row_);
+  toc_->setFixedWidth(kTocWidth);
+  row->addWidget(toc_);
+  body_->layout()->addWidget(row_);
+  tocPlace();
+}
+
+void NoteDlg::tocPlace() {
+  if (!toc_) return;
+  const bool shown = width() > kTocMinPageWidth && !webPage();
+  toc_->setVisible(shown);
+  tocDivider_->setVisible(shown);
+}
+
+void NoteDlg::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  tocPlace();
 }
 
 void NoteDlg::drop() {
-  // The view leaves the frame first, then the frame goes, then the note.
+  // The view leaves the frame first, then the panels go, then the note.
   edit_.reset();
+  delete toc_;
+  toc_ = nullptr;
   delete wrap_;
   wrap_ = nullptr;
+  delete row_;
+  row_ = nullptr;
+  tocDivider_ = nullptr;
   release();
 }
 

@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include "app/guarded.h"
 #include "app/notetab/note_tab_list.h"
@@ -22,10 +23,25 @@ void storeListWidth(double width) {
   appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWidth(v); }(width));
 }
 
+void storeListWeight(double weight) {
+  appSpawn([](qint64 v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWeight(v); }(qint64(weight)));
+}
+
+void storeTocWeight(double weight) {
+  appSpawn([](qint64 v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateTocWeight(v); }(qint64(weight)));
+}
+
 QFrame *divider(QWidget *parent) {
   auto *line = new QFrame(parent);
   line->setFrameShape(QFrame::VLine);
   line->setFixedWidth(1);
+  return line;
+}
+
+QFrame *hDivider(QWidget *parent) {
+  auto *line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFixedHeight(1);
   return line;
 }
 
@@ -44,6 +60,9 @@ NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
       state_(state),
       tree_(new NoteTabTree(state, this)),
       list_(new NoteTabList(state, this)),
+      listColumn_(new QWidget(this)),
+      tocEmpty_(new QWidget(this)),
+      toc_(tocEmpty_),
       editorArea_(editorArea),
       strip_(new QWidget(this)) {
   setObjectName(QStringLiteral("noteTab"));
@@ -61,8 +80,76 @@ NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
   // Layout changes wait for the event that caused them to end: it may come from a moved panel.
   connect(&state_, &NoteTabState::refreshed, this,
           [this] { QMetaObject::invokeMethod(this, &NoteTab::relayout, Qt::QueuedConnection); });
-  connect(&state_, &NoteTabState::listPanelRefreshed, list_, [this] { list_->update(); });
+  listColumn_->setObjectName(QStringLiteral("noteTab/listColumn"));
+  tocEmpty_->setObjectName(QStringLiteral("noteTab/tocEmpty"));
+  auto *column = new QVBoxLayout(listColumn_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  connect(&state_, &NoteTabState::listPanelRefreshed, list_, [this] {
+    list_->update();
+    buildListColumn();
+  });
+  buildListColumn();
   relayout();
+}
+
+void NoteTab::setTocPanel(QWidget *toc) {
+  QWidget *next = toc ? toc : tocEmpty_;
+  if (next == toc_) return;
+  if (toc_ != tocEmpty_) unpin(toc_, nullptr);
+  toc_ = next;
+  listShape_.reset();
+  buildListColumn();
+}
+
+void NoteTab::buildListColumn() {
+  const Setting &s = *Setting::g();
+  const bool full = s.hideToc && (state_.hoverHold || state_.rowMenuOpen);
+  // Hover changes only matter while the contents yield to the list.
+  const std::pair<bool, bool> shape{s.hideToc, full};
+  if (listShape_ == shape) return;
+  listShape_ = shape;
+  QLayout *column = listColumn_->layout();
+  while (QLayoutItem *item = column->takeAt(0)) {
+    if (QWidget *w = item->widget(); w && w != list_ && w != toc_ && w != tocEmpty_ && w != listSplit_)
+      delete w;
+    delete item;
+  }
+  for (QWidget *panel : {static_cast<QWidget *>(list_), toc_, tocEmpty_}) {
+    panel->setParent(listColumn_);
+    panel->setMinimumHeight(0);
+    panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    panel->hide();
+  }
+  delete listSplit_;
+  listSplit_ = nullptr;
+  if (s.hideToc) {
+    if (full) {
+      column->addWidget(list_);
+      column->addWidget(hDivider(listColumn_));
+    } else {
+      list_->setFixedHeight(kHiddenTocListHeight);
+      column->addWidget(list_);
+      column->addWidget(hDivider(listColumn_));
+      column->addWidget(toc_);
+      toc_->show();
+    }
+    list_->show();
+    return;
+  }
+  SplitBar::Options options;
+  options.horizontal = false;
+  options.proportional = true;
+  options.onChanged = [](int index, double size) {
+    if (index == 0) storeListWeight(size);
+    if (index == 1) storeTocWeight(size);
+  };
+  listSplit_ = new SplitBar({list_, toc_},
+                            {SplitSize{false, double(s.listWeight)}, SplitSize{false, double(s.tocWeight)}},
+                            options, listColumn_);
+  column->addWidget(listSplit_);
+  list_->show();
+  toc_->show();
 }
 
 NoteTab::Shape NoteTab::shapeNow() const {
@@ -85,8 +172,7 @@ void NoteTab::relayout() {
 
 void NoteTab::build(const Shape &shape) {
   // The panels outlive every bar and column they are put into.
-  for (QWidget *panel : {static_cast<QWidget *>(tree_), static_cast<QWidget *>(list_), editorArea_, strip_})
-    unpin(panel, this);
+  for (QWidget *panel : {static_cast<QWidget *>(tree_), listColumn_, editorArea_, strip_}) unpin(panel, this);
   delete bar_;
   bar_ = nullptr;
   delete overlay_;
@@ -97,7 +183,7 @@ void NoteTab::build(const Shape &shape) {
   std::vector<SplitSize> sizes;
   SplitBar::Options options;
   if (!shape.right) {
-    panels = {tree_, list_, editorArea_};
+    panels = {tree_, listColumn_, editorArea_};
     sizes = {SplitSize{false, s.treeWidth}, SplitSize{false, s.listWidth}, SplitSize{false, 0}};
     options.onChanged = [](int index, double size) {
       if (index == 0) storeTreeWidth(size);
@@ -111,7 +197,7 @@ void NoteTab::build(const Shape &shape) {
     panels = {editorArea_};
     sizes = {SplitSize{false, 0}};
     if (!shape.autoHide) {
-      panels.push_back(list_);
+      panels.push_back(listColumn_);
       sizes.push_back(SplitSize{false, s.listWidth});
       options.onChanged = [](int index, double size) {
         if (index == 1) storeListWidth(size);
@@ -150,9 +236,9 @@ void NoteTab::build(const Shape &shape) {
         row->addWidget(divider(overlay_));
         width += 1;
       }
-      list_->setFixedWidth(int(s.listWidth));
-      row->addWidget(list_);
-      list_->show();
+      listColumn_->setFixedWidth(int(s.listWidth));
+      row->addWidget(listColumn_);
+      listColumn_->show();
       width += int(s.listWidth);
     }
     overlay_->setFixedWidth(width);

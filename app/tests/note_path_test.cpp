@@ -12,7 +12,9 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
 #include "app/notescreen/note_edit_wrap.h"
+#include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_state.h"
+#include "app/notetoc/note_toc.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/run_task.h"
 #include "vxstore/db.h"
@@ -54,6 +56,11 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   ASSERT_TRUE(tab->noteData()->titleKey.current());
   ASSERT_TRUE(tab->noteData()->notePathKey.current());
   ASSERT_TRUE(tab->noteData()->editWrapKey.current());
+  // Its table of contents stands under the note list, found through the note's key.
+  ASSERT_TRUE(tab->toc());
+  EXPECT_EQ(tab->tab()->tocPanel(), tab->toc());
+  EXPECT_TRUE(tab->tab()->listColumn()->isAncestorOf(tab->toc()));
+  EXPECT_EQ(tab->noteData()->tocKey.current(), tab->toc());
 
   // Typed through the editor's controller as the platform input types: at the caret of the
   // editing value it was handed (the focus line's text with its lead-in).
