@@ -16,7 +16,9 @@
 #include "app/notetoc/note_toc.h"
 #include "app/pi_win_mng.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
+#include "vxedit/editor/toolbar_panel.h"
 
 namespace {
 
@@ -127,11 +129,44 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   frameViews_.push_back(std::make_unique<FrameView>(data_->titleKey, titleRow));
   frameViews_.push_back(std::make_unique<FrameView>(data_->notePathKey, pathBar));
   frameViews_.push_back(std::make_unique<FrameView>(data_->editWrapKey, frame));
+  panelsRebuild();
+}
+
+void MainNoteTab::panelsRebuild() {
+  VxeEditor *editor = edit_ ? edit_->editor() : nullptr;
+  if (!panels_.toolbar || !editor) {
+    tab_->setSidePanel(nullptr);
+    return;
+  }
+  auto *panel = new ToolbarPanel(editor->scope());
+  panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
+  // The panel reads its rules at the caret when built: it is built again after each change,
+  // once per turn of the event loop.
+  if (VxeController *controller = editor->scope()->controller()) {
+    auto pending = std::make_shared<bool>(false);
+    connect(controller, &VxeController::changed, panel, [panel, pending] {
+      if (*pending) return;
+      *pending = true;
+      QMetaObject::invokeMethod(
+          panel,
+          [panel, pending] {
+            *pending = false;
+            panel->rebuild();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  tab_->setSidePanel(panel, 3, 2);
+}
+
+void MainNoteTab::noteFocus() {
+  if (VxeEditor *editor = edit_ ? edit_->editor() : nullptr) editor->setFocus();
 }
 
 void MainNoteTab::drop() {
   // The view goes first (it leaves the frame's layout), then the frame, then the note.
   frameViews_.clear();
+  tab_->setSidePanel(nullptr);  // it shows the editor that goes now
   edit_.reset();
   if (toc_) {
     tab_->setTocPanel(nullptr);

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/note/note_host.h"
 #include "app/notedlg/open_note_host.h"
 #include "app/notetab/note_opener.h"
 
@@ -31,6 +32,14 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   NoteTabState &state() const { return *state_; }
   NoteTab *tab() const { return tab_; }
   NoteEditWrap *wrap() const { return wrap_; }
+  /// The side-panel switches the editor bridge sets.
+  NotePanels &panels() { return panels_; }
+  /// Draws the side panel the switches ask for over the tab: the toolbar panel of the open
+  /// note's editor. (The line and cell settings and the floating-object settings have no panel
+  /// to draw yet.)
+  void panelsRebuild();
+  /// Gives the keyboard focus to the open note's editor.
+  void noteFocus();
   /// The open note's table of contents under the note list, or null.
   NoteToc *toc() const { return toc_; }
 
@@ -58,6 +67,7 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   NoteTab *tab_;
   NoteEditWrap *wrap_ = nullptr;
   NoteToc *toc_ = nullptr;
+  NotePanels panels_;
   /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
   /// the frame's present parts through them. Dropped before the frame.
   std::vector<std::unique_ptr<NoteViewState>> frameViews_;

@@ -246,6 +246,7 @@ void NoteTab::build(const Shape &shape) {
     overlay_->show();
     overlay_->raise();
   }
+  placeSide();
 }
 
 void NoteTab::placeOverlay() {
@@ -255,10 +256,42 @@ void NoteTab::placeOverlay() {
   overlay_->setGeometry(right - overlay_->width(), 0, overlay_->width(), height());
 }
 
+void NoteTab::setSidePanel(QWidget *panel, int leftExtra, int rightExtra) {
+  delete side_;
+  side_ = nullptr;
+  if (!panel) return;
+  side_ = new QWidget(this);
+  side_->setObjectName(QStringLiteral("noteTab/sidePanel"));
+  side_->setAutoFillBackground(true);
+  auto *row = new QHBoxLayout(side_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(divider(side_));
+  row->addWidget(panel, 1);
+  sideLeftExtra_ = leftExtra;
+  sideRightExtra_ = rightExtra;
+  placeSide();
+  side_->show();
+}
+
+void NoteTab::placeSide() {
+  if (!side_) return;
+  const Setting &s = *Setting::g();
+  const int list = int(s.listWidth);
+  if (s.rightLayout) {
+    const int w = 1 + list + sideRightExtra_;
+    side_->setGeometry(width() - w, 0, w, height());
+  } else {
+    side_->setGeometry(int(s.treeWidth), 0, 1 + list + sideLeftExtra_, height());
+  }
+  side_->raise();
+}
+
 void NoteTab::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   if (bar_) bar_->setGeometry(rect());
   placeOverlay();
+  placeSide();
 }
 
 bool NoteTab::eventFilter(QObject *watched, QEvent *e) {

@@ -42,6 +42,14 @@ class NoteTab : public QWidget {
   /// The hover strip's box, or null without the strip.
   QWidget *hoverBox() const { return shape_ && shape_->strip ? hoverBox_ : nullptr; }
 
+  /// Puts `panel` (null: none) over the list column, top to bottom, with a 1-pixel divider on
+  /// its left: from the tree's right edge `leftExtra` wider than the list in the left layout, at
+  /// the right edge `rightExtra` wider than the list in the right layout. The tab owns it; the
+  /// panel shown before is deleted.
+  void setSidePanel(QWidget *panel, int leftExtra = 0, int rightExtra = 0);
+  /// The frame of the side panel shown now (its divider and the panel), or null.
+  QWidget *sideFrame() const { return side_; }
+
   /// Lays the tab out again when the settings or the floating flags changed since the last time.
   void relayout();
 
@@ -57,6 +65,7 @@ class NoteTab : public QWidget {
   Shape shapeNow() const;
   void build(const Shape &shape);
   void placeOverlay();
+  void placeSide();
   /// Lays the list column out again from the settings and the hover flags.
   void buildListColumn();
 
@@ -73,5 +82,7 @@ class NoteTab : public QWidget {
   QWidget *hoverBox_ = nullptr;
   SplitBar *bar_ = nullptr;
   QWidget *overlay_ = nullptr;
+  QWidget *side_ = nullptr;
+  int sideLeftExtra_ = 0, sideRightExtra_ = 0;
   std::optional<Shape> shape_;
 };

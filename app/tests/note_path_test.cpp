@@ -17,7 +17,10 @@
 #include "app/notetoc/note_toc.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/run_task.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/toolbar_panel.h"
 #include "vxstore/db.h"
+#include "vxstore/setting.h"
 
 namespace {
 
@@ -61,6 +64,15 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   EXPECT_EQ(tab->tab()->tocPanel(), tab->toc());
   EXPECT_TRUE(tab->tab()->listColumn()->isAncestorOf(tab->toc()));
   EXPECT_EQ(tab->noteData()->tocKey.current(), tab->toc());
+
+  // The editor's toolbar panel stands over the list column, from the tree's edge, and goes again.
+  VxeTunnel::g().showToolbarPanel(true);
+  ASSERT_TRUE(tab->tab()->sideFrame());
+  EXPECT_TRUE(tab->tab()->sideFrame()->findChild<ToolbarPanel *>());
+  EXPECT_EQ(tab->tab()->sideFrame()->x(), int(Setting::g()->treeWidth));
+  EXPECT_EQ(tab->tab()->sideFrame()->width(), 1 + int(Setting::g()->listWidth) + 3);
+  VxeTunnel::g().showToolbarPanel(false);
+  EXPECT_FALSE(tab->tab()->sideFrame());
 
   // Typed through the editor's controller as the platform input types: at the caret of the
   // editing value it was handed (the focus line's text with its lead-in).
