@@ -37,6 +37,32 @@ class FrameView : public NoteViewState {
   std::function<void()> refresh_;
 };
 
+// The notes tab's body controller: a tap into the note also closes the floating tree and list.
+class TabNoteController : public NoteController {
+ public:
+  TabNoteController(NoteData *data, VxeDocUi *doc, const ControllerOpt &opt, QPointer<MainNoteTab> tab)
+      : NoteController(data, doc, opt), tab_(std::move(tab)) {}
+  void onTap() override {
+    NoteController::onTap();
+    if (tab_) tab_->state().noteTapped();
+  }
+
+ private:
+  QPointer<MainNoteTab> tab_;
+};
+
+class TabNoteData : public NoteData {
+ public:
+  TabNoteData(NoteItem::Ptr item, MainNoteTab *tab) : NoteData(std::move(item)), tab_(tab) {}
+  std::unique_ptr<NoteController> controllerGen(int scrollOffset, int caretOffset) override {
+    return std::make_unique<TabNoteController>(this, noteDoc.get(), controllerOpt(scrollOffset, caretOffset),
+                                               tab_);
+  }
+
+ private:
+  QPointer<MainNoteTab> tab_;
+};
+
 QPointer<MainNoteTab> &currentSlot() {
   static QPointer<MainNoteTab> tab;
   return tab;
@@ -176,6 +202,10 @@ void MainNoteTab::drop() {
   delete wrap_;
   wrap_ = nullptr;
   release();
+}
+
+std::unique_ptr<NoteData> MainNoteTab::makeData(NoteItem::Ptr item) {
+  return std::make_unique<TabNoteData>(std::move(item), this);
 }
 
 void MainNoteTab::editorEntered() {

@@ -57,6 +57,7 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
 
  protected:
   // OpenNoteHost
+  std::unique_ptr<NoteData> makeData(NoteItem::Ptr item) override;
   void present(std::unique_ptr<NoteData> data) override;
   void drop() override;
   void editorEntered() override;

@@ -164,6 +164,7 @@ NoteTab::Shape NoteTab::shapeNow() const {
 }
 
 void NoteTab::relayout() {
+  buildListColumn();
   const Shape shape = shapeNow();
   if (shape_ && *shape_ == shape) return;
   shape_ = shape;

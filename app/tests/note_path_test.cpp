@@ -74,6 +74,13 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   VxeTunnel::g().showToolbarPanel(false);
   EXPECT_FALSE(tab->tab()->sideFrame());
 
+  // A tap into the note closes the floating tree and list.
+  tab->state().treeVisible = true;
+  tab->state().listVisible = true;
+  tab->noteData()->controller()->onTap();
+  EXPECT_FALSE(tab->state().treeVisible);
+  EXPECT_FALSE(tab->state().listVisible);
+
   // Typed through the editor's controller as the platform input types: at the caret of the
   // editing value it was handed (the focus line's text with its lead-in).
   const QString text = QStringLiteral("Milk, bread and 12 eggs");
