@@ -19,6 +19,7 @@
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/editor/toolbar_panel.h"
+#include "vxstore/setting.h"
 
 namespace {
 
@@ -183,6 +184,15 @@ void MainNoteTab::panelsRebuild() {
     });
   }
   tab_->setSidePanel(panel, 3, 2);
+}
+
+bool MainNoteTab::sideBarOffered() const {
+  const Setting &s = *Setting::g();
+  return s.rightLayout && s.noteAutoHideTree && !s.hoverShowSideBar;
+}
+
+void MainNoteTab::sideBarShow() {
+  state_->sideBarShow();
 }
 
 void MainNoteTab::noteFocus() {

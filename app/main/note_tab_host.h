@@ -54,6 +54,8 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   QCoro::Task<> popupNote(NoteItem::Ptr item) override;
 
   using OpenNoteHost::findBarShow;
+  bool sideBarOffered() const override;
+  void sideBarShow() override;
 
  protected:
   // OpenNoteHost

@@ -307,7 +307,7 @@ bool NoteTab::eventFilter(QObject *watched, QEvent *e) {
       state_.listHoverMove(list_->mapFromGlobal(global).x());
     }
   } else if (watched == hoverBox_) {
-    if (e->type() == QEvent::Enter) state_.hoverStripEntered();
+    if (e->type() == QEvent::Enter) state_.sideBarShow();
   }
   return QWidget::eventFilter(watched, e);
 }

@@ -80,6 +80,14 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   tab->noteData()->controller()->onTap();
   EXPECT_FALSE(tab->state().treeVisible);
   EXPECT_FALSE(tab->state().listVisible);
+  // "Show SideBar" is offered where the side bar hides itself with no strip to open it.
+  EXPECT_FALSE(tab->sideBarOffered());
+  Setting::g()->rightLayout = Setting::g()->noteAutoHideTree = true;
+  EXPECT_TRUE(tab->sideBarOffered());
+  tab->sideBarShow();
+  EXPECT_TRUE(tab->state().treeVisible && tab->state().listVisible);
+  Setting::g()->rightLayout = Setting::g()->noteAutoHideTree = false;
+  tab->noteData()->controller()->onTap();
 
   // Typed through the editor's controller as the platform input types: at the caret of the
   // editing value it was handed (the focus line's text with its lead-in).
