@@ -1,5 +1,6 @@
 #include "app/main/note_tab_host.h"
 
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
@@ -141,6 +142,14 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   adopt(std::move(data));
   wrap_ = new NoteEditWrap(
       this, true, [this](NoteEditEvent event) { frameEvent(event); }, area_);
+  if (Setting::g()->noteTab) {
+    noteTabs_ = new QTabBar(area_);
+    noteTabs_->setObjectName(QStringLiteral("noteTab/noteTabs"));
+    noteTabs_->setFixedHeight(20);
+    noteTabs_->setExpanding(false);
+    noteTabs_->addTab(data_->item->isNew() ? QString() : data_->item->getName());
+    area_->layout()->addWidget(noteTabs_);
+  }
   area_->layout()->addWidget(wrap_);
   toc_ = new NoteToc(data_.get());
   tab_->setTocPanel(toc_);
@@ -211,6 +220,8 @@ void MainNoteTab::drop() {
   }
   delete wrap_;
   wrap_ = nullptr;
+  delete noteTabs_;
+  noteTabs_ = nullptr;
   release();
 }
 
@@ -235,6 +246,7 @@ void MainNoteTab::titleRefresh() {
   if (!main) return;
   NoteItem *note = currentNote();
   main->setTitleNote(note && !note->isNew() ? note->getName() : QString());
+  if (noteTabs_ && note) noteTabs_->setTabText(0, note->isNew() ? QString() : note->getName());
   if (wrap_) wrap_->uiRefresh();
 }
 

@@ -16,6 +16,7 @@
 class NoteEditWrap;
 class NoteTab;
 class NoteToc;
+class QTabBar;
 class NoteTabState;
 class NoteViewState;
 
@@ -40,6 +41,9 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   void panelsRebuild();
   /// Gives the keyboard focus to the open note's editor.
   void noteFocus();
+  /// With "edit.tab": the tab bar over the editor area, one tab per open note (the main window
+  /// holds one); null otherwise.
+  QTabBar *noteTabs() const { return noteTabs_; }
   /// The open note's table of contents under the note list, or null.
   NoteToc *toc() const { return toc_; }
 
@@ -70,6 +74,7 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   NoteTab *tab_;
   NoteEditWrap *wrap_ = nullptr;
   NoteToc *toc_ = nullptr;
+  QTabBar *noteTabs_ = nullptr;
   NotePanels panels_;
   /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
   /// the frame's present parts through them. Dropped before the frame.

@@ -4,6 +4,7 @@
 // synchronised to the server.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include "app/main/my_main.h"
 #include "app/main/note_tab_host.h"
 #include "app/my_core.h"
@@ -47,7 +48,10 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   EXPECT_FALSE(tab->state().treeGroupList.empty());
 
   // The tab's own action opens the new-note placeholder in the editor area, inside its frame.
+  Setting::g()->noteTab = true;  // open notes as tabs: one tab over the frame
   runTask(tab->state().newNote());
+  ASSERT_TRUE(tab->noteTabs());
+  EXPECT_EQ(tab->noteTabs()->count(), 1);
   ASSERT_TRUE(tab->editState());
   ASSERT_TRUE(tab->currentNote());
   EXPECT_TRUE(tab->currentNote()->isNew());
