@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/notetab/dismiss_keyboard.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/note_tab_tree.h"
@@ -227,8 +228,11 @@ void NoteTab::build(const Shape &shape) {
     int width = 1;
     row->addWidget(divider(overlay_));
     if (shape.treeFloats) {
-      tree_->setFixedWidth(int(s.treeWidth));
-      row->addWidget(tree_);
+      // A drag that scrolls the floating tree closes the on-screen keyboard.
+      auto *dismiss = new DismissKeyboardOnScroll(tree_, overlay_);
+      dismiss->setObjectName(QStringLiteral("noteTab/treeDismiss"));
+      dismiss->setFixedWidth(int(s.treeWidth));
+      row->addWidget(dismiss);
       tree_->show();
       width += int(s.treeWidth);
     }

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/notetab/dismiss_keyboard.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/split_bar.h"
@@ -196,6 +197,8 @@ TEST_F(NoteTabTest, RightLayoutFloatsTheTreeOverTheEditor) {
   ASSERT_NE(widget.overlay(), nullptr);
   EXPECT_TRUE(widget.tree()->isVisible());
   EXPECT_EQ(widget.overlay()->width(), 201);
+  // A drag that scrolls the floating tree closes the on-screen keyboard.
+  EXPECT_NE(qobject_cast<DismissKeyboardOnScroll *>(widget.tree()->parentWidget()), nullptr);
   EXPECT_EQ(widget.overlay()->geometry().right(), editor->geometry().right());
   tab->editorEntered();
   QCoreApplication::processEvents();
