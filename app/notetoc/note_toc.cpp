@@ -3,6 +3,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMimeDatabase>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
@@ -53,27 +54,39 @@ void groupRefresh(VxeLine *line) {
 // button passes to the tree area, whose menu opens for it.
 class TocRow : public QWidget {
  public:
-  TocRow(std::function<void()> tap, std::function<void()> doubleTap, QWidget *parent)
-      : QWidget(parent), tap_(std::move(tap)), doubleTap_(std::move(doubleTap)) {}
+  TocRow(std::function<void()> tap, std::function<void(QPointF)> secondary, QWidget *parent)
+      : QWidget(parent), tap_(std::move(tap)), secondary_(std::move(secondary)) {}
   void press() {
     if (tap_) tap_();
   }
 
  protected:
+  // A row with a menu of its own takes the secondary button; the others leave it to the area.
   void mousePressEvent(QMouseEvent *e) override {
+    if (e->button() == Qt::RightButton && secondary_) {
+      pressPos_ = e->globalPosition();
+      e->accept();
+      return;
+    }
     if (e->button() != Qt::LeftButton) return QWidget::mousePressEvent(e);
     e->accept();
     press();
   }
-  void mouseDoubleClickEvent(QMouseEvent *e) override {
-    if (e->button() != Qt::LeftButton || !doubleTap_) return QWidget::mouseDoubleClickEvent(e);
+  void mouseReleaseEvent(QMouseEvent *e) override {
+    if (e->button() != Qt::RightButton || !secondary_) return QWidget::mouseReleaseEvent(e);
     e->accept();
-    doubleTap_();
+    secondary_(pressPos_);
   }
 
  private:
-  std::function<void()> tap_, doubleTap_;
+  std::function<void()> tap_;
+  std::function<void(QPointF)> secondary_;
+  QPointF pressPos_;
 };
+
+bool isImageName(const QString &name) {
+  return QMimeDatabase().mimeTypeForFile(name, QMimeDatabase::MatchExtension).name().startsWith(u"image/");
+}
 
 QLabel *elided(const QString &text, int fontSize, QWidget *parent) {
   auto *label = new QLabel(parent);
@@ -253,9 +266,13 @@ void NoteToc::uiRefresh() {
 }
 
 QWidget *NoteToc::rowFor(TocNode &node, int depth) {
-  std::function<void()> tap, doubleTap;
+  std::function<void()> tap;
+  std::function<void(QPointF)> secondary;
   VxeLine *line = node.line;
   NoteItem::Ptr child = node.child;
+  const TocType type = node.type;
+  if (child && !rowMenuEntries(type, *child).isEmpty())
+    secondary = [this, type, child](QPointF pos) { appSpawn(rowMenu(type, child, pos)); };
   switch (node.type) {
     case TocType::toc:
     case TocType::lineTagItem:
@@ -273,7 +290,7 @@ QWidget *NoteToc::rowFor(TocNode &node, int depth) {
     default:
       break;
   }
-  auto *row = new TocRow(tap, doubleTap, body_);
+  auto *row = new TocRow(tap, secondary, body_);
   row->setObjectName(toString(node.type));
   auto *h = new QHBoxLayout(row);
   h->setContentsMargins(depth * kIndent + 4, 0, 4, 0);
@@ -419,6 +436,58 @@ void NoteToc::finishStudy() {
   if (!data_) return;
   if (TocStudy::of(*data_).remain > 0)
     NoteHost::g().warning(ml("Q&A"), ml("You can't finish it because there are still questions left."));
+}
+
+QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child) {
+  QList<NoteMenuEntry> out;
+  if (type == TocType::sub && child.rec.ktype == NoteType::noteSub)
+    out.push_back({QStringLiteral("insertNote"), ml("Insert note into body"), QStringLiteral("insert-link")});
+  if (type == TocType::file && child.rec.ktype == NoteType::fl) {
+    out.push_back({QStringLiteral("insertLine"),
+                   isImageName(child.getName()) ? ml("Insert image into body") : ml("Insert file into body"),
+                   QStringLiteral("insert-image")});
+    out.push_back(
+        {QStringLiteral("download"), QStringLiteral("Download file"), QStringLiteral("document-save")});
+  }
+  return out;
+}
+
+QCoro::Task<> NoteToc::rowMenu(TocType type, NoteItem::Ptr child, QPointF pos) {
+  std::weak_ptr<char> alive = alive_;
+  QList<NoteMenuEntry> entries = rowMenuEntries(type, *child);
+  std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, pos);
+  if (alive.expired() || !chosen) co_return;
+  QString value = *chosen;
+  co_await rowMenuChosen(std::move(value), std::move(child));
+}
+
+QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
+  NoteController *controller = data_ ? data_->controller() : nullptr;
+  if (!controller) co_return;
+  const QString strId = child->strId();
+  if (value == u"download") {
+    co_await VxeTunnel::g().downloadFileAndView(false, strId);
+    co_return;
+  }
+  std::weak_ptr<char> alive = alive_;
+  IntSize size;
+  if (value == u"insertLine" && isImageName(child->getName())) {
+    size = co_await VxeTunnel::g().imageSizeFileId(strId);
+    if (alive.expired()) co_return;
+  }
+  // The caret is read after the wait: the user may have moved it meanwhile.
+  const LinePos at = controller->getFocusLine();
+  if (!at.line) co_return;
+  const int caret = controller->selection().extent;
+  if (value == u"insertNote") {
+    at.line->contentInsertDoc(caret, int(at.offset), QString(), child->gsId().toStdString(), std::nullopt,
+                              QString());
+  } else if (value == u"insertLine") {
+    at.line->inlineInsertOnLine(int(at.offset), caret, strId.toStdString(), size.width, size.height);
+  } else {
+    co_return;
+  }
+  groupRefresh(at.line);
 }
 
 QCoro::Task<> NoteToc::areaMenu(QPointF pos) {

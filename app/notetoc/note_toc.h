@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "app/note/note_data.h"
+#include "app/note/note_host.h"
 #include "app/notetoc/toc_tree.h"
 #include "cobase/cl.h"
 
@@ -56,6 +57,13 @@ class NoteToc : public QWidget, public NoteViewState {
   void hideAll();
   void swap();
   void finishStudy();
+  /// A row's own menu: "Insert note into body" for a sub note of a note; for an attached file
+  /// "Insert image into body" or "Insert file into body", then "Download file". Empty for others.
+  static QList<NoteMenuEntry> rowMenuEntries(TocType type, const NoteItem &child);
+  /// The menu of a row at global `pos`, and its choice.
+  QCoro::Task<> rowMenu(TocType type, NoteItem::Ptr child, QPointF pos);
+  /// A row menu's choice for `child`, at the caret of the note's controller.
+  QCoro::Task<> rowMenuChosen(QString value, NoteItem::Ptr child);
   /// The tree area's menu after a secondary press at global `pos`: "Add sub note".
   QCoro::Task<> areaMenu(QPointF pos);
 

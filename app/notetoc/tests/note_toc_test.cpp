@@ -6,6 +6,7 @@
 
 #include "app/note/tests/note_core_fixture.h"
 #include "vxdoc/core/doc.h"
+#include "vxedit/controller/selection.h"
 #include "vxnote/note_root.h"
 #include "vxstore/setting.h"
 
@@ -185,6 +186,41 @@ TEST_F(NoteTocTest, ANoteWithoutQnaShowsNoStudyAndTogglesFlipTheirSetting) {
   button->click();
   for (int i = 0; i < 50 && Setting::g()->markToc != before; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(Setting::g()->markToc, before);
+}
+
+// The rows' own menus: a note's sub note goes into the body as a link, an attached file as an
+// attachment at the caret, each one undo step; other children have no menu.
+TEST_F(NoteTocTest, RowMenusInsertAtTheCaret) {
+  NoteItem::Ptr item = storedNote("Rows", {"one", "two"});
+  NoteItem::Ptr sub = childOf(*item, NoteType::noteSub, "Sub");
+  NoteItem::Ptr text = childOf(*item, NoteType::fl, "a.txt");
+  NoteItem::Ptr memoSub = childOf(*item, NoteType::memoSub, "Memo sub");
+  auto texts = [](const QList<NoteMenuEntry> &entries) {
+    QStringList out;
+    for (const NoteMenuEntry &e : entries) out << e.text;
+    return out;
+  };
+  EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::sub, *sub)), QStringList{"Insert note into body"});
+  EXPECT_TRUE(NoteToc::rowMenuEntries(TocType::sub, *memoSub).isEmpty());
+  EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::file, *text)),
+            (QStringList{"Insert file into body", "Download file"}));
+  NoteItem::Ptr image = childOf(*item, NoteType::fl, "pic.png");
+  EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::file, *image)).front(), "Insert image into body");
+
+  NoteData &data = open(item);
+  view(data);
+  NoteToc &toc = panel(data);
+  VxeLine *two = data.noteDoc->rootSubDoc()->root->children()[1];
+  data.controller()->updateSelection(TextSelection::collapsed(two->docOffset() + 1));
+  const int before = int(two->text().size());
+  runTask(toc.rowMenuChosen("insertLine", text));
+  EXPECT_TRUE(data.noteDoc->lineExistsByFileId(text->strId().toStdString()));
+  runTask(toc.rowMenuChosen("insertNote", sub));
+  EXPECT_EQ(int(two->text().size()), before + 2);
+  data.noteDoc->actUndoCont(0);
+  data.noteDoc->actUndoCont(0);
+  EXPECT_EQ(int(two->text().size()), before);
+  EXPECT_FALSE(data.noteDoc->lineExistsByFileId(text->strId().toStdString()));
 }
 
 // "Add sub note" from the tree area's menu: a dismissed menu changes nothing.
