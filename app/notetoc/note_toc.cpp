@@ -237,8 +237,12 @@ void NoteToc::refreshAll() {
 QCoro::Task<> NoteToc::rebuild() {
   if (!data_) co_return;
   std::weak_ptr<char> alive = alive_;
-  co_await tocRebuild(root_, *data_);
-  if (!alive.expired() && isVisible()) uiRefresh();
+  NoteItem::Ptr item = data_->item;
+  const TocLoads loads = co_await tocLoad(item);
+  // The panel (and with it the note) may have gone while the rows were read.
+  if (alive.expired()) co_return;
+  tocFill(root_, *data_, loads);
+  if (isVisible()) uiRefresh();
 }
 
 void NoteToc::uiRefresh() {
@@ -475,7 +479,9 @@ QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
     size = co_await VxeTunnel::g().imageSizeFileId(strId);
     if (alive.expired()) co_return;
   }
-  // The caret is read after the wait: the user may have moved it meanwhile.
+  // The caret is read after the wait: the user may have moved it, or the note been rebuilt.
+  controller = data_->controller();
+  if (!controller) co_return;
   const LinePos at = controller->getFocusLine();
   if (!at.line) co_return;
   const int caret = controller->selection().extent;

@@ -63,12 +63,16 @@ std::vector<std::pair<TocNode *, int>> TocNode::rows() {
   return out;
 }
 
-QCoro::Task<> tocRebuild(TocNode &root, NoteData &data) {
-  NoteItem::Ptr item = data.item;
-  NoteItem::List childList;
-  if (!item->isNew()) childList = co_await childItems(*item);
-  NoteItem::List tags = co_await lineTags();
+QCoro::Task<TocLoads> tocLoad(NoteItem::Ptr item) {
+  TocLoads loads;
+  if (!item->isNew()) loads.children = co_await childItems(*item);
+  loads.tags = co_await lineTags();
+  co_return loads;
+}
 
+void tocFill(TocNode &root, NoteData &data, const TocLoads &loads) {
+  const NoteItem::List &childList = loads.children;
+  const NoteItem::List &tags = loads.tags;
   root.children.clear();
   VxeSubDoc *main = data.noteDoc->rootSubDoc();
   TocNode *last = &root;

@@ -35,7 +35,14 @@ class TocNode {
   std::vector<std::pair<TocNode *, int>> rows();
 };
 
-/// Rebuilds `root`'s children from the open note. The root is emptied only after the awaited
-/// loads, so overlapping rebuilds never mix their nodes. A tag line whose "cls" is no list fails
-/// with "attr nodecls is not array"; the nodes added before it stay.
-QCoro::Task<> tocRebuild(TocNode &root, NoteData &data);
+/// What a rebuild reads from the database: the note's children (none for a new note) and the
+/// line tags of the personal group.
+struct TocLoads {
+  NoteItem::List children;
+  NoteItem::List tags;
+};
+QCoro::Task<TocLoads> tocLoad(NoteItem::Ptr item);
+/// Rebuilds `root`'s children from the open note and the loads, at once (no wait, so the panel
+/// and the note are still there and overlapping rebuilds never mix their nodes). A tag line
+/// whose "cls" is no list fails with "attr nodecls is not array"; the nodes added before it stay.
+void tocFill(TocNode &root, NoteData &data, const TocLoads &loads);

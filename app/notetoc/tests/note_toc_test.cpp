@@ -114,7 +114,7 @@ TEST_F(NoteTocTest, LineTagsGroupTheirLinesAndFold) {
   EXPECT_FALSE(toc.tagFolded(idea->strId()));
 
   data.noteDoc->rootSubDoc()->root->children()[1]->attrReplace(Json{{"p", 1}, {"cls", "x"}});
-  EXPECT_THROW(runTask(tocRebuild(toc.treeRoot(), data)), std::runtime_error);
+  EXPECT_THROW(runTask(toc.rebuild()), std::runtime_error);
 }
 
 // Taps: a heading puts the caret on its line; a file steps through the lines that use it.
@@ -221,6 +221,16 @@ TEST_F(NoteTocTest, RowMenusInsertAtTheCaret) {
   data.noteDoc->actUndoCont(0);
   EXPECT_EQ(int(two->text().size()), before);
   EXPECT_FALSE(data.noteDoc->lineExistsByFileId(text->strId().toStdString()));
+}
+
+// A panel that goes while its rows are read leaves its rebuild without touching anything.
+TEST_F(NoteTocTest, APanelThatGoesDuringARebuildIsLeftAlone) {
+  NoteData &data = open(storedNote("Gone", {"a"}));
+  auto toc = std::make_unique<NoteToc>(&data);
+  QCoro::Task<> rebuild = toc->rebuild();
+  toc.reset();
+  runTask(std::move(rebuild));
+  EXPECT_EQ(data.tocKey.current(), nullptr);
 }
 
 // "Add sub note" from the tree area's menu: a dismissed menu changes nothing.
