@@ -15,7 +15,10 @@
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
 #include "app/note/sub_note.h"
+#include "app/notetab/item_action.h"
+#include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
+#include "vxdoc/core/content.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -453,6 +456,8 @@ QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child
     out.push_back(
         {QStringLiteral("download"), QStringLiteral("Download file"), QStringLiteral("document-save")});
   }
+  if (type == TocType::file)
+    out.push_back({QStringLiteral("del"), QStringLiteral("Delete file"), QStringLiteral("edit-delete")});
   return out;
 }
 
@@ -474,6 +479,10 @@ QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
     co_return;
   }
   std::weak_ptr<char> alive = alive_;
+  if (value == u"del") {
+    co_await fileDelete(std::move(child));
+    co_return;
+  }
   IntSize size;
   if (value == u"insertLine" && isImageName(child->getName())) {
     size = co_await VxeTunnel::g().imageSizeFileId(strId);
@@ -494,6 +503,51 @@ QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
     co_return;
   }
   groupRefresh(at.line);
+}
+
+void NoteToc::fileOutOfNote(const QString &strId) {
+  const std::string id = strId.toStdString();
+  auto textIs = [](const Json &m, const char *key, const std::string &want) {
+    auto it = m.find(key);
+    return it != m.end() && it->is_string() && it->get_ref<const std::string &>() == want;
+  };
+  auto names = [&](const Json *m) { return m && m->is_object() && textIs(*m, "id", id); };
+  VxeDoc &doc = *data_->noteDoc;
+  NoteController *controller = data_->controller();
+  const int caret = controller ? controller->selection().extent : 0;
+  const qint64 undo = doc.genUndoUid();
+  for (VxeLine *line : doc.linesByFileId(id)) {
+    if (line->side().widgets) {
+      const std::vector<VxeLine *> widgets = *line->side().widgets;
+      for (VxeLine *w : widgets)
+        if (names(w->attrFind("img"))) line->widgetRemove(caret, w);
+    }
+    // Back to front, so that the positions found stay where they are.
+    std::vector<int> at;
+    int pos = 0;
+    for (const CNode &n : line->content()) {
+      if (n.isItem() && textIs(n.map(), "itype", "attach") && names(&n.map())) at.push_back(pos);
+      pos += n.width();
+    }
+    const int start = line->docOffset();
+    for (auto it = at.rbegin(); it != at.rend(); ++it) doc.doReplace(start + *it, 1, QString(), caret, undo);
+    groupRefresh(line);
+  }
+}
+
+QCoro::Task<> NoteToc::fileDelete(NoteItem::Ptr file) {
+  std::weak_ptr<char> alive = alive_;
+  const QString title = ml("Delete File");
+  const QString text = ml(
+      "All lines and widgets including this file of the document will be deleted.\ndo you want to continue?");
+  const bool yes = co_await PanelDialogs::g().question(title, text);
+  if (!yes || alive.expired()) co_return;
+  fileOutOfNote(file->strId());
+  auto work = [&file](Txn txn) -> QCoro::Task<> { co_await file->doDelete(txn); };
+  const std::optional<QString> failTitle = title;
+  const bool done = co_await itemActionOn(failTitle, *file, work);
+  if (!done || alive.expired()) co_return;
+  co_await rebuild();
 }
 
 QCoro::Task<> NoteToc::areaMenu(QPointF pos) {

@@ -58,11 +58,14 @@ class NoteToc : public QWidget, public NoteViewState {
   void swap();
   void finishStudy();
   /// A row's own menu: "Insert note into body" for a sub note of a note; for an attached file
-  /// "Insert image into body" or "Insert file into body", then "Download file". Empty for others.
+  /// "Insert image into body" or "Insert file into body", then "Download file"; for every child
+  /// item "Delete file". Empty for the rest.
   static QList<NoteMenuEntry> rowMenuEntries(TocType type, const NoteItem &child);
   /// The menu of a row at global `pos`, and its choice.
   QCoro::Task<> rowMenu(TocType type, NoteItem::Ptr child, QPointF pos);
-  /// A row menu's choice for `child`, at the caret of the note's controller.
+  /// A row menu's choice for `child`, at the caret of the note's controller. "del" asks, takes the
+  /// file's attachments and floating images out of the note (one undo step), deletes the item and
+  /// synchronises its group, then rebuilds.
   QCoro::Task<> rowMenuChosen(QString value, NoteItem::Ptr child);
   /// The tree area's menu after a secondary press at global `pos`: "Add sub note".
   QCoro::Task<> areaMenu(QPointF pos);
@@ -71,6 +74,9 @@ class NoteToc : public QWidget, public NoteViewState {
   bool eventFilter(QObject *watched, QEvent *e) override;
 
  private:
+  /// Takes every attachment and floating image of the file out of the note, in one undo step.
+  void fileOutOfNote(const QString &strId);
+  QCoro::Task<> fileDelete(NoteItem::Ptr file);
   QToolButton *toggle(const char *key, const QString &tip, bool Setting::*value,
                       QCoro::Task<> (Setting::*store)(bool));
   void toolbarPaint();

@@ -103,8 +103,9 @@ void tocFill(TocNode &root, NoteData &data, const TocLoads &loads) {
       std::optional<Json> cls = line->attrGetArray();
       if (!cls || !cls->is_array()) throw std::runtime_error("attr nodecls is not array");
       for (const Json &entry : *cls) {
-        if (!entry.is_object()) continue;
-        const QString id = QString::fromStdString(entry.value("id", std::string()));
+        auto idAt = entry.is_object() ? entry.find("id") : entry.end();
+        if (!entry.is_object() || idAt == entry.end() || !idAt->is_string()) continue;
+        const QString id = QString::fromStdString(idAt->get<std::string>());
         auto tag =
             std::find_if(tags.begin(), tags.end(), [&](const NoteItem::Ptr &t) { return t->strId() == id; });
         if (tag == tags.end()) continue;  // a tag deleted meanwhile

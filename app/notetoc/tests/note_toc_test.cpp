@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "app/note/tests/note_core_fixture.h"
+#include "app/notetab/tests/notetab_fixture.h"
 #include "vxdoc/core/doc.h"
 #include "vxedit/controller/selection.h"
 #include "vxnote/note_root.h"
@@ -203,7 +204,9 @@ TEST_F(NoteTocTest, RowMenusInsertAtTheCaret) {
   EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::sub, *sub)), QStringList{"Insert note into body"});
   EXPECT_TRUE(NoteToc::rowMenuEntries(TocType::sub, *memoSub).isEmpty());
   EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::file, *text)),
-            (QStringList{"Insert file into body", "Download file"}));
+            (QStringList{"Insert file into body", "Download file", "Delete file"}));
+  NoteItem::Ptr other = childOf(*item, NoteType::kn, "Child note");
+  EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::file, *other)), QStringList{"Delete file"});
   NoteItem::Ptr image = childOf(*item, NoteType::fl, "pic.png");
   EXPECT_EQ(texts(NoteToc::rowMenuEntries(TocType::file, *image)).front(), "Insert image into body");
 
@@ -231,6 +234,44 @@ TEST_F(NoteTocTest, APanelThatGoesDuringARebuildIsLeftAlone) {
   toc.reset();
   runTask(std::move(rebuild));
   EXPECT_EQ(data.tocKey.current(), nullptr);
+}
+
+// "Delete file": on yes every attachment of the file leaves the note in one undo step, the item
+// is deleted and its group synchronised, and the tree loses the row; on no nothing changes.
+TEST_F(NoteTocTest, DeletingAFileTakesItOutOfTheNote) {
+  FakeDialogs dialogs;
+  PanelDialogs::set(&dialogs);
+  NoteItem::Ptr item = storedNote("Del", {"one", "two"});
+  NoteItem::Ptr file = childOf(*item, NoteType::fl, "a.txt");
+  NoteData &data = open(item);
+  view(data);
+  VxeSubDoc *main = data.noteDoc->rootSubDoc();
+  for (VxeLine *l : {main->root->children()[0], main->root->children()[1], main->root->children()[1]})
+    l->inlineInsertOnLine(0, l->docOffset(), file->strId().toStdString(), 0, 0);
+  const QString fileId = file->strId();
+  const std::string id = fileId.toStdString();
+  NoteToc &toc = panel(data);
+  EXPECT_TRUE(shape(toc).contains("file:a.txt"));
+
+  dialogs.answers = {false};
+  runTask(toc.rowMenuChosen("del", file));
+  EXPECT_TRUE(data.noteDoc->lineExistsByFileId(id));
+
+  dialogs.answers = {true};
+  const int syncs = env.syncs;
+  const QString withFile = bodyText(data);
+  runTask(toc.rowMenuChosen("del", file));
+  EXPECT_FALSE(data.noteDoc->lineExistsByFileId(id));
+  EXPECT_EQ(
+      dialogs.asked.back(),
+      "Delete File|All lines and widgets including this file of the document will be deleted.\ndo you want "
+      "to continue?");
+  EXPECT_GT(env.syncs, syncs);
+  EXPECT_FALSE(shape(toc).contains("file:a.txt"));
+  EXPECT_EQ(txn([&](Txn t) { return Note::g()->loadSafeByStrId(t, fileId); }), nullptr);
+  data.noteDoc->actUndoCont(0);
+  EXPECT_EQ(bodyText(data), withFile);
+  PanelDialogs::set(nullptr);
 }
 
 // "Add sub note" from the tree area's menu: a dismissed menu changes nothing.
