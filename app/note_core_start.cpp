@@ -126,6 +126,19 @@ QCoro::Task<> AppNoteHost::routePush(QString path) {
   (void)result;
 }
 
+NotePanels *AppNoteHost::panels() {
+  MainNoteTab *tab = MainNoteTab::current();
+  return tab ? &tab->panels() : nullptr;
+}
+
+void AppNoteHost::noteTabRebuild() {
+  if (MainNoteTab *tab = MainNoteTab::current()) tab->panelsRebuild();
+}
+
+void AppNoteHost::noteFocus() {
+  if (MainNoteTab *tab = MainNoteTab::current()) tab->noteFocus();
+}
+
 QCoro::Task<std::optional<QString>> AppNoteHost::popupMenu(QList<NoteMenuEntry> entries, QPointF pos) {
   QMenu menu(context());
   for (const NoteMenuEntry &e : entries) {

@@ -23,6 +23,10 @@ class AppNoteHost : public NoteHost {
                          std::optional<QString> searchStr) override;
   QCoro::Task<> routePush(QString path) override;
   QCoro::Task<std::optional<QString>> popupMenu(QList<NoteMenuEntry> entries, QPointF pos) override;
+  /// The notes tab's switches while the main screen shows it.
+  NotePanels *panels() override;
+  void noteTabRebuild() override;
+  void noteFocus() override;
   /// Asks the user; no dialog context (no window yet) answers no.
   QCoro::Task<bool> confirmForeignScripts(QString noteName) override;
 };

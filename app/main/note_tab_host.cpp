@@ -1,5 +1,6 @@
 #include "app/main/note_tab_host.h"
 
+#include <QTabBar>
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
@@ -13,9 +14,13 @@
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/notetoc/note_toc.h"
 #include "app/pi_win_mng.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
+#include "vxedit/editor/toolbar_panel.h"
+#include "vxstore/setting.h"
 
 namespace {
 
@@ -32,6 +37,32 @@ class FrameView : public NoteViewState {
  private:
   NoteViewKey &key_;
   std::function<void()> refresh_;
+};
+
+// The notes tab's body controller: a tap into the note also closes the floating tree and list.
+class TabNoteController : public NoteController {
+ public:
+  TabNoteController(NoteData *data, VxeDocUi *doc, const ControllerOpt &opt, QPointer<MainNoteTab> tab)
+      : NoteController(data, doc, opt), tab_(std::move(tab)) {}
+  void onTap() override {
+    NoteController::onTap();
+    if (tab_) tab_->state().noteTapped();
+  }
+
+ private:
+  QPointer<MainNoteTab> tab_;
+};
+
+class TabNoteData : public NoteData {
+ public:
+  TabNoteData(NoteItem::Ptr item, MainNoteTab *tab) : NoteData(std::move(item)), tab_(tab) {}
+  std::unique_ptr<NoteController> controllerGen(int scrollOffset, int caretOffset) override {
+    return std::make_unique<TabNoteController>(this, noteDoc.get(), controllerOpt(scrollOffset, caretOffset),
+                                               tab_);
+  }
+
+ private:
+  QPointer<MainNoteTab> tab_;
 };
 
 QPointer<MainNoteTab> &currentSlot() {
@@ -97,43 +128,31 @@ QCoro::Task<> MainNoteTab::releaseCurrent() {
 
 QCoro::Task<NoteItem *> MainNoteTab::showNote(std::optional<QString> strId, std::optional<QString> groupStrId,
                                               std::optional<qint64> lineId) {
-  QPointer<MainNoteTab> self(this);
   NoteOpenArgs args;
   args.strId = strId;
   args.parentNoteGroupStrId = groupStrId;
   NoteItem::Ptr item = co_await prepareNoteItem(args);
-  auto data = std::make_unique<NoteData>(item);
-  co_await data->initNoteData(lineId);
-  if (!self) {
-    data->cleanup();
-    co_return nullptr;
-  }
-  drop();  // a second open that overtook this one is replaced
-  present(std::move(data));
-  co_return item.get();
+  NoteItem *shown = item.get();
+  const bool open = co_await openData(std::move(item), lineId);
+  co_return open ? shown : nullptr;
 }
 
 void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!wrap_);
   adopt(std::move(data));
   wrap_ = new NoteEditWrap(
-      this, true,
-      [this](NoteEditEvent event) {
-        switch (event) {
-          case NoteEditEvent::encRefresh:
-            appSpawn(reinit());
-            break;
-          case NoteEditEvent::encChangedPw:
-            // The content is enciphered with the new password at the next save: that save is now.
-            appSpawn(save());
-            break;
-          case NoteEditEvent::mouseEnter:
-            state_->editorEntered();
-            break;
-        }
-      },
-      area_);
+      this, true, [this](NoteEditEvent event) { frameEvent(event); }, area_);
+  if (Setting::g()->noteTab) {
+    noteTabs_ = new QTabBar(area_);
+    noteTabs_->setObjectName(QStringLiteral("noteTab/noteTabs"));
+    noteTabs_->setFixedHeight(20);
+    noteTabs_->setExpanding(false);
+    noteTabs_->addTab(data_->item->isNew() ? QString() : data_->item->getName());
+    area_->layout()->addWidget(noteTabs_);
+  }
   area_->layout()->addWidget(wrap_);
+  toc_ = new NoteToc(data_.get());
+  tab_->setTocPanel(toc_);
   auto titleRow = [this] {
     if (NoteTitleRow *row = wrap_ ? wrap_->titleRow() : nullptr) row->uiRefresh();
   };
@@ -146,15 +165,72 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   frameViews_.push_back(std::make_unique<FrameView>(data_->titleKey, titleRow));
   frameViews_.push_back(std::make_unique<FrameView>(data_->notePathKey, pathBar));
   frameViews_.push_back(std::make_unique<FrameView>(data_->editWrapKey, frame));
+  panelsRebuild();
+}
+
+void MainNoteTab::panelsRebuild() {
+  VxeEditor *editor = edit_ ? edit_->editor() : nullptr;
+  if (!panels_.toolbar || !editor) {
+    tab_->setSidePanel(nullptr);
+    return;
+  }
+  auto *panel = new ToolbarPanel(editor->scope());
+  panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
+  // The panel reads its rules at the caret when built: it is built again after each change,
+  // once per turn of the event loop.
+  if (VxeController *controller = editor->scope()->controller()) {
+    auto pending = std::make_shared<bool>(false);
+    connect(controller, &VxeController::changed, panel, [panel, pending] {
+      if (*pending) return;
+      *pending = true;
+      QMetaObject::invokeMethod(
+          panel,
+          [panel, pending] {
+            *pending = false;
+            panel->rebuild();
+          },
+          Qt::QueuedConnection);
+    });
+  }
+  tab_->setSidePanel(panel, 3, 2);
+}
+
+bool MainNoteTab::sideBarOffered() const {
+  const Setting &s = *Setting::g();
+  return s.rightLayout && s.noteAutoHideTree && !s.hoverShowSideBar;
+}
+
+void MainNoteTab::sideBarShow() {
+  state_->sideBarShow();
+}
+
+void MainNoteTab::noteFocus() {
+  if (VxeEditor *editor = edit_ ? edit_->editor() : nullptr) editor->setFocus();
 }
 
 void MainNoteTab::drop() {
   // The view goes first (it leaves the frame's layout), then the frame, then the note.
   frameViews_.clear();
+  tab_->setSidePanel(nullptr);  // it shows the editor that goes now
   edit_.reset();
+  if (toc_) {
+    tab_->setTocPanel(nullptr);
+    delete toc_;
+    toc_ = nullptr;
+  }
   delete wrap_;
   wrap_ = nullptr;
+  delete noteTabs_;
+  noteTabs_ = nullptr;
   release();
+}
+
+std::unique_ptr<NoteData> MainNoteTab::makeData(NoteItem::Ptr item) {
+  return std::make_unique<TabNoteData>(std::move(item), this);
+}
+
+void MainNoteTab::editorEntered() {
+  state_->editorEntered();
 }
 
 NoteItem *MainNoteTab::currentNote() const {
@@ -170,6 +246,7 @@ void MainNoteTab::titleRefresh() {
   if (!main) return;
   NoteItem *note = currentNote();
   main->setTitleNote(note && !note->isNew() ? note->getName() : QString());
+  if (noteTabs_ && note) noteTabs_->setTabText(0, note->isNew() ? QString() : note->getName());
   if (wrap_) wrap_->uiRefresh();
 }
 
@@ -183,21 +260,6 @@ QCoro::Task<> MainNoteTab::popupNote(NoteItem::Ptr item) {
   const QString name = winMng->newPopupName();
   PopupNote note = popupNoteOf(*item);
   co_await winMng->popupNew(name, std::move(note));
-}
-
-QCoro::Task<> MainNoteTab::reinit() {
-  if (!data_) co_return;
-  QPointer<MainNoteTab> self(this);
-  NoteItem::Ptr item = data_->item;
-  drop();
-  auto data = std::make_unique<NoteData>(item);
-  co_await data->initNoteData();
-  if (!self) {
-    data->cleanup();
-    co_return;
-  }
-  drop();
-  present(std::move(data));
 }
 
 void noteTabInstall() {

@@ -9,11 +9,14 @@
 #include <memory>
 #include <vector>
 
+#include "app/note/note_host.h"
 #include "app/notedlg/open_note_host.h"
 #include "app/notetab/note_opener.h"
 
 class NoteEditWrap;
 class NoteTab;
+class NoteToc;
+class QTabBar;
 class NoteTabState;
 class NoteViewState;
 
@@ -30,6 +33,19 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   NoteTabState &state() const { return *state_; }
   NoteTab *tab() const { return tab_; }
   NoteEditWrap *wrap() const { return wrap_; }
+  /// The side-panel switches the editor bridge sets.
+  NotePanels &panels() { return panels_; }
+  /// Draws the side panel the switches ask for over the tab: the toolbar panel of the open
+  /// note's editor. (The line and cell settings and the floating-object settings have no panel
+  /// to draw yet.)
+  void panelsRebuild();
+  /// Gives the keyboard focus to the open note's editor.
+  void noteFocus();
+  /// With "edit.tab": the tab bar over the editor area, one tab per open note (the main window
+  /// holds one); null otherwise.
+  QTabBar *noteTabs() const { return noteTabs_; }
+  /// The open note's table of contents under the note list, or null.
+  NoteToc *toc() const { return toc_; }
 
   // NoteOpener
   QCoro::Task<> releaseCurrent() override;
@@ -41,20 +57,25 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   QCoro::Task<> saveCurrent() override;
   QCoro::Task<> popupNote(NoteItem::Ptr item) override;
 
-  // NoteScreenHost
-  QCoro::Task<> reinit() override;
   using OpenNoteHost::findBarShow;
+  bool sideBarOffered() const override;
+  void sideBarShow() override;
+
+ protected:
+  // OpenNoteHost
+  std::unique_ptr<NoteData> makeData(NoteItem::Ptr item) override;
+  void present(std::unique_ptr<NoteData> data) override;
+  void drop() override;
+  void editorEntered() override;
 
  private:
-  /// Shows `data` (started) in the editor area, replacing nothing: the area must be empty.
-  void present(std::unique_ptr<NoteData> data);
-  /// Removes the open note's frame, view and data, in that order.
-  void drop();
-
   std::unique_ptr<NoteTabState> state_;
   QWidget *area_;
   NoteTab *tab_;
   NoteEditWrap *wrap_ = nullptr;
+  NoteToc *toc_ = nullptr;
+  QTabBar *noteTabs_ = nullptr;
+  NotePanels panels_;
   /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
   /// the frame's present parts through them. Dropped before the frame.
   std::vector<std::unique_ptr<NoteViewState>> frameViews_;

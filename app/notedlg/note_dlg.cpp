@@ -1,5 +1,6 @@
 #include "app/notedlg/note_dlg.h"
 
+#include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QTimer>
@@ -13,6 +14,7 @@
 #include "app/note/note_host.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/notetoc/note_toc.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxnet/res_error.h"
@@ -190,13 +192,9 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
         co_return true;
       }
       firstOpen_ = false;
-      auto data = std::make_unique<NoteDlgData>(item, this);
-      co_await data->initNoteData(lineId_);
-      if (!self) {
-        data->cleanup();
-        co_return false;
-      }
-      present(std::move(data));
+      const std::optional<qint64> lineId = lineId_;
+      const bool open = co_await openData(item, lineId);
+      if (!open) co_return false;
       if (args_.searchStr) {
         const QString text = *args_.searchStr;
         QTimer::singleShot(0, this, [this, text] {
@@ -218,50 +216,58 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
   }
 }
 
+std::unique_ptr<NoteData> NoteDlg::makeData(NoteItem::Ptr item) {
+  return std::make_unique<NoteDlgData>(std::move(item), this);
+}
+
 void NoteDlg::present(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!wrap_);
   adopt(std::move(data));
   progress_->hide();
+  row_ = new QWidget(body_);
+  auto *row = new QHBoxLayout(row_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
   wrap_ = new NoteEditWrap(
-      this, true, [this](NoteEditEvent event) { onFrameEvent(int(event)); }, body_);
-  body_->layout()->addWidget(wrap_);
+      this, true, [this](NoteEditEvent event) { frameEvent(event); }, row_);
+  row->addWidget(wrap_, 1);
+  auto *divider = new QFrame(row_);
+  divider->setFrameShape(QFrame::VLine);
+  divider->setFixedWidth(1);
+  tocDivider_ = divider;
+  row->addWidget(tocDivider_);
+  // A row of the contents puts the caret on its line and closes the contents.
+  toc_ = new NoteToc(
+      data_.get(), [this] { toggleToc(); }, row_);
+  toc_->setFixedWidth(kTocWidth);
+  row->addWidget(toc_);
+  body_->layout()->addWidget(row_);
+  tocPlace();
+}
+
+void NoteDlg::tocPlace() {
+  if (!toc_) return;
+  const bool shown = width() > kTocMinPageWidth && !webPage();
+  toc_->setVisible(shown);
+  tocDivider_->setVisible(shown);
+}
+
+void NoteDlg::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  tocPlace();
 }
 
 void NoteDlg::drop() {
-  // The view leaves the frame first, then the frame goes, then the note.
+  // The view leaves the frame first, then the panels go, then the note.
   edit_.reset();
+  delete toc_;
+  toc_ = nullptr;
   delete wrap_;
   wrap_ = nullptr;
+  delete row_;
+  row_ = nullptr;
+  tocDivider_ = nullptr;
   release();
-}
-
-void NoteDlg::onFrameEvent(int event) {
-  switch (NoteEditEvent(event)) {
-    case NoteEditEvent::encRefresh:
-      appSpawn(reinit());
-      break;
-    case NoteEditEvent::encChangedPw:
-      // The content is enciphered with the new password at the next save: that save is now.
-      appSpawn(save());
-      break;
-    case NoteEditEvent::mouseEnter:
-      break;
-  }
-}
-
-QCoro::Task<> NoteDlg::reinit() {
-  if (!data_) co_return;
-  QPointer<NoteDlg> self(this);
-  NoteItem::Ptr item = data_->item;
-  drop();
-  auto data = std::make_unique<NoteDlgData>(item, this);
-  co_await data->initNoteData();
-  if (!self) {
-    data->cleanup();
-    co_return;
-  }
-  drop();
-  present(std::move(data));
 }
 
 QCoro::Task<> NoteDlg::closePage() {

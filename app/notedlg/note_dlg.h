@@ -12,6 +12,7 @@
 #include "cobase/cl.h"
 
 class NoteEditWrap;
+class NoteToc;
 class QLabel;
 class QToolButton;
 
@@ -49,6 +50,11 @@ class NoteDlg : public QWidget, public OpenNoteHost {
   const std::optional<QString> &pubKey() const { return pubKey_; }
   bool tocShown() const { return tocShown_; }
   NoteEditWrap *wrap() const { return wrap_; }
+  /// The table of contents beside the frame (null until a note is open); shown while the page is
+  /// wider than 900 pixels and the note is no web page.
+  NoteToc *toc() const { return toc_; }
+  static constexpr int kTocMinPageWidth = 900;
+  static constexpr int kTocWidth = 300;
   /// The back button (none without `showBack`).
   QToolButton *backButton() const { return back_; }
 
@@ -66,18 +72,17 @@ class NoteDlg : public QWidget, public OpenNoteHost {
   /// The editor's "Show Table of content" command.
   void toggleToc();
 
-  // NoteScreenHost
-  QCoro::Task<> reinit() override;
-
  protected:
   void keyPressEvent(QKeyEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
+  // OpenNoteHost
+  std::unique_ptr<NoteData> makeData(NoteItem::Ptr item) override;
+  void present(std::unique_ptr<NoteData> data) override;
+  void drop() override;
 
  private:
-  /// Shows `data` (started) in the frame.
-  void present(std::unique_ptr<NoteData> data);
-  void drop();
   void closeRoute(const QVariant &result);
-  void onFrameEvent(int event);
+  void tocPlace();
 
   NoteDlgArgs args_;
   std::optional<QString> pubKey_;
@@ -88,5 +93,8 @@ class NoteDlg : public QWidget, public OpenNoteHost {
   QLabel *progress_;
   QToolButton *back_ = nullptr;
   NoteEditWrap *wrap_ = nullptr;
+  QWidget *row_ = nullptr;  // the frame, a divider and the table of contents
+  QWidget *tocDivider_ = nullptr;
+  NoteToc *toc_ = nullptr;
   const ClLogger logger_{QStringLiteral("noteDlg")};
 };

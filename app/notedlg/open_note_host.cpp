@@ -1,5 +1,6 @@
 #include "app/notedlg/open_note_host.h"
 
+#include "app/guarded.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
@@ -82,4 +83,43 @@ std::unique_ptr<CaptureSource> OpenNoteHost::captureCopy() {
 
 void OpenNoteHost::findBarShow() {
   if (edit_ && edit_->editor()) edit_->editor()->searchBarShow();
+}
+
+std::unique_ptr<NoteData> OpenNoteHost::makeData(NoteItem::Ptr item) {
+  return std::make_unique<NoteData>(std::move(item));
+}
+
+QCoro::Task<bool> OpenNoteHost::openData(NoteItem::Ptr item, std::optional<qint64> lineId) {
+  std::weak_ptr<char> alive = alive_;
+  std::unique_ptr<NoteData> data = makeData(std::move(item));
+  co_await data->initNoteData(lineId);
+  if (alive.expired()) {
+    data->cleanup();
+    co_return false;
+  }
+  drop();  // an open that overtook this one is replaced
+  present(std::move(data));
+  co_return true;
+}
+
+QCoro::Task<> OpenNoteHost::reinit() {
+  if (!data_) co_return;
+  NoteItem::Ptr item = data_->item;
+  drop();
+  const std::optional<qint64> noLine;
+  co_await openData(std::move(item), noLine);
+}
+
+void OpenNoteHost::frameEvent(NoteEditEvent event) {
+  switch (event) {
+    case NoteEditEvent::encRefresh:
+      appSpawn(reinit());
+      break;
+    case NoteEditEvent::encChangedPw:
+      appSpawn(save());
+      break;
+    case NoteEditEvent::mouseEnter:
+      editorEntered();
+      break;
+  }
 }

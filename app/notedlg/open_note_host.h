@@ -1,9 +1,12 @@
 #pragma once
 // The note screen's host over one open note of the editing core: a `NoteData` and the
 // `NoteEditState` that shows it. The main window's notes tab and the note dialog both show their
-// note this way; each decides how the note is opened again (`reinit`).
+// note this way: this class opens a note into the host, reloads it and answers the frame's
+// events; each host makes its own `NoteData` and its own frame around the editor.
 #include <memory>
+#include <optional>
 
+#include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/note_screen_host.h"
 
 class NoteData;
@@ -30,8 +33,27 @@ class OpenNoteHost : public NoteScreenHost {
   QCoro::Task<> save() override;
   std::unique_ptr<CaptureSource> captureCopy() override;
   void findBarShow() override;
+  /// Opens the open note again from its item, in a new `NoteData`.
+  QCoro::Task<> reinit() override;
 
  protected:
+  /// The note data of this host's notes (a host may give them controllers of its own).
+  virtual std::unique_ptr<NoteData> makeData(NoteItem::Ptr item);
+  /// Shows `data` (started) in the host's frame; nothing is open then.
+  virtual void present(std::unique_ptr<NoteData> data) = 0;
+  /// Removes the open note's frame, editing state and data, in that order; nothing when none.
+  virtual void drop() = 0;
+  /// The pointer entered the open note's frame.
+  virtual void editorEntered() {}
+
+  /// Makes and starts the data of `item` with the caret at `lineId` and shows it in place of the
+  /// note open by then. False, with the new data cleaned up, when the host went meanwhile.
+  QCoro::Task<bool> openData(NoteItem::Ptr item, std::optional<qint64> lineId);
+  /// The frame's events: a lock or unlock reloads the note, a password change saves at once (the
+  /// content is enciphered with the new password at the next save), the pointer's entry goes to
+  /// `editorEntered`.
+  void frameEvent(NoteEditEvent event);
+
   /// Takes `data` (started) and makes its editing state; nothing may be open.
   void adopt(std::unique_ptr<NoteData> data);
   /// Ends the open note: the editing state first (it leaves its frame), then the data.
@@ -39,4 +61,8 @@ class OpenNoteHost : public NoteScreenHost {
 
   std::unique_ptr<NoteData> data_;
   std::unique_ptr<NoteEditState> edit_;  // the frame shows it but does not own it
+
+ private:
+  /// Expires with the host: an open that resumes after it has gone drops its data.
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

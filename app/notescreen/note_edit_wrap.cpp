@@ -5,6 +5,7 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPushButton>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
@@ -247,7 +248,22 @@ void NoteEditWrap::rebuild() {
   state_ = QStringLiteral("editor");
   if (withTitle_) {
     titleRow_ = new NoteTitleRow(host_, false, false, onEvent_, content_);
-    column->addWidget(titleRow_);
+    if (host_->sideBarOffered()) {
+      auto *row = new QHBoxLayout;
+      row->setContentsMargins(0, 0, 0, 0);
+      row->addWidget(titleRow_, 1);
+      auto *sideBar = new QToolButton(content_);
+      sideBar->setObjectName(QStringLiteral("btnSideBar"));
+      sideBar->setToolTip(ml("Show SideBar"));
+      sideBar->setText(QStringLiteral("\u2630"));
+      sideBar->setAutoRaise(true);
+      NoteScreenHost *host = host_;
+      connect(sideBar, &QToolButton::clicked, sideBar, [host] { host->sideBarShow(); });
+      row->addWidget(sideBar, 0, Qt::AlignTop);
+      column->addLayout(row);
+    } else {
+      column->addWidget(titleRow_);
+    }
     if (host_->webPage()) {
       column->addSpacing(10);
     } else {

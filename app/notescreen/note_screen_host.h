@@ -35,4 +35,9 @@ class NoteScreenHost {
   virtual std::unique_ptr<CaptureSource> captureCopy() = 0;
   /// Opens the editor's find bar.
   virtual void findBarShow() = 0;
+  /// Whether the frame offers "Show SideBar": the host's side bar hides itself ("note.autoHideTree")
+  /// with no hover strip to open it. None by default.
+  virtual bool sideBarOffered() const { return false; }
+  /// Opens the host's floating side bar.
+  virtual void sideBarShow() {}
 };

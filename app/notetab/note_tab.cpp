@@ -4,8 +4,10 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
+#include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/notetab/dismiss_keyboard.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/note_tab_tree.h"
@@ -22,10 +24,25 @@ void storeListWidth(double width) {
   appSpawn([](double v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWidth(v); }(width));
 }
 
+void storeListWeight(double weight) {
+  appSpawn([](qint64 v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateListWeight(v); }(qint64(weight)));
+}
+
+void storeTocWeight(double weight) {
+  appSpawn([](qint64 v) -> QCoro::Task<> { co_await Setting::g()->dbUpdateTocWeight(v); }(qint64(weight)));
+}
+
 QFrame *divider(QWidget *parent) {
   auto *line = new QFrame(parent);
   line->setFrameShape(QFrame::VLine);
   line->setFixedWidth(1);
+  return line;
+}
+
+QFrame *hDivider(QWidget *parent) {
+  auto *line = new QFrame(parent);
+  line->setFrameShape(QFrame::HLine);
+  line->setFixedHeight(1);
   return line;
 }
 
@@ -44,6 +61,9 @@ NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
       state_(state),
       tree_(new NoteTabTree(state, this)),
       list_(new NoteTabList(state, this)),
+      listColumn_(new QWidget(this)),
+      tocEmpty_(new QWidget(this)),
+      toc_(tocEmpty_),
       editorArea_(editorArea),
       strip_(new QWidget(this)) {
   setObjectName(QStringLiteral("noteTab"));
@@ -61,8 +81,76 @@ NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
   // Layout changes wait for the event that caused them to end: it may come from a moved panel.
   connect(&state_, &NoteTabState::refreshed, this,
           [this] { QMetaObject::invokeMethod(this, &NoteTab::relayout, Qt::QueuedConnection); });
-  connect(&state_, &NoteTabState::listPanelRefreshed, list_, [this] { list_->update(); });
+  listColumn_->setObjectName(QStringLiteral("noteTab/listColumn"));
+  tocEmpty_->setObjectName(QStringLiteral("noteTab/tocEmpty"));
+  auto *column = new QVBoxLayout(listColumn_);
+  column->setContentsMargins(0, 0, 0, 0);
+  column->setSpacing(0);
+  connect(&state_, &NoteTabState::listPanelRefreshed, list_, [this] {
+    list_->update();
+    buildListColumn();
+  });
+  buildListColumn();
   relayout();
+}
+
+void NoteTab::setTocPanel(QWidget *toc) {
+  QWidget *next = toc ? toc : tocEmpty_;
+  if (next == toc_) return;
+  if (toc_ != tocEmpty_) unpin(toc_, nullptr);
+  toc_ = next;
+  listShape_.reset();
+  buildListColumn();
+}
+
+void NoteTab::buildListColumn() {
+  const Setting &s = *Setting::g();
+  const bool full = s.hideToc && (state_.hoverHold || state_.rowMenuOpen);
+  // Hover changes only matter while the contents yield to the list.
+  const std::pair<bool, bool> shape{s.hideToc, full};
+  if (listShape_ == shape) return;
+  listShape_ = shape;
+  QLayout *column = listColumn_->layout();
+  while (QLayoutItem *item = column->takeAt(0)) {
+    if (QWidget *w = item->widget(); w && w != list_ && w != toc_ && w != tocEmpty_ && w != listSplit_)
+      delete w;
+    delete item;
+  }
+  for (QWidget *panel : {static_cast<QWidget *>(list_), toc_, tocEmpty_}) {
+    panel->setParent(listColumn_);
+    panel->setMinimumHeight(0);
+    panel->setMaximumHeight(QWIDGETSIZE_MAX);
+    panel->hide();
+  }
+  delete listSplit_;
+  listSplit_ = nullptr;
+  if (s.hideToc) {
+    if (full) {
+      column->addWidget(list_);
+      column->addWidget(hDivider(listColumn_));
+    } else {
+      list_->setFixedHeight(kHiddenTocListHeight);
+      column->addWidget(list_);
+      column->addWidget(hDivider(listColumn_));
+      column->addWidget(toc_);
+      toc_->show();
+    }
+    list_->show();
+    return;
+  }
+  SplitBar::Options options;
+  options.horizontal = false;
+  options.proportional = true;
+  options.onChanged = [](int index, double size) {
+    if (index == 0) storeListWeight(size);
+    if (index == 1) storeTocWeight(size);
+  };
+  listSplit_ = new SplitBar({list_, toc_},
+                            {SplitSize{false, double(s.listWeight)}, SplitSize{false, double(s.tocWeight)}},
+                            options, listColumn_);
+  column->addWidget(listSplit_);
+  list_->show();
+  toc_->show();
 }
 
 NoteTab::Shape NoteTab::shapeNow() const {
@@ -77,6 +165,7 @@ NoteTab::Shape NoteTab::shapeNow() const {
 }
 
 void NoteTab::relayout() {
+  buildListColumn();
   const Shape shape = shapeNow();
   if (shape_ && *shape_ == shape) return;
   shape_ = shape;
@@ -85,8 +174,7 @@ void NoteTab::relayout() {
 
 void NoteTab::build(const Shape &shape) {
   // The panels outlive every bar and column they are put into.
-  for (QWidget *panel : {static_cast<QWidget *>(tree_), static_cast<QWidget *>(list_), editorArea_, strip_})
-    unpin(panel, this);
+  for (QWidget *panel : {static_cast<QWidget *>(tree_), listColumn_, editorArea_, strip_}) unpin(panel, this);
   delete bar_;
   bar_ = nullptr;
   delete overlay_;
@@ -97,7 +185,7 @@ void NoteTab::build(const Shape &shape) {
   std::vector<SplitSize> sizes;
   SplitBar::Options options;
   if (!shape.right) {
-    panels = {tree_, list_, editorArea_};
+    panels = {tree_, listColumn_, editorArea_};
     sizes = {SplitSize{false, s.treeWidth}, SplitSize{false, s.listWidth}, SplitSize{false, 0}};
     options.onChanged = [](int index, double size) {
       if (index == 0) storeTreeWidth(size);
@@ -111,7 +199,7 @@ void NoteTab::build(const Shape &shape) {
     panels = {editorArea_};
     sizes = {SplitSize{false, 0}};
     if (!shape.autoHide) {
-      panels.push_back(list_);
+      panels.push_back(listColumn_);
       sizes.push_back(SplitSize{false, s.listWidth});
       options.onChanged = [](int index, double size) {
         if (index == 1) storeListWidth(size);
@@ -140,8 +228,11 @@ void NoteTab::build(const Shape &shape) {
     int width = 1;
     row->addWidget(divider(overlay_));
     if (shape.treeFloats) {
-      tree_->setFixedWidth(int(s.treeWidth));
-      row->addWidget(tree_);
+      // A drag that scrolls the floating tree closes the on-screen keyboard.
+      auto *dismiss = new DismissKeyboardOnScroll(tree_, overlay_);
+      dismiss->setObjectName(QStringLiteral("noteTab/treeDismiss"));
+      dismiss->setFixedWidth(int(s.treeWidth));
+      row->addWidget(dismiss);
       tree_->show();
       width += int(s.treeWidth);
     }
@@ -150,9 +241,9 @@ void NoteTab::build(const Shape &shape) {
         row->addWidget(divider(overlay_));
         width += 1;
       }
-      list_->setFixedWidth(int(s.listWidth));
-      row->addWidget(list_);
-      list_->show();
+      listColumn_->setFixedWidth(int(s.listWidth));
+      row->addWidget(listColumn_);
+      listColumn_->show();
       width += int(s.listWidth);
     }
     overlay_->setFixedWidth(width);
@@ -160,6 +251,7 @@ void NoteTab::build(const Shape &shape) {
     overlay_->show();
     overlay_->raise();
   }
+  placeSide();
 }
 
 void NoteTab::placeOverlay() {
@@ -169,10 +261,42 @@ void NoteTab::placeOverlay() {
   overlay_->setGeometry(right - overlay_->width(), 0, overlay_->width(), height());
 }
 
+void NoteTab::setSidePanel(QWidget *panel, int leftExtra, int rightExtra) {
+  delete side_;
+  side_ = nullptr;
+  if (!panel) return;
+  side_ = new QWidget(this);
+  side_->setObjectName(QStringLiteral("noteTab/sidePanel"));
+  side_->setAutoFillBackground(true);
+  auto *row = new QHBoxLayout(side_);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(0);
+  row->addWidget(divider(side_));
+  row->addWidget(panel, 1);
+  sideLeftExtra_ = leftExtra;
+  sideRightExtra_ = rightExtra;
+  placeSide();
+  side_->show();
+}
+
+void NoteTab::placeSide() {
+  if (!side_) return;
+  const Setting &s = *Setting::g();
+  const int list = int(s.listWidth);
+  if (s.rightLayout) {
+    const int w = 1 + list + sideRightExtra_;
+    side_->setGeometry(width() - w, 0, w, height());
+  } else {
+    side_->setGeometry(int(s.treeWidth), 0, 1 + list + sideLeftExtra_, height());
+  }
+  side_->raise();
+}
+
 void NoteTab::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   if (bar_) bar_->setGeometry(rect());
   placeOverlay();
+  placeSide();
 }
 
 bool NoteTab::eventFilter(QObject *watched, QEvent *e) {
@@ -187,7 +311,7 @@ bool NoteTab::eventFilter(QObject *watched, QEvent *e) {
       state_.listHoverMove(list_->mapFromGlobal(global).x());
     }
   } else if (watched == hoverBox_) {
-    if (e->type() == QEvent::Enter) state_.hoverStripEntered();
+    if (e->type() == QEvent::Enter) state_.sideBarShow();
   }
   return QWidget::eventFilter(watched, e);
 }

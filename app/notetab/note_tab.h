@@ -4,7 +4,9 @@
 // layout ("app.rightLayout"): the editor first and the list after it; the tree floats over the
 // editor's right edge while shown, and with "note.autoHideTree" the list floats there too,
 // opened by the hover strip ("note.hoverShowSideBar") or a tree click, closed by the pointer
-// entering the note and by a tap into it.
+// entering the note and by a tap into it. The list column holds the note list over the open
+// note's table of contents: in a proportional split, or ("app.hideToc") the list 200 high over
+// the contents, taking the whole column while the pointer holds it or a row menu is open.
 #include <QWidget>
 #include <optional>
 
@@ -18,6 +20,7 @@ class NoteTab : public QWidget {
  public:
   static constexpr int kStripWidth = 15;
   static constexpr int kStripBoxHeight = 200;
+  static constexpr int kHiddenTocListHeight = 200;
 
   /// `state` must outlive the tab; `editorArea` (the open note's frame, may be a placeholder)
   /// becomes the tab's child.
@@ -26,11 +29,26 @@ class NoteTab : public QWidget {
   NoteTabState &state() const { return state_; }
   NoteTabTree *tree() const { return tree_; }
   NoteTabList *list() const { return list_; }
+  /// The column of the note list and the table of contents.
+  QWidget *listColumn() const { return listColumn_; }
+  /// The table of contents now under the list (an empty panel without a note).
+  QWidget *tocPanel() const { return toc_; }
+  /// Puts `toc` (the open note's table of contents; null: an empty panel) under the list. The
+  /// caller owns it and takes it away again with `setTocPanel(nullptr)` before deleting it.
+  void setTocPanel(QWidget *toc);
   SplitBar *splitBar() const { return bar_; }
   /// The floating column over the editor's right edge, or null while nothing floats.
   QWidget *overlay() const { return overlay_; }
   /// The hover strip's box, or null without the strip.
   QWidget *hoverBox() const { return shape_ && shape_->strip ? hoverBox_ : nullptr; }
+
+  /// Puts `panel` (null: none) over the list column, top to bottom, with a 1-pixel divider on
+  /// its left: from the tree's right edge `leftExtra` wider than the list in the left layout, at
+  /// the right edge `rightExtra` wider than the list in the right layout. The tab owns it; the
+  /// panel shown before is deleted.
+  void setSidePanel(QWidget *panel, int leftExtra = 0, int rightExtra = 0);
+  /// The frame of the side panel shown now (its divider and the panel), or null.
+  QWidget *sideFrame() const { return side_; }
 
   /// Lays the tab out again when the settings or the floating flags changed since the last time.
   void relayout();
@@ -47,14 +65,24 @@ class NoteTab : public QWidget {
   Shape shapeNow() const;
   void build(const Shape &shape);
   void placeOverlay();
+  void placeSide();
+  /// Lays the list column out again from the settings and the hover flags.
+  void buildListColumn();
 
   NoteTabState &state_;
   NoteTabTree *tree_;
   NoteTabList *list_;
+  QWidget *listColumn_;
+  QWidget *tocEmpty_;
+  QWidget *toc_;
+  SplitBar *listSplit_ = nullptr;
+  std::optional<std::pair<bool, bool>> listShape_;  // "app.hideToc", and the list taking the column
   QWidget *editorArea_;
   QWidget *strip_;
   QWidget *hoverBox_ = nullptr;
   SplitBar *bar_ = nullptr;
   QWidget *overlay_ = nullptr;
+  QWidget *side_ = nullptr;
+  int sideLeftExtra_ = 0, sideRightExtra_ = 0;
   std::optional<Shape> shape_;
 };

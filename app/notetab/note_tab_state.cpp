@@ -407,7 +407,7 @@ void NoteTabState::editorEntered() {
   emit refreshed();
 }
 
-void NoteTabState::hoverStripEntered() {
+void NoteTabState::sideBarShow() {
   listVisible = true;
   treeVisible = true;
   emit refreshed();

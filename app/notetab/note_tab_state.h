@@ -79,8 +79,8 @@ class NoteTabState : public QObject {
   void listHoverLeave();
   /// The pointer entered the open note's editor: the floating tree closes.
   void editorEntered();
-  /// The hover strip's box: both floating panels open.
-  void hoverStripEntered();
+  /// Both floating panels open: the hover strip's box, the frame's "Show SideBar".
+  void sideBarShow();
   /// A tap into the note: both floating panels close.
   void noteTapped();
 

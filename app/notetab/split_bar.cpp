@@ -23,7 +23,8 @@ void splitScale(std::vector<SplitSize> &sizes, double extent,
                 const std::function<void(int, double)> &onChanged) {
   const double sum = std::accumulate(sizes.begin(), sizes.end(), 0.0,
                                      [](double a, const SplitSize &s) { return a + s.size; });
-  if (sum <= 0 || std::abs(sum - extent) < 1e-9) return;
+  // A bar not laid out yet has no extent: scaling to it would wipe the weights for good.
+  if (sum <= 0 || extent <= 0 || std::abs(sum - extent) < 1e-9) return;
   for (size_t i = 0; i < sizes.size(); ++i) {
     sizes[i].size = extent / sum * sizes[i].size;
     if (onChanged) onChanged(int(i), sizes[i].size);
@@ -61,7 +62,8 @@ SplitBar::SplitBar(std::vector<QWidget *> panels, std::vector<SplitSize> sizes, 
                    QWidget *parent)
     : QWidget(parent), panels_(std::move(panels)), sizes_(std::move(sizes)), options_(std::move(options)) {
   Q_ASSERT(panels_.size() == sizes_.size());
-  splitStartClamp(sizes_, options_.onChanged);
+  // Weights are ratios: only pixel sizes have a minimum.
+  if (!options_.proportional) splitStartClamp(sizes_, options_.onChanged);
   for (QWidget *p : panels_) p->setParent(this);
   for (size_t i = 0; i + 1 < panels_.size(); ++i) {
     QWidget *h = nullptr;

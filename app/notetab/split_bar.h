@@ -17,7 +17,7 @@ void splitStartClamp(std::vector<SplitSize> &sizes, const std::function<void(int
 /// when the panel started above 0.
 double splitDragSize(double start, double delta, bool reversed);
 /// Proportional mode: scales the weights so they sum to `extent`, reporting each new value.
-/// Nothing when they already do (or sum to 0).
+/// Nothing when they already do, sum to 0, or the extent is not above 0.
 void splitScale(std::vector<SplitSize> &sizes, double extent,
                 const std::function<void(int, double)> &onChanged);
 /// The panels' extents along the bar: weights (cut to whole numbers) sharing the room left by
@@ -34,7 +34,8 @@ class SplitBar : public QWidget {
     bool horizontal = true;
     bool proportional = false;
   };
-  /// Takes the panels; `sizes` must have one entry per panel. Applies the start clamp.
+  /// Takes the panels; `sizes` must have one entry per panel. Applies the start clamp to pixel
+  /// sizes (not to proportional weights).
   SplitBar(std::vector<QWidget *> panels, std::vector<SplitSize> sizes, Options options,
            QWidget *parent = nullptr);
 

@@ -4,6 +4,7 @@
 // synchronised to the server.
 #include <gtest/gtest.h>
 
+#include <QTabBar>
 #include "app/main/my_main.h"
 #include "app/main/note_tab_host.h"
 #include "app/my_core.h"
@@ -12,10 +13,15 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
 #include "app/notescreen/note_edit_wrap.h"
+#include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_state.h"
+#include "app/notetoc/note_toc.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/run_task.h"
+#include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/toolbar_panel.h"
 #include "vxstore/db.h"
+#include "vxstore/setting.h"
 
 namespace {
 
@@ -42,7 +48,10 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   EXPECT_FALSE(tab->state().treeGroupList.empty());
 
   // The tab's own action opens the new-note placeholder in the editor area, inside its frame.
+  Setting::g()->noteTab = true;  // open notes as tabs: one tab over the frame
   runTask(tab->state().newNote());
+  ASSERT_TRUE(tab->noteTabs());
+  EXPECT_EQ(tab->noteTabs()->count(), 1);
   ASSERT_TRUE(tab->editState());
   ASSERT_TRUE(tab->currentNote());
   EXPECT_TRUE(tab->currentNote()->isNew());
@@ -54,6 +63,35 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   ASSERT_TRUE(tab->noteData()->titleKey.current());
   ASSERT_TRUE(tab->noteData()->notePathKey.current());
   ASSERT_TRUE(tab->noteData()->editWrapKey.current());
+  // Its table of contents stands under the note list, found through the note's key.
+  ASSERT_TRUE(tab->toc());
+  EXPECT_EQ(tab->tab()->tocPanel(), tab->toc());
+  EXPECT_TRUE(tab->tab()->listColumn()->isAncestorOf(tab->toc()));
+  EXPECT_EQ(tab->noteData()->tocKey.current(), tab->toc());
+
+  // The editor's toolbar panel stands over the list column, from the tree's edge, and goes again.
+  VxeTunnel::g().showToolbarPanel(true);
+  ASSERT_TRUE(tab->tab()->sideFrame());
+  EXPECT_TRUE(tab->tab()->sideFrame()->findChild<ToolbarPanel *>());
+  EXPECT_EQ(tab->tab()->sideFrame()->x(), int(Setting::g()->treeWidth));
+  EXPECT_EQ(tab->tab()->sideFrame()->width(), 1 + int(Setting::g()->listWidth) + 3);
+  VxeTunnel::g().showToolbarPanel(false);
+  EXPECT_FALSE(tab->tab()->sideFrame());
+
+  // A tap into the note closes the floating tree and list.
+  tab->state().treeVisible = true;
+  tab->state().listVisible = true;
+  tab->noteData()->controller()->onTap();
+  EXPECT_FALSE(tab->state().treeVisible);
+  EXPECT_FALSE(tab->state().listVisible);
+  // "Show SideBar" is offered where the side bar hides itself with no strip to open it.
+  EXPECT_FALSE(tab->sideBarOffered());
+  Setting::g()->rightLayout = Setting::g()->noteAutoHideTree = true;
+  EXPECT_TRUE(tab->sideBarOffered());
+  tab->sideBarShow();
+  EXPECT_TRUE(tab->state().treeVisible && tab->state().listVisible);
+  Setting::g()->rightLayout = Setting::g()->noteAutoHideTree = false;
+  tab->noteData()->controller()->onTap();
 
   // Typed through the editor's controller as the platform input types: at the caret of the
   // editing value it was handed (the focus line's text with its lead-in).

@@ -5,6 +5,7 @@
 #include "app/note/tests/note_core_fixture.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/tests/notetab_fixture.h"
+#include "app/notetoc/note_toc.h"
 #include "vxedit/controller/scope.h"
 
 namespace {
@@ -109,6 +110,49 @@ TEST_F(NoteDlgTest, TheTocCommandTogglesTheDialogsToc) {
   EXPECT_FALSE(dlg->tocShown());
   EXPECT_TRUE(dlg->noteData()->controller()->handleAction(VxeAction::showToc, VxeViewContext{}));
   EXPECT_TRUE(dlg->tocShown());
+  navigator->closeScreen(dlg);
+  runTask(std::move(answer));
+}
+
+// A reload (after a lock or unlock) opens the note into new data that still makes the dialog's
+// controllers.
+TEST_F(NoteDlgTest, AReloadKeepsTheDialogsControllers) {
+  NoteItem::Ptr item = storedNote("Plan", {"one"});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId());
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  NoteDlg *dlg = shown();
+  runTask(dlg->reinit());
+  ASSERT_NE(dlg->noteData(), nullptr);
+  ASSERT_NE(dlg->wrap(), nullptr);
+  EXPECT_EQ(dlg->wrap()->shownState(), "editor");
+  EXPECT_TRUE(dlg->noteData()->controller()->handleAction(VxeAction::showToc, VxeViewContext{}));
+  EXPECT_TRUE(dlg->tocShown());
+  navigator->closeScreen(dlg);
+  runTask(std::move(answer));
+}
+
+// The table of contents stands beside the frame only on a page wider than 900 pixels; a row
+// puts the caret on its line and closes the contents.
+TEST_F(NoteDlgTest, TheContentsStandBesideTheFrameOnAWidePage) {
+  const Json head{{"p", 1}, {"toc", 1}};
+  Json lines = Json::array(
+      {Json{{"u", 2}, {"a", head}, {"c", {"Head"}}}, Json{{"u", 3}, {"a", {{"p", 1}}}, {"c", {"x"}}}});
+  NoteItem::Ptr item = stored(
+      "Plan", Json{{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"Plan"}}, {"l", lines}}}}, Json{{"ver", 5}});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId() + "&lineId=3");
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  NoteDlg *dlg = shown();
+  ASSERT_NE(dlg->toc(), nullptr);
+  navigator->resize(901, 600);
+  EXPECT_TRUE(until([&] { return dlg->toc()->isVisible(); }));
+  EXPECT_EQ(dlg->toc()->width(), NoteDlg::kTocWidth);
+  ASSERT_TRUE(until([&] { return !dlg->toc()->rowWidgets().isEmpty(); }));
+  EXPECT_EQ(dlg->focusLine()->uid, 3);
+  dlg->toc()->caretTo(dlg->toc()->treeRoot().children.front()->line);
+  EXPECT_EQ(dlg->focusLine()->uid, 2);
+  EXPECT_TRUE(dlg->tocShown());
+  navigator->resize(900, 600);
+  EXPECT_TRUE(until([&] { return !dlg->toc()->isVisible(); }));
   navigator->closeScreen(dlg);
   runTask(std::move(answer));
 }

@@ -1,6 +1,7 @@
 #include "app/notescreen/note_edit_wrap.h"
 
 #include <QPushButton>
+#include <QToolButton>
 
 #include "app/notescreen/title_state.h"
 #include "app/notetab/tests/notetab_fixture.h"
@@ -29,6 +30,10 @@ class WrapHost : public NoteScreenHost {
   QCoro::Task<> reinit() override { co_return; }
   std::unique_ptr<CaptureSource> captureCopy() override { return nullptr; }
   void findBarShow() override {}
+  bool sideBar = false;
+  int sideBarShown = 0;
+  bool sideBarOffered() const override { return sideBar; }
+  void sideBarShow() override { ++sideBarShown; }
 };
 
 using WrapTest = NoteTabTest;
@@ -52,6 +57,20 @@ TEST_F(WrapTest, ShowsTextsLockAndExportingInPlaceOfTheEditor) {
   wrap.uiRefresh();
   EXPECT_EQ(wrap.shownState(), "locked");
   EXPECT_NE(wrap.findChild<QPushButton *>("encIconKey"), nullptr);
+}
+
+// "Show SideBar" stands beside the title only where the host offers it, and asks the host.
+TEST_F(WrapTest, TheSideBarButtonOnlyWhereTheHostOffersIt) {
+  WrapHost host;
+  host.note = add(pkg(), "n");
+  EXPECT_EQ(NoteEditWrap(&host, true, {}).findChild<QToolButton *>("btnSideBar"), nullptr);
+  host.sideBar = true;
+  NoteEditWrap wrap(&host, true, {});
+  auto *button = wrap.findChild<QToolButton *>("btnSideBar");
+  ASSERT_NE(button, nullptr);
+  EXPECT_EQ(button->toolTip(), "Show SideBar");
+  button->click();
+  EXPECT_EQ(host.sideBarShown, 1);
 }
 
 TEST_F(WrapTest, TheTitleCentresAboveTheThresholds) {

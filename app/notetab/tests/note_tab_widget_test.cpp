@@ -1,3 +1,4 @@
+#include <cmath>
 #include "app/notetab/note_tab.h"
 
 #include <QApplication>
@@ -6,6 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include "app/notetab/dismiss_keyboard.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/split_bar.h"
@@ -185,7 +187,7 @@ TEST_F(NoteTabTest, RightLayoutFloatsTheTreeOverTheEditor) {
   widget.show();
   runTask(tab->rebuildAll());
   EXPECT_EQ(widget.splitBar()->sizes().size(), 2u);
-  EXPECT_EQ(widget.list()->parentWidget(), widget.splitBar());
+  EXPECT_EQ(widget.listColumn()->parentWidget(), widget.splitBar());
   EXPECT_TRUE(widget.list()->isVisible());
   EXPECT_TRUE(editor->isVisible());
   EXPECT_FALSE(widget.tree()->isVisible());
@@ -195,11 +197,59 @@ TEST_F(NoteTabTest, RightLayoutFloatsTheTreeOverTheEditor) {
   ASSERT_NE(widget.overlay(), nullptr);
   EXPECT_TRUE(widget.tree()->isVisible());
   EXPECT_EQ(widget.overlay()->width(), 201);
+  // A drag that scrolls the floating tree closes the on-screen keyboard.
+  EXPECT_NE(qobject_cast<DismissKeyboardOnScroll *>(widget.tree()->parentWidget()), nullptr);
   EXPECT_EQ(widget.overlay()->geometry().right(), editor->geometry().right());
   tab->editorEntered();
   QCoreApplication::processEvents();
   EXPECT_EQ(widget.overlay(), nullptr);
   EXPECT_FALSE(widget.tree()->isVisible());
+}
+
+// The list column: list and contents in a proportional split whose changes store whole weights;
+// with "app.hideToc" the list is 200 high over the contents and takes the column while the
+// pointer holds it or a row menu is open.
+TEST_F(NoteTabTest, TheListColumnHoldsTheListOverTheContents) {
+  setting->listWeight = 2;
+  setting->tocWeight = 1;
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  auto *toc = new QWidget;
+  widget.setTocPanel(toc);
+  QCoreApplication::processEvents();
+  auto *split = widget.listColumn()->findChild<SplitBar *>();
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(toc->parentWidget(), split);
+  EXPECT_TRUE(toc->isVisible());
+  EXPECT_GT(widget.list()->height(), toc->height());  // weights 2 and 1 are no minimum widths
+  QWidget *handle = split->handle(0);
+  ASSERT_NE(handle, nullptr);
+  const QPoint start = handle->rect().center();
+  QTest::mousePress(handle, Qt::LeftButton, {}, start);
+  QTest::mouseMove(handle, start + QPoint(0, 37));
+  QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 37));
+  for (int i = 0; i < 50 && setting->listWeight == 2; ++i) QCoreApplication::processEvents();
+  EXPECT_NE(setting->listWeight, 2);
+  EXPECT_EQ(double(setting->listWeight), std::trunc(split->sizes()[0].size));
+
+  setting->hideToc = true;
+  tab->hoverHold = false;
+  widget.setTocPanel(nullptr);
+  widget.setTocPanel(toc);
+  EXPECT_EQ(widget.list()->height(), NoteTab::kHiddenTocListHeight);
+  EXPECT_TRUE(toc->isVisible());
+  tab->treeHoverEnter();
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(toc->isVisible());
+  EXPECT_GT(widget.list()->height(), NoteTab::kHiddenTocListHeight);
+  tab->treeHoverLeave();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(toc->isVisible());
+  widget.setTocPanel(nullptr);
+  EXPECT_EQ(toc->parentWidget(), nullptr);
+  delete toc;
+  EXPECT_NE(widget.tocPanel(), nullptr);  // an empty panel stands in
 }
 
 // Auto-hide with the hover strip: only the editor and a 15-pixel strip take room; the strip's

@@ -70,3 +70,20 @@ TEST(SplitBar, AFixedPanelHasNoHandleAndHandlesReportHoverAndDrags) {
 }
 
 }  // namespace
+
+// A proportional bar laid out before it has a height keeps its weights, and weights below 20
+// are ratios, not widths to raise.
+TEST(SplitBar, ProportionalWeightsSurviveAnEmptyExtentAndTheStartClamp) {
+  std::vector<SplitSize> sizes{{false, 2}, {false, 1}};
+  int reported = 0;
+  splitScale(sizes, 0, [&](int, double) { ++reported; });
+  EXPECT_EQ(sizes[0].size, 2);
+  EXPECT_EQ(sizes[1].size, 1);
+  EXPECT_EQ(reported, 0);
+  SplitBar::Options options;
+  options.horizontal = false;
+  options.proportional = true;
+  SplitBar bar({new QWidget, new QWidget}, sizes, options);  // the bar owns its panels
+  EXPECT_EQ(bar.sizes()[0].size, 2);
+  EXPECT_EQ(bar.sizes()[1].size, 1);
+}

@@ -6,7 +6,7 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/note/dismiss_keyboard.h"
+#include "app/notetab/dismiss_keyboard.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "app/note/dismiss_keyboard.h"
+#include "app/notetab/dismiss_keyboard.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>
