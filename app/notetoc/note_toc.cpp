@@ -17,6 +17,7 @@
 #include "app/note/sub_note.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/settings/display_setting_dlg.h"
 #include "cobase/ml.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/doc.h"
@@ -142,6 +143,22 @@ NoteToc::NoteToc(NoteData *data, std::function<void()> onCursor, QWidget *parent
       toggle("btnIndentPara", ml("Indent Paragraph"), &Setting::indentPara, &Setting::dbUpdateIndentPara));
   barRow->addWidget(
       toggle("btnShowDesignBox", ml("Design Mode"), &Setting::designMode, &Setting::dbUpdateDesignMode));
+  auto *display = new QToolButton(bar);
+  display->setObjectName(QStringLiteral("btnDisplaySetting"));
+  display->setToolTip(ml("Display Setting"));
+  display->setText(QStringLiteral("\u2699"));
+  display->setAutoRaise(true);
+  display->setStyleSheet(QStringLiteral("color: grey;"));
+  connect(display, &QToolButton::clicked, this, [this] {
+    if (!data_ || !data_->controller()) return;
+    std::weak_ptr<char> alive = alive_;
+    appSpawn([](NoteToc *self, std::weak_ptr<char> alive, NoteController *controller) -> QCoro::Task<> {
+      co_await popupDisplaySetting(self, controller);
+      if (alive.expired()) co_return;
+      if (self->data_ && self->data_->edit) self->data_->edit->uiRefresh();
+    }(this, alive, data_->controller()));
+  });
+  barRow->addWidget(display);
   barRow->addStretch(1);
   column->addWidget(bar);
 

@@ -2,10 +2,14 @@
 
 #include <QLabel>
 #include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/note/tests/note_core_fixture.h"
 #include "app/notetab/tests/notetab_fixture.h"
+#include "app/settings/display_setting_dlg.h"
+#include "coui/con_list_tile.h"
+#include "coui/cu_dialog.h"
 #include "vxdoc/core/doc.h"
 #include "vxedit/controller/selection.h"
 #include "vxnote/note_root.h"
@@ -187,6 +191,24 @@ TEST_F(NoteTocTest, ANoteWithoutQnaShowsNoStudyAndTogglesFlipTheirSetting) {
   button->click();
   for (int i = 0; i < 50 && Setting::g()->markToc != before; ++i) QCoreApplication::processEvents();
   EXPECT_EQ(Setting::g()->markToc, before);
+}
+
+// The display settings button opens the note's display settings: "ReadOnly" is stored in the
+// note at once, and stays after the dialog is closed with Escape.
+TEST_F(NoteTocTest, TheDisplaySettingButtonSetsTheNotesEditMode) {
+  NoteData &data = open(storedNote("Plain", {"a"}));
+  view(data);
+  NoteToc &toc = panel(data);
+  toc.findChild<QToolButton *>("btnDisplaySetting")->click();
+  for (int i = 0; i < 50 && !cuTopDialog(&toc); ++i) QCoreApplication::processEvents();
+  ASSERT_TRUE(cuTopDialog(&toc) && cuTopDialog(&toc)->findChild<DisplaySettingDlg *>());
+  CuDialog *dialog = cuTopDialog(&toc);
+  dialog->findChild<ConCheckTile *>("modeView")->checkBox()->click();
+  EXPECT_EQ(data.item->docEditMode(), "view");
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  for (int i = 0; i < 50 && cuTopDialog(&toc); ++i) QCoreApplication::processEvents();
+  EXPECT_FALSE(cuTopDialog(&toc));
+  EXPECT_EQ(data.item->docEditMode(), "view");
 }
 
 // The rows' own menus: a note's sub note goes into the body as a link, an attached file as an
