@@ -1,6 +1,7 @@
 #include "app/notedlg/open_note_host.h"
 
 #include "app/guarded.h"
+#include "app/note/joint_edit.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
@@ -58,6 +59,11 @@ void OpenNoteHost::docDisplaySet(const DocWidth &width, const DocPadding &paddin
   data_->item->docWidthSet(width.code());
   data_->item->docPaddingSet(padding.code());
   if (edit_) edit_->uiRefresh();
+}
+
+std::optional<int> OpenNoteHost::coEditors() const {
+  if (!data_ || !data_->joint || !data_->joint->joined()) return std::nullopt;
+  return int(data_->joint->participants().size());
 }
 
 bool OpenNoteHost::webPage() const {

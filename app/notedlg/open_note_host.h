@@ -33,6 +33,7 @@ class OpenNoteHost : public NoteScreenHost {
   QCoro::Task<> save() override;
   std::unique_ptr<CaptureSource> captureCopy() override;
   void findBarShow() override;
+  std::optional<int> coEditors() const override;
   /// Opens the open note again from its item, in a new `NoteData`.
   QCoro::Task<> reinit() override;
 

@@ -136,6 +136,15 @@ void NoteTitleRow::uiRefresh() {
     delete old;
   }
   if (compact_) return;
+  if (const std::optional<int> others = host_->coEditors();
+      others && !titleIsMemo(*note) && !note->isPubItem() && !note->isBinItem()) {
+    auto *joint = new QLabel(QString::number(*others + 1), second_);
+    joint->setObjectName(QStringLiteral("badgeJoint"));
+    joint->setToolTip(ml("Working on co-editing"));
+    joint->setStyleSheet(QStringLiteral(
+        "QLabel{background:#2196F3;color:white;border-radius:8px;padding:0 6px;font-size:11px;}"));
+    secondRow_->addWidget(joint);
+  }
   for (const TitleBadge &badge : titleBadges(*note, host_->webPage())) {
     auto *b = new QPushButton(badge.label, second_);
     b->setObjectName(QStringLiteral("badge") + badge.label);

@@ -4,6 +4,7 @@
 // implements it; the note screen's frame, title row, path bar and actions use nothing else.
 #include <QWidget>
 #include <memory>
+#include <optional>
 
 #include "app/notescreen/pdf_capture.h"
 #include "vxnote/note_item.h"
@@ -40,4 +41,6 @@ class NoteScreenHost {
   virtual bool sideBarOffered() const { return false; }
   /// Opens the host's floating side bar.
   virtual void sideBarShow() {}
+  /// While the note takes part in a joint edit: how many others edit it too. None otherwise.
+  virtual std::optional<int> coEditors() const { return std::nullopt; }
 };

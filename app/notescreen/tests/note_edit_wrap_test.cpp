@@ -1,5 +1,6 @@
 #include "app/notescreen/note_edit_wrap.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QToolButton>
 
@@ -34,6 +35,8 @@ class WrapHost : public NoteScreenHost {
   int sideBarShown = 0;
   bool sideBarOffered() const override { return sideBar; }
   void sideBarShow() override { ++sideBarShown; }
+  std::optional<int> others;
+  std::optional<int> coEditors() const override { return others; }
 };
 
 using WrapTest = NoteTabTest;
@@ -104,6 +107,24 @@ TEST_F(WrapTest, TitleRowTextsAndBadges) {
   EXPECT_TRUE(row.titleText().startsWith("(In the trash) "));
   NoteTitleRow compact(&host, true, false, {});
   EXPECT_TRUE(compact.badges().isEmpty());
+}
+
+// While the note is edited jointly the row counts the editors, this one included.
+TEST_F(WrapTest, AJointEditShowsHowManyEditTheNote) {
+  WrapHost host;
+  host.note = add(pkg(), "n");
+  NoteTitleRow row(&host, false, false, {});
+  EXPECT_EQ(row.findChild<QLabel *>("badgeJoint"), nullptr);
+  host.others = 2;
+  row.uiRefresh();
+  auto *badge = row.findChild<QLabel *>("badgeJoint");
+  ASSERT_NE(badge, nullptr);
+  EXPECT_EQ(badge->text(), "3");
+  EXPECT_EQ(badge->toolTip(), "Working on co-editing");
+  host.others.reset();
+  row.uiRefresh();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(row.findChild<QLabel *>("badgeJoint"), nullptr);
 }
 
 TEST_F(WrapTest, ThePathBarFollowsTheCaretLine) {
