@@ -107,7 +107,10 @@ class PenWidgetState {
   stroke::Point pointFrom(const PenPointer &e) const;
   void erasePoint(const PenPointer &e);
   void finishLine();
-  void removePointer(int id);
+  /// The pointer's point draws (and with `finish` ends the stroke) or erases.
+  void strokeStep(const PenPointer &e, bool finish);
+  /// The pointer leaves the layer: the indicator stays at `indicator` (none: hidden).
+  bool release(int id, std::optional<stroke::Point> indicator);
   void stylusTick();
 
   std::function<void(bool)> pointerSelect_;
