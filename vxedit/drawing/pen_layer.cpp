@@ -293,7 +293,6 @@ PenPointer penPointerOf(const PointerEvent &e) {
 
 PenWidget::PenWidget(std::shared_ptr<PenWidgetState> state)
     : state_(std::move(state)), catcher_(std::make_unique<Catcher>()) {
-  setHitBehavior(HitBehavior::translucent);
   insertChild(std::make_unique<PenSurface>(
       [this](QPainter &p, QPointF at) { penPaintLines(p, state_->lines(), at); }));
   insertChild(
@@ -330,6 +329,11 @@ std::optional<Qt::CursorShape> PenWidget::cursor() const {
   // The indicator stands in for the mouse's cursor while the mouse draws.
   if (catching() && state_->supportedPointerKinds().count(PenDevice::mouse)) return Qt::BlankCursor;
   return std::nullopt;
+}
+
+bool PenWidget::hitTest(HitTestResult &result, QPointF local) {
+  if (catching() && contains(local)) result.add(this, local);
+  return false;
 }
 
 void PenWidget::handleEvent(const PointerEvent &e) {

@@ -150,14 +150,15 @@ class PenWidget : public RenderBox {
   /// Whether the layer takes pointers now.
   bool catching() const;
 
+  /// On the path while it takes pointers, yet never a hit: what lies beneath (the document) is
+  /// tested too and sees the same events, after the layer took the press's stamp.
+  bool hitTest(HitTestResult &result, QPointF local) override;
   void handleEvent(const PointerEvent &e) override;
   bool tracksHover() const override { return catching(); }
   std::optional<Qt::CursorShape> cursor() const override;
 
  protected:
   void performLayout() override;
-  bool hitTestSelf(QPointF local) override { return catching() && contains(local); }
-  bool hitTestChildren(HitTestResult &, QPointF) override { return false; }
 
  private:
   class Catcher;

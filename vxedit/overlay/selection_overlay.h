@@ -5,7 +5,9 @@
 // third click the line's own text; a secondary press places the caret and shows the edit toolbar
 // at its release, and held still for 300 ms over a floating object opens that object's panel.
 // It shows and hides the edit toolbar (or asks the host for its side panel instead) and answers
-// the controller's questions about the pointer.
+// the controller's questions about the pointer. Over the document it stacks the touch handles,
+// the items other parts register, the post-its and, for a developer's multi-line editor that
+// scrolls, the pen layer with its toolbar at the top right.
 #include <memory>
 #include <optional>
 
@@ -22,6 +24,10 @@ class VxeToolbar;
 class VxeSelectionHandle;
 class VxeLineButton;
 class VxeStackItem;
+class PenWidget;
+class PenWidgetState;
+class PenToolbar;
+class PostitLayer;
 
 class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
  public:
@@ -33,9 +39,12 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   static constexpr qreal kNearSquared = 3000;
   static constexpr qreal kLongPressSlopSquared = 5;
   static constexpr int kToolbarWidth = 535;
+  /// The pen toolbar's distance from the top and the right edge.
+  static constexpr qreal kPenToolbarInset = 16;
 
-  /// Attaches itself to `scope`'s selection key around the document content `child`.
-  VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child);
+  /// Attaches itself to `scope`'s selection key around the document content `child`; `scrolls`:
+  /// the document view scrolls by itself (a comment editor's does not, and gets no pen layer).
+  VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child, bool scrolls = true);
   ~VxeSelectionOverlay() override;
 
   void handleEvent(const PointerEvent &e) override;
@@ -102,6 +111,14 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Removes the item of `id` when there is one.
   void stackItemRemove(const QString &id);
   const std::vector<VxeStackItem *> &stackItems() const { return stackItems_; }
+  /// The post-its of the main sub-document, above the stack items.
+  PostitLayer *postits() const { return postits_; }
+  /// The pen layer and its toolbar, on top of everything; none unless the controller works on a
+  /// multi-line document, the host is in developer mode and the view scrolls (checked at each
+  /// layout: the strokes go when the layer does).
+  PenWidget *penLayer() const { return pen_; }
+  PenToolbar *penToolbar() const { return penBar_; }
+
   /// Expires when the overlay goes: what may outlive it (a grip mid-drag) checks it first.
   std::weak_ptr<const int> life() const { return life_; }
 
@@ -122,6 +139,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   void buildSelectToolbar();
   /// Puts the handles at the selection's ends, or hides them.
   void placeHandles();
+  /// Places or removes the pen layer and its toolbar as the conditions now say.
+  void syncPenLayer();
+  void removePenLayer();
 
  protected:
   void performLayout() override;
@@ -145,5 +165,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   std::unique_ptr<VxeLineButton> lineBtn_;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
   std::vector<VxeStackItem *> stackItems_;  // children of this box, in the order added
+  PostitLayer *postits_ = nullptr;          // the child above the stack items
+  bool scrolls_;
+  PenWidget *pen_ = nullptr;  // with penBar_ the last two children, or none
+  PenToolbar *penBar_ = nullptr;
   QMetaObject::Connection scopeConn_, focusConn_, scrollConn_;
 };

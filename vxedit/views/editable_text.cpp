@@ -27,7 +27,6 @@
 #include "vxedit/views/lazy_display.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/line_view.h"
-#include "vxedit/views/post_it.h"
 #include "vxedit/views/text_hit.h"
 
 namespace {
@@ -178,7 +177,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   input_->onPreeditChanged = [this] { host_->scheduleFrame(); };
   scope_->setInputConnection(input_.get());
   drag_ = std::make_unique<DragSelect>(DragSelect::Hooks{
-      .docGestures = [this] { return controller()->docGestures; },
+      .docGestures = [this] { return controller()->docGestures && controller()->pointerOn; },
       .ignoresStart = [](qint64 s) { return PreventEditClick::ignoresPress(s); },
       .ignoresUpdate = [](qint64 s) { return PreventEditClick::ignoresDragUpdate(s); },
       .focus =
@@ -204,9 +203,8 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     // A burst of scroll notifications makes one visibility pass, before the next frame paints.
     requestShowUpdate();
   };
-  host_->setRoot(
-      std::make_unique<VxeSelectionOverlay>(scope_, std::make_unique<TextRegion>(this, std::move(scroll))));
-  postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
+  host_->setRoot(std::make_unique<VxeSelectionOverlay>(
+      scope_, std::make_unique<TextRegion>(this, std::move(scroll)), !options_.noScroll));
   host_->setAfterLayout([this] { return afterLayout(); });
   if (options_.noScroll) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -274,7 +272,6 @@ VxeEditableText::~VxeEditableText() {
     c->listKey.detach(scroll_);
   }
   host_->setRoot(std::unique_ptr<RenderBox>());
-  host_->removeOverlay(postits_);
   scroll_ = nullptr;
   scope_->textKey.detach(this);
   if (scope_->inputConnection() == input_.get()) scope_->setInputConnection(nullptr);

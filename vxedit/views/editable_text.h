@@ -131,7 +131,6 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   DocumentBuilder builder_;
   RenderHost *host_;
   VxeScrollView *scroll_ = nullptr;
-  RenderBox *postits_ = nullptr;  // the overlay entry of the post-its
   CoScrollbar *bar_ = nullptr;
   FocusNode *focus_;
   std::unique_ptr<InputConnectionController> input_;
