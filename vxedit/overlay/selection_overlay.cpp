@@ -19,12 +19,14 @@
 #include "vxedit/editor/toolbar_builder.h"
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/overlay/edit_tool_fade.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/line_button.h"
 #include "vxedit/overlay/selection_controls.h"
 #include "vxedit/overlay/selection_handle.h"
 #include "vxedit/overlay/stack_item.h"
 #include "vxedit/theme/theme_data.h"
+#include "vxedit/views/editable_text.h"
 #include "vxedit/views/post_it.h"
 
 namespace {
@@ -261,6 +263,8 @@ void VxeSelectionOverlay::editToolShow() {
       editTool_ = std::make_unique<VxeToolbar>(scope_, scope_->toolbarBuilder.get(),
                                                c->interfaceMode == InterfaceMode::mouse, host());
       editTool_->setFixedWidth(kToolbarWidth);
+      editFade_ =
+          new VxeEditToolFade(editTool_.get(), [this](bool hovered) { return editToolInUse(hovered); });
       placeEditTool();
       editTool_->show();
     }
@@ -272,6 +276,24 @@ void VxeSelectionOverlay::editToolShow() {
 
 QWidget *VxeSelectionOverlay::editToolWidget() const {
   return editTool_.get();
+}
+
+std::optional<double> VxeSelectionOverlay::editToolOpacity() const {
+  if (!editTool_ || !editFade_) return std::nullopt;
+  return editFade_->opacity();
+}
+
+bool VxeSelectionOverlay::editToolInUse(bool hovered) const {
+  if (hovered) return true;
+  VxeController *c = controller();
+  VxeLine *hover = c && c->doc ? c->doc->hoverLine : nullptr;
+  if (!hover) {
+    const auto *view = dynamic_cast<const VxeEditableText *>(scope_->textKey.current());
+    return view && view->pointerInside();
+  }
+  // The toolbar stands above the caret's line, over the line before it.
+  VxeLine *focus = c->focus().line;
+  return focus == hover || focus == hover->lineNext(true, true);
 }
 
 void VxeSelectionOverlay::editToolHide() {

@@ -12,6 +12,7 @@
 #include <optional>
 
 #include <QObject>
+#include <QPointer>
 
 #include "render/render_proxy.h"
 #include "vxedit/controller/selection.h"
@@ -28,6 +29,7 @@ class PenWidget;
 class PenWidgetState;
 class PenToolbar;
 class PostitLayer;
+class VxeEditToolFade;
 
 class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
  public:
@@ -93,6 +95,10 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   std::optional<int> editToolOffset() const override { return editToolOffset_; }
   /// The floating edit toolbar while it is shown; none otherwise (and while the host's panel shows).
   QWidget *editToolWidget() const;
+  /// The floating edit toolbar's opacity: it fades in when shown, then stands bright while the
+  /// mouse is over it, over the caret's line or the line just before it, or inside the view over
+  /// no line, and dims to 30 % otherwise. None while no floating toolbar is shown.
+  std::optional<double> editToolOpacity() const;
   std::optional<QPointF> movePos() const override { return movePos_; }
   QRectF globalRect() const override;
   /// Makes the grip for the document's hover line (none while a control is dragged, in a
@@ -134,6 +140,7 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Where the edit toolbar stands: above the line (below it in a one-line editor, or near the
   /// view's top when the controller wants it so), at the line's left edge.
   void placeEditTool();
+  bool editToolInUse(bool hovered) const;
   /// After the scope notified: the touch toolbar follows the selection.
   void correctSelectToolbar();
   void buildSelectToolbar();
@@ -157,6 +164,7 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   int downButtons_ = 0;
   std::optional<int> editToolOffset_;
   std::unique_ptr<VxeToolbar> editTool_;
+  QPointer<VxeEditToolFade> editFade_;  // lives on editTool_
   std::unique_ptr<QWidget> selectToolbar_;
   bool handleDrag_ = false;
   VxeSelectionHandle *startHandle_ = nullptr;

@@ -1,6 +1,6 @@
 // What the selection overlay stacks over the document and how pointers reach it: the post-its
 // above the registered items, the pen layer and its toolbar of a developer's editor (a stroke
-// drawn through the overlay, untouched by undo).
+// drawn through the overlay, untouched by undo), and the edit toolbar's fade and dim.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +10,7 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/drawing/pen_layer.h"
 #include "vxedit/drawing/pen_toolbar.h"
+#include "vxedit/overlay/edit_tool_fade.h"
 #include "vxedit/overlay/stack_item.h"
 #include "vxedit/tests/overlay_fixture.h"
 #include "vxedit/views/post_it.h"
@@ -125,4 +126,54 @@ TEST_F(Layers, AStrokeDrawnThroughTheOverlaySelectsNothingAndUndoLeavesIt) {
   EXPECT_NE(sel(), caret);
   send(PointerKind::cancel, pointIn(2, 60));
   EXPECT_TRUE(pen()->state().lines().empty());
+}
+
+TEST_F(Layers, TheEditToolbarFadesInAndDimsAwayFromTheCaretsLine) {
+  f.controller->updateSelection(TextSelection{lineAt(3)->docOffset(), lineAt(3)->docOffset() + 5});
+  overlay()->editToolShow();
+  ASSERT_TRUE(overlay()->editToolShown());
+  QWidget *bar = overlay()->editToolWidget();
+  EXPECT_EQ(overlay()->editToolOpacity(), 0.0);
+  CoClock::advance(100);
+  EXPECT_NEAR(*overlay()->editToolOpacity(), 0.5, 0.05);  // a frame every 16 ms
+  CoClock::advance(100);
+  EXPECT_EQ(overlay()->editToolOpacity(), 1.0);
+
+  auto cross = [&](QEvent::Type type, VxeLine *hover) {
+    if (type == QEvent::Enter) {
+      QEnterEvent e({}, {}, {});
+      QApplication::sendEvent(bar, &e);
+    } else {
+      QEvent e(type);
+      QApplication::sendEvent(bar, &e);
+    }
+    f.controller->hoverSet(hover);  // the move that crossed the edge reaches the line after
+    QApplication::processEvents();
+    CoClock::advance(VxeEditToolFade::kFadeMs);
+  };
+  struct Case {
+    QEvent::Type type;
+    int hover;  // -1: none
+    double opacity;
+  };
+  // Over the bar, onto the caret's line or the one before it: bright; onto another line, or
+  // out of the view over no line: dimmed to 30 %; back over the bar: bright again.
+  for (const Case c :
+       {Case{QEvent::Enter, -1, 1.0}, Case{QEvent::Leave, 3, 1.0}, Case{QEvent::Enter, -1, 1.0},
+        Case{QEvent::Leave, 2, 1.0}, Case{QEvent::Enter, -1, 1.0}, Case{QEvent::Leave, 5, 0.3},
+        Case{QEvent::Enter, -1, 1.0}, Case{QEvent::Leave, -1, 0.3}}) {
+    SCOPED_TRACE(testing::Message() << (c.type == QEvent::Enter ? "enter" : "leave to ") << c.hover);
+    cross(c.type, c.hover < 0 ? nullptr : lineAt(c.hover));
+    EXPECT_NEAR(*overlay()->editToolOpacity(), c.opacity, 1e-9);
+  }
+  // Dimming takes the share of the 200 ms that the way down needs.
+  cross(QEvent::Enter, nullptr);
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(bar, &leave);
+  f.controller->hoverSet(lineAt(5));
+  QApplication::processEvents();
+  CoClock::advance(VxeEditToolFade::kFadeMs / 2);
+  EXPECT_NEAR(*overlay()->editToolOpacity(), 0.65, 0.05);
+  overlay()->editToolHide();
+  EXPECT_EQ(overlay()->editToolOpacity(), std::nullopt);
 }
