@@ -18,6 +18,7 @@
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/theme/theme_data.h"
 #include "vxedit/theme/vxe_theme.h"
@@ -27,7 +28,6 @@
 #include "vxedit/views/lazy_display.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/line_view.h"
-#include "vxedit/views/text_hit.h"
 
 namespace {
 VxeLineUi *ui(VxeLine *l) {
@@ -406,15 +406,13 @@ QRectF VxeEditableText::caretRect() const {
 
 // ---- pointer
 
-QPointF VxeEditableText::toHost(QPointF global) const {
-  return host_->mapFromGlobal(global);
-}
-
 void VxeEditableText::selectPositionAt(std::optional<QPointF> from, std::optional<QPointF> to) {
   VxeController *c = controller();
+  // The hit search steps from decorations, gaps and cell padding to the nearest text, and
+  // clamps a point outside the view into it (a drag past the edge selects to the nearest line).
   std::optional<TextPosition> anchor;
   if (from) {
-    anchor = vxeTextPositionAt(*host_, toHost(*from));
+    anchor = getTextOffset(scroll_, *from, 0);
     if (!anchor) return;
   }
   const int base = anchor ? anchor->offset : c->selection().base;
@@ -422,7 +420,7 @@ void VxeEditableText::selectPositionAt(std::optional<QPointF> from, std::optiona
     c->updateSelection(TextSelection::collapsed(base, anchor ? anchor->affinity : c->selection().affinity));
     return;
   }
-  const std::optional<TextPosition> end = vxeTextPositionAt(*host_, toHost(*to));
+  const std::optional<TextPosition> end = getTextOffset(scroll_, *to, 0);
   if (!end) return;
   c->updateSelection(TextSelection{base, end->offset, end->affinity, false});
 }

@@ -124,7 +124,6 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   /// A lazy display pass is due after the next layout.
   void requestShowUpdate();
   bool afterLayout();
-  QPointF toHost(QPointF global) const;
 
   VxeScope *scope_;
   Options options_;
