@@ -1,11 +1,13 @@
 #include "vxedit/overlay/selection_overlay.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
+#include "coui/co_animation.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
 #include "vxdoc/core/line.h"
@@ -45,6 +47,13 @@ VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<Render
   startHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, false));
   endHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, true));
   postits_ = addChild(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
+  toolbarFade_ = std::make_unique<CoAnimation>(kSelectFadeMs, kSelectFadeMs);
+  QObject::connect(toolbarFade_.get(), &CoAnimation::changed, toolbarFade_.get(), [this] {
+    if (auto *effect = selectToolbar_
+                           ? qobject_cast<QGraphicsOpacityEffect *>(selectToolbar_->graphicsEffect())
+                           : nullptr)
+      effect->setOpacity(toolbarFade_->value());
+  });
   scope_->selectionKey.attach(this);
   scopeConn_ =
       QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
@@ -333,7 +342,16 @@ QWidget *VxeSelectionOverlay::selectToolbar() const {
 
 void VxeSelectionOverlay::showSelectToolbar() {
   if (controller()->interfaceMode != InterfaceMode::touch || !host()) return;
+  toolbarFade_->setValue(0);
   buildSelectToolbar();
+  toolbarFade_->forward();
+}
+
+std::optional<double> VxeSelectionOverlay::selectToolbarOpacity() const {
+  auto *effect =
+      selectToolbar_ ? qobject_cast<QGraphicsOpacityEffect *>(selectToolbar_->graphicsEffect()) : nullptr;
+  if (!effect) return std::nullopt;
+  return effect->opacity();
 }
 
 void VxeSelectionOverlay::hideToolbar() {
@@ -478,7 +496,7 @@ void VxeSelectionOverlay::correctSelectToolbar() {
   if (selectToolbar_ && shouldHideControls()) return hideToolbar();
   if (s.isCollapsed() && selectToolbar_) hideToolbar();
   if (selectToolbar_) return buildSelectToolbar();
-  if (!s.isCollapsed()) buildSelectToolbar();
+  if (!s.isCollapsed()) showSelectToolbar();
 }
 
 void VxeSelectionOverlay::buildSelectToolbar() {
@@ -512,6 +530,9 @@ void VxeSelectionOverlay::buildSelectToolbar() {
     row->addWidget(button);
   }
   bar->adjustSize();
+  auto *fade = new QGraphicsOpacityEffect(bar.get());
+  fade->setOpacity(toolbarFade_->value());
+  bar->setGraphicsEffect(fade);
   const qreal h = proxy->getFullHeightForCaret(TextPosition{0});
   const QRectF region(host()->mapToGlobal(proxy->localToHost({})), proxy->size());
   const QRectF first = boxes.front().rect, last = boxes.back().rect;

@@ -18,6 +18,7 @@
 #include "vxedit/controller/selection.h"
 #include "vxedit/controller/view_api.h"
 
+class CoAnimation;
 class CoTimer;
 class VxeController;
 class VxeScope;
@@ -41,6 +42,7 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   static constexpr qreal kNearSquared = 3000;
   static constexpr qreal kLongPressSlopSquared = 5;
   static constexpr int kToolbarWidth = 535;
+  static constexpr int kSelectFadeMs = 200;
   /// The pen toolbar's distance from the top and the right edge.
   static constexpr qreal kPenToolbarInset = 16;
 
@@ -72,6 +74,8 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Hides it; also disarms the caret toggle.
   void hideToolbar();
   QWidget *selectToolbar() const;
+  /// Its opacity: from 0 to 1 over 200 ms each time it is shown (rebuilt in place it keeps it).
+  std::optional<double> selectToolbarOpacity() const;
   /// Whether the clipboard holds something to paste; none before it was first read.
   std::optional<bool> clipboardPasteable;
   /// Controls are hidden while nothing can be selected, over a collapsed caret in a view-only
@@ -166,6 +170,7 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   std::unique_ptr<VxeToolbar> editTool_;
   QPointer<VxeEditToolFade> editFade_;  // lives on editTool_
   std::unique_ptr<QWidget> selectToolbar_;
+  std::unique_ptr<CoAnimation> toolbarFade_;
   bool handleDrag_ = false;
   VxeSelectionHandle *startHandle_ = nullptr;
   VxeSelectionHandle *endHandle_ = nullptr;

@@ -231,6 +231,12 @@ TEST_F(OverlayTest, InTheTouchModeAWordShowsTheSelectionToolbarAndACaretHidesIt)
   ASSERT_FALSE(sel().isCollapsed());
   ASSERT_TRUE(overlay()->selectToolbar());
   EXPECT_TRUE(overlay()->selectToolbar()->isVisible());
+  // It fades in over 200 ms, and a rebuild in place for a moved selection keeps its opacity.
+  EXPECT_EQ(overlay()->selectToolbarOpacity(), 0.0);
+  CoClock::advance(200);
+  EXPECT_EQ(overlay()->selectToolbarOpacity(), 1.0);
+  f.controller->updateSelection(TextSelection{sel().base, sel().extent + 1});
+  EXPECT_EQ(overlay()->selectToolbarOpacity(), 1.0);
   CoClock::advance(1000);
   click(pointIn(4, 10));
   EXPECT_FALSE(overlay()->selectToolbar());
