@@ -2,11 +2,18 @@
 
 #include <QPainter>
 
+#include "render/press_stamp.h"
+
 VxePanView::VxePanView(std::unique_ptr<RenderBox> child) : RenderProxyBox(std::move(child)) {
   setHitBehavior(HitBehavior::opaque);
   // Its own layer is the size of the window, so nothing of the child is drawn outside it.
   setRepaintBoundary(true);
-  drag_.onUpdate = [this](const GestureDetails &d) { setPan(pan_ - d.delta); };
+  // A pan is no selection drag: the document's drag selection leaves the moves it took.
+  drag_.onStart = [](const GestureDetails &d) { PressStamp::take(d.timeStampUs); };
+  drag_.onUpdate = [this](const GestureDetails &d) {
+    PressStamp::take(d.timeStampUs);
+    setPan(pan_ - d.delta);
+  };
 }
 
 QPointF VxePanView::clamped(QPointF pan) const {

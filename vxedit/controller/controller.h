@@ -148,8 +148,9 @@ class VxeController : public QObject {
   KeyStatus keyStatus;
   bool dynamicMode = false;
   bool docGestures = true;
-  /// Off while a margin or padding handle is held down: the document view ignores taps and
-  /// drag selections then, and the fold button does nothing.
+  /// Off while a margin or padding handle is held down and while the pen layer draws with the
+  /// mouse or a stylus is near: the document view ignores taps and drag selections then, and
+  /// the fold button does nothing.
   bool pointerOn = true;
   double viewHeightMin = 9999999;
   bool noScroll = false;

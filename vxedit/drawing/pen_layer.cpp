@@ -75,8 +75,22 @@ void PenWidgetState::finishLine() {
   ++linesVersion_;
 }
 
-void PenWidgetState::removePointer(int id) {
+void PenWidgetState::strokeStep(const PenPointer &e, bool finish) {
+  if (drawing_) {
+    addPoint(e);
+    if (finish) finishLine();
+  } else {
+    erasePoint(e);
+    ++linesVersion_;
+  }
+}
+
+bool PenWidgetState::release(int id, std::optional<stroke::Point> indicator) {
+  pointerPosition_ = indicator;
   std::erase(activePointerIds_, id);
+  ++editVersion_;
+  notify();
+  return true;
 }
 
 bool PenWidgetState::onPointerDown(const PenPointer &e) {
@@ -108,12 +122,7 @@ bool PenWidgetState::onPointerUpdate(const PenPointer &e) {
     return false;
   }
   PressStamp::take(e.timeStampUs);
-  if (drawing_) {
-    addPoint(e);
-  } else {
-    erasePoint(e);
-    ++linesVersion_;
-  }
+  strokeStep(e, false);
   pointerPosition_ = pointFrom(e);
   ++editVersion_;
   notify();
@@ -127,44 +136,20 @@ bool PenWidgetState::onPointerUp(const PenPointer &e) {
   // The mouse is still there after its button goes up; a lifted pen or finger is not.
   const std::optional<stroke::Point> keep =
       e.device == PenDevice::mouse ? pointerPosition_ : std::optional<stroke::Point>();
-  if (drawing_) {
-    addPoint(e);
-    finishLine();
-  } else {
-    erasePoint(e);
-    ++linesVersion_;
-  }
-  pointerPosition_ = keep;
-  removePointer(e.id);
-  ++editVersion_;
-  notify();
-  return true;
+  strokeStep(e, true);
+  return release(e.id, keep);
 }
 
 bool PenWidgetState::onPointerCancel(const PenPointer &e) {
   if (!allowed(e)) return false;
-  if (drawing_) {
-    addPoint(e);
-    finishLine();
-  } else {
-    erasePoint(e);
-    ++linesVersion_;
-  }
-  pointerPosition_.reset();
-  removePointer(e.id);
-  ++editVersion_;
-  notify();
-  return true;
+  strokeStep(e, true);
+  return release(e.id, std::nullopt);
 }
 
 bool PenWidgetState::onPointerExit(const PenPointer &e) {
   if (!allowed(e)) return false;
   finishLine();
-  pointerPosition_.reset();
-  removePointer(e.id);
-  ++editVersion_;
-  notify();
-  return true;
+  return release(e.id, std::nullopt);
 }
 
 void PenWidgetState::onPointerHover(const PenPointer &e) {
@@ -308,7 +293,6 @@ PenPointer penPointerOf(const PointerEvent &e) {
 
 PenWidget::PenWidget(std::shared_ptr<PenWidgetState> state)
     : state_(std::move(state)), catcher_(std::make_unique<Catcher>()) {
-  setHitBehavior(HitBehavior::translucent);
   insertChild(std::make_unique<PenSurface>(
       [this](QPainter &p, QPointF at) { penPaintLines(p, state_->lines(), at); }));
   insertChild(
@@ -345,6 +329,11 @@ std::optional<Qt::CursorShape> PenWidget::cursor() const {
   // The indicator stands in for the mouse's cursor while the mouse draws.
   if (catching() && state_->supportedPointerKinds().count(PenDevice::mouse)) return Qt::BlankCursor;
   return std::nullopt;
+}
+
+bool PenWidget::hitTest(HitTestResult &result, QPointF local) {
+  if (catching() && contains(local)) result.add(this, local);
+  return false;
 }
 
 void PenWidget::handleEvent(const PointerEvent &e) {

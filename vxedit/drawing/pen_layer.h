@@ -107,7 +107,10 @@ class PenWidgetState {
   stroke::Point pointFrom(const PenPointer &e) const;
   void erasePoint(const PenPointer &e);
   void finishLine();
-  void removePointer(int id);
+  /// The pointer's point draws (and with `finish` ends the stroke) or erases.
+  void strokeStep(const PenPointer &e, bool finish);
+  /// The pointer leaves the layer: the indicator stays at `indicator` (none: hidden).
+  bool release(int id, std::optional<stroke::Point> indicator);
   void stylusTick();
 
   std::function<void(bool)> pointerSelect_;
@@ -147,14 +150,15 @@ class PenWidget : public RenderBox {
   /// Whether the layer takes pointers now.
   bool catching() const;
 
+  /// On the path while it takes pointers, yet never a hit: what lies beneath (the document) is
+  /// tested too and sees the same events, after the layer took the press's stamp.
+  bool hitTest(HitTestResult &result, QPointF local) override;
   void handleEvent(const PointerEvent &e) override;
   bool tracksHover() const override { return catching(); }
   std::optional<Qt::CursorShape> cursor() const override;
 
  protected:
   void performLayout() override;
-  bool hitTestSelf(QPointF local) override { return catching() && contains(local); }
-  bool hitTestChildren(HitTestResult &, QPointF) override { return false; }
 
  private:
   class Catcher;

@@ -1,11 +1,13 @@
 #include "vxedit/overlay/selection_overlay.h"
 
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <QScreen>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
+#include "coui/co_animation.h"
 #include "render/focus_node.h"
 #include "render/render_host.h"
 #include "vxdoc/core/line.h"
@@ -13,16 +15,21 @@
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
+#include "vxedit/drawing/pen_layer.h"
+#include "vxedit/drawing/pen_toolbar.h"
 #include "vxedit/editor/toolbar.h"
 #include "vxedit/editor/toolbar_builder.h"
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/overlay/edit_tool_fade.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/line_button.h"
 #include "vxedit/overlay/selection_controls.h"
 #include "vxedit/overlay/selection_handle.h"
 #include "vxedit/overlay/stack_item.h"
 #include "vxedit/theme/theme_data.h"
+#include "vxedit/views/editable_text.h"
+#include "vxedit/views/post_it.h"
 
 namespace {
 const ClLogger kLog{"vxeSelection"};
@@ -34,11 +41,19 @@ bool near(std::optional<QPointF> a, std::optional<QPointF> b) {
 }
 }  // namespace
 
-VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child)
-    : RenderProxyBox(std::move(child)), scope_(scope) {
+VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child, bool scrolls)
+    : RenderProxyBox(std::move(child)), scope_(scope), scrolls_(scrolls) {
   setHitBehavior(HitBehavior::translucent);
   startHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, false));
   endHandle_ = addChild(std::make_unique<VxeSelectionHandle>(this, true));
+  postits_ = addChild(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
+  toolbarFade_ = std::make_unique<CoAnimation>(kSelectFadeMs, kSelectFadeMs);
+  QObject::connect(toolbarFade_.get(), &CoAnimation::changed, toolbarFade_.get(), [this] {
+    if (auto *effect = selectToolbar_
+                           ? qobject_cast<QGraphicsOpacityEffect *>(selectToolbar_->graphicsEffect())
+                           : nullptr)
+      effect->setOpacity(toolbarFade_->value());
+  });
   scope_->selectionKey.attach(this);
   scopeConn_ =
       QObject::connect(&scope_->notifier, &CustomNotifier::notified, [this] { correctSelectToolbar(); });
@@ -63,6 +78,7 @@ VxeSelectionOverlay::~VxeSelectionOverlay() {
   hideToolbar();
   editToolHide();
   lineBtnHide();
+  removePenLayer();
   scope_->selectionKey.detach(this);
 }
 
@@ -76,6 +92,10 @@ QRectF VxeSelectionOverlay::globalRect() const {
 }
 
 void VxeSelectionOverlay::handleEvent(const PointerEvent &e) {
+  // Hovers and cancels over the document reach the pen layer also while it takes no pointers
+  // (a cancel still ends its stroke or erases); while it takes them it has its own.
+  if (pen_ && !pen_->catching() && (e.kind == PointerKind::hover || e.kind == PointerKind::cancel))
+    pen_->handleEvent(e.at(pen_->localToHost({})));
   if (!host() || handleDrag_) {
     if (e.kind == PointerKind::up || e.kind == PointerKind::cancel) handleDrag_ = false;
     return;
@@ -137,7 +157,7 @@ void VxeSelectionOverlay::pointerUp(const PointerEvent &e) {
 
 void VxeSelectionOverlay::handleTap(bool allowRangeSel) {
   VxeController *c = controller();
-  if (!c->docGestures) return;
+  if (!c->docGestures || !c->pointerOn) return;
   controlDrag = false;
   c->onTap();
   const qint64 now = CoClock::nowMs();
@@ -252,6 +272,8 @@ void VxeSelectionOverlay::editToolShow() {
       editTool_ = std::make_unique<VxeToolbar>(scope_, scope_->toolbarBuilder.get(),
                                                c->interfaceMode == InterfaceMode::mouse, host());
       editTool_->setFixedWidth(kToolbarWidth);
+      editFade_ =
+          new VxeEditToolFade(editTool_.get(), [this](bool hovered) { return editToolInUse(hovered); });
       placeEditTool();
       editTool_->show();
     }
@@ -263,6 +285,24 @@ void VxeSelectionOverlay::editToolShow() {
 
 QWidget *VxeSelectionOverlay::editToolWidget() const {
   return editTool_.get();
+}
+
+std::optional<double> VxeSelectionOverlay::editToolOpacity() const {
+  if (!editTool_ || !editFade_) return std::nullopt;
+  return editFade_->opacity();
+}
+
+bool VxeSelectionOverlay::editToolInUse(bool hovered) const {
+  if (hovered) return true;
+  VxeController *c = controller();
+  VxeLine *hover = c && c->doc ? c->doc->hoverLine : nullptr;
+  if (!hover) {
+    const auto *view = dynamic_cast<const VxeEditableText *>(scope_->textKey.current());
+    return view && view->pointerInside();
+  }
+  // The toolbar stands above the caret's line, over the line before it.
+  VxeLine *focus = c->focus().line;
+  return focus == hover || focus == hover->lineNext(true, true);
 }
 
 void VxeSelectionOverlay::editToolHide() {
@@ -302,7 +342,16 @@ QWidget *VxeSelectionOverlay::selectToolbar() const {
 
 void VxeSelectionOverlay::showSelectToolbar() {
   if (controller()->interfaceMode != InterfaceMode::touch || !host()) return;
+  toolbarFade_->setValue(0);
   buildSelectToolbar();
+  toolbarFade_->forward();
+}
+
+std::optional<double> VxeSelectionOverlay::selectToolbarOpacity() const {
+  auto *effect =
+      selectToolbar_ ? qobject_cast<QGraphicsOpacityEffect *>(selectToolbar_->graphicsEffect()) : nullptr;
+  if (!effect) return std::nullopt;
+  return effect->opacity();
 }
 
 void VxeSelectionOverlay::hideToolbar() {
@@ -324,6 +373,38 @@ void VxeSelectionOverlay::performLayout() {
     item->layout(BoxConstraints::loose(size()));
     item->setOffset({0, 0});
   }
+  postits_->layout(BoxConstraints::tight(size()));
+  postits_->setOffset({0, 0});
+  syncPenLayer();
+  if (pen_) {
+    pen_->layout(BoxConstraints::tight(size()));
+    pen_->setOffset({0, 0});
+    penBar_->layout(BoxConstraints::loose(size()));
+    penBar_->setOffset({size().width() - kPenToolbarInset - penBar_->size().width(), kPenToolbarInset});
+  }
+}
+
+void VxeSelectionOverlay::syncPenLayer() {
+  VxeController *c = controller();
+  const bool wanted = c && c->operMode != VxeOperMode::single && scrolls_ && VxeTunnel::g().isDev();
+  if (wanted == (pen_ != nullptr)) return;
+  if (!wanted) return removePenLayer();
+  // The strokes live in the layer's state, which stays as long as the layer is placed.
+  auto state = std::make_shared<PenWidgetState>([this](bool on) {
+    if (VxeController *ctl = controller()) ctl->pointerOn = on;
+  });
+  pen_ = addChild(std::make_unique<PenWidget>(state));
+  penBar_ = addChild(std::make_unique<PenToolbar>(state, [this] { markNeedsLayout(); }));
+}
+
+void VxeSelectionOverlay::removePenLayer() {
+  if (!pen_) return;
+  removeChild(penBar_);
+  removeChild(pen_);
+  pen_ = nullptr;
+  penBar_ = nullptr;
+  // A layer that drew with the mouse leaves the document its pointer selection.
+  if (VxeController *c = controller()) c->pointerOn = true;
 }
 
 void VxeSelectionOverlay::paint(QPainter &p, QPointF offset) {
@@ -366,7 +447,10 @@ void VxeSelectionOverlay::lineBtnHide() {
 
 void VxeSelectionOverlay::stackItemAdd(std::unique_ptr<VxeStackItem> item) {
   Q_ASSERT(item && !stackItemGet(item->id()));
-  stackItems_.push_back(addChild(std::move(item)));
+  // Below the post-its and the pen layer, above the items added before.
+  const auto &kids = children();
+  const auto at = std::find_if(kids.begin(), kids.end(), [&](const auto &k) { return k.get() == postits_; });
+  stackItems_.push_back(static_cast<VxeStackItem *>(insertChild(std::move(item), size_t(at - kids.begin()))));
   markNeedsLayout();
 }
 
@@ -412,7 +496,7 @@ void VxeSelectionOverlay::correctSelectToolbar() {
   if (selectToolbar_ && shouldHideControls()) return hideToolbar();
   if (s.isCollapsed() && selectToolbar_) hideToolbar();
   if (selectToolbar_) return buildSelectToolbar();
-  if (!s.isCollapsed()) buildSelectToolbar();
+  if (!s.isCollapsed()) showSelectToolbar();
 }
 
 void VxeSelectionOverlay::buildSelectToolbar() {
@@ -446,6 +530,9 @@ void VxeSelectionOverlay::buildSelectToolbar() {
     row->addWidget(button);
   }
   bar->adjustSize();
+  auto *fade = new QGraphicsOpacityEffect(bar.get());
+  fade->setOpacity(toolbarFade_->value());
+  bar->setGraphicsEffect(fade);
   const qreal h = proxy->getFullHeightForCaret(TextPosition{0});
   const QRectF region(host()->mapToGlobal(proxy->localToHost({})), proxy->size());
   const QRectF first = boxes.front().rect, last = boxes.back().rect;

@@ -5,16 +5,20 @@
 // third click the line's own text; a secondary press places the caret and shows the edit toolbar
 // at its release, and held still for 300 ms over a floating object opens that object's panel.
 // It shows and hides the edit toolbar (or asks the host for its side panel instead) and answers
-// the controller's questions about the pointer.
+// the controller's questions about the pointer. Over the document it stacks the touch handles,
+// the items other parts register, the post-its and, for a developer's multi-line editor that
+// scrolls, the pen layer with its toolbar at the top right.
 #include <memory>
 #include <optional>
 
 #include <QObject>
+#include <QPointer>
 
 #include "render/render_proxy.h"
 #include "vxedit/controller/selection.h"
 #include "vxedit/controller/view_api.h"
 
+class CoAnimation;
 class CoTimer;
 class VxeController;
 class VxeScope;
@@ -22,6 +26,11 @@ class VxeToolbar;
 class VxeSelectionHandle;
 class VxeLineButton;
 class VxeStackItem;
+class PenWidget;
+class PenWidgetState;
+class PenToolbar;
+class PostitLayer;
+class VxeEditToolFade;
 
 class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
  public:
@@ -33,9 +42,13 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   static constexpr qreal kNearSquared = 3000;
   static constexpr qreal kLongPressSlopSquared = 5;
   static constexpr int kToolbarWidth = 535;
+  static constexpr int kSelectFadeMs = 200;
+  /// The pen toolbar's distance from the top and the right edge.
+  static constexpr qreal kPenToolbarInset = 16;
 
-  /// Attaches itself to `scope`'s selection key around the document content `child`.
-  VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child);
+  /// Attaches itself to `scope`'s selection key around the document content `child`; `scrolls`:
+  /// the document view scrolls by itself (a comment editor's does not, and gets no pen layer).
+  VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<RenderBox> child, bool scrolls = true);
   ~VxeSelectionOverlay() override;
 
   void handleEvent(const PointerEvent &e) override;
@@ -61,6 +74,8 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Hides it; also disarms the caret toggle.
   void hideToolbar();
   QWidget *selectToolbar() const;
+  /// Its opacity: from 0 to 1 over 200 ms each time it is shown (rebuilt in place it keeps it).
+  std::optional<double> selectToolbarOpacity() const;
   /// Whether the clipboard holds something to paste; none before it was first read.
   std::optional<bool> clipboardPasteable;
   /// Controls are hidden while nothing can be selected, over a collapsed caret in a view-only
@@ -84,6 +99,10 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   std::optional<int> editToolOffset() const override { return editToolOffset_; }
   /// The floating edit toolbar while it is shown; none otherwise (and while the host's panel shows).
   QWidget *editToolWidget() const;
+  /// The floating edit toolbar's opacity: it fades in when shown, then stands bright while the
+  /// mouse is over it, over the caret's line or the line just before it, or inside the view over
+  /// no line, and dims to 30 % otherwise. None while no floating toolbar is shown.
+  std::optional<double> editToolOpacity() const;
   std::optional<QPointF> movePos() const override { return movePos_; }
   QRectF globalRect() const override;
   /// Makes the grip for the document's hover line (none while a control is dragged, in a
@@ -102,6 +121,14 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Removes the item of `id` when there is one.
   void stackItemRemove(const QString &id);
   const std::vector<VxeStackItem *> &stackItems() const { return stackItems_; }
+  /// The post-its of the main sub-document, above the stack items.
+  PostitLayer *postits() const { return postits_; }
+  /// The pen layer and its toolbar, on top of everything; none unless the controller works on a
+  /// multi-line document, the host is in developer mode and the view scrolls (checked at each
+  /// layout: the strokes go when the layer does).
+  PenWidget *penLayer() const { return pen_; }
+  PenToolbar *penToolbar() const { return penBar_; }
+
   /// Expires when the overlay goes: what may outlive it (a grip mid-drag) checks it first.
   std::weak_ptr<const int> life() const { return life_; }
 
@@ -117,11 +144,15 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Where the edit toolbar stands: above the line (below it in a one-line editor, or near the
   /// view's top when the controller wants it so), at the line's left edge.
   void placeEditTool();
+  bool editToolInUse(bool hovered) const;
   /// After the scope notified: the touch toolbar follows the selection.
   void correctSelectToolbar();
   void buildSelectToolbar();
   /// Puts the handles at the selection's ends, or hides them.
   void placeHandles();
+  /// Places or removes the pen layer and its toolbar as the conditions now say.
+  void syncPenLayer();
+  void removePenLayer();
 
  protected:
   void performLayout() override;
@@ -137,7 +168,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   int downButtons_ = 0;
   std::optional<int> editToolOffset_;
   std::unique_ptr<VxeToolbar> editTool_;
+  QPointer<VxeEditToolFade> editFade_;  // lives on editTool_
   std::unique_ptr<QWidget> selectToolbar_;
+  std::unique_ptr<CoAnimation> toolbarFade_;
   bool handleDrag_ = false;
   VxeSelectionHandle *startHandle_ = nullptr;
   VxeSelectionHandle *endHandle_ = nullptr;
@@ -145,5 +178,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   std::unique_ptr<VxeLineButton> lineBtn_;
   std::shared_ptr<const int> life_ = std::make_shared<const int>(0);
   std::vector<VxeStackItem *> stackItems_;  // children of this box, in the order added
+  PostitLayer *postits_ = nullptr;          // the child above the stack items
+  bool scrolls_;
+  PenWidget *pen_ = nullptr;  // with penBar_ the last two children, or none
+  PenToolbar *penBar_ = nullptr;
   QMetaObject::Connection scopeConn_, focusConn_, scrollConn_;
 };

@@ -143,10 +143,12 @@ TEST_F(Pen, TheLayerTakesPointersOnlyWhileActiveAndKeepsItsStrokesAcrossRebuilds
   auto layer = std::make_unique<PenWidget>(state);
   layer->layout(BoxConstraints::tight({200, 100}));
   HitTestResult miss;
-  EXPECT_FALSE(layer->hitTest(miss, {50, 50}));  // inactive: every pointer passes through
+  layer->hitTest(miss, {50, 50});
+  EXPECT_EQ(miss.find<PenWidget>(), nullptr);  // inactive: every pointer passes through
   state->setActive();
   HitTestResult hit;
-  EXPECT_TRUE(layer->hitTest(hit, {50, 50}));
+  EXPECT_FALSE(layer->hitTest(hit, {50, 50}));  // what lies beneath is tested too
+  EXPECT_EQ(hit.find<PenWidget>(), layer.get());
   EXPECT_EQ(layer->cursor(), Qt::BlankCursor);
   PointerEvent e;
   e.pointer = 7;

@@ -58,7 +58,7 @@ TEST_F(Postit, TheCommandPinsASquareAboveTheFocusLine) {
   const QImage img = frame();
   viewShot(img, "postit");
   const QPointF corner = lineCorner(6) + QPointF(50, -50);
-  auto *follower = findBox<LayerLinkFollower>(f.view->host()->overlays().front());
+  auto *follower = findBox<LayerLinkFollower>(f.view->host()->root());
   ASSERT_NE(follower, nullptr);
   ASSERT_TRUE(follower->childOrigin().has_value());
   EXPECT_EQ(follower->localToHost(*follower->childOrigin()), corner);
@@ -75,7 +75,7 @@ TEST_F(Postit, ItFollowsItsLineAndHidesWithItsView) {
   open();
   f.doc->rootSubDoc()->postitAdd(line(8), -50);
   f.doc->rootSubDoc()->postitAdd(line(100), -50);  // under a folded line: never built
-  static_cast<PostitLayer *>(f.view->host()->overlays().front())->uiRefresh();
+  findBox<PostitLayer>(f.view->host()->root())->uiRefresh();
   const QImage before = frame();
   EXPECT_GT(yellowCount(before), 300);  // one square's outline
   EXPECT_LT(yellowCount(before), 500);  // and only one

@@ -16,85 +16,10 @@
 #include "vxedit/overlay/selection_handle.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/overlay/stack_item.h"
+#include "vxedit/tests/overlay_fixture.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 #include "vxedit/views/gap.h"
-
-namespace {
-const std::string kTail = " alpha beta gamma delta epsilon";
-
-class PanelHost : public VxeTunnel {
- public:
-  QStringList calls;
-  bool panel = false;
-  bool useToolbarPanel() override { return panel; }
-  void showToolbarPanel(bool show) override { calls << (show ? "panel on" : "panel off"); }
-  void showWidgetPanel(bool show, VxeLine *line) override {
-    calls << QString("widget %1 %2").arg(show).arg(line->uid);
-  }
-};
-
-/// A floating object standing on a line's box (looked up when asked: the line's box is built
-/// again as the caret comes and goes).
-class FakeFloating : public VxeWidgetState {
- public:
-  FakeFloating(VxeController *c, VxeLine *line, std::function<RenderBox *()> box)
-      : VxeWidgetState(c, line), box_(std::move(box)) {}
-  RenderBox *renderBox() const override { return box_(); }
-
- private:
-  std::function<RenderBox *()> box_;
-};
-
-class OverlayTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    CoClock::setManual(1'000'000);
-    keySetInit();
-    auto h = std::make_unique<PanelHost>();
-    tunnel = h.get();
-    VxeTunnel::install(std::move(h));
-    open();
-  }
-  void TearDown() override {
-    f.close();
-    VxeTunnel::install(nullptr);
-    CoClock::setReal();
-  }
-  void open() {
-    f.load(viewLinesRoot(6, false, kTail));
-    f.open(plainGroups(), {500, 300});
-  }
-  VxeSelectionOverlay *overlay() {
-    return dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
-  }
-  RenderEditableProxyBox *proxyOf(int i) {
-    return f.scope->renderContext.boxForTextOffset(lineAt(i)->docOffset());
-  }
-  VxeLine *lineAt(int i) { return f.doc->root()->children()[size_t(i)]; }
-  /// A point `x` px into line `i`'s text, halfway down its row (host coordinates).
-  QPointF pointIn(int i, qreal x) {
-    RenderEditableProxyBox *p = proxyOf(i);
-    return p->localToHost({x, p->size().height() / 2});
-  }
-  void send(PointerKind kind, QPointF at, Qt::MouseButtons buttons = Qt::LeftButton) {
-    PointerEvent e;
-    e.kind = kind;
-    e.position = at;
-    e.buttons = kind == PointerKind::down ? buttons : Qt::NoButton;
-    f.view->host()->dispatchPointer(e);
-    f.view->host()->pump();
-  }
-  void click(QPointF at, Qt::MouseButtons buttons = Qt::LeftButton) {
-    send(PointerKind::down, at, buttons);
-    send(PointerKind::up, at, buttons);
-  }
-  const TextSelection &sel() { return f.controller->selection(); }
-
-  ViewFixture f;
-  PanelHost *tunnel = nullptr;
-};
-}  // namespace
 
 TEST_F(OverlayTest, TwoClicksMakeAWordOnlyWhenSoonAndNearEnough) {
   struct Case {
@@ -306,6 +231,12 @@ TEST_F(OverlayTest, InTheTouchModeAWordShowsTheSelectionToolbarAndACaretHidesIt)
   ASSERT_FALSE(sel().isCollapsed());
   ASSERT_TRUE(overlay()->selectToolbar());
   EXPECT_TRUE(overlay()->selectToolbar()->isVisible());
+  // It fades in over 200 ms, and a rebuild in place for a moved selection keeps its opacity.
+  EXPECT_EQ(overlay()->selectToolbarOpacity(), 0.0);
+  CoClock::advance(200);
+  EXPECT_EQ(overlay()->selectToolbarOpacity(), 1.0);
+  f.controller->updateSelection(TextSelection{sel().base, sel().extent + 1});
+  EXPECT_EQ(overlay()->selectToolbarOpacity(), 1.0);
   CoClock::advance(1000);
   click(pointIn(4, 10));
   EXPECT_FALSE(overlay()->selectToolbar());

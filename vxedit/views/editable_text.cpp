@@ -18,6 +18,7 @@
 #include "vxedit/items/click_guard.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/editable_box.h"
+#include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/theme/theme_data.h"
 #include "vxedit/theme/vxe_theme.h"
@@ -27,8 +28,6 @@
 #include "vxedit/views/lazy_display.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/line_view.h"
-#include "vxedit/views/post_it.h"
-#include "vxedit/views/text_hit.h"
 
 namespace {
 VxeLineUi *ui(VxeLine *l) {
@@ -178,7 +177,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
   input_->onPreeditChanged = [this] { host_->scheduleFrame(); };
   scope_->setInputConnection(input_.get());
   drag_ = std::make_unique<DragSelect>(DragSelect::Hooks{
-      .docGestures = [this] { return controller()->docGestures; },
+      .docGestures = [this] { return controller()->docGestures && controller()->pointerOn; },
       .ignoresStart = [](qint64 s) { return PreventEditClick::ignoresPress(s); },
       .ignoresUpdate = [](qint64 s) { return PreventEditClick::ignoresDragUpdate(s); },
       .focus =
@@ -204,9 +203,8 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     // A burst of scroll notifications makes one visibility pass, before the next frame paints.
     requestShowUpdate();
   };
-  host_->setRoot(
-      std::make_unique<VxeSelectionOverlay>(scope_, std::make_unique<TextRegion>(this, std::move(scroll))));
-  postits_ = host_->insertOverlay(std::make_unique<PostitLayer>(scope_, &scope_->postitKey));
+  host_->setRoot(std::make_unique<VxeSelectionOverlay>(
+      scope_, std::make_unique<TextRegion>(this, std::move(scroll)), !options_.noScroll));
   host_->setAfterLayout([this] { return afterLayout(); });
   if (options_.noScroll) {
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -274,7 +272,6 @@ VxeEditableText::~VxeEditableText() {
     c->listKey.detach(scroll_);
   }
   host_->setRoot(std::unique_ptr<RenderBox>());
-  host_->removeOverlay(postits_);
   scroll_ = nullptr;
   scope_->textKey.detach(this);
   if (scope_->inputConnection() == input_.get()) scope_->setInputConnection(nullptr);
@@ -409,15 +406,13 @@ QRectF VxeEditableText::caretRect() const {
 
 // ---- pointer
 
-QPointF VxeEditableText::toHost(QPointF global) const {
-  return host_->mapFromGlobal(global);
-}
-
 void VxeEditableText::selectPositionAt(std::optional<QPointF> from, std::optional<QPointF> to) {
   VxeController *c = controller();
+  // The hit search steps from decorations, gaps and cell padding to the nearest text, and
+  // clamps a point outside the view into it (a drag past the edge selects to the nearest line).
   std::optional<TextPosition> anchor;
   if (from) {
-    anchor = vxeTextPositionAt(*host_, toHost(*from));
+    anchor = getTextOffset(scroll_, *from, 0);
     if (!anchor) return;
   }
   const int base = anchor ? anchor->offset : c->selection().base;
@@ -425,7 +420,7 @@ void VxeEditableText::selectPositionAt(std::optional<QPointF> from, std::optiona
     c->updateSelection(TextSelection::collapsed(base, anchor ? anchor->affinity : c->selection().affinity));
     return;
   }
-  const std::optional<TextPosition> end = vxeTextPositionAt(*host_, toHost(*to));
+  const std::optional<TextPosition> end = getTextOffset(scroll_, *to, 0);
   if (!end) return;
   c->updateSelection(TextSelection{base, end->offset, end->affinity, false});
 }

@@ -124,14 +124,12 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   /// A lazy display pass is due after the next layout.
   void requestShowUpdate();
   bool afterLayout();
-  QPointF toHost(QPointF global) const;
 
   VxeScope *scope_;
   Options options_;
   DocumentBuilder builder_;
   RenderHost *host_;
   VxeScrollView *scroll_ = nullptr;
-  RenderBox *postits_ = nullptr;  // the overlay entry of the post-its
   CoScrollbar *bar_ = nullptr;
   FocusNode *focus_;
   std::unique_ptr<InputConnectionController> input_;

@@ -42,7 +42,7 @@ class PostitLayerState : public QObject {
   PostitLayer *layer_;
 };
 
-/// The overlay entry over the document that holds one post-it for every item of the main
+/// The layer of the selection overlay that holds one post-it for every item of the main
 /// sub-document of the document of `scope`'s controller (as they are at each build), in the list's order; it
 /// is never a repaint boundary, as its followers are painted again wherever their lines move.
 class PostitLayer : public RenderBox {
