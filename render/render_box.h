@@ -269,9 +269,10 @@ class RenderBox {
   bool relayoutBoundary_ = false;
   bool repaintBoundary_ = false;
   bool layerStale_ = true;
-  bool damageQueued_ = false;  // the host holds this boundary in its damage list
-  bool ownLayout_ = false;     // markNeedsLayout was asked of this box itself, not of a child
-  QRectF paintedRect_;         // where this boundary's layer was drawn last, in host coordinates
+  bool repaintedLast_ = false;  // the last paint of this boundary's layer painted its subtree anew
+  bool damageQueued_ = false;   // the host holds this boundary in its damage list
+  bool ownLayout_ = false;      // markNeedsLayout was asked of this box itself, not of a child
+  QRectF paintedRect_;          // where this boundary's layer was drawn last, in host coordinates
   mutable std::vector<CachedSize> sizeCache_;
   QImage layer_;
   QRectF layerRect_;  // the layer's area in the boundary's coordinates
