@@ -161,8 +161,8 @@ TEST_F(TypingViewTest, AKeystrokeBuildsItsLineOnce) {
 }
 
 // A key that leaves what the group shows around the text (the gap, the prefix, the check box)
-// as it was rebuilds the line's text view inside the kept paragraph view; the key that empties
-// the line rebuilds its group, and so a new paragraph view.
+// as it was rebuilds the line's text view inside the kept paragraph view, giving its text box
+// the new text; the key that empties the line rebuilds its group, and so a new paragraph view.
 TEST_F(TypingViewTest, AKeyRebuildsTheGroupOnlyWhenItChangesTheLinesLook) {
   clickLineEnd(line(3));
   view->scopeDoKeyboardShow(true);
@@ -171,11 +171,15 @@ TEST_F(TypingViewTest, AKeyRebuildsTheGroupOnlyWhenItChangesTheLinesLook) {
   // A handle reads null once its paragraph view is destroyed.
   auto paragraph = [&] { return BoxPtr<RenderBox>(ui(line(3))->paraKey.current()->renderBox()); };
   BoxPtr<RenderBox> para = paragraph();
+  // The line view's own text box takes the new text too.
+  const BoxPtr<RenderVxeParagraph> text = paragraphOf(line(3));
   for (int i = 0; i < 9; ++i) {
     const quint64 before = VxeLineW::builds();
     key(Qt::Key_Backspace, {});
     view->host()->pump();
     EXPECT_TRUE(para) << line(3)->text().toStdString();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->renderedText(), line(3)->text());
     EXPECT_EQ(VxeLineW::builds() - before, 1u);
   }
   EXPECT_EQ(line(3)->text(), "f");
