@@ -230,7 +230,24 @@ void RenderBox::paintLayer(QPainter &p, QPointF offset) {
     p.restore();
     return;
   }
-  if (layerStale_ || layer_.size() != pixels || layer_.devicePixelRatio() != dpr || layerRect_ != area) {
+  if (layerStale_ && repaintedLast_ && dpr == 1.0) {
+    // Stale at two paints in a row (a line being typed in): the image would not be reused, so
+    // the subtree paints straight into the frame, at the pixel and inside the bounds the image
+    // would have had; the image is made again at the next paint that finds it missing.
+    layer_ = QImage();
+    layerStale_ = false;
+    const QPointF at = offset + area.topLeft() + p.worldTransform().map(QPointF(0, 0));
+    const QPointF pixel(qRound(at.x()), qRound(at.y()));
+    p.save();
+    p.translate(offset + pixel - at);
+    p.setClipRect(QRectF(area.topLeft(), QSizeF(pixels)), Qt::IntersectClip);
+    paint(p, {0, 0});
+    p.restore();
+    return;
+  }
+  repaintedLast_ =
+      layerStale_ || layer_.size() != pixels || layer_.devicePixelRatio() != dpr || layerRect_ != area;
+  if (repaintedLast_) {
     layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     layer_.setDevicePixelRatio(dpr);
     layer_.fill(Qt::transparent);

@@ -165,6 +165,8 @@ class RenderBox {
   /// for paint: a caret blinking in one line repaints that line, not the document. Its subtree
   /// sees offsets from its origin. Use it for boxes of a screenful or less: a layer larger than
   /// kMaxLayerPixels, or one under a scaling or rotating painter, is painted directly instead.
+  /// So is one stale at two paints in a row (a line typed in), whose image would not be reused:
+  /// at the pixel and inside the bounds the image would have, which is made again when missing.
   bool isRepaintBoundary() const { return repaintBoundary_; }
   void setRepaintBoundary(bool on);
   static constexpr qint64 kMaxLayerPixels = 4096LL * 4096;
@@ -269,9 +271,10 @@ class RenderBox {
   bool relayoutBoundary_ = false;
   bool repaintBoundary_ = false;
   bool layerStale_ = true;
-  bool damageQueued_ = false;  // the host holds this boundary in its damage list
-  bool ownLayout_ = false;     // markNeedsLayout was asked of this box itself, not of a child
-  QRectF paintedRect_;         // where this boundary's layer was drawn last, in host coordinates
+  bool repaintedLast_ = false;  // the last paint of this boundary's layer painted its subtree anew
+  bool damageQueued_ = false;   // the host holds this boundary in its damage list
+  bool ownLayout_ = false;      // markNeedsLayout was asked of this box itself, not of a child
+  QRectF paintedRect_;          // where this boundary's layer was drawn last, in host coordinates
   mutable std::vector<CachedSize> sizeCache_;
   QImage layer_;
   QRectF layerRect_;  // the layer's area in the boundary's coordinates

@@ -211,6 +211,71 @@ INSTANTIATE_TEST_SUITE_P(Host, Damage,
                                                       },
                                                       QRegion(0, 0, 200, 100)}));
 
+/// The largest difference of one colour channel between two images of the same size.
+int channelDiff(const QImage &a, const QImage &b) {
+  int most = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) {
+      const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+      for (int shift : {0, 8, 16, 24})
+        most = std::max(most, std::abs(int((p >> shift) & 0xFF) - int((q >> shift) & 0xFF)));
+    }
+  return most;
+}
+
+// A layer stale at two paints in a row (a line typed in at each key) is painted straight into
+// the frame instead of through its image, at the pixel the image would stand at: the frame is
+// what the image gives, but for rounding on the antialiased edges over a painted background.
+// The next paint that finds the layer unchanged makes its image again, and after a paint that
+// used the image a change goes through the image again.
+TEST(DamageDirect, ALayerStaleTwiceInARowPaintsStraightIntoTheFrame) {
+  struct Ink : FixedBox {
+    using FixedBox::FixedBox;
+    std::vector<QSize> devices;  // the size of what each paint drew into
+    void paint(QPainter &p, QPointF offset) override {
+      devices.push_back(QSize(p.device()->width(), p.device()->height()));
+      p.save();
+      p.setRenderHint(QPainter::Antialiasing);
+      p.setPen(Qt::NoPen);
+      p.setBrush(fill);
+      p.drawEllipse(QRectF(offset + QPointF(0.3, 0.6), QSizeF(13.4, 7.7)));
+      p.setPen(Qt::black);
+      p.drawText(offset + QPointF(2.5, 14.25), QStringLiteral("ax"));
+      p.restore();
+    }
+  };
+  for (QColor background : {QColor(Qt::transparent), QColor(Qt::yellow)}) {
+    RenderHost host;
+    host.resize(200, 100);
+    auto *root = host.setRoot(std::make_unique<FixedBox>(QSizeF(200, 100), HitBehavior::opaque, background));
+    auto *row = root->addChild(std::make_unique<FixedBox>(QSizeF(200, 30.5)));
+    auto *ink = row->addChild(std::make_unique<Ink>(QSizeF(40, 20), HitBehavior::opaque, Qt::red));
+    host.flushLayout();
+    row->setOffset({0, 35.4});
+    ink->setOffset({10.7, 5.2});
+    row->setRepaintBoundary(true);
+    host.pump();
+    const QImage layered = host.frame();
+    auto change = [&](QColor c) {
+      ink->fill = c;
+      ink->markNeedsPaint();
+      host.pump();
+    };
+    change(QColor(0, 128, 0, 180));
+    change(Qt::red);
+    const QSize layer(200, 31), frame(200, 100);
+    EXPECT_EQ(ink->devices, (std::vector<QSize>{layer, frame, frame}));
+    EXPECT_LE(channelDiff(host.frame(), layered), background.alpha() ? 1 : 0);
+    EXPECT_LE(channelDiff(host.frame(), host.renderToImage()), background.alpha() ? 1 : 0);
+    EXPECT_EQ(ink->devices.back(), layer);  // the image is made again
+    host.repaintAll();
+    host.pump();
+    EXPECT_EQ(ink->devices.size(), 4u);  // the whole frame drew the image
+    change(Qt::cyan);
+    EXPECT_EQ(ink->devices.back(), layer);
+  }
+}
+
 // On screen the frame is Qt's paint: a change inside one layer asks Qt to repaint that layer's
 // rectangle only, and nothing changed asks for no paint at all.
 TEST(DamageOnScreen, TheUpdateRegionIsTheDamage) {

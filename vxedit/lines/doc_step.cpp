@@ -4,13 +4,24 @@
 // it changed gets its modified marking once, and each affected view is rebuilt once: the
 // group view of a line whose children changed, the group view (or, without one, the line
 // view) of a line whose content or attributes changed (a block for its rows and cells), and none
-// inside another one rebuilt.
+// inside another one rebuilt. Typing that leaves the group's look as it was rebuilds only the
+// line's text view inside the group.
 #include "vxedit/lines/doc_step.h"
 
+#include "render/render_box.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/lines/doc_ui.h"
+
+namespace {
+/// Whether `box` is `outer` or lies inside it.
+bool isInside(const RenderBox *box, const RenderBox *outer) {
+  for (; box && outer; box = box->parent())
+    if (box == outer) return true;
+  return false;
+}
+}  // namespace
 
 void VxeStepObserver::changeApplied(const DocChange &change, bool fromPeer) {
   doc_.stepRecordChanged(change, fromPeer || doc_.stepReplaying());
@@ -92,21 +103,29 @@ void VxeDocUi::stepViewsRebuild() {
   for (VxeLine *l : step_.groups)
     if (!c.parents.contains(l)) groupRebuild(l);
   DocLineSet lineViews;  // each rebuilt once
-  auto lineRebuild = [&](VxeLine *l) {
+  auto lineRebuild = [&](VxeLine *l, bool textOnly) {
     if (!l->inTree() || rebuilt(l) || inside(l) || !lineViews.add(l)) return;
     auto *ui = static_cast<VxeLineUi *>(l);
-    if (VxeLineViewState *g = ui->groupKey.current())
-      g->uiRefresh();
-    else if (controller)
+    if (VxeLineViewState *g = ui->groupKey.current()) {
+      // Typing that leaves what the group shows around the text as it was rebuilds the text's
+      // own view inside it (a block's cells keep their group rebuild: they size by it).
+      VxeLineViewState *text = ui->lineKey.current();
+      if (textOnly && text && ui->groupLook == ui->outerLook() &&
+          isInside(text->renderBox(), g->renderBox()) && !blockGetRoot(l, false))
+        text->uiRefresh();
+      else
+        g->uiRefresh();
+    } else if (controller)
       controller->notiLineRefresh(l);
     else if (VxeLineViewState *v = ui->lineKey.current())
       v->uiRefresh();
   };
-  for (VxeLine *l : c.content) lineRebuild(l);
+  for (VxeLine *l : c.content)
+    lineRebuild(l, !c.attrs.contains(l) && !c.added.contains(l) && !c.moved.contains(l));
   // An attribute changes how a line looks (a check box, a width, a fold); a row, cell or
   // division is drawn by its block, which rebuilds in its place.
   for (VxeLine *l : step_.attrViews) {
     VxeLine *block = l->textCounted() ? nullptr : blockGetRoot(l, false);
-    lineRebuild(block ? block : l);
+    lineRebuild(block ? block : l, false);
   }
 }

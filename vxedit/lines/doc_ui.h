@@ -217,6 +217,18 @@ class VxeLineUi : public VxeLine {
   std::optional<std::vector<VxeLineUi *>> refBy;
   std::optional<LineMarking> marking;
   bool dividerHover = false;
+  /// What the views around the line's text (its group and paragraph views: gap, prefix, check
+  /// box, number) read of its content. A content change that keeps it only rebuilds the line view.
+  struct OuterLook {
+    bool empty = false;
+    bool ascii = false;   // moves a number prefix
+    std::string fs;       // the font-size style at the start: the line's height and prefix size
+    bool struck = false;  // the check box's border
+    bool operator==(const OuterLook &) const = default;
+  };
+  OuterLook outerLook() const;
+  /// The outer look when the line's group view was last built.
+  std::optional<OuterLook> groupLook;
   std::optional<QString> codeLang;
   bool codeLangInit = false;
   qreal rowMinH = 0;

@@ -30,6 +30,11 @@ int sizeStep(const VxeLine &l) {
 
 }  // namespace
 
+VxeLineUi::OuterLook VxeLineUi::outerLook() const {
+  const std::optional<std::string> sr = styleGetRange(0, -1, "sr");
+  return {isEmpty(), containsAscii(), styleGet(0, "fs"), sr && !sr->empty()};
+}
+
 RenderBox *VxeLineUi::blockBox() const {
   return boxOf(*blockKey);
 }

@@ -73,7 +73,7 @@ std::unique_ptr<RenderBox> vxeSubRunBox(VxeLine *line, const VxeTextSpan &run, c
   return box;
 }
 
-std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, const VxeRichTextArgs &args) {
+VxeParaContent vxeRichContent(VxeLine *line, VxeSpan span, const VxeRichTextArgs &args) {
   VxeParaContent c;
   c.line = line;
   c.len = line ? line->length() : 0;
@@ -82,12 +82,19 @@ std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, con
   c.decos = std::move(span.decos);
   c.posLen = std::move(span.posLen);
   c.highlight = args.highlight;
-  auto p = std::make_unique<RenderVxeParagraph>(
-      std::move(c), [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
-        if (s.kind == VxeSpanKind::subRun) return vxeSubRunBox(line, s, args);
-        if (s.kind == VxeSpanKind::control) return s.build ? s.build() : nullptr;
-        return args.items ? args.items(s) : nullptr;
-      });
+  return c;
+}
+
+std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, const VxeRichTextArgs &args) {
+  auto p =
+      std::make_unique<RenderVxeParagraph>(vxeRichContent(line, std::move(span), args),
+                                           [line, args](const VxeTextSpan &s) -> std::unique_ptr<RenderBox> {
+                                             if (s.kind == VxeSpanKind::subRun)
+                                               return vxeSubRunBox(line, s, args);
+                                             if (s.kind == VxeSpanKind::control)
+                                               return s.build ? s.build() : nullptr;
+                                             return args.items ? args.items(s) : nullptr;
+                                           });
   // The line keeps the height of its last layout for the estimates that need no layout.
   if (auto *ui = dynamic_cast<VxeLineUi *>(line)) p->onLaidOut = [ui](qreal h) { ui->paraH = h; };
   return p;

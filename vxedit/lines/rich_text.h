@@ -25,6 +25,8 @@ struct VxeRichTextArgs {
 /// The paragraph of a whole line from what line2span gave; an editor line (VxeLineUi) gets its
 /// paraH written after each layout.
 std::unique_ptr<RenderVxeParagraph> vxeRichText(VxeLine *line, VxeSpan span, const VxeRichTextArgs &args);
+/// What vxeRichText shows in its paragraph (for a paragraph given new content in place).
+VxeParaContent vxeRichContent(VxeLine *line, VxeSpan span, const VxeRichTextArgs &args);
 /// The box of one sub-run: its paragraph (start and len of the run, no records), moved 2 right
 /// and 4 up for superscript, 1 right and 2 down for subscript, in a rounded box with padding 3
 /// left and right for code and expression text.

@@ -160,4 +160,38 @@ TEST_F(TypingViewTest, AKeystrokeBuildsItsLineOnce) {
   expectViewsShowTheModel();
 }
 
+// A key that leaves what the group shows around the text (the gap, the prefix, the check box)
+// as it was rebuilds the line's text view inside the kept paragraph view, giving its text box
+// the new text; the key that empties the line rebuilds its group, and so a new paragraph view.
+TEST_F(TypingViewTest, AKeyRebuildsTheGroupOnlyWhenItChangesTheLinesLook) {
+  clickLineEnd(line(3));
+  view->scopeDoKeyboardShow(true);
+  view->host()->pump();
+  ASSERT_NE(ui(line(3))->groupKey.current(), nullptr);
+  // A handle reads null once its paragraph view is destroyed.
+  auto paragraph = [&] { return BoxPtr<RenderBox>(ui(line(3))->paraKey.current()->renderBox()); };
+  BoxPtr<RenderBox> para = paragraph();
+  // The line view's own text box takes the new text too.
+  const BoxPtr<RenderVxeParagraph> text = paragraphOf(line(3));
+  for (int i = 0; i < 9; ++i) {
+    const quint64 before = VxeLineW::builds();
+    key(Qt::Key_Backspace, {});
+    view->host()->pump();
+    EXPECT_TRUE(para) << line(3)->text().toStdString();
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->renderedText(), line(3)->text());
+    EXPECT_EQ(VxeLineW::builds() - before, 1u);
+  }
+  EXPECT_EQ(line(3)->text(), "f");
+  key(Qt::Key_Backspace, {});
+  view->host()->pump();
+  EXPECT_TRUE(line(3)->isEmpty());
+  EXPECT_FALSE(para);
+  para = paragraph();
+  key(Qt::Key_Y, "y");
+  view->host()->pump();
+  EXPECT_FALSE(para);  // no longer empty
+  expectViewsShowTheModel();
+}
+
 }  // namespace

@@ -231,6 +231,7 @@ void VxeGroup::build() {
     markNeedsLayout();
     return;  // the empty box of the last measured height
   }
+  if (a_.keyed) a_.line->groupLook = a_.line->outerLook();
   insertChild(a_.view == GroupView::rightTree ? buildRightTree() : buildNormal());
   markNeedsLayout();
 }

@@ -1,5 +1,7 @@
 #include "vxedit/views/line_view.h"
 
+#include <algorithm>
+
 #include "cobase/ml.h"
 #include "vxedit/code/code_highlight.h"
 #include "vxedit/controller/controller.h"
@@ -35,13 +37,22 @@ VxeLineW::~VxeLineW() {
   a_.line->lineKey.detach(this);
 }
 
+/// What a build of the line view is made of: the line's spans and the arguments of its boxes.
+struct VxeLineW::Made {
+  VxeSpan span;
+  VxeRichTextArgs rich;
+  std::optional<VxeEditableArgs> editable;  // none: the line's text is not selectable
+};
+
 void VxeLineW::uiRefresh() {
-  setChild(build());
+  ++builds_;
+  Made made = make();
+  if (!updateInPlace(made)) setChild(build(std::move(made)));
+  endMark_ = a_.line->isEndLine() && !a_.noScroll;
   markNeedsLayout();
 }
 
-std::unique_ptr<RenderBox> VxeLineW::build() {
-  ++builds_;
+VxeLineW::Made VxeLineW::make() const {
   VxeLineUi *line = a_.line;
   VxeScope *scope = a_.scope;
   VxeController *controller = scope ? scope->controller() : nullptr;
@@ -52,7 +63,8 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
   const bool selectable = scope && scope->editMode().canSelect && a_.editable;
   const Qt::Alignment align = a_.align.value_or(line->horizontalAlign());
 
-  VxeSpan span;
+  Made m;
+  VxeSpan &span = m.span;
   if (controller && controller->operMode == VxeOperMode::single && controller->obscureText) {
     // An obscured field shows one bullet per character and nothing of what they are.
     VxeTextSpan run;
@@ -76,7 +88,7 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     span = line2span(*line, la);
   }
 
-  VxeRichTextArgs ra;
+  VxeRichTextArgs &ra = m.rich;
   ra.align = align;
   if (controller) ra.highlight = controller->highlight;
   ItemViewContext items{line, controller, nullptr, controller ? controller->textContext() : nullptr};
@@ -86,8 +98,6 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     c.theme = themeCopy.get();
     return item2widget(c, s.item, s.itemIndex, s.itemFontSize);
   };
-  const std::optional<VxePosLen::List> posLen = span.posLen;
-  std::unique_ptr<RenderBox> body = vxeRichText(line, std::move(span), ra);
   if (selectable) {
     VxeEditableArgs ea;
     ea.cursorColor = QColor::fromRgba(kCaretBlue);
@@ -101,16 +111,45 @@ std::unique_ptr<RenderBox> VxeLineW::build() {
     ea.scope = scope;
     ea.selectionColor = theme.textSelectionColor;
     ea.showCursor = &scope->cursorTimer.visible;
-    ea.posLen = posLen;
+    ea.posLen = span.posLen;
     ea.layerLink = link_;
-    body = std::make_unique<RenderEditableProxyBox>(ea, std::move(body));
+    m.editable = std::move(ea);
+  }
+  return m;
+}
+
+std::unique_ptr<RenderBox> VxeLineW::build(Made m) {
+  std::unique_ptr<RenderVxeParagraph> para = vxeRichText(a_.line, std::move(m.span), m.rich);
+  para_ = para.get();
+  std::unique_ptr<RenderBox> body = std::move(para);
+  editable_ = nullptr;
+  if (m.editable) {
+    auto editable = std::make_unique<RenderEditableProxyBox>(*m.editable, std::move(body));
+    editable_ = editable.get();
+    body = std::move(editable);
   }
   body = std::make_unique<LayerLinkTarget>(link_, std::move(body));
-
-  endMark_ = line->isEndLine() && !a_.noScroll;
   // A click in the padding is a click in the line.
   if (a_.padding) body = std::make_unique<ClickablePadding>(*a_.padding, std::move(body));
   return body;
+}
+
+namespace {
+bool textOnly(const VxeTextSpan &span) {
+  return std::all_of(span.children.begin(), span.children.end(),
+                     [](const VxeTextSpan &s) { return s.kind == VxeSpanKind::text; });
+}
+}  // namespace
+
+bool VxeLineW::updateInPlace(Made &m) {
+  RenderVxeParagraph *para = para_.get();
+  RenderEditableProxyBox *editable = editable_.get();
+  if (!para || !textOnly(para->content().span) || !textOnly(m.span.span) ||
+      m.editable.has_value() != (editable != nullptr))
+    return false;
+  para->setContent(vxeRichContent(a_.line, std::move(m.span), m.rich));
+  if (editable) editable->update(*m.editable);
+  return true;
 }
 
 QString VxeLineW::endTooltip() const {

@@ -10,6 +10,8 @@
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/span.h"
 
+class RenderEditableProxyBox;
+class RenderVxeParagraph;
 class VxeRenderContext;
 class VxeScope;
 
@@ -50,14 +52,21 @@ class VxeLineW : public RenderProxyBox, public VxeLineViewState {
   void handleEvent(const PointerEvent &e) override;
   bool tracksHover() const override { return true; }
 
-  /// How many line views this process has built (each build makes the line's spans and
-  /// paragraph anew): what benchmarks and tests count per keystroke.
+  /// How many line views this process has built (each build makes the line's spans anew, and
+  /// its paragraph's text): what benchmarks and tests count per keystroke.
   static quint64 builds() { return builds_; }
 
  private:
+  struct Made;
   static inline quint64 builds_ = 0;
-  std::unique_ptr<RenderBox> build();
+  Made make() const;
+  std::unique_ptr<RenderBox> build(Made made);
+  /// Gives the boxes of the last build the new spans and arguments when they hold text only, as
+  /// before, and the line stays as editable as it was; false when the boxes must be built anew.
+  bool updateInPlace(Made &made);
   VxeLineWArgs a_;
+  BoxPtr<RenderVxeParagraph> para_;          // of the last build
+  BoxPtr<RenderEditableProxyBox> editable_;  // of the last build, none for a line not editable
   std::shared_ptr<LayerLink> link_;
   bool endMark_ = false;
 };
