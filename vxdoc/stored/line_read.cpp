@@ -876,14 +876,15 @@ bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLi
       if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
     }
   } release;
+  const bool large = text.size() > kKeptCapacity;
   bool parsed = parser.capacity() >= text.size() && parser.max_depth() >= kDepth;
-  if (!parsed && !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth)) {
-    parsed = true;
-    if (parser.capacity() > kKeptCapacity) parserBuffersAdviseHuge(parser);
-  }
-  // A text with room for the padding after it is parsed where it is, not copied.
+  if (!parsed) parsed = parserAllocate(parser, std::max(text.size(), kKeptCapacity), kDepth, large);
+  // A text with room for the padding after it is parsed where it is; a large one is copied into
+  // huge pages, as the parser's own buffers are (simdjson's copy would fault in every 4 KiB).
   const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;
-  if (!parsed || parser.parse(text.data(), text.size(), !padded).error() != simdjson::SUCCESS) return false;
+  std::unique_ptr<char[]> copy = parsed && !padded && large ? paddedCopyHuge(text) : nullptr;
+  const char *in = copy ? copy.get() : text.data();
+  if (!parsed || parser.parse(in, text.size(), !padded && !copy).error() != simdjson::SUCCESS) return false;
   std::optional<TapeIn> tree = TapeIn::root(parser.doc);
   Json others = Json::object();
   if (member) {

@@ -606,6 +606,14 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
   VxeDoc doc;
   doc.loadStored("\xEF\xBB\xBF" + rootWith(R"({"u":2,"c":[],"zz":18446744073709551616})"));
   EXPECT_EQ(doc.storedText(), rootWith(R"({"zz":1.8446744073709552e+19,"u":2,"a":{},"c":[]})"));
+  // The same in a note larger than the parser kept between notes, which is parsed from a copy.
+  const std::string longText(200'000, 'x');
+  VxeDoc large;
+  large.loadStored(rootWith(R"({"u":2,"c":[")" + longText + R"("],"zz":18446744073709551616})"));
+  EXPECT_EQ(large.storedText(),
+            rootWith(R"({"zz":1.8446744073709552e+19,"u":2,"a":{},"c":[")" + longText + R"("]})"));
+  EXPECT_THROW(large.loadStored(rootWith(R"({"u":2,"c":[")" + longText + R"("]})").substr(1)), DocReadError);
+  EXPECT_EQ(large.lineByUid(2)->text().size(), qsizetype(longText.size()));
 }
 
 }  // namespace
