@@ -2,7 +2,7 @@
 
 #include <QTimer>
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <utility>
 
 #include "vxdoc/core/line_attr.h"
@@ -140,7 +140,7 @@ namespace {
 QString blockLabel(qint64 uid) {
   static constexpr QStringView kPrefix = u"line/block";
   char digits[24];
-  const int n = std::snprintf(digits, sizeof digits, "%lld", static_cast<long long>(uid));
+  const int n = int(std::to_chars(digits, digits + sizeof digits, uid).ptr - digits);
   QString label(kPrefix.size() + n, Qt::Uninitialized);
   QChar *out = label.data();
   std::copy(kPrefix.begin(), kPrefix.end(), out);
