@@ -37,8 +37,10 @@ class Scan {
 
   // Reads the list of integers whose '[' is at `open` into `runs` (merged as ids are taken in
   // runs) and returns the place of its ']', or none when it is anything else: the caller then
-  // drops what was appended.
+  // drops what was appended. A list's first id never joins the last run of the list before it,
+  // even when it follows on from it (lines typed one after another).
   std::optional<size_t> intList(size_t open, std::vector<CharIds::Run> &runs) const {
+    const size_t first = runs.size();
     size_t at = skipSpace(open + 1);
     if (at < n_ && p_[at] == ']') return at;
     for (;;) {
@@ -56,7 +58,7 @@ class Scan {
       if (at < n_ && ((p_[at] >= '0' && p_[at] <= '9') || p_[at] == '.' || p_[at] == 'e' || p_[at] == 'E'))
         return std::nullopt;
       if (negative) v = -v;
-      if (!runs.empty() && runs.back().first + runs.back().count == v)
+      if (runs.size() > first && runs.back().first + runs.back().count == v)
         ++runs.back().count;
       else
         runs.push_back({v, 1});

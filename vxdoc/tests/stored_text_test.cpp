@@ -762,6 +762,10 @@ TEST(StoredText, LongIdListsReadAsTheTreeReaderReadsThem) {
       {"a text holding the key and a long list",
        rootWith(R"({"u":2,"c":["\"ids\":)" + idList(1, kChars) + R"("],"ids":)" + idList(1, 11) + "}," +
                 R"({"u":3,"c":[")" + text + R"("],"ids":)" + idList(100, kChars) + "}")},
+      // The second list's first id follows on from the first's last: each line keeps its own.
+      {"two lines typed one after the other",
+       rootWith(R"({"u":2,"c":[")" + text + R"("],"ids":)" + idList(1, kChars) + "}," + R"({"u":3,"c":[")" +
+                text + R"("],"ids":)" + idList(1 + kChars, kChars) + "}")},
       {"a real number among them", line("[1,2,3.5," + idList(4, kChars).substr(1))},
       {"an id out of range among them", line("[1,2,99999999999999999999," + idList(4, kChars).substr(1))},
       {"a note's own marker elsewhere", rootWith(R"({"u":2,"c":["a"],"ids":["0"]},{"u":3,"c":[")" + text +
