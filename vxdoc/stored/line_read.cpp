@@ -828,10 +828,15 @@ bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // The ids of a long line are read from the text itself, not from a parse (see LongIdLists).
-  // When that way fails for any reason (a key "ids" that is not a line's among them), the note
-  // is read as it stands, with the error that gives.
-  constexpr size_t kLongIdListBytes = size_t(1) << 20;
-  if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, kLongIdListBytes)) {
+  // In a large note so are those of every line but the shortest: the parse's memory, about 24
+  // bytes per id, is written fresh at each load of such a note (its parser is not kept), and
+  // its page faults made the load grow faster than the note. In a smaller note the scan costs
+  // more than it saves. When that way fails for any reason (a key "ids" that is not a line's
+  // among them), the note is read as it stands, with the error that gives.
+  constexpr size_t kLongIdListBytes = size_t(1) << 20, kLargeNoteBytes = size_t(8) << 20,
+                   kShortIdListBytes = 64;
+  const size_t idListBytes = text.size() > kLargeNoteBytes ? kShortIdListBytes : kLongIdListBytes;
+  if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, idListBytes)) {
     try {
       if (loadParsed(lists->text, &*lists, useEndLine, member)) return true;
     } catch (const std::exception &) {
