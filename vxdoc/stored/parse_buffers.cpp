@@ -12,9 +12,12 @@
 
 namespace {
 
-// The whole pages inside [p, p + bytes): advice may only name memory the buffer owns.
+// The whole pages inside [p, p + bytes): advice may only name memory the buffer owns. A buffer
+// smaller than a huge page gets none (a call for nothing).
 void adviseHuge([[maybe_unused]] const void *p, [[maybe_unused]] size_t bytes) {
 #ifdef __linux__
+  constexpr size_t kHugePage = size_t(2) << 20;
+  if (bytes < kHugePage) return;
   static const uintptr_t page = uintptr_t(sysconf(_SC_PAGESIZE));
   uintptr_t begin = (uintptr_t(p) + page - 1) & ~(page - 1);
   uintptr_t end = (uintptr_t(p) + bytes) & ~(page - 1);
