@@ -809,6 +809,11 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
       {"unclosed", R"({"ids":[1,2,3,4,5)", "", {}},
       {"an open text", R"({"c":"ids\":[1,2,3,4,5]})", "", {}},
       {"a key ending in the name", R"({"x\"ids":[1,2,3,4,5]})", "", {}},
+      {"a key ending in an escaped backslash and the name", R"({"x\\\"ids":[1,2,3,4,5]})", "", {}},
+      {"after a text ending in a backslash",
+       R"({"c":"\\","ids":[1,2,3,4]})",
+       R"({"c":"\\","ids":["0"]})",
+       {{{1, 4}}}},
   };
   for (const auto &c : cases) {
     std::optional<LongIdLists> lists = longIdListsTakeOut(c.text, 8);
