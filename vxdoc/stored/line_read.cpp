@@ -828,10 +828,15 @@ bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // The ids of a long line are read from the text itself, not from a parse (see LongIdLists).
-  // When that way fails for any reason (a key "ids" that is not a line's among them), the note
-  // is read as it stands, with the error that gives.
-  constexpr size_t kLongIdListBytes = size_t(1) << 20;
-  if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, kLongIdListBytes)) {
+  // In a large note so are those of every line but the shortest: the parse's memory, about 24
+  // bytes per id, is written fresh at each load of such a note (its parser is not kept), and
+  // its page faults made the load grow faster than the note. In a smaller note the scan costs
+  // more than it saves. When that way fails for any reason (a key "ids" that is not a line's
+  // among them), the note is read as it stands, with the error that gives.
+  constexpr size_t kLongIdListBytes = size_t(1) << 20, kLargeNoteBytes = size_t(8) << 20,
+                   kShortIdListBytes = 64;
+  const size_t idListBytes = text.size() > kLargeNoteBytes ? kShortIdListBytes : kLongIdListBytes;
+  if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, idListBytes)) {
     try {
       if (loadParsed(lists->text, &*lists, useEndLine, member)) return true;
     } catch (const std::exception &) {
@@ -876,14 +881,15 @@ bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLi
       if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
     }
   } release;
+  const bool large = text.size() > kKeptCapacity;
   bool parsed = parser.capacity() >= text.size() && parser.max_depth() >= kDepth;
-  if (!parsed && !parser.allocate(std::max(text.size(), kKeptCapacity), kDepth)) {
-    parsed = true;
-    if (parser.capacity() > kKeptCapacity) parserBuffersAdviseHuge(parser);
-  }
-  // A text with room for the padding after it is parsed where it is, not copied.
+  if (!parsed) parsed = parserAllocate(parser, std::max(text.size(), kKeptCapacity), kDepth, large);
+  // A text with room for the padding after it is parsed where it is; a large one is copied into
+  // huge pages, as the parser's own buffers are (simdjson's copy would fault in every 4 KiB).
   const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;
-  if (!parsed || parser.parse(text.data(), text.size(), !padded).error() != simdjson::SUCCESS) return false;
+  std::unique_ptr<char[]> copy = parsed && !padded && large ? paddedCopyHuge(text) : nullptr;
+  const char *in = copy ? copy.get() : text.data();
+  if (!parsed || parser.parse(in, text.size(), !padded && !copy).error() != simdjson::SUCCESS) return false;
   std::optional<TapeIn> tree = TapeIn::root(parser.doc);
   Json others = Json::object();
   if (member) {

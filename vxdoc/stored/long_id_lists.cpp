@@ -8,6 +8,7 @@ namespace {
 constexpr size_t kPadding = 64;
 
 constexpr std::string_view kCompactKey = "\"ids\":[";
+constexpr std::string_view kQuotedKey = "\"ids\"";
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
@@ -22,23 +23,12 @@ class Scan {
     return at;
   }
 
-  // The place of the quote that closes the string opened at `open`, or n_ when none does.
-  size_t stringEnd(size_t open) const {
-    for (size_t from = open + 1;;) {
-      const void *q = std::memchr(p_ + from, '"', n_ - from);
-      if (!q) return n_;
-      const size_t at = size_t(static_cast<const char *>(q) - p_);
-      size_t slashes = 0;
-      while (at - slashes > open + 1 && p_[at - slashes - 1] == '\\') ++slashes;
-      if (slashes % 2 == 0) return at;
-      from = at + 1;
-    }
-  }
-
   // Reads the list of integers whose '[' is at `open` into `runs` (merged as ids are taken in
   // runs) and returns the place of its ']', or none when it is anything else: the caller then
-  // drops what was appended.
+  // drops what was appended. A list's first id never joins the last run of the list before it,
+  // even when it follows on from it (lines typed one after another).
   std::optional<size_t> intList(size_t open, std::vector<CharIds::Run> &runs) const {
+    const size_t first = runs.size();
     size_t at = skipSpace(open + 1);
     if (at < n_ && p_[at] == ']') return at;
     for (;;) {
@@ -56,7 +46,7 @@ class Scan {
       if (at < n_ && ((p_[at] >= '0' && p_[at] <= '9') || p_[at] == '.' || p_[at] == 'e' || p_[at] == 'E'))
         return std::nullopt;
       if (negative) v = -v;
-      if (!runs.empty() && runs.back().first + runs.back().count == v)
+      if (runs.size() > first && runs.back().first + runs.back().count == v)
         ++runs.back().count;
       else
         runs.push_back({v, 1});
@@ -117,20 +107,23 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
   out.starts.push_back(0);
   size_t nextClose = 0;
   for (size_t at = 0; at < n;) {
-    // Between strings only structure and numbers: the next string, then what follows it.
-    const void *q = std::memchr(text.data() + at, '"', n - at);
+    // The next "ids" in quotes. Its first quote behind an odd number of backslashes is an
+    // escaped one, inside a text; behind an even number it opens a string (in JSON a quote that
+    // closes one is followed by structure, never a letter), which a ':' then makes a key. Found
+    // so, a key costs no walk over the strings before it, of which a note holds several a line.
+    const void *q = memmem(text.data() + at, n - at, kQuotedKey.data(), kQuotedKey.size());
     if (!q) break;
     const size_t open = size_t(static_cast<const char *>(q) - text.data());
-    const size_t close = scan.stringEnd(open);
-    if (close >= n) break;
-    at = close + 1;
-    if (text.substr(open + 1, close - open - 1) != "ids") continue;
+    at = open + kQuotedKey.size();
+    size_t slashes = 0;
+    while (open > slashes && text[open - slashes - 1] == '\\') ++slashes;
+    if (slashes % 2 != 0) continue;
     size_t list = scan.skipSpace(at);
     if (list >= n || text[list] != ':') continue;
     list = scan.skipSpace(list + 1);
     if (list >= n || text[list] != '[') continue;
     // A short list stays in the text; so does one that is not all integers. Either way the
-    // scan goes on after the '[', where a string of the list (if any) is found as a string.
+    // scan goes on after the key.
     // The next ']' is looked for again only once the scan has passed it, so that many short or
     // open lists cost one pass over the text.
     if (nextClose < list) {

@@ -33,7 +33,7 @@ struct LongIdLists {
   size_t takenCount_ = 0;
 };
 
-/// Finds, by a scan that follows the text's strings, each value of a key "ids" that is a list of
+/// Finds, by a look for the key in quotes (not behind an escape), each value of a key "ids" that is a list of
 /// at least `minBytes` bytes of integers within the id range (JSON's form, no fraction or
 /// exponent) and takes it out. None when there is no such list. The scan does not check the
 /// rest of the text: a key "ids" elsewhere than a line's, or a text that is not JSON, leaves a

@@ -75,6 +75,8 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
        "e276434ce92792f7"},
       {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "2a96f29cba6c2e13",
        "913cb7f9443c22a9"},
+      // Over 8 MB, where every line's ids are taken out of the text before the parse.
+      {"generated rich, large", NoteGen{.rich = true, .target = 15'000}.root().dump(), "", ""},
   };
   for (const Case &c : cases) {
     ASSERT_FALSE(c.bytes.empty()) << c.name;
@@ -606,6 +608,14 @@ TEST(StoredText, MalformedTextFailsWithThePlaceAndLeavesTheDocumentAsItWas) {
   VxeDoc doc;
   doc.loadStored("\xEF\xBB\xBF" + rootWith(R"({"u":2,"c":[],"zz":18446744073709551616})"));
   EXPECT_EQ(doc.storedText(), rootWith(R"({"zz":1.8446744073709552e+19,"u":2,"a":{},"c":[]})"));
+  // The same in a note larger than the parser kept between notes, which is parsed from a copy.
+  const std::string longText(200'000, 'x');
+  VxeDoc large;
+  large.loadStored(rootWith(R"({"u":2,"c":[")" + longText + R"("],"zz":18446744073709551616})"));
+  EXPECT_EQ(large.storedText(),
+            rootWith(R"({"zz":1.8446744073709552e+19,"u":2,"a":{},"c":[")" + longText + R"("]})"));
+  EXPECT_THROW(large.loadStored(rootWith(R"({"u":2,"c":[")" + longText + R"("]})").substr(1)), DocReadError);
+  EXPECT_EQ(large.lineByUid(2)->text().size(), qsizetype(longText.size()));
 }
 
 }  // namespace
@@ -754,6 +764,10 @@ TEST(StoredText, LongIdListsReadAsTheTreeReaderReadsThem) {
       {"a text holding the key and a long list",
        rootWith(R"({"u":2,"c":["\"ids\":)" + idList(1, kChars) + R"("],"ids":)" + idList(1, 11) + "}," +
                 R"({"u":3,"c":[")" + text + R"("],"ids":)" + idList(100, kChars) + "}")},
+      // The second list's first id follows on from the first's last: each line keeps its own.
+      {"two lines typed one after the other",
+       rootWith(R"({"u":2,"c":[")" + text + R"("],"ids":)" + idList(1, kChars) + "}," + R"({"u":3,"c":[")" +
+                text + R"("],"ids":)" + idList(1 + kChars, kChars) + "}")},
       {"a real number among them", line("[1,2,3.5," + idList(4, kChars).substr(1))},
       {"an id out of range among them", line("[1,2,99999999999999999999," + idList(4, kChars).substr(1))},
       {"a note's own marker elsewhere", rootWith(R"({"u":2,"c":["a"],"ids":["0"]},{"u":3,"c":[")" + text +
@@ -795,6 +809,11 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
       {"unclosed", R"({"ids":[1,2,3,4,5)", "", {}},
       {"an open text", R"({"c":"ids\":[1,2,3,4,5]})", "", {}},
       {"a key ending in the name", R"({"x\"ids":[1,2,3,4,5]})", "", {}},
+      {"a key ending in an escaped backslash and the name", R"({"x\\\"ids":[1,2,3,4,5]})", "", {}},
+      {"after a text ending in a backslash",
+       R"({"c":"\\","ids":[1,2,3,4]})",
+       R"({"c":"\\","ids":["0"]})",
+       {{{1, 4}}}},
   };
   for (const auto &c : cases) {
     std::optional<LongIdLists> lists = longIdListsTakeOut(c.text, 8);

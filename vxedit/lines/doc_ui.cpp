@@ -1,6 +1,8 @@
 #include "vxedit/lines/doc_ui.h"
 
 #include <QTimer>
+#include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "vxdoc/core/line_attr.h"
@@ -132,9 +134,26 @@ bool VxeSubDocUi::changeMark(qint64 nowMs) {
 
 // ---------------------------------------------------------------- VxeLineUi
 
+namespace {
+
+// "line/block" and the uid, in one allocation: a note's load makes one for every line.
+QString blockLabel(qint64 uid) {
+  static constexpr QStringView kPrefix = u"line/block";
+  char digits[24];
+  const int n = int(std::to_chars(digits, digits + sizeof digits, uid).ptr - digits);
+  QString label(kPrefix.size() + n, Qt::Uninitialized);
+  QChar *out = label.data();
+  std::copy(kPrefix.begin(), kPrefix.end(), out);
+  for (int i = 0; i < n; ++i) out[kPrefix.size() + i] = QLatin1Char(digits[i]);
+  return label;
+}
+
+}  // namespace
+
+// The key is labelled with the uid once the line is read (`readDone`); until then it holds the
+// prefix alone, which takes no allocation.
 VxeLineUi::VxeLineUi(VxeSubDoc *subDoc)
-    : VxeLine(subDoc),
-      blockKey(std::make_unique<VxeLineKey>(QStringLiteral("line/block") + QString::number(uid))) {}
+    : VxeLine(subDoc), blockKey(std::make_unique<VxeLineKey>(QStringLiteral("line/block"))) {}
 
 VxeLineUi::~VxeLineUi() = default;
 
@@ -143,7 +162,7 @@ VxeDocUi *VxeLineUi::docUi() const {
 }
 
 void VxeLineUi::readDone() {
-  blockKey = std::make_unique<VxeLineKey>(QStringLiteral("line/block") + QString::number(uid));
+  blockKey = std::make_unique<VxeLineKey>(blockLabel(uid));
 }
 
 void VxeLineUi::changeNoti() {
@@ -153,6 +172,15 @@ void VxeLineUi::changeNoti() {
 QMetaObject::Connection VxeLineUi::addChangeCb(QObject *context, std::function<void()> cb) {
   if (!changeNotifier) changeNotifier = std::make_unique<CustomNotifier>();
   return changeNotifier->addListener(context, std::move(cb));
+}
+
+CustomNotifier &VxeLineUi::treeRepaint() {
+  if (!treeRepaintNotifier) treeRepaintNotifier = std::make_unique<CustomNotifier>();
+  return *treeRepaintNotifier;
+}
+
+void VxeLineUi::treeRepaintNotify() {
+  if (treeRepaintNotifier) treeRepaintNotifier->notify();
 }
 
 void VxeLineUi::updateMts() {

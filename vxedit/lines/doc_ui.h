@@ -192,19 +192,19 @@ class VxeLineUi : public VxeLine {
   explicit VxeLineUi(VxeSubDoc *subDoc);
   ~VxeLineUi() override;
 
-  VxeLineKey paraKey{"line/para"};
-  VxeLineKey lineKey{"line/line"};
-  VxeLineKey groupKey{"line/group"};
-  VxeLineKey blockRowKey{"line/blockRow"};
+  // Labels of static text: a note's load makes these for every line.
+  VxeLineKey paraKey{QStringLiteral("line/para")};
+  VxeLineKey lineKey{QStringLiteral("line/line")};
+  VxeLineKey groupKey{QStringLiteral("line/group")};
+  VxeLineKey blockRowKey{QStringLiteral("line/blockRow")};
   /// Made anew each time the line is read, so a line read again gets its block view built anew.
   std::unique_ptr<VxeLineKey> blockKey;
-  VxeLineKey richKey{"line/rich"};
+  VxeLineKey richKey{QStringLiteral("line/rich")};
   /// The link of the line's view (render/layer_link.h), made by its first view and kept while the
   /// line lives, so what follows the line (toolbars, handles) survives rebuilds of its views.
   std::shared_ptr<LayerLink> layerLink;
   /// What the views of the line's inline files loaded (vxedit/items/inline_file.h); made by the first.
   std::shared_ptr<InlineFileStates> inlineFiles;
-  CustomNotifier treeRepaint;
   qreal gapTop = 0;
   qreal paraH = -1;
   qreal groupH = -1;
@@ -213,6 +213,7 @@ class VxeLineUi : public VxeLine {
   bool groupShown = false;
   qreal cellY = 0;
   std::unique_ptr<CustomNotifier> changeNotifier;
+  std::unique_ptr<CustomNotifier> treeRepaintNotifier;
   std::optional<std::vector<VxeLineUi *>> refs;
   std::optional<std::vector<VxeLineUi *>> refBy;
   std::optional<LineMarking> marking;
@@ -247,6 +248,10 @@ class VxeLineUi : public VxeLine {
   /// Tells the change listeners (the line's views) that the text, attributes or styles changed.
   void changeNoti();
   QMetaObject::Connection addChangeCb(QObject *context, std::function<void()> cb);
+  /// Tells the tree lines of the run of children this line starts to paint again. Made for the
+  /// first listener: most lines start no run, and a note's load would make one for each.
+  CustomNotifier &treeRepaint();
+  void treeRepaintNotify();
   /// The base (attribute "m" now, sub-document marked changed), then changeNoti.
   void updateMts() override;
   /// The lines the line's script read; keeps every refBy in step.

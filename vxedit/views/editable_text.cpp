@@ -537,7 +537,7 @@ void VxeEditableText::blockRefresh(VxeLine *line) {
   if (ui(line)->blockKey) refresh(*ui(line)->blockKey);
 }
 void VxeEditableText::treeRepaint(VxeLine *firstChild) {
-  ui(firstChild)->treeRepaint.notify();
+  ui(firstChild)->treeRepaintNotify();
 }
 void VxeEditableText::scrollbarRefresh() {
   if (bar_) bar_->update();

@@ -51,7 +51,7 @@ void VxeTreePainter::setRun(VxeLineUi *parent, std::vector<VxeLineUi *> runLines
   lines_ = std::move(runLines);
   QObject::disconnect(repaint_);
   if (!lines_.empty())
-    repaint_ = QObject::connect(&lines_.front()->treeRepaint, &CustomNotifier::notified,
+    repaint_ = QObject::connect(&lines_.front()->treeRepaint(), &CustomNotifier::notified,
                                 [this] { markNeedsPaint(); });
   markNeedsPaint();
 }
