@@ -3,6 +3,7 @@
 #include "app/insertdlg/alarm_dlg.h"
 #include "app/insertdlg/doc_link_dlg.h"
 #include "app/insertdlg/image_paste_dlg.h"
+#include "app/insertdlg/line_tag_dlg.h"
 #include "app/insertdlg/script_dlg.h"
 #include "app/insertdlg/url_link_dlg.h"
 #include "app/note/note_controller.h"
@@ -119,5 +120,11 @@ void insertDialogsInstall() {
     const std::optional<QString> existing = uid;
     const bool changed = co_await popupInsertScript(context, data, existing);
     (void)changed;
+  };
+  d.lineTag = [](NoteData &, VxeLine *line) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    const bool closed = co_await popupLineTag(context, line);
+    (void)closed;  // the controller redraws the note screen
   };
 }
