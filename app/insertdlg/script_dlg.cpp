@@ -61,7 +61,7 @@ VxeLine *scriptTargetFirst(const ScriptItem &script) {
 InsertScript::InsertScript(NoteData &data, std::optional<QString> existing, VxeLine *line, QWidget *parent)
     : QWidget(parent),
       add(!existing),
-      data_(data),
+      data_(&data),
       line_(line),
       script_(existing ? existingScript(data.noteDoc.get(), *existing)
                        : newScript(data.noteDoc.get(), line)) {
@@ -71,16 +71,16 @@ InsertScript::InsertScript(NoteData &data, std::optional<QString> existing, VxeL
   scriptText = std::make_unique<VxeLinesController>(script_.code);
   scriptInput_ = std::make_unique<FocusNode>();
   scriptInput_->setObjectName(QStringLiteral("scriptInput"));
-  // Every key typed in the code stays in the code: none reaches the dialog (Enter would confirm).
-  scriptInput_->onKey = [own = std::move(scriptInput_->onKey)](QKeyEvent *e) {
-    if (own) own(e);
-    return true;
-  };
   VxeEditor::Config config;
   config.controller = scriptText.get();
   config.focusNode = scriptInput_.get();
   auto *editor = new VxeEditor(config);
   editor->setObjectName(QStringLiteral("scriptKey"));
+  // Every key typed in the code stays in the code: none reaches the dialog (Enter would confirm).
+  scriptInput_->onKey = [own = std::move(scriptInput_->onKey)](QKeyEvent *e) {
+    if (own) own(e);
+    return true;
+  };
   auto *scaffold = new VxeScaffold(editor, scriptText.get(), {}, this);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -97,14 +97,18 @@ InsertScript::~InsertScript() {
 
 ScriptItem *InsertScript::docScript() {
   if (add) return nullptr;
-  for (ScriptItem &s : data_.noteDoc->scripts)
+  for (ScriptItem &s : data_->noteDoc->scripts)
     if (s.uid == script_.uid) return &s;
   return nullptr;
 }
 
 void InsertScript::handleCreate() {
+  if (!data_) {
+    if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(false);
+    return;
+  }
   const QString code = scriptText->text(), name = nameField->text();
-  const std::vector<ScriptItem> &scripts = data_.noteDoc->scripts;
+  const std::vector<ScriptItem> &scripts = data_->noteDoc->scripts;
   QString refusal;
   if (name.isEmpty())
     refusal = ml("Input a name for script");
@@ -123,7 +127,7 @@ void InsertScript::handleCreate() {
   script.code = code;
   script_ = script;
   try {
-    data_.scriptRun(line, script_);
+    data_->scriptRun(line, script_);
   } catch (const std::exception &e) {
     if (auto *my = dynamic_cast<MyNoteLine *>(line)) {
       my->boundScript.reset();
@@ -134,10 +138,10 @@ void InsertScript::handleCreate() {
     return;
   }
   if (add)
-    data_.noteDoc->opScriptAdd(script_);
+    data_->noteDoc->opScriptAdd(script_);
   else
-    data_.noteDoc->opScriptModify(script_);
-  data_.noteDoc->testCheck();
+    data_->noteDoc->opScriptModify(script_);
+  data_->noteDoc->testCheck();
   line->subDoc->changeMark();
   if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(true);
 }

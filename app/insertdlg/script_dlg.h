@@ -3,6 +3,7 @@
 // and tries it on its line before anything is recorded. Code runs only through the note's
 // script engine (`NoteData::scriptRun`), never on its own.
 #include <qcoro/qcorotask.h>
+#include <QPointer>
 #include <QWidget>
 #include <memory>
 #include <optional>
@@ -36,7 +37,7 @@ class InsertScript : public QWidget {
  private:
   /// The document's own entry of the script, none for a new script or one that went.
   ScriptItem *docScript();
-  NoteData &data_;
+  QPointer<NoteData> data_;  // the note may close while the dialog is open
   VxeLine *line_;
   ScriptItem script_;
   std::unique_ptr<FocusNode> scriptInput_;
