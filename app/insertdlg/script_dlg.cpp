@@ -76,7 +76,7 @@ InsertScript::InsertScript(NoteData &data, std::optional<QString> existing, VxeL
   config.focusNode = scriptInput_.get();
   auto *editor = new VxeEditor(config);
   editor->setObjectName(QStringLiteral("scriptKey"));
-  // Every key typed in the code stays in the code: none reaches the dialog (Enter would confirm).
+  // Every key typed in the code stays in the code: none travels on to a focus node above it.
   scriptInput_->onKey = [own = std::move(scriptInput_->onKey)](QKeyEvent *e) {
     if (own) own(e);
     return true;
