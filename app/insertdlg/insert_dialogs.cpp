@@ -3,9 +3,12 @@
 #include "app/insertdlg/alarm_dlg.h"
 #include "app/insertdlg/doc_link_dlg.h"
 #include "app/insertdlg/image_paste_dlg.h"
+#include "app/insertdlg/line_tag_dlg.h"
+#include "app/insertdlg/script_dlg.h"
 #include "app/insertdlg/url_link_dlg.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
+#include "app/note/note_doc.h"
 #include "app/note/note_host.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/line.h"
@@ -101,5 +104,27 @@ void insertDialogsInstall() {
     if (!context || !note) co_return;
     const bool inserted = co_await doImagePaste(context, *note, std::move(data), std::move(path));
     (void)inserted;
+  };
+  d.insertScript = [](NoteData &data, VxeLine *line) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    auto *my = dynamic_cast<MyNoteLine *>(line);
+    std::optional<QString> bound;
+    if (my && my->boundScript) bound = my->boundScript->uid;
+    const bool changed = co_await popupInsertScript(context, data, bound, line);
+    (void)changed;  // the controller refreshes the line either way
+  };
+  d.scriptModify = [](NoteData &data, QString uid) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    const std::optional<QString> existing = uid;
+    const bool changed = co_await popupInsertScript(context, data, existing);
+    (void)changed;
+  };
+  d.lineTag = [](NoteData &, VxeLine *line) -> QCoro::Task<> {
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return;
+    const bool closed = co_await popupLineTag(context, line);
+    (void)closed;  // the controller redraws the note screen
   };
 }

@@ -22,6 +22,7 @@ struct NoteDialogs {
                                   int delPt)>
       insertLink;
   std::function<QCoro::Task<>(VxeController &, VxeLine *, int caret, int offset)> insertAlarm;
+  /// The script dialog for a line: its bound script, or a new one.
   std::function<QCoro::Task<>(NoteData &, VxeLine *)> insertScript;
   /// The icon picker: the chosen icon id and colour, or none.
   std::function<QCoro::Task<std::optional<std::pair<QString, std::optional<QColor>>>>()> insertIcon;
@@ -37,6 +38,8 @@ struct NoteDialogs {
   std::function<QCoro::Task<bool>(VxeLine *, int caret, NoteItem *holder, Json item)> docLinkModify;
   /// The alarm dialog on the alarm item `item` at `itemIndex` of a line of the note `gsId`.
   std::function<QCoro::Task<>(QString gsId, VxeLine *, int itemIndex, Json item, int caret)> alarmModify;
+  /// The script dialog on the note's script `uid`, without a line (the table of contents).
+  std::function<QCoro::Task<>(NoteData &, QString uid)> scriptModify;
   static NoteDialogs &g();
 };
 

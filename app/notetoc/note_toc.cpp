@@ -297,6 +297,8 @@ QWidget *NoteToc::rowFor(TocNode &node, int depth) {
   const TocType type = node.type;
   if (child && !rowMenuEntries(type, *child).isEmpty())
     secondary = [this, type, child](QPointF pos) { appSpawn(rowMenu(type, child, pos)); };
+  if (type == TocType::script)
+    secondary = [this, uid = node.script->uid](QPointF pos) { appSpawn(scriptMenu(uid, pos)); };
   switch (node.type) {
     case TocType::toc:
     case TocType::lineTagItem:
@@ -485,6 +487,16 @@ QCoro::Task<> NoteToc::rowMenu(TocType type, NoteItem::Ptr child, QPointF pos) {
   if (alive.expired() || !chosen) co_return;
   QString value = *chosen;
   co_await rowMenuChosen(std::move(value), std::move(child));
+}
+
+QCoro::Task<> NoteToc::scriptMenu(QString uid, QPointF pos) {
+  std::weak_ptr<char> alive = alive_;
+  const QList<NoteMenuEntry> entries{{QStringLiteral("edit"), ml("Edit"), QStringLiteral("document-edit")}};
+  std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, pos);
+  auto edit = NoteDialogs::g().scriptModify;
+  if (alive.expired() || !chosen || !data_ || !edit) co_return;
+  co_await edit(*data_, uid);
+  if (!alive.expired()) refreshAll();
 }
 
 QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {

@@ -67,6 +67,8 @@ class NoteToc : public QWidget, public NoteViewState {
   /// file's attachments and floating images out of the note (one undo step), deletes the item and
   /// synchronises its group, then rebuilds.
   QCoro::Task<> rowMenuChosen(QString value, NoteItem::Ptr child);
+  /// A script row's menu: "Edit" opens the script dialog on the script, without a line.
+  QCoro::Task<> scriptMenu(QString uid, QPointF pos);
   /// The tree area's menu after a secondary press at global `pos`: "Add sub note".
   QCoro::Task<> areaMenu(QPointF pos);
 
