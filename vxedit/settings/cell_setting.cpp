@@ -104,7 +104,7 @@ void CellSetting::fieldsAttach(const BorderFields &fields, bool forTable) {
   auto write = [this, forTable](const LineAttr &a, std::optional<Json> value) {
     VxeLine *target = forTable ? table_ : block();
     if (!target || !value) return;
-    target->opAttrSet(a, std::move(*value), target->doc()->genUndoUid());
+    attrWrite(target, a, std::move(*value), target->doc()->genUndoUid());
     changed();
   };
   connect(fields.dotted, &QLineEdit::textEdited, this,
@@ -163,7 +163,7 @@ void CellSetting::groupSection(QVBoxLayout *list) {
   VxeLine *line = line_;
   checkRow(list, ml(QStringLiteral("Show Prefix")), line->attrGetBool(LineAttr::pshow),
            [this, line](bool on) {
-             line->opAttrSet(LineAttr::pshow, on, line->doc()->genUndoUid());
+             attrWrite(line, LineAttr::pshow, on, line->doc()->genUndoUid());
              rebuild();
            });
 }

@@ -74,6 +74,9 @@ class CellSetting : public QScrollArea {
   // ---- the pieces the block sections share (setting_rows.cpp)
   /// The attribute itself, or its dark twin while the host shows the dark theme.
   static const LineAttr &themed(const LineAttr &light, const LineAttr &dark);
+  /// Writes an attribute as a record under `undoUid`. An attribute that attribute records do not
+  /// name (the header's dark twin, the web margin) goes as a record of the whole attribute map.
+  static void attrWrite(VxeLine *line, const LineAttr &a, Json value, qint64 undoUid);
   /// A colour attribute as a swatch shows it: opaque blue for an empty text.
   static QColor attrColor(const VxeLine *line, const LineAttr &a);
   /// Runs one user action: `work` with a new undo id, then the rebuild and `changed`.

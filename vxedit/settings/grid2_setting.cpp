@@ -47,9 +47,10 @@ void widthSet(CellSetting &panel, VxeLine *block, VxeLine *cell, VxeLine *table)
   if (inTable && grid2TableFlexCount(table) == 0 && table->first() && table->first()->last()) {
     VxeLine *last = table->first()->last();
     const qint64 lastW = last->attrGetInt(LineAttr::cellW);
-    last->opAttrSet(LineAttr::cellW, width + lastW - table->attrGetInt(LineAttr::cellW), undoUid);
+    CellSetting::attrWrite(last, LineAttr::cellW, width + lastW - table->attrGetInt(LineAttr::cellW),
+                           undoUid);
   }
-  block->opAttrSet(LineAttr::cellW, width, undoUid);
+  CellSetting::attrWrite(block, LineAttr::cellW, width, undoUid);
   panel.changed();
 }
 
@@ -87,7 +88,7 @@ void CellSetting::buildForGrid2(QVBoxLayout *list) {
       rebuild();  // the box shows the stored value again
       return;
     }
-    act([&](qint64 u) { blk->opAttrSet(LineAttr::fillH, on, u); });
+    act([&](qint64 u) { attrWrite(blk, LineAttr::fillH, on, u); });
   });
   if (fillH) flagRow(list, ml(QStringLiteral("No Left Margin(web)")), blk, LineAttr::noLeftMargin);
   checkRow(list, ml(QStringLiteral("Use Description Line")), blk->desc() != nullptr,
@@ -107,8 +108,8 @@ void CellSetting::buildForGrid2(QVBoxLayout *list) {
     if (table != blk) {
       boxStyleRows(list, table, ml(QStringLiteral("Auto color for table")), tblBd,
                    [](VxeLine *target, int type) {
-                     target->opAttrSet(themed(LineAttr::blockFillTy, LineAttr::blockFillTyDark), type,
-                                       target->doc()->genUndoUid());
+                     attrWrite(target, themed(LineAttr::blockFillTy, LineAttr::blockFillTyDark), type,
+                               target->doc()->genUndoUid());
                    });
     }
     flagRow(list, ml(QStringLiteral("Mark Even Rows")), table, LineAttr::gridEvenRow);
@@ -124,7 +125,7 @@ void CellSetting::buildForGrid2(QVBoxLayout *list) {
 
     const qint64 header = table->attrGetInt(LineAttr::gridHeader);
     auto headerSet = [this, table](int value) {
-      act([&](qint64 u) { table->opAttrSet(LineAttr::gridHeader, value, u); });
+      act([&](qint64 u) { attrWrite(table, LineAttr::gridHeader, value, u); });
     };
     auto *headerRow = new QWidget;
     auto *headerBox = new QHBoxLayout(headerRow);

@@ -17,8 +17,8 @@ void CellSetting::buildForGrid(QVBoxLayout *list) {
   // The fill kind is written as a record like every other setting, so that it is saved, undone
   // and sent to peers.
   boxStyleRows(list, blk, ml(QStringLiteral("Auto color for box")), bd, [](VxeLine *target, int type) {
-    target->opAttrSet(themed(LineAttr::blockFillTy, LineAttr::blockFillTyDark), type,
-                      target->doc()->genUndoUid());
+    attrWrite(target, themed(LineAttr::blockFillTy, LineAttr::blockFillTyDark), type,
+              target->doc()->genUndoUid());
   });
   flagRow(list, ml(QStringLiteral("Fill horizontally")), blk, LineAttr::fillH);
 
@@ -29,7 +29,7 @@ void CellSetting::buildForGrid(QVBoxLayout *list) {
       if (on) {
         VxeLine *desc = blk->opAddLine(true, caret, u);
         desc->opAddObjs(0, Content{CNode(QStringLiteral("desc"))}, caret, u);
-        desc->opAttrSet(LineAttr::ha, "c", u);
+        attrWrite(desc, LineAttr::ha, "c", u);
       } else if (blk->last()) {
         blk->last()->opDelLine(caret, u);
       }
@@ -40,7 +40,7 @@ void CellSetting::buildForGrid(QVBoxLayout *list) {
   flagRow(list, ml(QStringLiteral("Show Horizontal Separator")), blk, LineAttr::gridSepH);
   const bool headerOn = blk->attrGetInt(LineAttr::gridHeader) == 1;
   checkRow(list, ml(QStringLiteral("Use Header Row")), headerOn, [this, blk](bool on) {
-    act([&](qint64 u) { blk->opAttrSet(LineAttr::gridHeader, on ? 1 : 0, u); });
+    act([&](qint64 u) { attrWrite(blk, LineAttr::gridHeader, on ? 1 : 0, u); });
   });
   headerStyleRows(list, blk, headerOn);
 

@@ -51,6 +51,26 @@ const LineAttr &CellSetting::themed(const LineAttr &light, const LineAttr &dark)
   return VxeTunnel::g().isDark() ? dark : light;
 }
 
+void CellSetting::attrWrite(VxeLine *line, const LineAttr &a, Json value, qint64 undoUid) {
+  bool named = true;
+  try {
+    LineAttr::fromStr(a.key);
+  } catch (const std::runtime_error &) {
+    named = false;
+  }
+  if (named) {
+    line->opAttrSet(a, std::move(value), undoUid);
+    return;
+  }
+  Json map = line->attr();
+  if (!map.is_object()) map = Json::object();
+  if (a.isDefault(value))
+    map.erase(std::string(a.key));
+  else
+    map[std::string(a.key)] = std::move(value);
+  line->opAttrSetFull(std::move(map), {}, undoUid);
+}
+
 QColor CellSetting::attrColor(const VxeLine *line, const LineAttr &a) {
   return hex2color(line->attrGetStr(a), QColor::fromRgba(kNoColor));
 }
@@ -119,7 +139,7 @@ QCheckBox *CellSetting::checkRow(QBoxLayout *list, const QString &text, bool che
 
 QCheckBox *CellSetting::flagRow(QBoxLayout *list, const QString &text, VxeLine *line, const LineAttr &a) {
   return checkRow(list, text, line->attrGetBool(a), [this, line, attr = &a](bool on) {
-    act([&](qint64 u) { line->opAttrSet(*attr, on, u); });
+    act([&](qint64 u) { attrWrite(line, *attr, on, u); });
   });
 }
 
@@ -134,8 +154,8 @@ void CellSetting::boxStyleRows(QVBoxLayout *list, VxeLine *target, const QString
 
   checkRow(list, autoLabel, automatic, [this, target, bdTy, fillTy](bool on) {
     act([&](qint64 u) {
-      target->opAttrSet(*bdTy, on ? 1 : 0, u);
-      target->opAttrSet(*fillTy, on ? 1 : 0, u);
+      attrWrite(target, *bdTy, on ? 1 : 0, u);
+      attrWrite(target, *fillTy, on ? 1 : 0, u);
     });
   });
 
@@ -146,12 +166,12 @@ void CellSetting::boxStyleRows(QVBoxLayout *list, VxeLine *target, const QString
   hbox(border)->addWidget(borderCheck);
   hbox(border)->addWidget(greyable(ml(QStringLiteral("Border color: ")), automatic));
   connect(borderCheck, &QCheckBox::clicked, this,
-          [this, target, bdTy](bool on) { act([&](qint64 u) { target->opAttrSet(*bdTy, on ? 2 : 0, u); }); });
+          [this, target, bdTy](bool on) { act([&](qint64 u) { attrWrite(target, *bdTy, on ? 2 : 0, u); }); });
   hbox(border)->addWidget(conColorPick(attrColor(target, *bdCr), [this, target, automatic, bdTy, bdCr] {
     if (automatic) return;
     pickColor(target, attrColor(target, *bdCr), [bdTy, bdCr](VxeLine *l, QColor c, qint64 u) {
-      l->opAttrSet(*bdTy, 2, u);
-      l->opAttrSet(*bdCr, color2hex(c).toStdString(), u);
+      attrWrite(l, *bdTy, 2, u);
+      attrWrite(l, *bdCr, color2hex(c).toStdString(), u);
     });
   }));
 
@@ -181,8 +201,8 @@ void CellSetting::boxStyleRows(QVBoxLayout *list, VxeLine *target, const QString
   });
   hbox(fill)->addWidget(conColorPick(attrColor(target, *fillCr), [this, target, fillTy, fillCr] {
     pickColor(target, attrColor(target, *fillCr), [fillTy, fillCr](VxeLine *l, QColor c, qint64 u) {
-      l->opAttrSet(*fillTy, 2, u);
-      l->opAttrSet(*fillCr, color2hex(c).toStdString(), u);
+      attrWrite(l, *fillTy, 2, u);
+      attrWrite(l, *fillCr, color2hex(c).toStdString(), u);
     });
   }));
 }
@@ -196,7 +216,7 @@ void CellSetting::headerStyleRows(QVBoxLayout *list, VxeLine *table, bool header
   hbox(row)->addWidget(conColorPick(attrColor(table, *headerCr), [this, table, headerOn, headerCr] {
     if (!headerOn) return;
     pickColor(table, attrColor(table, *headerCr), [headerCr](VxeLine *l, QColor c, qint64 u) {
-      l->opAttrSet(*headerCr, color2hex(c).toStdString(), u);
+      attrWrite(l, *headerCr, color2hex(c).toStdString(), u);
     });
   }));
   auto *reset = new QPushButton(QStringLiteral("Reset"));
@@ -205,7 +225,7 @@ void CellSetting::headerStyleRows(QVBoxLayout *list, VxeLine *table, bool header
   hbox(row)->addWidget(reset);
   connect(reset, &QPushButton::clicked, this, [this, table, dark, headerCr] {
     const QColor byTheme = QColor::fromRgba(dark ? 0xFF2196F3 : 0xFF90CAF9);
-    act([&](qint64 u) { table->opAttrSet(*headerCr, color2hex(byTheme).toStdString(), u); });
+    act([&](qint64 u) { attrWrite(table, *headerCr, color2hex(byTheme).toStdString(), u); });
   });
 
   QWidget *fixed = rowOf(list, 10);
@@ -215,7 +235,7 @@ void CellSetting::headerStyleRows(QVBoxLayout *list, VxeLine *table, bool header
   hbox(fixed)->addWidget(fixedCheck);
   hbox(fixed)->addWidget(greyable(ml(QStringLiteral("Fixed Header")), !headerOn));
   connect(fixedCheck, &QCheckBox::clicked, this, [this, table](bool on) {
-    act([&](qint64 u) { table->opAttrSet(LineAttr::tblFixedHeader, on, u); });
+    act([&](qint64 u) { attrWrite(table, LineAttr::tblFixedHeader, on, u); });
   });
 }
 
@@ -236,8 +256,8 @@ void CellSetting::cellRows(QVBoxLayout *list, const QString &title, VxeLine *foc
   connect(colorCheck, &QCheckBox::clicked, this, [this, cells, noColorText, fillTy, fillCr](bool on) {
     act([&](qint64 u) {
       for (VxeLine *c : cells) {
-        c->opAttrSet(*fillTy, on ? 2 : 0, u);
-        if (noColorText) c->opAttrSet(*fillCr, color2hex(QColor::fromRgba(kNoColor)).toStdString(), u);
+        attrWrite(c, *fillTy, on ? 2 : 0, u);
+        if (noColorText) attrWrite(c, *fillCr, color2hex(QColor::fromRgba(kNoColor)).toStdString(), u);
       }
     });
   });
@@ -250,15 +270,15 @@ void CellSetting::cellRows(QVBoxLayout *list, const QString &title, VxeLine *foc
                 for (qint64 uid : uids) {
                   VxeLine *cell = l->doc()->lineByUid(uid);
                   if (!cell) continue;
-                  cell->opAttrSet(*fillTy, 2, u);
-                  cell->opAttrSet(*fillCr, color2hex(c).toStdString(), u);
+                  attrWrite(cell, *fillTy, 2, u);
+                  attrWrite(cell, *fillCr, color2hex(c).toStdString(), u);
                 }
               });
   }));
 
   const QString code = focusCell->attrGetStr(LineAttr::code);
   auto codeSet = [this, focusCell](const QString &value) {
-    focusCell->opAttrSet(LineAttr::code, value.toStdString(), focusCell->doc()->genUndoUid());
+    attrWrite(focusCell, LineAttr::code, value.toStdString(), focusCell->doc()->genUndoUid());
     auto *cell = static_cast<VxeLineUi *>(focusCell);
     cell->subDoc->changeMark();
     cell->codeLangInit = false;
