@@ -17,6 +17,7 @@
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/editor/color_picker.h"
 #include "vxedit/lines/doc_ui.h"
@@ -59,7 +60,11 @@ void fieldsFill(const CellSetting::BorderFields &f, const VxeLine *line) {
 }  // namespace
 
 CellSetting::CellSetting(VxeLineUi *line, VxeController *controller, QWidget *parent)
-    : QScrollArea(parent), line_(line), controller_(controller) {
+    : QScrollArea(parent),
+      line_(line),
+      controller_(controller),
+      subDoc_(line ? line->subDoc : nullptr),
+      lineUid_(line ? line->uid : 0) {
   setObjectName(QStringLiteral("cellSetting"));
   setWidgetResizable(true);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
@@ -83,17 +88,24 @@ VxeLine *CellSetting::block() const {
   return line_ ? blockGetRoot(line_, false) : nullptr;
 }
 
+VxeLine *CellSetting::table() const {
+  return tableUid_ && subDoc_ ? subDoc_->lineByUid(tableUid_) : nullptr;
+}
+
 void CellSetting::setLine(VxeLineUi *line) {
   line_ = line;
-  if (block() != fieldsBlock_ || tableOf(line_) != table_) fieldsBind();
+  subDoc_ = line ? line->subDoc : nullptr;
+  lineUid_ = line ? line->uid : 0;
+  if (block() != fieldsBlock_ || tableOf(line_) != table()) fieldsBind();
   rebuild();
 }
 
 void CellSetting::fieldsBind() {
   fieldsBlock_ = block();
-  table_ = tableOf(line_);
+  VxeLine *table = tableOf(line_);
+  tableUid_ = table ? table->uid : 0;
   fieldsFill(bd, fieldsBlock_);
-  fieldsFill(tblBd, table_);
+  fieldsFill(tblBd, table);
   const QSignalBlocker blocker(cellWCtrl);
   cellWCtrl->setText(fieldsBlock_ ? QString::number(fieldsBlock_->attrGetInt(LineAttr::cellW)) : QString());
 }
@@ -102,7 +114,8 @@ void CellSetting::fieldsBind() {
 // block fields find the block again at each change; the table fields keep the bound table.
 void CellSetting::fieldsAttach(const BorderFields &fields, bool forTable) {
   auto write = [this, forTable](const LineAttr &a, std::optional<Json> value) {
-    VxeLine *target = forTable ? table_ : block();
+    lineCheck();
+    VxeLine *target = forTable ? table() : block();
     if (!target || !value) return;
     attrWrite(target, a, std::move(*value), target->doc()->genUndoUid());
     changed();
@@ -121,7 +134,12 @@ void CellSetting::fieldsAttach(const BorderFields &fields, bool forTable) {
   });
 }
 
+void CellSetting::lineCheck() {
+  if (line_ && subDoc_->lineByUid(lineUid_) != line_) line_ = nullptr;
+}
+
 void CellSetting::rebuild() {
+  lineCheck();
   // The fields outlive the column they stand in.
   for (QLineEdit *f : {bd.dotted, bd.radius, bd.width, tblBd.dotted, tblBd.radius, tblBd.width, cellWCtrl}) {
     f->setParent(this);

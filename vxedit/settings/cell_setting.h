@@ -28,6 +28,7 @@ class QVBoxLayout;
 class VxeController;
 class VxeLine;
 class VxeLineUi;
+class VxeSubDoc;
 
 class CellSetting : public QScrollArea {
   Q_OBJECT
@@ -43,7 +44,7 @@ class CellSetting : public QScrollArea {
   /// The nearest block line above the focus line (the line itself excluded); null for none.
   VxeLine *block() const;
   /// The grid2 table holding the focus line's table cell, as found when the fields were bound.
-  VxeLine *table() const { return table_; }
+  VxeLine *table() const;
   /// Builds the column anew from the attributes (the scroll position stays).
   void rebuild();
   /// Rebuilds the block's view; nothing without a block or a view under its key.
@@ -71,7 +72,7 @@ class CellSetting : public QScrollArea {
   void buildForGrid2(QVBoxLayout *list);
   void buildForGrid(QVBoxLayout *list);
 
-  // ---- the pieces the block sections share (setting_rows.cpp)
+  // ---- the pieces the block sections share (cell_setting_rows.cpp)
   /// The attribute itself, or its dark twin while the host shows the dark theme.
   static const LineAttr &themed(const LineAttr &light, const LineAttr &dark);
   /// Writes an attribute as a record under `undoUid`. An attribute that attribute records do not
@@ -112,9 +113,16 @@ class CellSetting : public QScrollArea {
   void fieldsAttach(const BorderFields &fields, bool forTable);
   QCoro::Task<> colorTask(qint64 lineUid, QColor start, std::function<void(VxeLine *, QColor, qint64)> write);
 
+  /// Forgets the focus line when a change removed it from its sub-document.
+  void lineCheck();
+
   VxeLineUi *line_;
   VxeController *controller_;
+  // Where the focus line lives and its uid: the panel checks that the line is still there
+  // before it reads it again (one of its own actions may delete it, as the legacy caption).
+  VxeSubDoc *subDoc_ = nullptr;
+  qint64 lineUid_ = 0;
   VxeLine *fieldsBlock_ = nullptr;
-  VxeLine *table_ = nullptr;
+  qint64 tableUid_ = 0;  // 0: no table
   bool fieldsBound_ = false;
 };

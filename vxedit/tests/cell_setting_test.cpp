@@ -472,6 +472,11 @@ TEST_F(CellSettingTest, LegacyGridCaptionHasNoCellRows) {
   open(m.root({block}), "cap");
   EXPECT_TRUE(shows(ml("Grid Setting")));
   EXPECT_FALSE(shows("Cell setting"));
+  // Removing the caption removes the panel's own focus line: the panel forgets it.
+  check(ml("Use Description Line"))->click();
+  EXPECT_FALSE(textLine("cap"));
+  EXPECT_FALSE(panel->line());
+  EXPECT_FALSE(shows(ml("Grid Setting")));
 }
 
 }  // namespace

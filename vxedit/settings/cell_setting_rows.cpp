@@ -76,6 +76,7 @@ QColor CellSetting::attrColor(const VxeLine *line, const LineAttr &a) {
 }
 
 void CellSetting::act(const std::function<void(qint64)> &work) {
+  lineCheck();
   if (!line_) return;
   work(line_->doc()->genUndoUid());
   rebuild();
@@ -104,9 +105,10 @@ QCoro::Task<> CellSetting::colorTask(qint64 lineUid, QColor start,
   QPointer<CellSetting> self(this);
   QWidget *context = this;
   const std::optional<QColor> chosen = co_await colorChoose(context, start);
-  if (!self || !chosen || !line_) co_return;
+  if (!self || !chosen) co_return;
   // The document may have changed while the dialog was open: write only to a line still in it.
-  VxeLine *line = line_->doc()->lineByUid(lineUid);
+  lineCheck();
+  VxeLine *line = line_ ? subDoc_->lineByUid(lineUid) : nullptr;
   if (!line) co_return;
   act([&](qint64 undoUid) { write(line, *chosen, undoUid); });
 }
@@ -268,7 +270,7 @@ void CellSetting::cellRows(QVBoxLayout *list, const QString &title, VxeLine *foc
     pickColor(focusCell, attrColor(focusCell, *fillCr),
               [uids, fillTy, fillCr](VxeLine *l, QColor c, qint64 u) {
                 for (qint64 uid : uids) {
-                  VxeLine *cell = l->doc()->lineByUid(uid);
+                  VxeLine *cell = l->subDoc->lineByUid(uid);
                   if (!cell) continue;
                   attrWrite(cell, *fillTy, 2, u);
                   attrWrite(cell, *fillCr, color2hex(c).toStdString(), u);
