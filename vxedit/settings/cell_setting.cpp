@@ -140,8 +140,15 @@ void CellSetting::lineCheck() {
 
 void CellSetting::rebuild() {
   lineCheck();
-  // The fields outlive the column they stand in.
+  // The fields outlive the column they stand in; the one being typed into keeps the keyboard
+  // focus and its cursor across the rebuild that each keystroke's change may bring.
+  QLineEdit *typing = nullptr;
+  int cursor = 0;
   for (QLineEdit *f : {bd.dotted, bd.radius, bd.width, tblBd.dotted, tblBd.radius, tblBd.width, cellWCtrl}) {
+    if (!typing && f->hasFocus()) {  // hiding it hands the focus to the next field
+      typing = f;
+      cursor = f->cursorPosition();
+    }
     f->setParent(this);
     f->hide();
   }
@@ -163,7 +170,17 @@ void CellSetting::rebuild() {
   if (kind) (this->*section->second)(list);
   footer(list);
   setWidget(column);
+  column->show();  // a column set into a shown panel stays hidden otherwise
   verticalScrollBar()->setValue(scroll);
+  // The rows a shown panel gains are shown from the event loop: the focus goes back after that.
+  if (typing && typing->parentWidget() != this)
+    QMetaObject::invokeMethod(
+        typing,
+        [typing, cursor] {
+          typing->setFocus();
+          typing->setCursorPosition(cursor);
+        },
+        Qt::QueuedConnection);
 }
 
 void CellSetting::changed() {

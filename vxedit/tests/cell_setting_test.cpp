@@ -1,5 +1,6 @@
 // The cell settings panel over grid blocks: its controls write the attributes they show, each
 // user action as one undo step that a peer replays, and they refuse what the grid cannot take.
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLabel>
@@ -175,6 +176,21 @@ TEST_F(CellSettingTest, BorderFieldsWriteAsTheUserTypes) {
   EXPECT_DOUBLE_EQ(blk()->attrGetDouble(), 1.5);
   type(panel->bd.dotted, "3");
   EXPECT_EQ(str(blk(), LineAttr::blockBdDotted), "3");
+}
+
+TEST_F(CellSettingTest, AFieldKeepsTheFocusAcrossRebuilds) {
+  open(tableRoot({{"blockBdTy", 2}}), "0.0");
+  panel->show();
+  panel->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(panel.get()));
+  panel->bd.radius->setFocus();
+  panel->bd.radius->setCursorPosition(1);
+  ASSERT_TRUE(panel->bd.radius->hasFocus());
+  panel->rebuild();  // as after a change of the editor
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(panel->bd.radius->hasFocus());
+  QTest::keyClicks(QApplication::focusWidget(), "4");
+  EXPECT_EQ(num(blk(), LineAttr::blockBdRadius), 24);
 }
 
 TEST_F(CellSettingTest, BorderFieldsAreReadOnlyWithoutABorder) {
