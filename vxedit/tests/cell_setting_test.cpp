@@ -225,6 +225,23 @@ TEST_F(CellSettingTest, BlockFillAddsADefaultColourTheNestedTableFillDoesNot) {
   EXPECT_TRUE(shows("Division Tree"));
 }
 
+TEST_F(CellSettingTest, SeparatorsOfADividedTableCell) {
+  GridMaker m;
+  // A table of one row whose only position is divided side by side into two cells.
+  Json div = m.line("", {{"gridTy", "v"}}, Json::array({m.cell("left"), m.cell("right")}));
+  Json row = m.line("r", {{"gridTy", "r"}}, Json::array({div}));
+  Json block = m.line("", {{"blk", "grid2"}, {"gridTy", "t"}, {"cellW", 300}}, Json::array({row}));
+  open(m.root({block}), "left");
+  VxeLine *divided = cellOf("left")->parent();
+  ASSERT_FALSE(check("Div Tree in the Cell")->isChecked());
+  expectOneStep(*doc, [&] { check("Div Tree in the Cell")->click(); });
+  EXPECT_TRUE(grid2DivSepShownAll(divided));
+  EXPECT_TRUE(check("Div Tree in the Cell")->isChecked());
+  // A plain table cell has no such row.
+  open(tableRoot(), "0.0");
+  EXPECT_FALSE(check("Div Tree in the Cell"));
+}
+
 TEST_F(CellSettingTest, ATableBlockShowsNoBoxRowsOfItsOwnTable) {
   open(tableRoot(), "0.0");
   EXPECT_FALSE(shows(ml("Auto color for table")));
@@ -237,6 +254,9 @@ TEST_F(CellSettingTest, HeaderRowsCountColourAndPin) {
   open(tableRoot(), "0.0");
   EXPECT_FALSE(button("headerReset")->isEnabled());
   EXPECT_FALSE(check("Fixed Header")->isEnabled());
+  gAnswer = QColor(Qt::red);
+  swatch(ml("Color: "))->click();  // nothing while header rows are off
+  EXPECT_FALSE(gOpenedAt);
   expectOneStep(*doc, [&] { check(ml("Use Header Row"))->click(); });
   EXPECT_EQ(num(blk(), LineAttr::gridHeader), 1);
   button("header2")->click();
