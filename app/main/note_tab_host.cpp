@@ -20,6 +20,8 @@
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/editor/toolbar_panel.h"
+#include "vxedit/lines/doc_ui.h"
+#include "vxedit/settings/cell_setting.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -168,30 +170,42 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   panelsRebuild();
 }
 
+// A side panel reads the document at the caret when built: it is built again after each change
+// of the editor, once per turn of the event loop.
+static void rebuildOnChange(VxeController *controller, QWidget *panel, std::function<void()> rebuild) {
+  auto pending = std::make_shared<bool>(false);
+  QObject::connect(controller, &VxeController::changed, panel, [panel, pending, rebuild] {
+    if (*pending) return;
+    *pending = true;
+    QMetaObject::invokeMethod(
+        panel,
+        [pending, rebuild] {
+          *pending = false;
+          rebuild();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
 void MainNoteTab::panelsRebuild() {
   VxeEditor *editor = edit_ ? edit_->editor() : nullptr;
-  if (!panels_.toolbar || !editor) {
+  VxeController *controller = editor ? editor->scope()->controller() : nullptr;
+  if (!controller || (!panels_.toolbar && !panels_.setting)) {
     tab_->setSidePanel(nullptr);
     return;
   }
-  auto *panel = new ToolbarPanel(editor->scope());
-  panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
-  // The panel reads its rules at the caret when built: it is built again after each change,
-  // once per turn of the event loop.
-  if (VxeController *controller = editor->scope()->controller()) {
-    auto pending = std::make_shared<bool>(false);
-    connect(controller, &VxeController::changed, panel, [panel, pending] {
-      if (*pending) return;
-      *pending = true;
-      QMetaObject::invokeMethod(
-          panel,
-          [panel, pending] {
-            *pending = false;
-            panel->rebuild();
-          },
-          Qt::QueuedConnection);
-    });
+  if (panels_.toolbar) {
+    auto *panel = new ToolbarPanel(editor->scope());
+    panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
+    rebuildOnChange(controller, panel, [panel] { panel->rebuild(); });
+    tab_->setSidePanel(panel, 3, 2);
+    return;
   }
+  // The settings of the focus line and of the block around it, chosen by the block's kind.
+  auto focusLine = [controller] { return static_cast<VxeLineUi *>(controller->getFocusLine().line); };
+  auto *panel = new CellSetting(focusLine(), controller);
+  panel->setObjectName(QStringLiteral("noteTab/cellSetting"));
+  rebuildOnChange(controller, panel, [panel, focusLine] { panel->setLine(focusLine()); });
   tab_->setSidePanel(panel, 3, 2);
 }
 

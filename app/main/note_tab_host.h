@@ -36,8 +36,8 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   /// The side-panel switches the editor bridge sets.
   NotePanels &panels() { return panels_; }
   /// Draws the side panel the switches ask for over the tab: the toolbar panel of the open
-  /// note's editor. (The line and cell settings and the floating-object settings have no panel
-  /// to draw yet.)
+  /// note's editor, or the settings of its focus line and block (`CellSetting`). (The
+  /// floating-object settings have no panel to draw yet.)
   void panelsRebuild();
   /// Gives the keyboard focus to the open note's editor.
   void noteFocus();

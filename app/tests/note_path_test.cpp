@@ -20,6 +20,7 @@
 #include "testing/run_task.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/toolbar_panel.h"
+#include "vxedit/settings/cell_setting.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
@@ -76,6 +77,14 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   EXPECT_EQ(tab->tab()->sideFrame()->x(), int(Setting::g()->treeWidth));
   EXPECT_EQ(tab->tab()->sideFrame()->width(), 1 + int(Setting::g()->listWidth) + 3);
   VxeTunnel::g().showToolbarPanel(false);
+  EXPECT_FALSE(tab->tab()->sideFrame());
+  // The editor's settings command shows the settings of the focus line in the same place.
+  tab->noteData()->controller()->actionSetting();
+  ASSERT_TRUE(tab->tab()->sideFrame());
+  auto *settings = tab->tab()->sideFrame()->findChild<CellSetting *>();
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->line(), tab->noteData()->controller()->getFocusLine().line);
+  VxeTunnel::g().showSettingPanel(false);
   EXPECT_FALSE(tab->tab()->sideFrame());
 
   // A tap into the note closes the floating tree and list.
