@@ -103,7 +103,7 @@ struct WidgetPanel : PaperFixture {
     step();
     EXPECT_EQ(f.doc->undoList.size(), undos + 1);
     EXPECT_EQ(f.doc->testCheck(), std::nullopt);
-    f.doc->actUndo(std::nullopt);
+    f.doc->actUndoCont(std::nullopt);
     EXPECT_EQ(obj->attr(), before);
     EXPECT_EQ(f.doc->testCheck(), std::nullopt);
   }
@@ -221,7 +221,7 @@ TEST_F(WidgetPanel, TheListsNameTheObjectsAndShapesAndRemoveStepsThroughShapes) 
   EXPECT_EQ(VxeWidgetEditor::g(), nullptr);
   EXPECT_TRUE(!block->side().widgets || block->side().widgets->empty());
   EXPECT_EQ(f.doc->testCheck(), std::nullopt);
-  f.doc->actUndo(std::nullopt);  // the removal is one step
+  f.doc->actUndoCont(std::nullopt);  // the removal is one step
   ASSERT_TRUE(block->side().widgets && block->side().widgets->size() == 1);
   obj = nullptr;
 }
