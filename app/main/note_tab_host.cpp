@@ -1,6 +1,7 @@
 #include "app/main/note_tab_host.h"
 
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
@@ -20,6 +21,9 @@
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/editor/toolbar_panel.h"
+#include "vxedit/floating/widget_editor.h"
+#include "vxedit/settings/setting_panel.h"
+#include "vxedit/settings/widget_setting.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -170,29 +174,61 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
 
 void MainNoteTab::panelsRebuild() {
   VxeEditor *editor = edit_ ? edit_->editor() : nullptr;
-  if (!panels_.toolbar || !editor) {
-    tab_->setSidePanel(nullptr);
-    return;
-  }
-  auto *panel = new ToolbarPanel(editor->scope());
-  panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
-  // The panel reads its rules at the caret when built: it is built again after each change,
-  // once per turn of the event loop.
-  if (VxeController *controller = editor->scope()->controller()) {
-    auto pending = std::make_shared<bool>(false);
-    connect(controller, &VxeController::changed, panel, [panel, pending] {
-      if (*pending) return;
-      *pending = true;
-      QMetaObject::invokeMethod(
-          panel,
-          [panel, pending] {
-            *pending = false;
-            panel->rebuild();
-          },
-          Qt::QueuedConnection);
-    });
+  QWidget *panel = nullptr;
+  if (editor) {
+    // The floating object's panel goes with its edit overlay and comes first while it shows.
+    if (panels_.widget && VxeWidgetEditor::g())
+      panel = new WidgetSetting;
+    else if (panels_.setting)
+      panel = settingPanelMake(editor->scope());
+    else if (panels_.toolbar)
+      panel = toolbarPanelMake(editor->scope());
   }
   tab_->setSidePanel(panel, 3, 2);
+}
+
+/// Runs `work` once per turn of the event loop after the controller's changes while `panel`
+/// lives.
+static void onControllerChanges(VxeScope *scope, QWidget *panel, std::function<void()> work) {
+  VxeController *controller = scope->controller();
+  if (!controller) return;
+  auto pending = std::make_shared<bool>(false);
+  QObject::connect(controller, &VxeController::changed, panel, [panel, pending, work = std::move(work)] {
+    if (*pending) return;
+    *pending = true;
+    QMetaObject::invokeMethod(
+        panel,
+        [pending, work] {
+          *pending = false;
+          work();
+        },
+        Qt::QueuedConnection);
+  });
+}
+
+QWidget *MainNoteTab::settingPanelMake(VxeScope *scope) {
+  QWidget *panel = settingPanelBuild(scope);
+  if (!panel) return nullptr;
+  panel->setObjectName(QStringLiteral("noteTab/settingPanel"));
+  // The caret moved into another block: that block's panel, or none, takes the place. The
+  // change is made from the event loop, outside the panel's own handlers.
+  VxeLine *block = settingPanelBlock(scope);
+  QPointer<MainNoteTab> self(this);
+  onControllerChanges(scope, panel, [self, scope, block] {
+    if (self && settingPanelBlock(scope) != block)
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->panelsRebuild();
+      });
+  });
+  return panel;
+}
+
+QWidget *MainNoteTab::toolbarPanelMake(VxeScope *scope) {
+  auto *panel = new ToolbarPanel(scope);
+  panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
+  // The panel reads its rules at the caret when built: it is built again after each change.
+  onControllerChanges(scope, panel, [panel] { panel->rebuild(); });
+  return panel;
 }
 
 bool MainNoteTab::sideBarOffered() const {

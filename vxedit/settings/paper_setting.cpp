@@ -280,5 +280,8 @@ void PaperSetting::radiusEdited(const QString &text) {
 
 void PaperSetting::editWidgets() {
   const auto &widgets = block_->side().widgets;
-  if (widgets && !widgets->empty()) VxeTunnel::g().showWidgetPanel(true, widgets->front());
+  if (!widgets || widgets->empty()) return;
+  // The screen puts the object's panel in place of this one: that happens after this press.
+  VxeLine *first = widgets->front();
+  QTimer::singleShot(0, qApp, [first] { VxeTunnel::g().showWidgetPanel(true, first); });
 }

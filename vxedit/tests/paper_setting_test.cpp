@@ -181,6 +181,7 @@ TEST_F(PaperPanel, EditWidgetsCountsTheObjectsAndOpensTheFirst) {
   edit = child<QPushButton>("paperSetting/editWidgets");
   EXPECT_EQ(edit->text(), "Edit Widgets[1]");
   edit->click();
+  turn();
   EXPECT_EQ(host->widgetShown, std::vector<VxeLine *>{obj});
 }
 
