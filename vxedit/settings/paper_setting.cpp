@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "cobase/ml.h"
+#include "vxdoc/blocks/block_cells.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/doc.h"
@@ -64,7 +65,12 @@ VxeLine *descLine(VxeLine *block) {
 }  // namespace
 
 PaperSetting::PaperSetting(VxeScope *scope, VxeLineUi *block, QWidget *parent)
-    : QScrollArea(parent), scope_(scope), block_(block), bdRadius_(new QLineEdit(this)) {
+    : QScrollArea(parent),
+      scope_(scope),
+      doc_(block->doc()),
+      blockUid_(block->uid),
+      block_(block),
+      bdRadius_(new QLineEdit(this)) {
   setObjectName(QStringLiteral("paperSetting"));
   setWidgetResizable(true);
   bdRadius_->setObjectName(QStringLiteral("paperSetting/radius"));
@@ -82,12 +88,19 @@ PaperSetting::PaperSetting(VxeScope *scope, VxeLineUi *block, QWidget *parent)
   rebuild();
 }
 
+bool PaperSetting::blockCheck() {
+  // An undo or a peer may have taken the block away since the rows were built.
+  VxeLine *l = doc_->lineByUid(blockUid_);
+  block_ = l && l->inTree() && blockIs(l, BlockType::paper) ? static_cast<VxeLineUi *>(l) : nullptr;
+  return block_ != nullptr;
+}
+
 VxePaper *PaperSetting::paper() const {
-  return block_->blockKey ? dynamic_cast<VxePaper *>(block_->blockKey->current()) : nullptr;
+  return block_ && block_->blockKey ? dynamic_cast<VxePaper *>(block_->blockKey->current()) : nullptr;
 }
 
 VxeLine *PaperSetting::cell() const {
-  VxeController *c = scope_->controller();
+  VxeController *c = block_ ? scope_->controller() : nullptr;
   VxeLine *focus = c ? c->getFocusLine().line : nullptr;
   VxeLine *cell = focus ? paperCellGet(focus) : nullptr;
   return cell && cell->attrGetStr(LineAttr::paperTy) == u"c" && paperGetRoot(cell) == block_ ? cell : nullptr;
@@ -103,7 +116,6 @@ void PaperSetting::later() {
 }
 
 void PaperSetting::change(const std::function<void(qint64 undo)> &work) {
-  if (!block_->inTree()) return;
   work(block_->doc()->genUndoUid());
   block_->subDoc->changeMark();
   if (VxePaper *p = paper()) p->uiRefresh();
@@ -120,7 +132,7 @@ void PaperSetting::rebuild() {
   auto *list = new QVBoxLayout(body);
   list->setAlignment(Qt::AlignTop);
   setWidget(body);
-  if (!block_->inTree()) return;
+  if (!blockCheck()) return;
 
   settingTitle(list, ml("Paper Setting"));
   auto flag = [&](const LineAttr &key, const QString &text) {
@@ -204,10 +216,12 @@ void PaperSetting::colorRow(QVBoxLayout *list, const QString &which, const QStri
 // ---- what the rows do
 
 void PaperSetting::flagSet(const LineAttr &key, bool on) {
+  if (!blockCheck()) return;
   change([&](qint64 undo) { lineWrite(block_, undo, [&] { block_->attrSetBool(key, on); }); });
 }
 
 void PaperSetting::descSet(bool on) {
+  if (!blockCheck()) return;
   VxeLine *desc = descLine(block_);
   if (on == (desc != nullptr)) return;
   const OptInt caret = settingCaret(block_);
@@ -222,6 +236,7 @@ void PaperSetting::descSet(bool on) {
 }
 
 bool PaperSetting::cellSetFixed(VxeLine *division, int index, bool fixed) {
+  if (!blockCheck()) return false;
   VxePaper *p = paper();
   const auto &parts = division->children();
   if (!p || parts.size() != 2 || index < 0 || index > 1) return false;
@@ -244,6 +259,7 @@ bool PaperSetting::cellSetFixed(VxeLine *division, int index, bool fixed) {
 }
 
 void PaperSetting::colorTypeSet(const QString &which, bool on) {
+  if (!blockCheck()) return;
   VxeLine *line = which == u"cell" ? cell() : block_;
   if (!line) return;
   change([&](qint64 undo) {
@@ -252,6 +268,7 @@ void PaperSetting::colorTypeSet(const QString &which, bool on) {
 }
 
 void PaperSetting::colorChosen(const QString &which, const QColor &c) {
+  if (!blockCheck()) return;
   VxeLine *line = which == u"cell" ? cell() : block_;
   if (!line) return;
   const ColorKeys keys = colorKeys(which);
@@ -264,6 +281,7 @@ void PaperSetting::colorChosen(const QString &which, const QColor &c) {
 }
 
 void PaperSetting::radiusCheck(bool on) {
+  if (!blockCheck()) return;
   const qint64 v = on ? 5 : 0;
   change(
       [&](qint64 undo) { lineWrite(block_, undo, [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); }); });
@@ -271,6 +289,7 @@ void PaperSetting::radiusCheck(bool on) {
 }
 
 void PaperSetting::radiusEdited(const QString &text) {
+  if (!blockCheck()) return;
   const qint64 v = text.toLongLong();
   if (v == block_->attrGetInt(LineAttr::blockBdRadius)) return;
   lineWrite(block_, block_->doc()->genUndoUid(), [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); });
@@ -279,6 +298,7 @@ void PaperSetting::radiusEdited(const QString &text) {
 }
 
 void PaperSetting::editWidgets() {
+  if (!blockCheck()) return;
   const auto &widgets = block_->side().widgets;
   if (!widgets || widgets->empty()) return;
   // The screen puts the object's panel in place of this one: that happens after this press.

@@ -13,6 +13,7 @@
 class QLineEdit;
 class LineAttr;
 class QVBoxLayout;
+class VxeDoc;
 class VxeLine;
 class VxeLineUi;
 class VxePaper;
@@ -23,6 +24,7 @@ class PaperSetting : public QScrollArea {
  public:
   /// The panel of `block` (a paper block line) in the editor of `scope`.
   PaperSetting(VxeScope *scope, VxeLineUi *block, QWidget *parent = nullptr);
+  /// The block as last looked up; null once it left the document.
   VxeLineUi *block() const { return block_; }
   /// The paper cell at or above the caret's line; null when the caret is on no cell's line.
   VxeLine *cell() const;
@@ -45,6 +47,8 @@ class PaperSetting : public QScrollArea {
   void editWidgets();
 
  private:
+  /// Looks the block up again by its uid; false when it is gone or no paper any more.
+  bool blockCheck();
   void change(const std::function<void(qint64 undo)> &work);
   void later();
   VxePaper *paper() const;
@@ -52,6 +56,8 @@ class PaperSetting : public QScrollArea {
   void colorRow(QVBoxLayout *list, const QString &which, const QString &text);
 
   VxeScope *scope_;
+  VxeDoc *doc_;
+  qint64 blockUid_;
   VxeLineUi *block_;
   QLineEdit *bdRadius_;
   bool pending_ = false;

@@ -315,6 +315,7 @@ void WidgetSetting::conSetting(QVBoxLayout *list) {
   trans_->show();
   QHBoxLayout *opacity = rowOf(list);
   auto *slider = new QSlider(Qt::Horizontal);
+  slider->setTracking(false);  // one step when the handle is let go, not one per pixel
   slider->setObjectName(QStringLiteral("widgetSetting/transSlider"));
   slider->setRange(0, 255);
   const int transNow = int(std::clamp<qint64>(l->attrGetInt(LineAttr::trans), 0, 255));
@@ -410,6 +411,7 @@ void WidgetSetting::conShapeSection(QVBoxLayout *list, VxeVxvItem *shape) {
     QHBoxLayout *row = rowOf(list);
     if (!label.isEmpty()) row->addWidget(new QLabel(label));
     auto *s = new QSlider(Qt::Horizontal);
+    s->setTracking(false);
     s->setRange(0, max);
     s->setValue(std::clamp(value, 0, max));
     row->addWidget(s, 1);

@@ -185,4 +185,15 @@ TEST_F(PaperPanel, EditWidgetsCountsTheObjectsAndOpensTheFirst) {
   EXPECT_EQ(host->widgetShown, std::vector<VxeLine *>{obj});
 }
 
+TEST_F(PaperPanel, APaperTakenAwayByUndoLeavesThePanelEmptyAndItsControlsInert) {
+  openPanel();
+  while (!f.doc->undoList.empty()) f.doc->actUndoCont(std::nullopt);
+  ASSERT_EQ(paperGetRoot(f.doc->lineByUid(2)), nullptr);
+  panel->rebuild();
+  EXPECT_EQ(child<QCheckBox>("paperSetting/fillH"), nullptr);
+  panel->flagSet(LineAttr::fillH, true);
+  panel->radiusCheck(true);
+  EXPECT_TRUE(f.doc->undoList.empty());
+}
+
 }  // namespace
