@@ -21,7 +21,6 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
-#include "vxedit/floating/widget_record.h"
 #include "vxedit/lines/color.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/settings/setting_rows.h"
@@ -46,13 +45,6 @@ ColorKeys colorKeys(const QString &which) {
             d ? LineAttr::cellFillCrDark : LineAttr::cellFillCr};
   return {d ? LineAttr::blockFillTyDark : LineAttr::blockFillTy,
           d ? LineAttr::blockFillCrDark : LineAttr::blockFillCr};
-}
-
-/// Writes `raw` makes on `line` as one attribute record under `undo`.
-void lineWrite(VxeLine *line, qint64 undo, const std::function<void()> &raw) {
-  FloatingDragRecord step(static_cast<VxeLineUi *>(line));
-  raw();
-  step.commit(settingCaret(line), undo);
 }
 
 /// The block's description line: a last child after the tree, which holds no lines itself.
@@ -217,7 +209,7 @@ void PaperSetting::colorRow(QVBoxLayout *list, const QString &which, const QStri
 
 void PaperSetting::flagSet(const LineAttr &key, bool on) {
   if (!blockCheck()) return;
-  change([&](qint64 undo) { lineWrite(block_, undo, [&] { block_->attrSetBool(key, on); }); });
+  change([&](qint64 undo) { settingLineWrite(block_, undo, [&] { block_->attrSetBool(key, on); }); });
 }
 
 void PaperSetting::descSet(bool on) {
@@ -247,11 +239,11 @@ bool PaperSetting::cellSetFixed(VxeLine *division, int index, bool fixed) {
   // The sizes are written as they are shown: the block looks the same after the click.
   const qint64 undo = division->doc()->genUndoUid();
   if (fixed && other->attrGetInt(LineAttr::paperSize) > 0)
-    lineWrite(other, undo, [&] { other->attrSetInt(LineAttr::paperSize, 0); });
-  lineWrite(part, undo, [&] { part->attrSetInt(LineAttr::paperSize, fixed ? qint64(partSize) : 0); });
+    settingLineWrite(other, undo, [&] { other->attrSetInt(LineAttr::paperSize, 0); });
+  settingLineWrite(part, undo, [&] { part->attrSetInt(LineAttr::paperSize, fixed ? qint64(partSize) : 0); });
   if (part->attrGetInt(LineAttr::paperSize) <= 0 && other->attrGetInt(LineAttr::paperSize) <= 0) {
-    lineWrite(part, undo, [&] { part->attrSetInt(LineAttr::paperFlex, qint64(partSize)); });
-    lineWrite(other, undo, [&] { other->attrSetInt(LineAttr::paperFlex, qint64(otherSize)); });
+    settingLineWrite(part, undo, [&] { part->attrSetInt(LineAttr::paperFlex, qint64(partSize)); });
+    settingLineWrite(other, undo, [&] { other->attrSetInt(LineAttr::paperFlex, qint64(otherSize)); });
   }
   block_->subDoc->changeMark();
   later();
@@ -263,7 +255,7 @@ void PaperSetting::colorTypeSet(const QString &which, bool on) {
   VxeLine *line = which == u"cell" ? cell() : block_;
   if (!line) return;
   change([&](qint64 undo) {
-    lineWrite(line, undo, [&] { line->attrSetInt(colorKeys(which).type, on ? 2 : 0); });
+    settingLineWrite(line, undo, [&] { line->attrSetInt(colorKeys(which).type, on ? 2 : 0); });
   });
 }
 
@@ -273,7 +265,7 @@ void PaperSetting::colorChosen(const QString &which, const QColor &c) {
   if (!line) return;
   const ColorKeys keys = colorKeys(which);
   change([&](qint64 undo) {
-    lineWrite(line, undo, [&] {
+    settingLineWrite(line, undo, [&] {
       line->attrSetInt(keys.type, 2);
       line->attrSetStr(keys.color, color2hex(c));  // stamps the line's change time
     });
@@ -283,8 +275,9 @@ void PaperSetting::colorChosen(const QString &which, const QColor &c) {
 void PaperSetting::radiusCheck(bool on) {
   if (!blockCheck()) return;
   const qint64 v = on ? 5 : 0;
-  change(
-      [&](qint64 undo) { lineWrite(block_, undo, [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); }); });
+  change([&](qint64 undo) {
+    settingLineWrite(block_, undo, [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); });
+  });
   bdRadius_->setText(QString::number(v));
 }
 
@@ -292,7 +285,8 @@ void PaperSetting::radiusEdited(const QString &text) {
   if (!blockCheck()) return;
   const qint64 v = text.toLongLong();
   if (v == block_->attrGetInt(LineAttr::blockBdRadius)) return;
-  lineWrite(block_, block_->doc()->genUndoUid(), [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); });
+  settingLineWrite(block_, block_->doc()->genUndoUid(),
+                   [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); });
   block_->subDoc->changeMark();
   if (VxePaper *p = paper()) p->uiRefresh();
 }

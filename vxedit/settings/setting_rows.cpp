@@ -12,6 +12,7 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/color_picker.h"
+#include "vxedit/floating/widget_record.h"
 #include "vxedit/lines/doc_ui.h"
 
 namespace {
@@ -57,6 +58,12 @@ QCheckBox *settingCheck(const QString &text, bool checked, std::function<void(bo
   box->setChecked(checked);
   QObject::connect(box, &QCheckBox::clicked, box, std::move(changed));
   return box;
+}
+
+void settingLineWrite(VxeLine *line, qint64 undo, const std::function<void()> &raw) {
+  FloatingDragRecord step(static_cast<VxeLineUi *>(line));
+  raw();
+  step.commit(settingCaret(line), undo);
 }
 
 OptInt settingCaret(VxeLine *line) {

@@ -23,6 +23,9 @@ void settingTitle(QVBoxLayout *list, const QString &title);
 void settingDivider(QVBoxLayout *list);
 /// A check box reading `checked` whose every toggle by the user calls `changed`.
 QCheckBox *settingCheck(const QString &text, bool checked, std::function<void(bool)> changed);
+/// Runs `raw` (plain attribute writes on `line`) and records the net change as one record of the
+/// line's whole map under `undo`: it undoes with the rest of the step and reaches peers.
+void settingLineWrite(VxeLine *line, qint64 undo, const std::function<void()> &raw);
 /// The caret offset of the controller of the editor that shows `line`'s document; none when no
 /// editor shows it.
 OptInt settingCaret(VxeLine *line);
