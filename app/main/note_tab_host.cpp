@@ -1,6 +1,7 @@
 #include "app/main/note_tab_host.h"
 
 #include <QTabBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
@@ -20,8 +21,11 @@
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/editor/toolbar_panel.h"
+#include "vxedit/floating/widget_editor.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/settings/cell_setting.h"
+#include "vxedit/settings/setting_panel.h"
+#include "vxedit/settings/widget_setting.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -170,43 +174,72 @@ void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   panelsRebuild();
 }
 
-// A side panel reads the document at the caret when built: it is built again after each change
-// of the editor, once per turn of the event loop.
-static void rebuildOnChange(VxeController *controller, QWidget *panel, std::function<void()> rebuild) {
+void MainNoteTab::panelsRebuild() {
+  VxeEditor *editor = edit_ ? edit_->editor() : nullptr;
+  QWidget *panel = nullptr;
+  if (editor) {
+    // The floating object's panel goes with its edit overlay and comes first while it shows.
+    if (panels_.widget && VxeWidgetEditor::g())
+      panel = new WidgetSetting;
+    else if (panels_.setting)
+      panel = settingPanelMake(editor->scope());
+    else if (panels_.toolbar)
+      panel = toolbarPanelMake(editor->scope());
+  }
+  tab_->setSidePanel(panel, 3, 2);
+}
+
+/// Runs `work` once per turn of the event loop after the controller's changes while `panel`
+/// lives.
+static void onControllerChanges(VxeScope *scope, QWidget *panel, std::function<void()> work) {
+  VxeController *controller = scope->controller();
+  if (!controller) return;
   auto pending = std::make_shared<bool>(false);
-  QObject::connect(controller, &VxeController::changed, panel, [panel, pending, rebuild] {
+  QObject::connect(controller, &VxeController::changed, panel, [panel, pending, work = std::move(work)] {
     if (*pending) return;
     *pending = true;
     QMetaObject::invokeMethod(
         panel,
-        [pending, rebuild] {
+        [pending, work] {
           *pending = false;
-          rebuild();
+          work();
         },
         Qt::QueuedConnection);
   });
 }
 
-void MainNoteTab::panelsRebuild() {
-  VxeEditor *editor = edit_ ? edit_->editor() : nullptr;
-  VxeController *controller = editor ? editor->scope()->controller() : nullptr;
-  if (!controller || (!panels_.toolbar && !panels_.setting)) {
-    tab_->setSidePanel(nullptr);
-    return;
+QWidget *MainNoteTab::settingPanelMake(VxeScope *scope) {
+  QWidget *panel = settingPanelBuild(scope);
+  if (!panel) {
+    // Grids, tables and their cells: the cell settings follow the focus line wherever it goes.
+    VxeController *controller = scope->controller();
+    if (!controller) return nullptr;
+    auto focusLine = [controller] { return static_cast<VxeLineUi *>(controller->getFocusLine().line); };
+    auto *cells = new CellSetting(focusLine(), controller);
+    cells->setObjectName(QStringLiteral("noteTab/cellSetting"));
+    onControllerChanges(scope, cells, [cells, focusLine] { cells->setLine(focusLine()); });
+    return cells;
   }
-  if (panels_.toolbar) {
-    auto *panel = new ToolbarPanel(editor->scope());
-    panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
-    rebuildOnChange(controller, panel, [panel] { panel->rebuild(); });
-    tab_->setSidePanel(panel, 3, 2);
-    return;
-  }
-  // The settings of the focus line and of the block around it, chosen by the block's kind.
-  auto focusLine = [controller] { return static_cast<VxeLineUi *>(controller->getFocusLine().line); };
-  auto *panel = new CellSetting(focusLine(), controller);
-  panel->setObjectName(QStringLiteral("noteTab/cellSetting"));
-  rebuildOnChange(controller, panel, [panel, focusLine] { panel->setLine(focusLine()); });
-  tab_->setSidePanel(panel, 3, 2);
+  panel->setObjectName(QStringLiteral("noteTab/settingPanel"));
+  // The caret moved into another block: that block's panel, or none, takes the place. The
+  // change is made from the event loop, outside the panel's own handlers.
+  VxeLine *block = settingPanelBlock(scope);
+  QPointer<MainNoteTab> self(this);
+  onControllerChanges(scope, panel, [self, scope, block] {
+    if (self && settingPanelBlock(scope) != block)
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->panelsRebuild();
+      });
+  });
+  return panel;
+}
+
+QWidget *MainNoteTab::toolbarPanelMake(VxeScope *scope) {
+  auto *panel = new ToolbarPanel(scope);
+  panel->setObjectName(QStringLiteral("noteTab/toolbarPanel"));
+  // The panel reads its rules at the caret when built: it is built again after each change.
+  onControllerChanges(scope, panel, [panel] { panel->rebuild(); });
+  return panel;
 }
 
 bool MainNoteTab::sideBarOffered() const {

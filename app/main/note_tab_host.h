@@ -17,6 +17,7 @@ class NoteEditWrap;
 class NoteTab;
 class NoteToc;
 class QTabBar;
+class VxeScope;
 class NoteTabState;
 class NoteViewState;
 
@@ -35,9 +36,9 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   NoteEditWrap *wrap() const { return wrap_; }
   /// The side-panel switches the editor bridge sets.
   NotePanels &panels() { return panels_; }
-  /// Draws the side panel the switches ask for over the tab: the toolbar panel of the open
-  /// note's editor, or the settings of its focus line and block (`CellSetting`). (The
-  /// floating-object settings have no panel to draw yet.)
+  /// Draws the side panel the switches ask for over the tab: the settings of the floating
+  /// object being edited, else the settings of the block around the caret, else the toolbar
+  /// panel of the open note's editor.
   void panelsRebuild();
   /// Gives the keyboard focus to the open note's editor.
   void noteFocus();
@@ -69,6 +70,9 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   void editorEntered() override;
 
  private:
+  QWidget *settingPanelMake(VxeScope *scope);
+  QWidget *toolbarPanelMake(VxeScope *scope);
+
   std::unique_ptr<NoteTabState> state_;
   QWidget *area_;
   NoteTab *tab_;

@@ -4,6 +4,7 @@
 // synchronised to the server.
 #include <gtest/gtest.h>
 
+#include <QCheckBox>
 #include <QTabBar>
 #include "app/main/my_main.h"
 #include "app/main/note_tab_host.h"
@@ -18,9 +19,17 @@
 #include "app/notetoc/note_toc.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/run_task.h"
+#include "vxdoc/blocks/paper.h"
+#include "vxdoc/core/line_attr.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/editor.h"
 #include "vxedit/editor/toolbar_panel.h"
+#include "vxedit/floating/widget_editor.h"
 #include "vxedit/settings/cell_setting.h"
+#include "vxedit/settings/paper_setting.h"
+#include "vxedit/settings/widget_setting.h"
+#include "vxedit/views/editable_text.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
@@ -139,6 +148,41 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   tab->noteData()->titleKey.current()->uiRefresh();
   ASSERT_TRUE(tab->wrap()->titleRow());
   EXPECT_EQ(tab->wrap()->titleRow()->titleText(), note->getName());
+
+  // The settings switch shows the settings of the paper around the caret; its controls change
+  // the note. The floating object's panel takes the side panel while its overlay shows.
+  NoteController *reopened = tab->noteData()->controller();
+  VxeScope *scope = tab->editState()->editor()->scope();
+  auto frame = [&] {
+    auto *view = dynamic_cast<VxeEditableText *>(scope->textKey.current());
+    ASSERT_TRUE(view);
+    view->host()->pump();
+    view->host()->flushLayout();
+  };
+  VxeLine *inPaper = paperSetOld(reopened->getFocusLine().line, reopened->selection().extent, true);
+  auto *paperBlock = static_cast<VxeLineUi *>(paperGetRoot(inPaper));
+  reopened->updateSelection(TextSelection::collapsed(inPaper->docOffset()));
+  frame();
+  VxeTunnel::g().showSettingPanel(true);
+  ASSERT_TRUE(tab->tab()->sideFrame());
+  auto *paperPanel = tab->tab()->sideFrame()->findChild<PaperSetting *>();
+  ASSERT_TRUE(paperPanel);
+  paperPanel->findChild<QCheckBox *>("paperSetting/fillH")->click();
+  EXPECT_TRUE(paperBlock->attrGetBool(LineAttr::fillH));
+  EXPECT_TRUE(tab->noteData()->noteDoc->rootSubDoc()->changeTime.has_value());
+
+  VxeLine *obj = paperBlock->widgetAdd(reopened->selection().extent, tab->noteData()->noteDoc->genUndoUid());
+  frame();
+  VxeTunnel::g().showWidgetPanel(true, obj);
+  frame();
+  auto *objPanel = tab->tab()->sideFrame() ? tab->tab()->sideFrame()->findChild<WidgetSetting *>() : nullptr;
+  ASSERT_TRUE(objPanel);
+  ASSERT_TRUE(VxeWidgetEditor::g());
+  objPanel->placeSet(true);
+  EXPECT_EQ(obj->attrGetStr(LineAttr::widgetPlace), "fg");
+  objPanel->handleClose();
+  ASSERT_TRUE(waitUntil([&] { return !VxeWidgetEditor::g(); }, 2'000));
+  EXPECT_FALSE(tab->tab()->sideFrame() && tab->tab()->sideFrame()->findChild<WidgetSetting *>());
 }
 
 }  // namespace

@@ -71,6 +71,9 @@ class VxePaper : public RenderProxyBox,
   void dividerDragUpdate(VxeLineUi *node, QPointF global);
   void dividerDragEnd();
 
+  /// A part's laid-out height (`vertical`) or width; -1 while it has no laid-out view.
+  qreal partExtent(const VxeLine *part, bool vertical) const;
+
  private:
   /// A drag starts: the sizes it may write, as they stand, and a fresh undo id.
   void dragBegin(std::initializer_list<std::pair<VxeLine *, const LineAttr *>> sizes);
@@ -86,7 +89,6 @@ class VxePaper : public RenderProxyBox,
   ShowDivider showFor(const VxeLineUi *owner) const;
   int caret() const;
   /// The laid-out size of a part line's view along the axis, or -1.
-  qreal partExtent(const VxeLine *part, bool vertical) const;
 
   VxeLineUi *line_;
   VxeGroupEnv env_;

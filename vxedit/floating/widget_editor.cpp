@@ -198,6 +198,10 @@ void VxeWidgetEditor::step() {
   rebuildHandles();
 }
 
+void VxeWidgetEditor::tell() {
+  if (changed) changed();
+}
+
 void VxeWidgetEditor::performLayout() {
   const QSizeF s = constraints().biggest();
   setSize(s);
@@ -308,6 +312,7 @@ void VxeWidgetEditor::dragEnd() {
   drag_->record.commit(caret());
   drag_.reset();
   step();
+  tell();
 }
 
 // ---- the veil and the shapes
@@ -317,6 +322,7 @@ void VxeWidgetEditor::veilPress(QPointF hostPos) {
   const QPointF p = hostToLocal(hostPos) - objectOrigin();
   selected_ = vxvPickShape(shapes(), selected_, p);
   step();
+  tell();
 }
 
 void VxeWidgetEditor::vertexRemove(int index) {
@@ -326,6 +332,7 @@ void VxeWidgetEditor::vertexRemove(int index) {
   poly->points.erase(poly->points.begin() + index);
   record.commit(caret());
   step();
+  tell();
 }
 
 void VxeWidgetEditor::addShape(const QString &kind, QPointF local) {
@@ -348,6 +355,7 @@ void VxeWidgetEditor::addShape(const QString &kind, QPointF local) {
   selected_ = int(shapes().list.size()) - 1;
   record.commit(caret());
   step();
+  tell();
 }
 
 void VxeWidgetEditor::popupMenuOther(QPointF hostPos) {

@@ -12,6 +12,7 @@
 // A secondary long press on the veil ends the editing through the host. Every handle drag
 // writes raw while the pointer moves and ends in one recorded step (FloatingDragRecord).
 #include <QPointer>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -73,6 +74,11 @@ class VxeWidgetEditor : public RenderBox, public VxeFloatingEditor {
   std::vector<Handle> handles() const;
   /// Makes the handle boxes anew (after every step).
   void rebuildHandles();
+  /// Lays the copy out again and makes the handles anew, after a change made from outside.
+  void refresh() { step(); }
+  /// Told after every step the user takes on the overlay (a drag ended, a shape selected,
+  /// added or changed), so that a settings panel shows it.
+  std::function<void()> changed;
 
   // ---- what the pointer does (public for the tests, which drive them as the boxes do)
   /// A press of handle `index` at `hostPos`: the drag starts from the handle's start value;
@@ -100,6 +106,7 @@ class VxeWidgetEditor : public RenderBox, public VxeFloatingEditor {
  private:
   class Bar;
   void popupMenuOther(QPointF hostPos);
+  void tell();
   void step();  // after each change: the copy laid out again and the handles made anew
   VxeVxvObject &shapes() const { return copy_->vxvObj(); }
   OptInt caret() const;

@@ -6,7 +6,7 @@
 
 FloatingDragRecord::FloatingDragRecord(VxeLineUi *line) : line_(line), start_(line->attr()) {}
 
-bool FloatingDragRecord::commit(OptInt caret) {
+bool FloatingDragRecord::commit(OptInt caret, OptInt undoUid) {
   if (!line_->inTree()) return false;
   // Shapes change in place while they are dragged: the record carries them as stored.
   if (line_->widgetSvg && line_->attrGetStr(LineAttr::widgetType) == u"vxv") {
@@ -16,7 +16,7 @@ bool FloatingDragRecord::commit(OptInt caret) {
   Json now = line_->attr();
   if (now == start_) return false;
   line_->attrReplace(start_);
-  line_->opAttrSetFull(std::move(now), caret, line_->doc()->genUndoUid());
+  line_->opAttrSetFull(std::move(now), caret, undoUid ? undoUid : OptInt(line_->doc()->genUndoUid()));
   line_->subDoc->changeMark();
   return true;
 }
