@@ -18,6 +18,7 @@
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/settings/cell_setting.h"
+#include "vxedit/settings/grid2_trees.h"
 
 namespace {
 
@@ -101,10 +102,12 @@ void CellSetting::buildForGrid2(QVBoxLayout *list) {
   if (!isTy(blk, "t")) {
     list->addSpacing(5);
     label(list, QStringLiteral("Division Tree"));
+    grid2DivTree(list, blk, 0, line_, [this] { rebuild(); });
   }
   if (tableCell) {
     list->addSpacing(5);
     label(list, QStringLiteral("Table Tree(hide column)"));
+    grid2TableTree(list, tableCell, this, [this] { rebuild(); });
     if (table != blk) {
       boxStyleRows(list, table, ml(QStringLiteral("Auto color for table")), tblBd,
                    [](VxeLine *target, int type) {

@@ -223,6 +223,7 @@ TEST_F(CellSettingTest, BlockFillAddsADefaultColourTheNestedTableFillDoesNot) {
   EXPECT_EQ(num(tbl, LineAttr::blockBdRadius), 27);
   EXPECT_EQ(num(blk(), LineAttr::blockBdRadius), 2);
   EXPECT_TRUE(shows("Division Tree"));
+  EXPECT_FALSE(panel->findChildren<QWidget *>("grid2Tree/row").isEmpty());  // the tree's rows follow
 }
 
 TEST_F(CellSettingTest, SeparatorsOfADividedTableCell) {
@@ -247,6 +248,7 @@ TEST_F(CellSettingTest, ATableBlockShowsNoBoxRowsOfItsOwnTable) {
   EXPECT_FALSE(shows(ml("Auto color for table")));
   EXPECT_FALSE(shows("Division Tree"));
   EXPECT_TRUE(shows("Table Tree(hide column)"));
+  EXPECT_TRUE(panel->findChild<QWidget *>("grid2Tree/col0"));  // one row per column
   EXPECT_TRUE(shows(ml("Use Header Row")));
 }
 
