@@ -594,13 +594,14 @@ QCoro::Task<> NoteToc::areaMenu(QPointF pos) {
 }
 
 bool NoteToc::eventFilter(QObject *watched, QEvent *e) {
-  if (watched == scroll_->viewport() || watched == body_) {
+  const bool press = e->type() == QEvent::MouseButtonPress, release = e->type() == QEvent::MouseButtonRelease;
+  if ((watched == scroll_->viewport() || watched == body_) && (press || release)) {
     auto *mouse = static_cast<QMouseEvent *>(e);
-    if (e->type() == QEvent::MouseButtonPress && mouse->button() == Qt::RightButton) {
+    if (press && mouse->button() == Qt::RightButton) {
       pressPos_ = mouse->globalPosition();
       return true;
     }
-    if (e->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::RightButton) {
+    if (release && mouse->button() == Qt::RightButton) {
       logger_.d(QStringLiteral("second"));
       appSpawn(areaMenu(pressPos_));
       return true;
