@@ -1,9 +1,10 @@
 #include "app/insertdlg/alarm_mng.h"
 
-#include <qcoro/qcorotimer.h>
 #include <QApplication>
 #include <QDebug>
+#include <QTimer>
 
+#include "app/guarded.h"
 #include "app/insertdlg/noti_alarm_dlg.h"
 #include "app/note/note_host.h"
 #include "cobase/cl.h"
@@ -49,23 +50,23 @@ void AlarmMng::install(std::unique_ptr<AlarmMng> e) {
 }
 
 void AlarmMng::init() {
-  [](AlarmMng *self, std::shared_ptr<bool> stop) -> QCoro::Task<> { co_await self->doLoop(stop); }(this,
-                                                                                                   stop_);
+  next_ = std::make_unique<QTimer>();
+  next_->setSingleShot(true);
+  QObject::connect(next_.get(), &QTimer::timeout, [this] { appSpawn(tick()); });
+  appSpawn(tick());
 }
 
-QCoro::Task<> AlarmMng::doLoop(std::shared_ptr<bool> stop) {
-  while (!*stop) {
-    qDebug().noquote() << "alarmLoop";
-    try {
-      co_await doProc();
-    } catch (const std::exception &e) {
-      // A failed check (the database, a note) waits for the next minute; the loop goes on.
-      kLog.ex(QStringLiteral("doProc"), e);
-    }
-    if (*stop) co_return;
-    const std::chrono::seconds wait(60 - QTime::currentTime().second());
-    co_await QCoro::sleepFor(wait);
+QCoro::Task<> AlarmMng::tick() {
+  const std::shared_ptr<bool> stop = stop_;
+  qDebug().noquote() << "alarmLoop";
+  try {
+    co_await doProc();
+  } catch (const std::exception &e) {
+    // A failed check (the database, a note) waits for the next minute; the checks go on.
+    kLog.ex(QStringLiteral("doProc"), e);
   }
+  if (*stop) co_return;
+  next_->start(std::chrono::seconds(60 - QTime::currentTime().second()));
 }
 
 QDateTime AlarmMng::dueTime(const RecordAlarm &alarm, const QDateTime &now) {

@@ -9,6 +9,8 @@
 #include <functional>
 #include <memory>
 
+class QTimer;
+
 #include "vxnet/record_alarm.h"
 
 class VxeLine;
@@ -16,7 +18,7 @@ class VxeLine;
 class AlarmMng {
  public:
   AlarmMng();
-  /// Stops the loop at the start of its next cycle.
+  /// Stops the checks: none starts after this.
   ~AlarmMng();
   AlarmMng(const AlarmMng &) = delete;
   AlarmMng &operator=(const AlarmMng &) = delete;
@@ -26,7 +28,8 @@ class AlarmMng {
   /// Replaces the engine (null drops it); the old one's loop stops.
   static void install(std::unique_ptr<AlarmMng> engine);
 
-  /// Starts the loop without waiting for it; its first check runs at once.
+  /// Starts the checks without waiting for them: the first at once, then one at the start of
+  /// every minute.
   void init();
   /// The alarms due since the last check, in the order of the table's read: one-time alarms,
   /// then weekly ones. Loads `lstAlarm`.
@@ -45,7 +48,11 @@ class AlarmMng {
   std::function<QCoro::Task<>(RecordAlarm alarm, QString gsId, VxeLine *line)> notify;
 
  private:
-  QCoro::Task<> doLoop(std::shared_ptr<bool> stop);
+  /// One check, then the timer set for the next minute's start unless the engine went.
+  QCoro::Task<> tick();
   QCoro::Task<> show(RecordAlarm alarm);
   std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
+  // Between checks nothing waits but this timer: a coroutine asleep between them would stay
+  // suspended, and its frame allocated, when the engine goes.
+  std::unique_ptr<QTimer> next_;
 };
