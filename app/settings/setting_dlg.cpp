@@ -281,7 +281,7 @@ void SettingDlg::conRows(QVBoxLayout *list) {
   list->addLayout(languageRow);
 
   auto *nickRow = new QHBoxLayout;
-  nickRow->addWidget(new QLabel(QStringLiteral("\U0001F464")));
+  nickRow->addWidget(new QLabel(QStringLiteral("\u263A")));
   nickField_ = new QLineEdit(v_.nick);
   nickField_->setObjectName(QStringLiteral("nick"));
   nickField_->setPlaceholderText(QStringLiteral("Default Nick name for club"));
@@ -368,7 +368,7 @@ void SettingDlg::conRows(QVBoxLayout *list) {
             [](Values &v, bool on) { v.useToolbarKey = on; });
     }
     if (s.isDev())
-      list->addWidget(conRow(QStringLiteral("transSetting"), QStringLiteral("\U0001F310"),
+      list->addWidget(conRow(QStringLiteral("transSetting"), QStringLiteral("\u21C4"),
                              ml("Translation Setting"), [this] { appSpawn(popupTransSetting(this)); }));
     check(QStringLiteral("hoverShowSideBar"), ml("Auto display SideBar when mouse is hovering"), {},
           v_.hoverShowSideBar, [](Values &v, bool on) { v.hoverShowSideBar = on; });
@@ -381,6 +381,6 @@ void SettingDlg::conRows(QVBoxLayout *list) {
   check(QStringLiteral("foldingCnt"), ml("Show line count for folding group"), {}, v_.foldingCnt,
         [](Values &v, bool on) { v.foldingCnt = on; });
   if (s.isDevOrPreview())
-    list->addWidget(conRow(QStringLiteral("noteDefaultSetting"), QStringLiteral("\U0001F4C4"),
+    list->addWidget(conRow(QStringLiteral("noteDefaultSetting"), QStringLiteral("\u270E"),
                            ml("Note Default Setting"), [this] { appSpawn(noteDefaultSetting()); }));
 }
