@@ -19,6 +19,14 @@ class DialogHost : public NoteHost {
   QPointer<QWidget> window_;
 };
 
+/// A dialog host whose pop-up menus answer `choice`.
+class MenuHost : public DialogHost {
+ public:
+  using DialogHost::DialogHost;
+  std::optional<QString> choice;
+  QCoro::Task<std::optional<QString>> popupMenu(QList<NoteMenuEntry>, QPointF) override { co_return choice; }
+};
+
 class InsertDlgTest : public NoteCoreTest {
  protected:
   void SetUp() override {

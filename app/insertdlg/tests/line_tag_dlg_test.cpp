@@ -15,13 +15,6 @@
 
 namespace {
 
-class MenuHost : public DialogHost {
- public:
-  using DialogHost::DialogHost;
-  std::optional<QString> choice;
-  QCoro::Task<std::optional<QString>> popupMenu(QList<NoteMenuEntry>, QPointF) override { co_return choice; }
-};
-
 class LineTagDlgTest : public InsertDlgTest {
  protected:
   void SetUp() override {

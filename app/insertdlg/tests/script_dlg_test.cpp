@@ -14,14 +14,6 @@
 
 namespace {
 
-/// A dialog host whose pop-up menus answer `choice`.
-class MenuHost : public DialogHost {
- public:
-  using DialogHost::DialogHost;
-  std::optional<QString> choice;
-  QCoro::Task<std::optional<QString>> popupMenu(QList<NoteMenuEntry>, QPointF) override { co_return choice; }
-};
-
 class ScriptDlgTest : public InsertDlgTest {
  protected:
   /// A note with lines "a" (uid 2) and "b" (uid 3) and, when `code` is given, a script
