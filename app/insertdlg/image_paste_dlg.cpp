@@ -18,12 +18,9 @@
 #include "app/note/note_edit.h"
 #include "cobase/ml.h"
 #include "coui/cu_dialog.h"
-#include "vxdoc/blocks/block_cells.h"
-#include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/core/line_attr.h"
-#include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/floating/widget_insert.h"
 #include "vxedit/items/inline_file.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxstore/setting.h"
@@ -33,10 +30,7 @@ namespace {
 constexpr int kPictureMax = 600;  // the shown picture fits this square
 
 VxeLine *floatingBlock(NoteController &c) {
-  VxeLine *line = c.focus().line;
-  VxeLine *block = line ? blockGetRoot(line) : nullptr;
-  if (!block || !(blockIs(block, BlockType::paper) || blockIs(block, BlockType::grid))) return nullptr;
-  return block;
+  return vxeFloatingBlockOf(c.focus().line);
 }
 
 QString tempPicturePath() {
@@ -149,21 +143,7 @@ QCoro::Task<> ImagePaste::doInsertWidget() {
   IntSize orig = co_await VxeTunnel::g().imageSizeFileId(fileId);
   if (!self || !controller_) co_return;
   auto *block = static_cast<VxeLineUi *>(floatingBlock(*controller_));
-  if (block) {
-    const qint64 undo = block->doc()->genUndoUid();
-    VxeLine *widget = block->widgetAdd(caret, undo);
-    Json attrs = widget->attr();
-    attrs[std::string(LineAttr::widgetType.key)] = "img";
-    attrs["imgClip"] = true;
-    attrs["fit"] = "contain";
-    attrs["imgId"] = fileId.toStdString();
-    attrs["origW"] = orig.width;
-    attrs["origH"] = orig.height;
-    attrs["cellW"] = int(orig.width * 0.3);
-    attrs["cellH"] = int(orig.height * 0.3);
-    widget->opAttrSetFull(std::move(attrs), caret, undo);
-    block->subDoc->changeMark();
-  }
+  if (block) widgetInsertImg(block, caret, fileId, orig.width, orig.height);
   if (controller_->edit()) controller_->edit()->uiRefresh();
   close(true);
 }

@@ -24,6 +24,7 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/floating/widget_insert.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -464,7 +465,7 @@ void NoteToc::finishStudy() {
     NoteHost::g().warning(ml("Q&A"), ml("You can't finish it because there are still questions left."));
 }
 
-QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child) {
+QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child, bool inFloatingBlock) {
   QList<NoteMenuEntry> out;
   if (type == TocType::sub && child.rec.ktype == NoteType::noteSub)
     out.push_back({QStringLiteral("insertNote"), ml("Insert note into body"), QStringLiteral("insert-link")});
@@ -472,6 +473,9 @@ QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child
     out.push_back({QStringLiteral("insertLine"),
                    isImageName(child.getName()) ? ml("Insert image into body") : ml("Insert file into body"),
                    QStringLiteral("insert-image")});
+    if (inFloatingBlock && isImageName(child.getName()))
+      out.push_back({QStringLiteral("insertWidget"), QStringLiteral("Insert widget into block"),
+                     QStringLiteral("insert-image")});
     out.push_back(
         {QStringLiteral("download"), QStringLiteral("Download file"), QStringLiteral("document-save")});
   }
@@ -482,7 +486,9 @@ QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child
 
 QCoro::Task<> NoteToc::rowMenu(TocType type, NoteItem::Ptr child, QPointF pos) {
   std::weak_ptr<char> alive = alive_;
-  QList<NoteMenuEntry> entries = rowMenuEntries(type, *child);
+  NoteController *controller = data_ ? data_->controller() : nullptr;
+  const bool inBlock = controller && vxeFloatingBlockOf(controller->getFocusLine().line);
+  QList<NoteMenuEntry> entries = rowMenuEntries(type, *child, inBlock);
   std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, pos);
   if (alive.expired() || !chosen) co_return;
   QString value = *chosen;
@@ -513,7 +519,7 @@ QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
     co_return;
   }
   IntSize size;
-  if (value == u"insertLine" && isImageName(child->getName())) {
+  if ((value == u"insertLine" || value == u"insertWidget") && isImageName(child->getName())) {
     size = co_await VxeTunnel::g().imageSizeFileId(strId);
     if (alive.expired()) co_return;
   }
@@ -528,6 +534,10 @@ QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
                               QString());
   } else if (value == u"insertLine") {
     at.line->inlineInsertOnLine(int(at.offset), caret, strId.toStdString(), size.width, size.height);
+  } else if (value == u"insertWidget") {
+    auto *block = static_cast<VxeLineUi *>(vxeFloatingBlockOf(at.line));
+    if (!block) co_return;  // the caret left the block while the size was read
+    widgetInsertImg(block, caret, strId, size.width, size.height);
   } else {
     co_return;
   }

@@ -58,9 +58,11 @@ class NoteToc : public QWidget, public NoteViewState {
   void swap();
   void finishStudy();
   /// A row's own menu: "Insert note into body" for a sub note of a note; for an attached file
-  /// "Insert image into body" or "Insert file into body", then "Download file"; for every child
-  /// item "Delete file". Empty for the rest.
-  static QList<NoteMenuEntry> rowMenuEntries(TocType type, const NoteItem &child);
+  /// "Insert image into body" or "Insert file into body", for an image with the caret in a paper
+  /// or grid block (`inFloatingBlock`) "Insert widget into block", then "Download file"; for
+  /// every child item "Delete file". Empty for the rest.
+  static QList<NoteMenuEntry> rowMenuEntries(TocType type, const NoteItem &child,
+                                             bool inFloatingBlock = false);
   /// The menu of a row at global `pos`, and its choice.
   QCoro::Task<> rowMenu(TocType type, NoteItem::Ptr child, QPointF pos);
   /// A row menu's choice for `child`, at the caret of the note's controller. "del" asks, takes the

@@ -10,8 +10,10 @@
 #include "app/settings/display_setting_dlg.h"
 #include "coui/con_list_tile.h"
 #include "coui/cu_dialog.h"
+#include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/doc.h"
 #include "vxedit/controller/selection.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxnote/note_root.h"
 #include "vxstore/setting.h"
 
@@ -246,6 +248,32 @@ TEST_F(NoteTocTest, RowMenusInsertAtTheCaret) {
   data.noteDoc->actUndoCont(0);
   EXPECT_EQ(int(two->text().size()), before);
   EXPECT_FALSE(data.noteDoc->lineExistsByFileId(text->strId().toStdString()));
+
+  // With the caret in a paper block an image can also stand on the block as a floating picture.
+  EXPECT_FALSE(texts(NoteToc::rowMenuEntries(TocType::file, *image)).contains("Insert widget into block"));
+  EXPECT_TRUE(
+      texts(NoteToc::rowMenuEntries(TocType::file, *image, true)).contains("Insert widget into block"));
+  EXPECT_FALSE(
+      texts(NoteToc::rowMenuEntries(TocType::file, *text, true)).contains("Insert widget into block"));
+  NoteController *c = data.controller();
+  VxeLine *inPaper = paperSetOld(c->getFocusLine().line, c->selection().extent, true);
+  ASSERT_TRUE(inPaper);
+  c->updateSelection(TextSelection::collapsed(inPaper->docOffset()));
+  // The picture's own size comes from the host, as the application's does.
+  struct SizedTunnel : VxeTunnel {
+    QCoro::Task<IntSize> imageSizeFileId(QString) override { co_return IntSize{100, 80}; }
+  };
+  VxeTunnel::install(std::make_unique<SizedTunnel>());
+  struct Restore {
+    ~Restore() { VxeTunnel::install(nullptr); }
+  } restore;
+  const std::string id = image->strId().toStdString();
+  auto stored = [&] { return data.noteDoc->jsonGetRoot(false).dump().find(id) != std::string::npos; };
+  ASSERT_FALSE(stored());
+  runTask(toc.rowMenuChosen("insertWidget", image));
+  EXPECT_TRUE(stored());
+  data.noteDoc->actUndoCont(0);
+  EXPECT_FALSE(stored());  // one undo step
 }
 
 // A panel that goes while its rows are read leaves its rebuild without touching anything.
