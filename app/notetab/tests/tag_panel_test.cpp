@@ -4,7 +4,12 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTest>
+#include <QToolButton>
 
+#include "app/notetab/note_tab.h"
+#include "app/notetab/note_tab_list.h"
+#include "app/notetab/note_tab_tree.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetab/tree_group.h"
 #include "vxnote/note_helper.h"
@@ -120,6 +125,33 @@ TEST_F(TagPanelTest, OnlyStoredTagsAreRenamedOrDeleted) {
   EXPECT_EQ(dialogs.asked.last(), "Delete tag|Do you want to delete tag?\n[job]");
   runTask(helper->memoQueryTags());
   EXPECT_EQ(rows(p), (QStringList{"Star", "Daily memos"}));
+}
+
+// The list header's tag button puts the tags panel in place of the folder tree and back; hiding
+// it drops the panel and takes the tag filter off.
+TEST_F(TagPanelTest, TheTagButtonSwapsTheTreeForTheTagsPanel) {
+  runTask(helper->memoTagCreate("work"));
+  runTask(helper->memoQueryTags());
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  auto *button = widget.list()->findChild<QToolButton *>("btnTag");
+  ASSERT_TRUE(button);
+  button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() != nullptr; }));
+  QTest::qWait(10);
+  EXPECT_TRUE(widget.tags()->isVisible());
+  EXPECT_FALSE(widget.tree()->isVisible());
+  runTask(widget.tags()->tap(1));
+  EXPECT_NE(helper->filterItem, nullptr);
+
+  button->click();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() == nullptr; }));
+  QTest::qWait(10);
+  EXPECT_TRUE(widget.tree()->isVisible());
+  EXPECT_EQ(helper->filterItem, nullptr);
+  EXPECT_EQ(helper->filterType, &MemoFilterType::ch);
 }
 
 }  // namespace
