@@ -13,6 +13,7 @@
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetab/tree_group.h"
 #include "vxnote/note_helper.h"
+#include "vxnote/note_rows.h"
 
 namespace {
 
@@ -125,6 +126,33 @@ TEST_F(TagPanelTest, OnlyStoredTagsAreRenamedOrDeleted) {
   EXPECT_EQ(dialogs.asked.last(), "Delete tag|Do you want to delete tag?\n[job]");
   runTask(helper->memoQueryTags());
   EXPECT_EQ(rows(p), (QStringList{"Star", "Daily memos"}));
+}
+
+TEST_F(TagPanelTest, DeletingATagTakesItOffEveryMemoThatCarriedIt) {
+  NoteItem::Ptr tag = runTask(helper->memoTagCreate("work"));
+  runTask(helper->memoQueryTags());
+  NoteItem *month = txn([&](Txn t) { return root().memoMonthForce(t, QDate(2024, 3, 5)); });
+  NoteItem::Ptr a = add(month, "a", false, NoteClass::m);
+  NoteItem::Ptr b = add(month, "b", false, NoteClass::m);
+  // The attribute map of the stored row.
+  auto stored = [&](const NoteItem::Ptr &m) {
+    const qint64 id = m->rec.id;
+    const std::optional<RecordNote> row =
+        txn([&](Txn t) -> QCoro::Task<std::optional<RecordNote>> { co_return noteRowLoad(t, 0, id); });
+    return row && row->attr ? *row->attr : QString();
+  };
+  for (const NoteItem::Ptr &m : {a, b}) {
+    m->flagTagAdd(tag->strId());
+    txn([&](Txn t) { return m->doUpdate(t); });
+    ASSERT_TRUE(stored(m).contains(tag->strId()));
+  }
+  NoteTags &p = panel();
+  dialogs.answers = {true};
+  runTask(p.remove(1));
+  for (const NoteItem::Ptr &m : {a, b}) {
+    EXPECT_FALSE(m->flagTagHas(tag->strId()));
+    EXPECT_FALSE(stored(m).contains(tag->strId())) << stored(m).toStdString();
+  }
 }
 
 // The list header's tag button puts the tags panel in place of the folder tree and back; hiding
