@@ -13,8 +13,6 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/tree_group.h"
 #include "cobase/ml.h"
-#include "vxnet/data.h"
-#include "vxnet/group.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -28,8 +26,9 @@ QString nameOf(const NoteItem &item) {
                                                   : QString();
 }
 
+// Memo tags live in the personal group.
 QCoro::Task<> syncPersonal() {
-  if (Data *data = Data::g()) co_await data->perGroup().syncAll();
+  co_await Note::g()->env().syncGroup(0);
 }
 
 }  // namespace

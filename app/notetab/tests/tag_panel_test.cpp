@@ -100,6 +100,7 @@ TEST_F(TagPanelTest, OnlyStoredTagsAreRenamedOrDeleted) {
   runTask(helper->memoTagCreate("work"));
   runTask(helper->memoQueryTags());
   NoteTags &p = panel();
+  const int syncsBefore = env.syncs;
   runTask(p.rowMenu(0, QPoint()));
   runTask(p.rowMenu(2, QPoint()));
   EXPECT_EQ(dialogs.toasts, QStringList{"Star tag can not be deleted"});
@@ -112,8 +113,10 @@ TEST_F(TagPanelTest, OnlyStoredTagsAreRenamedOrDeleted) {
   EXPECT_TRUE(dialogs.asked.isEmpty());
   EXPECT_EQ(rows(p), (QStringList{"Star", "work", "Daily memos"}));
 
+  EXPECT_EQ(env.syncs, syncsBefore);
   dialogs.inputs = {QString("job")};
   runTask(p.rename(1));
+  EXPECT_EQ(env.syncs, syncsBefore + 1);
   EXPECT_EQ(dialogs.asked, QStringList{"Modify the tag name||work"});
   runTask(helper->memoQueryTags());
   EXPECT_EQ(rows(p), (QStringList{"Star", "job", "Daily memos"}));
@@ -124,6 +127,7 @@ TEST_F(TagPanelTest, OnlyStoredTagsAreRenamedOrDeleted) {
   dialogs.answers = {true};
   runTask(p.remove(1));
   EXPECT_EQ(dialogs.asked.last(), "Delete tag|Do you want to delete tag?\n[job]");
+  EXPECT_EQ(env.syncs, syncsBefore + 2);
   runTask(helper->memoQueryTags());
   EXPECT_EQ(rows(p), (QStringList{"Star", "Daily memos"}));
 }
