@@ -18,6 +18,7 @@
 #include "app/popup/popup_editor.h"
 #include "app/routes.h"
 #include "app/script/my_lua.h"
+#include "app/todo/todo_tab.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
@@ -158,6 +159,7 @@ void noteCoreInstall() {
   MyCore::scriptEngineStart = scriptEngineStart;
   MyCore::alarmEngineStart = alarmEngineStart;
   noteTabInstall();
+  MyMain::setTabFactory(MyMain::todo, [](MyMain &) -> QWidget * { return new TodoTab; });
   popupEditorInstall();
   insertDialogsInstall();
 }

@@ -12,6 +12,7 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/split_bar.h"
+#include "app/notetab/tag_panel.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -161,6 +162,7 @@ NoteTab::Shape NoteTab::shapeNow() const {
   shape.strip = shape.autoHide && s.hoverShowSideBar;
   shape.treeFloats = shape.right && state_.treeVisible;
   shape.listFloats = shape.autoHide && state_.listVisible;
+  shape.tags = !shape.right && state_.tagListVisible;
   return shape;
 }
 
@@ -175,6 +177,9 @@ void NoteTab::relayout() {
 void NoteTab::build(const Shape &shape) {
   // The panels outlive every bar and column they are put into.
   for (QWidget *panel : {static_cast<QWidget *>(tree_), listColumn_, editorArea_, strip_}) unpin(panel, this);
+  if (tags_ && !shape.tags) delete tags_;
+  if (tags_) unpin(tags_, this);
+  if (shape.tags && !tags_) tags_ = new NoteTags(state_, this);
   delete bar_;
   bar_ = nullptr;
   delete overlay_;
@@ -185,7 +190,7 @@ void NoteTab::build(const Shape &shape) {
   std::vector<SplitSize> sizes;
   SplitBar::Options options;
   if (!shape.right) {
-    panels = {tree_, listColumn_, editorArea_};
+    panels = {shape.tags ? static_cast<QWidget *>(tags_) : tree_, listColumn_, editorArea_};
     sizes = {SplitSize{false, s.treeWidth}, SplitSize{false, s.listWidth}, SplitSize{false, 0}};
     options.onChanged = [](int index, double size) {
       if (index == 0) storeTreeWidth(size);
@@ -314,4 +319,8 @@ bool NoteTab::eventFilter(QObject *watched, QEvent *e) {
     if (e->type() == QEvent::Enter) state_.sideBarShow();
   }
   return QWidget::eventFilter(watched, e);
+}
+
+NoteTags *NoteTab::tags() const {
+  return tags_;
 }

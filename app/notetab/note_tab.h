@@ -7,11 +7,13 @@
 // entering the note and by a tap into it. The list column holds the note list over the open
 // note's table of contents: in a proportional split, or ("app.hideToc") the list 200 high over
 // the contents, taking the whole column while the pointer holds it or a row menu is open.
+#include <QPointer>
 #include <QWidget>
 #include <optional>
 
 class NoteTabState;
 class NoteTabTree;
+class NoteTags;
 class NoteTabList;
 class SplitBar;
 
@@ -28,6 +30,8 @@ class NoteTab : public QWidget {
 
   NoteTabState &state() const { return state_; }
   NoteTabTree *tree() const { return tree_; }
+  /// The tags panel while it is shown, else null.
+  NoteTags *tags() const;
   NoteTabList *list() const { return list_; }
   /// The column of the note list and the table of contents.
   QWidget *listColumn() const { return listColumn_; }
@@ -60,6 +64,7 @@ class NoteTab : public QWidget {
  private:
   struct Shape {
     bool right = false, autoHide = false, strip = false, treeFloats = false, listFloats = false;
+    bool tags = false;  // the tags panel stands in place of the folder tree
     bool operator==(const Shape &) const = default;
   };
   Shape shapeNow() const;
@@ -71,6 +76,8 @@ class NoteTab : public QWidget {
 
   NoteTabState &state_;
   NoteTabTree *tree_;
+  /// Made while the left layout shows the tag list, dropped when it is hidden.
+  QPointer<NoteTags> tags_;
   NoteTabList *list_;
   QWidget *listColumn_;
   QWidget *tocEmpty_;

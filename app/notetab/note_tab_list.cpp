@@ -303,13 +303,12 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
       viewMode_(new QToolButton(this)),
       addFolder_(new QToolButton(this)),
       addNote_(new QToolButton(this)),
-      emptyTrash_(new QToolButton(this)) {
+      emptyTrash_(new QToolButton(this)),
+      tagList_(new QToolButton(this)) {
   setObjectName(QStringLiteral("noteTab/list"));
-  const std::pair<QToolButton *, const char *> buttons[] = {{changeList_, "btnChangeList"},
-                                                            {viewMode_, "btnSingleLine"},
-                                                            {addFolder_, "btnAddFolder"},
-                                                            {addNote_, "btnAddNote"},
-                                                            {emptyTrash_, "btnEmptyTrash"}};
+  const std::pair<QToolButton *, const char *> buttons[] = {
+      {changeList_, "btnChangeList"}, {viewMode_, "btnSingleLine"},   {addFolder_, "btnAddFolder"},
+      {addNote_, "btnAddNote"},       {emptyTrash_, "btnEmptyTrash"}, {tagList_, "btnTag"}};
   for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
   changeList_->setText(QStringLiteral("≡"));
   changeList_->setToolTip(ml("All notes"));
@@ -321,9 +320,12 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   addNote_->setToolTip(ml("Add new note"));
   emptyTrash_->setText(QStringLiteral("⌫"));
   emptyTrash_->setToolTip(ml("Empty trash"));
+  tagList_->setText(QStringLiteral("#"));
+  tagList_->setToolTip(ml("Show Note Tag List"));
   auto *header = new QHBoxLayout;
   header->addWidget(changeList_);
   header->addWidget(viewMode_);
+  header->addWidget(tagList_);
   header->addStretch(1);
   header->addWidget(addFolder_);
   header->addWidget(addNote_);
@@ -354,6 +356,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
     if (tab_.curGroup() && tab_.curGroup()->item) appSpawn(tab_.addGroup(tab_.curGroup()->item));
   });
   connect(addNote_, &QToolButton::clicked, this, [this] { appSpawn(tab_.newNote()); });
+  connect(tagList_, &QToolButton::clicked, this, [this] { appSpawn(tab_.tagSet(!tab_.tagListVisible)); });
   connect(emptyTrash_, &QToolButton::clicked, this, [this] { appSpawn(doEmptyTrash()); });
   connect(&tab_, &NoteTabState::listChanged, this, [this] {
     headerRefresh();
@@ -373,6 +376,8 @@ void NoteTabList::headerRefresh() {
   addNote_->setVisible(type == TreeGroupType::root || type == TreeGroupType::group ||
                        type == TreeGroupType::all);
   emptyTrash_->setVisible(type == TreeGroupType::trash);
+  tagList_->setStyleSheet(tab_.tagListVisible ? QStringLiteral("color: blue")
+                                              : QStringLiteral("color: gray"));
 }
 
 QCoro::Task<> NoteTabList::doEmptyTrash() {

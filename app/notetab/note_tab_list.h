@@ -64,5 +64,5 @@ class NoteTabList : public QWidget {
   void headerRefresh();
   NoteTabState &tab_;
   NoteListView *view_;
-  QToolButton *changeList_, *viewMode_, *addFolder_, *addNote_, *emptyTrash_;
+  QToolButton *changeList_, *viewMode_, *addFolder_, *addNote_, *emptyTrash_, *tagList_;
 };

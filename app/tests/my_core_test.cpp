@@ -122,6 +122,13 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_EQ(frame["w"], view.window()->geometry().width());
   EXPECT_EQ(frame["x"], view.window()->geometry().x());
 
+  // The Todo tab shows the to-do panel; the notes tab comes back.
+  runTask(main->tabChange(MyMain::todo));
+  ASSERT_TRUE(main->tabBody());
+  EXPECT_EQ(main->tabBody()->objectName(), "todoTab");
+  runTask(main->tabChange(MyMain::notes));
+  EXPECT_EQ(main->tabBody()->objectName(), "noteTab");
+
   // The global keys: F6 and F7 only in developer debugging; a key no editor holds is not taken.
   EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F6));
   ASSERT_TRUE(waitUntil([&] { return main->selectedTab() == MyMain::notes; }));
