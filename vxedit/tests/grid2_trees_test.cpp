@@ -14,20 +14,6 @@
 
 namespace {
 
-/// A block divided side by side (400 wide) into two flexible cells of weight 100, 20 and 30.
-Json divided() {
-  auto cell = [](int uid, const char *text) {
-    return Json{{"u", uid},
-                {"a", {{"gridTy", "c"}, {"cellW", -100}}},
-                {"c", Json::array({"c"})},
-                {"l", Json::array({Json{{"u", uid + 1}, {"c", Json::array({text})}}})}};
-  };
-  return Json{{"u", 10},
-              {"a", {{"blk", "grid2"}, {"gridTy", "v"}, {"cellW", 400}, {"cellH", 100}}},
-              {"c", Json::array({""})},
-              {"l", Json::array({cell(20, "left"), cell(30, "right")})}};
-}
-
 struct Grid2Trees : GridView {
   QWidget body;
   QVBoxLayout *list = new QVBoxLayout(&body);
@@ -72,7 +58,7 @@ struct Grid2Trees : GridView {
 };
 
 TEST_F(Grid2Trees, TheDivisionRowShowsItsKindAndBothPartsSizes) {
-  open(divided());
+  open(divided(false));
   grid2DivTree(list, line(10), 0, line(21), rebuild);
   EXPECT_EQ(texts(), QStringList({"", "v", " flex:100 ", " flex:100 "}));
   EXPECT_EQ(body.findChild<QWidget *>("grid2Tree/row")->palette().color(QPalette::Window).rgba(),
@@ -86,7 +72,7 @@ TEST_F(Grid2Trees, TheDivisionRowShowsItsKindAndBothPartsSizes) {
 }
 
 TEST_F(Grid2Trees, ThePartSwitchKeepsAtMostOneFixedPartAndThePresentSizes) {
-  openTwin(divided());
+  openTwin(divided(false));
   ASSERT_NEAR(boxOf(20).width(), 200, 1);
   const int left = int(boxOf(20).width()), right = int(boxOf(30).width());
   oneStep({20, 30}, [&] {

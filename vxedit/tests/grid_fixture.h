@@ -40,6 +40,23 @@ inline Json table2(int rows, const std::vector<int> &widths, Json blockAttr, con
   return block;
 }
 
+/// A version-2 block 400 wide, divided side by side into two flexible parts of weight 100:
+/// cells 20 ("left") and 30 ("right"), with the divider line shown when `separator`.
+inline Json divided(bool separator) {
+  auto cell = [](int uid, const char *text) {
+    return Json{{"u", uid},
+                {"a", {{"gridTy", "c"}, {"cellW", -100}}},
+                {"c", Json::array({"c"})},
+                {"l", Json::array({Json{{"u", uid + 1}, {"c", Json::array({text})}}})}};
+  };
+  Json attr{{"blk", "grid2"}, {"gridTy", "v"}, {"cellW", 400}, {"cellH", 100}};
+  if (separator) attr["gridSepV"] = true;
+  return Json{{"u", 10},
+              {"a", attr},
+              {"c", Json::array({""})},
+              {"l", Json::array({cell(20, "left"), cell(30, "right")})}};
+}
+
 /// Event stamps stay unique across the tests: a press stamp once taken stays taken.
 inline qint64 gStamp = 1'000'000;
 

@@ -372,22 +372,8 @@ TEST_F(GridView, CellsOfTheCellSelectionAreHighlighted) {
 
 // ---- version-2 divisions and the block
 
-/// A plain block (a cell 400 wide) split side by side into two flex parts of -100.
-Json divided() {
-  auto cell = [](int uid, const char *text) {
-    return Json{{"u", uid},
-                {"a", {{"gridTy", "c"}, {"cellW", -100}}},
-                {"c", Json::array({"c"})},
-                {"l", Json::array({Json{{"u", uid + 1}, {"c", Json::array({text})}}})}};
-  };
-  return Json{{"u", 10},
-              {"a", {{"blk", "grid2"}, {"gridTy", "v"}, {"cellW", 400}, {"cellH", 100}, {"gridSepV", true}}},
-              {"c", Json::array({""})},
-              {"l", Json::array({cell(20, "left"), cell(30, "right")})}};
-}
-
 TEST_F(GridView, ADividerDragBetweenFlexPartsWritesTheirPixelSizes) {
-  open(divided());
+  open(divided(true));
   const QRectF left = boxOf(20);
   EXPECT_NEAR(left.width(), 200, 1);
   const QImage img = f.view->host()->renderToImage();
@@ -441,7 +427,7 @@ TEST_F(GridView, TheRightHandleResizesTheBlockAndItsQuickClickDividesIt) {
 }
 
 TEST_F(GridView, AScreenHighBlockIsAsTallAsTheEditor) {
-  Json block = divided();
+  Json block = divided(true);
   block["a"]["screenH"] = true;
   open(block);
   const RenderBox *root = grid2()->rootBox();
@@ -450,7 +436,7 @@ TEST_F(GridView, AScreenHighBlockIsAsTallAsTheEditor) {
 }
 
 TEST_F(GridView, AnUnknownNodeShowsItsKindInRedAndTheRestBuilds) {
-  Json block = divided();
+  Json block = divided(true);
   block["l"][1]["a"]["gridTy"] = "x";
   open(block);
   const auto errors = findAll<ErrorTextWidget>(grid2());
