@@ -14,16 +14,6 @@
 
 namespace {
 
-ConCheckTile *tile(const QString &name, const QString &text, std::function<void(bool)> onChanged,
-                   QWidget *parent) {
-  auto *t = new ConCheckTile(
-      ConCheckTile::Props{
-          .children = {new QLabel(text)}, .onChanged = std::move(onChanged), .fullWidth = false},
-      parent);
-  t->setObjectName(name);
-  return t;
-}
-
 QLabel *heading(const QString &text, QWidget *parent) {
   auto *l = new QLabel(text, parent);
   l->setFixedWidth(125);
@@ -38,22 +28,24 @@ DisplaySettingDlg::DisplaySettingDlg(NoteController *controller, QWidget *parent
   auto *grid = new QGridLayout(this);
   grid->setContentsMargins(0, 0, 0, 0);
   grid->addWidget(heading(ml("Edit Mode:"), this), 0, 0);
-  edit_ = tile(
-      QStringLiteral("modeEdit"), ml("Edit"), [this](bool) { setEditMode(DocEditMode::edit); }, this);
-  view_ = tile(
-      QStringLiteral("modeView"), ml("ReadOnly"), [this](bool) { setEditMode(DocEditMode::view); }, this);
-  study_ = tile(
-      QStringLiteral("modeStudy"), ml("Study"), [this](bool) { setEditMode(DocEditMode::study); }, this);
+  edit_ = settingCheckTile(
+      QStringLiteral("modeEdit"), ml("Edit"), [this](bool) { setEditMode(DocEditMode::edit); }, false, this);
+  view_ = settingCheckTile(
+      QStringLiteral("modeView"), ml("ReadOnly"), [this](bool) { setEditMode(DocEditMode::view); }, false,
+      this);
+  study_ = settingCheckTile(
+      QStringLiteral("modeStudy"), ml("Study"), [this](bool) { setEditMode(DocEditMode::study); }, false,
+      this);
   grid->addWidget(edit_, 0, 1);
   grid->addWidget(view_, 0, 2);
   grid->addWidget(study_, 0, 3);
   grid->addWidget(heading(ml("Scrollbar Mark:"), this), 1, 0);
-  modified_ = tile(
+  modified_ = settingCheckTile(
       QStringLiteral("scrollModified"), ml("Modified lines"),
-      [this](bool) { appSpawn(toggleScrollModified()); }, this);
-  inprogress_ = tile(
+      [this](bool) { appSpawn(toggleScrollModified()); }, false, this);
+  inprogress_ = settingCheckTile(
       QStringLiteral("scrollInprogress"), ml("Inprogress lines"),
-      [this](bool) { appSpawn(toggleScrollInprogress()); }, this);
+      [this](bool) { appSpawn(toggleScrollInprogress()); }, false, this);
   grid->addWidget(modified_, 1, 1);
   grid->addWidget(inprogress_, 1, 2);
   refresh();

@@ -2,11 +2,13 @@
 
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 #include <optional>
 #include <stdexcept>
 
 #include "cobase/ml.h"
+#include "coui/con_list_tile.h"
 #include "coui/cu.h"
 #include "coui/cu_dialog.h"
 
@@ -43,6 +45,16 @@ QCoro::Task<QVariant> settingDialog(QWidget *context, QString title,
   const QList<QWidget *> none;
   const QVariant closed = co_await cuDialog(context, title, frame, none, options);
   co_return closed;
+}
+
+ConCheckTile *settingCheckTile(const QString &name, const QString &text, std::function<void(bool)> onChanged,
+                               bool fullWidth, QWidget *parent) {
+  auto *tile = new ConCheckTile(
+      ConCheckTile::Props{
+          .children = {new QLabel(text)}, .onChanged = std::move(onChanged), .fullWidth = fullWidth},
+      parent);
+  tile->setObjectName(name);
+  return tile;
 }
 
 CuTextButton *settingCloseButton(QWidget *inside) {

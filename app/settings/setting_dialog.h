@@ -8,6 +8,7 @@
 #include <QVariant>
 #include <functional>
 
+class ConCheckTile;
 class CuTextButton;
 class QWidget;
 
@@ -19,3 +20,6 @@ QCoro::Task<QVariant> settingDialog(QWidget *context, QString title,
                                     Qt::Alignment buttonsAlign = Qt::AlignHCenter);
 /// A "Close" button that closes the dialog around `inside`.
 CuTextButton *settingCloseButton(QWidget *inside);
+/// A check tile named `name` showing `text`; without `fullWidth` it is as wide as its text.
+ConCheckTile *settingCheckTile(const QString &name, const QString &text, std::function<void(bool)> onChanged,
+                               bool fullWidth, QWidget *parent);

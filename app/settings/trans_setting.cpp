@@ -23,11 +23,6 @@ QLineEdit *field(const QString &name, const QString &label, int width, QWidget *
   return f;
 }
 
-ConCheckTile *choice(const QString &text, std::function<void(bool)> onChanged, QWidget *parent) {
-  return new ConCheckTile(
-      ConCheckTile::Props{.children = {new QLabel(text)}, .onChanged = std::move(onChanged)}, parent);
-}
-
 }  // namespace
 
 TransSetting::TransSetting(QWidget *parent) : QWidget(parent) {
@@ -35,8 +30,9 @@ TransSetting::TransSetting(QWidget *parent) : QWidget(parent) {
   Setting &s = *Setting::g();
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
-  usePapago_ = choice(
-      ml("Using Papago"), [this](bool) { setEngine(QStringLiteral("papago")); }, this);
+  usePapago_ = settingCheckTile(
+      QStringLiteral("usePapago"), ml("Using Papago"), [this](bool) { setEngine(QStringLiteral("papago")); },
+      true, this);
   column->addWidget(usePapago_);
   auto *papago = new QHBoxLayout;
   papagoId_ = field(QStringLiteral("papagoId"), QStringLiteral("Papago ID"), 250, this);
@@ -47,8 +43,9 @@ TransSetting::TransSetting(QWidget *parent) : QWidget(parent) {
   papago->addStretch(1);
   column->addLayout(papago);
   column->addSpacing(20);
-  useGoogle_ = choice(
-      ml("Using Google translator"), [this](bool) { setEngine(QStringLiteral("google")); }, this);
+  useGoogle_ = settingCheckTile(
+      QStringLiteral("useGoogle"), ml("Using Google translator"),
+      [this](bool) { setEngine(QStringLiteral("google")); }, true, this);
   column->addWidget(useGoogle_);
   googleKey_ = field(QStringLiteral("googleKey"), QStringLiteral("Google Key"), 400, this);
   googleKey_->setEchoMode(QLineEdit::Password);
