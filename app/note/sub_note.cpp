@@ -5,18 +5,6 @@
 #include "vxnote/note.h"
 #include "vxstore/db.h"
 
-QString toString(NoteEditEvent event) {
-  switch (event) {
-    case NoteEditEvent::encRefresh:
-      return QStringLiteral("NoteEditEvent.encRefresh");
-    case NoteEditEvent::encChangedPw:
-      return QStringLiteral("NoteEditEvent.encChangedPw");
-    case NoteEditEvent::mouseEnter:
-      return QStringLiteral("NoteEditEvent.mouseEnter");
-  }
-  return {};
-}
-
 QCoro::Task<NoteItem::Ptr> subNoteCreate(NoteItem *parent, QString name) {
   Q_ASSERT(parent);
   auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {

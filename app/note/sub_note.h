@@ -1,17 +1,11 @@
 #pragma once
-// A sub note under a note, and the events a note's frame reports to its owner.
+// A sub note under a note.
 #include <qcoro/qcorotask.h>
 #include <QString>
 
 #include "vxnote/note_item.h"
 
 class QWidget;
-
-/// What a note frame tells its owner: the note was locked or unlocked (the owner rebuilds), its
-/// password changed (the owner calls the editing state's follow-up), the mouse entered it.
-enum class NoteEditEvent { encRefresh, encChangedPw, mouseEnter };
-/// "NoteEditEvent." and the value's name.
-QString toString(NoteEditEvent event);
 
 /// Stores a sub note named `name` under `parent` ("memoSub" under a memo, else "noteSub"), its
 /// one line holding the name, in one transaction, then synchronises the group.

@@ -16,6 +16,18 @@
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 
+QString toString(NoteEditEvent event) {
+  switch (event) {
+    case NoteEditEvent::encRefresh:
+      return QStringLiteral("NoteEditEvent.encRefresh");
+    case NoteEditEvent::encChangedPw:
+      return QStringLiteral("NoteEditEvent.encChangedPw");
+    case NoteEditEvent::mouseEnter:
+      return QStringLiteral("NoteEditEvent.mouseEnter");
+  }
+  return {};
+}
+
 namespace {
 
 // The lock button: unlocks a locked note with a typed password, locks an unlocked one.

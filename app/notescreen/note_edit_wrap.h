@@ -12,7 +12,11 @@ class QLabel;
 class QHBoxLayout;
 class QPushButton;
 
+/// What a note frame tells its owner: the note was locked or unlocked (the owner rebuilds), its
+/// password changed (the owner calls the editing state's follow-up), the mouse entered it.
 enum class NoteEditEvent { encRefresh, encChangedPw, mouseEnter };
+/// "NoteEditEvent." and the value's name.
+QString toString(NoteEditEvent event);
 
 /// The line under the title: the caret line's enclosing lines.
 class NotePath : public QWidget {

@@ -129,7 +129,6 @@ TEST_F(NoteDailyTest, SubNoteKindFollowsItsParent) {
     co_return m;
   });
   EXPECT_EQ(runTask(subNoteCreate(memo.get(), ""))->rec.ktype, NoteType::memoSub);
-  EXPECT_EQ(toString(NoteEditEvent::encChangedPw), "NoteEditEvent.encChangedPw");
 }
 
 }  // namespace

@@ -60,6 +60,8 @@ TEST_F(WrapTest, ShowsTextsLockAndExportingInPlaceOfTheEditor) {
   wrap.uiRefresh();
   EXPECT_EQ(wrap.shownState(), "locked");
   EXPECT_NE(wrap.findChild<QPushButton *>("encIconKey"), nullptr);
+  // The owner's log names the frame's events by type and value.
+  EXPECT_EQ(toString(NoteEditEvent::encChangedPw), "NoteEditEvent.encChangedPw");
 }
 
 // "Show SideBar" stands beside the title only where the host offers it, and asks the host.
