@@ -23,11 +23,11 @@ void textColor(QLabel *label, QColor color) {
   label->setPalette(p);
 }
 
-QColor normalText() {
+}  // namespace
+
+QColor searchTextColor() {
   return QApplication::palette().color(QPalette::WindowText);
 }
-
-}  // namespace
 
 IconGlyph searchNoteIcon(const Json &attr) {
   const auto it = attr.find("icon");
@@ -35,7 +35,17 @@ IconGlyph searchNoteIcon(const Json &attr) {
     const QString id = QString::fromStdString(it->get<std::string>());
     if (const EmojiIcon *icon = id.isEmpty() ? nullptr : IconTable::g().find(id)) return icon->icon;
   }
-  return *materialGlyph(QStringLiteral("insert_drive_file"));
+  return *materialGlyph(QStringLiteral("description"));
+}
+
+QIcon searchGlyphIcon(const QString &name, QColor color) {
+  constexpr int kSide = 32;  // drawn large, shown at the button's icon size
+  QPixmap pixmap(kSide, kSide);
+  pixmap.fill(Qt::transparent);
+  QPainter p(&pixmap);
+  paintIcon(p, *materialGlyph(name), QPointF(0, 0), kSide, color);
+  p.end();
+  return QIcon(pixmap);
 }
 
 SearchIconView::SearchIconView(IconGlyph glyph, int size, QWidget *parent)
@@ -66,7 +76,7 @@ SearchResultRow::SearchResultRow(const SearchItem &found, QWidget *parent) : QWi
 }
 
 void SearchResultRow::setSelected(bool selected) {
-  textColor(name_, selected ? kSearchSelectedColor : normalText());
+  textColor(name_, selected ? kSearchSelectedColor : searchTextColor());
 }
 
 SearchLineRow::SearchLineRow(const QString &text, QWidget *parent) : QLabel(parent), text_(text) {
@@ -79,7 +89,7 @@ SearchLineRow::SearchLineRow(const QString &text, QWidget *parent) : QLabel(pare
 }
 
 void SearchLineRow::setSelected(bool selected) {
-  textColor(this, selected ? kSearchSelectedColor : normalText());
+  textColor(this, selected ? kSearchSelectedColor : searchTextColor());
 }
 
 void SearchLineRow::resizeEvent(QResizeEvent *e) {

@@ -1,6 +1,7 @@
 #pragma once
 // The two rows of a search result list: a found note (its icon, name, line count or "folder"
 // and the folder path) and one found line under it. Either turns blue while it is selected.
+#include <QIcon>
 #include <QLabel>
 #include <QWidget>
 
@@ -10,6 +11,9 @@
 /// The note's icon: the one its attribute "icon" names in the icon table, else the default
 /// note icon.
 IconGlyph searchNoteIcon(const Json &attr);
+
+/// A button icon: the Material glyph `name` in `color`.
+QIcon searchGlyphIcon(const QString &name, QColor color);
 
 /// A glyph drawn in a square of `size`.
 class SearchIconView : public QWidget {
@@ -55,6 +59,9 @@ class SearchLineRow : public QLabel {
   void elide();
   QString text_;
 };
+
+/// The colour of text and icons that are not selected or switched off.
+QColor searchTextColor();
 
 /// The colour of a selected row's text.
 inline const QColor kSearchSelectedColor = QColor(Qt::blue);

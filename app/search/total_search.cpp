@@ -90,21 +90,20 @@ void TotalSearch::EditController::notiLineView() {
 TotalSearch::TotalSearch(QWidget *parent) : QWidget(parent) {
   clearButton = new QToolButton(this);
   clearButton->setObjectName(QStringLiteral("totalSearch/clear"));
-  clearButton->setText(QStringLiteral("✕"));
   field = new QLineEdit(this);
   field->setObjectName(QStringLiteral("totalSearch/field"));
   field->setFixedWidth(300);
   field->setPlaceholderText(ml("Search"));
   searchButton = new QToolButton(this);
-  searchButton->setText(QStringLiteral("🔍"));
+  searchButton->setIcon(searchGlyphIcon(QStringLiteral("search"), searchTextColor()));
   linesButton = new QToolButton(this);
-  linesButton->setText(QStringLiteral("☰"));
   linesButton->setToolTip(ml("Display the found lines"));
   wholeWordButton = new QToolButton(this);
-  wholeWordButton->setText(QStringLiteral("ab"));
   wholeWordButton->setToolTip(ml("Match Whole Word"));
-  gotoButton = new QPushButton(QStringLiteral("📥 ") + ml("Goto"), this);
-  closeButton = new QPushButton(QStringLiteral("✕ ") + ml("Close"), this);
+  gotoButton =
+      new QPushButton(searchGlyphIcon(QStringLiteral("exit_to_app"), searchTextColor()), ml("Goto"), this);
+  closeButton =
+      new QPushButton(searchGlyphIcon(QStringLiteral("close"), searchTextColor()), ml("Close"), this);
   auto *bar = new QHBoxLayout;
   bar->addStretch(1);
   for (QWidget *w : {static_cast<QWidget *>(clearButton), static_cast<QWidget *>(field),
@@ -152,7 +151,6 @@ TotalSearch::TotalSearch(QWidget *parent) : QWidget(parent) {
     doSearch();
   });
   connect(field, &QLineEdit::cursorPositionChanged, this, [this] { doSearch(); });
-  connect(field, &QLineEdit::returnPressed, this, [this] { doSearch(); });
   connect(searchButton, &QToolButton::clicked, this, [this] { doSearch(); });
   connect(clearButton, &QToolButton::clicked, this, [this] {
     setSearchText(QString());
@@ -180,7 +178,6 @@ TotalSearch::TotalSearch(QWidget *parent) : QWidget(parent) {
   optionsShow();
   previewShow();
   setFocusProxy(field);
-  field->setFocus();
   qApp->installEventFilter(this);
 }
 
@@ -188,6 +185,12 @@ TotalSearch::~TotalSearch() {
   qApp->removeEventFilter(this);
   // The preview reads its controller and document: it goes first.
   delete editor_;
+}
+
+void TotalSearch::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!shownOnce_) field->setFocus();
+  shownOnce_ = true;
 }
 
 QString TotalSearch::searchText() const {
@@ -281,12 +284,12 @@ void TotalSearch::selectionShow() {
 
 void TotalSearch::optionsShow() {
   Setting *s = Setting::g();
-  auto paint = [](QToolButton *b, bool on) {
-    b->setStyleSheet(on ? QString() : QStringLiteral("color: gray"));
+  auto paint = [](QToolButton *b, const char *glyph, bool on) {
+    b->setIcon(searchGlyphIcon(QLatin1String(glyph), on ? searchTextColor() : QColor(Qt::gray)));
   };
-  paint(clearButton, !searchText().isEmpty());
-  paint(linesButton, !s || s->searchShowLines);
-  paint(wholeWordButton, s && s->searchWholeWord);
+  paint(clearButton, "close", !searchText().isEmpty());
+  paint(linesButton, "list", !s || s->searchShowLines);
+  paint(wholeWordButton, "abc", s && s->searchWholeWord);
 }
 
 void TotalSearch::previewShow() {

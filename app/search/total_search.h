@@ -92,6 +92,7 @@ class TotalSearch : public QWidget {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   struct Tile;
@@ -112,6 +113,7 @@ class TotalSearch : public QWidget {
   int selLine_ = -1;
   bool cover_ = true;
   bool closed_ = false;
+  bool shownOnce_ = false;
   QString lastAsked_;   // the text of the newest search asked for
   int generation_ = 0;  // counts the searches shown
   CoTimer delay_;

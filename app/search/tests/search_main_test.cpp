@@ -51,6 +51,7 @@ TEST_F(SearchMainTest, F3OpensThePageOnceAndTheChosenLineOpensInTheNotesTab) {
   ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "search"; }));
   TotalSearch *page = searchPage();
   ASSERT_TRUE(page);
+  EXPECT_TRUE(waitUntil([&] { return page->field->hasFocus(); }));
   // F3 again, on the main screen's root and from the page's own field: still one page.
   QTest::keyClick(root, Qt::Key_F3);
   QTest::keyClick(page->field, Qt::Key_F3);

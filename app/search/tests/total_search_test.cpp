@@ -114,8 +114,8 @@ TEST_F(TotalSearchTest, RowsShowTheNotesIconFolderMarkAndSelection) {
     QString detail;
   } cases[] = {
       {starred.get(), IconTable::g().find("f.home")->icon, "(-1) / "},
-      {plain.get(), *materialGlyph("insert_drive_file"), "(-1) / "},
-      {folder.get(), *materialGlyph("insert_drive_file"), "(folder) / "},
+      {plain.get(), *materialGlyph("description"), "(-1) / "},
+      {folder.get(), *materialGlyph("description"), "(folder) / "},
   };
   for (const Case &c : cases) {
     SearchItem found;
