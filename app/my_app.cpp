@@ -17,6 +17,7 @@
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
 #include "app/report.h"
+#include "app/search/total_search.h"
 #include "app/settings/setting_dlg.h"
 #include "app/win_frame.h"
 #include "app/window_ready.h"
@@ -116,6 +117,8 @@ void MyApp::configureRoutes() {
   routes_.define(QStringLiteral("setting"),
                  [](const RouteArgs &) { return scaffoldWrap(new SettingDlg, ml("Preferences")); });
   NoteDlg::defineRoutes(routes_);
+  routes_.define(QStringLiteral("search"),
+                 [](const RouteArgs &) { return scaffoldWrap(new TotalSearch, ml("Search notes")); });
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {

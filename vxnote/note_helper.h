@@ -40,6 +40,8 @@ struct SearchLine {
 struct SearchItem {
   QString strId;
   QString name;
+  QDateTime mts;         // the note's last change
+  Json attr;             // the note's attributes (its icon, folder flag and line count)
   NoteItem::Ptr parent;  // loaded with its ancestors, for the note's path; none at the top
   std::vector<SearchLine> lines;
 };

@@ -74,6 +74,8 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
       SearchItem hit;
       hit.strId = item->strId();
       hit.name = item->getName();
+      hit.mts = item->rec.mts;
+      hit.attr = item->attr;
       const Json *top = item->nodeRoot();
       item->nodeLineVisit([&](const Json &line) {
         if (&line == top) return true;  // the title line is the name, matched below

@@ -20,10 +20,12 @@
 #include "app/pi_win_mng.h"
 #include "app/push_message.h"
 #include "app/routes.h"
+#include "app/search/search_groups.h"
 #include "cobase/json.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
 #include "coui/cu.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/input/vx_channel.h"
 #include "vxnet/data.h"
 #include "vxnet/group.h"
@@ -313,7 +315,12 @@ QCoro::Task<> MyMain::handleSearchNotes() {
   if (!nav || nav->currentName() == QLatin1String("search")) co_return;
   const QString path = QStringLiteral("search");
   const QVariant result = co_await nav->push(path);
-  Q_UNUSED(result);
+  if (result.metaType() != QMetaType::fromType<ResultSearch>()) co_return;
+  const ResultSearch found = result.value<ResultSearch>();
+  const QString gsId = found.item->gsId();
+  logger_.d(QStringLiteral("open note from searched dlg - ") + gsId);
+  VxeTunnel &tunnel = VxeTunnel::g();
+  co_await tunnel.openNote(gsId, found.lineUid, std::nullopt, found.text);
 }
 
 QCoro::Task<> MyMain::onVxEvent(QString name) {

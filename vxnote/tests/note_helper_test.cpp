@@ -155,6 +155,8 @@ TEST_F(NoteHelperTest, SearchFindsLinesAndNamesAndSkipsLockedAndStructuralItems)
   EXPECT_EQ(results[0].lines[0].text, "a cat.");
   EXPECT_EQ(results[0].lines[1].uid, 3);
   EXPECT_EQ(results[0].parent.get(), a->parentItem());
+  EXPECT_EQ(results[0].mts, a->rec.mts);
+  EXPECT_EQ(results[0].attr, a->attr);
 
   // A note that was not loaded is read for the search only: it is found, and not kept.
   const qint64 namedId = named->rec.id;
