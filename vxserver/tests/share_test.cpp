@@ -238,6 +238,37 @@ TEST_F(Sharing, ACopyWaitsForTheRecipientsNotePackage) {
   EXPECT_EQ(Json::parse(got[1].d_data.toStdString()), plan("two"));
 }
 
+TEST_F(Sharing, AJointEditOfTheCopyIsStoredIntoTheOriginalToo) {
+  Shared s(base);
+  s.share();
+  // The recipient edits by the shared uid and leaves; its copy stores the edit, and the
+  // original gets the same version.
+  CmdJoint join;
+  join.nid = QStringLiteral("plan-uid");
+  join.note = Json{{"u", 1},
+                   {"a", {{"p", 1}}},
+                   {"c", Json::array({"Plan"})},
+                   {"l", Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({"jointly"})}}})}};
+  ASSERT_TRUE(s.b.client.send(join).ok);
+  // The owner joins the same edit by the same uid.
+  join.note.reset();
+  ASSERT_TRUE(s.a.client.send(join).ok);
+  CmdJoint leave;
+  leave.nid = join.nid;
+  leave.join = false;
+  s.a.client.send(leave);
+  s.b.client.send(leave);
+  const std::vector<ResDataSyncItem> copy = s.b.pull();
+  const std::vector<ResDataSyncItem> original = s.a.pull();
+  ASSERT_EQ(copy.size(), 1u);
+  ASSERT_EQ(original.size(), 1u);
+  EXPECT_EQ(copy[0].h_dataId, s.copy);
+  EXPECT_EQ(original[0].h_dataId, s.note);
+  EXPECT_EQ(original[0].d_data, copy[0].d_data);
+  EXPECT_NE(Json::parse(original[0].d_data.toStdString()), plan("one"));
+  EXPECT_NE(original[0].d_data.indexOf("jointly"), -1);
+}
+
 TEST_F(Sharing, BadAddressesTheOwnersOwnAddressAndASecondShareAreRefused) {
   Shared s(base);
   s.share();
