@@ -14,9 +14,12 @@ namespace vxserver {
 
 namespace {
 
-// Attribute keys that belong to each linked item rather than to the shared note: where it sits,
-// its own revisions, how its user marks it and whose share it is.
-constexpr std::string_view kOwnKeys[] = {"mcls", "srev", "srev2", "pin", "pub", "shareGsId", "ownerEmail"};
+// Attribute keys that belong to each linked item rather than to the shared note: where it sits
+// (its class, the trash and the parent to restore it to, its children's order), its own
+// revisions, how its user files it and whose share it is. A client repairs the placement keys
+// of a pulled item to match where it is; copied, each repair would come back from the others.
+constexpr std::string_view kOwnKeys[] = {"mcls", "binItem", "bp",  "childOrder", "srev",      "srev2",
+                                         "pin",  "flag",    "pub", "shareGsId",  "ownerEmail"};
 
 Json objectOf(const std::string &text) {
   Json j = Json::parse(text, nullptr, false);
@@ -32,6 +35,12 @@ std::string linkedAttr(const std::string &from, const Json &own) {
     if (const auto it = own.find(key); it != own.end()) a[key] = *it;
   }
   return a.dump();
+}
+
+// Whether two JSON texts hold the same value whatever the order of their keys (an item's own
+// keys land at the end of a copied map).
+bool sameJson(const std::string &a, const std::string &b) {
+  return a == b || nlohmann::json::parse(a, nullptr, false) == nlohmann::json::parse(b, nullptr, false);
 }
 
 struct Note {
@@ -127,7 +136,8 @@ void copyToLinked(Env &env, Ctx &ctx, const ItemRow &changed) {
     const std::optional<GroupRow> g = env.s.store.group(gid);
     if (!item || item->deleted || !g) continue;
     const std::string attr = linkedAttr(changed.attr, objectOf(item->attr));
-    if (attr == item->attr && changed.data == item->data) continue;
+    // The data travels as the text it came as, so only the attributes need a closer look.
+    if (sameJson(attr, item->attr) && changed.data == item->data) continue;
     item->attr = attr;
     item->data = changed.data;
     item->mts = changed.mts;

@@ -171,6 +171,8 @@ TEST_F(Sharing, ModificationsReachEveryLinkedItemAndTheOwnersDeletionDeletesTheC
   // The recipient's change reaches the original, whose marks stay the owner's.
   Json bAttr = attrOf(got[0]);
   bAttr["name"] = "Plan B";
+  bAttr["binItem"] = true;  // the recipient's trash is its own
+  bAttr["bp"] = s.pkgB;
   s.b.modify(s.copy, s.pkgB, bAttr, plan("three"));
   ASSERT_TRUE(s.a.notice());
   got = s.a.pull();
@@ -183,6 +185,13 @@ TEST_F(Sharing, ModificationsReachEveryLinkedItemAndTheOwnersDeletionDeletesTheC
   EXPECT_EQ(aAttr["mcls"], "m");
   EXPECT_EQ(aAttr["pin"], true);
   EXPECT_FALSE(aAttr.contains("ownerEmail"));
+  EXPECT_FALSE(aAttr.contains("binItem"));
+  EXPECT_FALSE(aAttr.contains("bp"));
+  // The owner's client repairing its own keys copies nothing back.
+  Json repaired = aAttr;
+  repaired["pin"] = false;
+  s.a.modify(s.note, 0, repaired, plan("three"));
+  EXPECT_TRUE(s.b.pull().empty());
 
   // The owner deletes the note: the copy goes too and the share is over.
   s.a.remove(s.note);
