@@ -101,8 +101,8 @@ QCoro::Task<> ShareNoteState::statusUpdate() {
   cmd.gsId = item->gsId();
   const ResShareStatus reply = co_await sendCmdR(Note::g()->env(), cmd);
   const auto list = reply.attr.find("shareSet");
+  sharedList.clear();  // a reply without a list shows none and leaves the note as it is
   if (list != reply.attr.end() && list->is_array()) {
-    sharedList.clear();
     for (const Json &entry : *list)
       if (entry.is_object() && entry.value("email", Json()).is_string())
         sharedList.push_back(QString::fromStdString(entry["email"].get<std::string>()));
@@ -161,8 +161,10 @@ QCoro::Task<> ShareNoteState::remove(QString email) {
     cmd.act = HistoryAct::dt;
     cmd.email = email;
     co_await sendCmdR(Note::g()->env(), cmd);
-    // The status update empties the marks when no address is left.
     co_await statusUpdate();
+    // Even a reply without a list leaves no address here: the share is over.
+    const QString none;
+    if (sharedList.empty()) co_await marksSet(none, none);
   } catch (...) {
     failed = std::current_exception();
   }

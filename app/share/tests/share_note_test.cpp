@@ -127,6 +127,32 @@ TEST_F(ShareNoteTest, RemovingTheLastAddressEmptiesTheMarksAndStoresTheNote) {
                                "question:Shared email|Do you want to remove the email?"}));
 }
 
+TEST_F(ShareNoteTest, AStatusWithoutAListShowsNoneAndOnlyARemovalClearsTheMarks) {
+  note->attrSetStr(FieldDefStr::shareGsId, QStringLiteral("u.7.%1").arg(note->rec.id));
+  note->attrSetStr(FieldDefStr::ownerEmail, "me@example.com");
+  txn([&](Txn t) { return note->doUpdate(t); });
+  ShareNoteState s(note->strId(), prompts);
+  env.replies.push_back(listReply({"b@example.org"}));
+  runTask(s.open());
+  env.replies.push_back(Json::object());
+  env.replies.push_back(Json{{"attr", Json::object()}});
+  runTask(s.remove("b@example.org"));
+  EXPECT_TRUE(s.sharedList.empty());
+  EXPECT_EQ(mark(*stored(), FieldDefStr::shareGsId), "");
+  EXPECT_EQ(env.syncs, 1);
+
+  // Opening with such a reply changes nothing.
+  note = stored();
+  note->attrSetStr(FieldDefStr::shareGsId, QStringLiteral("u.7.%1").arg(note->rec.id));
+  txn([&](Txn t) { return note->doUpdate(t); });
+  ShareNoteState again(note->strId(), prompts);
+  env.replies.push_back(Json{{"attr", Json::object()}});
+  runTask(again.open());
+  EXPECT_TRUE(again.sharedList.empty());
+  EXPECT_EQ(mark(*stored(), FieldDefStr::shareGsId), QStringLiteral("u.7.%1").arg(note->rec.id));
+  EXPECT_EQ(env.syncs, 1);
+}
+
 TEST_F(ShareNoteTest, ANoteSharedByAnotherUserShowsOnlyWhoSharedIt) {
   for (const char *share : {"u.99.10001", "u.someone.10001"}) {
     note->attrSetStr(FieldDefStr::shareGsId, QString::fromLatin1(share));
