@@ -89,4 +89,12 @@ void jointStoreChanged(Env &env, Ctx &ctx);
 Json cmdFileUpload(Env &, const CmdArgs &, Ctx &);
 Json cmdFileDownload(Env &, const CmdArgs &, Ctx &);
 
+// Note sharing.
+Json cmdShareStatus(Env &, const CmdArgs &, Ctx &);
+Json cmdShareSet(Env &, const CmdArgs &, Ctx &);
+/// Follows a stored change `act` of `item` in group `g` through the shares, in the caller's
+/// transaction: an "md" is copied to the linked items; the original's "dt" deletes its copies
+/// and a copy's "dt" leaves its share; a new note package receives the copies that waited for it.
+void shareFollow(Env &env, Ctx &ctx, const GroupRow &g, const ItemRow &item, const std::string &act);
+
 }  // namespace vxserver

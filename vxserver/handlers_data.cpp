@@ -234,6 +234,7 @@ Json cmdActAd(Env &env, const CmdArgs &a, Ctx &ctx) {
       }
     item.itemId = env.s.store.nextItemId(g.gid);
     const int64_t syncId = commitChange(env, ctx, g, item, "ad");
+    shareFollow(env, ctx, g, item, "ad");
     reply = storedReply(
         env, ctx, Json{{"cts", item.cts}, {"dataId", item.itemId}, {"syncId", syncId}, {"rev", item.rev}},
         g.gid, lastSyncId, syncId);
@@ -285,6 +286,7 @@ Json cmdActMd(Env &env, const CmdArgs &a, Ctx &ctx) {
     item->rev += 1;
     item->owner = ctx.uid();
     const int64_t syncId = commitChange(env, ctx, g, *item, "md");
+    shareFollow(env, ctx, g, *item, "md");
     reply = storedReply(env, ctx, Json{{"syncId", syncId}, {"rev", item->rev}}, g.gid, lastSyncId, syncId);
   });
   return reply;
@@ -319,6 +321,7 @@ Json cmdActDt(Env &env, const CmdArgs &a, Ctx &ctx) {
     item->deleted = true;
     item->mts = env.s.clock.nowSec();
     const int64_t syncId = commitChange(env, ctx, g, *item, "dt");
+    shareFollow(env, ctx, g, *item, "dt");
     reply = storedReply(env, ctx, Json{{"syncId", syncId}, {"rev", item->rev}}, g.gid, lastSyncId, syncId);
   });
   return reply;

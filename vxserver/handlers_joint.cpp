@@ -37,6 +37,7 @@ void writeBack(Env &env, Ctx &ctx, const JointSessions::Home &home, const Json &
     item->mts = env.s.clock.nowSec();
     item->rev += 1;
     commitChange(env, ctx, *g, *item, "md");
+    shareFollow(env, ctx, *g, *item, "md");
   });
   // Every device of the members pulls the stored version, the one that made it too.
   for (Notice &n : ctx.notices) n.exceptSessionHash.clear();

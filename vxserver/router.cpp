@@ -45,6 +45,8 @@ const std::unordered_map<std::string, Route> &routes() {
       {"actChatAd", {cmdActChatAd, Access::signedIn}},
       {"joint", {cmdJoint, Access::signedIn}},
       {"jointOp", {cmdJointOp, Access::signedIn}},
+      {"shareStatus", {cmdShareStatus, Access::signedIn}},
+      {"shareSet", {cmdShareSet, Access::signedIn}},
   };
   return r;
 }

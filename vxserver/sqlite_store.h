@@ -2,6 +2,7 @@
 // The Store on one SQLite file (WAL, a busy time-out, bound statements only). The SQL keeps to
 // what PostgreSQL also runs: counters with RETURNING, ON CONFLICT, partial indexes.
 #include "vxserver/sql_conn.h"
+#include "vxserver/sqlite_share_store.h"
 #include "vxserver/store.h"
 
 namespace vxserver {
@@ -65,12 +66,14 @@ class SqliteStore : public Store {
   int64_t insertReport(int64_t uid, int64_t cts) override;
   void insertPublication(const PublicationRow &p) override;
   std::optional<PublicationRow> publication(const std::string &key) override;
+  ShareStore &shares() override { return shares_; }
 
   SqlConn &db() { return db_; }
 
  private:
   void migrate();
   SqlConn db_;
+  SqliteShareStore shares_{db_};
 };
 
 }  // namespace vxserver

@@ -11,6 +11,7 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/row_menu.h"
+#include "app/share/share_note_dlg.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -140,7 +141,11 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
       if (!password) co_return;
     }
     co_await encSet(note, password);
+  } else if (value == u"share") {
+    QWidget *context = host.editor();
+    const QString strId = note->strId();
+    co_await popupShareNote(context, strId);
   }
-  // "split" does nothing; "popup", "publish", "share", "multilingual" and "comment" belong to
-  // windows and dialogs of the main screen and the editing core.
+  // "split" does nothing; "popup", "publish", "multilingual" and "comment" belong to windows
+  // and dialogs of the main screen and the editing core.
 }

@@ -5,6 +5,7 @@
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/share/share_note_dlg.h"
 #include "cobase/ml.h"
 #include "vxedit/lines/color.h"
 #include "vxnote/note.h"
@@ -289,8 +290,12 @@ QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
     co_await noteBinToggle(item);
   } else if (value == u"deleteComplete") {
     co_await deleteComplete(item);
+  } else if (value == u"share") {
+    QWidget *context = PanelDialogs::context();
+    const QString strId = item->strId();
+    co_await popupShareNote(context, strId);
   }
-  // "share" and "publish" open the sharing dialogs, which the application does not have yet;
+  // "publish" opens the publishing dialog, which the application does not have yet;
   // "ignore" does nothing.
 }
 

@@ -1,9 +1,13 @@
 #include "app/notescreen/note_actions.h"
 
 #include <QFile>
+#include <QTest>
 
+#include "app/guarded.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/tests/notetab_fixture.h"
+#include "app/share/share_note_dlg.h"
+#include "coui/cu_dialog.h"
 
 namespace {
 
@@ -102,6 +106,34 @@ TEST_F(NoteActionsTest, EncryptAsksAPasswordAndDecryptAsksNothing) {
   EXPECT_FALSE(host.note->attrGetBool(FieldDefBool::enc));
   EXPECT_EQ(dialogs.inputs.size(), 0u);
   EXPECT_EQ(rowCount("id=" + QString::number(host.note->rec.id) + " AND content LIKE '%plain body%'"), 1);
+}
+
+TEST_F(NoteActionsTest, ShareOpensTheShareDialogForTheNoteOverTheEditor) {
+  struct EditorHost : FakeHost {
+    QWidget *shown = nullptr;
+    QWidget *editor() override { return shown; }
+  } host;
+  QWidget window;
+  host.shown = &window;
+  host.note = add(pkg(), "n");
+  env.replies.push_back(Json{{"attr", {{"shareSet", Json::array({Json{{"email", "b@example.org"}}})}}}});
+  bool done = false;
+  appSpawn([](NoteScreenHost *h, NoteTabState *t, QString dir, bool *finished) -> QCoro::Task<> {
+    co_await noteActionDo(*h, t, QStringLiteral("share"), dir);
+    *finished = true;
+  }(&host, tab.get(), tmp.path(), &done));
+  ShareNoteDlg *dlg = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    CuDialog *top = cuTopDialog(&window);
+    dlg = top ? top->findChild<ShareNoteDlg *>() : nullptr;
+    return dlg && dlg->page() == u"form";
+  }));
+  EXPECT_EQ(host.saves, 1);
+  EXPECT_EQ(env.sent.back()["type"], "shareStatus");
+  EXPECT_EQ(env.sent.back()["gsId"], host.note->gsId().toStdString());
+  EXPECT_EQ(dlg->rows().size(), 1);
+  cuCloseTop(&window);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
 }
 
 }  // namespace

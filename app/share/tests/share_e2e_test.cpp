@@ -1,0 +1,107 @@
+// Sharing end to end against the local server: one user shares a note through the row menu's
+// dialog, and the recipient's own instance of the application (app_peer, a process and data
+// folder of its own) receives the copy after the server's notice.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "app/guarded.h"
+#include "app/notetab/row_menu.h"
+#include "app/share/share_note_dlg.h"
+#include "app/tests/app_core_fixture.h"
+#include "coui/cu_dialog.h"
+
+namespace {
+
+class ShareEndToEndTest : public AppCoreTest {
+ protected:
+  static QString freshEmail(const char *who) {
+    return QStringLiteral("%1%2@example.org").arg(QLatin1String(who)).arg(QCoreApplication::applicationPid());
+  }
+};
+
+TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance) {
+  // The recipient has signed up once, so its note package is on the server.
+  const QString recipient = freshEmail("recipient");
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  QPointer<MyMain> main = signInToMainScreen(recipient, true, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  ASSERT_TRUE(noteTabOf(*main));
+  ASSERT_TRUE(waitUntil(
+      [] {
+        NoteRoot *root = Note::g()->env().root(0);
+        return root && root->note && root->note->isServerId();
+      },
+      20'000));
+  QPointer<MyApp> before = appRoot();
+  runTask(MyCore::g()->doLogout(false));
+  appRestartLater();
+  ASSERT_TRUE(waitUntil([&] { return !before && appRoot(); }));
+
+  // The owner writes a note and uploads it.
+  main = signInToMainScreen(freshEmail("owner"), true, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  MainNoteTab *tab = noteTabOf(*main);
+  ASSERT_TRUE(tab);
+  const QString text =
+      QStringLiteral("Shared with the other desk %1").arg(QCoreApplication::applicationPid());
+  ASSERT_TRUE(typeNewNote(*tab, text));
+  ASSERT_TRUE(runTask(main->saveSyncFinish()));
+  NoteItem *written = tab->currentNote();
+  ASSERT_TRUE(written);
+  NoteItem::Ptr note = written->self();
+  ASSERT_TRUE(waitUntil([&] { return note->isServerId(); }, 20'000));
+
+  // The recipient's instance signs in and waits for a note holding the text.
+  QTemporaryDir peerDir;
+  ASSERT_TRUE(peerDir.isValid());
+  const QString peerCwd = peerDir.filePath(QStringLiteral("cwd"));
+  QDir().mkpath(peerCwd);
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert(QStringLiteral("LOCALAPPDATA"), peerDir.filePath(QStringLiteral("local")));
+  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+  QProcess peer;
+  peer.setProcessEnvironment(env);
+  peer.setWorkingDirectory(peerCwd);
+  peer.start(QStringLiteral(APP_PEER_PATH), {server_->base, recipient, text});
+  ASSERT_TRUE(peer.waitForStarted(10'000));
+  QByteArray said;
+  const auto hasSaid = [&](const char *line) {
+    said += peer.readAllStandardOutput();
+    return said.contains(line);
+  };
+  ASSERT_TRUE(waitUntil([&] { return hasSaid("ready") || peer.state() == QProcess::NotRunning; }, 60'000));
+  ASSERT_TRUE(hasSaid("ready")) << peer.readAllStandardError().toStdString();
+
+  // The owner opens the dialog from the note's row menu and shares with the recipient.
+  bool menuDone = false;
+  appSpawn([](NoteTabState *state, NoteItem::Ptr item, bool *done) -> QCoro::Task<> {
+    co_await rowMenuDo(*state, item, QStringLiteral("share"));
+    *done = true;
+  }(&tab->state(), note, &menuDone));
+  ShareNoteDlg *dlg = nullptr;
+  ASSERT_TRUE(waitUntil([&] {
+    CuDialog *top = cuTopDialog(tab);
+    dlg = top ? top->findChild<ShareNoteDlg *>() : nullptr;
+    return dlg && dlg->page() == u"form";
+  }));
+  EXPECT_TRUE(dlg->rows().isEmpty());
+  dlg->emailField()->setText(recipient);
+  dlg->addButton()->press();
+  ASSERT_TRUE(waitUntil([&] { return dlg->rows().size() == 1 && dlg->emailField()->text().isEmpty(); }));
+  EXPECT_EQ(note->attrGetStr(FieldDefStr::shareGsId),
+            QStringLiteral("u.%1.%2").arg(Note::g()->env().meUid()).arg(note->rec.id));
+  EXPECT_EQ(note->attrGetStr(FieldDefStr::ownerEmail), Note::g()->env().meEmail());
+  cuCloseTop(tab);
+  EXPECT_TRUE(waitUntil([&] { return menuDone; }));
+
+  ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 40'000));
+  EXPECT_TRUE(hasSaid("seen")) << peer.readAllStandardError().toStdString();
+  EXPECT_EQ(peer.exitCode(), 0);
+}
+
+}  // namespace
