@@ -62,11 +62,10 @@ Json cmdActMd(Env &, const CmdArgs &, Ctx &);
 Json cmdActDt(Env &, const CmdArgs &, Ctx &);
 Json cmdHistoryFind(Env &, const CmdArgs &, Ctx &);
 
-// Groups, chat rooms, friends, publications.
+// Groups, chat rooms, friends.
 Json cmdChatRoomReq(Env &, const CmdArgs &, Ctx &);
 Json cmdChatListReq(Env &, const CmdArgs &, Ctx &);
 Json cmdFriendReq(Env &, const CmdArgs &, Ctx &);
-Json cmdPubReq(Env &, const CmdArgs &, Ctx &);
 
 // Chat rooms and messages.
 Json cmdChatRoomMake(Env &, const CmdArgs &, Ctx &);
@@ -88,5 +87,14 @@ void jointStoreChanged(Env &env, Ctx &ctx);
 // Files.
 Json cmdFileUpload(Env &, const CmdArgs &, Ctx &);
 Json cmdFileDownload(Env &, const CmdArgs &, Ctx &);
+
+// Publications of notes.
+Json cmdPubStatus(Env &, const CmdArgs &, Ctx &);
+Deferred cmdPubSet(Env &, const CmdArgs &, Ctx &);
+Deferred cmdPubReq(Env &, const CmdArgs &, Ctx &);
+Deferred cmdPubPut(Env &, const CmdArgs &, Ctx &);
+Json cmdPubImg(Env &, const CmdArgs &, Ctx &);
+Json cmdPubDocName(Env &, const CmdArgs &, Ctx &);
+Json cmdPubRegNoti(Env &, const CmdArgs &, Ctx &);
 
 }  // namespace vxserver

@@ -1,7 +1,10 @@
 #pragma once
 // The Store on one SQLite file (WAL, a busy time-out, bound statements only). The SQL keeps to
 // what PostgreSQL also runs: counters with RETURNING, ON CONFLICT, partial indexes.
+#include <memory>
+
 #include "vxserver/sql_conn.h"
+#include "vxserver/sqlite_pub_store.h"
 #include "vxserver/store.h"
 
 namespace vxserver {
@@ -65,12 +68,14 @@ class SqliteStore : public Store {
   int64_t insertReport(int64_t uid, int64_t cts) override;
   void insertPublication(const PublicationRow &p) override;
   std::optional<PublicationRow> publication(const std::string &key) override;
+  PubStore &pubs() override { return *pubs_; }
 
   SqlConn &db() { return db_; }
 
  private:
   void migrate();
   SqlConn db_;
+  std::unique_ptr<SqlitePubStore> pubs_;
 };
 
 }  // namespace vxserver

@@ -10,6 +10,8 @@
 
 namespace vxserver {
 
+class PubStore;
+
 /// Users below this id are reserved; 1 is the system user that owns the global group.
 constexpr int64_t kFirstUserId = 1000;
 constexpr int64_t kSystemUid = 1;
@@ -205,6 +207,9 @@ class Store {
   virtual int64_t insertReport(int64_t uid, int64_t cts) = 0;
   virtual void insertPublication(const PublicationRow &p) = 0;
   virtual std::optional<PublicationRow> publication(const std::string &key) = 0;
+
+  /// The publications of users' notes (a store of their own over the same database).
+  virtual PubStore &pubs() = 0;
 };
 
 }  // namespace vxserver
