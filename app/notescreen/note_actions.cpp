@@ -140,7 +140,10 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
       if (!password) co_return;
     }
     co_await encSet(note, password);
+  } else if (value == u"publish") {
+    QWidget *context = host.editor();
+    co_await notePublishSetting(context, note);
   }
-  // "split" does nothing; "popup", "publish", "share", "multilingual" and "comment" belong to
-  // windows and dialogs of the main screen and the editing core.
+  // "split" does nothing; "popup", "share", "multilingual" and "comment" belong to windows and
+  // dialogs of the main screen and the editing core.
 }

@@ -5,6 +5,7 @@
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/publish/publish_open.h"
 #include "cobase/ml.h"
 #include "vxedit/lines/color.h"
 #include "vxnote/note.h"
@@ -289,9 +290,20 @@ QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
     co_await noteBinToggle(item);
   } else if (value == u"deleteComplete") {
     co_await deleteComplete(item);
+  } else if (value == u"publish") {
+    QWidget *context = PanelDialogs::context();
+    co_await notePublishSetting(context, item);
   }
-  // "share" and "publish" open the sharing dialogs, which the application does not have yet;
-  // "ignore" does nothing.
+  // "share" opens the sharing dialog, which the application does not have yet; "ignore" does
+  // nothing.
+}
+
+QCoro::Task<> notePublishSetting(QWidget *context, NoteItem::Ptr item) {
+  try {
+    co_await popupPublishSetting(context, item);
+  } catch (const std::exception &e) {
+    PanelDialogs::g().failure(ml("Publish"), QString(), e);
+  }
 }
 
 QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
