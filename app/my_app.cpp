@@ -16,6 +16,7 @@
 #include "app/notedlg/note_dlg.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
+#include "app/publish/publish_setting_dlg.h"
 #include "app/report.h"
 #include "app/settings/setting_dlg.h"
 #include "app/win_frame.h"
@@ -116,6 +117,14 @@ void MyApp::configureRoutes() {
   routes_.define(QStringLiteral("setting"),
                  [](const RouteArgs &) { return scaffoldWrap(new SettingDlg, ml("Preferences")); });
   NoteDlg::defineRoutes(routes_);
+  routes_.define(QStringLiteral("setting/publish"),
+                 [](const RouteArgs &args) {
+                   auto *page = new PublishSettingDlg(args.params.value(QStringLiteral("sid")));
+                   connect(page, &PublishSettingDlg::openUrl, page,
+                           [](const QUrl &url) { QDesktopServices::openUrl(url); });
+                   return page;
+                 },
+                 {QStringLiteral("sid")});
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {
