@@ -17,6 +17,7 @@ QCoro::Task<> popupPublishSetting(QWidget *context, NoteItem::Ptr note) {
     throw ErrorMsg(ml("You can't publish shared notes from other users."));
   AppNavigator *nav = AppNavigator::of(context);
   if (!nav) throw std::runtime_error("no navigator to show the publish settings on");
-  const QVariant closed = co_await nav->push(publishSettingPath(note->strId()));
+  const QString path = publishSettingPath(note->strId());
+  const QVariant closed = co_await nav->push(path);
   (void)closed;
 }

@@ -145,7 +145,8 @@ QCoro::Task<> PublishSettingDlg::load() {
     if (!note) throw std::runtime_error(("no such note: " + strId).toStdString());
     CmdPubStatus cmd;
     cmd.strId = strId;
-    const ResPubStatus status = co_await sendCmdR(Note::g()->env(), cmd);
+    NoteEnv &env = Note::g()->env();
+    const ResPubStatus status = co_await sendCmdR(env, cmd);
     if (!self) co_return;
     note_ = note;
     published_ = !status.pubKey.isEmpty();
@@ -174,7 +175,8 @@ QCoro::Task<> PublishSettingDlg::send(bool enable) {
   cmd.isWebPage = webPage_;
   cmd.isEdit = edit_;
   try {
-    const ResPubSet res = co_await sendCmdR(Note::g()->env(), cmd);
+    NoteEnv &env = Note::g()->env();
+    const ResPubSet res = co_await sendCmdR(env, cmd);
     const QString address = pageAddress(res.pubKey);
     if (self) {
       address_->setText(address);

@@ -246,7 +246,8 @@ TEST_F(RowMenuTest, PublishOpensTheSettingsPageOfTheNoteUnlessAnotherUserSharedI
 
   bool done = false;
   appSpawn([](NoteTabState &tab, NoteItem::Ptr n, bool &done) -> QCoro::Task<> {
-    co_await rowMenuDo(tab, n, QStringLiteral("publish"));
+    const QString value = QStringLiteral("publish");
+    co_await rowMenuDo(tab, n, value);
     done = true;
   }(*tab, n, done));
   EXPECT_EQ(nav.currentName(), "setting/publish");
