@@ -9,9 +9,14 @@
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/guarded.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/row_menu.h"
 #include "app/publish/publish_open.h"
@@ -127,6 +132,25 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
   ASSERT_TRUE(waitUntil([&] {
     return runTask(Net::g()->sendCmdR(req)).attr.value("pub", "") == page->address().toStdString();
   }));
+
+  // The published note opens in the note dialog as another visitor would open it.
+  appSpawn([](AppNavigator *nav, QString key) -> QCoro::Task<> {
+    const QString path = "publish/" + key;
+    co_await nav->push(path);
+  }(nav, key));
+  NoteDlg *dlg = nullptr;
+  // It comes from someone else as far as the dialog knows: its scripts are not run.
+  ASSERT_TRUE(
+      waitUntil([&] { return cuTopDialog(nav) && cuTopDialog(nav)->findChild<QPushButton *>("btnNo"); }));
+  QTest::mouseClick(cuTopDialog(nav)->findChild<QPushButton *>("btnNo"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] {
+    dlg = qobject_cast<NoteDlg *>(nav->currentWidget());
+    return dlg && dlg->noteData();
+  }));
+  EXPECT_EQ(dlg->pubKey(), key);
+  EXPECT_TRUE(dlg->noteData()->noteDoc->toPlainText().contains("Trip to the coast"));
+  nav->pop();
+  ASSERT_EQ(nav->currentWidget(), page);
 
   // An option of the published note keeps it published.
   click(*page, "pubWebPage");
