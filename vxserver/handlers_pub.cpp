@@ -5,7 +5,9 @@
 // A publication names its item by ids, so the page always shows the note as it is now. Its
 // password is kept only as an Argon2id hash; pubStatus shows a fixed placeholder instead, and
 // pubSet keeps the hash when that placeholder comes back (the client resends what it loaded).
+#include <charconv>
 #include <memory>
+#include <string_view>
 
 #include "vxserver/files.h"
 #include "vxserver/handlers.h"
@@ -25,19 +27,21 @@ struct ItemRef {
   int64_t itemId = 0;
 };
 
-std::optional<ItemRef> parseRef(const std::string &text) {
+// A decimal of at most 18 digits, nothing else.
+std::optional<int64_t> decimal(std::string_view t) {
+  int64_t v = 0;
+  if (t.empty() || t.size() > 18 || t[0] < '0' || t[0] > '9') return std::nullopt;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<ItemRef> parseRef(std::string_view text) {
   const size_t dot = text.find('.');
-  if (dot == std::string::npos || dot == 0 || dot + 1 == text.size() || text.size() > 40) return std::nullopt;
-  ItemRef ref;
-  int64_t *parts[2] = {&ref.gid, &ref.itemId};
-  const std::string halves[2] = {text.substr(0, dot), text.substr(dot + 1)};
-  for (int i = 0; i < 2; ++i) {
-    if (halves[i].size() > 18) return std::nullopt;
-    for (char c : halves[i])
-      if (c < '0' || c > '9') return std::nullopt;
-    *parts[i] = std::stoll(halves[i]);
-  }
-  return ref;
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::optional<int64_t> gid = decimal(text.substr(0, dot)), id = decimal(text.substr(dot + 1));
+  if (!gid || !id) return std::nullopt;
+  return ItemRef{*gid, *id};
 }
 
 ItemRef needRef(const std::string &text, const char *key) {
@@ -111,9 +115,10 @@ ItemRow pubItem(Env &env, const NotePubRow &p) {
 struct PwCheck {
   std::string hash;
   std::string given;
+  int64_t maxBytes = 0;
   bool ok = true;
   void run() {
-    if (!hash.empty()) ok = given.size() <= 1024 && pwVerify(hash, given);
+    if (!hash.empty()) ok = int64_t(given.size()) <= maxBytes && pwVerify(hash, given);
   }
 };
 
@@ -126,6 +131,7 @@ std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const 
     throw ApiError("tooManyAttempts", "too many wrong passwords; try again later");
   check->hash = p.pwHash;
   check->given = given;
+  check->maxBytes = env.limits().maxPasswordBytes;
   return check;
 }
 
@@ -239,6 +245,12 @@ Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   a.integer("mts");
   const Json attr = Json::parse(a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth));
   const std::string content = a.objectOrText("content", env.limits().maxDataBytes, env.limits().maxJsonDepth);
+  // The seeded publications belong to no one: the editor demo drops what visitors did.
+  if (const std::optional<PublicationRow> seeded = env.s.store.publication(key); seeded && seeded->enabled) {
+    if (!seededReply(*seeded)["serAttr"].value("isDemo", false))
+      throw ApiError("noRight", "the publication does not allow editing");
+    return {[] {}, [](Ctx &) { return Json::object(); }};
+  }
   const NotePubRow p = livePub(env, ctx, key);
   std::shared_ptr<PwCheck> check = pwCheck(env, ctx, p, pw);
   return {[check] { check->run(); },

@@ -249,6 +249,10 @@ TEST_F(Publish, VisitorsSaveOnlyWhereEditingIsAllowedAndDemoChangesAreDropped) {
   t.a.send(setOf(ref(id), true, "open-sesame"));
   EXPECT_EQ(t.b.errorOf(putOf(key, "Again", rootOf("Again"))), "inputPw");
   EXPECT_EQ(t.b.errorOf(putOf(QStringLiteral("nothing-here"), "x", rootOf("x"))), "noPublication");
+  // The seeded editor demo drops visitors' saves; the welcome note takes none.
+  t.b.send(putOf(QStringLiteral("app.demo.editor"), "Demo", rootOf("Demo")));
+  EXPECT_EQ(t.b.send(reqOf("app.demo.editor")).attr["name"], "Editor demo");
+  EXPECT_EQ(t.b.errorOf(putOf(QStringLiteral("app.welcome.en"), "x", rootOf("x"))), "noRight");
 }
 
 TEST_F(Publish, NamesAndFilesAnswerOnlyForWhatThePublishedNoteLinks) {
