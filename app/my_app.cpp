@@ -16,6 +16,7 @@
 #include "app/notedlg/note_dlg.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
+#include "app/publish/publish_setting_dlg.h"
 #include "app/report.h"
 #include "app/search/total_search.h"
 #include "app/settings/setting_dlg.h"
@@ -119,6 +120,14 @@ void MyApp::configureRoutes() {
   NoteDlg::defineRoutes(routes_);
   routes_.define(QStringLiteral("search"),
                  [](const RouteArgs &) { return scaffoldWrap(new TotalSearch, ml("Search notes")); });
+  routes_.define(QStringLiteral("setting/publish"),
+                 [](const RouteArgs &args) {
+                   auto *page = new PublishSettingDlg(args.params.value(QStringLiteral("sid")));
+                   connect(page, &PublishSettingDlg::openUrl, page,
+                           [](const QUrl &url) { QDesktopServices::openUrl(url); });
+                   return page;
+                 },
+                 {QStringLiteral("sid")});
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {

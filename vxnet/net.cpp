@@ -55,8 +55,8 @@ Net *Net::g() {
 
 NetServerBases &Net::bases() {
   static NetServerBases b{QStringLiteral("http://127.0.0.1:29018"), QStringLiteral(VX_SERVER_DEV),
-                          QStringLiteral(VX_SERVER_PROD), QStringLiteral("http://127.0.0.1:59019"),
-                          QStringLiteral(VX_PUBLISH_BASE)};
+                          QStringLiteral(VX_SERVER_PROD),           QStringLiteral("http://127.0.0.1:59019"),
+                          QStringLiteral(VX_PUBLISH_BASE),          QStringLiteral(VX_PUBLISH_BASE_DEV)};
   return b;
 }
 

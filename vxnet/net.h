@@ -30,7 +30,8 @@ struct NetServerBases {
   QString dev;
   QString prod;
   QString autoTest;
-  QString publish;  // published notes are at publish + "/publish/" + key
+  QString publish;     // published notes are at publish + "/publish/" + key
+  QString publishDev;  // the same for the test server's pages
 };
 
 class Net : public HttpConn {

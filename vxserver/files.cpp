@@ -93,19 +93,29 @@ Json cmdFileDownload(Env &env, const CmdArgs &a, Ctx &) {
   a.text("fType");
   // Access is by the signature the server gave the key; the client sends groupUid 0.
   const Json key = Json::parse(a.jsonObjectText("key", 64 * 1024, env.limits().maxJsonDepth));
+  const std::optional<FileRow> f = fileOfKey(env, key);
+  // A missing file is an error, never an address: the client takes any body whatever the status.
+  if (!f) throw ApiError("fileNotFound", "no such file");
+  return Json{{"method", "https"}, {"url", fileDownloadUrl(env, f->fid)}};
+}
+
+std::optional<FileRow> fileOfKey(Env &env, const Json &key) {
+  if (!key.is_object()) return std::nullopt;
   const auto fidIt = key.find("dataId");
   const auto sigIt = key.find("sig");
   if (fidIt == key.end() || !fidIt->is_number_integer() || sigIt == key.end() || !sigIt->is_string())
-    throw ApiError("fileNotFound", "no such file");
+    return std::nullopt;
   const int64_t fid = fidIt->get<int64_t>();
-  const std::optional<FileRow> f =
-      equalConstTime(sigIt->get<std::string>(), fileSig(env.s.config.hmacKey, fid)) ? env.s.store.file(fid)
-                                                                                    : std::nullopt;
-  // A missing file is an error, never an address: the client takes any body whatever the status.
-  if (!f || !f->complete) throw ApiError("fileNotFound", "no such file");
+  if (!equalConstTime(sigIt->get<std::string>(), fileSig(env.s.config.hmacKey, fid))) return std::nullopt;
+  std::optional<FileRow> f = env.s.store.file(fid);
+  if (!f || !f->complete) return std::nullopt;
+  return f;
+}
+
+std::string fileDownloadUrl(Env &env, int64_t fid) {
   std::string token;
   env.s.store.transaction([&] { token = newTransfer(env, fid, "dl"); });
-  return Json{{"method", "https"}, {"url", env.s.config.baseUrl + "/file/dl/" + token}};
+  return env.s.config.baseUrl + "/file/dl/" + token;
 }
 
 std::optional<std::string> multipartPart(const std::string &contentType, const std::string &body,

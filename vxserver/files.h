@@ -25,4 +25,10 @@ std::optional<std::string> multipartPart(const std::string &contentType, const s
 /// The signature of a file key: HMAC of its file id under the server's key.
 std::string fileSig(const std::string &hmacKey, int64_t fid);
 
+/// The file that a key made by "fileUpload2" names, when its signature holds and the upload is
+/// complete; none otherwise.
+std::optional<FileRow> fileOfKey(Env &env, const Json &key);
+/// A one-time download address of file `fid` (its token stored in a transaction of its own).
+std::string fileDownloadUrl(Env &env, int64_t fid);
+
 }  // namespace vxserver

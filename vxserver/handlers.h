@@ -62,11 +62,10 @@ Json cmdActMd(Env &, const CmdArgs &, Ctx &);
 Json cmdActDt(Env &, const CmdArgs &, Ctx &);
 Json cmdHistoryFind(Env &, const CmdArgs &, Ctx &);
 
-// Groups, chat rooms, friends, publications.
+// Groups, chat rooms, friends.
 Json cmdChatRoomReq(Env &, const CmdArgs &, Ctx &);
 Json cmdChatListReq(Env &, const CmdArgs &, Ctx &);
 Json cmdFriendReq(Env &, const CmdArgs &, Ctx &);
-Json cmdPubReq(Env &, const CmdArgs &, Ctx &);
 
 // Chat rooms and messages.
 Json cmdChatRoomMake(Env &, const CmdArgs &, Ctx &);
@@ -96,5 +95,13 @@ Json cmdShareSet(Env &, const CmdArgs &, Ctx &);
 /// transaction: an "md" is copied to the linked items; the original's "dt" deletes its copies
 /// and a copy's "dt" leaves its share; a new note package receives the copies that waited for it.
 void shareFollow(Env &env, Ctx &ctx, const GroupRow &g, const ItemRow &item, const std::string &act);
+// Publications of notes.
+Json cmdPubStatus(Env &, const CmdArgs &, Ctx &);
+Deferred cmdPubSet(Env &, const CmdArgs &, Ctx &);
+Deferred cmdPubReq(Env &, const CmdArgs &, Ctx &);
+Deferred cmdPubPut(Env &, const CmdArgs &, Ctx &);
+Json cmdPubImg(Env &, const CmdArgs &, Ctx &);
+Json cmdPubDocName(Env &, const CmdArgs &, Ctx &);
+Json cmdPubRegNoti(Env &, const CmdArgs &, Ctx &);
 
 }  // namespace vxserver

@@ -1,4 +1,4 @@
-// The lists of the login loop (groups, chat rooms) and the seeded publications.
+// The lists of the login loop: groups and chat rooms.
 #include "vxserver/handlers.h"
 
 namespace vxserver {
@@ -41,17 +41,6 @@ Json cmdChatListReq(Env &env, const CmdArgs &a, Ctx &ctx) {
     lst.push_back(std::move(j));
   }
   return Json{{"lst", lst}};
-}
-
-Json cmdPubReq(Env &env, const CmdArgs &a, Ctx &) {
-  const std::string key = a.text("key");
-  a.optText("pw");
-  const std::optional<PublicationRow> p = env.s.store.publication(key);
-  if (!p || !p->enabled) throw ApiError("noPublication", "no such publication");
-  Json serAttr = Json::parse(p->serAttr, nullptr, false);
-  if (!serAttr.is_object()) serAttr = Json::object();
-  return Json{{"uid", p->uid},   {"cts", p->cts},         {"mts", p->mts},
-              {"attr", p->attr}, {"content", p->content}, {"serAttr", serAttr}};
 }
 
 }  // namespace vxserver

@@ -35,7 +35,7 @@ const std::unordered_map<std::string, Route> &routes() {
       {"chatRoomReq", {cmdChatRoomReq, Access::signedIn}},
       {"chatListReq", {cmdChatListReq, Access::signedIn}},
       {"friendReq", {cmdFriendReq, Access::signedIn}},
-      {"pubReq", {cmdPubReq, Access::signedIn}},
+      {"pubReq", {nullptr, Access::signedIn, cmdPubReq}},
       {"fileUpload2", {cmdFileUpload, Access::signedIn}},
       {"fileDownload", {cmdFileDownload, Access::signedIn}},
       {"chatRoomMake", {cmdChatRoomMake, Access::signedIn}},
@@ -47,6 +47,12 @@ const std::unordered_map<std::string, Route> &routes() {
       {"jointOp", {cmdJointOp, Access::signedIn}},
       {"shareStatus", {cmdShareStatus, Access::signedIn}},
       {"shareSet", {cmdShareSet, Access::signedIn}},
+      {"pubStatus", {cmdPubStatus, Access::signedIn}},
+      {"pubSet", {nullptr, Access::signedIn, cmdPubSet}},
+      {"pubPut", {nullptr, Access::signedIn, cmdPubPut}},
+      {"pubImg", {cmdPubImg, Access::signedIn}},
+      {"pubDocName", {cmdPubDocName, Access::signedIn}},
+      {"pubRegNoti", {cmdPubRegNoti, Access::signedIn}},
   };
   return r;
 }

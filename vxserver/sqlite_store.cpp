@@ -173,6 +173,7 @@ SqliteStore::SqliteStore(const std::string &path) {
   db_.run("PRAGMA journal_mode = WAL", {}, [](const SqlRowView &) {});
   db_.run("PRAGMA synchronous = NORMAL");
   migrate();
+  pubs_ = std::make_unique<SqlitePubStore>(db_);
 }
 
 void SqliteStore::migrate() {

@@ -1,7 +1,10 @@
 #pragma once
 // The Store on one SQLite file (WAL, a busy time-out, bound statements only). The SQL keeps to
 // what PostgreSQL also runs: counters with RETURNING, ON CONFLICT, partial indexes.
+#include <memory>
+
 #include "vxserver/sql_conn.h"
+#include "vxserver/sqlite_pub_store.h"
 #include "vxserver/sqlite_share_store.h"
 #include "vxserver/store.h"
 
@@ -67,6 +70,7 @@ class SqliteStore : public Store {
   void insertPublication(const PublicationRow &p) override;
   std::optional<PublicationRow> publication(const std::string &key) override;
   ShareStore &shares() override { return shares_; }
+  PubStore &pubs() override { return *pubs_; }
 
   SqlConn &db() { return db_; }
 
@@ -74,6 +78,7 @@ class SqliteStore : public Store {
   void migrate();
   SqlConn db_;
   SqliteShareStore shares_{db_};
+  std::unique_ptr<SqlitePubStore> pubs_;
 };
 
 }  // namespace vxserver

@@ -11,6 +11,7 @@
 namespace vxserver {
 
 class ShareStore;
+class PubStore;
 
 /// Users below this id are reserved; 1 is the system user that owns the global group.
 constexpr int64_t kFirstUserId = 1000;
@@ -210,6 +211,8 @@ class Store {
 
   // ---- note sharing (share_store.h) ----
   virtual ShareStore &shares() = 0;
+  /// The publications of users' notes (a store of their own over the same database).
+  virtual PubStore &pubs() = 0;
 };
 
 }  // namespace vxserver

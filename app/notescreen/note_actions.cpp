@@ -145,7 +145,10 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     QWidget *context = host.editor();
     const QString strId = note->strId();
     co_await popupShareNote(context, strId);
+  } else if (value == u"publish") {
+    QWidget *context = host.editor();
+    co_await notePublishSetting(context, note);
   }
-  // "split" does nothing; "popup", "publish", "multilingual" and "comment" belong to windows
-  // and dialogs of the main screen and the editing core.
+  // "split" does nothing; "popup", "multilingual" and "comment" belong to windows and dialogs of
+  // the main screen and the editing core.
 }

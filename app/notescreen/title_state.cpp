@@ -4,6 +4,7 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxnet/net.h"
 #include "vxnote/note_item.h"
+#include "vxstore/setting.h"
 
 namespace {
 
@@ -21,6 +22,16 @@ void setPublishBase(const QString &base) {
 QString publishBase() {
   const QString &chosen = publishBaseSlot();
   return chosen.isEmpty() ? Net::bases().publish : chosen;
+}
+
+QString publishBaseInUse() {
+  const Setting *setting = Setting::g();
+  if (setting && setting->cfgDev().switches().devServer) return Net::bases().publishDev;
+  return publishBase();
+}
+
+QString publishKeyOf(const QString &pub) {
+  return QUrl::fromPercentEncoding(pub.mid(pub.lastIndexOf(u'/') + 1).toUtf8());
 }
 
 std::optional<QUrl> publishAddress(const QString &base, const QString &key) {
@@ -66,8 +77,9 @@ std::vector<TitleBadge> titleBadges(const NoteItem &note, bool webPage) {
         mode == DocEditMode::study.code() ? QStringLiteral("Study") : QStringLiteral("View"), std::nullopt});
   if (note.flagHas()) out.push_back(TitleBadge{QStringLiteral("Archive"), std::nullopt});
   const QString pub = note.attrGetStr(FieldDefStr::pub).value_or(QString());
-  // "pub" is synchronised and another member can set it: it only ever serves as a key.
-  if (!pub.isEmpty()) out.push_back(TitleBadge{QStringLiteral("Web"), publishAddress(publishBase(), pub)});
+  // "pub" is synchronised and another member can set it: only the key it names is used.
+  if (!pub.isEmpty())
+    out.push_back(TitleBadge{QStringLiteral("Web"), publishAddress(publishBaseInUse(), publishKeyOf(pub))});
   if (note.attrGetBool(FieldDefBool::qna)) out.push_back(TitleBadge{QStringLiteral("Q&A"), std::nullopt});
   return out;
 }

@@ -17,6 +17,14 @@ class VxeLine;
 void setPublishBase(const QString &base);
 QString publishBase();
 
+/// The base of the publication pages of the server in use: the test server's while the
+/// developer switch `devServer` is on, else `publishBase()`.
+QString publishBaseInUse();
+
+/// The publication key that a note's "pub" text names: the text after its last "/", decoded. A
+/// stored page address and a bare key both give the key, and only the key is ever opened.
+QString publishKeyOf(const QString &pub);
+
 /// The address of a publication: base, "/publish/" and the key as one percent-encoded path
 /// segment. None unless the base is an https address with a host and the key is not empty, so
 /// no attribute text (another user's "pub" included) is ever opened as an address.

@@ -45,6 +45,7 @@ class PanelDialogs {
   static void set(PanelDialogs *dialogs);
   /// The window the standard dialogs open over.
   static void setContext(QWidget *context);
-  /// That window (null before one was set); dialogs of other parts open over it too.
+  /// That window (null until one is set): dialogs of other parts open over it, and pages the
+  /// panels open go onto its navigator.
   static QWidget *context();
 };

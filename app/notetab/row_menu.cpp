@@ -5,6 +5,7 @@
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/publish/publish_open.h"
 #include "app/share/share_note_dlg.h"
 #include "cobase/ml.h"
 #include "vxedit/lines/color.h"
@@ -294,9 +295,19 @@ QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
     QWidget *context = PanelDialogs::context();
     const QString strId = item->strId();
     co_await popupShareNote(context, strId);
+  } else if (value == u"publish") {
+    QWidget *context = PanelDialogs::context();
+    co_await notePublishSetting(context, item);
   }
-  // "publish" opens the publishing dialog, which the application does not have yet;
   // "ignore" does nothing.
+}
+
+QCoro::Task<> notePublishSetting(QWidget *context, NoteItem::Ptr item) {
+  try {
+    co_await popupPublishSetting(context, item);
+  } catch (const std::exception &e) {
+    PanelDialogs::g().failure(ml("Publish"), QString(), e);
+  }
 }
 
 QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {

@@ -28,6 +28,11 @@ QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
 /// note screen's actions both use it.
 QCoro::Task<> noteBinToggle(NoteItem::Ptr item);
 
+/// The publish settings page of `item` on the navigator of `context`, until it closes; a refusal
+/// (a note another user shared) or any other failure is shown under "Publish". The note tab's
+/// row menu and the note screen's actions both use it.
+QCoro::Task<> notePublishSetting(QWidget *context, NoteItem::Ptr item);
+
 /// "ntstyle": absent becomes "b", any value is removed.
 void toggleBold(NoteItem &item);
 /// "ntcr": the same code again removes it, any other value becomes `code`.

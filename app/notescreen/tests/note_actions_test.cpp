@@ -6,6 +6,7 @@
 #include "app/guarded.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/tests/notetab_fixture.h"
+#include "app/routes.h"
 #include "app/share/share_note_dlg.h"
 #include "coui/cu_dialog.h"
 
@@ -22,7 +23,8 @@ class FakeHost : public NoteScreenHost {
   NoteItem::Ptr note;
   int saves = 0;
   NoteItem::Ptr item() const override { return note; }
-  QWidget *editor() override { return nullptr; }
+  QWidget *editorWidget = nullptr;
+  QWidget *editor() override { return editorWidget; }
   DocWidth docWidth() const override { return DocWidth::normal; }
   DocPadding docPadding() const override { return DocPadding::normal; }
   void docDisplaySet(const DocWidth &, const DocPadding &) override {}
@@ -64,6 +66,35 @@ TEST_F(NoteActionsTest, EveryActionSavesFirstAndChangeParentMovesAndRebuilds) {
   EXPECT_EQ(host.saves, 2);
   EXPECT_EQ(host.note->parent, f.get());
   EXPECT_FALSE(tab->treeGroupList.empty());
+}
+
+// "publish" saves, then shows the note's publish settings on the editor's navigator; a note that
+// another user shared is told under "Publish" instead.
+TEST_F(NoteActionsTest, PublishOpensTheSettingsPageOnTheEditorsNavigator) {
+  RouteTable table;
+  QStringList opened;
+  table.define("main", [](const RouteArgs &) { return new QWidget; });
+  table.define("setting/publish",
+               [&opened](const RouteArgs &args) {
+                 opened << args.params.value("sid");
+                 return new QWidget;
+               },
+               {"sid"});
+  AppNavigator nav(&table);
+  ASSERT_TRUE(nav.setRoot("main"));
+  FakeHost host;
+  host.note = add(pkg(), "n");
+  host.editorWidget = nav.currentWidget();
+  appSpawn(noteActionDo(host, tab.get(), "publish", tmp.path()));
+  EXPECT_EQ(host.saves, 1);
+  EXPECT_EQ(nav.currentName(), "setting/publish");
+  EXPECT_EQ(opened, QStringList{host.note->strId()});
+  nav.pop();
+
+  host.note->attrSetStr(FieldDefStr::shareGsId, QStringLiteral("u.4242.10000"));
+  runTask(noteActionDo(host, tab.get(), "publish", tmp.path()));
+  EXPECT_EQ(opened.size(), 1);
+  EXPECT_EQ(dialogs.failures, QStringList{"Publish||You can't publish shared notes from other users."});
 }
 
 TEST_F(NoteActionsTest, TheVmxExportWarnsForAnUnlockedEncryptedNote) {

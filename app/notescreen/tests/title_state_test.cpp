@@ -61,6 +61,32 @@ TEST(TitleState, AWebBadgeFromAnotherUsersAttributeOpensOnlyThePublicationPage) 
   EXPECT_TRUE(badges[0].url->path().startsWith("/publish/"));
 }
 
+// "pub" holds the page address the publish page wrote (or, from older notes, a bare key): the
+// badge takes only the key out of it and puts it behind the configured base.
+TEST(TitleState, TheWebBadgeOfAStoredAddressOpensItsKeyBehindTheConfiguredBase) {
+  setPublishBase("https://pub.example.com");
+  const struct {
+    const char *pub, *url;
+  } cases[] = {
+      {"https://pub.example.com/publish/k9", "https://pub.example.com/publish/k9"},
+      {"https://elsewhere.example/publish/k9", "https://pub.example.com/publish/k9"},
+      {"k9", "https://pub.example.com/publish/k9"},
+      {"https://pub.example.com/publish/a%3Fb", "https://pub.example.com/publish/a%3Fb"},
+  };
+  for (const auto &c : cases) {
+    NoteItem::Ptr n = note();
+    n->attr["pub"] = c.pub;
+    const std::vector<TitleBadge> badges = titleBadges(*n, false);
+    ASSERT_EQ(labels(badges), QStringList{"Web"}) << c.pub;
+    ASSERT_TRUE(badges[0].url) << c.pub;
+    EXPECT_EQ(badges[0].url->toString(QUrl::FullyEncoded), c.url) << c.pub;
+  }
+  // An address that names no key opens nothing.
+  NoteItem::Ptr n = note();
+  n->attr["pub"] = "https://pub.example.com/publish/";
+  EXPECT_FALSE(titleBadges(*n, false)[0].url);
+}
+
 TEST(TitleState, BadgesPerNoteState) {
   setPublishBase("https://pub.example.com");
   NoteItem::Ptr pub = note();

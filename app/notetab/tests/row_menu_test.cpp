@@ -1,5 +1,7 @@
 #include "app/notetab/row_menu.h"
 
+#include "app/guarded.h"
+#include "app/routes.h"
 #include "notetab_fixture.h"
 #include "vxnote/note_helper.h"
 
@@ -223,6 +225,50 @@ TEST_F(RowMenuTest, PopupOpensANoteWindow) {
   NoteItem::Ptr n = add(pkg(), "n");
   run(n, "popup");
   EXPECT_EQ(opener.popups, QStringList{n->strId()});
+}
+
+// "publish" opens the publish settings page of the note on the navigator of the panels'
+// window; a note another user shared, or no navigator, is told under "Publish".
+TEST_F(RowMenuTest, PublishOpensTheSettingsPageOfTheNoteUnlessAnotherUserSharedIt) {
+  NoteItem::Ptr n = add(pkg(), "n");
+  RouteTable table;
+  QStringList opened;
+  table.define("main", [](const RouteArgs &) { return new QWidget; });
+  table.define("setting/publish",
+               [&opened](const RouteArgs &args) {
+                 opened << args.params.value("sid");
+                 return new QWidget;
+               },
+               {"sid"});
+  AppNavigator nav(&table);
+  ASSERT_TRUE(nav.setRoot("main"));
+  PanelDialogs::setContext(nav.currentWidget());
+
+  bool done = false;
+  appSpawn([](NoteTabState &tab, NoteItem::Ptr n, bool &done) -> QCoro::Task<> {
+    const QString value = QStringLiteral("publish");
+    co_await rowMenuDo(tab, n, value);
+    done = true;
+  }(*tab, n, done));
+  EXPECT_EQ(nav.currentName(), "setting/publish");
+  EXPECT_EQ(opened, QStringList{n->strId()});
+  EXPECT_FALSE(done);  // the action lasts as long as the page
+  nav.pop();
+  for (int i = 0; i < 100 && !done; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  EXPECT_TRUE(done);
+  EXPECT_TRUE(dialogs.failures.isEmpty()) << dialogs.failures.join('\n').toStdString();
+
+  n->attrSetStr(FieldDefStr::shareGsId, QStringLiteral("u.4242.10000"));
+  run(n, "publish");
+  EXPECT_EQ(nav.currentName(), "main");
+  EXPECT_EQ(dialogs.failures, QStringList{"Publish||You can't publish shared notes from other users."});
+
+  n->attrSetStr(FieldDefStr::shareGsId, QString());
+  PanelDialogs::setContext(nullptr);
+  run(n, "publish");
+  ASSERT_EQ(dialogs.failures.size(), 2);
+  EXPECT_TRUE(dialogs.failures[1].startsWith("Publish||"));
+  EXPECT_EQ(opened.size(), 1);
 }
 
 }  // namespace

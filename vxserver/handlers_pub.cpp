@@ -1,0 +1,312 @@
+// Publishing notes: the owner's settings of a note's publication (pubStatus, pubSet), the
+// published note for whoever has its key and password (pubReq), visitors' edits of it (pubPut),
+// and the names and files that the published note links to (pubDocName, pubImg).
+//
+// A publication names its item by ids, so the page always shows the note as it is now. Its
+// password is kept only as an Argon2id hash; pubStatus shows a fixed placeholder instead, and
+// pubSet keeps the hash when that placeholder comes back (the client resends what it loaded).
+#include <charconv>
+#include <memory>
+#include <string_view>
+
+#include "vxserver/files.h"
+#include "vxserver/handlers.h"
+#include "vxserver/pub_store.h"
+
+namespace vxserver {
+
+namespace {
+
+constexpr int64_t kPwFailWindowMs = 15 * 60'000;
+constexpr int kPwFailsPerKeyAndIp = 10;
+constexpr size_t kKeyLength = 21;
+
+// "<group>.<item>", both decimal; group 0 is the personal group of whoever wrote the id.
+struct ItemRef {
+  int64_t gid = 0;
+  int64_t itemId = 0;
+};
+
+// A decimal of at most 18 digits, nothing else.
+std::optional<int64_t> decimal(std::string_view t) {
+  int64_t v = 0;
+  if (t.empty() || t.size() > 18 || t[0] < '0' || t[0] > '9') return std::nullopt;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<ItemRef> parseRef(std::string_view text) {
+  const size_t dot = text.find('.');
+  if (dot == std::string_view::npos) return std::nullopt;
+  const std::optional<int64_t> gid = decimal(text.substr(0, dot)), id = decimal(text.substr(dot + 1));
+  if (!gid || !id) return std::nullopt;
+  return ItemRef{*gid, *id};
+}
+
+ItemRef needRef(const std::string &text, const char *key) {
+  const std::optional<ItemRef> ref = parseRef(text);
+  if (!ref) throw ApiError("badCmd", std::string("\"") + key + "\" is not a note id");
+  return *ref;
+}
+
+Json attrOf(const ItemRow &item) {
+  Json a = Json::parse(item.attr, nullptr, false);
+  return a.is_object() ? a : Json::object();
+}
+
+// A note that another user shared into the caller's group: the share id names its owner.
+bool sharedByOther(const ItemRow &item, int64_t uid) {
+  const Json a = attrOf(item);
+  const auto it = a.find("shareGsId");
+  if (it == a.end() || !it->is_string() || it->get<std::string>().empty()) return false;
+  return it->get<std::string>().rfind(userRef(uid) + ".", 0) != 0;
+}
+
+struct OwnedNote {
+  GroupRow g;
+  ItemRow item;
+  std::optional<NotePubRow> pub;
+};
+
+// The note `strId` with its publication, when the caller owns it: the publisher once it was
+// published, before that the owner of the personal group or of the item in a room.
+OwnedNote ownedNote(Env &env, Ctx &ctx, const std::string &strId) {
+  const ItemRef ref = needRef(strId, "strId");
+  const GroupRow g = resolveGroup(env, ctx, ref.gid);
+  const std::optional<ItemRow> item = env.s.store.item(g.gid, ref.itemId);
+  if (!item || item->deleted || item->type != "ki") throw ApiError("noItem", "no such note");
+  std::optional<NotePubRow> pub = env.s.store.pubs().pubOfItem(g.gid, item->itemId);
+  const int64_t owner = pub ? pub->owner : g.kind == GroupKind::personal ? g.owner : item->owner;
+  if (g.kind == GroupKind::global || owner != ctx.uid() || sharedByOther(*item, ctx.uid()))
+    throw ApiError("noRight", "only the note's owner publishes it");
+  return {g, *item, std::move(pub)};
+}
+
+constexpr const char *kPwPlaceholder =
+    "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2"
+    "\xE2\x80\xA2\xE2\x80\xA2\xE2\x80\xA2";
+
+// The settings as the client reads them; the password only as the placeholder (or "" for none).
+Json serAttrOf(const NotePubRow &p, bool showPw) {
+  return Json{{"pw", showPw && !p.pwHash.empty() ? kPwPlaceholder : ""},
+              {"isDemo", p.isDemo},
+              {"isWebPage", p.isWebPage},
+              {"isEdit", p.isEdit}};
+}
+
+// The enabled publication of `key`.
+NotePubRow livePub(Env &env, Ctx &ctx, const std::string &key) {
+  std::optional<NotePubRow> p = env.s.store.pubs().pubByKey(key);
+  if (!p || !p->enabled) throw ApiError("noPublication", "no such publication");
+  ctx.gid = p->gid;
+  return *p;
+}
+
+ItemRow pubItem(Env &env, const NotePubRow &p) {
+  std::optional<ItemRow> item = env.s.store.item(p.gid, p.itemId);
+  if (!item || item->deleted) throw ApiError("noPublication", "no such publication");
+  return *item;
+}
+
+// The password check of a publication, on a worker thread: nothing to do without a password,
+// "inputPw" when none was given, "invalidPw" (counted against the key and the caller's address)
+// when it does not match.
+struct PwCheck {
+  std::string hash;
+  std::string given;
+  int64_t maxBytes = 0;
+  bool ok = true;
+  void run() {
+    if (!hash.empty()) ok = int64_t(given.size()) <= maxBytes && pwVerify(hash, given);
+  }
+};
+
+std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const std::string &given) {
+  auto check = std::make_shared<PwCheck>();
+  if (p.pwHash.empty()) return check;
+  if (given.empty()) throw ApiError("inputPw", "the publication is locked with a password");
+  if (env.rates.count("pubPwFail:" + p.key + ":" + ctx.ip, kPwFailWindowMs, env.s.clock.nowMs()) >=
+      kPwFailsPerKeyAndIp)
+    throw ApiError("tooManyAttempts", "too many wrong passwords; try again later");
+  check->hash = p.pwHash;
+  check->given = given;
+  check->maxBytes = env.limits().maxPasswordBytes;
+  return check;
+}
+
+void pwCheckPassed(Env &env, Ctx &ctx, const NotePubRow &p, const PwCheck &check) {
+  if (check.ok) return;
+  env.rates.add("pubPwFail:" + p.key + ":" + ctx.ip, env.s.clock.nowMs());
+  throw ApiError("invalidPw", "the password does not match");
+}
+
+// Whether the published note links to `id`: its document or attributes hold it as a text.
+bool pubLinks(const ItemRow &published, const std::string &id) {
+  const std::string quoted = "\"" + id + "\"";
+  return published.data.find(quoted) != std::string::npos || published.attr.find(quoted) != std::string::npos;
+}
+
+// The item `id` names, when the published note links to it as `link`: in the publication's
+// group (group 0 is the publisher's personal group) and named in the note, else "noRight".
+ItemRow linkedItem(Env &env, const NotePubRow &p, const std::string &id, const std::string &link) {
+  const ItemRef ref = needRef(id, "id");
+  const std::optional<GroupRow> g = env.s.store.group(p.gid);
+  const int64_t gid = ref.gid == 0 && g && g->kind == GroupKind::personal ? p.gid : ref.gid;
+  if (gid != p.gid || !pubLinks(pubItem(env, p), link))
+    throw ApiError("noRight", "the publication does not link to it");
+  std::optional<ItemRow> item = env.s.store.item(p.gid, ref.itemId);
+  if (!item || item->deleted) throw ApiError("noItem", "no such item");
+  return *item;
+}
+
+Json seededReply(const PublicationRow &p) {
+  Json serAttr = Json::parse(p.serAttr, nullptr, false);
+  if (!serAttr.is_object()) serAttr = Json::object();
+  return Json{{"uid", p.uid},   {"cts", p.cts},         {"mts", p.mts},
+              {"attr", p.attr}, {"content", p.content}, {"serAttr", serAttr}};
+}
+
+}  // namespace
+
+Json cmdPubStatus(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const OwnedNote n = ownedNote(env, ctx, a.text("strId"));
+  const NotePubRow none;
+  const NotePubRow &p = n.pub ? *n.pub : none;
+  return Json{{"pubKey", p.enabled ? p.key : ""}, {"serAttr", serAttrOf(p, true)}};
+}
+
+Deferred cmdPubSet(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const std::string strId = a.text("strId");
+  const bool enable = a.boolean("enable");
+  const std::string pw = a.text("pw");
+  const bool isDemo = a.boolean("isDemo"), isWebPage = a.boolean("isWebPage"), isEdit = a.boolean("isEdit");
+  if (int64_t(pw.size()) > env.limits().maxPasswordBytes)
+    throw ApiError("badCmd", "the password is too long");
+  ownedNote(env, ctx, strId);
+  const bool keepPw = pw == kPwPlaceholder;
+  auto hash = std::make_shared<std::string>();
+  return {[hash, pw, keepPw, cost = env.s.config.pwCost] {
+            if (!keepPw && !pw.empty()) *hash = pwHash(pw, cost);
+          },
+          [&env, hash, strId, enable, keepPw, isDemo, isWebPage, isEdit](Ctx &ctx) {
+            std::string key;
+            env.s.store.transaction([&] {
+              // Read again: the note or its publication may have changed while the hash was made.
+              const OwnedNote n = ownedNote(env, ctx, strId);
+              const int64_t now = env.s.clock.nowSec();
+              NotePubRow p;
+              if (n.pub) {
+                p = *n.pub;
+              } else {
+                do p.key = randomAlnum(kKeyLength);
+                while (env.s.store.pubs().pubByKey(p.key) || env.s.store.publication(p.key));
+                p.gid = n.g.gid;
+                p.itemId = n.item.itemId;
+                p.owner = ctx.uid();
+                p.cts = now;
+              }
+              p.enabled = enable;
+              if (!keepPw) p.pwHash = *hash;
+              p.isDemo = isDemo;
+              p.isWebPage = isWebPage;
+              p.isEdit = isEdit;
+              p.mts = now;
+              env.s.store.pubs().putPub(p);
+              if (enable) key = p.key;
+            });
+            return Json{{"pubKey", key}};
+          }};
+}
+
+Deferred cmdPubReq(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const std::string key = a.text("key");
+  const std::string pw = a.optText("pw").value_or("");
+  if (const std::optional<PublicationRow> seeded = env.s.store.publication(key); seeded && seeded->enabled) {
+    Json reply = seededReply(*seeded);
+    return {[] {}, [reply](Ctx &) { return reply; }};
+  }
+  const NotePubRow p = livePub(env, ctx, key);
+  std::shared_ptr<PwCheck> check = pwCheck(env, ctx, p, pw);
+  return {[check] { check->run(); },
+          [&env, check, key](Ctx &ctx) {
+            const NotePubRow p = livePub(env, ctx, key);
+            pwCheckPassed(env, ctx, p, *check);
+            const ItemRow item = pubItem(env, p);
+            return Json{{"uid", item.uid},   {"cts", item.cts},      {"mts", item.mts},
+                        {"attr", item.attr}, {"content", item.data}, {"serAttr", serAttrOf(p, false)}};
+          }};
+}
+
+Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const std::string key = a.text("key");
+  const std::string pw = a.text("pw");
+  a.integer("cts");
+  a.integer("mts");
+  const Json attr = Json::parse(a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth));
+  const std::string content = a.objectOrText("content", env.limits().maxDataBytes, env.limits().maxJsonDepth);
+  // The seeded publications belong to no one: the editor demo drops what visitors did.
+  if (const std::optional<PublicationRow> seeded = env.s.store.publication(key); seeded && seeded->enabled) {
+    if (!seededReply(*seeded)["serAttr"].value("isDemo", false))
+      throw ApiError("noRight", "the publication does not allow editing");
+    return {[] {}, [](Ctx &) { return Json::object(); }};
+  }
+  const NotePubRow p = livePub(env, ctx, key);
+  std::shared_ptr<PwCheck> check = pwCheck(env, ctx, p, pw);
+  return {[check] { check->run(); },
+          [&env, check, key, attr, content](Ctx &ctx) {
+            Json reply = Json::object();
+            env.s.store.transaction([&] {
+              const NotePubRow p = livePub(env, ctx, key);
+              pwCheckPassed(env, ctx, p, *check);
+              // Demo mode lets visitors change the page without keeping what they did.
+              if (p.isDemo) return;
+              if (!p.isEdit) throw ApiError("noRight", "the publication does not allow editing");
+              ItemRow item = pubItem(env, p);
+              const std::optional<GroupRow> g = env.s.store.group(p.gid);
+              if (!g) throw ApiError("noPublication", "no such publication");
+              // A visitor changes the document and its title, never the owner's other
+              // attributes (sharing, publication, encryption).
+              Json stored = attrOf(item);
+              if (const auto name = attr.find("name"); name != attr.end() && name->is_string())
+                stored["name"] = *name;
+              item.attr = stored.dump();
+              item.data = content;
+              item.rev += 1;
+              item.mts = env.s.clock.nowSec();
+              commitChange(env, ctx, *g, item, "md");
+            });
+            return reply;
+          }};
+}
+
+Json cmdPubImg(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const NotePubRow p = livePub(env, ctx, a.text("pubKey"));
+  const std::string strId = a.text("strId");
+  const ItemRow file = linkedItem(env, p, strId, strId);
+  const Json fileAttr = attrOf(file);
+  const auto fkey = fileAttr.find("fkey");
+  const std::optional<FileRow> f = fkey != fileAttr.end() && fkey->is_string()
+                                       ? fileOfKey(env, Json::parse(fkey->get<std::string>(), nullptr, false))
+                                       : std::nullopt;
+  if (!f) throw ApiError("fileNotFound", "no such file");
+  return Json{{"name", f->name}, {"url", fileDownloadUrl(env, f->fid)}};
+}
+
+Json cmdPubDocName(Env &env, const CmdArgs &a, Ctx &ctx) {
+  const NotePubRow p = livePub(env, ctx, a.text("pubKey"));
+  const std::string gsId = a.text("gsId");
+  if (gsId.rfind("u.", 0) != 0) throw ApiError("badCmd", "\"gsId\" is not a note id");
+  const ItemRow linked = linkedItem(env, p, gsId.substr(2), gsId);
+  const Json linkedAttr = attrOf(linked);
+  const auto name = linkedAttr.find("name");
+  return Json{{"name", name != linkedAttr.end() && name->is_string() ? name->get<std::string>() : ""}};
+}
+
+Json cmdPubRegNoti(Env &env, const CmdArgs &a, Ctx &ctx) {
+  // No notice of a publication exists yet: the key is only checked.
+  livePub(env, ctx, a.text("pubKey"));
+  return Json::object();
+}
+
+}  // namespace vxserver
