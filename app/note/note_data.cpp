@@ -84,7 +84,11 @@ bool isForeign(const NoteItem &item) {
 // Whether opening the item would run code: scripts, or lines holding expressions.
 bool carriesCode(const NoteItem &item) {
   if (!item.data) return false;
-  if (item.data->contains("scripts")) return true;
+  const auto scripts = item.data->find("scripts");
+  if (scripts != item.data->end()) {
+    const auto list = scripts->find("lst");
+    if (list != scripts->end() ? !list->empty() : !scripts->empty()) return true;
+  }
   return item.data->dump().find("\"expression\"") != std::string::npos;
 }
 

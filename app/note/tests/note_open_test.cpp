@@ -112,6 +112,17 @@ TEST_F(NoteOpenTest, ForeignScriptsWaitForTheUser) {
   NoteData &own = open(mine);
   QCoreApplication::processEvents();
   EXPECT_EQ(own.noteDoc->rootSubDoc()->lineByUid(2)->text(), "42");
+  // An empty script table holds no code: nothing to ask.
+  const std::size_t asked = host().told.size();
+  for (const Json &scripts : {Json::object(), Json{{"lst", Json::array()}}}) {
+    Json data = rootData("e", {"one"});
+    data["scripts"] = scripts;
+    NoteItem::Ptr bare = stored("e", data, Json{{"ver", 5}});
+    bare->rec.owner = QString("u.12345");
+    open(bare);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(host().told.size(), asked) << scripts.dump();
+  }
 }
 
 TEST_F(NoteOpenTest, FocusTocLineClimbsToAHeadingAndCaches) {
