@@ -7,6 +7,7 @@
 
 #include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/history/note_history.h"
 #include "app/hot_key.h"
 #include "app/login_dlg.h"
 #include "app/main/my_main.h"
@@ -116,6 +117,7 @@ void MyApp::configureRoutes() {
   routes_.define(QStringLiteral("setting"),
                  [](const RouteArgs &) { return scaffoldWrap(new SettingDlg, ml("Preferences")); });
   NoteDlg::defineRoutes(routes_);
+  NoteHistory::defineRoute(routes_);
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {
