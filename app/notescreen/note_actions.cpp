@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/notescreen/note_enc.h"
+#include "app/notescreen/note_lang.h"
 #include "app/notescreen/note_setting.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/item_action.h"
@@ -140,7 +141,10 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
       if (!password) co_return;
     }
     co_await encSet(note, password);
+  } else if (value == u"multilingual") {
+    QWidget *context = nullptr;
+    co_await popupMultilingual(context, note->gsId());
   }
-  // "split" does nothing; "popup", "publish", "share", "multilingual" and "comment" belong to
-  // windows and dialogs of the main screen and the editing core.
+  // "split" does nothing; "popup", "publish", "share" and "comment" belong to windows and
+  // dialogs of the main screen and the editing core.
 }
