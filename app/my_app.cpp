@@ -118,6 +118,7 @@ void MyApp::configureRoutes() {
                  [](const RouteArgs &) { return scaffoldWrap(new SettingDlg, ml("Preferences")); });
   NoteDlg::defineRoutes(routes_);
   NoteHistory::defineRoute(routes_);
+  ReportDlg::defineRoute(routes_);
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {
