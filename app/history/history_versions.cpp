@@ -66,10 +66,9 @@ Json HistoryVersion::attr() const {
   return decoded()["attr"];
 }
 
-bool HistoryVersion::isEncrypted() const {
-  const Json a = attr();
-  const auto it = a.find("enc");
-  return it != a.end() && it->is_boolean() && it->get<bool>();
+bool HistoryVersion::encrypted(const Json &attr) {
+  const auto it = attr.find("enc");
+  return it != attr.end() && it->is_boolean() && it->get<bool>();
 }
 
 bool HistoryVersion::sameAs(const HistoryVersion &other) const {
@@ -124,7 +123,7 @@ QString historyVersionTitle(const HistoryVersion &version, bool summary, const Q
   QString text =
       QStringLiteral("r%1 - %2 - %3KB").arg(r.rev).arg(when).arg(r.data.size() / 1024.0, 0, 'f', 1);
   const Json attr = version.attr();
-  if (version.isEncrypted()) text += QStringLiteral(" - <encrypted>");
+  if (HistoryVersion::encrypted(attr)) text += QStringLiteral(" - <encrypted>");
   text += u' ';
   if (summary && version.changes)
     text += QStringLiteral("(+%1 -%2 M%3)")

@@ -45,7 +45,8 @@ struct HistoryVersion {
   Json decoded() const;
   /// The version's attributes (read anew from the stored text).
   Json attr() const;
-  bool isEncrypted() const;
+  /// Whether the attributes `attr` of a version mark it encrypted.
+  static bool encrypted(const Json &attr);
   /// Two entries name one version when they are the same stored copy.
   bool sameAs(const HistoryVersion &other) const;
 };

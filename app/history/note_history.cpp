@@ -295,7 +295,7 @@ void NoteHistory::selectOld(const HistoryVersion &version, std::optional<qint64>
   restoreEnabled_ = true;
   selected_ = version;
   const Json decoded = version.decoded();
-  if (version.isEncrypted()) {
+  if (HistoryVersion::encrypted(decoded["attr"])) {
     PanelDialogs::g().toast(ml("Encrypted note history view is not supported yet."));
     rebuild();
     return;
