@@ -142,7 +142,7 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     }
     co_await encSet(note, password);
   } else if (value == u"multilingual") {
-    QWidget *context = nullptr;
+    QWidget *context = PanelDialogs::context();
     co_await popupMultilingual(context, note->gsId());
   }
   // "split" does nothing; "popup", "publish", "share" and "comment" belong to windows and

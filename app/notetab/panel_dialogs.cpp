@@ -88,3 +88,7 @@ void PanelDialogs::set(PanelDialogs *dialogs) {
 void PanelDialogs::setContext(QWidget *context) {
   g_context = context;
 }
+
+QWidget *PanelDialogs::context() {
+  return g_context;
+}

@@ -45,4 +45,6 @@ class PanelDialogs {
   static void set(PanelDialogs *dialogs);
   /// The window the standard dialogs open over.
   static void setContext(QWidget *context);
+  /// That window, or null.
+  static QWidget *context();
 };
