@@ -319,8 +319,11 @@ TEST_F(NoteHistoryTest, SwitchingTheSourceKeepsTheChosenVersion) {
   auto *server = page->findChild<QCheckBox *>("noteHistory/serverHistory");
   server->click();
   ASSERT_TRUE(waitUntil([&] { return !dialogs.failures.isEmpty(); }));
+  // A copy kept meanwhile shows that the local copies load again.
+  keep(4);
   server->click();
-  ASSERT_TRUE(waitUntil([&] { return !page->serverHistory() && !page->findChild<CuDialog *>(); }));
+  ASSERT_TRUE(waitUntil([&] { return page->versions()->size() == 4; }));
+  EXPECT_FALSE(page->serverHistory());
   ASSERT_TRUE(page->selected());
   EXPECT_EQ(page->selected()->record.rev, 3);
   EXPECT_TRUE(page->restoreEnabled());
