@@ -7,6 +7,7 @@
 
 #include "app/app_key.h"
 #include "app/guarded.h"
+#include "app/history/note_history.h"
 #include "app/hot_key.h"
 #include "app/login_dlg.h"
 #include "app/main/my_main.h"
@@ -128,6 +129,8 @@ void MyApp::configureRoutes() {
                    return page;
                  },
                  {QStringLiteral("sid")});
+  NoteHistory::defineRoute(routes_);
+  ReportDlg::defineRoute(routes_);
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {

@@ -333,16 +333,24 @@ Json cmdHistoryFind(Env &env, const CmdArgs &a, Ctx &ctx) {
   const int64_t rev = a.integer("rev");
   const GroupRow g = resolveGroup(env, ctx, groupUid);
   Json lst = Json::array();
-  for (const ChangeRow &c : env.s.store.history(g.gid, dataId)) {
-    if (rev >= 0 && c.item.rev != rev) continue;
-    lst.push_back(Json{{"rowid", c.syncId},
+  const std::vector<ChangeRow> versions = env.s.store.history(g.gid, dataId);
+  // Newest first, as a client's own old copies are listed; each "data" holds the version whole
+  // (the attributes as uploaded, the kind among them, and the content), so that a restore
+  // brings both back.
+  for (auto c = versions.rbegin(); c != versions.rend(); ++c) {
+    if (rev >= 0 && c->item.rev != rev) continue;
+    Json attr = Json::parse(c->item.attr, nullptr, false);
+    if (!attr.is_object()) attr = Json::object();
+    Json content = Json::parse(c->item.data, nullptr, false);
+    if (content.is_discarded()) content = Json::object();
+    lst.push_back(Json{{"rowid", c->syncId},
                        {"groupUid", groupUid},
                        {"dataId", dataId},
-                       {"rev", c.item.rev},
-                       {"date", c.item.mts},
-                       {"sync", c.syncId},
-                       {"pid", c.item.pid},
-                       {"data", c.item.data}});
+                       {"rev", c->item.rev},
+                       {"date", c->item.mts},
+                       {"sync", c->syncId},
+                       {"pid", c->item.pid},
+                       {"data", Json{{"attr", attr}, {"data", content}}.dump()}});
   }
   return Json{{"lst", lst}};
 }

@@ -141,9 +141,10 @@ std::optional<RecordComOld> Db::old1(Txn txn, qint64 dataId, qint64 rev) {
 
 QList<RecordComOld> Db::oldQuery(Txn txn, qint64 groupUid, qint64 dataId) {
   QList<RecordComOld> list;
-  for (const SqlRow &row :
-       txn.query(kOldColumns + QStringLiteral(" WHERE groupUid = ? AND dataId = ? ORDER BY date DESC"),
-                 {groupUid, dataId}))
+  // Copies kept within one second keep their order: the later one first.
+  for (const SqlRow &row : txn.query(
+           kOldColumns + QStringLiteral(" WHERE groupUid = ? AND dataId = ? ORDER BY date DESC, rowid DESC"),
+           {groupUid, dataId}))
     list.append(comOldOf(row));
   return list;
 }

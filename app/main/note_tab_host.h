@@ -61,6 +61,7 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   using OpenNoteHost::findBarShow;
   bool sideBarOffered() const override;
   void sideBarShow() override;
+  NoteTabState *noteTab() const override { return state_.get(); }
 
  protected:
   // OpenNoteHost

@@ -5,6 +5,7 @@
 #include <QUrl>
 
 #include "app/notescreen/note_enc.h"
+#include "app/notescreen/note_lang.h"
 #include "app/notescreen/note_setting.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/item_action.h"
@@ -148,7 +149,10 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
   } else if (value == u"publish") {
     QWidget *context = host.editor();
     co_await notePublishSetting(context, note);
+  } else if (value == u"multilingual") {
+    QWidget *context = PanelDialogs::context();
+    co_await popupMultilingual(context, note->gsId());
   }
-  // "split" does nothing; "popup", "multilingual" and "comment" belong to windows and dialogs of
-  // the main screen and the editing core.
+  // "split" does nothing; "popup" and "comment" belong to windows and dialogs of the main screen
+  // and the editing core.
 }

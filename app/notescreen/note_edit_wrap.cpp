@@ -11,6 +11,7 @@
 #include "app/guarded.h"
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/note_tags.h"
+#include "app/notescreen/title_buttons.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
@@ -229,6 +230,7 @@ void NoteEditWrap::rebuild() {
     delete content_;
   }
   titleRow_ = nullptr;
+  titleButtons_ = nullptr;
   path_ = nullptr;
   content_ = new QWidget(this);
   layout()->addWidget(content_);
@@ -269,10 +271,11 @@ void NoteEditWrap::rebuild() {
   state_ = QStringLiteral("editor");
   if (withTitle_) {
     titleRow_ = new NoteTitleRow(host_, false, false, onEvent_, content_);
+    auto *row = new QHBoxLayout;
+    row->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(titleRow_, 1);
+    titleButtons_ = new NoteTitleButtons(host_, content_);
     if (host_->sideBarOffered()) {
-      auto *row = new QHBoxLayout;
-      row->setContentsMargins(0, 0, 0, 0);
-      row->addWidget(titleRow_, 1);
       auto *sideBar = new QToolButton(content_);
       sideBar->setObjectName(QStringLiteral("btnSideBar"));
       sideBar->setToolTip(ml("Show SideBar"));
@@ -280,11 +283,10 @@ void NoteEditWrap::rebuild() {
       sideBar->setAutoRaise(true);
       NoteScreenHost *host = host_;
       connect(sideBar, &QToolButton::clicked, sideBar, [host] { host->sideBarShow(); });
-      row->addWidget(sideBar, 0, Qt::AlignTop);
-      column->addLayout(row);
-    } else {
-      column->addWidget(titleRow_);
+      titleButtons_->insertBeforeLast(sideBar);
     }
+    row->addWidget(titleButtons_, 0, Qt::AlignTop);
+    column->addLayout(row);
     if (host_->webPage()) {
       column->addSpacing(10);
     } else {
@@ -308,6 +310,7 @@ void NoteEditWrap::relayoutTitle() {
   const int side = l.centred ? std::max(0, (width() - l.contentWidth) / 2) : 20;
   const int lead = !l.centred && host_->docPadding() == DocPadding::normal ? 30 : 0;
   titleRow_->setContentsMargins(side + lead, 10, l.centred ? side : 10, 10);
+  if (titleButtons_) titleButtons_->widthSet(width());
   if (path_) path_->setContentsMargins(l.centred ? side - 26 : 0, 0, l.centred ? side : 0, 0);
 }
 

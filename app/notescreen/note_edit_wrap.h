@@ -8,6 +8,7 @@
 
 #include "app/notescreen/note_screen_host.h"
 
+class NoteTitleButtons;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -67,6 +68,8 @@ class NoteEditWrap : public QWidget {
   /// What the frame shows: "editor", "locked", "exporting", or the shown text.
   QString shownState() const { return state_; }
   NoteTitleRow *titleRow() const { return titleRow_; }
+  /// The history and action-menu buttons beside the title row; null while they are not shown.
+  NoteTitleButtons *titleButtons() const { return titleButtons_; }
   /// The path bar under the title row; null while the frame shows no editor.
   NotePath *notePath() const { return path_; }
 
@@ -85,5 +88,6 @@ class NoteEditWrap : public QWidget {
   QString state_;
   QWidget *content_ = nullptr;
   NoteTitleRow *titleRow_ = nullptr;
+  NoteTitleButtons *titleButtons_ = nullptr;
   NotePath *path_ = nullptr;
 };

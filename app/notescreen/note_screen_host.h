@@ -10,6 +10,7 @@
 #include "vxnote/note_item.h"
 #include "vxproto/note_display.h"
 
+class NoteTabState;
 class VxeLine;
 
 class NoteScreenHost {
@@ -43,4 +44,6 @@ class NoteScreenHost {
   virtual void sideBarShow() {}
   /// While the note takes part in a joint edit: how many others edit it too. None otherwise.
   virtual std::optional<int> coEditors() const { return std::nullopt; }
+  /// The note tab whose tree and list follow the note's moves; null where there is none.
+  virtual NoteTabState *noteTab() const { return nullptr; }
 };

@@ -38,6 +38,8 @@ class LocalServer {
   }
 
   QString base;
+  /// The folder the server keeps its data in.
+  QString dataPath() const { return dir_.filePath("data"); }
 
  private:
   /// Starts the process on `port` (0: a free one) and returns the port it listens on.

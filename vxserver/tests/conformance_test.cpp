@@ -114,7 +114,8 @@ TEST_F(Conformance, SyncRepliesReadWithTheClientsReaders) {
   h.dataId = added.dataId;
   const ResHistoryFind history = c.send(h);
   ASSERT_EQ(history.lst.size(), 2u);
-  EXPECT_EQ(history.lst[1].rev, 2);
+  EXPECT_EQ(history.lst[0].rev, 2);  // newest first
+  EXPECT_EQ(history.lst[1].rev, 1);
 
   CmdDelete dt;
   dt.lastSyncId = 3;

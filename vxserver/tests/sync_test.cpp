@@ -258,9 +258,14 @@ TEST_F(SyncTest, HistoryListsEveryStoredVersion) {
   const Json lst =
       run({{"groupUid", 0}, {"dataId", kFirstItemId}, {"rev", -1}, {"type", "historyFind"}}, a)["lst"];
   ASSERT_EQ(lst.size(), 2u);
-  EXPECT_EQ(lst[1]["rev"], 2);
-  EXPECT_EQ(lst[1]["sync"], 2);
-  EXPECT_EQ(lst[1]["data"], "{}");
+  // Newest first, each version whole: its attributes (the kind among them) and its content.
+  EXPECT_EQ(lst[0]["rev"], 2);
+  EXPECT_EQ(lst[0]["sync"], 2);
+  EXPECT_EQ(lst[1]["rev"], 1);
+  const Json newest = Json::parse(lst[0]["data"].get<std::string>());
+  EXPECT_EQ(newest["attr"]["name"], "n");
+  EXPECT_EQ(newest["attr"]["type"], "kn");
+  EXPECT_EQ(newest["data"], Json::object());
 }
 
 }  // namespace

@@ -209,7 +209,11 @@ TEST_F(DbHistoryTest, OldRevisions) {
     EXPECT_EQ(db->oldQuery(txn, 0, 8).size(), 2);
     EXPECT_EQ(db->oldQuery(txn, 0, 8)[0].date, 1'700'000'002);
     EXPECT_TRUE(db->oldQuery(txn, 0, 99).isEmpty());
-    EXPECT_FALSE(db->old1(txn, 8, 4));
+    // Two copies within one second: the later one first.
+    db->oldAdd(txn, 0, 8, 1, 4, Json{{"data", 4}});
+    EXPECT_EQ(db->oldQuery(txn, 0, 8)[0].rev, 4);
+    EXPECT_EQ(db->oldQuery(txn, 0, 8)[1].data, R"({"data":2})");
+    EXPECT_FALSE(db->old1(txn, 8, 5));
     const RecordComOld back = RecordComOld::fromJson(newest->toJson());
     EXPECT_EQ(back.toJson(), newest->toJson());
   });

@@ -1,9 +1,15 @@
 #include "app/notescreen/note_actions.h"
 
+#include <QApplication>
 #include <QFile>
+#include <QMenu>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/guarded.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/note_lang.h"
+#include "app/notescreen/title_buttons.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/routes.h"
@@ -35,9 +41,14 @@ class FakeHost : public NoteScreenHost {
     ++saves;
     co_return;
   }
-  QCoro::Task<> reinit() override { co_return; }
+  int reinits = 0;
+  QCoro::Task<> reinit() override {
+    ++reinits;
+    co_return;
+  }
   std::unique_ptr<CaptureSource> captureCopy() override { return nullptr; }
-  void findBarShow() override {}
+  int findBars = 0;
+  void findBarShow() override { ++findBars; }
 };
 
 using NoteActionsTest = NoteTabTest;
@@ -165,6 +176,101 @@ TEST_F(NoteActionsTest, ShareOpensTheShareDialogForTheNoteOverTheEditor) {
   EXPECT_EQ(dlg->rows().size(), 1);
   cuCloseTop(&window);
   EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
+}
+
+}  // namespace
+
+namespace {
+
+// The note frame in the bottom screen of a navigator whose "know/history" route records what
+// it was opened for.
+class TitleButtonsTest : public NoteActionsTest {
+ protected:
+  void SetUp() override {
+    NoteActionsTest::SetUp();
+    host.note = add(pkg(), "n");
+    routes.define("base", [this](const RouteArgs &) {
+      auto *screen = new QWidget;
+      wrap = new NoteEditWrap(&host, true, {}, screen);
+      return screen;
+    });
+    routes.define("know/history",
+                  [this](const RouteArgs &r) {
+                    historyOpened << r.params.value("sid");
+                    return new QWidget;
+                  },
+                  {"sid"});
+    nav = std::make_unique<AppNavigator>(&routes);
+    nav->setRoot("base");
+    nav->QWidget::show();
+  }
+  void TearDown() override {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) d->closeWith();
+    nav.reset();
+    NoteActionsTest::TearDown();
+  }
+  NoteTitleButtons *buttons() { return wrap->titleButtons(); }
+
+  FakeHost host;
+  RouteTable routes;
+  std::unique_ptr<AppNavigator> nav;
+  NoteEditWrap *wrap = nullptr;
+  QStringList historyOpened;
+};
+
+TEST_F(TitleButtonsTest, TheHistoryButtonOpensTheNotesHistoryAndReloadsTheNoteAfter) {
+  wrap->resize(800, 600);
+  ASSERT_TRUE(buttons());
+  QToolButton *history = buttons()->historyButton();
+  ASSERT_TRUE(history);
+  EXPECT_TRUE(history->isVisibleTo(wrap));
+  wrap->resize(400, 600);
+  EXPECT_FALSE(history->isVisibleTo(wrap)) << "gone from a title bar 400 wide";
+  wrap->resize(800, 600);
+  history->click();
+  EXPECT_EQ(historyOpened, QStringList{host.note->strId()});
+  EXPECT_EQ(nav->depth(), 2);
+  EXPECT_EQ(host.reinits, 0);
+  // A rebuild of the frame while the page is open replaces the buttons, not the reload.
+  wrap->uiRefresh();
+  nav->pop();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.reinits == 1; }));
+}
+
+TEST_F(TitleButtonsTest, APublishedNoteHasNoHistoryButton) {
+  host.note->pubKey = QString("key");
+  wrap->uiRefresh();
+  EXPECT_FALSE(buttons()->historyButton());
+  EXPECT_FALSE(wrap->findChild<QToolButton *>("btnHistory"));
+}
+
+TEST_F(TitleButtonsTest, TheMenuButtonOffersTheActionsAndRunsTheChosenOne) {
+  CfgDevMode dev;
+  dev.dev = true;
+  setting->setDevMode(dev);
+  buttons()->menuButton()->click();
+  QMenu *menu = buttons()->shownMenu();
+  ASSERT_TRUE(menu);
+  QStringList values;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator()) values << a->objectName();
+  EXPECT_TRUE(values.contains("find"));
+  EXPECT_TRUE(values.contains("multilingual"));
+  menu->findChild<QAction *>("find")->trigger();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.findBars == 1; }));
+  EXPECT_EQ(host.saves, 1) << "every action saves the note first";
+
+  // "Multilingual" opens the language dialog of the note.
+  buttons()->menuButton()->click();
+  buttons()->shownMenu()->findChild<QAction *>("multilingual")->trigger();
+  Multilingual *dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d->findChild<Multilingual *>();
+    return dialog && dialog->loaded();
+  }));
+  EXPECT_EQ(dialog->note().get(), host.note.get());
 }
 
 }  // namespace

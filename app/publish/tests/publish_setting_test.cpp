@@ -139,10 +139,7 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
     co_await nav->push(path);
   }(nav, key));
   NoteDlg *dlg = nullptr;
-  // It comes from someone else as far as the dialog knows: its scripts are not run.
-  ASSERT_TRUE(
-      waitUntil([&] { return cuTopDialog(nav) && cuTopDialog(nav)->findChild<QPushButton *>("btnNo"); }));
-  QTest::mouseClick(cuTopDialog(nav)->findChild<QPushButton *>("btnNo"), Qt::LeftButton);
+  // It holds no scripts, so nothing asks whether to run them.
   ASSERT_TRUE(waitUntil([&] {
     dlg = qobject_cast<NoteDlg *>(nav->currentWidget());
     return dlg && dlg->noteData();

@@ -1,0 +1,92 @@
+#include "app/notescreen/title_buttons.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QStandardPaths>
+#include <QToolButton>
+
+#include "app/guarded.h"
+#include "app/notescreen/note_actions.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/routes.h"
+#include "cobase/ml.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+QToolButton *titleButton(const char *key, const QString &glyph, const QString &tip, QWidget *parent) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(QLatin1String(key));
+  b->setText(glyph);
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  b->setFixedHeight(30);
+  return b;
+}
+
+}  // namespace
+
+NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent)
+    : QWidget(parent), host_(host), row_(new QHBoxLayout(this)) {
+  setObjectName(QStringLiteral("noteTitleButtons"));
+  row_->setContentsMargins(0, 0, 0, 0);
+  row_->setSpacing(0);
+  if (!host_->item()->pubKey) {
+    history_ = titleButton("btnHistory", QStringLiteral("\u27F2"), ml("View old history"), this);
+    connect(history_, &QToolButton::clicked, this, [this, host] {
+      // The frame, not this row: the frame's rebuilds while the page is open replace the row.
+      QWidget *frame = this;
+      while (frame->parentWidget() && !qobject_cast<NoteEditWrap *>(frame)) frame = frame->parentWidget();
+      appSpawn(noteHistoryOpen(frame, host));
+    });
+    row_->addWidget(history_);
+  }
+  menu_ = titleButton("editPopupBtn", QStringLiteral("\u22EE"), QString(), this);
+  connect(menu_, &QToolButton::clicked, this, [this] { appGuard([this] { menuOpen(); }); });
+  row_->addWidget(menu_);
+}
+
+void NoteTitleButtons::widthSet(int width) {
+  if (history_) history_->setVisible(width > kHistoryMinWidth);
+}
+
+void NoteTitleButtons::insertBeforeLast(QWidget *button) {
+  button->setParent(this);
+  row_->insertWidget(row_->indexOf(menu_), button);
+}
+
+void NoteTitleButtons::menuOpen() {
+  const Setting *s = Setting::g();
+  const bool isDev = s && s->isDev();
+  const bool isDevOrPreview = s && s->isDevOrPreview();
+  auto *menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("noteActionMenu"));
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  for (const MenuEntry &entry : noteActionEntries(*host_->item(), isDev, isDevOrPreview)) {
+    if (entry.value.isEmpty()) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction *action = menu->addAction(entry.text);
+    action->setObjectName(entry.value);
+    NoteScreenHost *host = host_;
+    const QString value = entry.value;
+    // The action outlives the menu and the buttons: the frame may be rebuilt while it runs.
+    connect(action, &QAction::triggered, menu, [host, value] {
+      const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+      appSpawn(noteActionDo(*host, host->noteTab(), value, downloads));
+    });
+  }
+  shown_ = menu;
+  menu->popup(menu_->mapToGlobal(QPoint(0, menu_->height())));
+}
+
+QCoro::Task<> noteHistoryOpen(QPointer<QWidget> from, NoteScreenHost *host) {
+  AppNavigator *nav = from ? AppNavigator::of(from) : nullptr;
+  if (!nav) co_return;
+  const QString path = QStringLiteral("know/history?sid=") + host->item()->strId();
+  const QVariant closed = co_await nav->push(path);
+  Q_UNUSED(closed);  // the history page gives no result of its own
+  if (!from) co_return;
+  co_await host->reinit();
+}

@@ -1,0 +1,44 @@
+#pragma once
+// The buttons at the right end of an open note's title row: the note's history page and the
+// note's action menu.
+#include <QMenu>
+#include <QPointer>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include "app/notescreen/note_screen_host.h"
+
+class QHBoxLayout;
+class QToolButton;
+
+class NoteTitleButtons : public QWidget {
+  Q_OBJECT
+ public:
+  /// The history button shows only in a title bar wider than this.
+  static constexpr int kHistoryMinWidth = 400;
+
+  explicit NoteTitleButtons(NoteScreenHost *host, QWidget *parent = nullptr);
+  /// Shows or hides the history button for a title bar `width` wide.
+  void widthSet(int width);
+  /// Puts `button` before the menu button (the frame's side-bar button).
+  void insertBeforeLast(QWidget *button);
+  QToolButton *historyButton() const { return history_; }
+  QToolButton *menuButton() const { return menu_; }
+  /// The action menu shown now, or null.
+  QMenu *shownMenu() const { return shown_; }
+
+ private:
+  void menuOpen();
+
+  NoteScreenHost *host_;
+  QHBoxLayout *row_;
+  QToolButton *history_ = nullptr;
+  QToolButton *menu_;
+  QPointer<QMenu> shown_;
+};
+
+/// Opens the history page of the host's note through the router of `from` and waits until it
+/// closes; then, while `from` still stands, builds the note again from its item, so that a
+/// restored version shows.
+QCoro::Task<> noteHistoryOpen(QPointer<QWidget> from, NoteScreenHost *host);
