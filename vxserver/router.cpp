@@ -45,6 +45,8 @@ const std::unordered_map<std::string, Route> &routes() {
       {"actChatAd", {cmdActChatAd, Access::signedIn}},
       {"joint", {cmdJoint, Access::signedIn}},
       {"jointOp", {cmdJointOp, Access::signedIn}},
+      {"friendAdd", {cmdFriendAdd, Access::signedIn}},
+      {"friendRemove", {cmdFriendRemove, Access::signedIn}},
   };
   return r;
 }
