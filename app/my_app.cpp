@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
+#include "app/chat_core_start.h"
 #include "app/guarded.h"
 #include "app/hot_key.h"
 #include "app/login_dlg.h"
@@ -74,6 +75,7 @@ void appGlobalInit(QWidget *view) {
 MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   noteCoreInstall();
+  chatCoreInstall();
   QPointer<QWidget> view(parent);
   core_ = std::make_unique<MyCore>([view] {
     if (view) appRestart(view);
