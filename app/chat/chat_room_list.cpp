@@ -124,11 +124,7 @@ void ChatRoomList::uiRefresh() {
           QStringLiteral("%1<span style=\"color:grey; font-size:12px\">&nbsp;&nbsp;%2</span>")
               .arg(u.nick.toHtmlEscaped(), u.email.toHtmlEscaped());
       PressRow *r = row(QStringLiteral("chatFriend/%1").arg(u.uid), html, kUserRowHeight, index++);
-      r->onRight = [this, u](QPoint pos) {
-        menuPos_ = pos;
-        menuUser_ = u;
-        appSpawn(handleFriendMenu(u, pos));
-      };
+      r->onRight = [this, u](QPoint pos) { appSpawn(handleFriendMenu(u, pos)); };
       column->addWidget(r);
     }
   column->addSpacing(5);
@@ -139,8 +135,9 @@ void ChatRoomList::uiRefresh() {
   column->addWidget(add, 0, Qt::AlignLeft);
   column->addStretch(1);
   const int at = scroll_->verticalScrollBar()->value();
-  scroll_->setWidget(content);  // the old content goes with it
-  content_ = content;
+  // The old rows go later: a row's own press may have led here.
+  if (QWidget *old = scroll_->takeWidget()) old->deleteLater();
+  scroll_->setWidget(content);
   scroll_->verticalScrollBar()->setValue(at);
 }
 

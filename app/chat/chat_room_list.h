@@ -4,7 +4,6 @@
 // It rebuilds on every notice of the chat store's rooms and of the user data.
 #include <QPoint>
 #include <QWidget>
-#include <optional>
 #include <vector>
 
 #include "app/chat/chat_room.h"
@@ -35,11 +34,9 @@ class ChatRoomList : public QWidget {
  private:
   QCoro::Task<> handleChatMake();
   QCoro::Task<> handleAddFriend();
+  /// The friend's menu where the right button went down on its row, 30 pixels lower.
   QCoro::Task<> handleFriendMenu(RecordUser user, QPoint pos);
 
   User *user_;  // the user data this list listens to
   QScrollArea *scroll_;
-  QWidget *content_ = nullptr;
-  std::optional<QPoint> menuPos_;
-  std::optional<RecordUser> menuUser_;
 };

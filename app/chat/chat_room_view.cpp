@@ -316,6 +316,7 @@ void ChatRoomW::uiRefresh() {
   }
   QScrollBar *bar = msgScroll_->verticalScrollBar();
   const int fromBottom = bar->maximum() - bar->value();
+  if (QWidget *old = msgScroll_->takeWidget()) old->deleteLater();  // a row's own event may have led here
   msgScroll_->setWidget(content);
   const bool first = firstScroll_;
   firstScroll_ = false;

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScrollArea>
 
 #include "app/chat/chat_members.h"
 #include "app/chat/chat_room_list.h"
@@ -73,9 +74,12 @@ class ChatScreensTest : public ChatTest {
     ASSERT_TRUE(waitUntil([&] { return view().loads() > before; }));
     waitUntil([] { return false; }, 100);  // the pull after the load
   }
+  /// The texts of the labels named `objectName` that the room view shows now.
   QStringList labels(const QString &objectName) {
     QStringList out;
-    for (QLabel *l : tab->findChildren<QLabel *>(objectName)) out << l->text();
+    for (QLabel *l :
+         tab->roomView()->findChild<QScrollArea *>("msgScroll")->widget()->findChildren<QLabel *>(objectName))
+      out << l->text();
     return out;
   }
   std::unique_ptr<ChatTab> tab;
@@ -110,7 +114,8 @@ TEST_F(ChatScreensTest, ARoomShowsADateBandOverEachDayAndCountsAsReadWhenOpened)
   // The room list shows the open room in blue, and only it.
   const QStringList rows = [&] {
     QStringList out;
-    for (QLabel *l : tab->roomList()->findChildren<QLabel *>()) out << l->text();
+    for (QLabel *l : tab->roomList()->findChild<QScrollArea *>()->widget()->findChildren<QLabel *>())
+      out << l->text();
     return out;
   }();
   EXPECT_EQ(rows.filter("color:#1e6fd9\">").size(), 1);
@@ -175,7 +180,10 @@ TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
   }
   flaky->posted.clear();
   open(room);
-  QLabel *picture = tab->findChild<QLabel *>(QStringLiteral("chatFile/10001"));
+  QLabel *picture = tab->roomView()
+                        ->findChild<QScrollArea *>("msgScroll")
+                        ->widget()
+                        ->findChild<QLabel *>(QStringLiteral("chatFile/10001"));
   ASSERT_TRUE(picture);
   ASSERT_TRUE(waitUntil([&] { return !picture->pixmap().isNull(); }));
   EXPECT_EQ(picture->pixmap().height(), 100);
