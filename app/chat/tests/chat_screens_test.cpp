@@ -5,12 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QScrollArea>
+#include <QTest>
 
 #include "app/chat/chat_members.h"
 #include "app/chat/chat_room_list.h"
 #include "app/chat/chat_room_view.h"
 #include "app/chat/chat_tab.h"
 #include "app/chat/tests/chat_fixture.h"
+#include "app/guarded.h"
+#include "coui/cu.h"
 #include "vxnet/res_error.h"
 #include "vxstore/setting.h"
 
@@ -230,6 +233,73 @@ TEST_F(ChatScreensTest, AFriendAddedAndRemovedReachesTheFriendListByTheServersNo
   runTask(ChatRoomList::removeFriend(b.email));
   EXPECT_TRUE(waitUntil([&] { return !isFriend(); }));
   EXPECT_NE(errorOf(ChatRoomList::removeFriend("nobody@example.org")), "no error");
+}
+
+// The dialogs as the user meets them: "Add friend" (cancel, a refusal that keeps the input
+// open, success) and the members dialog's "Invite" of an unknown address.
+TEST_F(ChatScreensTest, TheAddFriendAndInviteDialogsShowRefusalsAndSendNothingOnCancel) {
+  tab = std::make_unique<ChatTab>();
+  tab->resize(900, 700);
+  tab->show();
+  auto top = [&] { return cuTopDialog(tab.get()); };
+  auto press = [&](const char *key) {
+    ASSERT_TRUE(top());
+    auto *b = top()->findChild<QPushButton *>(QString::fromLatin1(key));
+    ASSERT_TRUE(b) << key;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  auto field = [&] { return top()->findChild<QLineEdit *>(QStringLiteral("cuInput")); };
+  auto topTexts = [&] {
+    QStringList out;
+    for (QLabel *l : top()->findChildren<QLabel *>()) out << l->text();
+    return out.join("|");
+  };
+  auto *add = tab->findChild<QPushButton *>(QStringLiteral("btnFriendAdd"));
+  ASSERT_TRUE(add);
+  flaky->posted.clear();
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return top() != nullptr; }));
+  CuDialog *input = top();
+  EXPECT_TRUE(topTexts().contains("Enter the email address of the friend to add"));
+  press("btnCancel");
+  ASSERT_TRUE(waitUntil([&] { return top() == nullptr; }));
+  EXPECT_FALSE(flaky->posted.contains("friendAdd"));
+
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return top() != nullptr; }));
+  input = top();
+  field()->setText("nobody@example.org");
+  press("btnInput");
+  ASSERT_TRUE(waitUntil([&] { return top() != input && top() != nullptr; }));
+  EXPECT_EQ(top()->windowTitle(), "Add friend");
+  press("btnClose");
+  ASSERT_TRUE(waitUntil([&] { return top() == input; }));  // the input stays for another try
+  Other b = otherUser("bee");
+  field()->setText(b.email);
+  press("btnInput");
+  ASSERT_TRUE(waitUntil([&] { return top() != input && top() != nullptr; }));
+  EXPECT_TRUE(topTexts().contains("Success to add new friend"));
+  press("btnClose");
+  ASSERT_TRUE(waitUntil([&] { return top() == nullptr; }));
+
+  ChatRoom::Ptr room = makeRoom("members");
+  appSpawn([](QWidget *ctx, qint64 gid) -> QCoro::Task<> {
+    const bool closed = co_await popupChatMembers(ctx, gid);
+    (void)closed;
+  }(tab.get(), room->rec.groupUid));
+  ASSERT_TRUE(waitUntil([&] { return top() && top()->findChild<QPushButton *>("btnInvite"); }));
+  CuDialog *members = top();
+  press("btnInvite");
+  ASSERT_TRUE(waitUntil([&] { return top() != members; }));
+  field()->setText("nobody@example.org");
+  press("btnInput");
+  ASSERT_TRUE(waitUntil([&] { return top() != members && top() && !field(); }));
+  EXPECT_EQ(top()->windowTitle(), "Invite");
+  EXPECT_EQ(room->memberCount(), 1);
+  press("btnClose");
+  ASSERT_TRUE(waitUntil([&] { return top() == members; }));
+  press("btnClose");
+  EXPECT_TRUE(waitUntil([&] { return top() == nullptr; }));
 }
 
 }  // namespace
