@@ -62,8 +62,7 @@ void ChatMembers::close() {
 void ChatMembers::uiRefresh() {
   if (!room_) return;
   auto *area = new QWidget;
-  area->setMinimumSize(kArea.boundedTo(QSize(800, 1000)));
-  area->setMaximumSize(kArea);
+  area->setMaximumSize(kArea);  // the dialog keeps it inside the window
   auto *column = new QVBoxLayout(area);
   auto *scroll = new QScrollArea;
   auto *list = new QWidget;

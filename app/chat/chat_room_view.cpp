@@ -295,7 +295,10 @@ void ChatRoomW::uiRefresh() {
     pages_->setCurrentIndex(0);
     return;
   }
-  pages_->setCurrentIndex(1);
+  if (pages_->currentIndex() != 1) {
+    pages_->setCurrentIndex(1);
+    input_->setFocus();
+  }
   name_->setText(room_->rec.name);
   members_->setText(QString::number(room_->memberCount()));
   members_->setToolTip(chatMemberNicks(*room_));
