@@ -80,10 +80,17 @@ QCoro::Task<> Chat::roomsListSyncTxn() {
   CmdChatListReq cmd;
   cmd.ts = time0();
   const ResChatListReq reply = co_await exNetSendCmd(cmd);
+  // The rooms change in memory only once the transaction committed: a failing item (a new room
+  // without a name) leaves them as the database keeps them.
+  std::vector<ChatRoom::Ptr> listed;  // in reply order, each once
+  std::vector<ChatRoom::Ptr> fresh;
+  std::vector<std::pair<ChatRoom::Ptr, RecordChatRoom>> changed;
   std::vector<ChatRoom::Ptr> unlisted;
   auto work = [&](Txn txn) -> QCoro::Task<> {
     for (const ResChatItem &item : reply.lst) {
       ChatRoom::Ptr room = roomPtr(item.uid);
+      for (const ChatRoom::Ptr &made : fresh)
+        if (!room && made->rec.groupUid == item.uid) room = made;
       if (!room) {
         if (!item.name)
           throw std::runtime_error("chatListReq: the new room " + std::to_string(item.uid) + " has no name");
@@ -99,10 +106,9 @@ QCoro::Task<> Chat::roomsListSyncTxn() {
         r.lastMsgTs = time0();
         chatRoomAdd(txn, r);
         room = std::make_shared<ChatRoom>(r);
-        rooms.push_back(room);
-        room->init();
+        fresh.push_back(room);
       } else if (item.name && (item.mts != room->rec.mts || item.rev != room->rec.rev)) {
-        RecordChatRoom &r = room->rec;
+        RecordChatRoom r = room->rec;
         r.name = *item.name;
         r.ownerUid = item.ownerUid;
         r.cts = item.cts;
@@ -111,26 +117,35 @@ QCoro::Task<> Chat::roomsListSyncTxn() {
         r.friends = item.friends;
         r.readMsgId = item.readMsgId;
         chatRoomUpdate(txn, r);
+        changed.emplace_back(room, r);
       }
-      room->noti.noti(*room);
-      room->listed = true;
+      if (std::ranges::find(listed, room) == listed.end()) listed.push_back(room);
     }
     for (const ChatRoom::Ptr &room : rooms)
-      if (!room->listed) {
+      if (!room->listed && std::ranges::find(listed, room) == listed.end()) {
         chatRoomDelete(txn, room->rec.groupUid);
         unlisted.push_back(room);
       }
     co_return;
   };
   co_await Db::g()->trans(work);
+  for (auto &[room, r] : changed) room->rec = r;
+  for (const ChatRoom::Ptr &room : fresh) {
+    rooms.push_back(room);
+    room->init();
+  }
+  for (const ChatRoom::Ptr &room : listed) {
+    room->noti.noti(*room);
+    room->listed = true;
+  }
   logger.w(QStringLiteral("groupSync: cnt - local:%1, remote:%2").arg(rooms.size()).arg(reply.lst.size()));
   std::erase_if(rooms,
                 [&](const ChatRoom::Ptr &r) { return std::ranges::find(unlisted, r) != unlisted.end(); });
   logger.w(QStringLiteral("  after : %1").arg(rooms.size()));
   mirrorRooms();
-  const QList<qint64> changed = co_await Db::g()->historyGidsTxn();
+  const QList<qint64> pending = co_await Db::g()->historyGidsTxn();
   if (Data *data = Data::g())
-    for (qint64 gid : changed)
+    for (qint64 gid : pending)
       if (Group *group = data->groupGetSafe(gid)) group->needsSync = true;
   logger.w(QStringLiteral("groupSync: synchronization is finished.[roomCnt:%1]").arg(rooms.size()));
 }

@@ -189,12 +189,23 @@ TEST_F(ChatStoreTest, TheListSynchronisationKeepsRoomsInStepWithTheServer) {
   EXPECT_EQ(Chat::g().roomGetSafe(5)->rec.rev, 3);
   EXPECT_TRUE(Chat::g().roomGetSafe(7));
 
-  // A new room without a name fails the synchronisation and nothing of it is stored.
+  // A new room without a name fails the synchronisation: nothing of the reply stays, neither
+  // stored nor in memory.
   Json unnamed = nameless;
   unnamed["uid"] = 8;
-  flaky->loss = FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array({unnamed})}}};
+  Json named = fresh;
+  named["uid"] = 9;
+  Json renamed = five;
+  renamed["name"] = "five again";
+  renamed["rev"] = 4;
+  flaky->loss =
+      FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array({renamed, named, unnamed})}}};
   EXPECT_EQ(errorOf(Chat::g().roomsListSyncTxn()), "chatListReq: the new room 8 has no name");
   EXPECT_FALSE(Chat::g().roomGetSafe(8));
+  EXPECT_FALSE(Chat::g().roomGetSafe(9));
+  EXPECT_EQ(Chat::g().roomGetSafe(5)->rec.name, "5!");
+  EXPECT_EQ(storedRoom(5).name, "5!");
+  EXPECT_EQ(inTxn([&](Txn txn) { return chatRoomsLoad(txn); }).size(), 2);
 }
 
 TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
