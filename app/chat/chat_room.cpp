@@ -30,12 +30,27 @@ QCoro::Task<ChatSyncResult> ChatRoom::chatSync(Txn txn) {
   cmd.groupUid = rec.groupUid;
   cmd.lastId = rec.lastId;
   const ResChatSync reply = co_await Chat::g().exNetSendCmd(cmd);
+  // A failing item rolls the caller's transaction back: the marks and the filed messages here go
+  // back with it, or the next pull would ask after messages that were never stored.
+  const RecordChatRoom recBefore = rec;
+  const QList<ChatMsg::Ptr> msgsBefore = msgs;
   ChatSyncResult result;
+  try {
+    co_await chatSyncItems(txn, reply, result);
+  } catch (...) {
+    rec = recBefore;
+    msgs = msgsBefore;
+    throw;
+  }
+  co_return result;
+}
+
+QCoro::Task<> ChatRoom::chatSyncItems(Txn txn, const ResChatSync &reply, ChatSyncResult &result) {
   Chat &chat = Chat::g();
   for (const ResChatSyncItem &item : reply.lstData) {
     if (item.h_dataId == 0) {
       result.done = true;
-      co_return result;
+      co_return;
     }
     ++result.count;
     if (!item.d_status) continue;
@@ -51,7 +66,6 @@ QCoro::Task<ChatSyncResult> ChatRoom::chatSync(Txn txn) {
         co_await chat.serverAdd(txn, gid, item);
     }
   }
-  co_return result;
 }
 
 QCoro::Task<QList<ChatMsg::Ptr>> ChatRoom::chatLoadMsg() {

@@ -51,4 +51,8 @@ class ChatRoom {
   std::optional<ClLogger> logger{std::in_place, QStringLiteral("chatRoom")};
   UpdateNotifier<ChatRoom> noti;
   UpdateNotifier<ChatMsg> msgNoti;
+
+ private:
+  /// The items of one pull's reply, up to the end marker.
+  QCoro::Task<> chatSyncItems(Txn txn, const ResChatSync &reply, ChatSyncResult &result);
 };

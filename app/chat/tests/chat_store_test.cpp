@@ -124,6 +124,9 @@ TEST_F(ChatStoreTest, APullStopsAtTheEndMarkerAndFailsWholeOnAMessageWithoutKind
   auto failing = [&](Txn txn) -> QCoro::Task<> { co_await room.chatSync(txn); };
   EXPECT_EQ(errorOf(db->trans(failing)), "chat message 10011: \"msgT\" is not a text");
   EXPECT_FALSE(inTxn([&](Txn txn) { return chatMsgExist(txn, gid, 10'010); }));
+  // The room goes back with the database, so the next pull asks for 10010 again.
+  EXPECT_EQ(room.rec.lastId, 10'004);
+  EXPECT_EQ(ids(room), (QList<qint64>{10'002, 10'004}));
 }
 
 TEST_F(ChatStoreTest, TheReadMarkOnlyRisesAndSendingDisconnectedKeepsTheLocalMessage) {
