@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
+#include "app/chat_core_start.h"
 #include "app/guarded.h"
 #include "app/history/note_history.h"
 #include "app/hot_key.h"
@@ -77,6 +78,7 @@ void appGlobalInit(QWidget *view) {
 MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   setFocusPolicy(Qt::NoFocus);
   noteCoreInstall();
+  chatCoreInstall();
   QPointer<QWidget> view(parent);
   core_ = std::make_unique<MyCore>([view] {
     if (view) appRestart(view);

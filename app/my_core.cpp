@@ -24,6 +24,7 @@
 #include "coui/cu.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/input/vx_channel.h"
+#include "vxnet/chat_rooms.h"
 #include "vxnet/config.h"
 #include "vxnet/data.h"
 #include "vxnet/group.h"
@@ -84,6 +85,7 @@ MyCore::~MyCore() {
   // The note store leaves the group data's kinds before the group data goes.
   noteHelper_.reset();
   joint_.reset();
+  chatRooms_.reset();
   note_.reset();
   noteEnv_.reset();
   data_.reset();
@@ -231,6 +233,8 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     data_->notiInit(*net_);
     user_->notiInit(*net_);
     joint_ = std::make_unique<JointHub>(*net_);
+    chatRooms_ = std::make_unique<ChatRooms>();
+    chatRooms_->notiInit(*net_);
     QPointer<QWidget> ctx(context);
     net_->onReinit = [this, ctx]() -> QCoro::Task<> {
       if (!ctx) co_return;
@@ -255,6 +259,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
       co_return;
     };
     co_await db_->trans(work);
+    if (chatInit) co_await chatInit();
     step(QStringLiteral("preferences"));
     trayRefresh();
     step(QStringLiteral("tray"));
@@ -363,7 +368,10 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
         co_await groupsInitBase();
         co_await firstSyncInit();
         if (gone(self)) co_return true;
+        if (chatInit) co_await chatInit();
       }
+      if (chatListSync) co_await chatListSync();
+      if (gone(self)) co_return true;
       co_await user_->friendSyncTxn();
       if (gone(self)) co_return true;
       emit changed();

@@ -15,6 +15,7 @@
 #include "cobase/cl.h"
 
 class AppTray;
+class ChatRooms;
 class Config;
 class Data;
 class Db;
@@ -83,6 +84,13 @@ class MyCore : public QObject {
   /// Starts the alarm engine once the personal notes are loaded (the main window only).
   static inline std::function<void(MyCore &)> alarmEngineStart;
 
+  /// Loads the chat store's rooms from the database, in a transaction of its own: at the start
+  /// of the main window's core and when a login first succeeds. Set by the chat package.
+  static inline std::function<QCoro::Task<>()> chatInit;
+  /// Brings the chat rooms in step with the server after each login (a failure fails the
+  /// login). Set by the chat package.
+  static inline std::function<QCoro::Task<>()> chatListSync;
+
   /// The names of the start steps in the order they ran (the start's log).
   QStringList steps;
 
@@ -127,7 +135,8 @@ class MyCore : public QObject {
   std::unique_ptr<NoteHelper> noteHelper_;
   std::unique_ptr<Setting> setting_;
   std::unique_ptr<User> user_;
-  std::unique_ptr<JointHub> joint_;  // owner of the joint-editing notices
+  std::unique_ptr<JointHub> joint_;       // owner of the joint-editing notices
+  std::unique_ptr<ChatRooms> chatRooms_;  // owner of the chat notices
   std::unique_ptr<AppTray> tray_;
   QPointer<QWidget> window_;
   bool dbOpen_ = false;

@@ -4,29 +4,11 @@
 #include "vxnet/group.h"
 #include "vxnet/net.h"
 #include "vxproto/msg_chat.h"
-#include "vxproto/wire.h"
 #include "vxstore/db.h"
 
 namespace {
 
 ChatRooms *g_rooms = nullptr;
-
-// The message record a notice carries under "data".
-RecordChatMsg msgRecordOf(const Json &data) {
-  RecordChatMsgBase base;
-  base.readFrom(data);
-  RecordChatMsg r;
-  r.groupUid = base.groupUid;
-  r.id = base.id;
-  r.owner = base.owner;
-  r.cts = base.cts;
-  r.mts = base.mts;
-  r.attr = base.attr;
-  r.data = base.data;
-  const Json extra = data.value("extra", Json(nullptr));
-  if (extra.is_string()) r.extra = QString::fromStdString(extra.get<std::string>());
-  return r;
-}
 
 }  // namespace
 
@@ -72,13 +54,18 @@ void ChatRooms::notiInit(Net &net) {
 QCoro::Task<> ChatRooms::roomNotice(Json notice) {
   const NotiChatUpdate noti = NotiChatUpdate::fromJson(notice);
   RecordChatRoom *room = roomGetSafe(noti.gid);
-  if (!room && noti.reason == ChatChangeReason::invite) {
+  // A room made on another device of this user is new here just as one this user was invited to.
+  if (!room && (noti.reason == ChatChangeReason::invite || noti.reason == ChatChangeReason::make)) {
     co_await Data::g()->groupListSyncTxn();
     Group *group = Data::g()->groupGetSafe(noti.gid);
     if (!group)
       throw std::runtime_error("chatRoomNoti: the invited group " + std::to_string(noti.gid) +
                                " is not listed");
     group->groupNotifier.noti(*group);
+    if (onNewRoom) {
+      const std::function<QCoro::Task<>()> listRooms = onNewRoom;
+      co_await listRooms();
+    }
     co_return;
   }
   if (!room) throw std::runtime_error("chatRoomNoti: no room " + std::to_string(noti.gid));
@@ -88,7 +75,7 @@ QCoro::Task<> ChatRooms::roomNotice(Json notice) {
   if (noti.friends) room->friends = *noti.friends;
   const RecordChatRoom stored = *room;
   auto work = [&](Txn txn) -> QCoro::Task<> {
-    chatRoomUpdate(txn, stored);
+    chatRoomUpdateHead(txn, stored);
     co_return;
   };
   co_await Db::g()->trans(work);
@@ -98,7 +85,7 @@ QCoro::Task<> ChatRooms::roomNotice(Json notice) {
 QCoro::Task<> ChatRooms::msgNotice(Json notice) {
   const Json data = notice.value("data", Json(nullptr));
   if (!data.is_object()) throw std::runtime_error("chatMsgNoti: \"data\" is not a map");
-  RecordChatMsg record = msgRecordOf(data);
+  RecordChatMsg record = recordChatMsgBaseOf(data);
   std::shared_ptr<ComChatMsg> msg = msgMake ? msgMake(record) : nullptr;
   if (!msg || !onMessage) {
     logger.w(QStringLiteral("chatMsgNoti - no chat screen takes messages; room %1, message %2")

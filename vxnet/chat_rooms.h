@@ -25,6 +25,9 @@ class ChatRooms {
   /// screens store it (or update their copy) and show it. Without it the message is logged and
   /// left: nothing here knows its links.
   std::function<QCoro::Task<>(Txn, std::shared_ptr<ComChatMsg>)> onMessage;
+  /// Lists the rooms again after a notice named a room not known here (made on another device,
+  /// or an invitation); the chat screens' store sets it.
+  std::function<QCoro::Task<>()> onNewRoom;
   /// Makes the message object of an arriving record (the chat screens' own class).
   std::function<std::shared_ptr<ComChatMsg>(RecordChatMsg)> msgMake;
   const ClLogger logger{QStringLiteral("chatRooms")};
@@ -35,10 +38,11 @@ class ChatRooms {
   /// Registers the three notices with the connection, for this object's life.
   void notiInit(Net &net);
 
-  /// A room's notice: an invitation to a room not known here lists the groups again and fires
-  /// the invited group's notifier (it must be known then); otherwise the room must be known: it
-  /// takes "mts" and "rev", and "name" and "friends" when present, stored in a transaction of its
-  /// own, then `roomNotifier` fires. An unknown room fails.
+  /// A room's notice: an invitation to (or the making of) a room not known here lists the groups
+  /// again, fires the group's notifier (it must be known then) and runs `onNewRoom`; otherwise
+  /// the room must be known: it takes "mts" and "rev", and "name" and "friends" when present,
+  /// stored in a transaction of its own (the message marks of the row stay), then
+  /// `roomNotifier` fires. An unknown room fails.
   QCoro::Task<> roomNotice(Json notice);
   /// A message's notice: "data" read as the stored record, its attribute "msgT" moved into the
   /// record, handed to `onMessage` in a transaction of its own.

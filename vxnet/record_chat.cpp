@@ -99,6 +99,60 @@ void msgLinksRemove(Txn txn, qint64 groupUid, qint64 id) {
 
 }  // namespace
 
+RecordChatMsg recordChatMsgBaseOf(const Json &map) {
+  RecordChatMsgBase base;
+  base.readFrom(map);
+  RecordChatMsg r;
+  r.groupUid = base.groupUid;
+  r.id = base.id;
+  r.owner = base.owner;
+  r.cts = base.cts;
+  r.mts = base.mts;
+  r.attr = base.attr;
+  r.data = base.data;
+  const Json extra = map.value("extra", Json(nullptr));
+  if (!extra.is_null() && !extra.is_string())
+    throw std::runtime_error("RecordChatMsg: \"extra\" is not a text");
+  if (extra.is_string()) r.extra = QString::fromStdString(extra.get<std::string>());
+  return r;
+}
+
+RecordChatMsg recordChatMsgFromJson(const Json &map) {
+  RecordChatMsg r = recordChatMsgBaseOf(map);
+  const Json msgT = map.value("msgT", Json(nullptr));
+  if (!msgT.is_string()) throw std::runtime_error("RecordChatMsg: \"msgT\" is not a text");
+  r.msgT = QString::fromStdString(msgT.get<std::string>());
+  if (!r.extra) r.extra = QStringLiteral("{}");
+  return r;
+}
+
+Json recordChatMsgToJson(const RecordChatMsg &rec) {
+  RecordChatMsgBase base;
+  base.groupUid = rec.groupUid;
+  base.id = rec.id;
+  base.owner = rec.owner;
+  base.cts = rec.cts;
+  base.mts = rec.mts;
+  base.attr = rec.attr.value_or(QStringLiteral("{}"));
+  base.data = rec.data.value_or(QStringLiteral("{}"));
+  Json out = base.toJson();
+  out["msgT"] = rec.msgT.toStdString();
+  if (rec.extra) out["extra"] = rec.extra->toStdString();
+  return out;
+}
+
+RecordChatMsg recordChatMsgFromRes(qint64 groupUid, const ResChatSyncItem &item) {
+  RecordChatMsg r;
+  r.groupUid = groupUid;
+  r.id = item.h_dataId;
+  r.owner = item.d_sender.value_or(QString());
+  r.attr = item.d_attr;
+  r.data = item.d_data;
+  r.cts = item.d_cts;
+  r.mts = item.d_mts;
+  return r;
+}
+
 // ---- ComChatMsg ----
 
 void ComChatMsg::recLoad() {
@@ -133,6 +187,11 @@ void chatRoomUpdate(Txn txn, const RecordChatRoom &room) {
       QStringLiteral("UPDATE chat SET cts = ?, mts = ?, rev = ?, name = ?, ownerUid = ?, friends = ?, "
                      "oldId = ?, lastId = ?, lastMsgId = ?, lastMsgTs = ? WHERE groupUid = ?"),
       roomArgs(room));
+}
+
+void chatRoomUpdateHead(Txn txn, const RecordChatRoom &room) {
+  txn.execute(QStringLiteral("UPDATE chat SET mts = ?, rev = ?, name = ?, friends = ? WHERE groupUid = ?"),
+              {timeToEpochSec(room.mts), room.rev, room.name, room.friends, room.groupUid});
 }
 
 void chatRoomUpdateIds(Txn txn, qint64 groupUid, const ChatRoomIds &ids) {
@@ -226,4 +285,9 @@ bool chatMsgExist(Txn txn, qint64 groupUid, qint64 id) {
   return !txn.query(QStringLiteral("SELECT 1 FROM chatMsg WHERE groupUid = ? AND id = ? LIMIT 1"),
                     {groupUid, id})
               .isEmpty();
+}
+
+void chatMsgPidUpdate(Txn txn, qint64 groupUid, qint64 oldPid, qint64 newPid) {
+  txn.execute(QStringLiteral("UPDATE chatMsg SET pid = ? WHERE groupUid = ? AND pid = ?"),
+              {newPid, groupUid, oldPid});
 }

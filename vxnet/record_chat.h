@@ -8,6 +8,7 @@
 
 #include "codb/co_sqlite.h"
 #include "vxproto/data_mng.h"
+#include "vxproto/msg_chat.h"
 #include "vxproto/records.h"
 #include "vxstore/records.h"
 
@@ -23,6 +24,17 @@ struct RecordChatMsg {
   QString msgT;
   std::optional<QString> extra;
 };
+
+/// The base fields of a message map and its "extra" text when it has one; no kind.
+RecordChatMsg recordChatMsgBaseOf(const Json &map);
+/// The record of a message map (a notice's "data", a push message's "rec"): the base fields, the
+/// required text "msgT" and "extra" ("{}" when missing).
+RecordChatMsg recordChatMsgFromJson(const Json &map);
+/// The base fields with "msgT" and "extra" (absent without an extra text).
+Json recordChatMsgToJson(const RecordChatMsg &rec);
+/// A pulled item as the record of room `groupUid`; its kind is still to be read from the
+/// attribute map, and it has no extra text.
+RecordChatMsg recordChatMsgFromRes(qint64 groupUid, const ResChatSyncItem &item);
 
 /// A stored chat message: its record and the maps read from its texts. The chat screens add the
 /// message's links and how it reacts to a change (`onUpdate`).
@@ -52,6 +64,9 @@ class ComChatMsg : public DataItem {
 void chatRoomAdd(Txn txn, const RecordChatRoom &room);
 /// Rewrites every column of the room's row.
 void chatRoomUpdate(Txn txn, const RecordChatRoom &room);
+/// Rewrites what a room's notice changes (modification time, revision, name, members); the
+/// message marks stay as this side keeps them.
+void chatRoomUpdateHead(Txn txn, const RecordChatRoom &room);
 /// The columns of a room's row that `chatRoomUpdateIds` may set; at least one is given.
 struct ChatRoomIds {
   std::optional<qint64> oldId;
@@ -82,3 +97,5 @@ constexpr int kChatLoadRows = 50;
 QList<RecordChatMsg> chatLoad(Txn txn, qint64 groupUid);
 std::optional<RecordChatMsg> chatLoadByUid(Txn txn, qint64 groupUid, qint64 id);
 bool chatMsgExist(Txn txn, qint64 groupUid, qint64 id);
+/// The room's messages whose parent is `oldPid` take `newPid` as their parent.
+void chatMsgPidUpdate(Txn txn, qint64 groupUid, qint64 oldPid, qint64 newPid);

@@ -74,6 +74,10 @@ Json cmdChatRoomUpdate(Env &, const CmdArgs &, Ctx &);
 Json cmdChatSync(Env &, const CmdArgs &, Ctx &);
 Json cmdActChatAd(Env &, const CmdArgs &, Ctx &);
 
+// Friends.
+Json cmdFriendAdd(Env &, const CmdArgs &, Ctx &);
+Json cmdFriendRemove(Env &, const CmdArgs &, Ctx &);
+
 // Joint editing.
 Json cmdJoint(Env &, const CmdArgs &, Ctx &);
 Json cmdJointOp(Env &, const CmdArgs &, Ctx &);

@@ -65,7 +65,7 @@ Json cmdChatRoomInvite(Env &env, const CmdArgs &a, Ctx &ctx) {
     env.s.store.addMember(g.gid, invited->uid, "member");
     env.s.store.updateGroupHead(g.gid, g.name, g.mts, g.rev);
   });
-  roomNotice(env, ctx, g, "invite", false);
+  roomNotice(env, ctx, g, "invite", true);  // the inviter's own list of members changes too
   return Json{{"userId", userRef(invited->uid)}};
 }
 

@@ -53,6 +53,8 @@ const std::unordered_map<std::string, Route> &routes() {
       {"pubImg", {cmdPubImg, Access::signedIn}},
       {"pubDocName", {cmdPubDocName, Access::signedIn}},
       {"pubRegNoti", {cmdPubRegNoti, Access::signedIn}},
+      {"friendAdd", {cmdFriendAdd, Access::signedIn}},
+      {"friendRemove", {cmdFriendRemove, Access::signedIn}},
   };
   return r;
 }

@@ -487,6 +487,16 @@ bool SqliteStore::areFriends(int64_t a, int64_t b) {
   return db_.queryInt("SELECT 1 FROM friends WHERE uid = ? AND friend_uid = ?", {a, b}).has_value();
 }
 
+void SqliteStore::setFriends(int64_t a, int64_t b, int64_t cts) {
+  for (const auto &[from, to] : {std::pair{a, b}, std::pair{b, a}})
+    db_.run("INSERT OR IGNORE INTO friends (uid, friend_uid, cts) VALUES (?, ?, ?)", {from, to, cts});
+}
+
+void SqliteStore::unsetFriends(int64_t a, int64_t b) {
+  db_.run("DELETE FROM friends WHERE (uid = ? AND friend_uid = ?) OR (uid = ? AND friend_uid = ?)",
+          {a, b, b, a});
+}
+
 bool SqliteStore::shareRoom(int64_t gid, int64_t a, int64_t b) {
   return db_.queryInt(
                 "SELECT COUNT(*) FROM group_members m JOIN groups g ON g.gid = m.gid WHERE m.gid = ? "

@@ -65,6 +65,8 @@ class SqliteStore : public Store {
   void insertChatMsg(const ChatMsgRow &m) override;
   std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) override;
   bool areFriends(int64_t a, int64_t b) override;
+  void setFriends(int64_t a, int64_t b, int64_t cts) override;
+  void unsetFriends(int64_t a, int64_t b) override;
   bool shareRoom(int64_t gid, int64_t a, int64_t b) override;
   int64_t insertReport(int64_t uid, int64_t cts) override;
   void insertPublication(const PublicationRow &p) override;

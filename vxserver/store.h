@@ -203,6 +203,10 @@ class Store {
   // ---- social, reports, publications ----
   virtual std::vector<UserRow> friends(int64_t uid) = 0;
   virtual bool areFriends(int64_t a, int64_t b) = 0;
+  /// Makes `a` and `b` friends of each other (both rows); an existing side stays.
+  virtual void setFriends(int64_t a, int64_t b, int64_t cts) = 0;
+  /// Ends the friendship on both sides.
+  virtual void unsetFriends(int64_t a, int64_t b) = 0;
   /// True when both users are members of room `gid`.
   virtual bool shareRoom(int64_t gid, int64_t a, int64_t b) = 0;
   virtual int64_t insertReport(int64_t uid, int64_t cts) = 0;

@@ -223,6 +223,10 @@ QCoro::Task<> MyMain::gotoChatRoom(qint64 groupUid) {
   // A room is a shared group; an unknown one opens nothing.
   if (!Data::g() || groupUid == 0 || !Data::g()->groupGetSafe(groupUid)) co_return;
   co_await tabChange(chat);
+  if (!openChatRoom) co_return;
+  const std::chrono::milliseconds nextFrame(0);  // the chat tab is built in this frame
+  co_await QCoro::sleepFor(nextFrame);
+  co_await openChatRoom(groupUid);
 }
 
 QCoro::Task<> MyMain::popupsRestore(QStringList list) {

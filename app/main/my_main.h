@@ -38,6 +38,8 @@ class MyMain : public QWidget {
   static inline std::function<QCoro::Task<bool>()> saveCurrentNote;
   /// Opens a note in the notes tab by its strId. Set by the notes tab.
   static inline std::function<QCoro::Task<>(QString strId)> openNote;
+  /// Opens a chat room in the chat tab by its group uid. Set by the chat package.
+  static inline std::function<QCoro::Task<>(qint64 groupUid)> openChatRoom;
 
   /// True once the core's start and this screen's own start have both finished.
   bool started() const;

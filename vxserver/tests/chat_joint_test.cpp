@@ -50,6 +50,10 @@ TEST_F(ChatJoint, ARoomsInvitationMessagesAndNameReachItsMembersOnly) {
   EXPECT_EQ(inv.reason, ChatChangeReason::invite);
   EXPECT_EQ(inv.gid, r.gid);
   EXPECT_EQ(inv.friends->count(QStringLiteral("u.")), 2);
+  // The inviter's own session hears of the new member too.
+  const std::optional<Json> own = nextOf(*r.wsA, "chatRoomNoti");
+  ASSERT_TRUE(own);
+  EXPECT_EQ(NotiChatUpdate::fromJson(*own).friends, inv.friends);
 
   // B now lists the room and writes into it; A hears of the message, B's own session does not.
   CmdChatListReq list;

@@ -1,0 +1,305 @@
+// The chat screens: the room list's order and texts, the room view against the local server
+// (date bands, read marks, sending, switching rooms, file pictures), the members dialog's
+// invitation and the friend commands.
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QTest>
+
+#include "app/chat/chat_members.h"
+#include "app/chat/chat_room_list.h"
+#include "app/chat/chat_room_view.h"
+#include "app/chat/chat_tab.h"
+#include "app/chat/tests/chat_fixture.h"
+#include "app/guarded.h"
+#include "coui/cu.h"
+#include "vxnet/res_error.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+ChatRoom::Ptr listRoom(qint64 gid, const QString &name, qint64 lastId, qint64 read, qint64 lastMsgSec,
+                       const QString &friends = "u.1,u.2") {
+  RecordChatRoom r;
+  r.groupUid = gid;
+  r.name = name;
+  r.lastId = lastId;
+  r.readMsgId = read;
+  r.lastMsgTs = lastMsgSec ? timeFromEpochSec(lastMsgSec) : time0();
+  r.friends = friends;
+  return std::make_shared<ChatRoom>(r);
+}
+
+QStringList names(const std::vector<ChatRoom::Ptr> &rooms) {
+  QStringList out;
+  for (const ChatRoom::Ptr &r : rooms) out << r->rec.name;
+  return out;
+}
+
+TEST(ChatRoomListOrder, UnreadRoomsComeFirstThenTheNewestMessage) {
+  const std::vector<ChatRoom::Ptr> rooms{
+      listRoom(1, "quiet", 0, 0, 0),         listRoom(2, "recent", 5, 5, 1'700'000'900),
+      listRoom(3, "unread", 12, 10, 1'000),  listRoom(4, "older", 7, 7, 1'700'000'100),
+      listRoom(5, "most unread", 30, 10, 1),
+  };
+  EXPECT_EQ(names(chatRoomsSorted(rooms)),
+            (QStringList{"most unread", "unread", "recent", "older", "quiet"}));
+  EXPECT_TRUE(chatRoomRowText(*rooms[2], false).contains(">(2)<"));
+  EXPECT_FALSE(chatRoomRowText(*rooms[1], false).contains("("));
+  EXPECT_TRUE(chatRoomRowText(*rooms[1], false).contains("[2]"));
+  EXPECT_TRUE(chatRoomRowText(*listRoom(6, "alone", 0, 0, 0, ""), false).contains("[1]"));
+  EXPECT_TRUE(chatRoomRowText(*rooms[0], true).startsWith("<span style=\"color:#1e6fd9\">quiet"));
+  EXPECT_TRUE(chatRoomRowText(*listRoom(7, "<b>x</b>", 0, 0, 0), false).startsWith("&lt;b&gt;"));
+}
+
+class ChatScreensTest : public ChatTest {
+ protected:
+  void TearDown() override {
+    tab.reset();
+    ChatTest::TearDown();
+  }
+  ChatRoom::Ptr makeRoom(const QString &name) { return runTask(Chat::g().doChatMake(name)); }
+  void storeMsg(ChatRoom &room, qint64 id, const QString &text, const QDateTime &cts) {
+    ChatMsg::Ptr m = serverMsg(room.rec.groupUid, id, text);
+    m->rec.cts = m->rec.mts = cts;
+    inTrans([&](Txn txn) -> QCoro::Task<> {
+      chatAdd(txn, *m, std::nullopt);
+      co_return;
+    });
+  }
+  ChatRoomW &view() { return *tab->roomView(); }
+  /// Opens `room` in the tab and waits for its first load (and the pull that may load again).
+  void open(const ChatRoom::Ptr &room) {
+    if (!tab) tab = std::make_unique<ChatTab>();
+    const int before = view().loads();
+    tab->openRoom(room);
+    ASSERT_TRUE(waitUntil([&] { return view().loads() > before; }));
+    waitUntil([] { return false; }, 100);  // the pull after the load
+  }
+  /// The texts of the labels named `objectName` that the room view shows now.
+  QStringList labels(const QString &objectName) {
+    QStringList out;
+    for (QLabel *l :
+         tab->roomView()->findChild<QScrollArea *>("msgScroll")->widget()->findChildren<QLabel *>(objectName))
+      out << l->text();
+    return out;
+  }
+  std::unique_ptr<ChatTab> tab;
+};
+
+TEST_F(ChatScreensTest, ARoomShowsADateBandOverEachDayAndCountsAsReadWhenOpened) {
+  ChatRoom::Ptr room = makeRoom("days");
+  const QDateTime day1(QDate(2026, 3, 1), QTime(9, 0)), day2(QDate(2026, 3, 2), QTime(10, 0)),
+      day3(QDate(2026, 3, 4), QTime(11, 0));
+  storeMsg(*room, 10'001, "one", day1);
+  storeMsg(*room, 10'002, "one more", day1.addSecs(60));
+  storeMsg(*room, 10'010, "two", day2);
+  storeMsg(*room, 10'020, "three", day3);
+  inTrans([&](Txn txn) -> QCoro::Task<> {
+    room->chatUpdateLastId(txn, 10'020, day3);
+    room->chatUpdateReadMsgId(txn, 10'010);
+    co_return;
+  });
+  EXPECT_TRUE(chatRoomRowText(*room, false).contains("(10)"));
+  open(room);
+  ASSERT_TRUE(view().shown());
+  EXPECT_EQ(view().shown()->size(), 4);
+  QStringList order;
+  for (const ChatListEntry &e : chatListEntries(*view().shown()))
+    order << (e.band ? e.band->toString("MM-dd") : e.msg->data["t"].get<std::string>().c_str());
+  EXPECT_EQ(order, (QStringList{"03-01", "one", "one more", "03-02", "two", "03-04", "three"}));
+  EXPECT_EQ(labels("chatDateBand"), (QStringList{"2026-03-01", "2026-03-02", "2026-03-04"}));
+  EXPECT_EQ(room->rec.readMsgId, 10'020);
+  EXPECT_EQ(storedRoom(room->rec.groupUid).readMsgId, 10'020);
+  EXPECT_FALSE(chatRoomRowText(*room, false).contains("("));
+  EXPECT_TRUE(chatRoomRowText(*room, true).contains("color:#1e6fd9\">days"));
+  // The room list shows the open room in blue, and only it.
+  const QStringList rows = [&] {
+    QStringList out;
+    for (QLabel *l : tab->roomList()->findChild<QScrollArea *>()->widget()->findChildren<QLabel *>())
+      out << l->text();
+    return out;
+  }();
+  EXPECT_EQ(rows.filter("color:#1e6fd9\">").size(), 1);
+}
+
+TEST_F(ChatScreensTest, SendingPostsTheTextWithLineFeedsAndDisconnectedKeepsItLocal) {
+  ChatRoom::Ptr room = makeRoom("send");
+  open(room);
+  view().input()->setText("one\r\ntwo");
+  runTask(view().handleSend());
+  ASSERT_EQ(view().shown()->size(), 1);
+  const ChatMsg::Ptr sent = view().shown()->first();
+  EXPECT_GE(sent->rec.id, 10'000);
+  EXPECT_EQ(sent->data["t"], "one\ntwo");
+  EXPECT_TRUE(view().input()->text().isEmpty());
+  EXPECT_EQ(room->rec.lastId, room->rec.readMsgId);
+  const std::optional<RecordChatMsg> row =
+      inTxn([&](Txn txn) { return chatLoadByUid(txn, room->rec.groupUid, sent->rec.id); });
+  ASSERT_TRUE(row);
+  EXPECT_EQ(*row->data, R"({"t":"one\ntwo"})");
+
+  runTask(net->wsClose());
+  view().input()->setText("offline");
+  EXPECT_EQ(errorOf(view().handleSend()), "not connected");
+  ASSERT_TRUE(waitUntil([&] { return view().shown()->size() == 2; }));
+  const ChatMsg::Ptr offline = view().shown()->last();  // a local id stands below the server's
+  EXPECT_LT(offline->rec.id, 10'000);
+  EXPECT_EQ(offline->data["t"], "offline");
+  EXPECT_TRUE(inTxn([&](Txn txn) { return chatMsgExist(txn, room->rec.groupUid, offline->rec.id); }));
+}
+
+TEST_F(ChatScreensTest, AfterSwitchingRoomsTheFormerRoomsMessagesNoLongerReloadTheView) {
+  ChatRoom::Ptr a = makeRoom("a"), b = makeRoom("b");
+  open(a);
+  open(b);
+  const int loads = view().loads();
+  ChatMsg::Ptr late = serverMsg(a->rec.groupUid, 10'050, "late");
+  inTrans([&](Txn txn) { return Chat::g().msgAdd(txn, a->rec.groupUid, late); });
+  waitUntil([] { return false; }, 100);
+  EXPECT_EQ(view().loads(), loads);
+  EXPECT_EQ(view().room(), b.get());
+  ChatMsg::Ptr mine = serverMsg(b->rec.groupUid, 10'051, "here");
+  inTrans([&](Txn txn) { return Chat::g().msgAdd(txn, b->rec.groupUid, mine); });
+  EXPECT_TRUE(waitUntil([&] { return view().loads() > loads; }));
+}
+
+TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
+  ChatRoom::Ptr room = makeRoom("files");
+  const qint64 gid = room->rec.groupUid;
+  QImage image(4, 4, QImage::Format_RGB32);
+  image.fill(Qt::red);
+  ASSERT_TRUE(image.save(Setting::g()->getPreviewPath(QStringLiteral("%1.10001").arg(gid)), "PNG"));
+  for (const auto &[id, key] : std::vector<std::pair<qint64, const char *>>{
+           {10'001, R"({"name":"a.png","size":4})"}, {10'002, R"({"name":"b.png"})"}}) {
+    ChatMsg::Ptr m = serverMsg(gid, id, "");
+    m->rec.msgT = "f";
+    m->attr = {{"key", key}};
+    inTrans([&](Txn txn) -> QCoro::Task<> {
+      chatAdd(txn, *m, std::nullopt);
+      co_return;
+    });
+  }
+  flaky->posted.clear();
+  open(room);
+  QLabel *picture = tab->roomView()
+                        ->findChild<QScrollArea *>("msgScroll")
+                        ->widget()
+                        ->findChild<QLabel *>(QStringLiteral("chatFile/10001"));
+  ASSERT_TRUE(picture);
+  ASSERT_TRUE(waitUntil([&] { return !picture->pixmap().isNull(); }));
+  EXPECT_EQ(picture->pixmap().height(), 100);
+  EXPECT_FALSE(flaky->posted.contains("fileDownload"));
+  // A key without its size is an error in its row; the rest of the room shows.
+  EXPECT_TRUE(labels(QString()).contains("error - the file key has no size"));
+}
+
+TEST_F(ChatScreensTest, InvitingAnUnknownAddressIsRefusedAndAKnownOneBecomesAMember) {
+  ChatRoom::Ptr room = makeRoom("members");
+  ChatMembers members(room->rec.groupUid);
+  ASSERT_TRUE(waitUntil([&] { return members.room() != nullptr; }));
+  std::optional<QString> code;
+  try {
+    runTask(members.invite("nobody@example.org"));
+  } catch (const ResError &e) {
+    code = e.code;
+  }
+  EXPECT_EQ(code, "noUser");
+  Other b = otherUser("bee");
+  runTask(members.invite(b.email));
+  // The server's room notice brings the new member list, and the invited user is known here.
+  ASSERT_TRUE(waitUntil([&] { return room->memberCount() == 2; }));
+  EXPECT_TRUE(chatMemberNicks(*room).contains("bee"));
+  auto rows = [&] {
+    QStringList out;
+    for (QLabel *l : members.findChildren<QLabel *>("chatMember")) out << l->text();
+    return out;
+  };
+  EXPECT_TRUE(waitUntil([&] { return rows().filter("bee[" + b.email + "]").size() == 1; }))
+      << rows().join(" ").toStdString();
+}
+
+TEST_F(ChatScreensTest, AFriendAddedAndRemovedReachesTheFriendListByTheServersNotice) {
+  user->notiInit(*net);
+  Other b = otherUser("bee");
+  runTask(ChatRoomList::addFriend(b.email));
+  auto isFriend = [&] {
+    for (const RecordUser &u : user->users)
+      if (u.email == b.email && u.userT == "f") return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(isFriend));
+  runTask(ChatRoomList::removeFriend(b.email));
+  EXPECT_TRUE(waitUntil([&] { return !isFriend(); }));
+  EXPECT_NE(errorOf(ChatRoomList::removeFriend("nobody@example.org")), "no error");
+}
+
+// The dialogs as the user meets them: "Add friend" (cancel, a refusal that keeps the input
+// open, success) and the members dialog's "Invite" of an unknown address.
+TEST_F(ChatScreensTest, TheAddFriendAndInviteDialogsShowRefusalsAndSendNothingOnCancel) {
+  tab = std::make_unique<ChatTab>();
+  tab->resize(900, 700);
+  tab->show();
+  auto top = [&] { return cuTopDialog(tab.get()); };
+  auto press = [&](const char *key) {
+    ASSERT_TRUE(top());
+    auto *b = top()->findChild<QPushButton *>(QString::fromLatin1(key));
+    ASSERT_TRUE(b) << key;
+    QTest::mouseClick(b, Qt::LeftButton);
+  };
+  auto field = [&] { return top()->findChild<QLineEdit *>(QStringLiteral("cuInput")); };
+  auto topTexts = [&] {
+    QStringList out;
+    for (QLabel *l : top()->findChildren<QLabel *>()) out << l->text();
+    return out.join("|");
+  };
+  auto *add = tab->findChild<QPushButton *>(QStringLiteral("btnFriendAdd"));
+  ASSERT_TRUE(add);
+  flaky->posted.clear();
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return top() != nullptr; }));
+  CuDialog *input = top();
+  EXPECT_TRUE(topTexts().contains("Enter the email address of the friend to add"));
+  press("btnCancel");
+  ASSERT_TRUE(waitUntil([&] { return top() == nullptr; }));
+  EXPECT_FALSE(flaky->posted.contains("friendAdd"));
+
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return top() != nullptr; }));
+  input = top();
+  field()->setText("nobody@example.org");
+  press("btnInput");
+  ASSERT_TRUE(waitUntil([&] { return top() != input && top() != nullptr; }));
+  EXPECT_EQ(top()->windowTitle(), "Add friend");
+  press("btnClose");
+  ASSERT_TRUE(waitUntil([&] { return top() == input; }));  // the input stays for another try
+  Other b = otherUser("bee");
+  field()->setText(b.email);
+  press("btnInput");
+  ASSERT_TRUE(waitUntil([&] { return top() != input && top() != nullptr; }));
+  EXPECT_TRUE(topTexts().contains("Success to add new friend"));
+  press("btnClose");
+  ASSERT_TRUE(waitUntil([&] { return top() == nullptr; }));
+
+  ChatRoom::Ptr room = makeRoom("members");
+  appSpawn([](QWidget *ctx, qint64 gid) -> QCoro::Task<> {
+    const bool closed = co_await popupChatMembers(ctx, gid);
+    (void)closed;
+  }(tab.get(), room->rec.groupUid));
+  ASSERT_TRUE(waitUntil([&] { return top() && top()->findChild<QPushButton *>("btnInvite"); }));
+  CuDialog *members = top();
+  press("btnInvite");
+  ASSERT_TRUE(waitUntil([&] { return top() != members; }));
+  field()->setText("nobody@example.org");
+  press("btnInput");
+  ASSERT_TRUE(waitUntil([&] { return top() != members && top() && !field(); }));
+  EXPECT_EQ(top()->windowTitle(), "Invite");
+  EXPECT_EQ(room->memberCount(), 1);
+  press("btnClose");
+  ASSERT_TRUE(waitUntil([&] { return top() == members; }));
+  press("btnClose");
+  EXPECT_TRUE(waitUntil([&] { return top() == nullptr; }));
+}
+
+}  // namespace
