@@ -17,6 +17,7 @@
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
 #include "app/report.h"
+#include "app/route_observer.h"
 #include "app/settings/setting_dlg.h"
 #include "app/win_frame.h"
 #include "app/window_ready.h"
@@ -86,6 +87,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   AppKey::g().app = this;
   AppKey::g().router = &routes_;
   navigator_ = new AppNavigator(&routes_, this);
+  routeObserve(navigator_);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(navigator_);

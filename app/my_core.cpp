@@ -12,6 +12,7 @@
 #include "app/guarded.h"
 #include "app/hot_key.h"
 #include "app/note/joint_hub.h"
+#include "app/note/share.h"
 #include "app/pi_win_mng.h"
 #include "app/routes.h"
 #include "app/tray.h"
@@ -67,6 +68,7 @@ MyCore::MyCore(std::function<void()> restart)
       noteHelper_(std::make_unique<NoteHelper>()),
       setting_(std::make_unique<Setting>()),
       user_(std::make_unique<User>()),
+      share_(std::make_unique<Share>()),
       restart_(std::move(restart)) {
   slot() = this;
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
@@ -91,6 +93,7 @@ MyCore::~MyCore() {
   config_.reset();
   setting_.reset();
   user_.reset();
+  share_.reset();
   if (slot() == this) slot() = nullptr;
 }
 

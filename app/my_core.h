@@ -24,6 +24,7 @@ class Note;
 class NoteHelper;
 class NoteNetEnv;
 class Setting;
+class Share;
 class User;
 class QWidget;
 
@@ -127,6 +128,7 @@ class MyCore : public QObject {
   std::unique_ptr<NoteHelper> noteHelper_;
   std::unique_ptr<Setting> setting_;
   std::unique_ptr<User> user_;
+  std::unique_ptr<Share> share_;     // the open notes of the main window
   std::unique_ptr<JointHub> joint_;  // owner of the joint-editing notices
   std::unique_ptr<AppTray> tray_;
   QPointer<QWidget> window_;
