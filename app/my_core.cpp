@@ -105,6 +105,10 @@ bool MyCore::gone(const QPointer<MyCore> &self) {
   return !self || self->disposing_;
 }
 
+bool MyCore::signInStored() {
+  return hasLogin();
+}
+
 QString MyCore::windowTitle(const QString &appId, const QString &serverName) {
   QString title = appId.isEmpty() ? ml("Vellumix") : QStringLiteral("vx") + appId;
   title += QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION);

@@ -41,6 +41,8 @@ class MyCore : public QObject {
   /// True when the core behind `self` is dropped or being dropped: a loop that resumes after an
   /// await leaves on it, before it touches anything of the core.
   static bool gone(const QPointer<MyCore> &self);
+  /// True when a sign-in (e-mail and cookie) is stored for the current server.
+  static bool signInStored();
 
   /// The main window's start, once: true when a restart was requested meanwhile (the caller
   /// stops), false otherwise, also for every later call.

@@ -14,6 +14,8 @@
 #include "app/my_core.h"
 #include "app/note/share.h"
 #include "app/note/vxedit_tunnel.h"
+#include "app/note_dlg_start.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/popup_editor.h"
@@ -163,4 +165,5 @@ void noteCoreInstall() {
   MyMain::setTabFactory(MyMain::todo, [](MyMain &) -> QWidget * { return new TodoTab; });
   popupEditorInstall();
   insertDialogsInstall();
+  NoteDlg::reducedStart = noteDlgReducedStart;
 }

@@ -1,9 +1,10 @@
 // The open-notes holder against the running application: the note opened in the notes tab is
 // the holder's one current note (a second opening replaces it, after saving the first), the
 // editor area's tab bar follows it, the route observer names the page shown and saves the note
-// first.
+// first; and the note page's own start before the core's start is done (the login page's demo).
 #include <gtest/gtest.h>
 
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -11,7 +12,12 @@
 #include "app/main/note_multi.h"
 #include "app/note/note_edit.h"
 #include "app/note/share.h"
+#include "app/note_dlg_start.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/tests/app_core_fixture.h"
+#include "coui/cu_dialog.h"
+#include "vxedit/input/key_match.h"
+#include "vxnet/net.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -135,6 +141,70 @@ TEST_F(OpenNotesTest, TheRouteObserverSavesTheNoteThenNamesThePageShown) {
   ASSERT_TRUE(Share::g());
   EXPECT_EQ(Share::g()->noteCur(), nullptr);
   EXPECT_EQ(Share::g()->tagLine, nullptr);
+}
+
+// Before the core's start is done the note page connects by itself: on a first run the login
+// page's demo button opens it while the start waits for the sign-in.
+TEST_F(OpenNotesTest, TheDemoPageOfTheLoginPageMakesTheStartItNeedsAndNoSecondLogin) {
+  appRestart(&view, RunType::autotest);
+  QPointer<MyApp> root = appRoot();
+  ASSERT_TRUE(root);
+  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
+  ASSERT_FALSE(root->core()->initDone);
+  ASSERT_TRUE(Net::g()->session);  // the start opened a session before it showed the page
+  const qsizetype servers = Net::g()->servers.size();
+  const size_t arrowRows = globalRowsOf(VxeKeys::arrowLeft)->size();
+  EXPECT_TRUE(Setting::g()->scrollModified);
+
+  auto *demo = root->navigator()->currentWidget()->findChild<QPushButton *>("btnDemo");
+  ASSERT_TRUE(demo);
+  QTest::mouseClick(demo, Qt::LeftButton);
+  EXPECT_EQ(root->navigator()->currentName(), "note");
+  EXPECT_EQ(Share::g()->routeName, "note");
+  ASSERT_EQ(NoteDlg::lst().size(), 1);
+  EXPECT_EQ(NoteDlg::lst().first()->pubKey(), std::nullopt);  // not yet opened
+  // The local server serves publications to signed-in sessions only: the page tells so and
+  // closes, back to the login page.
+  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(root) != nullptr; }, 10'000));
+  EXPECT_FALSE(Setting::g()->scrollModified);  // this run only
+  EXPECT_EQ(Net::g()->servers.size(), servers);
+  EXPECT_EQ(globalRowsOf(VxeKeys::arrowLeft)->size(), arrowRows);
+  EXPECT_FALSE(Net::g()->connected());  // no notice socket for a session not signed in
+  cuCloseTop(root);
+  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 5'000));
+  // A socket opened for the session not signed in would be refused, and the refusal would start
+  // the sign-in over again with a second login page.
+  EXPECT_FALSE(waitUntil([&] { return root->navigator()->depth() > 2; }, 1'500));
+  EXPECT_EQ(root->navigator()->depth(), 2);  // main and one login page
+  EXPECT_EQ(Share::g()->routeName, "login");
+
+  // The sign-in goes on as before and finishes the start.
+  submitLoginPage(*root, QStringLiteral("demo%1@example.org").arg(QCoreApplication::applicationPid()), true);
+  ASSERT_TRUE(waitUntil([&] { return !root || root->core()->initDone; }, 20'000));
+  ASSERT_TRUE(root);
+  EXPECT_TRUE(waitUntil([] { return Net::g()->connected(); }, 10'000));
+}
+
+TEST_F(OpenNotesTest, TheReducedStartMakesWhatNoStartMadeAndNothingOnceTheStartIsDone) {
+  Single::runType = RunType::autotest;
+  MyCore core([] {});
+  ASSERT_FALSE(Setting::g()->initialised());
+  ASSERT_TRUE(Net::g()->servers.isEmpty());
+  runTask(noteDlgReducedStart());
+  EXPECT_TRUE(Setting::g()->initialised());
+  EXPECT_FALSE(Setting::g()->scrollModified);
+  EXPECT_TRUE(globalRowsOf(VxeKeys::arrowLeft));
+  ASSERT_EQ(Net::g()->servers.size(), 1);
+  EXPECT_EQ(Net::g()->servers.first().name, "auto");
+  EXPECT_TRUE(Net::g()->session);
+  EXPECT_FALSE(Net::g()->connected());  // nothing signed in to open the socket with
+
+  // Once the start is done the page starts nothing.
+  core.initDone = true;
+  Setting::g()->scrollModified = true;
+  runTask(noteDlgReducedStart());
+  EXPECT_TRUE(Setting::g()->scrollModified);
+  EXPECT_EQ(Net::g()->servers.size(), 1);
 }
 
 }  // namespace
