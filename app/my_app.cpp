@@ -11,6 +11,9 @@
 #include "app/login_dlg.h"
 #include "app/main/my_main.h"
 #include "app/my_core.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/share.h"
 #include "app/note_changed.h"
 #include "app/note_core_start.h"
 #include "app/notedlg/note_dlg.h"
@@ -160,6 +163,8 @@ bool MyApp::onKeyGlobal(int key) {
       break;
     case Qt::Key_F11:
       Cl::g().d(QStringLiteral("app"), QStringLiteral("doc print"));
+      if (NoteData *open = Share::g() ? Share::g()->noteCur() : nullptr)
+        open->noteDoc->print1(QStringLiteral("f11"));
       return false;
     default:
       break;

@@ -27,6 +27,7 @@
 #include "vxedit/settings/cell_setting.h"
 #include "vxedit/settings/setting_panel.h"
 #include "vxedit/settings/widget_setting.h"
+#include "vxnote/note.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -77,6 +78,19 @@ QPointer<MainNoteTab> &currentSlot() {
   return tab;
 }
 
+// The note store's announcements refresh the table of contents of the open note while the notes
+// tab is the tab shown.
+void tocRefreshInstall() {
+  Note *store = Note::g();
+  if (!store) return;
+  store->onTocRefresh = [] {
+    MyMain *main = AppKey::g().mainKey;
+    NoteData *open = Share::g() ? Share::g()->noteCur() : nullptr;
+    if (!main || main->selectedTab() != MyMain::notes || !open) return;
+    if (NoteViewState *toc = open->tocKey.current()) toc->refreshAll();
+  };
+}
+
 QCoro::Task<> openNoteById(QString strId) {
   QPointer<MainNoteTab> tab = MainNoteTab::current();
   if (!tab) co_return;
@@ -98,6 +112,7 @@ MainNoteTab::MainNoteTab(QWidget *parent)
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tab_);
   currentSlot() = this;
+  tocRefreshInstall();
   PanelDialogs::setContext(this);
   appSpawn(state_->init());
 }

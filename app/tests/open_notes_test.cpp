@@ -14,6 +14,7 @@
 #include "app/note/share.h"
 #include "app/note_dlg_start.h"
 #include "app/notedlg/note_dlg.h"
+#include "app/notetoc/note_toc.h"
 #include "app/tests/app_core_fixture.h"
 #include "coui/cu_dialog.h"
 #include "vxedit/input/key_match.h"
@@ -103,6 +104,14 @@ TEST_F(OpenNotesTest, OpeningANoteReplacesTheOpenOneAfterSavingItAndTheTabBarFol
   EXPECT_EQ(tab->multi()->shownFrame(), nullptr);
   runTask(MyMain::openNote(firstId));
   ASSERT_TRUE(share->noteCur());
+
+  // The note store's announcement refreshes the open note's table of contents on the notes tab.
+  ASSERT_TRUE(tab->toc());
+  const size_t tocRows = tab->toc()->treeRoot().children.size();
+  tab->toc()->treeRoot().add(TocType::sep);  // a row of no line: a refresh drops it
+  Note::g()->changedItems.push_back(share->noteCur()->item);
+  Note::g()->changeNoti();
+  EXPECT_TRUE(waitUntil([&] { return tab->toc()->treeRoot().children.size() == tocRows; }, 5'000));
 
   // Without "edit.tab" the area shows the one note without a bar.
   Setting::g()->noteTab = false;
