@@ -138,6 +138,7 @@ QCoro::Task<> MainNoteTab::releaseCurrent() {
   }
   if (!self) co_return;
   drop();
+  titleRefresh();  // no note is open until the next one shows (a folder opens none)
   if (failure) std::rethrow_exception(failure);
 }
 

@@ -55,6 +55,7 @@ TEST_F(OpenNotesTest, OpeningANoteReplacesTheOpenOneAfterSavingItAndTheTabBarFol
   MainNoteTab *tab = noteTabOf(*main);
   ASSERT_TRUE(tab);
   EXPECT_EQ(tab->currentNote(), nullptr);
+  EXPECT_EQ(main->titleNote(), "");  // the title shows the product name alone
 
   Setting::g()->noteTab = true;  // open notes as tabs
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("first-note-text")));
@@ -88,6 +89,7 @@ TEST_F(OpenNotesTest, OpeningANoteReplacesTheOpenOneAfterSavingItAndTheTabBarFol
   EXPECT_EQ(share->noteCur()->item->strId(), firstId);
   EXPECT_EQ(tab->currentNote()->strId(), firstId);
   EXPECT_EQ(tab->noteTabs()->tabText(0), firstItem->getName());
+  EXPECT_EQ(main->titleNote(), firstItem->getName());
 
   // Opening a folder shows its list and no note: the note is saved and released, and the holder
   // keeps no entry of it (which would point at the ended note).
@@ -99,6 +101,7 @@ TEST_F(OpenNotesTest, OpeningANoteReplacesTheOpenOneAfterSavingItAndTheTabBarFol
   EXPECT_TRUE(share->noteBulk.notes().empty());
   EXPECT_EQ(share->noteCur(), nullptr);
   EXPECT_EQ(tab->currentNote(), nullptr);
+  EXPECT_EQ(main->titleNote(), "");
   EXPECT_FALSE(runTask(main->saveSyncFinish()));
   EXPECT_EQ(tab->noteTabs()->count(), 0);
   EXPECT_EQ(tab->multi()->shownFrame(), nullptr);
