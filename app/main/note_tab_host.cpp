@@ -270,9 +270,11 @@ void MainNoteTab::drop() {
   }
   delete wrap_;
   wrap_ = nullptr;
-  // The holder refers to the note no longer once it ends.
-  if (data_ && Share::g()) bulk().remove(data_.get());
-  multi_->refresh();
+  // The holder refers to the note no longer once it ends (the area shows the holder's bulk).
+  if (Share::g()) {
+    if (data_) bulk().remove(data_.get());
+    multi_->refresh();
+  }
   release();
 }
 
