@@ -13,6 +13,9 @@
 #include "app/login_dlg.h"
 #include "app/main/my_main.h"
 #include "app/my_core.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
+#include "app/note/share.h"
 #include "app/note_changed.h"
 #include "app/note_core_start.h"
 #include "app/notedlg/note_dlg.h"
@@ -20,6 +23,7 @@
 #include "app/popup/note_popup.h"
 #include "app/publish/publish_setting_dlg.h"
 #include "app/report.h"
+#include "app/route_observer.h"
 #include "app/search/total_search.h"
 #include "app/settings/setting_dlg.h"
 #include "app/win_frame.h"
@@ -91,6 +95,7 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   AppKey::g().app = this;
   AppKey::g().router = &routes_;
   navigator_ = new AppNavigator(&routes_, this);
+  routeObserve(navigator_);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(navigator_);
@@ -175,6 +180,8 @@ bool MyApp::onKeyGlobal(int key) {
       break;
     case Qt::Key_F11:
       Cl::g().d(QStringLiteral("app"), QStringLiteral("doc print"));
+      if (NoteData *open = Share::g() ? Share::g()->noteCur() : nullptr)
+        open->noteDoc->print1(QStringLiteral("f11"));
       return false;
     default:
       break;

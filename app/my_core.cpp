@@ -12,6 +12,7 @@
 #include "app/guarded.h"
 #include "app/hot_key.h"
 #include "app/note/joint_hub.h"
+#include "app/note/share.h"
 #include "app/pi_win_mng.h"
 #include "app/routes.h"
 #include "app/tray.h"
@@ -68,6 +69,7 @@ MyCore::MyCore(std::function<void()> restart)
       noteHelper_(std::make_unique<NoteHelper>()),
       setting_(std::make_unique<Setting>()),
       user_(std::make_unique<User>()),
+      share_(std::make_unique<Share>()),
       restart_(std::move(restart)) {
   slot() = this;
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
@@ -93,6 +95,7 @@ MyCore::~MyCore() {
   config_.reset();
   setting_.reset();
   user_.reset();
+  share_.reset();
   if (slot() == this) slot() = nullptr;
 }
 
@@ -102,6 +105,10 @@ MyCore *MyCore::g() {
 
 bool MyCore::gone(const QPointer<MyCore> &self) {
   return !self || self->disposing_;
+}
+
+bool MyCore::signInStored() {
+  return hasLogin();
 }
 
 QString MyCore::windowTitle(const QString &appId, const QString &serverName) {

@@ -25,6 +25,7 @@ class Note;
 class NoteHelper;
 class NoteNetEnv;
 class Setting;
+class Share;
 class User;
 class QWidget;
 
@@ -41,6 +42,8 @@ class MyCore : public QObject {
   /// True when the core behind `self` is dropped or being dropped: a loop that resumes after an
   /// await leaves on it, before it touches anything of the core.
   static bool gone(const QPointer<MyCore> &self);
+  /// True when a sign-in (e-mail and cookie) is stored for the current server.
+  static bool signInStored();
 
   /// The main window's start, once: true when a restart was requested meanwhile (the caller
   /// stops), false otherwise, also for every later call.
@@ -135,6 +138,7 @@ class MyCore : public QObject {
   std::unique_ptr<NoteHelper> noteHelper_;
   std::unique_ptr<Setting> setting_;
   std::unique_ptr<User> user_;
+  std::unique_ptr<Share> share_;          // the open notes of the main window
   std::unique_ptr<JointHub> joint_;       // owner of the joint-editing notices
   std::unique_ptr<ChatRooms> chatRooms_;  // owner of the chat notices
   std::unique_ptr<AppTray> tray_;

@@ -12,7 +12,10 @@
 #include "app/main/note_tab_host.h"
 #include "app/my_app.h"
 #include "app/my_core.h"
+#include "app/note/share.h"
 #include "app/note/vxedit_tunnel.h"
+#include "app/note_dlg_start.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/popup_editor.h"
@@ -73,8 +76,8 @@ void AppNoteHost::routeClose(std::optional<QString> result) {
 }
 
 QString AppNoteHost::currentScreen() const {
-  AppNavigator *nav = navigator();
-  return nav ? nav->currentName() : QString();
+  Share *share = Share::g();
+  return share ? share->routeName.value_or(QString()) : QString();
 }
 
 void AppNoteHost::warning(const QString &title, const QString &text) {
@@ -162,4 +165,5 @@ void noteCoreInstall() {
   MyMain::setTabFactory(MyMain::todo, [](MyMain &) -> QWidget * { return new TodoTab; });
   popupEditorInstall();
   insertDialogsInstall();
+  NoteDlg::reducedStart = noteDlgReducedStart;
 }

@@ -32,6 +32,8 @@ class Setting : public QObject {
   /// The start-up step: folders, pref.json, the file log, channel, flag, setting.yml, trans.yml.
   /// A damaged pref.json or trans.yml fails it with the file's name and the reason.
   QCoro::Task<> init();
+  /// True once `init` has finished.
+  bool initialised() const { return initDone_; }
 
   // Folders and files ---------------------------------------------------------------------------
   const QString &appDataPath() const;

@@ -10,6 +10,7 @@
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
 #include "app/note/note_host.h"
+#include "app/note/share.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/line.h"
 #include "vxnote/note_item.h"
@@ -121,9 +122,11 @@ void insertDialogsInstall() {
     const bool changed = co_await popupInsertScript(context, data, existing);
     (void)changed;
   };
-  d.lineTag = [](NoteData &, VxeLine *line) -> QCoro::Task<> {
+  d.lineTag = [](NoteData &) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
-    if (!context) co_return;
+    Share *share = Share::g();
+    if (!context || !share || !share->tagLine) co_return;
+    VxeLine *line = share->tagLine;
     const bool closed = co_await popupLineTag(context, line);
     (void)closed;  // the controller redraws the note screen
   };

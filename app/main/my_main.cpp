@@ -17,6 +17,7 @@
 #include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
 #include "app/my_core.h"
+#include "app/note/share.h"
 #include "app/pi_win_mng.h"
 #include "app/push_message.h"
 #include "app/routes.h"
@@ -259,8 +260,9 @@ QCoro::Task<> MyMain::popupsRestore(QStringList list) {
 }
 
 QCoro::Task<bool> MyMain::saveSyncFinish() {
-  if (selectedTab_ != notes || !saveCurrentNote) co_return false;
-  const bool saved = co_await saveCurrentNote();
+  Share *share = Share::g();
+  if (selectedTab_ != notes || !share) co_return false;
+  const bool saved = co_await share->saveCur();
   co_return saved;
 }
 
@@ -316,7 +318,8 @@ QCoro::Task<> MyMain::doExit(bool force) {
 
 QCoro::Task<> MyMain::handleSearchNotes() {
   AppNavigator *nav = AppNavigator::of(this);
-  if (!nav || nav->currentName() == QLatin1String("search")) co_return;
+  Share *share = Share::g();
+  if (!nav || (share && share->routeName == QLatin1String("search"))) co_return;
   const QString path = QStringLiteral("search");
   const QVariant result = co_await nav->push(path);
   if (result.metaType() != QMetaType::fromType<ResultSearch>()) co_return;

@@ -34,8 +34,6 @@ class MyMain : public QWidget {
   /// The body of `tab` from now on (a placeholder stands in for a tab without one). A screen
   /// already built rebuilds the tab it shows.
   static void setTabFactory(int tab, TabFactory factory);
-  /// Saves the note the notes tab shows: true when it saved one. Set by the notes tab.
-  static inline std::function<QCoro::Task<bool>()> saveCurrentNote;
   /// Opens a note in the notes tab by its strId. Set by the notes tab.
   static inline std::function<QCoro::Task<>(QString strId)> openNote;
   /// Opens a chat room in the chat tab by its group uid. Set by the chat package.

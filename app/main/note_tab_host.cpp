@@ -1,16 +1,17 @@
 #include "app/main/note_tab_host.h"
 
-#include <QTabBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/app_key.h"
 #include "app/guarded.h"
 #include "app/main/my_main.h"
+#include "app/main/note_multi.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
+#include "app/note/share.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_state.h"
@@ -26,6 +27,7 @@
 #include "vxedit/settings/cell_setting.h"
 #include "vxedit/settings/setting_panel.h"
 #include "vxedit/settings/widget_setting.h"
+#include "vxnote/note.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -76,11 +78,17 @@ QPointer<MainNoteTab> &currentSlot() {
   return tab;
 }
 
-QCoro::Task<bool> saveCurrentNote() {
-  QPointer<MainNoteTab> tab = MainNoteTab::current();
-  if (!tab) co_return false;
-  const bool saved = co_await tab->saveOpen();
-  co_return saved;
+// The note store's announcements refresh the table of contents of the open note while the notes
+// tab is the tab shown.
+void tocRefreshInstall() {
+  Note *store = Note::g();
+  if (!store) return;
+  store->onTocRefresh = [] {
+    MyMain *main = AppKey::g().mainKey;
+    NoteData *open = Share::g() ? Share::g()->noteCur() : nullptr;
+    if (!main || main->selectedTab() != MyMain::notes || !open) return;
+    if (NoteViewState *toc = open->tocKey.current()) toc->refreshAll();
+  };
 }
 
 QCoro::Task<> openNoteById(QString strId) {
@@ -94,16 +102,17 @@ QCoro::Task<> openNoteById(QString strId) {
 }  // namespace
 
 MainNoteTab::MainNoteTab(QWidget *parent)
-    : QWidget(parent), state_(std::make_unique<NoteTabState>(this)), area_(new QWidget) {
+    : QWidget(parent),
+      state_(std::make_unique<NoteTabState>(this)),
+      multi_(new NoteMulti(
+          bulk(), [this](NoteData *data) -> QWidget * { return data == data_.get() ? wrap_ : nullptr; })) {
   setObjectName(QStringLiteral("noteTab"));
-  area_->setObjectName(QStringLiteral("noteTab/editorArea"));
-  auto *areaLayout = new QVBoxLayout(area_);
-  areaLayout->setContentsMargins(0, 0, 0, 0);
-  tab_ = new NoteTab(*state_, area_, this);
+  tab_ = new NoteTab(*state_, multi_, this);
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(tab_);
   currentSlot() = this;
+  tocRefreshInstall();
   PanelDialogs::setContext(this);
   appSpawn(state_->init());
 }
@@ -129,6 +138,7 @@ QCoro::Task<> MainNoteTab::releaseCurrent() {
   }
   if (!self) co_return;
   drop();
+  titleRefresh();  // no note is open until the next one shows (a folder opens none)
   if (failure) std::rethrow_exception(failure);
 }
 
@@ -146,17 +156,10 @@ QCoro::Task<NoteItem *> MainNoteTab::showNote(std::optional<QString> strId, std:
 void MainNoteTab::present(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!wrap_);
   adopt(std::move(data));
+  bulk().put(data_.get());
   wrap_ = new NoteEditWrap(
-      this, true, [this](NoteEditEvent event) { frameEvent(event); }, area_);
-  if (Setting::g()->noteTab) {
-    noteTabs_ = new QTabBar(area_);
-    noteTabs_->setObjectName(QStringLiteral("noteTab/noteTabs"));
-    noteTabs_->setFixedHeight(20);
-    noteTabs_->setExpanding(false);
-    noteTabs_->addTab(data_->item->isNew() ? QString() : data_->item->getName());
-    area_->layout()->addWidget(noteTabs_);
-  }
-  area_->layout()->addWidget(wrap_);
+      this, true, [this](NoteEditEvent event) { frameEvent(event); }, multi_);
+  multi_->refresh();
   toc_ = new NoteToc(data_.get());
   tab_->setTocPanel(toc_);
   auto titleRow = [this] {
@@ -267,9 +270,20 @@ void MainNoteTab::drop() {
   }
   delete wrap_;
   wrap_ = nullptr;
-  delete noteTabs_;
-  noteTabs_ = nullptr;
+  // The holder refers to the note no longer once it ends (the area shows the holder's bulk).
+  if (Share::g()) {
+    if (data_) bulk().remove(data_.get());
+    multi_->refresh();
+  }
   release();
+}
+
+NoteDataBulk &MainNoteTab::bulk() {
+  return Share::g()->noteBulk;
+}
+
+QTabBar *MainNoteTab::noteTabs() const {
+  return multi_->tabBar();
 }
 
 std::unique_ptr<NoteData> MainNoteTab::makeData(NoteItem::Ptr item) {
@@ -281,7 +295,8 @@ void MainNoteTab::editorEntered() {
 }
 
 NoteItem *MainNoteTab::currentNote() const {
-  return data_ ? data_->item.get() : nullptr;
+  NoteData *current = Share::g() ? Share::g()->noteCur() : nullptr;
+  return current ? current->item.get() : nullptr;
 }
 
 void MainNoteTab::findBarShow(const QString &text) {
@@ -289,16 +304,16 @@ void MainNoteTab::findBarShow(const QString &text) {
 }
 
 void MainNoteTab::titleRefresh() {
+  multi_->refresh();  // the tabs are named after their notes
+  if (wrap_) wrap_->uiRefresh();
   MyMain *main = AppKey::g().mainKey;
   if (!main) return;
   NoteItem *note = currentNote();
   main->setTitleNote(note && !note->isNew() ? note->getName() : QString());
-  if (noteTabs_ && note) noteTabs_->setTabText(0, note->isNew() ? QString() : note->getName());
-  if (wrap_) wrap_->uiRefresh();
 }
 
 QCoro::Task<> MainNoteTab::saveCurrent() {
-  co_await saveOpen();
+  if (Share *share = Share::g()) co_await share->saveCur();
 }
 
 QCoro::Task<> MainNoteTab::popupNote(NoteItem::Ptr item) {
@@ -310,7 +325,6 @@ QCoro::Task<> MainNoteTab::popupNote(NoteItem::Ptr item) {
 }
 
 void noteTabInstall() {
-  MyMain::saveCurrentNote = saveCurrentNote;
   MyMain::openNote = openNoteById;
   MyMain::setTabFactory(MyMain::notes, [](MyMain &) -> QWidget * { return new MainNoteTab; });
 }

@@ -1,9 +1,10 @@
 #pragma once
 // The notes tab of the main screen joined to the note editing core. `MainNoteTab` is the tab's
-// body: the note tab (its state, tree, list) with an editor area in which the open note is shown
-// inside its frame (`NoteEditWrap`). It is both what the tab needs of the editing core
-// (`NoteOpener`) and what the frame needs of the open note (`NoteScreenHost`), over one
-// `NoteData` and its `NoteEditState`. `noteTabInstall` sets the main screen's hooks.
+// body: the note tab (its state, tree, list) with an editor area (`NoteMulti`) in which the open
+// note is shown inside its frame (`NoteEditWrap`). It is both what the tab needs of the editing
+// core (`NoteOpener`) and what the frame needs of the open note (`NoteScreenHost`), over one
+// `NoteData` and its `NoteEditState`; the note it opens is the one of the open-notes holder's
+// main bulk (`Share`). `noteTabInstall` sets the main screen's hooks.
 #include <QPointer>
 #include <QWidget>
 #include <memory>
@@ -14,6 +15,8 @@
 #include "app/notetab/note_opener.h"
 
 class NoteEditWrap;
+class NoteMulti;
+class NoteDataBulk;
 class NoteTab;
 class NoteToc;
 class QTabBar;
@@ -42,9 +45,11 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   void panelsRebuild();
   /// Gives the keyboard focus to the open note's editor.
   void noteFocus();
+  /// The editor area.
+  NoteMulti *multi() const { return multi_; }
   /// With "edit.tab": the tab bar over the editor area, one tab per open note (the main window
   /// holds one); null otherwise.
-  QTabBar *noteTabs() const { return noteTabs_; }
+  QTabBar *noteTabs() const;
   /// The open note's table of contents under the note list, or null.
   NoteToc *toc() const { return toc_; }
 
@@ -71,20 +76,21 @@ class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   void editorEntered() override;
 
  private:
+  /// The main bulk of the open-notes holder, which the core makes before any screen.
+  static NoteDataBulk &bulk();
   QWidget *settingPanelMake(VxeScope *scope);
   QWidget *toolbarPanelMake(VxeScope *scope);
 
   std::unique_ptr<NoteTabState> state_;
-  QWidget *area_;
+  NoteMulti *multi_;
   NoteTab *tab_;
   NoteEditWrap *wrap_ = nullptr;
   NoteToc *toc_ = nullptr;
-  QTabBar *noteTabs_ = nullptr;
   NotePanels panels_;
   /// What the open note's keys (title row, path bar, frame) find: the core's refreshes reach
   /// the frame's present parts through them. Dropped before the frame.
   std::vector<std::unique_ptr<NoteViewState>> frameViews_;
 };
 
-/// Sets the main screen's notes tab factory, `MyMain::saveCurrentNote` and `MyMain::openNote`.
+/// Sets the main screen's notes tab factory and `MyMain::openNote`.
 void noteTabInstall();

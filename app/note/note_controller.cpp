@@ -6,6 +6,7 @@
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
+#include "app/note/share.h"
 #include "cobase/ml.h"
 #include "cobase/utils.h"
 #include "vxdoc/blocks/grid2.h"
@@ -117,7 +118,7 @@ QCoro::Task<> NoteController::lineDialog(VxeAction action, VxeLine *line, int ca
       co_await dialogs.insertScript(*data, line);
       break;
     default:
-      co_await dialogs.lineTag(*data, line);
+      co_await dialogs.lineTag(*data);
       if (self && edit()) edit()->uiRefresh();
       co_return;
   }
@@ -187,7 +188,7 @@ bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
         handled = false;
         break;
       }
-      lineTagTarget = line;
+      if (Share *share = Share::g()) share->tagLine = line;
       if (dialogs.lineTag && line && noteData) appSpawn(lineDialog(action, line, caret, inLine));
       break;
     case VxeAction::tableCopy:
@@ -264,7 +265,7 @@ NoteTitleController::NoteTitleController(NoteData *noteData, VxeDocUi *titleDoc,
 
 bool NoteTitleController::handleAction(VxeAction action, VxeViewContext context) {
   if (action == VxeAction::lineTag) {
-    if (noteData && noteData->controller()) noteData->controller()->lineTagTarget = focus().line;
+    if (Share *share = Share::g()) share->tagLine = focus().line;
     return true;
   }
   return VxeController::handleAction(action, context);

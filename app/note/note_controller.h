@@ -26,7 +26,8 @@ struct NoteDialogs {
   std::function<QCoro::Task<>(NoteData &, VxeLine *)> insertScript;
   /// The icon picker: the chosen icon id and colour, or none.
   std::function<QCoro::Task<std::optional<std::pair<QString, std::optional<QColor>>>>()> insertIcon;
-  std::function<QCoro::Task<>(NoteData &, VxeLine *)> lineTag;
+  /// The line tag dialog on the open-notes holder's `tagLine`, which the command stores first.
+  std::function<QCoro::Task<>(NoteData &)> lineTag;
   /// The file insert dialog: for pasted bytes `data` named `name` (empty `path`), or for the
   /// dropped file at `path` (empty `data` and `name`).
   std::function<QCoro::Task<>(VxeController &, QByteArray data, QString name, QString path)> imagePaste;
@@ -51,8 +52,6 @@ class NoteController : public VxeController {
   NoteData *noteData;
   /// The initial caret placement of a just-opened note is running (focus-line work waits).
   bool placingCaret = false;
-  /// The line last recorded as the line-tag target.
-  VxeLine *lineTagTarget = nullptr;
 
   NoteEditState *edit() const;
   bool handleAction(VxeAction action, VxeViewContext context) override;

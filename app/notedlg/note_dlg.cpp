@@ -127,7 +127,7 @@ NoteDlg::NoteDlg(NoteDlgArgs args, QWidget *parent)
   column->addWidget(body_, 1);
   openDialogs().append(this);
   // Opening starts once the page stands in its navigator, which a failure closes it from.
-  QTimer::singleShot(0, this, [this] { appSpawn(openPubNote()); });
+  QTimer::singleShot(0, this, [this] { appSpawn(initOpen()); });
 }
 
 NoteDlg::~NoteDlg() {
@@ -152,6 +152,20 @@ void NoteDlg::setPubKey(const QString &key) {
   appSpawn(openPubNote());
 }
 
+QCoro::Task<> NoteDlg::initOpen() {
+  QPointer<NoteDlg> self(this);
+  if (reducedStart) {
+    try {
+      co_await reducedStart();
+    } catch (const std::exception &e) {
+      logger_.ex(QStringLiteral("reduced start"), e);
+      if (self) openFailed(e);
+      co_return;
+    }
+  }
+  if (self) co_await openPubNote();
+}
+
 QCoro::Task<> NoteDlg::openPubNote() {
   QPointer<NoteDlg> self(this);
   const std::optional<QString> key = args_.pubKey;
@@ -159,10 +173,13 @@ QCoro::Task<> NoteDlg::openPubNote() {
     co_await openNoteInNoteDlg(key);
   } catch (const std::exception &e) {
     logger_.ex(QStringLiteral("openPubNote"), e);
-    if (!self) co_return;
-    NoteHost::g().warning(ml("Note Open Error"), failureText(e));
-    closeRoute(QVariant());
+    if (self) openFailed(e);
   }
+}
+
+void NoteDlg::openFailed(const std::exception &e) {
+  NoteHost::g().warning(ml("Note Open Error"), failureText(e));
+  closeRoute(QVariant());
 }
 
 QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {

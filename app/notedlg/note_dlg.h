@@ -5,6 +5,7 @@
 // published note closes without saving.
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <optional>
 
 #include "app/notedlg/open_note_host.h"
@@ -45,6 +46,9 @@ class NoteDlg : public QWidget, public OpenNoteHost {
   static const QList<NoteDlg *> &lst();
   /// Adds the routes "note" and "publish/:sid" to `table`.
   static void defineRoutes(RouteTable &table);
+  /// What a page runs before it opens its note, for a page shown before the application core has
+  /// finished its start (set by the shell; none: nothing).
+  static inline std::function<QCoro::Task<>()> reducedStart;
 
   const NoteDlgArgs &args() const { return args_; }
   const std::optional<QString> &pubKey() const { return pubKey_; }
@@ -60,6 +64,9 @@ class NoteDlg : public QWidget, public OpenNoteHost {
 
   /// A new publication key from the route: the document is reloaded in place.
   void setPubKey(const QString &key);
+  /// The page's start: `reducedStart`, then `openPubNote`. A failure of the start ends the page
+  /// as one of the opening does.
+  QCoro::Task<> initOpen();
   /// Opens the note (the publication key given, if any); a failure shows "Note Open Error" with
   /// its text and closes the page.
   QCoro::Task<> openPubNote();
@@ -82,6 +89,7 @@ class NoteDlg : public QWidget, public OpenNoteHost {
 
  private:
   void closeRoute(const QVariant &result);
+  void openFailed(const std::exception &e);
   void tocPlace();
 
   NoteDlgArgs args_;

@@ -75,14 +75,19 @@ TEST_F(NoteControllerTest, LinkDialogOpenAcrossTurnsPlacesTheCaretAfterIt) {
 
 TEST_F(NoteControllerTest, LineTagIsRefusedInAPublication) {
   int dialogs = 0;
-  NoteDialogs::g().lineTag = [&](NoteData &, VxeLine *) -> QCoro::Task<> {
+  VxeLine *tagLineAtOpen = nullptr;
+  NoteDialogs::g().lineTag = [&](NoteData &) -> QCoro::Task<> {
     ++dialogs;
+    tagLineAtOpen = share.tagLine;
     co_return;
   };
   NoteData &data = open(storedNote("t", {"a"}));
   EXPECT_TRUE(data.controller()->handleAction(VxeAction::lineTag, nullptr));
   QCoreApplication::processEvents();
   EXPECT_EQ(dialogs, 1);
+  // The dialog finds the focus line in the open-notes holder.
+  EXPECT_EQ(tagLineAtOpen, data.controller()->getFocusLine().line);
+  EXPECT_NE(tagLineAtOpen, nullptr);
   data.noteDoc->pubKey = QString("k");
   EXPECT_FALSE(data.controller()->handleAction(VxeAction::lineTag, nullptr));
   EXPECT_EQ(dialogs, 1);

@@ -9,6 +9,7 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
+#include "app/note/share.h"
 #include "app/script/my_lua.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -95,6 +96,7 @@ class NoteCoreTest : public NoteTestWith<HookEnv> {
   }
   static QString bodyText(NoteData &data) { return data.noteDoc->toPlainText(); }
 
+  Share share;  // the open-notes holder the application core makes
   std::vector<std::unique_ptr<NoteData>> datas;
   std::vector<std::unique_ptr<NoteEditState>> views;  // destroyed before the data they show
 };

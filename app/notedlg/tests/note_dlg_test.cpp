@@ -195,4 +195,35 @@ TEST_F(NoteDlgTest, TenRefusalsOrAnotherFailureEndInNoteOpenError) {
   EXPECT_TRUE(until([] { return NoteDlg::lst().isEmpty(); }));
 }
 
+// The page's own start runs before it asks for its note; a start that fails ends the page as a
+// failure to open does, without asking for the note.
+TEST_F(NoteDlgTest, ThePagesStartRunsBeforeTheOpeningAndItsFailureEndsThePage) {
+  env.replies = {pubReply("Pub")};
+  int starts = 0;
+  size_t sentAtStart = 0;
+  NoteDlg::reducedStart = [&]() -> QCoro::Task<> {
+    ++starts;
+    sentAtStart = env.sent.size();
+    co_return;
+  };
+  QCoro::Task<QVariant> answer = navigator->push("publish/k4");
+  ASSERT_TRUE(until([&] { return shown() && shown()->wrap(); }));
+  EXPECT_EQ(starts, 1);
+  EXPECT_EQ(sentAtStart, 0u);
+  EXPECT_EQ(sentPasswords(), QStringList{""});
+  navigator->closeScreen(shown());
+  runTask(std::move(answer));
+
+  NoteDlg::reducedStart = []() -> QCoro::Task<> {
+    throw std::runtime_error("no server");
+    co_return;
+  };
+  QCoro::Task<QVariant> failed = navigator->push("publish/k5");
+  runTask(std::move(failed));
+  NoteDlg::reducedStart = nullptr;
+  EXPECT_TRUE(told("Note Open Error|no server"));
+  EXPECT_EQ(sentPasswords(), QStringList{""});  // the second page asked for nothing
+  EXPECT_TRUE(until([] { return NoteDlg::lst().isEmpty(); }));
+}
+
 }  // namespace
