@@ -2,6 +2,7 @@
 // The Store on one SQLite file (WAL, a busy time-out, bound statements only). The SQL keeps to
 // what PostgreSQL also runs: counters with RETURNING, ON CONFLICT, partial indexes.
 #include "vxserver/sql_conn.h"
+#include "vxserver/sqlite_club_store.h"
 #include "vxserver/store.h"
 
 namespace vxserver {
@@ -66,11 +67,14 @@ class SqliteStore : public Store {
   void insertPublication(const PublicationRow &p) override;
   std::optional<PublicationRow> publication(const std::string &key) override;
 
+  ClubStore &clubs() override { return clubs_; }
+
   SqlConn &db() { return db_; }
 
  private:
   void migrate();
   SqlConn db_;
+  SqliteClubStore clubs_{db_};
 };
 
 }  // namespace vxserver

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vxserver/club_store.h"
+
 namespace vxserver {
 
 /// Users below this id are reserved; 1 is the system user that owns the global group.
@@ -205,6 +207,9 @@ class Store {
   virtual int64_t insertReport(int64_t uid, int64_t cts) = 0;
   virtual void insertPublication(const PublicationRow &p) = 0;
   virtual std::optional<PublicationRow> publication(const std::string &key) = 0;
+
+  // ---- clubs, boards, posts and comments ----
+  virtual ClubStore &clubs() = 0;
 };
 
 }  // namespace vxserver
