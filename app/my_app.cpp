@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "app/club/club_room_w.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -116,6 +117,7 @@ void MyApp::configureRoutes() {
   routes_.define(QStringLiteral("setting"),
                  [](const RouteArgs &) { return scaffoldWrap(new SettingDlg, ml("Preferences")); });
   NoteDlg::defineRoutes(routes_);
+  routes_.define(QStringLiteral("clubs"), [](const RouteArgs &) { return clubRoomDlg(); });
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {
