@@ -1,5 +1,6 @@
 // Writing, reading and editing a post, the live update of an open post, and its comments.
 #include "app/club/tests/club_fixture.h"
+#include "app/guarded.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/lines/doc_ui.h"
 
@@ -107,6 +108,24 @@ TEST_F(PostTest, AReplyStartsEmptyAndIsSavedUnderItsPost) {
   ASSERT_EQ(list.postList.size(), 2u);
   EXPECT_EQ(list.postList.front().name, "Answer");
   EXPECT_EQ(list.postList.front().pid, nid);
+}
+
+TEST_F(PostTest, ALateReplyForAPostNoLongerOpenIsDropped) {
+  send(postCmd(board, "Older", "older text"));
+  send(postCmd(board, "Newer", "newer text"));
+  runTask(area->loadPostList(0, 0, 0));
+  const PostPtr newer = area->pagePosts->at(0), older = area->pagePosts->at(1);
+  bool firstDone = false;
+  appSpawn([](ClubRoomState *a, PostPtr p, bool *done) -> QCoro::Task<> {
+    co_await a->openFromList(p);
+    *done = true;
+  }(area.get(), older, &firstDone));
+  // Another post is opened while the first one's content is on its way.
+  area->openPost = newer;
+  ASSERT_TRUE(waitUntil([&] { return firstDone; }));
+  // The late content is not shown as the other post's: a save would overwrite that post with it.
+  EXPECT_FALSE(docText().contains("older text"));
+  EXPECT_NE(area->titleText, "Older");
 }
 
 TEST_F(PostTest, WithoutANicknameThePreferencesOpenAndNoPostStarts) {
