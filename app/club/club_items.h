@@ -22,3 +22,11 @@ using ClubPtr = std::shared_ptr<Club>;
 using BoardPtr = std::shared_ptr<BoardItem>;
 using PostPtr = std::shared_ptr<BoardPostItem>;
 using CmtPtr = std::shared_ptr<BoardCmtItem>;
+
+/// Each record in a wrapper of its own.
+template <class Item>
+std::vector<std::shared_ptr<Item>> wrapAll(const std::vector<Item> &records) {
+  std::vector<std::shared_ptr<Item>> out;
+  for (const Item &r : records) out.push_back(std::make_shared<Item>(r));
+  return out;
+}

@@ -140,3 +140,5 @@ class ClubRoomState : public QObject {
 
 /// Is the server connection up (the notice socket open)?
 bool clubNetUp();
+/// The signed-in user's uid (0 without one).
+qint64 clubMyUid();

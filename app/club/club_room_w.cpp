@@ -3,87 +3,22 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QLineEdit>
-#include <QPlainTextEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QTimer>
 #include <QToolButton>
 
+#include "app/club/club_widgets.h"
 #include "app/guarded.h"
 #include "cobase/ml.h"
 #include "coui/con_list_tile.h"
 #include "coui/dlg_helper.h"
 #include "render/focus_node.h"
 #include "vxedit/editor/editor.h"
-#include "vxnet/user.h"
-#include "vxstore/setting.h"
+
+using namespace club;
 
 namespace {
-
 constexpr int kPanelWidth = 300;
-
-QLabel *text(const QString &t, QWidget *parent, int size = 0, bool grey = false) {
-  auto *l = new QLabel(t, parent);
-  l->setTextFormat(Qt::PlainText);  // names and texts of users are never markup
-  l->setWordWrap(true);
-  QString style;
-  if (size) style += QStringLiteral("font-size: %1px;").arg(size);
-  if (grey) style += QStringLiteral("color: grey;");
-  if (!style.isEmpty()) l->setStyleSheet(style);
-  return l;
-}
-
-QToolButton *iconButton(const QString &key, const QString &icon, const QString &tip, QWidget *parent) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(key);
-  b->setText(icon);
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  return b;
-}
-
-QPushButton *outlined(const QString &key, const QString &label, QWidget *parent) {
-  auto *b = new QPushButton(label, parent);
-  b->setObjectName(key);
-  return b;
-}
-
-QFrame *divider(QWidget *parent, bool vertical = false, int extent = 1) {
-  auto *d = new QFrame(parent);
-  d->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
-  d->setFrameShadow(QFrame::Plain);
-  if (vertical)
-    d->setFixedWidth(extent);
-  else
-    d->setFixedHeight(extent);
-  return d;
-}
-
-QWidget *progress(QWidget *parent) {
-  auto *bar = new QProgressBar(parent);
-  bar->setObjectName(QStringLiteral("club/progress"));
-  bar->setRange(0, 0);
-  bar->setTextVisible(false);
-  return bar;
-}
-
-QString htmlEscape(const QString &s) {
-  return s.toHtmlEscaped();
-}
-
-// The time of a post: "HH:mm" since today's local midnight, "MM-dd" before.
-QString postTime(const QDateTime &cts) {
-  const QDateTime local = cts.toLocalTime();
-  const QDateTime midnight(QDate::currentDate(), QTime(0, 0));
-  return local.toString(local > midnight ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd"));
-}
-
-bool devDebug() {
-  return Setting::g() && Setting::g()->isDevDebug();
-}
-
 }  // namespace
 
 ClubRoomW::ClubRoomW(QWidget *parent, ClubDialogs *dialogs) : QWidget(parent) {
@@ -274,9 +209,9 @@ QWidget *ClubRoomW::boardRow(const BoardPtr &board) {
   auto *row = new QWidget;
   auto *line = new QHBoxLayout(row);
   line->setContentsMargins(0, 0, 0, 0);
-  QLabel *label = new QLabel(htmlEscape(board->name) +
+  QLabel *label = new QLabel(board->name.toHtmlEscaped() +
                              QStringLiteral("<span style=\"color: grey; font-size: 13px;\">&nbsp;&nbsp;") +
-                             htmlEscape(board->attr.desc()) + QStringLiteral("</span>"));
+                             board->attr.desc().toHtmlEscaped() + QStringLiteral("</span>"));
   label->setTextFormat(Qt::RichText);
   ConListTile::Props props;
   props.padding = QMargins(7, 7, 7, 7);
@@ -309,11 +244,11 @@ QWidget *ClubRoomW::buildPostList() {
   scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   auto *inner = new QWidget(scroll);
   auto *column = new QVBoxLayout(inner);
-  QString title =
-      QStringLiteral("<span style=\"color: grey; font-size: 15px;\">%1</span>").arg(htmlEscape(board->name));
+  QString title = QStringLiteral("<span style=\"color: grey; font-size: 15px;\">%1</span>")
+                      .arg(board->name.toHtmlEscaped());
   if (!board->attr.desc().isEmpty())
     title += QStringLiteral("<span style=\"color: grey; font-size: 13px;\"> - %1</span>")
-                 .arg(htmlEscape(board->attr.desc()));
+                 .arg(board->attr.desc().toHtmlEscaped());
   auto *titleLabel = new QLabel(title, inner);
   titleLabel->setTextFormat(Qt::RichText);
   column->addWidget(titleLabel);
@@ -341,12 +276,12 @@ QWidget *ClubRoomW::buildPostList() {
 }
 
 QWidget *ClubRoomW::postRow(const PostPtr &post, int index) {
-  QString html = htmlEscape(post->name);
+  QString html = post->name.toHtmlEscaped();
   html += QStringLiteral("<span style=\"font-size: 12px;\"> (%1)</span>").arg(postTime(post->cts));
   if (post->cmtCnt != 0)
     html += QStringLiteral("<span style=\"color: grey; font-size: 12px;\"> (%1)</span>").arg(post->cmtCnt);
   html += QStringLiteral("<span style=\"color: grey; font-size: 13px;\"> %1</span>")
-              .arg(htmlEscape(post->ownerNick));
+              .arg(post->ownerNick.toHtmlEscaped());
   const ClubPtr club = state_->selectedClub;
   const bool byOwner = club && post->ownerUid == club->item.ownerUid;
   if (byOwner) html += QStringLiteral("<span style=\"color: #1E88E5; font-size: 14px;\"> \u2714</span>");
@@ -391,169 +326,6 @@ QWidget *ClubRoomW::buildFooter() {
     row->addWidget(add);
   }
   return footer;
-}
-
-// ---- the open post -----------------------------------------------------------------------------
-
-QWidget *ClubRoomW::buildEditor(bool edit) {
-  VxeEditor::Config config;
-  config.controller = state_->controller.get();
-  config.focusNode = editorFocus_.get();
-  config.editMode = edit ? VxeEditMode::editable() : VxeEditMode::readOnly();
-  config.padding = QMarginsF(0, 0, 13, 0);
-  editor_ = new VxeEditor(config);
-  editor_->setObjectName(QStringLiteral("post/editor"));
-  return editor_;
-}
-
-QWidget *ClubRoomW::buildPostContent() {
-  if (!state_->postReady || !state_->controller) return progress(content_);
-  auto *view = new QWidget(content_);
-  view->setObjectName(QStringLiteral("post/view"));
-  auto *column = new QVBoxLayout(view);
-  column->setContentsMargins(0, 0, 0, 0);
-  const PostPtr post = state_->openPost;
-  if (state_->editing) {
-    auto *titleRow = new QHBoxLayout;
-    titleRow->addSpacing(20);
-    auto *title = new QLineEdit(state_->titleText, view);
-    title->setObjectName(QStringLiteral("post/title"));
-    title->setPlaceholderText(ml("Title"));
-    connect(title, &QLineEdit::textChanged, this, [this](const QString &t) { state_->titleText = t; });
-    if (post->nid == 0) QTimer::singleShot(0, title, [title] { title->setFocus(); });
-    titleRow->addWidget(title, 1);
-    column->addLayout(titleRow);
-    column->addWidget(buildEditor(true), 1);
-    auto *buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    QPushButton *save = outlined(QStringLiteral("post/save"), ml("Save"), view);
-    connect(save, &QPushButton::clicked, this, [this] { appSpawn(state_->savePost()); });
-    QPushButton *cancel = outlined(QStringLiteral("post/cancel"), ml("Cancel"), view);
-    connect(cancel, &QPushButton::clicked, this, [this] { state_->cancelEdit(); });
-    buttons->addWidget(save);
-    buttons->addSpacing(10);
-    buttons->addWidget(cancel);
-    column->addLayout(buttons);
-    return view;
-  }
-  auto *titleRow = new QHBoxLayout;
-  titleRow->addSpacing(20);
-  QLabel *title = text(state_->titleText, view);
-  title->setObjectName(QStringLiteral("post/titleText"));
-  titleRow->addWidget(title, 1);
-  column->addLayout(titleRow);
-  column->addWidget(divider(view));
-  const QStringList summary = state_->qnaSummary();
-  if (!summary.isEmpty()) {
-    QLabel *qna = text(summary.join(u'\n'), view);
-    qna->setObjectName(QStringLiteral("post/qna"));
-    column->addWidget(qna);
-    column->addWidget(divider(view));
-  }
-  column->addWidget(buildEditor(false), 1);
-  column->addWidget(divider(view));
-  auto *author = new QHBoxLayout;
-  QLabel *by = text(ml("Author: ") + post->ownerNick, view, 12, true);
-  by->setObjectName(QStringLiteral("post/author"));
-  author->addWidget(by);
-  author->addSpacing(10);
-  author->addWidget(text(ml("CommentCount: ") + QString::number(post->cmtCnt), view, 12, true));
-  author->addStretch(1);
-  column->addLayout(author);
-  addComments(column);
-  auto *buttons = new QHBoxLayout;
-  buttons->setSpacing(10);
-  buttons->addStretch(1);
-  auto button = [&](const char *key, const QString &label, std::function<void()> press) {
-    QPushButton *b = outlined(QString::fromLatin1(key), label, view);
-    connect(b, &QPushButton::clicked, this, std::move(press));
-    buttons->addWidget(b);
-  };
-  if (state_->ownsPost() || state_->ownsClub(state_->selectedClub.get()))
-    button("post/delete", ml("Delete"), [this] { appSpawn(state_->deletePost()); });
-  button("post/reply", ml("Reply"), [this] { appSpawn(state_->replyPost()); });
-  if (state_->ownsPost()) button("post/modify", ml("Modify"), [this] { state_->modify(); });
-  button("post/back", ml("Post List"), [this] { appSpawn(state_->backToList()); });
-  column->addLayout(buttons);
-  return view;
-}
-
-// ---- comments ----------------------------------------------------------------------------------
-
-void ClubRoomW::addComments(QVBoxLayout *column) {
-  QWidget *parent = column->parentWidget();
-  if (state_->comments) {
-    auto *list = new QWidget(parent);
-    list->setObjectName(QStringLiteral("cmt/list"));
-    auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(0, 0, 0, 0);
-    for (const CmtPtr &c : *state_->comments) rows->addWidget(commentRow(c));
-    column->addWidget(list);
-  }
-  if (const CmtPtr target = state_->replyTarget) {
-    column->addWidget(divider(parent));
-    auto *banner = new QHBoxLayout;
-    QToolButton *clear =
-        iconButton(QStringLiteral("cmt/replyClear"), QStringLiteral("\u2715"), QString(), parent);
-    clear->setStyleSheet(QStringLiteral("padding: 0px;"));
-    connect(clear, &QToolButton::clicked, this, [this] { state_->clearReply(); });
-    banner->addWidget(clear);
-    QLabel *to = text(QStringLiteral("Reply to \"") +
-                          QString::fromStdString(target->data.value("text", std::string())) + u'"',
-                      parent);
-    to->setObjectName(QStringLiteral("cmt/replyTo"));
-    banner->addWidget(to, 1);
-    column->addLayout(banner);
-  }
-  auto *row = new QHBoxLayout;
-  auto *field = new QPlainTextEdit(state_->commentText, parent);
-  field->setObjectName(QStringLiteral("cmt/field"));
-  field->setFixedHeight(100);
-  connect(field, &QPlainTextEdit::textChanged, this,
-          [this, field] { state_->commentText = field->toPlainText(); });
-  row->addWidget(field, 1);
-  QPushButton *send =
-      outlined(QStringLiteral("cmt/send"), state_->editedComment ? ml("Edit") : ml("Comment"), parent);
-  connect(send, &QPushButton::clicked, this, [this] { appSpawn(state_->sendCmt()); });
-  row->addWidget(send);
-  column->addLayout(row);
-  column->addSpacing(10);
-}
-
-QWidget *ClubRoomW::commentRow(const CmtPtr &cmt) {
-  auto *row = new QWidget;
-  row->setObjectName(QStringLiteral("cmt/row/%1").arg(cmt->nid));
-  auto *line = new QHBoxLayout(row);
-  line->setContentsMargins(0, 0, 0, 0);
-  const int depth = state_->cmtDepth(*cmt);
-  if (depth > 0) line->addSpacing(20 * depth);
-  QString html = htmlEscape(QString::fromStdString(cmt->data.value("text", std::string())));
-  html += QStringLiteral("<span style=\"color: grey; font-size: 13px;\"> %1</span>")
-              .arg(htmlEscape(cmt->ownerNick));
-  const ClubPtr club = state_->selectedClub;
-  if (club && cmt->ownerUid == club->item.ownerUid)
-    html += QStringLiteral("<span style=\"color: #1E88E5; font-size: 14px;\"> \u2714</span>");
-  auto *label = new QLabel(html, row);
-  label->setTextFormat(Qt::RichText);
-  label->setWordWrap(true);
-  line->addWidget(label, 1);
-  line->addSpacing(10);
-  auto *actions = new QVBoxLayout;
-  QPushButton *reply = outlined(QStringLiteral("cmt/reply/%1").arg(cmt->nid), ml("Reply"), row);
-  connect(reply, &QPushButton::clicked, this, [this, cmt] { state_->replyCmt(cmt); });
-  actions->addWidget(reply);
-  auto *icons = new QHBoxLayout;
-  QToolButton *edit =
-      iconButton(QStringLiteral("cmt/edit/%1").arg(cmt->nid), QStringLiteral("\u270E"), ml("Edit"), row);
-  connect(edit, &QToolButton::clicked, this, [this, cmt] { state_->editCmt(cmt); });
-  QToolButton *remove = iconButton(QStringLiteral("cmt/delete/%1").arg(cmt->nid),
-                                   QStringLiteral("\U0001F5D1"), ml("Delete"), row);
-  connect(remove, &QToolButton::clicked, this, [this, cmt] { appSpawn(state_->deleteCmt(cmt)); });
-  icons->addWidget(edit);
-  icons->addWidget(remove);
-  actions->addLayout(icons);
-  line->addLayout(actions);
-  return row;
 }
 
 // ---- the page ----------------------------------------------------------------------------------

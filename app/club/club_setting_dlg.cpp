@@ -8,20 +8,12 @@
 #include <QScrollArea>
 #include <QToolButton>
 
+#include "app/club/club_widgets.h"
 #include "app/guarded.h"
 #include "cobase/ml.h"
 #include "vxnet/net.h"
 
-namespace {
-QToolButton *iconButton(const QString &key, const QString &icon, const QString &tip, QWidget *parent) {
-  auto *b = new QToolButton(parent);
-  b->setObjectName(key);
-  b->setText(icon);
-  b->setToolTip(tip);
-  b->setAutoRaise(true);
-  return b;
-}
-}  // namespace
+using club::iconButton;
 
 ClubSettingDlg::ClubSettingDlg(ClubPtr club, ClubDialogs &dialogs, QWidget *parent)
     : QWidget(parent), club_(std::move(club)), dialogs_(dialogs) {

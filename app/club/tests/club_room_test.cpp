@@ -3,6 +3,7 @@
 #include <QPushButton>
 
 #include "app/club/club_room_w.h"
+#include "app/club/club_widgets.h"
 #include "app/club/tests/club_fixture.h"
 #include "cobase/errormsg.h"
 #include "vxstore/setting.h"
@@ -172,6 +173,12 @@ TEST_F(ClubTest, TheViewShowsTheBoardsPostsAndNothingToDisplay) {
   auto *totals = view.findChild<QLabel *>("post/totals");
   ASSERT_TRUE(totals);
   EXPECT_EQ(totals->text(), "TotalPost: 1, Page: 1");
+}
+
+TEST(ClubPostTime, TodayShowsTheTimeAndEarlierDaysTheDate) {
+  const QDateTime now(QDate(2027, 3, 10), QTime(15, 0));
+  EXPECT_EQ(club::postTime(QDateTime(QDate(2027, 3, 10), QTime(0, 1)), now), "00:01");
+  EXPECT_EQ(club::postTime(QDateTime(QDate(2027, 3, 9), QTime(23, 59)), now), "03-09");
 }
 
 }  // namespace
