@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QTimer>
 #include <QToolButton>
 
 #include "app/club/club_widgets.h"
@@ -83,7 +84,8 @@ QWidget *ClubRoomW::buildClubList() {
   if (devDebug()) {
     QToolButton *create =
         iconButton(QStringLiteral("club/create"), QStringLiteral("\u270E"), ml("Create New Club"), panel);
-    connect(create, &QToolButton::clicked, this, [this] { appSpawn(state_->createClub()); });
+    connect(create, &QToolButton::clicked, this,
+            [this] { later([this] { appSpawn(state_->createClub()); }); });
     header->addWidget(create);
   }
   column->addLayout(header);
@@ -126,15 +128,16 @@ QWidget *ClubRoomW::clubRow(const ClubPtr &club) {
   props.padding = QMargins(10, 3, 7, 3);
   props.key = QStringLiteral("club/row/%1").arg(club->item.uid);
   const qint64 uid = club->item.uid;
-  props.onTap = [this, uid] { appSpawn(state_->clubSelect(uid)); };
-  menuAt(props, [this, club] { appSpawn(state_->popupClub(club)); });
+  props.onTap = [this, uid] { later([this, uid] { appSpawn(state_->clubSelect(uid)); }); };
+  menuAt(props, [this, club] { later([this, club] { appSpawn(state_->popupClub(club)); }); });
   auto *tile = new ConListTile(body, props, row);
   *pendingTile_ = tile;
   line->addWidget(tile, 1);
   if (state_->ownsClub(club.get())) {
     QToolButton *setting = iconButton(QStringLiteral("club/setting/%1").arg(uid), QStringLiteral("\u2699"),
                                       ml("Club Setting"), row);
-    connect(setting, &QToolButton::clicked, this, [this, club] { appSpawn(state_->clubSetting(club)); });
+    connect(setting, &QToolButton::clicked, this,
+            [this, club] { later([this, club] { appSpawn(state_->clubSetting(club)); }); });
     line->addWidget(setting);
   }
   return row;
@@ -150,6 +153,10 @@ void ClubRoomW::menuAt(ConListTile::Props &props, std::function<void()> open) {
   pendingTile_ = tile;
 }
 
+void ClubRoomW::later(std::function<void()> action) {
+  QTimer::singleShot(0, this, std::move(action));
+}
+
 // ---- the board panel ---------------------------------------------------------------------------
 
 QWidget *ClubRoomW::buildBoardPanel() {
@@ -163,7 +170,7 @@ QWidget *ClubRoomW::buildBoardPanel() {
   auto *header = new QHBoxLayout;
   QToolButton *list =
       iconButton(QStringLiteral("board/clubList"), QStringLiteral("\u2630"), ml("Club List"), panel);
-  connect(list, &QToolButton::clicked, this, [this] { appSpawn(state_->clubSelect(-1)); });
+  connect(list, &QToolButton::clicked, this, [this] { later([this] { appSpawn(state_->clubSelect(-1)); }); });
   header->addWidget(list);
   auto *names = new QVBoxLayout;
   names->addWidget(text(club->item.name, panel));
@@ -172,11 +179,13 @@ QWidget *ClubRoomW::buildBoardPanel() {
   if (owner) {
     QToolButton *create = iconButton(QStringLiteral("board/create"), QStringLiteral("\u270E"),
                                      QStringLiteral("Create New Board"), panel);
-    connect(create, &QToolButton::clicked, this, [this] { appSpawn(state_->createBoard()); });
+    connect(create, &QToolButton::clicked, this,
+            [this] { later([this] { appSpawn(state_->createBoard()); }); });
     header->addWidget(create);
     QToolButton *setting =
         iconButton(QStringLiteral("board/clubSetting"), QStringLiteral("\u2699"), ml("Club Setting"), panel);
-    connect(setting, &QToolButton::clicked, this, [this, club] { appSpawn(state_->clubSetting(club)); });
+    connect(setting, &QToolButton::clicked, this,
+            [this, club] { later([this, club] { appSpawn(state_->clubSetting(club)); }); });
     header->addWidget(setting);
   }
   column->addLayout(header);
@@ -217,15 +226,16 @@ QWidget *ClubRoomW::boardRow(const BoardPtr &board) {
   props.padding = QMargins(7, 7, 7, 7);
   props.key = QStringLiteral("board/row/%1").arg(board->uid);
   if (state_->selectedBoard == board) props.tileColor = QColor::fromRgba(0x202196F3);
-  props.onTap = [this, board] { appSpawn(state_->boardSelect(board)); };
-  menuAt(props, [this, board] { appSpawn(state_->popupBoard(board)); });
+  props.onTap = [this, board] { later([this, board] { appSpawn(state_->boardSelect(board)); }); };
+  menuAt(props, [this, board] { later([this, board] { appSpawn(state_->popupBoard(board)); }); });
   auto *tile = new ConListTile(label, props, row);
   *pendingTile_ = tile;
   line->addWidget(tile, 1);
   if (state_->ownsClub(state_->selectedClub.get())) {
     QToolButton *setting = iconButton(QStringLiteral("board/setting/%1").arg(board->uid),
                                       QStringLiteral("\u2699"), ml("Board Setting"), row);
-    connect(setting, &QToolButton::clicked, this, [this, board] { appSpawn(state_->boardSetting(board)); });
+    connect(setting, &QToolButton::clicked, this,
+            [this, board] { later([this, board] { appSpawn(state_->boardSetting(board)); }); });
     line->addWidget(setting);
   }
   return row;
@@ -295,7 +305,7 @@ QWidget *ClubRoomW::postRow(const PostPtr &post, int index) {
   ConListTile::Props props;
   props.key = QStringLiteral("post/row/%1").arg(post->nid);
   props.padding = QMargins(20 * state_->postDepth(*post), 0, 0, 0);
-  props.onTap = [this, post] { appSpawn(state_->openFromList(post)); };
+  props.onTap = [this, post] { later([this, post] { appSpawn(state_->openFromList(post)); }); };
   return new ConListTile(label, props);
 }
 
@@ -314,7 +324,8 @@ QWidget *ClubRoomW::buildFooter() {
     QPushButton *b = outlined(QStringLiteral("post/page/%1").arg(e), QString::number(e + 1), footer);
     b->setStyleSheet(e == state_->currentPage ? QStringLiteral("color: #1E88E5;")
                                               : QStringLiteral("color: grey;"));
-    connect(b, &QPushButton::clicked, this, [this, e] { appSpawn(state_->pageSelect(e)); });
+    connect(b, &QPushButton::clicked, this,
+            [this, e] { later([this, e] { appSpawn(state_->pageSelect(e)); }); });
     row->addWidget(b);
   }
   if (pages.trailingDots) row->addWidget(new QLabel(QStringLiteral("..."), footer));
@@ -322,7 +333,7 @@ QWidget *ClubRoomW::buildFooter() {
   if (state_->canWrite()) {
     QPushButton *add = outlined(QStringLiteral("post/new"), QStringLiteral("+"), footer);
     add->setToolTip(ml("Write a new post"));
-    connect(add, &QPushButton::clicked, this, [this] { appSpawn(state_->newPost()); });
+    connect(add, &QPushButton::clicked, this, [this] { later([this] { appSpawn(state_->newPost()); }); });
     row->addWidget(add);
   }
   return footer;

@@ -41,6 +41,9 @@ class ClubRoomW : public QWidget {
   /// Sets the row's secondary press to record its place and open the menu `open`; the row made
   /// with these props must then be put into `pendingTile_`.
   void menuAt(ConListTile::Props &props, std::function<void()> open);
+  /// Runs a press's action once the press is handled: the rebuild it may cause deletes the
+  /// widget that was pressed, which must not happen inside that widget's own handler.
+  void later(std::function<void()> action);
 
   std::shared_ptr<QPointer<QWidget>> pendingTile_;
 

@@ -50,9 +50,9 @@ QWidget *ClubRoomW::buildPostContent() {
     auto *buttons = new QHBoxLayout;
     buttons->addStretch(1);
     QPushButton *save = outlined(QStringLiteral("post/save"), ml("Save"), view);
-    connect(save, &QPushButton::clicked, this, [this] { appSpawn(state_->savePost()); });
+    connect(save, &QPushButton::clicked, this, [this] { later([this] { appSpawn(state_->savePost()); }); });
     QPushButton *cancel = outlined(QStringLiteral("post/cancel"), ml("Cancel"), view);
-    connect(cancel, &QPushButton::clicked, this, [this] { state_->cancelEdit(); });
+    connect(cancel, &QPushButton::clicked, this, [this] { later([this] { state_->cancelEdit(); }); });
     buttons->addWidget(save);
     buttons->addSpacing(10);
     buttons->addWidget(cancel);
@@ -93,10 +93,11 @@ QWidget *ClubRoomW::buildPostContent() {
     buttons->addWidget(b);
   };
   if (state_->ownsPost() || state_->ownsClub(state_->selectedClub.get()))
-    button("post/delete", ml("Delete"), [this] { appSpawn(state_->deletePost()); });
-  button("post/reply", ml("Reply"), [this] { appSpawn(state_->replyPost()); });
-  if (state_->ownsPost()) button("post/modify", ml("Modify"), [this] { state_->modify(); });
-  button("post/back", ml("Post List"), [this] { appSpawn(state_->backToList()); });
+    button("post/delete", ml("Delete"), [this] { later([this] { appSpawn(state_->deletePost()); }); });
+  button("post/reply", ml("Reply"), [this] { later([this] { appSpawn(state_->replyPost()); }); });
+  if (state_->ownsPost())
+    button("post/modify", ml("Modify"), [this] { later([this] { state_->modify(); }); });
+  button("post/back", ml("Post List"), [this] { later([this] { appSpawn(state_->backToList()); }); });
   column->addLayout(buttons);
   return view;
 }
@@ -119,7 +120,7 @@ void ClubRoomW::addComments(QVBoxLayout *column) {
     QToolButton *clear =
         iconButton(QStringLiteral("cmt/replyClear"), QStringLiteral("\u2715"), QString(), parent);
     clear->setStyleSheet(QStringLiteral("padding: 0px;"));
-    connect(clear, &QToolButton::clicked, this, [this] { state_->clearReply(); });
+    connect(clear, &QToolButton::clicked, this, [this] { later([this] { state_->clearReply(); }); });
     banner->addWidget(clear);
     QLabel *to = text(QStringLiteral("Reply to \"") +
                           QString::fromStdString(target->data.value("text", std::string())) + u'"',
@@ -137,7 +138,7 @@ void ClubRoomW::addComments(QVBoxLayout *column) {
   row->addWidget(field, 1);
   QPushButton *send =
       outlined(QStringLiteral("cmt/send"), state_->editedComment ? ml("Edit") : ml("Comment"), parent);
-  connect(send, &QPushButton::clicked, this, [this] { appSpawn(state_->sendCmt()); });
+  connect(send, &QPushButton::clicked, this, [this] { later([this] { appSpawn(state_->sendCmt()); }); });
   row->addWidget(send);
   column->addLayout(row);
   column->addSpacing(10);
@@ -163,15 +164,16 @@ QWidget *ClubRoomW::commentRow(const CmtPtr &cmt) {
   line->addSpacing(10);
   auto *actions = new QVBoxLayout;
   QPushButton *reply = outlined(QStringLiteral("cmt/reply/%1").arg(cmt->nid), ml("Reply"), row);
-  connect(reply, &QPushButton::clicked, this, [this, cmt] { state_->replyCmt(cmt); });
+  connect(reply, &QPushButton::clicked, this, [this, cmt] { later([this, cmt] { state_->replyCmt(cmt); }); });
   actions->addWidget(reply);
   auto *icons = new QHBoxLayout;
   QToolButton *edit =
       iconButton(QStringLiteral("cmt/edit/%1").arg(cmt->nid), QStringLiteral("\u270E"), ml("Edit"), row);
-  connect(edit, &QToolButton::clicked, this, [this, cmt] { state_->editCmt(cmt); });
+  connect(edit, &QToolButton::clicked, this, [this, cmt] { later([this, cmt] { state_->editCmt(cmt); }); });
   QToolButton *remove = iconButton(QStringLiteral("cmt/delete/%1").arg(cmt->nid),
                                    QStringLiteral("\U0001F5D1"), ml("Delete"), row);
-  connect(remove, &QToolButton::clicked, this, [this, cmt] { appSpawn(state_->deleteCmt(cmt)); });
+  connect(remove, &QToolButton::clicked, this,
+          [this, cmt] { later([this, cmt] { appSpawn(state_->deleteCmt(cmt)); }); });
   icons->addWidget(edit);
   icons->addWidget(remove);
   actions->addLayout(icons);

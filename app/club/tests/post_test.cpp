@@ -1,4 +1,12 @@
 // Writing, reading and editing a post, the live update of an open post, and its comments.
+#include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "app/club/club_room_w.h"
 #include "app/club/tests/club_fixture.h"
 #include "app/guarded.h"
 #include "vxdoc/core/line.h"
@@ -224,6 +232,80 @@ TEST_F(PostTest, CommentsAnswerReplaceAndDelete) {
   orphan->pid = 998;
   area->comments->push_back(orphan);
   EXPECT_EQ(area->cmtDepth(*orphan), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class PostViewTest : public ClubTest {};
+
+// Presses the view's button `key` and lets its deferred action run.
+bool press(QWidget &view, const QString &key) {
+  auto *b = view.findChild<QAbstractButton *>(key);
+  if (!b) return false;
+  QTest::mouseClick(b, Qt::LeftButton);
+  QCoreApplication::processEvents();
+  QCoreApplication::processEvents();
+  return true;
+}
+
+TEST_F(PostViewTest, ThePostViewOffersItsButtonsAndShowsCommentsAsATree) {
+  const qint64 club = myClub();
+  const qint64 board = boardOf(club, "Board");
+  const qint64 mine = send(postCmd(board, "Mine", "x")).nid;
+  const qint64 theirs = peer->send(postCmd(board, "Theirs", "y")).nid;
+  const qint64 c1 = send(CmdBoardCmtPut{.boardUid = board, .postNid = mine, .data = {{"text", "top"}}}).nid;
+  const qint64 c2 =
+      peer->send(CmdBoardCmtPut{.boardUid = board, .postNid = mine, .pid = c1, .data = {{"text", "under"}}})
+          .nid;
+  const qint64 c3 =
+      send(CmdBoardCmtPut{.boardUid = board, .postNid = mine, .pid = c2, .data = {{"text", "deeper"}}}).nid;
+  runTask(setting->dbUpdateClubActive(club));
+  ClubRoomW view(nullptr, &dialogs);
+  view.resize(1000, 800);
+  ASSERT_TRUE(waitUntil([&] { return bool(view.state().selectedClub); }));
+  ClubRoomState &s = view.state();
+  runTask(s.boardSelect(s.selectedClub->boards[0]));
+  PostPtr minePost, theirPost;
+  for (const PostPtr &p : *s.pagePosts) (p->nid == mine ? minePost : theirPost) = p;
+  ASSERT_TRUE(minePost && theirPost && theirPost->nid == theirs);
+
+  // Someone else's post: the club's owner may delete it but not modify it.
+  runTask(s.openFromList(theirPost));
+  EXPECT_TRUE(view.findChild<QWidget *>("post/delete"));
+  EXPECT_FALSE(view.findChild<QWidget *>("post/modify"));
+
+  runTask(s.openFromList(minePost));
+  ASSERT_TRUE(view.findChild<QWidget *>("post/modify"));
+  EXPECT_EQ(view.findChild<QWidget *>("post/titleText")->property("text").toString(), "Mine");
+  // Each reply stands 20 px further in than the comment it answers.
+  auto indent = [&](qint64 nid) {
+    QWidget *row = view.findChild<QWidget *>(QStringLiteral("cmt/row/%1").arg(nid));
+    return row ? row->findChild<QLabel *>()->mapTo(row, QPoint(0, 0)).x() : -1;
+  };
+  view.show();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(indent(c2) - indent(c1), 20);
+  EXPECT_EQ(indent(c3) - indent(c1), 40);
+
+  ASSERT_TRUE(press(view, QStringLiteral("cmt/reply/%1").arg(c2)));
+  auto *banner = view.findChild<QLabel *>("cmt/replyTo");
+  ASSERT_TRUE(banner);
+  EXPECT_EQ(banner->text(), "Reply to \"under\"");
+  ASSERT_TRUE(press(view, QStringLiteral("cmt/edit/%1").arg(c3)));
+  EXPECT_EQ(view.findChild<QPushButton *>("cmt/send")->text(), "Edit");
+  EXPECT_EQ(view.findChild<QPlainTextEdit *>("cmt/field")->toPlainText(), "deeper");
+  ASSERT_TRUE(press(view, "cmt/replyClear"));
+  EXPECT_FALSE(view.findChild<QWidget *>("cmt/replyTo"));
+
+  ASSERT_TRUE(press(view, "post/modify"));
+  EXPECT_TRUE(s.editing);
+  EXPECT_TRUE(view.findChild<QLineEdit *>("post/title"));
+  EXPECT_TRUE(view.editor());
+  ASSERT_TRUE(press(view, "post/cancel"));
+  EXPECT_FALSE(s.editing);
+  EXPECT_TRUE(view.findChild<QWidget *>("post/titleText"));
 }
 
 }  // namespace
