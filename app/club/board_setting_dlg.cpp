@@ -12,7 +12,8 @@
 #include "coui/con_list_tile.h"
 #include "vxnet/net.h"
 
-BoardSettingDlg::BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dialogs, QWidget *parent)
+BoardSettingDlg::BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dialogs, int windowWidth,
+                                 QWidget *parent)
     : QWidget(parent), club_(std::move(club)), board_(std::move(board)), dialogs_(dialogs) {
   if (board_) {
     readLevel = board_->attr.readLevel();
@@ -40,8 +41,9 @@ BoardSettingDlg::BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dial
       rebuild();
     });
   column->addSpacing(20);
-  column->addWidget(levelRow(ml("Read:"), true));
-  column->addWidget(levelRow(ml("Write:"), false));
+  const bool wide = windowWidth >= kWideWindow;
+  column->addWidget(levelRow(ml("Read:"), true, wide));
+  column->addWidget(levelRow(ml("Write:"), false, wide));
   column->addSpacing(40);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
@@ -60,14 +62,16 @@ BoardSettingDlg::BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dial
   if (!board_) QTimer::singleShot(0, name_, [f = name_] { f->setFocus(); });
 }
 
-QWidget *BoardSettingDlg::levelRow(const QString &label, bool read) {
+QWidget *BoardSettingDlg::levelRow(const QString &label, bool read, bool wide) {
   auto *row = new QWidget(this);
-  auto *layout = new QHBoxLayout(row);
+  auto *layout = new QBoxLayout(wide ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom, row);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(5);
   auto *caption = new QLabel(label, row);
   caption->setFixedWidth(110);
   layout->addWidget(caption);
+  auto *tilesRow = new QHBoxLayout;
+  tilesRow->setSpacing(5);
   auto &tiles = read ? readTiles_ : writeTiles_;
   const std::pair<const UserLevel *, QString> levels[] = {
       {&UserLevel::admin, ml("Admin")}, {&UserLevel::user, ml("User")}, {&UserLevel::guest, ml("Guest")}};
@@ -78,11 +82,17 @@ QWidget *BoardSettingDlg::levelRow(const QString &label, bool read) {
     props.onChanged = [this, read, level = level](bool) { read ? readSet(*level) : writeSet(*level); };
     auto *tile = new ConCheckTile(props, row);
     tile->setObjectName(QStringLiteral("boardSetting/%1/%2").arg(read ? "read" : "write", level->code()));
-    layout->addWidget(tile);
+    tilesRow->addWidget(tile);
     tiles.push_back({tile, level});
   }
-  layout->addStretch(1);
+  tilesRow->addStretch(1);
+  layout->addLayout(tilesRow, 1);
+  levelRows_.push_back(layout);
   return row;
+}
+
+bool BoardSettingDlg::levelRowsStacked() const {
+  return !levelRows_.empty() && levelRows_.front()->direction() == QBoxLayout::TopToBottom;
 }
 
 void BoardSettingDlg::readSet(const UserLevel &level) {
@@ -182,7 +192,8 @@ QCoro::Task<> BoardSettingDlg::doSave(bool save) {
 
 QCoro::Task<> popupBoardSetting(QWidget *context, ClubPtr club, BoardPtr board) {
   ClubScreenDialogs dialogs(context);
-  auto *content = new BoardSettingDlg(club, board, dialogs);
+  const int width = context && context->window() ? context->window()->width() : BoardSettingDlg::kWideWindow;
+  auto *content = new BoardSettingDlg(club, board, dialogs, width);
   content->onClose = [content] {
     if (CuDialog *d = CuDialog::of(content)) d->closeWith();
   };

@@ -8,14 +8,18 @@
 #include "app/club/club_dialogs.h"
 
 class ConCheckTile;
+class QBoxLayout;
 class QLineEdit;
 class QPushButton;
 
 class BoardSettingDlg : public QWidget {
   Q_OBJECT
  public:
-  /// `board` null: a new board.
-  BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dialogs, QWidget *parent = nullptr);
+  static constexpr int kWideWindow = 500;
+  /// `board` null: a new board. The level rows lie in one line in a window of `windowWidth`
+  /// from 500 px, else each label stands above its tiles.
+  BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dialogs, int windowWidth = kWideWindow,
+                  QWidget *parent = nullptr);
 
   void readSet(const UserLevel &level);
   void writeSet(const UserLevel &level);
@@ -31,11 +35,13 @@ class BoardSettingDlg : public QWidget {
   QLineEdit *descField() const { return desc_; }
   QLineEdit *orderField() const { return order_; }
   QPushButton *saveButton() const { return save_; }
+  /// The level rows stand label above tiles.
+  bool levelRowsStacked() const;
 
  private:
   void rebuild();
   void close();
-  QWidget *levelRow(const QString &label, bool read);
+  QWidget *levelRow(const QString &label, bool read, bool wide);
 
   ClubPtr club_;
   BoardPtr board_;
@@ -45,6 +51,7 @@ class BoardSettingDlg : public QWidget {
   QLineEdit *order_;
   QPushButton *save_;
   std::vector<std::pair<ConCheckTile *, const UserLevel *>> readTiles_, writeTiles_;
+  std::vector<QBoxLayout *> levelRows_;
 };
 
 /// Shows the dialog over `context` and returns when it closes.

@@ -78,6 +78,8 @@ TEST_F(SettingsTest, ANewBoardSendsOnlyItsLevels) {
   ClubPtr club = loaded(uid);
   BoardSettingDlg dlg(club, nullptr, dialogs);
   EXPECT_EQ(dlg.orderField()->text(), "0");
+  EXPECT_FALSE(dlg.levelRowsStacked());
+  EXPECT_TRUE(BoardSettingDlg(club, nullptr, dialogs, 499).levelRowsStacked()) << "a narrow window";
   runTask(dlg.doSave(true));
   EXPECT_EQ(dialogs.warnings, QStringList{"Error|Please enter a board name"});
   dlg.nameField()->setText("Board");

@@ -136,6 +136,39 @@ TEST_F(PostTest, ALateReplyForAPostNoLongerOpenIsDropped) {
   EXPECT_NE(area->titleText, "Older");
 }
 
+TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) {
+  const std::string me = ClubRoomState::clubKey().toStdString();
+  auto question = [](qint64 u, Json clubQna) {
+    Json line{{"u", u}, {"a", {{"p", 1}, {"qna", true}}}, {"c", Json::array({"q"})}};
+    if (!clubQna.is_null()) line["clubQna"] = std::move(clubQna);
+    return line;
+  };
+  ResBoardPostGet content;
+  content.nid = 1;
+  content.name = "Quiz";
+  content.data = Json{
+      {"root",
+       {{"u", 1},
+        {"a", {{"p", 1}}},
+        {"c", Json::array({""})},
+        {"l", Json::array({question(2, {{"u7", {{"status", "o"}}}, {me, {{"status", "x"}, {"showA", true}}}}),
+                           question(3, {{"u7", {{"status", "e"}}}}), question(4, nullptr),
+                           Json{{"u", 5}, {"a", {{"p", 1}}}, {"c", Json::array({"plain"})}}})}}}};
+  area->openPost = std::make_shared<BoardPostItem>();
+  area->postSet(content);
+  EXPECT_EQ(area->qnaSummary(),
+            (QStringList{"user:u7 - studying:1 known:2",
+                         QStringLiteral("user:%1 - studying:3 known:0").arg(QString::fromStdString(me))}));
+  const VxeLine *first = area->doc->root()->children().front();
+  ASSERT_TRUE(first->side().clubQna);
+  for (const auto &[key, st] : *first->side().clubQna)
+    if (key == me) EXPECT_FALSE(st.showA) << "the own answer starts hidden";
+
+  content.data["root"]["l"] = Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({"plain"})}}});
+  area->postSet(content);
+  EXPECT_TRUE(area->qnaSummary().isEmpty());
+}
+
 TEST_F(PostTest, WithoutANicknameThePreferencesOpenAndNoPostStarts) {
   user->me.nick.clear();
   runTask(area->newPost());
