@@ -1,4 +1,5 @@
 #include "app/my_app.h"
+#include "app/club/club_room_w.h"
 
 #include <QDesktopServices>
 #include <QKeyEvent>
@@ -138,6 +139,7 @@ void MyApp::configureRoutes() {
                  {QStringLiteral("sid")});
   NoteHistory::defineRoute(routes_);
   ReportDlg::defineRoute(routes_);
+  routes_.define(QStringLiteral("clubs"), [](const RouteArgs &) { return clubRoomDlg(); });
 }
 
 void MyApp::keyPressEvent(QKeyEvent *event) {

@@ -35,6 +35,12 @@ std::string CmdArgs::text(const char *key) const {
   return v.get<std::string>();
 }
 
+std::optional<int64_t> CmdArgs::optInteger(const char *key) const {
+  auto it = cmd_.find(key);
+  if (it == cmd_.end() || it->is_null()) return std::nullopt;
+  return integer(key);
+}
+
 std::optional<Json> CmdArgs::optObject(const char *key) const {
   auto it = cmd_.find(key);
   if (it == cmd_.end() || it->is_null()) return std::nullopt;

@@ -17,6 +17,8 @@ class CmdArgs {
   std::string text(const char *key) const;
   /// A text, or none when the key is missing or null.
   std::optional<std::string> optText(const char *key) const;
+  /// An integer, or none when the key is missing or null.
+  std::optional<int64_t> optInteger(const char *key) const;
   /// A JSON object, or none when the key is missing or null.
   std::optional<Json> optObject(const char *key) const;
   /// A list.

@@ -107,5 +107,19 @@ Deferred cmdPubPut(Env &, const CmdArgs &, Ctx &);
 Json cmdPubImg(Env &, const CmdArgs &, Ctx &);
 Json cmdPubDocName(Env &, const CmdArgs &, Ctx &);
 Json cmdPubRegNoti(Env &, const CmdArgs &, Ctx &);
+// Clubs, boards, posts and comments.
+Json cmdClubList(Env &, const CmdArgs &, Ctx &);
+Json cmdClubGet(Env &, const CmdArgs &, Ctx &);
+Json cmdClubPut(Env &, const CmdArgs &, Ctx &);
+Json cmdClubMemberList(Env &, const CmdArgs &, Ctx &);
+Json cmdClubMemberPut(Env &, const CmdArgs &, Ctx &);
+Json cmdClubBoardPut(Env &, const CmdArgs &, Ctx &);
+Json cmdBoardPostList(Env &, const CmdArgs &, Ctx &);
+Json cmdPostGet(Env &, const CmdArgs &, Ctx &);
+Json cmdBoardPostPut(Env &, const CmdArgs &, Ctx &);
+Json cmdBoardPostSet(Env &, const CmdArgs &, Ctx &);
+Json cmdBoardCmtList(Env &, const CmdArgs &, Ctx &);
+Json cmdBoardCmtPut(Env &, const CmdArgs &, Ctx &);
+Json cmdBoardCmtSet(Env &, const CmdArgs &, Ctx &);
 
 }  // namespace vxserver

@@ -55,6 +55,19 @@ const std::unordered_map<std::string, Route> &routes() {
       {"pubRegNoti", {cmdPubRegNoti, Access::signedIn}},
       {"friendAdd", {cmdFriendAdd, Access::signedIn}},
       {"friendRemove", {cmdFriendRemove, Access::signedIn}},
+      {"clubList", {cmdClubList, Access::signedIn}},
+      {"clubGet", {cmdClubGet, Access::signedIn}},
+      {"clubPut", {cmdClubPut, Access::signedIn}},
+      {"clubMemberList", {cmdClubMemberList, Access::signedIn}},
+      {"clubMemberPut", {cmdClubMemberPut, Access::signedIn}},
+      {"clubBoardPut", {cmdClubBoardPut, Access::signedIn}},
+      {"boardPostList", {cmdBoardPostList, Access::signedIn}},
+      {"postGet", {cmdPostGet, Access::signedIn}},
+      {"boardPostPut", {cmdBoardPostPut, Access::signedIn}},
+      {"boardPostSet", {cmdBoardPostSet, Access::signedIn}},
+      {"boardCmtList2", {cmdBoardCmtList, Access::signedIn}},
+      {"boardCmtPut2", {cmdBoardCmtPut, Access::signedIn}},
+      {"boardCmtSet", {cmdBoardCmtSet, Access::signedIn}},
   };
   return r;
 }

@@ -7,7 +7,7 @@ namespace vxserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 2;
+constexpr int kSchemaVersion = 3;
 
 // Integer keys are chosen by the program (never "serial"), so the same statements run on
 // PostgreSQL; the partial index keeps a deleted item's key free for a new item.
@@ -179,16 +179,19 @@ SqliteStore::SqliteStore(const std::string &path) {
 void SqliteStore::migrate() {
   const int64_t version = db_.queryInt("PRAGMA user_version").value_or(0);
   if (version == kSchemaVersion) return;
-  if (version != 0 && version != 1)
+  if (version < 0 || version > kSchemaVersion)
     throw std::runtime_error("the server database has an unknown schema version");
   transaction([&] {
     if (version == 0)
       for (const char *sql : kSchema) db_.run(sql);
-    for (const char *sql : kSchema2) db_.run(sql);
+    if (version <= 1)
+      for (const char *sql : kSchema2) db_.run(sql);
+    // Version 3: clubs, their members, boards, posts and comments.
+    for (const char *sql : SqliteClubStore::schema()) db_.run(sql);
   });
   // PRAGMA takes no parameters; the text holds nothing but the constant.
-  db_.run("PRAGMA user_version = 2");
-  static_assert(kSchemaVersion == 2);
+  db_.run("PRAGMA user_version = 3");
+  static_assert(kSchemaVersion == 3);
 }
 
 void SqliteStore::transaction(const std::function<void()> &work) {

@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "vxserver/sql_conn.h"
+#include "vxserver/sqlite_club_store.h"
 #include "vxserver/sqlite_pub_store.h"
 #include "vxserver/sqlite_share_store.h"
 #include "vxserver/store.h"
@@ -74,6 +75,8 @@ class SqliteStore : public Store {
   ShareStore &shares() override { return shares_; }
   PubStore &pubs() override { return *pubs_; }
 
+  ClubStore &clubs() override { return clubs_; }
+
   SqlConn &db() { return db_; }
 
  private:
@@ -81,6 +84,7 @@ class SqliteStore : public Store {
   SqlConn db_;
   SqliteShareStore shares_{db_};
   std::unique_ptr<SqlitePubStore> pubs_;
+  SqliteClubStore clubs_{db_};
 };
 
 }  // namespace vxserver

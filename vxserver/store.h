@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "vxserver/club_store.h"
+
 namespace vxserver {
 
 class ShareStore;
@@ -217,6 +219,8 @@ class Store {
   virtual ShareStore &shares() = 0;
   /// The publications of users' notes (a store of their own over the same database).
   virtual PubStore &pubs() = 0;
+  // ---- clubs, boards, posts and comments ----
+  virtual ClubStore &clubs() = 0;
 };
 
 }  // namespace vxserver

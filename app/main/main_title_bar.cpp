@@ -60,6 +60,18 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
     chat_ = iconButton("btnChat", QStringLiteral("\U0001F4AC"), ml("Chat"));
     connect(chat_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::chat)); });
   }
+  if (setting && (setting->systemLangSafe() == u"ko" || setting->isDevDebug())) {
+    club_ = iconButton("btnClub", QStringLiteral("\U0001F465"), ml("Club"));
+    connect(club_, &QToolButton::clicked, this, [this] {
+      AppNavigator *nav = AppNavigator::of(main_);
+      if (!nav) return;
+      appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
+        const QString path = QStringLiteral("clubs");
+        co_await nav->push(path);
+      }(nav));
+    });
+    divider();
+  }
   sidebar_ = iconButton("btnSidebar", QStringLiteral("\u25E7"), QString());
   connect(sidebar_, &QToolButton::clicked, this, [this] {
     Setting *s = Setting::g();
@@ -183,6 +195,7 @@ void MainTitleBar::refresh() {
   mark(notes_, main_->selectedTab() == MyMain::notes);
   mark(todo_, main_->selectedTab() == MyMain::todo);
   mark(chat_, main_->selectedTab() == MyMain::chat);
+  mark(club_, main_->selectedTab() == MyMain::chat);
   mark(sidebar_, setting->noteAutoHideTree);
   mark(pin_, setting->winTopmost);
   sidebar_->setToolTip(setting->rightLayout ? ml("Auto hide sidebar")

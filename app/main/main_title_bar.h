@@ -39,5 +39,6 @@ class MainTitleBar : public QWidget {
   QLabel *title_;
   QToolButton *notes_ = nullptr, *todo_ = nullptr, *chat_ = nullptr, *sidebar_ = nullptr, *pin_ = nullptr,
               *close_ = nullptr;
+  QToolButton *club_ = nullptr;
   bool connected_ = false;
 };

@@ -1,0 +1,68 @@
+#include "app/club/club_widgets.h"
+
+#include <QFrame>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QToolButton>
+
+#include "vxstore/setting.h"
+
+namespace club {
+
+QLabel *text(const QString &t, QWidget *parent, int size, bool grey) {
+  auto *l = new QLabel(t, parent);
+  l->setTextFormat(Qt::PlainText);  // names and texts of users are never markup
+  l->setWordWrap(true);
+  QString style;
+  if (size) style += QStringLiteral("font-size: %1px;").arg(size);
+  if (grey) style += QStringLiteral("color: grey;");
+  if (!style.isEmpty()) l->setStyleSheet(style);
+  return l;
+}
+
+QToolButton *iconButton(const QString &key, const QString &icon, const QString &tip, QWidget *parent) {
+  auto *b = new QToolButton(parent);
+  b->setObjectName(key);
+  b->setText(icon);
+  b->setToolTip(tip);
+  b->setAutoRaise(true);
+  return b;
+}
+
+QPushButton *outlined(const QString &key, const QString &label, QWidget *parent) {
+  auto *b = new QPushButton(label, parent);
+  b->setObjectName(key);
+  return b;
+}
+
+QFrame *divider(QWidget *parent, bool vertical, int extent) {
+  auto *d = new QFrame(parent);
+  d->setFrameShape(vertical ? QFrame::VLine : QFrame::HLine);
+  d->setFrameShadow(QFrame::Plain);
+  if (vertical)
+    d->setFixedWidth(extent);
+  else
+    d->setFixedHeight(extent);
+  return d;
+}
+
+QWidget *progress(QWidget *parent) {
+  auto *bar = new QProgressBar(parent);
+  bar->setObjectName(QStringLiteral("club/progress"));
+  bar->setRange(0, 0);
+  bar->setTextVisible(false);
+  return bar;
+}
+
+QString postTime(const QDateTime &cts, const QDateTime &now) {
+  const QDateTime local = cts.toLocalTime();
+  const QDateTime midnight(now.toLocalTime().date(), QTime(0, 0));
+  return local.toString(local > midnight ? QStringLiteral("HH:mm") : QStringLiteral("MM-dd"));
+}
+
+bool devDebug() {
+  return Setting::g() && Setting::g()->isDevDebug();
+}
+
+}  // namespace club

@@ -1,0 +1,28 @@
+#pragma once
+// The small widgets the club screens are made of: plain texts (never markup), icon and outlined
+// buttons, dividers, the busy indicator, and the time shown for a post.
+#include <QDateTime>
+#include <QString>
+
+class QFrame;
+class QLabel;
+class QPushButton;
+class QToolButton;
+class QWidget;
+
+namespace club {
+
+/// A wrapping plain text, at `size` px when given, grey when asked.
+QLabel *text(const QString &t, QWidget *parent, int size = 0, bool grey = false);
+QToolButton *iconButton(const QString &key, const QString &icon, const QString &tip, QWidget *parent);
+QPushButton *outlined(const QString &key, const QString &label, QWidget *parent);
+/// A line `extent` px thick.
+QFrame *divider(QWidget *parent, bool vertical = false, int extent = 1);
+/// An indicator that fills its place while something loads.
+QWidget *progress(QWidget *parent);
+/// "HH:mm" for a time after the local midnight that began the day of `now`, else "MM-dd".
+QString postTime(const QDateTime &cts, const QDateTime &now = QDateTime::currentDateTime());
+/// Developer-debug mode.
+bool devDebug();
+
+}  // namespace club

@@ -1,0 +1,184 @@
+// The club list, the choice of a club and the board's paged post list, against the local server.
+#include <QLabel>
+#include <QPushButton>
+
+#include "app/club/club_room_w.h"
+#include "app/club/club_widgets.h"
+#include "app/club/tests/club_fixture.h"
+#include "cobase/errormsg.h"
+#include "vxstore/setting.h"
+
+namespace {
+
+QStringList names(const std::optional<std::vector<ClubPtr>> &clubs) {
+  QStringList out;
+  if (!clubs) return {"(absent)"};
+  for (const ClubPtr &c : *clubs) out << c->item.name;
+  return out;
+}
+
+TEST_F(ClubTest, TheListShowsMyClubsThenTheOthersAndOffersSettingsOnlyOnMine) {
+  peer->send(CmdClubPut{.uid = 0, .name = "Peer club", .attr = {}});
+  ClubRoomState area(dialogs);
+  dialogs.inputs.push_back(QStringLiteral("Mine"));
+  runTask(area.createClub());
+  EXPECT_EQ(dialogs.asked.value(0), "Club|Input New Club Name|");
+  EXPECT_EQ(names(area.myClubs), QStringList{"Mine"});
+  EXPECT_EQ(names(area.otherClubs), QStringList{"Peer club"});
+  EXPECT_TRUE(area.ownsClub(area.myClubs->front().get()));
+  EXPECT_FALSE(area.ownsClub(area.otherClubs->front().get()));
+
+  // The view: a row per club, the divider before the others, settings on my club only.
+  ClubRoomW view(nullptr, &dialogs);
+  ASSERT_TRUE(waitUntil([&] { return view.state().myClubs.has_value(); }));
+  const qint64 mine = view.state().myClubs->front()->item.uid;
+  const qint64 theirs = view.state().otherClubs->front()->item.uid;
+  EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("club/row/%1").arg(mine)));
+  EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("club/row/%1").arg(theirs)));
+  EXPECT_TRUE(view.findChild<QWidget *>("club/otherDivider"));
+  EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("club/setting/%1").arg(mine)));
+  EXPECT_FALSE(view.findChild<QWidget *>(QStringLiteral("club/setting/%1").arg(theirs)));
+  EXPECT_EQ(view.findChild<QWidget *>("club/create"), nullptr) << "only in developer-debug mode";
+}
+
+TEST_F(ClubTest, RenamingSendsThePressedClubAndDeletingSendsNothing) {
+  const qint64 uid = myClub("Old");
+  ClubAttr attr;
+  attr.setDesc("kept");
+  send(CmdClubPut{.uid = uid, .name = "Old", .attr = attr});
+  ClubRoomState area(dialogs);
+  runTask(area.loadClubs());
+  dialogs.menus = {QStringLiteral("rename")};
+  dialogs.inputs = {QStringLiteral("New")};
+  runTask(area.popupClub(area.myClubs->front()));
+  EXPECT_TRUE(dialogs.inputOptions.back().firstSelected);
+  EXPECT_EQ(dialogs.asked.back(), "Club|Input New Club Name|Old");
+  EXPECT_EQ(dialogs.notices, QStringList{"Club|The name has been successfully changed."});
+  EXPECT_EQ(names(area.myClubs), QStringList{"New"});
+  EXPECT_EQ(area.myClubs->front()->item.attr.desc(), "kept");
+
+  dialogs.menus = {QStringLiteral("delete")};
+  dialogs.answers = {true};
+  EXPECT_THROW(runTask(area.popupClub(area.myClubs->front())), ErrorMsg);
+  EXPECT_EQ(dialogs.asked.back(), "Club|Do you want to remove this club[New]");
+  runTask(area.loadClubs());
+  EXPECT_EQ(names(area.myClubs), QStringList{"New"});
+}
+
+TEST_F(ClubTest, TheStoredClubOpensOncePerAreaAndAMissingOneIsToldEachTime) {
+  const qint64 uid = myClub();
+  runTask(setting->dbUpdateClubActive(uid));
+  {
+    ClubRoomState area(dialogs);
+    runTask(area.loadClubs());
+    ASSERT_TRUE(area.selectedClub);
+    EXPECT_EQ(area.selectedClub->item.uid, uid);
+    runTask(area.clubSelect(-1));
+    EXPECT_EQ(setting->clubActive, -1);
+    runTask(setting->dbUpdateClubActive(uid));
+    runTask(area.loadClubs());
+    EXPECT_FALSE(area.selectedClub) << "restored once in the area's life";
+  }
+  runTask(setting->dbUpdateClubActive(987654));
+  for (int opening = 0; opening < 2; ++opening) {
+    ClubRoomState area(dialogs);
+    runTask(area.loadClubs());
+    EXPECT_FALSE(area.selectedClub);
+    EXPECT_EQ(setting->clubActive, 987654);
+  }
+  EXPECT_EQ(dialogs.failures.size(), 2);
+  EXPECT_TRUE(dialogs.failures.value(0).startsWith("Club|"));
+}
+
+TEST_F(ClubTest, ABoardPagesItsPostsNewestFirstAndIndentsReplies) {
+  const qint64 club = myClub();
+  const qint64 board = boardOf(club, "News");
+  std::vector<qint64> nids;
+  for (int i = 1; i <= 45; ++i) nids.push_back(send(postCmd(board, QString("p%1").arg(i), "x")).nid);
+  const qint64 reply = send(postCmd(board, "reply", "x", 0, nids.back())).nid;
+  send(postCmd(board, "re-reply", "x", 0, reply));
+  auto area = areaOn(club, board);
+  ASSERT_TRUE(area->pagePosts);
+  EXPECT_EQ(area->totalPosts, 47);
+  ASSERT_EQ(area->pagePosts->size(), 20u);
+  EXPECT_EQ(area->pagePosts->front()->name, "re-reply");
+  EXPECT_EQ(area->postDepth(*area->pagePosts->at(0)), 2);
+  EXPECT_EQ(area->postDepth(*area->pagePosts->at(1)), 1);
+  EXPECT_EQ(area->postDepth(*area->pagePosts->at(2)), 0);
+  const ClubRoomState::Pages pages = area->pageButtons();
+  EXPECT_EQ(pages.pages, 3);
+  EXPECT_EQ(pages.buttons, (std::vector<int>{0, 1, 2}));
+  EXPECT_FALSE(pages.leadingDots || pages.trailingDots);
+
+  runTask(area->pageSelect(2));
+  EXPECT_EQ(area->currentPage, 2);
+  ASSERT_EQ(area->pagePosts->size(), 7u);
+  EXPECT_EQ(area->pagePosts->front()->name, "p7");
+  EXPECT_EQ(area->firstRowNumber, 40);
+  // A reply whose parent is on another page stands at the top level.
+  runTask(area->pageSelect(0));
+  EXPECT_EQ(area->pagePosts->at(2)->name, "p45");
+
+  // Many pages: dots on both sides of the ten buttons around the current page.
+  area->totalPosts = 400;
+  area->currentPage = 9;
+  const ClubRoomState::Pages many = area->pageButtons();
+  EXPECT_TRUE(many.leadingDots);
+  EXPECT_TRUE(many.trailingDots);
+  EXPECT_EQ(many.buttons.front(), 4);
+  EXPECT_EQ(many.buttons.back(), 13);
+}
+
+TEST_F(ClubTest, TheNewPostButtonFollowsTheWriteLevelAndTheOwner) {
+  const qint64 peerClub = peer->send(CmdClubPut{.uid = 0, .name = "Peer", .attr = {}}).uid;
+  struct Case {
+    const UserLevel *write;
+    bool offered;
+  };
+  const Case cases[] = {{&UserLevel::guest, true},
+                        {&UserLevel::user, false},
+                        {&UserLevel::admin, false},
+                        {&UserLevel::pending, false}};
+  for (const Case &c : cases) {
+    CmdBoardPut b;
+    b.clubUid = peerClub;
+    b.name = c.write->code();
+    b.attr.setReadLevel(UserLevel::guest);
+    b.attr.setWriteLevel(*c.write);
+    const qint64 uid = peer->send(b).uid;
+    auto area = areaOn(peerClub, uid);
+    EXPECT_EQ(area->canWrite(), c.offered) << c.write->code().toStdString();
+  }
+  const qint64 mine = myClub();
+  auto area = areaOn(mine, boardOf(mine, "members", UserLevel::user, UserLevel::user));
+  EXPECT_TRUE(area->canWrite()) << "the owner writes on a members' board";
+}
+
+TEST_F(ClubTest, TheViewShowsTheBoardsPostsAndNothingToDisplay) {
+  const qint64 club = myClub();
+  const qint64 empty = boardOf(club, "Empty");
+  const qint64 full = boardOf(club, "Full");
+  const qint64 nid = send(postCmd(full, "hello", "x")).nid;
+  runTask(setting->dbUpdateClubActive(club));
+  ClubRoomW view(nullptr, &dialogs);
+  ASSERT_TRUE(waitUntil([&] { return bool(view.state().selectedClub); }));
+  EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("board/row/%1").arg(empty)));
+  EXPECT_TRUE(view.findChild<QWidget *>("board/create"));
+  ClubRoomState &s = view.state();
+  runTask(s.boardSelect(s.selectedClub->boards[0]));
+  EXPECT_TRUE(view.findChild<QWidget *>("post/none"));
+  runTask(s.boardSelect(s.selectedClub->boards[1]));
+  EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("post/row/%1").arg(nid)));
+  EXPECT_TRUE(view.findChild<QWidget *>("post/new"));
+  auto *totals = view.findChild<QLabel *>("post/totals");
+  ASSERT_TRUE(totals);
+  EXPECT_EQ(totals->text(), "TotalPost: 1, Page: 1");
+}
+
+TEST(ClubPostTime, TodayShowsTheTimeAndEarlierDaysTheDate) {
+  const QDateTime now(QDate(2027, 3, 10), QTime(15, 0));
+  EXPECT_EQ(club::postTime(QDateTime(QDate(2027, 3, 10), QTime(0, 1)), now), "00:01");
+  EXPECT_EQ(club::postTime(QDateTime(QDate(2027, 3, 9), QTime(23, 59)), now), "03-09");
+}
+
+}  // namespace
