@@ -35,7 +35,8 @@ const std::unordered_map<std::string, Route> &routes() {
       {"chatRoomReq", {cmdChatRoomReq, Access::signedIn}},
       {"chatListReq", {cmdChatListReq, Access::signedIn}},
       {"friendReq", {cmdFriendReq, Access::signedIn}},
-      {"pubReq", {nullptr, Access::signedIn, cmdPubReq}},
+      // Publications are web pages: the login page's editor demo reads one before any sign-in.
+      {"pubReq", {nullptr, Access::open, cmdPubReq}},
       {"fileUpload2", {cmdFileUpload, Access::signedIn}},
       {"fileDownload", {cmdFileDownload, Access::signedIn}},
       {"chatRoomMake", {cmdChatRoomMake, Access::signedIn}},

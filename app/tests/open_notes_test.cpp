@@ -174,15 +174,17 @@ TEST_F(OpenNotesTest, TheDemoPageOfTheLoginPageMakesTheStartItNeedsAndNoSecondLo
   EXPECT_EQ(root->navigator()->currentName(), "note");
   EXPECT_EQ(Share::g()->routeName, "note");
   ASSERT_EQ(NoteDlg::lst().size(), 1);
-  EXPECT_EQ(NoteDlg::lst().first()->pubKey(), std::nullopt);  // not yet opened
-  // The local server serves publications to signed-in sessions only: the page tells so and
-  // closes, back to the login page.
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(root) != nullptr; }, 10'000));
+  QPointer<NoteDlg> page = NoteDlg::lst().first();
+  EXPECT_EQ(page->pubKey(), std::nullopt);  // not yet opened
+  // The demo publication opens without a sign-in.
+  ASSERT_TRUE(waitUntil([&] { return !page || page->noteData(); }, 10'000));
+  ASSERT_TRUE(page);
+  EXPECT_EQ(page->pubKey(), "app.demo.editor");
   EXPECT_FALSE(Setting::g()->scrollModified);  // this run only
   EXPECT_EQ(Net::g()->servers.size(), servers);
   EXPECT_EQ(globalRowsOf(VxeKeys::arrowLeft)->size(), arrowRows);
   EXPECT_FALSE(Net::g()->connected());  // no notice socket for a session not signed in
-  cuCloseTop(root);
+  root->navigator()->pop();
   ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 5'000));
   // A socket opened for the session not signed in would be refused, and the refusal would start
   // the sign-in over again with a second login page.

@@ -158,13 +158,18 @@ TEST_F(Conformance, AccountRepliesReadWithTheClientsReaders) {
   EXPECT_EQ(c.errorOf(CmdOauthCheck{}), "oauthUnsupported");
   EXPECT_EQ(c.errorOf(CmdOauthRegister{}), "oauthUnsupported");
 
-  for (const char *key : {"app.welcome.en", "app.welcome.ko", "app.demo.editor"}) {
-    CmdPubReq pub;
-    pub.key = key;
-    const ResPubReq p = c.send(pub);
-    EXPECT_TRUE(p.content.contains("root")) << key;
-    EXPECT_EQ(p.attr["type"], "kn") << key;
-    EXPECT_EQ(PubAttr::fromJson(p.serAttr).isDemo, std::string(key) == "app.demo.editor");
+  // A session that never signed in reads publications as well.
+  ProtoClient visitor(base);
+  visitor.session = visitor.send(CmdHttpInit{}).session;
+  for (ProtoClient *reader : {&c, &visitor}) {
+    for (const char *key : {"app.welcome.en", "app.welcome.ko", "app.demo.editor"}) {
+      CmdPubReq pub;
+      pub.key = key;
+      const ResPubReq p = reader->send(pub);
+      EXPECT_TRUE(p.content.contains("root")) << key;
+      EXPECT_EQ(p.attr["type"], "kn") << key;
+      EXPECT_EQ(PubAttr::fromJson(p.serAttr).isDemo, std::string(key) == "app.demo.editor");
+    }
   }
 }
 
