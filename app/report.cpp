@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QPointer>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
@@ -128,23 +127,10 @@ ReportDlg::ReportDlg(QWidget *parent) : QWidget(parent), body_(new ReportCtrl) {
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto *bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("reportDlg/appBar"));
-  bar->setFixedHeight(36);
-  auto *barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(4, 0, 4, 0);
-  auto *back = new QToolButton(bar);
-  back->setObjectName(QStringLiteral("btnBack"));
-  back->setArrowType(Qt::LeftArrow);
-  back->setAutoRaise(true);
-  connect(back, &QToolButton::clicked, this, [this] {
-    if (AppNavigator *nav = AppNavigator::of(this)) nav->closeScreen(this);
-  });
-  barRow->addWidget(back);
-  auto *title = new QLabel(QStringLiteral("Report"), bar);
+  QHBoxLayout *barRow = pageBar(this, column, QStringLiteral("reportDlg/appBar"));
+  auto *title = new QLabel(QStringLiteral("Report"));
   title->setObjectName(QStringLiteral("reportDlg/title"));
   barRow->addWidget(title, 1);
-  column->addWidget(bar);
   auto *margin = new QVBoxLayout;
   margin->setContentsMargins(10, 10, 10, 10);
   margin->addWidget(body_);

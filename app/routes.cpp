@@ -2,7 +2,10 @@
 
 #include <qcoro/qcorosignal.h>
 
+#include <QHBoxLayout>
+#include <QToolButton>
 #include <QUrlQuery>
+#include <QVBoxLayout>
 #include <algorithm>
 
 namespace {
@@ -156,4 +159,22 @@ void AppNavigator::finish(QWidget *screen, const QVariant &result) {
     emit didPop(entry->name, currentName());
   }
   answerLater(entry->answer, result);
+}
+
+QHBoxLayout *pageBar(QWidget *page, QVBoxLayout *column, const QString &barName) {
+  auto *bar = new QWidget(page);
+  bar->setObjectName(barName);
+  bar->setFixedHeight(36);
+  auto *row = new QHBoxLayout(bar);
+  row->setContentsMargins(4, 0, 4, 0);
+  auto *back = new QToolButton(bar);
+  back->setObjectName(QStringLiteral("btnBack"));
+  back->setArrowType(Qt::LeftArrow);
+  back->setAutoRaise(true);
+  QObject::connect(back, &QToolButton::clicked, page, [page] {
+    if (AppNavigator *nav = AppNavigator::of(page)) nav->closeScreen(page);
+  });
+  row->addWidget(back);
+  column->addWidget(bar);
+  return row;
 }

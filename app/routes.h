@@ -95,3 +95,10 @@ class AppNavigator : public QStackedWidget {
   const RouteTable *table_;
   std::vector<std::unique_ptr<Entry>> entries_;
 };
+
+class QHBoxLayout;
+class QVBoxLayout;
+
+/// Adds to `column` the 36-pixel bar a pushed page opens with, named `barName`: a back button
+/// ("btnBack") that closes `page` on its navigator. The caller adds the rest to the returned row.
+QHBoxLayout *pageBar(QWidget *page, QVBoxLayout *column, const QString &barName);

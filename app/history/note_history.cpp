@@ -98,22 +98,9 @@ NoteHistory::NoteHistory(QString strId, QWidget *parent)
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
-  auto *bar = new QWidget(this);
-  bar->setObjectName(QStringLiteral("noteHistory/appBar"));
-  bar->setFixedHeight(36);
-  auto *barRow = new QHBoxLayout(bar);
-  barRow->setContentsMargins(4, 0, 4, 0);
-  auto *back = new QToolButton(bar);
-  back->setObjectName(QStringLiteral("btnBack"));
-  back->setArrowType(Qt::LeftArrow);
-  back->setAutoRaise(true);
-  connect(back, &QToolButton::clicked, this, [this] {
-    if (AppNavigator *nav = AppNavigator::of(this)) nav->closeScreen(this);
-  });
-  barRow->addWidget(back);
+  QHBoxLayout *barRow = pageBar(this, column, QStringLiteral("noteHistory/appBar"));
   title_->setObjectName(QStringLiteral("noteHistory/title"));
   barRow->addWidget(title_, 1);
-  column->addWidget(bar);
 
   auto *progress = new QLabel(QStringLiteral("..."));
   progress->setObjectName(QStringLiteral("noteHistory/progress"));
