@@ -8,6 +8,9 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev qt6-declarative-dev-tools
   qcoro-qt6-dev
+  # Qt Multimedia's GStreamer backend: the base plug-ins to build a player at all, the good
+  # ones for the MP3 decoder and the audio sinks that play the alarm's tone.
+  gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   nlohmann-json3-dev libyaml-cpp-dev liblua5.3-dev libzip-dev
   libsimdjson-dev
   libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev libsodium-dev

@@ -1,10 +1,10 @@
 #include "app/insertdlg/alarm_mng.h"
 
-#include <QApplication>
 #include <QDebug>
 #include <QTimer>
 
 #include "app/guarded.h"
+#include "app/insertdlg/alarm_sound.h"
 #include "app/insertdlg/noti_alarm_dlg.h"
 #include "app/note/note_host.h"
 #include "cobase/cl.h"
@@ -24,8 +24,10 @@ std::unique_ptr<AlarmMng> engine;
 }  // namespace
 
 AlarmMng::AlarmMng() {
-  // The alarm sound of the desktop; the packaged sound file is not part of this build.
-  soundPlay = [] { QApplication::beep(); };
+  soundPlay = [this] {
+    if (!sound_) sound_ = std::make_unique<AlarmSound>();
+    return sound_->play();
+  };
   foreground = []() -> QCoro::Task<> {
     if (Vx *vx = Vx::g()) co_await vx->winForeground();
   };
@@ -103,7 +105,8 @@ QCoro::Task<QList<RecordAlarm>> AlarmMng::getReady() {
 QCoro::Task<> AlarmMng::doProc() {
   QList<RecordAlarm> due = co_await getReady();
   if (due.isEmpty()) co_return;
-  soundPlay();
+  QCoro::Task<> sounding = soundPlay();
+  co_await sounding;
   for (const RecordAlarm &alarm : due) {
     try {
       co_await show(alarm);

@@ -13,6 +13,7 @@ class QTimer;
 
 #include "vxnet/record_alarm.h"
 
+class AlarmSound;
 class VxeLine;
 
 class AlarmMng {
@@ -42,7 +43,9 @@ class AlarmMng {
 
   QList<RecordAlarm> lstAlarm;
   // The steps that reach the desktop; tests replace them.
-  std::function<void()> soundPlay;
+  /// Sounds the alarm once; completes when the sound has begun (by default the packaged tone
+  /// through `AlarmSound`, made at the first due alarm; the beep when it cannot play).
+  std::function<QCoro::Task<>()> soundPlay;
   std::function<QCoro::Task<>()> foreground;
   /// Shows the notification for `alarm` of the note `gsId` at `line` and waits until it closes.
   std::function<QCoro::Task<>(RecordAlarm alarm, QString gsId, VxeLine *line)> notify;
@@ -52,6 +55,7 @@ class AlarmMng {
   QCoro::Task<> tick();
   QCoro::Task<> show(RecordAlarm alarm);
   std::shared_ptr<bool> stop_ = std::make_shared<bool>(false);
+  std::unique_ptr<AlarmSound> sound_;
   // Between checks nothing waits but this timer: a coroutine asleep between them would stay
   // suspended, and its frame allocated, when the engine goes.
   std::unique_ptr<QTimer> next_;

@@ -1,6 +1,8 @@
 // The host program started from the build folder.
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -73,6 +75,16 @@ TEST(HostProcess, SecondStartOfAnInstallationEndsWithZero) {
     p->kill();
     p->waitForFinished(kWaitMs);
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST(HostProcess, TheApplicationAndItsAssetsLieInDataBesideTheProgram) {
+  const QDir data(QFileInfo(VX_HOST_PROGRAM).dir().filePath("data"));
+  for (const char *name : {"app.so", "main.ico", "ko.json", "sound/beebitong.mp3"})
+    EXPECT_TRUE(QFileInfo(data.filePath(name)).isFile()) << name;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include "app/insertdlg/noti_alarm_dlg.h"
 #include "app/note/vxedit_tunnel.h"
 #include "cobase/clock.h"
+#include "fake_alarm_player.h"
 #include "insert_dlg_fixture.h"
 #include "vxstore/lconfig_item.h"
 
@@ -17,7 +18,10 @@ class AlarmMngTest : public InsertDlgTest {
   void SetUp() override {
     InsertDlgTest::SetUp();
     if (HasFatalFailure()) return;
-    engine.soundPlay = [this] { ++sounds; };
+    engine.soundPlay = [this]() -> QCoro::Task<> {
+      ++sounds;
+      co_return;
+    };
     engine.foreground = [this]() -> QCoro::Task<> {
       ++foregrounds;
       co_return;
@@ -102,6 +106,50 @@ TEST_F(AlarmMngTest, DueAlarmsSoundOnceShowEachInTurnAndAreNotShownAgain) {
   runTask(engine.doProc());
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, 2);
+}
+
+TEST_F(AlarmMngTest, TwoDueAlarmsPlayTheToneOnceAndTheNotificationsWaitForItToBegin) {
+  // The tone begins late in the first check and never in the second: each check plays once,
+  // shows nothing before the tone has begun or the beep stood in, and then shows both alarms.
+  auto fake = std::make_unique<FakeAlarmPlayer>();
+  FakeAlarmPlayer *player = fake.get();
+  AlarmSound sound(std::move(fake), kAlarmTone);
+  int beeps = 0;
+  sound.beep = [&] { ++beeps; };
+  engine.soundPlay = [&] {
+    ++sounds;
+    return sound.play();
+  };
+  NoteItem::Ptr note = storedNote("a", {"x"});
+  for (const bool begins : {true, false}) {
+    SCOPED_TRACE(begins ? "begins" : "never begins");
+    const QDate day = kMonday.addDays(begins ? 0 : 7);
+    lastCheck(QDateTime(day, QTime(10, 0)));
+    row(*note, begins ? 1 : 3, "onetime", QDateTime(day, QTime(10, 1)));
+    row(*note, begins ? 2 : 4, "onetime", QDateTime(day, QTime(10, 2)));
+    at(QDateTime(day, QTime(10, 3)));
+    shown.clear();
+    foregrounds = 0;
+    bool done = false;
+    QCoro::Task<> check = [](AlarmMng &e, bool &flag) -> QCoro::Task<> {
+      co_await e.doProc();
+      flag = true;
+    }(engine, done);
+    ASSERT_TRUE(waitFor([&] { return player->plays.size() == (begins ? 1 : 2); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(foregrounds, 0);
+    EXPECT_TRUE(shown.empty());
+    if (begins) {
+      player->started();
+    } else {
+      CoClock::advance(AlarmSound::kBoundMs);
+    }
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_EQ(sounds, begins ? 1 : 2);
+    EXPECT_EQ(player->plays.size(), begins ? 1 : 2);
+    EXPECT_EQ(beeps, begins ? 0 : 1);
+    EXPECT_EQ(shown.size(), 2u);
+  }
 }
 
 TEST_F(AlarmMngTest, TheBoundariesOfTheWindowAreNotDue) {
