@@ -5,10 +5,12 @@
 #include <cmath>
 #include <typeinfo>
 
+#include "render/layer_images.h"
 #include "render/render_host.h"
 
 RenderBox::~RenderBox() {
   if (anchor_) *anchor_ = nullptr;
+  layer_images::give(layer_);
 }
 
 std::shared_ptr<RenderBox *> &RenderBox::anchor() {
@@ -160,7 +162,7 @@ void RenderBox::markNeedsPaint() {
 void RenderBox::setRepaintBoundary(bool on) {
   if (repaintBoundary_ == on) return;
   repaintBoundary_ = on;
-  layer_ = QImage();
+  layer_images::give(layer_);
   markNeedsPaint();
 }
 
@@ -222,7 +224,7 @@ void RenderBox::paintLayer(QPainter &p, QPointF offset) {
   const bool plain = p.worldTransform().type() <= QTransform::TxTranslate;
   paintedRect_ = layerHostRect();
   if (!plain || qint64(pixels.width()) * pixels.height() > kMaxLayerPixels || pixels.isEmpty()) {
-    layer_ = QImage();
+    layer_images::give(layer_);
     layerStale_ = false;
     p.save();
     p.translate(offset);
@@ -234,7 +236,7 @@ void RenderBox::paintLayer(QPainter &p, QPointF offset) {
     // Stale at two paints in a row (a line being typed in): the image would not be reused, so
     // the subtree paints straight into the frame, at the pixel and inside the bounds the image
     // would have had; the image is made again at the next paint that finds it missing.
-    layer_ = QImage();
+    layer_images::give(layer_);
     layerStale_ = false;
     const QPointF at = offset + area.topLeft() + p.worldTransform().map(QPointF(0, 0));
     const QPointF pixel(qRound(at.x()), qRound(at.y()));
@@ -248,7 +250,8 @@ void RenderBox::paintLayer(QPainter &p, QPointF offset) {
   repaintedLast_ =
       layerStale_ || layer_.size() != pixels || layer_.devicePixelRatio() != dpr || layerRect_ != area;
   if (repaintedLast_) {
-    layer_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    layer_images::give(layer_);
+    layer_ = layer_images::take(pixels);
     layer_.setDevicePixelRatio(dpr);
     layer_.fill(Qt::transparent);
     layerRect_ = area;

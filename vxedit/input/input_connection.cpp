@@ -81,8 +81,9 @@ InputConnectionController::UpdateCallback InputConnectionController::toControlle
     controller->replaceText(
         d.start, int(d.removed.size()), d.inserted,
         ReplaceOpt{.composing = composing, .inSelection = sel, .source = ChangeSource::remote});
-    controller->logger.d(
-        QString("replace - %1~%2").arg(controller->selection().base).arg(controller->selection().extent));
+    controller->logger.d([controller] {
+      return QString("replace - %1~%2").arg(controller->selection().base).arg(controller->selection().extent);
+    });
   };
 }
 

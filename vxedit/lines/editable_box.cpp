@@ -113,6 +113,8 @@ void RenderEditableProxyBox::markNeedsCursorPaint() {
 }
 
 void RenderEditableProxyBox::setIsFocus(bool v) {
+  // Unchanged and listening as it should (a rebuild of the focus line at every keystroke).
+  if (v == isFocus_ && host() && bool(caretConn_) == (v && showCursor_)) return;
   if (host()) listen(false);
   isFocus_ = v;
   if (host() && v) listen(true);

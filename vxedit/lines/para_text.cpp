@@ -14,6 +14,14 @@ namespace {
 constexpr int kPlaceholderType = QTextFormat::UserObject + 1;
 constexpr int kPlaceholderSize = QTextFormat::UserProperty + 1;
 constexpr qreal kUnbounded = 1e7;  // a row width no text reaches
+
+/// Whether every format of `next` is among those of `had`.
+bool formatsKnown(const QList<QTextLayout::FormatRange> &had, const QList<QTextLayout::FormatRange> &next) {
+  return std::all_of(next.begin(), next.end(), [&](const QTextLayout::FormatRange &n) {
+    return std::any_of(had.begin(), had.end(),
+                       [&](const QTextLayout::FormatRange &h) { return h.format == n.format; });
+  });
+}
 }  // namespace
 
 /// Sizes the placeholders of a document-made paragraph; their boxes paint themselves.
@@ -51,17 +59,27 @@ void ParaText::build() {
   laidOut_ = false;
   width_ = -1;
   rows_.clear();
-  bare_.reset();
   doc_.reset();
   QTextOption option(align_);
   option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
   if (placeholderPos_.empty()) {
+    if (bare_ && formatsKnown(bare_->formats(), formats_)) {
+      // The bare layout is given the new content in place: its text, font and formats replace
+      // the old ones and drop everything laid out. Its format collection is kept, which holds
+      // every format the new content uses, so it does not grow from build to build.
+      bare_->setText(text_);
+      bare_->setFont(font_);
+      bare_->setFormats(formats_);
+      bare_->setTextOption(option);
+      return;
+    }
     bare_ = std::make_unique<QTextLayout>(text_, font_);
     bare_->setFormats(formats_);
     bare_->setTextOption(option);
     bare_->setCacheEnabled(true);
     return;
   }
+  bare_.reset();
   if (!objects_) objects_ = std::make_unique<Objects>();
   doc_ = std::make_unique<QTextDocument>();
   doc_->setDocumentMargin(0);

@@ -11,23 +11,39 @@
 
 namespace {
 
-QTextCharFormat formatOf(const VxeTextStyle &s) {
-  QTextCharFormat f;
-  if (s.fontSize) f.setProperty(QTextFormat::FontPixelSize, std::max(1, qRound(*s.fontSize)));
-  if (s.weight) f.setFontWeight(*s.weight);
-  if (s.italic) f.setFontItalic(*s.italic);
-  if (s.color) f.setForeground(*s.color);
-  if (s.family) f.setFontFamilies({*s.family});
-  return f;
+/// The character format and the font of a text style, kept for the styles met last. A rebuild
+/// that meets its styles again (every keystroke, every new line in the same look) gets the same
+/// shared objects: no font is detached and Qt's format lookup finds the format's hash made.
+struct StyleLook {
+  VxeTextStyle style;
+  QFont base;  // the application font the font was made from
+  QTextCharFormat format;
+  QFont font;
+};
+
+StyleLook makeLook(const VxeTextStyle &s, const QFont &base) {
+  StyleLook l{s, base, {}, base};
+  if (s.fontSize) l.format.setProperty(QTextFormat::FontPixelSize, std::max(1, qRound(*s.fontSize)));
+  if (s.weight) l.format.setFontWeight(*s.weight);
+  if (s.italic) l.format.setFontItalic(*s.italic);
+  if (s.color) l.format.setForeground(*s.color);
+  if (s.family) l.format.setFontFamilies({*s.family});
+  l.font.setPixelSize(std::max(1, qRound(s.fontSize.value_or(14))));
+  if (s.weight) l.font.setWeight(QFont::Weight(*s.weight));
+  if (s.italic) l.font.setItalic(*s.italic);
+  if (s.family) l.font.setFamilies({*s.family});
+  return l;
 }
 
-QFont fontOf(const VxeTextStyle &s) {
-  QFont f;
-  f.setPixelSize(std::max(1, qRound(s.fontSize.value_or(14))));
-  if (s.weight) f.setWeight(QFont::Weight(*s.weight));
-  if (s.italic) f.setItalic(*s.italic);
-  if (s.family) f.setFamilies({*s.family});
-  return f;
+const StyleLook &lookOf(const VxeTextStyle &s) {
+  constexpr size_t kKept = 16;
+  thread_local std::vector<StyleLook> kept;
+  const QFont base;  // a changed application font makes every look anew
+  for (const StyleLook &l : kept)
+    if (l.style == s && l.base == base) return l;
+  if (kept.size() == kKept) kept.erase(kept.begin());
+  kept.push_back(makeLook(s, base));
+  return kept.back();
 }
 
 int tabsIn(const QString &t, int count) {
@@ -201,10 +217,10 @@ void RenderVxeParagraph::fillText(ParaText &t, const std::vector<QSizeF> &sizes)
   for (const VxeTextSpan &s : c_.span.children) {
     const QString piece = s.kind == VxeSpanKind::text ? s.text : QString(QChar::ObjectReplacementCharacter);
     if (piece.isEmpty()) continue;
-    formats.push_back({int(text.size()), int(piece.size()), formatOf(c_.span.style.merge(s.style))});
+    formats.push_back({int(text.size()), int(piece.size()), lookOf(c_.span.style.merge(s.style)).format});
     text += piece;
   }
-  t.setContent(text, formats, fontOf(c_.span.style), sizes, c_.align);
+  t.setContent(text, formats, lookOf(c_.span.style).font, sizes, c_.align);
 }
 
 void RenderVxeParagraph::performLayout() {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
+
 #include "render_fixture.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/controller/tunnel.h"
@@ -170,6 +172,53 @@ TEST_F(Paragraph, LayoutWritesTheHeightAndWrapsToTheWidth) {
 }
 
 // ---- painting, into images that VX_KEEP_IMAGES keeps for looking at
+
+// A paragraph keeps its text engine from build to build and gives it new content in place (the
+// rebuild at every keystroke). What it draws, its size and its carets are a new paragraph's of
+// the same content, whatever changed: a typed character, a style run coming or going, a colour
+// the engine has not met, text of both directions, an inline code run and back to bare text,
+// the application's font, the line's own font size.
+TEST_F(Paragraph, NewContentInPlaceDrawsWhatANewParagraphDraws) {
+  load(R"({"l":[{"c":["line 5 of a note"]},
+                {"c":["linxe 5 of a note"]},
+                {"c":["lin",{"ty":"fb","v":"b"},"xe 5",{"ty":"fb","v":""}," of a note"]},
+                {"c":["linxe 5 of a note"]},
+                {"c":["lin",{"ty":"fc","v":"r"},"e 5 of",{"ty":"fc","v":""}," a note"]},
+                {"c":["abc \u05e9\u05dc\u05d5\u05dd def"]},
+                {"c":["ab",{"ty":"cd","v":"c"},"cd",{"ty":"cd","v":""},"ef"]},
+                {"c":["line 5 of a note"]}]})");
+  const auto &lines = doc.root()->children();
+  auto draw = [](RenderVxeParagraph &p) {
+    return paintImage(420, 60, [&](QPainter &pt) { p.paint(pt, {10, 10}); });
+  };
+  auto kept = paragraph(lines[0]);
+  std::vector<QImage> drawn{draw(*kept)};
+  auto check = [&](VxeLine *line, const std::string &what) {
+    kept->setContent(contentOf(line));
+    kept->layout(BoxConstraints{0, 400, 0, kInfinity});
+    auto fresh = paragraph(line);
+    drawn.push_back(draw(*kept));
+    keepImage(drawn.back(), QStringLiteral("in-place-%1").arg(drawn.size()));
+    EXPECT_EQ(drawn.back(), draw(*fresh)) << what;
+    EXPECT_EQ(kept->size(), fresh->size()) << what;
+    for (int at = 0; at <= line->length(); ++at) {
+      const TextPosition pos{line->docOffset() + at};
+      EXPECT_EQ(kept->getOffsetForCaret(pos, {}), fresh->getOffsetForCaret(pos, {})) << what << " at " << at;
+    }
+  };
+  for (size_t i = 1; i < lines.size(); ++i) check(lines[i], "line " + std::to_string(i));
+  EXPECT_EQ(drawn.back(), drawn.front());  // the same text again
+  const QFont appFont = QGuiApplication::font();
+  QFont serif = appFont;
+  serif.setFamilies({QStringLiteral("DejaVu Serif")});
+  QGuiApplication::setFont(serif);
+  check(lines[1], "another application font");
+  QGuiApplication::setFont(appFont);
+  EXPECT_NE(drawn.back(), drawn[1]);
+  theme.defaultLineTheme.textStyle.fontSize = 22;
+  check(lines[0], "a larger font");
+  EXPECT_NE(drawn.back(), drawn.front());
+}
 
 bool isColor(const QImage &img, QPointF at, QColor c) {
   return img.pixelColor(at.toPoint()) == c;

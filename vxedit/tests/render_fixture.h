@@ -41,9 +41,8 @@ struct RenderFixture : ::testing::Test {
     a.theme = &theme;
     return line2span(*line, a);
   }
-  /// The paragraph of a whole line, laid out `width` wide.
-  std::unique_ptr<RenderVxeParagraph> paragraph(VxeLine *line, qreal width = 400,
-                                                std::optional<QString> highlight = {}) {
+  /// What the paragraph of a whole line shows.
+  VxeParaContent contentOf(VxeLine *line, std::optional<QString> highlight = {}) {
     VxeSpan s = spanOf(line);
     VxeParaContent c;
     c.line = line;
@@ -52,7 +51,12 @@ struct RenderFixture : ::testing::Test {
     c.decos = std::move(s.decos);
     c.posLen = std::move(s.posLen);
     c.highlight = std::move(highlight);
-    auto p = std::make_unique<RenderVxeParagraph>(std::move(c));
+    return c;
+  }
+  /// The paragraph of a whole line, laid out `width` wide.
+  std::unique_ptr<RenderVxeParagraph> paragraph(VxeLine *line, qreal width = 400,
+                                                std::optional<QString> highlight = {}) {
+    auto p = std::make_unique<RenderVxeParagraph>(contentOf(line, std::move(highlight)));
     p->layout(BoxConstraints{0, width, 0, kInfinity});
     return p;
   }

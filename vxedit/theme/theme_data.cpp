@@ -2,6 +2,7 @@
 
 #include <QPalette>
 #include <QWidget>
+#include <deque>
 
 #include "vxedit/controller/tunnel.h"
 
@@ -84,7 +85,8 @@ AttributeTheme genAttributeTheme(const QString &monoFamily, const LineTheme &lin
   return t;
 }
 
-VxeThemeData VxeThemeData::fallback(bool dark, qreal fontSize) {
+namespace {
+VxeThemeData makeFallback(bool dark, qreal fontSize) {
   VxeThemeData t;
   VxeTextStyle &line = t.defaultLineTheme.textStyle;
   line.fontSize = fontSize;
@@ -104,6 +106,20 @@ VxeThemeData VxeThemeData::fallback(bool dark, qreal fontSize) {
   t.fontGrey = QColor::fromRgba(0xFF9E9E9E);
   t.checkBoxColor = c(0xFF9E9E9E, 0xFF616161);
   return t;
+}
+}  // namespace
+
+const VxeThemeData &VxeThemeData::fallback(bool dark, qreal fontSize) {
+  struct Made {
+    bool dark;
+    qreal fontSize;
+    VxeThemeData theme;
+  };
+  thread_local std::deque<Made> made;  // a deque: the references handed out stay valid
+  for (const Made &m : made)
+    if (m.dark == dark && m.fontSize == fontSize) return m.theme;
+  made.push_back({dark, fontSize, makeFallback(dark, fontSize)});
+  return made.back().theme;
 }
 
 VxeThemeData VxeThemeData::ofApplication(const EditorThemeValues &app) {

@@ -8,8 +8,9 @@
 #include "vxedit/lines/doc_ui.h"
 
 namespace {
-QPen treePen() {
-  return QPen(QColor::fromRgba(kTreeLineColor), 1);
+const QPen &treePen() {
+  static const QPen pen(QColor::fromRgba(kTreeLineColor), 1);
+  return pen;
 }
 
 bool isBoxBlock(const VxeLine *l) {
@@ -120,10 +121,11 @@ void VxeGroupPainter::paint(QPainter &p, QPointF offset) {
     // The stroke is placed in the reference box and drawn from where this box paints.
     const QPointF refHere = hostToLocal(ref->localToHost({}));
     const qreal y = ref->hostToLocal(para->localToHost({})).y() + para->size().height() / 2;
-    p.save();
+    // Only the pen changes: the whole painter state is not saved for one stroke per line.
+    const QPen pen = p.pen();
     p.setPen(treePen());
     p.drawLine(QLineF(0, y, size().width() - 6, y).translated(offset + refHere));
-    p.restore();
+    p.setPen(pen);
   } catch (const std::exception &e) {
     cuDevE("groupPainter", std::nullopt, e);
   }
