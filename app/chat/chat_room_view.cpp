@@ -23,6 +23,7 @@
 #include "cobase/file_view.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
+#include "coui/image_view.h"
 #include "vxnet/user.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
@@ -416,25 +417,14 @@ QCoro::Task<> ChatRoomW::prepareImage(QPointer<QLabel> target, qint64 groupUid, 
 }
 
 QCoro::Task<> ChatRoomW::showPicture(QString path, QString name) {
-  auto *view = new QLabel;
-  view->setPixmap(QPixmap(path));
-  QPointer<QWidget> ctx(this);
-  auto *download = new CuTextButton(QStringLiteral("btnDownload"), ml("Download"));
-  download->setOnPressed([path, name] {
+  const QImage image(path);
+  std::function<void()> download = [path, name] {
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
     try {
       copyImageAndView(path, folder, name);
     } catch (const std::exception &e) {
       cuDevE(ml("Download"), std::nullopt, e);
     }
-  });
-  auto *close = new CuTextButton(QStringLiteral("btnClose"), ml("Close"));
-  close->setOnPressed([close] {
-    if (CuDialog *d = CuDialog::of(close)) d->closeWith();
-  });
-  const CuView title = name;
-  const CuView content = view;
-  const QList<QWidget *> actions{download, close};
-  const QVariant closed = co_await cuDialog(this, title, content, actions);
-  (void)closed;
+  };
+  co_await imageViewDialog(this, name, image, download);
 }

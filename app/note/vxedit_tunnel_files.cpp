@@ -4,7 +4,6 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
-#include <QLabel>
 
 #include "app/guarded.h"
 #include "app/note/note_controller.h"
@@ -13,7 +12,7 @@
 #include "cobase/coHttp.h"
 #include "cobase/file_view.h"
 #include "cobase/ml.h"
-#include "coui/cu_dialog.h"
+#include "coui/image_view.h"
 #include "vxedit/items/inline_file.h"
 #include "vxnote/note.h"
 #include "vxproto/msg_club.h"
@@ -98,26 +97,11 @@ QCoro::Task<> VxeditTunnel::displayImage(VxeViewContext context, bool isFileKey,
                                          QImage image, QString title) {
   QWidget *ctx = context ? context : NoteHost::g().context();
   if (!ctx) co_return;
-  auto *view = new QLabel;
-  view->setObjectName(QStringLiteral("imageView"));
-  view->setAlignment(Qt::AlignCenter);
-  QPixmap pixmap = QPixmap::fromImage(image);
-  if (pixmap.width() > 800 || pixmap.height() > 600)
-    pixmap = pixmap.scaled(800, 600, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-  view->setPixmap(pixmap);
-  auto *download = new CuTextButton(QStringLiteral("btnDownload"), ml("Download"), [isFileKey, fileIdOrKey] {
-    // The dialog stays open while the file is fetched (by the bridge installed then).
+  // The dialog stays open while the file is fetched (by the bridge installed then).
+  std::function<void()> download = [isFileKey, fileIdOrKey] {
     appSpawn(VxeTunnel::g().downloadFileAndView(isFileKey, fileIdOrKey));
-  });
-  auto *close = new CuTextButton(QStringLiteral("btnClose"), ml("Close"));
-  close->setOnPressed([close] {
-    if (CuDialog *dialog = CuDialog::of(close)) dialog->closeWith();
-  });
-  QList<QWidget *> actions{download, close};
-  CuView titleView(title), contentView(view);
-  CuDialogOptions options;
-  QVariant closed = co_await cuDialog(ctx, titleView, contentView, actions, options);
-  (void)closed;
+  };
+  co_await imageViewDialog(ctx, title, image, download);
 }
 
 QCoro::Task<> VxeditTunnel::downloadFileAndView(bool isFileKey, QString fileIdOrKey) {

@@ -14,6 +14,7 @@
 #include "app/chat/tests/chat_fixture.h"
 #include "app/guarded.h"
 #include "coui/cu.h"
+#include "coui/image_view.h"
 #include "vxnet/res_error.h"
 #include "vxstore/setting.h"
 
@@ -193,6 +194,20 @@ TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
   EXPECT_FALSE(flaky->posted.contains("fileDownload"));
   // A key without its size is an error in its row; the rest of the room shows.
   EXPECT_TRUE(labels(QString()).contains("error - the file key has no size"));
+
+  // A double click shows the whole picture in the picture dialog titled with the file's name;
+  // a tap on the picture closes it.
+  tab->show();
+  QTest::mouseDClick(picture, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(tab.get()) != nullptr; }));
+  CuDialog *dialog = cuTopDialog(tab.get());
+  EXPECT_EQ(dialog->findChild<QLabel *>()->text(), "a.png");
+  auto *shown = dialog->findChild<ImageView *>(QStringLiteral("imageView"));
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->image().size(), QSize(4, 4));
+  EXPECT_EQ(shown->image().pixel(0, 0), QColor(Qt::red).rgb());
+  QTest::mouseClick(shown, Qt::LeftButton);
+  EXPECT_TRUE(waitUntil([&] { return cuTopDialog(tab.get()) == nullptr; }));
 }
 
 TEST_F(ChatScreensTest, InvitingAnUnknownAddressIsRefusedAndAKnownOneBecomesAMember) {

@@ -1,7 +1,6 @@
 // The editor bridge's panels, files, image menu and navigation, and files dropped on a note.
 #include <QBuffer>
 #include <QDropEvent>
-#include <QLabel>
 #include <QMimeData>
 #include <QUrl>
 #include <deque>
@@ -11,6 +10,7 @@
 #include "cobase/file_view.h"
 #include "cobase/tests/http_test_server.h"
 #include "coui/cu_dialog.h"
+#include "coui/image_view.h"
 #include "note_core_fixture.h"
 #include "vxstore/setting.h"
 
@@ -233,9 +233,9 @@ TEST_F(TunnelOpsTest, ShownImageOffersItsDownloadAndCloses) {
   QCoreApplication::processEvents();
   CuDialog *dialog = cuTopDialog(&window);
   ASSERT_TRUE(dialog);
-  auto *view = dialog->findChild<QLabel *>("imageView");
+  auto *view = dialog->findChild<ImageView *>("imageView");
   ASSERT_TRUE(view);
-  EXPECT_EQ(view->pixmap().size(), QSize(3, 2));
+  EXPECT_EQ(view->image().size(), QSize(3, 2));
   auto *download = dialog->findChild<CuTextButton *>("btnDownload");
   auto *close = dialog->findChild<CuTextButton *>("btnClose");
   ASSERT_TRUE(download && close);
