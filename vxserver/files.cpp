@@ -57,10 +57,15 @@ Json cmdFileUpload(Env &env, const CmdArgs &a, Ctx &ctx) {
   checkFileName(name);
   if (size < 0 || size > env.limits().maxUploadBytes) throw ApiError("fileTooLarge", "the file is too large");
   int64_t scope = 0;
-  if (grpT == "g" || grpT == "c")
+  if (grpT == "g" || grpT == "c") {
     scope = resolveGroup(env, ctx, groupUid).gid;
-  else if (grpT != "u")
+  } else if (grpT == "b") {
+    // A board's files go into its posts: only those who may write there upload them.
+    needBoardWriter(env, ctx, groupUid);
+    scope = groupUid;
+  } else if (grpT != "u") {
     throw ApiError("noRight", "files of this kind cannot be uploaded here");
+  }
   if (env.s.store.usedBytes(ctx.uid()) + size > env.limits().quotaBytes)
     throw ApiError("quotaExceeded", "the storage quota is used up");
 

@@ -121,5 +121,8 @@ Json cmdBoardPostSet(Env &, const CmdArgs &, Ctx &);
 Json cmdBoardCmtList(Env &, const CmdArgs &, Ctx &);
 Json cmdBoardCmtPut(Env &, const CmdArgs &, Ctx &);
 Json cmdBoardCmtSet(Env &, const CmdArgs &, Ctx &);
+/// Refuses a caller who may not write on board `boardUid` ("noData" when there is no such board,
+/// "noRight" when its write level is above the caller's level in its club).
+void needBoardWriter(Env &env, Ctx &ctx, int64_t boardUid);
 
 }  // namespace vxserver

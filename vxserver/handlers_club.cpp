@@ -171,6 +171,10 @@ std::vector<const CommentRow *> threadOrder(const std::vector<CommentRow> &all) 
 
 }  // namespace
 
+void needBoardWriter(Env &env, Ctx &ctx, int64_t boardUid) {
+  writable(env, ctx, boardUid);
+}
+
 Json cmdClubList(Env &env, const CmdArgs &, Ctx &ctx) {
   Json mine = Json::array(), others = Json::array();
   for (const ClubRow &c : clubs(env).memberClubs(ctx.uid())) mine.push_back(clubJson(env, c));

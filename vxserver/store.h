@@ -88,7 +88,7 @@ struct FileRow {
   int64_t fid = 0;
   int64_t owner = 0;
   std::string grpT;
-  int64_t scope = 0;  // the group whose members may read it (0: the owner alone)
+  int64_t scope = 0;  // the group whose members may read it (0: the owner alone; "b": the board)
   std::string name;
   int64_t size = 0, w = 0, h = 0;
   std::string sha256;

@@ -92,6 +92,9 @@ class ClubRoomState : public QObject {
   bool ownsPost() const;
   /// "u" and the signed-in user's uid.
   static QString clubKey();
+  /// Files dropped onto the post being edited: each through the insert-file dialog with the
+  /// post's controller, one after the other; then a rebuild (post_files.cpp).
+  QCoro::Task<> filesDrop(QStringList paths);
 
   // ---- comments
   QCoro::Task<> loadCmt();

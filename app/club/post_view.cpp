@@ -10,6 +10,7 @@
 
 #include "app/club/club_room_w.h"
 #include "app/club/club_widgets.h"
+#include "app/club/post_files.h"
 #include "app/guarded.h"
 #include "cobase/ml.h"
 #include "vxedit/editor/editor.h"
@@ -26,6 +27,7 @@ QWidget *ClubRoomW::buildEditor(bool edit) {
   config.padding = QMarginsF(0, 0, 13, 0);
   editor_ = new VxeEditor(config);
   editor_->setObjectName(QStringLiteral("post/editor"));
+  if (edit) new PostFileDrop(editor_, *state_);
   return editor_;
 }
 

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QImageReader>
@@ -12,7 +13,9 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "app/club/post_controller.h"
 #include "app/guarded.h"
+#include "app/note/incoming_files.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
@@ -23,24 +26,51 @@
 #include "vxedit/floating/widget_insert.h"
 #include "vxedit/items/inline_file.h"
 #include "vxedit/lines/doc_ui.h"
+#include "vxnet/net.h"
 #include "vxstore/setting.h"
 
 namespace {
 
 constexpr int kPictureMax = 600;  // the shown picture fits this square
 
+const QString kClipboardName = QStringLiteral("clipboardImage.png");
+
 VxeLine *floatingBlock(NoteController &c) {
   return vxeFloatingBlockOf(c.focus().line);
 }
 
-QString tempPicturePath() {
-  Setting *s = Setting::g();
-  return QDir(s ? s->tempPath() : QDir::tempPath()).filePath(QStringLiteral("clipboardImage.png"));
-}
+// The file an upload takes: the dropped file itself, or the clipboard's picture written as a
+// PNG to the temporary picture file, which goes again when the upload is over (or failed).
+class UploadFile {
+ public:
+  UploadFile(const QByteArray &data, const QString &path) : path_(path) {
+    if (data.isEmpty()) return;
+    Setting *s = Setting::g();
+    const QString temp = QDir(s ? s->tempPath() : QDir::tempPath()).filePath(kClipboardName);
+    QImage picture;
+    // Whatever the clipboard held is stored as a PNG.
+    if (!picture.loadFromData(data) || !picture.save(temp, "PNG"))
+      throw std::runtime_error("the pasted picture cannot be read");
+    path_ = temp_ = temp;
+  }
+  ~UploadFile() {
+    if (!temp_.isEmpty()) QFile::remove(temp_);
+  }
+  UploadFile(const UploadFile &) = delete;
+  UploadFile &operator=(const UploadFile &) = delete;
+  const QString &path() const { return path_; }
+  QString name() const { return temp_.isEmpty() ? QFileInfo(path_).fileName() : kClipboardName; }
+  /// A file that is no picture gets no size (0 by 0); it is inserted all the same.
+  QSize pictureSize() const { return QImageReader(path_).size().expandedTo(QSize(0, 0)); }
+
+ private:
+  QString path_;
+  QString temp_;
+};
 
 }  // namespace
 
-ImagePaste::ImagePaste(NoteController &controller, QByteArray data, QString path, QWidget *parent)
+ImagePaste::ImagePaste(VxeController &controller, QByteArray data, QString path, QWidget *parent)
     : QWidget(parent), controller_(&controller), data_(std::move(data)), path_(std::move(path)) {
   auto *column = new QVBoxLayout(this);
   QImage picture;
@@ -69,33 +99,44 @@ bool ImagePaste::eventFilter(QObject *watched, QEvent *event) {
   return QWidget::eventFilter(watched, event);  // the key goes on
 }
 
+NoteController *ImagePaste::note() const {
+  return dynamic_cast<NoteController *>(controller_.data());
+}
+
 QCoro::Task<std::optional<NoteItemWithSz>> ImagePaste::noteUploadFile() {
   QPointer<ImagePaste> self(this);
-  QString file = path_;
-  QString temp;
-  if (!data_.isEmpty()) {
-    QImage picture;
-    // Whatever the clipboard held is stored as a PNG.
-    if (!picture.loadFromData(data_) || !picture.save(tempPicturePath(), "PNG"))
-      throw std::runtime_error("the pasted picture cannot be read");
-    file = temp = tempPicturePath();
-  }
-  NoteData *data = controller_ ? controller_->noteData : nullptr;
+  const UploadFile file(data_, path_);
+  NoteController *controller = note();
+  NoteData *data = controller ? controller->noteData : nullptr;
   NoteEditState *edit = data ? data->edit : nullptr;
   if (!edit) co_return std::nullopt;
-  NoteItem::Ptr item = co_await edit->doUpload(file);
+  QString path = file.path();
+  NoteItem::Ptr item = co_await edit->doUpload(path);
   std::optional<NoteItemWithSz> result;
   if (item) {
-    // A file that is no picture gets no size; it is inserted all the same.
-    const QSize size = QImageReader(file).size();
+    const QSize size = file.pictureSize();
     co_await item->doFileMark();
-    result =
-        NoteItemWithSz{item->getName(), item->strId(), std::max(0, size.width()), std::max(0, size.height())};
+    result = NoteItemWithSz{item->getName(), item->strId(), size.width(), size.height()};
   }
-  if (!temp.isEmpty()) QFile::remove(temp);
-  if (self && controller_ && controller_->noteData)
-    if (NoteViewState *toc = controller_->noteData->tocKey.current()) toc->refreshAll();
+  if (self && note() && note()->noteData)
+    if (NoteViewState *toc = note()->noteData->tocKey.current()) toc->refreshAll();
   co_return result;
+}
+
+QCoro::Task<std::optional<FileKey>> ImagePaste::boardUploadFile() {
+  auto *post = dynamic_cast<PostController *>(controller_.data());
+  if (!post) co_return std::nullopt;
+  const qint64 boardUid = post->board.uid, referId = post->post.nid;
+  const UploadFile file(data_, path_);
+  if (uploadRefused(file.path())) co_return std::nullopt;
+  Net *net = Net::g();
+  if (!net) throw std::runtime_error("no server connection");
+  const QSize size = file.pictureSize();
+  const FileGroupType kind = FileGroupType::board;
+  QString path = file.path(), name = file.name();
+  const qint64 w = size.width(), h = size.height();
+  ResFileUpload res = co_await net->doFileUpload(kind, boardUid, referId, path, name, w, h);
+  co_return FileKey::fromJson(Json::parse(res.key.toStdString()));
 }
 
 void ImagePaste::close(bool inserted) {
@@ -109,59 +150,72 @@ QCoro::Task<> ImagePaste::doInsertLine() {
   busy_ = true;
   const LinePos pos = controller_->focus();
   const int caret = controller_->selection().extent;
-  std::optional<NoteItemWithSz> up = co_await noteUploadFile();
-  if (!self) co_return;
-  busy_ = false;
-  if (!up || !controller_ || !pos.line) co_return;
-  pos.line->inlineInsertOnLine(int(pos.offset), caret, up->strId.toStdString(), up->width, up->height);
+  if (note()) {
+    std::optional<NoteItemWithSz> up = co_await noteUploadFile();
+    if (!self) co_return;
+    busy_ = false;
+    // The document goes with its controller: without the controller the line is gone too.
+    if (!up || !controller_ || !pos.line) co_return;
+    pos.line->inlineInsertOnLine(int(pos.offset), caret, up->strId.toStdString(), up->width, up->height);
+  } else {
+    std::optional<FileKey> key = co_await boardUploadFile();
+    if (!self) co_return;
+    busy_ = false;
+    if (!key || !controller_ || !pos.line) co_return;
+    pos.line->contentInsertFileKey(caret, int(pos.offset), key->toJson().dump(), key->w, key->h);
+  }
   controller_->noti();
   close(true);
 }
 
 QCoro::Task<> ImagePaste::doInsertChild() {
-  if (busy_) co_return;
+  if (busy_ || !note()) co_return;
   QPointer<ImagePaste> self(this);
   busy_ = true;
   std::optional<NoteItemWithSz> up = co_await noteUploadFile();
   if (!self) co_return;
   busy_ = false;
   if (!up) co_return;
-  if (controller_ && controller_->edit()) controller_->edit()->uiRefresh();
+  if (note() && note()->edit()) note()->edit()->uiRefresh();
   close(true);
 }
 
 QCoro::Task<> ImagePaste::doInsertWidget() {
-  if (busy_ || !controller_) co_return;
+  if (busy_ || !note()) co_return;
   QPointer<ImagePaste> self(this);
   busy_ = true;
   const int caret = controller_->selection().extent;
   std::optional<NoteItemWithSz> up = co_await noteUploadFile();
   if (!self) co_return;
   busy_ = false;
-  if (!up || !controller_) co_return;
+  if (!up || !note()) co_return;
   QString fileId = up->strId;
   IntSize orig = co_await VxeTunnel::g().imageSizeFileId(fileId);
-  if (!self || !controller_) co_return;
-  auto *block = static_cast<VxeLineUi *>(floatingBlock(*controller_));
+  if (!self || !note()) co_return;
+  auto *block = static_cast<VxeLineUi *>(floatingBlock(*note()));
   if (block) widgetInsertImg(block, caret, fileId, orig.width, orig.height);
-  if (controller_->edit()) controller_->edit()->uiRefresh();
+  if (note()->edit()) note()->edit()->uiRefresh();
   close(true);
 }
 
-QCoro::Task<bool> doImagePaste(QWidget *context, NoteController &controller, QByteArray data, QString path) {
+QCoro::Task<bool> doImagePaste(QWidget *context, VxeController &controller, QByteArray data, QString path) {
   auto *form = new ImagePaste(controller, std::move(data), std::move(path));
   auto *asLine = new CuTextButton(QStringLiteral("btnAsLine"), ml("Insert as line object"),
                                   [form] { appSpawn(form->doInsertLine()); });
-  auto *asChild = new CuTextButton(QStringLiteral("btnAsChild"), ml("Insert as child"),
-                                   [form] { appSpawn(form->doInsertChild()); });
   form->asLine = asLine;
-  form->asChild = asChild;
-  QList<QWidget *> actions{asLine, asChild};
-  if (floatingBlock(controller)) {
-    auto *asWidget = new CuTextButton(QStringLiteral("btnAsWidget"), ml("Insert as widget"),
-                                      [form] { appSpawn(form->doInsertWidget()); });
-    form->asWidget = asWidget;
-    actions << asWidget;
+  QList<QWidget *> actions{asLine};
+  // A post takes its files in a line only.
+  if (auto *note = dynamic_cast<NoteController *>(&controller)) {
+    auto *asChild = new CuTextButton(QStringLiteral("btnAsChild"), ml("Insert as child"),
+                                     [form] { appSpawn(form->doInsertChild()); });
+    form->asChild = asChild;
+    actions << asChild;
+    if (floatingBlock(*note)) {
+      auto *asWidget = new CuTextButton(QStringLiteral("btnAsWidget"), ml("Insert as widget"),
+                                        [form] { appSpawn(form->doInsertWidget()); });
+      form->asWidget = asWidget;
+      actions << asWidget;
+    }
   }
   QPointer<ImagePaste> guard(form);
   actions << new CuTextButton(QStringLiteral("btnCancel"), ml("Cancel"), [form] {

@@ -1,15 +1,19 @@
 #pragma once
-// The insert-file dialog of a note: turns a dropped file, or a picture pasted from the
-// clipboard, into an attachment of the note, shown in the focus line, kept as a child only, or
-// placed as a floating picture in the paper or grid block around the caret.
+// The insert-file dialog: turns a dropped file, or a picture pasted from the clipboard, into
+// content of the document being edited. In a note the file becomes an attachment, shown in the
+// focus line, kept as a child only, or placed as a floating picture in the paper or grid block
+// around the caret; in a club post it is uploaded to the post's board and shown in the line.
 #include <qcoro/qcorotask.h>
 #include <QByteArray>
 #include <QSize>
 #include <QWidget>
 #include <optional>
 
+#include "vxdoc/items/line_items.h"
+
 class NoteController;
 class QPushButton;
+class VxeController;
 
 /// What a note upload made: the attachment's name, string id and picture size.
 struct NoteItemWithSz {
@@ -22,15 +26,16 @@ struct NoteItemWithSz {
 class ImagePaste : public QWidget {
   Q_OBJECT
  public:
-  /// `data`: the clipboard's picture bytes; otherwise the file at `path`.
-  ImagePaste(NoteController &controller, QByteArray data, QString path, QWidget *parent = nullptr);
+  /// `data`: the clipboard's picture bytes; otherwise the file at `path`. A note's controller
+  /// makes attachments of the note; any other is a club post's (`PostController`).
+  ImagePaste(VxeController &controller, QByteArray data, QString path, QWidget *parent = nullptr);
 
   QPushButton *asLine = nullptr;
-  QPushButton *asChild = nullptr;
-  QPushButton *asWidget = nullptr;  // null unless the caret is in a paper or grid block
+  QPushButton *asChild = nullptr;   // null in a post
+  QPushButton *asWidget = nullptr;  // null unless the caret is in a paper or grid block of a note
 
   /// "Insert as line object", "Insert as child", "Insert as widget": each closes the dialog
-  /// with true when the note got the file, and leaves it open otherwise.
+  /// with true when the document got the file, and leaves it open otherwise.
   QCoro::Task<> doInsertLine();
   QCoro::Task<> doInsertChild();
   QCoro::Task<> doInsertWidget();
@@ -39,13 +44,18 @@ class ImagePaste : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
+  /// The controller when it is a note's, else null.
+  NoteController *note() const;
   QCoro::Task<std::optional<NoteItemWithSz>> noteUploadFile();
+  /// Uploads the file to the post's board; its key, or none when the file is refused.
+  QCoro::Task<std::optional<FileKey>> boardUploadFile();
   void close(bool inserted);
-  QPointer<NoteController> controller_;
+  QPointer<VxeController> controller_;
   QByteArray data_;
   QString path_;
   bool busy_ = false;
 };
 
-/// Opens "Insert File" over `context` for the note controller: true when something was inserted.
-QCoro::Task<bool> doImagePaste(QWidget *context, NoteController &controller, QByteArray data, QString path);
+/// Opens "Insert File" over `context` for the controller of a note or of a club post: true when
+/// something was inserted.
+QCoro::Task<bool> doImagePaste(QWidget *context, VxeController &controller, QByteArray data, QString path);

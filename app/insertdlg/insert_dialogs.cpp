@@ -101,9 +101,8 @@ void insertDialogsInstall() {
   };
   d.imagePaste = [](VxeController &c, QByteArray data, QString, QString path) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
-    auto *note = dynamic_cast<NoteController *>(&c);
-    if (!context || !note) co_return;
-    const bool inserted = co_await doImagePaste(context, *note, std::move(data), std::move(path));
+    if (!context) co_return;
+    const bool inserted = co_await doImagePaste(context, c, std::move(data), std::move(path));
     (void)inserted;
   };
   d.insertScript = [](NoteData &data, VxeLine *line) -> QCoro::Task<> {

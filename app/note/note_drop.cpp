@@ -1,28 +1,14 @@
 // Files dropped on an open note become its attachments through the file insert dialog.
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QPointer>
-#include <QUrl>
 
 #include "app/guarded.h"
+#include "app/note/incoming_files.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
-
-namespace {
-
-/// The local files a drag carries, in order; none when it carries anything else.
-QStringList localFiles(const QMimeData *mime) {
-  QStringList paths;
-  if (!mime || !mime->hasUrls()) return paths;
-  for (const QUrl &url : mime->urls())
-    if (url.isLocalFile()) paths << url.toLocalFile();
-  return paths;
-}
-
-}  // namespace
 
 bool NoteEditState::dropEnabled() {
   return NoteHost::g().currentScreen() == QLatin1String("main");
@@ -47,14 +33,14 @@ void NoteEditState::dragEnterEvent(QDragEnterEvent *event) {
 }
 
 void NoteEditState::dragMoveEvent(QDragMoveEvent *event) {
-  if (dropEnabled() && !localFiles(event->mimeData()).isEmpty())
+  if (dropEnabled() && !droppedLocalFiles(event->mimeData()).isEmpty())
     event->acceptProposedAction();
   else
     event->ignore();
 }
 
 void NoteEditState::dropEvent(QDropEvent *event) {
-  QStringList paths = localFiles(event->mimeData());
+  QStringList paths = droppedLocalFiles(event->mimeData());
   if (!dropEnabled() || paths.isEmpty()) {
     event->ignore();
     return;

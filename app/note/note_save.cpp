@@ -2,9 +2,9 @@
 // synchronising its group. `doSaveSyncFinish` is the only way in.
 #include <qcoro/qcorosignal.h>
 
-#include <QFileInfo>
 #include <QPointer>
 
+#include "app/note/incoming_files.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
@@ -272,12 +272,7 @@ QCoro::Task<> NoteEditState::saveScrollInfo() {
 }
 
 QCoro::Task<NoteItem::Ptr> NoteEditState::doUpload(QString path) {
-  qint64 size = QFileInfo(path).size();
-  if (size > kUploadMaxBytes) {
-    QString title = ml("File upload"), text = ml("You cannot upload files over 10Mb.");
-    NoteHost::g().warning(title, text);
-    co_return NoteItem::Ptr();
-  }
+  if (uploadRefused(path)) co_return NoteItem::Ptr();
   NoteItem::Ptr item = config_.noteData->item;
   NoteItem::Ptr attached = co_await item->doAttachAdd(path);
   qint64 groupUid = item->rec.groupUid;
