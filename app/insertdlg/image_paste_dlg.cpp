@@ -144,23 +144,41 @@ void ImagePaste::close(bool inserted) {
   if (CuDialog *d = CuDialog::of(this)) d->closeWith(inserted);
 }
 
+namespace {
+
+// Clears the dialog's busy mark however an insertion ends: a failed upload leaves the dialog
+// open for another try.
+class BusyMark {
+ public:
+  BusyMark(QPointer<ImagePaste> page, bool &busy) : page_(std::move(page)), busy_(busy) { busy_ = true; }
+  ~BusyMark() {
+    if (page_) busy_ = false;
+  }
+  BusyMark(const BusyMark &) = delete;
+  BusyMark &operator=(const BusyMark &) = delete;
+
+ private:
+  QPointer<ImagePaste> page_;
+  bool &busy_;
+};
+
+}  // namespace
+
 QCoro::Task<> ImagePaste::doInsertLine() {
   if (busy_ || !controller_) co_return;
   QPointer<ImagePaste> self(this);
-  busy_ = true;
+  const BusyMark mark(self, busy_);
   const LinePos pos = controller_->focus();
   const int caret = controller_->selection().extent;
   if (note()) {
     std::optional<NoteItemWithSz> up = co_await noteUploadFile();
     if (!self) co_return;
-    busy_ = false;
     // The document goes with its controller: without the controller the line is gone too.
     if (!up || !controller_ || !pos.line) co_return;
     pos.line->inlineInsertOnLine(int(pos.offset), caret, up->strId.toStdString(), up->width, up->height);
   } else {
     std::optional<FileKey> key = co_await boardUploadFile();
     if (!self) co_return;
-    busy_ = false;
     if (!key || !controller_ || !pos.line) co_return;
     pos.line->contentInsertFileKey(caret, int(pos.offset), key->toJson().dump(), key->w, key->h);
   }
@@ -171,10 +189,9 @@ QCoro::Task<> ImagePaste::doInsertLine() {
 QCoro::Task<> ImagePaste::doInsertChild() {
   if (busy_ || !note()) co_return;
   QPointer<ImagePaste> self(this);
-  busy_ = true;
+  const BusyMark mark(self, busy_);
   std::optional<NoteItemWithSz> up = co_await noteUploadFile();
   if (!self) co_return;
-  busy_ = false;
   if (!up) co_return;
   if (note() && note()->edit()) note()->edit()->uiRefresh();
   close(true);
@@ -183,11 +200,10 @@ QCoro::Task<> ImagePaste::doInsertChild() {
 QCoro::Task<> ImagePaste::doInsertWidget() {
   if (busy_ || !note()) co_return;
   QPointer<ImagePaste> self(this);
-  busy_ = true;
+  const BusyMark mark(self, busy_);
   const int caret = controller_->selection().extent;
   std::optional<NoteItemWithSz> up = co_await noteUploadFile();
   if (!self) co_return;
-  busy_ = false;
   if (!up || !note()) co_return;
   QString fileId = up->strId;
   IntSize orig = co_await VxeTunnel::g().imageSizeFileId(fileId);

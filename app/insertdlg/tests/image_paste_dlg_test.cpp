@@ -83,6 +83,36 @@ TEST_F(ImagePasteDlgTest, ADroppedFileKeptAsAChildLeavesTheDocumentAlone) {
   EXPECT_EQ(note->childAt(0)->getName(), "notes.txt");
 }
 
+// A failed upload leaves the dialog open and ready: the next press tries again.
+TEST_F(ImagePasteDlgTest, AFailedUploadCanBeTriedAgain) {
+  NoteItem::Ptr note = storedNote("p", {"ab"});
+  NoteData &data = open(note);
+  NoteEditState &edit = view(data);
+  const QString path = QDir(tmp.path()).filePath("gone.txt");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("some text");
+  file.close();
+  bool done = false;
+  appSpawn([](NoteEditState &e, QString p, bool &out) -> QCoro::Task<> {
+    const QStringList paths{p};
+    co_await e.filesDrop(paths);
+    out = true;
+  }(edit, path, done));
+  ImagePaste *dlg = form<ImagePaste>();
+  ASSERT_TRUE(dlg);
+  QFile::remove(path);
+  EXPECT_ANY_THROW(runTask(dlg->doInsertChild()));
+  ASSERT_FALSE(done);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("some text");
+  file.close();
+  runTask(dlg->doInsertChild());
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  ASSERT_TRUE(note->children);
+  EXPECT_EQ(note->childAt(0)->getName(), "gone.txt");
+}
+
 // In a paper block the picture can float over the block: an "img" object sized to 30 percent.
 TEST_F(ImagePasteDlgTest, InAPaperBlockThePictureCanFloatOverTheBlock) {
   VxeTunnel::install(std::make_unique<VxeditTunnel>());
