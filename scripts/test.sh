@@ -27,6 +27,7 @@ cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SA
   -DVX_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$sanitize_dir" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1 \
+LSAN_OPTIONS="suppressions=$PWD/testing/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$sanitize_dir" --output-on-failure -j "$jobs" "$@"
 

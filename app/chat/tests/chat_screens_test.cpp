@@ -141,6 +141,7 @@ TEST_F(ChatScreensTest, SendingPostsTheTextWithLineFeedsAndDisconnectedKeepsItLo
   ASSERT_TRUE(row);
   EXPECT_EQ(*row->data, R"({"t":"one\ntwo"})");
 
+  net->isNetInit = true;  // closed for good: no reconnect left waiting when the test ends
   runTask(net->wsClose());
   view().input()->setText("offline");
   EXPECT_EQ(errorOf(view().handleSend()), "not connected");

@@ -140,6 +140,7 @@ TEST_F(ChatStoreTest, TheReadMarkOnlyRisesAndSendingDisconnectedKeepsTheLocalMes
   EXPECT_EQ(room.rec.readMsgId, 10'020);
   EXPECT_EQ(storedRoom(gid).readMsgId, 10'020);
 
+  net->isNetInit = true;  // closed for good: no reconnect left waiting when the test ends
   runTask(net->wsClose());
   ChatMsg::Ptr msg;
   inTrans([&](Txn txn) -> QCoro::Task<> {
