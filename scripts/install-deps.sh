@@ -19,6 +19,8 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-noto-cjk
   fonts-material-design-icons-iconfont python-qtawesome-common
   nodejs
+  # scripts/translation_keys.py checks the Korean table against the sources in the tests.
+  python3
 )
 
 missing=()
