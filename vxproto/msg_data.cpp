@@ -119,6 +119,7 @@ const WireTable<ResJoint> &ResJoint::wire() {
       W::req("ok", &ResJoint::ok),
       W::opt("note", &ResJoint::note),
       W::opt("charIdStart", &ResJoint::charIdStart),
+      W::opt("opSeq", &ResJoint::opSeq),
   }};
   return t;
 }
@@ -301,6 +302,7 @@ const WireTable<NotiJointAct> &NotiJointAct::wire() {
       W::req("userId", &NotiJointAct::userId),
       W::req("nid", &NotiJointAct::nid),
       W::req("ops", &NotiJointAct::ops),
+      W::opt("opSeq", &NotiJointAct::opSeq),
   }};
   return t;
 }

@@ -164,6 +164,8 @@ struct ResJoint : WireMsg<ResJoint> {
   bool ok = false;
   std::optional<Json> note;
   std::optional<qint64> charIdStart;
+  /// How many operation batches of the participants the copy in "note" holds.
+  std::optional<qint64> opSeq;
   static const WireTable<ResJoint> &wire();
 };
 
@@ -333,5 +335,8 @@ struct NotiJointAct : WireMsg<NotiJointAct> {
   qint64 userId = 0;
   QString nid;
   std::vector<CharOp> ops;
+  /// The batch's place in the order the server applied the edit's batches, from 1: a copy whose
+  /// "opSeq" is at least this holds it already.
+  std::optional<qint64> opSeq;
   static const WireTable<NotiJointAct> &wire();
 };

@@ -68,7 +68,7 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
   const JointSessions::JoinResult r = env.joint.join(nid, who, *home, note);
   if (!r.ok) return Json{{"ok", false}};
   queueInfo(env, ctx, nid);
-  return Json{{"ok", true}, {"note", r.note}, {"charIdStart", r.charIdStart}};
+  return Json{{"ok", true}, {"note", r.note}, {"charIdStart", r.charIdStart}, {"opSeq", r.opSeq}};
 }
 
 Json cmdJointOp(Env &env, const CmdArgs &a, Ctx &ctx) {
@@ -76,11 +76,11 @@ Json cmdJointOp(Env &env, const CmdArgs &a, Ctx &ctx) {
   const Json &ops = a.list("ops");
   if (!env.rates.take("jointOp:" + std::to_string(ctx.uid()), kJointOpsPerSecond, 1000, env.s.clock.nowMs()))
     throw ApiError("tooManyRequests", "too many operations; try again later");
-  env.joint.apply(nid, ctx.sessionHash, ops);
+  const int64_t seq = env.joint.apply(nid, ctx.sessionHash, ops);
   std::vector<int64_t> to;
   for (const JointSessions::Participant &p : env.joint.participants(nid))
     if (std::find(to.begin(), to.end(), p.uid) == to.end()) to.push_back(p.uid);
-  const Json noti{{"userId", ctx.uid()}, {"nid", nid}, {"ops", ops}, {"type", "jointOp"}};
+  const Json noti{{"userId", ctx.uid()}, {"nid", nid}, {"ops", ops}, {"opSeq", seq}, {"type", "jointOp"}};
   ctx.notices.push_back({std::move(to), ctx.sessionHash, noti.dump()});
   return Json::object();
 }

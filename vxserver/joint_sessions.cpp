@@ -46,7 +46,7 @@ JointSessions::JoinResult JointSessions::join(const std::string &nid, const Part
   s.people.push_back(who);
   const int64_t start = std::max(s.nextCharIdStart, rangeAfter(*s.doc));
   s.nextCharIdStart = start + kJointCharIdRange;
-  return {true, s.doc->jsonGetRoot(true), start};
+  return {true, s.doc->jsonGetRoot(true), start, s.opSeq};
 }
 
 bool JointSessions::leave(const std::string &nid, const std::string &sessionHash,
@@ -78,7 +78,7 @@ std::vector<std::string> JointSessions::leaveAll(const std::string &sessionHash,
   return nids;
 }
 
-void JointSessions::apply(const std::string &nid, const std::string &sessionHash, const Json &ops) {
+int64_t JointSessions::apply(const std::string &nid, const std::string &sessionHash, const Json &ops) {
   auto it = sessions_.find(nid);
   Participant *who = nullptr;
   if (it != sessions_.end())
@@ -104,6 +104,7 @@ void JointSessions::apply(const std::string &nid, const std::string &sessionHash
     }
     it->second.changed = true;
   }
+  return ++it->second.opSeq;
 }
 
 std::vector<std::pair<JointSessions::Home, Json>> JointSessions::takeChanged() {

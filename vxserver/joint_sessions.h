@@ -42,6 +42,7 @@ class JointSessions {
     bool ok = false;
     Json note;  // the document root with character ids, when ok
     int64_t charIdStart = 0;
+    int64_t opSeq = 0;  // the batches of operations `note` holds
   };
 
   /// Joins `who` to the edit of `nid`. Without `note` the edit must exist (ok false otherwise);
@@ -59,8 +60,9 @@ class JointSessions {
                                     std::vector<std::pair<Home, Json>> *ended);
   /// Applies the operations of `sessionHash` to the document of `nid` (a caret operation moves
   /// the participant's caret). Throws ApiError "noRight" when the session does not take part
-  /// in it and "badCmd" when an operation cannot be read or applied.
-  void apply(const std::string &nid, const std::string &sessionHash, const Json &ops);
+  /// in it and "badCmd" when an operation cannot be read or applied. Returns the batch's number
+  /// in the edit (1 for the first batch applied): a copy of the document taken later holds it.
+  int64_t apply(const std::string &nid, const std::string &sessionHash, const Json &ops);
   /// The home and document root of every edit that applied operations since the last call,
   /// for writing back while it goes on.
   std::vector<std::pair<Home, Json>> takeChanged();
@@ -79,6 +81,7 @@ class JointSessions {
     Home home;
     int64_t nextCharIdStart = 0;
     bool changed = false;  // operations applied since the last takeChanged
+    int64_t opSeq = 0;     // batches applied so far
   };
   std::map<std::string, Session> sessions_;
 };

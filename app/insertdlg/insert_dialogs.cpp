@@ -124,9 +124,9 @@ void insertDialogsInstall() {
   d.lineTag = [](NoteData &) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
     Share *share = Share::g();
-    if (!context || !share || !share->tagLine) co_return;
-    VxeLine *line = share->tagLine;
-    const bool closed = co_await popupLineTag(context, line);
+    if (!context || !share || !share->tagLine.line()) co_return;
+    const NoteLineRef target = share->tagLine;
+    const bool closed = co_await popupLineTag(context, target);
     (void)closed;  // the controller redraws the note screen
   };
 }

@@ -99,8 +99,8 @@ class TagRow : public QWidget {
 
 }  // namespace
 
-LineTag::LineTag(VxeLine *line, std::function<void()> close, QWidget *parent)
-    : QWidget(parent), line_(line), close_(std::move(close)) {
+LineTag::LineTag(NoteLineRef target, std::function<void()> close, QWidget *parent)
+    : QWidget(parent), target_(std::move(target)), close_(std::move(close)) {
   searchField = new QLineEdit(this);
   searchField->setObjectName(QStringLiteral("lineTag/search"));
   searchField->setPlaceholderText(ml("Search"));
@@ -147,7 +147,12 @@ QCoro::Task<> LineTag::init() {
   std::weak_ptr<char> alive = alive_;
   co_await loadTags();
   if (alive.expired()) co_return;
-  if (!line_->attrGetArray()) line_->opAttrSet(LineAttr::cls, Json::array(), 0);
+  VxeLine *line = target_.line();
+  if (!line) {
+    close_();
+    co_return;
+  }
+  if (!line->attrGetArray()) line->opAttrSet(LineAttr::cls, Json::array(), 0);
   loaded_ = true;
   progress_->hide();
   findChild<QScrollArea *>()->show();
@@ -165,7 +170,8 @@ QCoro::Task<> LineTag::loadTags() {
 }
 
 Json LineTag::clsList() const {
-  return line_->attrGetArray().value_or(Json::array());
+  const VxeLine *line = target_.line();
+  return line ? line->attrGetArray().value_or(Json::array()) : Json::array();
 }
 
 bool LineTag::carries(const NoteItem &tag) const {
@@ -176,6 +182,11 @@ bool LineTag::carries(const NoteItem &tag) const {
 }
 
 void LineTag::tagToggle(const NoteItem &tag) {
+  VxeLine *line = target_.line();
+  if (!line) {
+    close_();
+    return;
+  }
   const std::string id = tag.strId().toStdString();
   Json list = clsList();
   auto at = std::find_if(list.begin(), list.end(),
@@ -186,10 +197,10 @@ void LineTag::tagToggle(const NoteItem &tag) {
     list.erase(at);
   // A record keeps the twin replay, the joint-editing peers and undo in step with the line;
   // applying it also settles the sub-document's list of tagged lines in document order.
-  VxeDoc *doc = line_->doc();
-  line_->opAttrSet(LineAttr::cls, std::move(list), doc->genUndoUid());
-  doc->notiLineEvent(line_, LineEvent::tocChanged);
-  line_->subDoc->changeMark();
+  VxeDoc *doc = line->doc();
+  line->opAttrSet(LineAttr::cls, std::move(list), doc->genUndoUid());
+  doc->notiLineEvent(line, LineEvent::tocChanged);
+  line->subDoc->changeMark();
   redraw();
 }
 
@@ -342,10 +353,10 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> lineTagInput(QWidget *co
   co_return std::pair(nameLive->text(), dscLive->text());
 }
 
-QCoro::Task<bool> popupLineTag(QWidget *context, VxeLine *line) {
+QCoro::Task<bool> popupLineTag(QWidget *context, NoteLineRef target) {
   auto *box = new QWidget;
   box->setFixedSize(800, 500);
-  auto *panel = new LineTag(line, [box] {
+  auto *panel = new LineTag(std::move(target), [box] {
     if (CuDialog *dialog = CuDialog::of(box)) dialog->closeWith(true);
   });
   auto *layout = new QVBoxLayout(box);

@@ -7,17 +7,19 @@
 #include <functional>
 #include <optional>
 
+#include "app/note/note_line_ref.h"
 #include "vxnote/note_item.h"
 
 class QLineEdit;
 class QVBoxLayout;
-class VxeLine;
 
 class LineTag : public QWidget {
   Q_OBJECT
  public:
-  /// Works on `line`; `close` ends the dialog around the panel.
-  LineTag(VxeLine *line, std::function<void()> close, QWidget *parent = nullptr);
+  /// Works on the line `target` names, looked up again before every read and write: when the
+  /// note was closed or reloaded without it, the panel writes nothing and `close` ends the
+  /// dialog around it.
+  LineTag(NoteLineRef target, std::function<void()> close, QWidget *parent = nullptr);
 
   QLineEdit *searchField = nullptr;
   /// The tags shown, in the root's order, and the keyboard's row (none: no row).
@@ -32,7 +34,8 @@ class LineTag : public QWidget {
   QCoro::Task<> init();
   /// Whether the line carries `tag`.
   bool carries(const NoteItem &tag) const;
-  /// Puts `tag` on the line or takes it off: one record under a new undo id.
+  /// Puts `tag` on the line or takes it off: one record under a new undo id; closes instead when
+  /// the line is gone.
   void tagToggle(const NoteItem &tag);
   /// The shown list again from the root's children and the search text (compared with case).
   void tagPrepare();
@@ -55,7 +58,7 @@ class LineTag : public QWidget {
   void redraw();
   Json clsList() const;
 
-  VxeLine *line_;
+  NoteLineRef target_;
   std::function<void()> close_;
   NoteItem *root_ = nullptr;
   bool loaded_ = false;
@@ -74,5 +77,5 @@ QCoro::Task<std::optional<std::pair<QString, QString>>> lineTagInput(QWidget *co
                                                                      QString name, QString description,
                                                                      QString confirm = QStringLiteral("OK"));
 
-/// The modal "Line Tag" dialog over `context` on `line`; true once it has closed.
-QCoro::Task<bool> popupLineTag(QWidget *context, VxeLine *line);
+/// The modal "Line Tag" dialog over `context` on the line `target` names; true once it has closed.
+QCoro::Task<bool> popupLineTag(QWidget *context, NoteLineRef target);

@@ -109,9 +109,11 @@ QCoro::Task<> JointEdit::join() {
     reply = started;
   }
   takeCharIds(reply);
+  copySeq_ = reply.opSeq;
   data_.noteDoc->jointOn = true;
   joined_ = true;
-  for (NotiJointAct &act : early_) batch_.add(act.userId, std::move(act.ops));
+  for (NotiJointAct &act : early_)
+    if (!inCopy(act)) batch_.add(act.userId, std::move(act.ops));
   early_.clear();
 }
 
@@ -122,6 +124,10 @@ void JointEdit::takeCharIds(const ResJoint &reply) {
   const qint64 last = *reply.charIdStart - 1;
   data_.noteDoc->charIdCnt = std::max(data_.noteDoc->charIdCnt, last);
   for (VxeSubDoc *sd : data_.noteDoc->allSubDocs()) sd->uidCnt = std::max(sd->uidCnt, last);
+}
+
+bool JointEdit::inCopy(const NotiJointAct &act) const {
+  return act.opSeq && copySeq_ && *act.opSeq <= *copySeq_;
 }
 
 void JointEdit::firstBuildSet() {
@@ -208,10 +214,12 @@ void JointEdit::peerOps(const NotiJointAct &act) {
     p->caretId = act.ops.back().cid.value_or(-1);
     markerRefresh(*p);
   }
-  if (joined_)
-    batch_.add(act.userId, act.ops);
-  else
+  if (!joined_)
     early_.push_back(act);  // the copy being loaded may not hold them yet
+  else if (inCopy(act))
+    logger.d(QStringLiteral("jointOp %1 is in the copy already").arg(*act.opSeq));
+  else
+    batch_.add(act.userId, act.ops);
 }
 
 void JointEdit::localOp(const CharOp &op) {
@@ -258,12 +266,16 @@ QCoro::Task<> JointEdit::rejoin() {
   const std::optional<Json> none;
   ResJoint reply = co_await sendJoin(none);
   if (!self) co_return;
+  // Until a copy is loaded again every record that comes is new to this document: the server
+  // sent nothing here while the socket was away, and its count may have started afresh.
+  copySeq_.reset();
   if (!reply.ok) {
     // The edit ended while this editor was away (it was the last one): start it again.
     std::optional<Json> own = data_.noteDoc->jsonGetRoot(true);
     const ResJoint started = co_await sendJoin(std::move(own));
     if (!self) co_return;
     takeCharIds(started);
+    copySeq_ = started.opSeq;
     co_await drain();
     co_return;
   }
@@ -272,7 +284,10 @@ QCoro::Task<> JointEdit::rejoin() {
   // The server's copy now holds this editor's records after what the others did meanwhile.
   const ResJoint current = co_await sendJoin(none);
   if (!self) co_return;
-  if (current.ok && current.note) loadServerCopy(*current.note);
+  if (current.ok && current.note) {
+    loadServerCopy(*current.note);
+    copySeq_ = current.opSeq;
+  }
   takeCharIds(current);
 }
 

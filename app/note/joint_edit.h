@@ -9,6 +9,7 @@
 #include <QPointer>
 #include <deque>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/note/joint_batch.h"
@@ -93,6 +94,9 @@ class JointEdit : public QObject {
   QCoro::Task<> drain();
   QCoro::Task<ResJoint> sendJoin(std::optional<Json> note);
   void takeCharIds(const ResJoint &reply);
+  /// Whether the copy of the document loaded last holds the batch already: the notice socket
+  /// and the commands travel apart, so a notice may come after the copy that took it in.
+  bool inCopy(const NotiJointAct &act) const;
   void loadServerCopy(const Json &root);
   void markerAdd(JointConn &p);
   /// Places the participant's marker again (adding it to the body's overlay when it is not
@@ -110,6 +114,7 @@ class JointEdit : public QObject {
   std::vector<std::unique_ptr<JointConn>> list_;
   std::deque<CharOp> outbox_;
   std::vector<NotiJointAct> early_;  // peers' records that came while joining
+  std::optional<qint64> copySeq_;    // the batches the copy loaded last holds; none: take every one
   bool draining_ = false;
   bool joined_ = false;
   QPointer<VxeController> scrolled_;

@@ -188,7 +188,7 @@ bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
         handled = false;
         break;
       }
-      if (Share *share = Share::g()) share->tagLine = line;
+      if (Share *share = Share::g()) share->tagLine = NoteLineRef(noteData, line);
       if (dialogs.lineTag && line && noteData) appSpawn(lineDialog(action, line, caret, inLine));
       break;
     case VxeAction::tableCopy:
@@ -265,7 +265,7 @@ NoteTitleController::NoteTitleController(NoteData *noteData, VxeDocUi *titleDoc,
 
 bool NoteTitleController::handleAction(VxeAction action, VxeViewContext context) {
   if (action == VxeAction::lineTag) {
-    if (Share *share = Share::g()) share->tagLine = focus().line;
+    if (Share *share = Share::g()) share->tagLine = NoteLineRef(noteData, focus().line);
     return true;
   }
   return VxeController::handleAction(action, context);

@@ -10,8 +10,9 @@
 #include <optional>
 #include <vector>
 
+#include "app/note/note_line_ref.h"
+
 class NoteData;
-class VxeLine;
 
 /// The open notes in the order the note area shows them, with the position of the current one.
 /// It only refers to its `NoteData`: the note tab makes them, puts them in and takes them out
@@ -48,8 +49,9 @@ class Share {
   NoteDataBulk noteBulk;
   /// The bulk whose current note is the application's current note: the main bulk.
   NoteDataBulk *const noteBulkActive = &noteBulk;
-  /// The line whose tags the line tag dialog edits; written just before the dialog opens.
-  VxeLine *tagLine = nullptr;
+  /// The line whose tags the line tag dialog edits; written just before the dialog opens. Named
+  /// by note and uid: the note may be reloaded or closed while the dialog is open.
+  NoteLineRef tagLine;
   /// The name of the page route shown last ("main", "search", ...); none before the first.
   std::optional<QString> routeName;
 

@@ -147,6 +147,10 @@ QCoro::Task<> VxeditTunnel::iconFavoriteSet(QString icons) {
   co_await Db::g()->trans(work);
 }
 
+void VxeditTunnel::spawn(QCoro::Task<> task) {
+  appSpawn(std::move(task));
+}
+
 QCoro::Task<QString> VxeditTunnel::transDo(QString text) {
   TransSettings settings = TransSettings::fromSetting();
   TransEndpoints endpoints = TransEndpoints::g();

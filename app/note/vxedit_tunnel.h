@@ -71,6 +71,8 @@ class VxeditTunnel : public VxeTunnel {
   QCoro::Task<QString> iconFavoriteGet() override;
   QCoro::Task<> iconFavoriteSet(QString icons) override;
   QCoro::Task<QString> transDo(QString text) override;
+  /// The editor's tasks run in the application's guarded zone (`appSpawn`).
+  void spawn(QCoro::Task<> task) override;
 
   /// Applies the image menu's choice `value` ("del", "floating", "name") to the image item
   /// `item` at `itemIndex` of `line`; `caret` is the offset undo restores. Never fails.

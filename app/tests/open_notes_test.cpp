@@ -33,7 +33,7 @@ TEST(OpenNotesHolder, StartsEmptyAndIsTheProcessWideOne) {
     EXPECT_EQ(share.noteCur(), nullptr);
     EXPECT_TRUE(share.noteBulk.notes().empty());
     EXPECT_EQ(share.noteBulk.index(), 0);
-    EXPECT_EQ(share.tagLine, nullptr);
+    EXPECT_EQ(share.tagLine.line(), nullptr);
     EXPECT_FALSE(share.routeName);
     EXPECT_FALSE(runTask(share.saveCur()));  // nothing open: nothing saved
   }
@@ -152,7 +152,7 @@ TEST_F(OpenNotesTest, TheRouteObserverSavesTheNoteThenNamesThePageShown) {
   appRestart(&view, RunType::autotest);
   ASSERT_TRUE(Share::g());
   EXPECT_EQ(Share::g()->noteCur(), nullptr);
-  EXPECT_EQ(Share::g()->tagLine, nullptr);
+  EXPECT_EQ(Share::g()->tagLine.line(), nullptr);
 }
 
 // Before the core's start is done the note page connects by itself: on a first run the login

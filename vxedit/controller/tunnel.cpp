@@ -3,6 +3,8 @@
 #include <stdexcept>
 #include <typeinfo>
 
+#include "coui/cu.h"
+
 namespace {
 std::unique_ptr<VxeTunnel> &slot() {
   static std::unique_ptr<VxeTunnel> host;
@@ -14,6 +16,16 @@ template <class T>
 const T &fieldOrThrow(const std::optional<T> &v, const char *name) {
   if (!v) throw std::runtime_error(std::string("TunnelFileInfo.") + name + " is not set");
   return *v;
+}
+
+QCoro::Task<> runReported(QCoro::Task<> task) {
+  try {
+    co_await std::move(task);
+  } catch (const std::exception &e) {
+    cuDevE(QStringLiteral("Error"), std::nullopt, e);
+  } catch (...) {
+    cuDevE(QStringLiteral("Error"), std::nullopt, std::runtime_error("unknown error"));
+  }
 }
 }  // namespace
 
@@ -32,6 +44,10 @@ VxeTunnel::~VxeTunnel() = default;
 VxeTunnel &VxeTunnel::g() {
   if (!slot()) slot() = std::make_unique<VxeTunnel>();
   return *slot();
+}
+
+void VxeTunnel::spawn(QCoro::Task<> task) {
+  runReported(std::move(task));
 }
 
 bool VxeTunnel::isDefault() {

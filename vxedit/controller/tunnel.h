@@ -129,6 +129,12 @@ class VxeTunnel {
   virtual QCoro::Task<> iconFavoriteSet(QString icons);
   virtual QCoro::Task<QString> transDo(QString text);
 
+  // ---- tasks
+  /// Runs `task`, which no caller awaits (a dialog a settings row opens), to its end; an error
+  /// it ends with is reported, never lost. The default hands it to `cuDevE` with the title
+  /// "Error"; the application runs the task in its guarded zone.
+  virtual void spawn(QCoro::Task<> task);
+
  protected:
   /// The image a default host gives for every image request.
   static QImage placeholderImage();

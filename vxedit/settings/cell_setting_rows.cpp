@@ -97,7 +97,7 @@ QToolButton *CellSetting::conColorPick(const QColor &color, std::function<void()
 
 void CellSetting::pickColor(VxeLine *line, QColor start,
                             std::function<void(VxeLine *, QColor, qint64)> write) {
-  colorTask(line->uid, start, std::move(write));
+  VxeTunnel::g().spawn(colorTask(line->uid, start, std::move(write)));
 }
 
 QCoro::Task<> CellSetting::colorTask(qint64 lineUid, QColor start,

@@ -11,6 +11,7 @@
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/color_picker.h"
 #include "vxedit/floating/widget_record.h"
 #include "vxedit/lines/doc_ui.h"
@@ -32,8 +33,9 @@ QPushButton *settingColorSwatch(const QColor &shown, std::function<void(QColor)>
   swatch->setAutoFillBackground(true);
   swatch->setStyleSheet(
       QStringLiteral("background-color: %1; border: 1px solid #888;").arg(shown.name(QColor::HexArgb)));
-  QObject::connect(swatch, &QPushButton::clicked, swatch,
-                   [swatch, shown, chosen = std::move(chosen)] { swatchPick(swatch, shown, chosen); });
+  QObject::connect(swatch, &QPushButton::clicked, swatch, [swatch, shown, chosen = std::move(chosen)] {
+    VxeTunnel::g().spawn(swatchPick(swatch, shown, chosen));
+  });
   return swatch;
 }
 

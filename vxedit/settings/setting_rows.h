@@ -15,7 +15,9 @@ class QWidget;
 class VxeLine;
 
 /// A swatch of `shown`; a press opens the colour picker at that colour and hands a chosen colour
-/// to `chosen` (nothing when the dialog is cancelled or the swatch is gone by then).
+/// to `chosen` (nothing when the dialog is cancelled or the swatch is gone by then). The pick runs
+/// through the host's `VxeTunnel::spawn`: an error of the picker or of `chosen` is reported there,
+/// and the swatch opens the picker again at the next press.
 QPushButton *settingColorSwatch(const QColor &shown, std::function<void(QColor)> chosen);
 /// A bold title and a divider under it, appended to `list`.
 void settingTitle(QVBoxLayout *list, const QString &title);

@@ -81,7 +81,8 @@ const std::map<std::string, Sample> &samples() {
       {"CmdShareSet", {R"({"gsId":"u.0.10234","act":"dt","email":"e@x","type":"shareSet"})"}},
       {"ResShareSet", {"{}"}},
       {"CmdJoint", {R"({"nid":"n1","note":{"u":1},"join":true,"type":"joint"})", {"note"}}},
-      {"ResJoint", {R"({"ok":false,"note":null,"charIdStart":40})", {"note", "charIdStart"}}},
+      {"ResJoint",
+       {R"({"ok":false,"note":null,"charIdStart":40,"opSeq":6})", {"note", "charIdStart", "opSeq"}}},
       {"CmdJointOp", {R"({"nid":"n1","ops":@OPS@,"type":"jointOp"})"}},
       {"ResJointOp", {"{}"}},
       {"JointInfo", {R"({"email":"e@x","uid":3,"lineId":4,"caretId":5})"}},
@@ -91,7 +92,7 @@ const std::map<std::string, Sample> &samples() {
         {"groupUid"}}},
       {"NotiJointInfo",
        {R"({"nid":"n1","lst":[{"email":"e@x","uid":3,"lineId":4,"caretId":5}],"type":"jointInfo"})"}},
-      {"NotiJointAct", {R"({"userId":3,"nid":"n1","ops":@OPS@})"}},
+      {"NotiJointAct", {R"({"userId":3,"nid":"n1","ops":@OPS@,"opSeq":7})", {"opSeq"}}},
       // chat
       {"CmdChatListReq", {R"({"ts":0,"type":"chatListReq"})"}},
       {"ResChatListReq",

@@ -145,6 +145,8 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   ASSERT_TRUE(b.ok);
   EXPECT_EQ(lineText(*b.note), lineText(noteRoot("one")));
   EXPECT_GE(*b.charIdStart - *a.charIdStart, kJointCharIdRange);  // ranges of their own
+  EXPECT_EQ(a.opSeq, 0);                                          // no batch applied yet
+  EXPECT_EQ(b.opSeq, 0);
   std::optional<Json> info = nextOf(*r.wsA, "jointInfo");
   ASSERT_TRUE(info);
   info = nextOf(*r.wsA, "jointInfo");  // after B joined
@@ -166,6 +168,7 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   const NotiJointAct act = NotiJointAct::fromJson(*relayed);
   EXPECT_EQ(act.nid, "joint-note");
   ASSERT_EQ(act.ops.size(), 2u);
+  EXPECT_EQ(act.opSeq, 1);  // the edit's first batch
   EXPECT_FALSE(nextOf(*r.wsA, "jointOp", 200));
 
   // While the edit goes on the periodic store writes the change back, once.
@@ -201,6 +204,7 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   const ResJoint again = r.b.send(join);
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(lineText(*again.note), lineText(noteRoot("one!")));
+  EXPECT_EQ(again.opSeq, 1);  // the copy holds that batch: its notice is not to be applied again
   info = nextOf(wsB2, "jointInfo");
   ASSERT_TRUE(info);
   const NotiJointInfo others = NotiJointInfo::fromJson(*info);

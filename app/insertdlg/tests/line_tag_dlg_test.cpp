@@ -186,4 +186,41 @@ TEST_F(LineTagDlgTest, TheRowMenuRenamesAndDeletesTags) {
   EXPECT_EQ(cls(2), Json::array({entry(0)}));
 }
 
+// The note may change from elsewhere while the dialog is open: the reload reads new lines, and
+// the dialog writes to the reloaded line with its uid, or nothing once the line is gone.
+TEST_F(LineTagDlgTest, AfterAReloadTheToggleLandsOnTheReloadedLineOrNowhere) {
+  LineTag *panel = openOn(2);
+  ASSERT_TRUE(panel);
+  data->item->data = rootData("t", {"one changed", "two"});
+  views.back()->updateDoc(*data->item);
+  ASSERT_EQ(line(2)->text(), "one changed");
+  panel->rows()[0]->findChild<QCheckBox *>()->click();
+  EXPECT_EQ(cls(2), Json::array({entry(0)}));
+  EXPECT_EQ(data->noteDoc->rootSubDoc()->clsLines, std::vector<VxeLine *>{line(2)});
+  EXPECT_TRUE(dialogOpen());
+
+  // Reloaded without the line: nothing is written and the dialog closes.
+  Json without = rootData("t", {"other"});
+  without["root"]["l"][0]["u"] = 7;
+  data->item->data = without;
+  views.back()->updateDoc(*data->item);
+  ASSERT_FALSE(line(2));
+  panel->rows()[1]->findChild<QCheckBox *>()->click();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  EXPECT_FALSE(line(7)->attrGetArray());
+  EXPECT_TRUE(data->noteDoc->rootSubDoc()->clsLines.empty());
+}
+
+// Closing the note ends its lines: the open dialog writes nothing and closes at the next toggle.
+TEST_F(LineTagDlgTest, ClosingTheNoteLeavesTheDialogNothingToWrite) {
+  LineTag *panel = openOn(2);
+  ASSERT_TRUE(panel);
+  views.clear();
+  datas.clear();
+  data = nullptr;
+  EXPECT_FALSE(share.tagLine.line());
+  panel->rows()[0]->findChild<QCheckBox *>()->click();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+}
+
 }  // namespace

@@ -185,4 +185,37 @@ TEST_F(JointServerTest, AnEditorWhoseSocketDroppedGetsWhatItMissedAndLosesNothin
   ASSERT_TRUE(waitUntil([&] { return bodyText(*note).contains('P'); })) << bodyText(*note).toStdString();
 }
 
+// The commands and the notice socket travel apart: a peer's record can reach this editor after
+// the copy a rejoin took, which holds it already. It is applied once (a deletion applied again
+// would take the characters before it too); later ones still apply.
+TEST_F(JointServerTest, ARecordTheRejoinsCopyHoldsAlreadyIsNotAppliedAgain) {
+  ASSERT_TRUE(waitUntil([&] { return note->joint->participants().size() == 1; }));
+  std::vector<Json> late;  // the notices held back, as a slow socket would
+  net->notiReg(QString::fromLatin1(NotiJointAct::kType), [&late](const Json &n) -> QCoro::Task<> {
+    late.push_back(n);
+    co_return;
+  });
+  const Json deleteLast{{"type", "del"}, {"sid", 0}, {"lid", 2}, {"cid", -1}, {"delCnt", 1}};
+  other->post({{"type", "jointOp"}, {"nid", nid.toStdString()}, {"ops", {deleteLast}}});
+  ASSERT_TRUE(waitUntil([&] { return late.size() == 1; }));
+  runTask(note->joint->rejoin());
+  const auto firstLine = [&] { return bodyText(*note).split('\n').value(0); };
+  ASSERT_EQ(firstLine(), "on");
+
+  runTask(hub->opNotice(late[0]));  // the held notice comes after the copy
+  const auto settled = [&] {
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 3 * JointTimerFrames::kFrameMs) QCoreApplication::processEvents();
+    return note->joint->batch().pending() == 0;
+  };
+  ASSERT_TRUE(waitUntil(settled));
+  EXPECT_EQ(firstLine(), "on");
+
+  JointHub *h = hub.get();
+  net->notiReg(QString::fromLatin1(NotiJointAct::kType), [h](const Json &n) { return h->opNotice(n); });
+  otherTypes("Y");
+  ASSERT_TRUE(waitUntil([&] { return firstLine() == "onY"; })) << firstLine().toStdString();
+}
+
 }  // namespace

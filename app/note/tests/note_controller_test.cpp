@@ -78,7 +78,7 @@ TEST_F(NoteControllerTest, LineTagIsRefusedInAPublication) {
   VxeLine *tagLineAtOpen = nullptr;
   NoteDialogs::g().lineTag = [&](NoteData &) -> QCoro::Task<> {
     ++dialogs;
-    tagLineAtOpen = share.tagLine;
+    tagLineAtOpen = share.tagLine.line();
     co_return;
   };
   NoteData &data = open(storedNote("t", {"a"}));

@@ -1,5 +1,6 @@
 #include <QUrlQuery>
 
+#include "app/guarded.h"
 #include "app/note/note_translate.h"
 #include "app/note/vxedit_tunnel.h"
 #include "cobase/coHttp.h"
@@ -108,6 +109,20 @@ TEST_F(TunnelTest, FavouriteIconsAreKeptLocally) {
   EXPECT_EQ(runTask(tunnel.iconFavoriteGet()), "");
   runTask(tunnel.iconFavoriteSet("a,b"));
   EXPECT_EQ(runTask(tunnel.iconFavoriteGet()), "a,b");
+}
+
+// The editor's own tasks (a settings row's colour pick) end in the application's guarded zone.
+TEST_F(TunnelTest, TheEditorsTasksRunInTheGuardedZone) {
+  QStringList reported;
+  const GuardedHandler before =
+      appSetGuardedHandler([&](const std::exception &e) { reported << QString::fromUtf8(e.what()); });
+  VxeditTunnel tunnel;
+  tunnel.spawn([]() -> QCoro::Task<> {
+    throw std::runtime_error("the pick failed");
+    co_return;
+  }());
+  appSetGuardedHandler(before);
+  EXPECT_EQ(reported, QStringList{"the pick failed"});
 }
 
 }  // namespace

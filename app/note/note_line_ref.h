@@ -1,0 +1,26 @@
+#pragma once
+// A line of an open note named so that the name outlives the line object. A reload of the note
+// (a change from elsewhere, a joint edit's copy) reads the tree again into new line objects with
+// the same uids, and closing the note ends its data: whoever keeps a line while the event loop
+// runs (a dialog) keeps this instead and looks the line up again before each read or write.
+#include <QPointer>
+
+class NoteData;
+class VxeLine;
+
+class NoteLineRef {
+ public:
+  NoteLineRef() = default;
+  /// `line` of `note`'s body or title; names nothing when either is null.
+  NoteLineRef(NoteData *note, VxeLine *line);
+
+  /// The line with that uid in the same sub-document now; null when the note was closed or its
+  /// document holds no such line any more (or the reference names nothing).
+  VxeLine *line() const;
+
+ private:
+  QPointer<NoteData> note_;
+  bool inTitle_ = false;
+  qint64 subDocId_ = 0;
+  qint64 uid_ = 0;
+};
