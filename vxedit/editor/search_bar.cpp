@@ -30,12 +30,12 @@ RawVxeButton *iconButton(const IconGlyph &glyph, const QString &tooltip, std::fu
 }
 }  // namespace
 
-int SearchItem::fullOffset() const {
+int VxeSearchBar::SearchItem::fullOffset() const {
   return line->docOffset() + offset;
 }
 
-std::vector<SearchItem> vxeSearchHits(VxeLine *root, const QString &needleLower) {
-  std::vector<SearchItem> hits;
+std::vector<VxeSearchBar::SearchItem> vxeSearchHits(VxeLine *root, const QString &needleLower) {
+  std::vector<VxeSearchBar::SearchItem> hits;
   if (needleLower.isEmpty() || !root) return hits;
   root->lineVisit(
       [&](VxeLine *line) {

@@ -16,21 +16,18 @@ class QLineEdit;
 class VxeLineUi;
 class VxeLine;
 
-/// One hit: the line and the hit's start in its plain text.
-struct SearchItem {
-  VxeLineUi *line = nullptr;
-  int offset = 0;
-  /// The hit's document position.
-  int fullOffset() const;
-};
-
-/// The hits of `needleLower` (lower case, not empty) in the lines under `root` in document
-/// order, folded lines' children skipped, left to right in each line.
-std::vector<SearchItem> vxeSearchHits(VxeLine *root, const QString &needleLower);
-
 class VxeSearchBar : public QWidget {
   Q_OBJECT
  public:
+  /// One hit: the line and the hit's start in its plain text. (Nested: the note search has a
+  /// result type of the same name, and one program holds both.)
+  struct SearchItem {
+    VxeLineUi *line = nullptr;
+    int offset = 0;
+    /// The hit's document position.
+    int fullOffset() const;
+  };
+
   static constexpr int kHeight = 40;
   /// Attaches itself to the scope's search bar key; with `initStr` it searches it after the
   /// first frame (without moving the caret).
@@ -70,3 +67,7 @@ class VxeSearchBar : public QWidget {
   bool cleanupPending_ = true;
   bool autofocus_;
 };
+
+/// The hits of `needleLower` (lower case, not empty) in the lines under `root` in document
+/// order, folded lines' children skipped, left to right in each line.
+std::vector<VxeSearchBar::SearchItem> vxeSearchHits(VxeLine *root, const QString &needleLower);

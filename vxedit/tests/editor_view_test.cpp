@@ -121,7 +121,7 @@ TEST_F(EditorViewTest, SearchHitsDoNotOverlapAndSkipFoldedLines) {
   openEditor(InterfaceMode::touch, R"({"u":1,"c":[""],"l":[
     {"u":2,"c":["aaaa"],"a":{"p":1}},
     {"u":3,"c":["aa"],"a":{"p":1,"f":1},"l":[{"u":4,"c":["aa hidden"],"a":{"p":1}}]}]})");
-  const std::vector<SearchItem> hits = vxeSearchHits(doc->root(), "aa");
+  const std::vector<VxeSearchBar::SearchItem> hits = vxeSearchHits(doc->root(), "aa");
   ASSERT_EQ(hits.size(), 3u);
   EXPECT_EQ(hits[0].offset, 0);
   EXPECT_EQ(hits[1].offset, 2);
