@@ -11,6 +11,7 @@
 #include "app/chat/chat_room_view.h"
 #include "app/chat/chat_tab.h"
 #include "app/tests/app_core_fixture.h"
+#include "vxstore/db.h"
 
 namespace {
 
@@ -62,6 +63,9 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
   ASSERT_TRUE(waitUntil([&] { return reopened->shown() && reopened->shown()->size() == 1; }));
   EXPECT_EQ(again->rec.lastId, room->rec.lastId);
   EXPECT_EQ(reopened->shown()->first()->data["t"], "hello");
+  // The opened room's pull from the server ends before the application does.
+  QTest::qWait(300);
+  EXPECT_TRUE(waitUntil([] { return !Db::g()->inTransaction(); }));
 }
 
 }  // namespace

@@ -147,6 +147,9 @@ TEST_F(OpenNotesTest, TheRouteObserverSavesTheNoteThenNamesThePageShown) {
   ASSERT_TRUE(nav->pop());
   EXPECT_EQ(share->routeName, "main");
   EXPECT_TRUE(NoteEditState::dropEnabled());
+  // The page shown again saved once more; that save ends before the restart below.
+  ASSERT_TRUE(waitUntil([&] { return share->noteCur() && !share->noteCur()->saving(); }, 10'000));
+  QTest::qWait(200);
 
   // A restart of the core drops the holder with its note; the new one starts empty.
   appRestart(&view, RunType::autotest);
