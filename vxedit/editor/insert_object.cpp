@@ -146,7 +146,7 @@ void InsertObject::rebuild() {
   auto *colorRow = new QHBoxLayout;
   colorRow->addWidget(new QLabel("Color:  "));  // not translated
   auto *swatch = new Swatch(color_.value_or(QColor::fromRgba(kBlue)));
-  swatch->onTap = [this] { chooseColor(); };
+  swatch->onTap = [this] { VxeTunnel::g().spawn(chooseColor()); };
   colorRow->addWidget(swatch);
   ConCheckTile::Props noColor;
   noColor.children = {new QLabel(ml("No color"))};

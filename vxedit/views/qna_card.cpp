@@ -1,4 +1,5 @@
 #include "vxedit/views/qna_card.h"
+#include "vxedit/controller/tunnel.h"
 
 #include <QPointer>
 
@@ -119,8 +120,8 @@ void QnaCard::addAnswer(RenderFlex &list, const VxeLine &answer,
                        scope ? std::function<void()>([scope, q] { qnaShowAnswer(*scope, *q); }) : nullptr);
     r->addChild(preventEditClick(sized(200, 24, std::move(show))));
     if (scope && scope->editMode().canEdit) {
-      auto type =
-          button(textSpec("Type", qnaStyle(), 24, 10), [scope, q] { qnaTypeAnswer(scope, q, nullptr); });
+      auto type = button(textSpec("Type", qnaStyle(), 24, 10),
+                         [scope, q] { VxeTunnel::g().spawn(qnaTypeAnswer(scope, q, nullptr)); });
       r->addChild(preventEditClick(sized(60, 24, std::move(type))));
     }
     list.addChild(std::move(r));

@@ -1,4 +1,5 @@
 #include "vxedit/blocks/grid/grid_unwrap.h"
+#include "vxedit/controller/tunnel.h"
 
 #include <QPointer>
 
@@ -16,7 +17,7 @@ std::unique_ptr<RenderBox> gridBrokenMessage(VxeScope *scope, VxeLineUi *line) {
       ml(QStringLiteral(
           "BROKEN GRID - you can recover it from the history page or click here to unwrap the grid")),
       [scope, line] {
-        if (scope) gridUnwrap(scope, line);
+        if (scope) VxeTunnel::g().spawn(gridUnwrap(scope, line));
       });
 }
 
