@@ -15,6 +15,7 @@
 #include "app/main/main_title_bar.h"
 #include "app/note/note_edit.h"
 #include "app/tests/app_core_fixture.h"
+#include "app/tests/peer_instance.h"
 #include "vxnet/data.h"
 
 namespace {
@@ -52,36 +53,19 @@ TEST_F(AppEndToEndTest, ASecondInstanceSignedInToTheSameAccountSeesANewNoteAfter
   MainNoteTab *tab = signUp(email);
   ASSERT_TRUE(tab);
 
-  QTemporaryDir peerDir;
-  ASSERT_TRUE(peerDir.isValid());
-  const QString peerCwd = peerDir.filePath(QStringLiteral("cwd"));
-  QDir().mkpath(peerCwd);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LOCALAPPDATA"), peerDir.filePath(QStringLiteral("local")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QProcess peer;
-  peer.setProcessEnvironment(env);
-  peer.setWorkingDirectory(peerCwd);
   const QString text = QStringLiteral("Seen on the other desk %1").arg(QCoreApplication::applicationPid());
-  peer.start(QStringLiteral(APP_PEER_PATH), {server_->base, email, text});
-  ASSERT_TRUE(peer.waitForStarted(10'000));
-  QByteArray said;
-  const auto hasSaid = [&](const char *line) {
-    said += peer.readAllStandardOutput();
-    return said.contains(line);
-  };
-  ASSERT_TRUE(waitUntil([&] { return hasSaid("ready") || peer.state() == QProcess::NotRunning; }, 60'000));
-  ASSERT_TRUE(hasSaid("ready")) << peer.readAllStandardError().toStdString();
+  PeerInstance peer;
+  ASSERT_TRUE(peer.startReady(QStringLiteral(APP_PEER_PATH), {server_->base, email, text})) << peer.errors();
 
   // Written and saved here after the other instance signed in: only the notice tells it.
   ASSERT_TRUE(typeNewNote(*tab, text));
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
   EXPECT_EQ(storedRowsHolding(text), 1);
 
-  ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 40'000));
-  EXPECT_TRUE(hasSaid("seen")) << peer.readAllStandardError().toStdString();
-  EXPECT_EQ(peer.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(peer.exitCode(), 0);
+  ASSERT_TRUE(peer.waitEnded());
+  EXPECT_TRUE(peer.hasSaid("seen")) << peer.errors();
+  EXPECT_EQ(peer.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(peer.process.exitCode(), 0);
 }
 
 TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoTheDroppedCore) {

@@ -12,6 +12,7 @@
 #include "app/notetab/row_menu.h"
 #include "app/share/share_note_dlg.h"
 #include "app/tests/app_core_fixture.h"
+#include "app/tests/peer_instance.h"
 #include "coui/cu_dialog.h"
 
 namespace {
@@ -57,25 +58,9 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
   ASSERT_TRUE(waitUntil([&] { return note->isServerId(); }, 20'000));
 
   // The recipient's instance signs in and waits for a note holding the text.
-  QTemporaryDir peerDir;
-  ASSERT_TRUE(peerDir.isValid());
-  const QString peerCwd = peerDir.filePath(QStringLiteral("cwd"));
-  QDir().mkpath(peerCwd);
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert(QStringLiteral("LOCALAPPDATA"), peerDir.filePath(QStringLiteral("local")));
-  env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-  QProcess peer;
-  peer.setProcessEnvironment(env);
-  peer.setWorkingDirectory(peerCwd);
-  peer.start(QStringLiteral(APP_PEER_PATH), {server_->base, recipient, text});
-  ASSERT_TRUE(peer.waitForStarted(10'000));
-  QByteArray said;
-  const auto hasSaid = [&](const char *line) {
-    said += peer.readAllStandardOutput();
-    return said.contains(line);
-  };
-  ASSERT_TRUE(waitUntil([&] { return hasSaid("ready") || peer.state() == QProcess::NotRunning; }, 60'000));
-  ASSERT_TRUE(hasSaid("ready")) << peer.readAllStandardError().toStdString();
+  PeerInstance peer;
+  ASSERT_TRUE(peer.startReady(QStringLiteral(APP_PEER_PATH), {server_->base, recipient, text}))
+      << peer.errors();
 
   // The owner opens the dialog from the note's row menu and shares with the recipient.
   bool menuDone = false;
@@ -99,9 +84,9 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
   cuCloseTop(tab);
   EXPECT_TRUE(waitUntil([&] { return menuDone; }));
 
-  ASSERT_TRUE(waitUntil([&] { return peer.state() == QProcess::NotRunning; }, 40'000));
-  EXPECT_TRUE(hasSaid("seen")) << peer.readAllStandardError().toStdString();
-  EXPECT_EQ(peer.exitCode(), 0);
+  ASSERT_TRUE(peer.waitEnded());
+  EXPECT_TRUE(peer.hasSaid("seen")) << peer.errors();
+  EXPECT_EQ(peer.process.exitCode(), 0);
 }
 
 }  // namespace
