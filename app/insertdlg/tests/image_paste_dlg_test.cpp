@@ -25,6 +25,20 @@ QByteArray jpegBytes(int w, int h) {
   return bytes;
 }
 
+bool writeText(const QString &path) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write("some text") > 0;
+}
+
+// Drops the file `path` on the note; `done` turns true once the drop's dialog has ended.
+void dropFile(NoteEditState &edit, const QString &path, bool &done) {
+  appSpawn([](NoteEditState &e, QString p, bool &out) -> QCoro::Task<> {
+    const QStringList paths{p};
+    co_await e.filesDrop(paths);
+    out = true;
+  }(edit, path, done));
+}
+
 TEST_F(ImagePasteDlgTest, APastedPictureBecomesAPngAttachmentShownInTheLine) {
   NoteItem::Ptr note = storedNote("p", {"ab"});
   NoteData &data = open(note);
@@ -63,17 +77,10 @@ TEST_F(ImagePasteDlgTest, ADroppedFileKeptAsAChildLeavesTheDocumentAlone) {
   NoteData &data = open(note);
   NoteEditState &edit = view(data);
   const QString path = QDir(tmp.path()).filePath("notes.txt");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("some text");
-  file.close();
+  ASSERT_TRUE(writeText(path));
   const QString before = bodyText(data);
   bool done = false;
-  appSpawn([](NoteEditState &e, QString p, bool &out) -> QCoro::Task<> {
-    const QStringList paths{p};
-    co_await e.filesDrop(paths);
-    out = true;
-  }(edit, path, done));
+  dropFile(edit, path, done);
   ImagePaste *dlg = form<ImagePaste>();
   ASSERT_TRUE(dlg);
   runTask(dlg->doInsertChild());
@@ -89,24 +96,15 @@ TEST_F(ImagePasteDlgTest, AFailedUploadCanBeTriedAgain) {
   NoteData &data = open(note);
   NoteEditState &edit = view(data);
   const QString path = QDir(tmp.path()).filePath("gone.txt");
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("some text");
-  file.close();
+  ASSERT_TRUE(writeText(path));
   bool done = false;
-  appSpawn([](NoteEditState &e, QString p, bool &out) -> QCoro::Task<> {
-    const QStringList paths{p};
-    co_await e.filesDrop(paths);
-    out = true;
-  }(edit, path, done));
+  dropFile(edit, path, done);
   ImagePaste *dlg = form<ImagePaste>();
   ASSERT_TRUE(dlg);
   QFile::remove(path);
   EXPECT_ANY_THROW(runTask(dlg->doInsertChild()));
   ASSERT_FALSE(done);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write("some text");
-  file.close();
+  ASSERT_TRUE(writeText(path));
   runTask(dlg->doInsertChild());
   ASSERT_TRUE(waitFor([&] { return done; }));
   ASSERT_TRUE(note->children);
