@@ -82,16 +82,9 @@ TEST_F(NoteActionsTest, EveryActionSavesFirstAndChangeParentMovesAndRebuilds) {
 // "publish" saves, then shows the note's publish settings on the editor's navigator; a note that
 // another user shared is told under "Publish" instead.
 TEST_F(NoteActionsTest, PublishOpensTheSettingsPageOnTheEditorsNavigator) {
-  RouteTable table;
-  QStringList opened;
-  table.define("main", [](const RouteArgs &) { return new QWidget; });
-  table.define("setting/publish",
-               [&opened](const RouteArgs &args) {
-                 opened << args.params.value("sid");
-                 return new QWidget;
-               },
-               {"sid"});
-  AppNavigator nav(&table);
+  PublishPages pages;
+  AppNavigator &nav = pages.nav;
+  const QStringList &opened = pages.opened;
   ASSERT_TRUE(nav.setRoot("main"));
   FakeHost host;
   host.note = add(pkg(), "n");

@@ -3,6 +3,7 @@
 // that records what it was asked to show.
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/routes.h"
 #include "vxnote/tests/note_fixture.h"
 
 // Dialog answers queued by a test; every shown failure and notice recorded.
@@ -107,6 +108,23 @@ class FakeOpener : public NoteOpener {
     popups << item->strId();
     co_return;
   }
+};
+
+/// A navigator over a "main" page and the publish settings page, which records the "sid" of
+/// every note it is shown for.
+struct PublishPages {
+  PublishPages() {
+    table.define("main", [](const RouteArgs &) { return new QWidget; });
+    table.define("setting/publish",
+                 [this](const RouteArgs &args) {
+                   opened << args.params.value("sid");
+                   return new QWidget;
+                 },
+                 {"sid"});
+  }
+  RouteTable table;
+  QStringList opened;
+  AppNavigator nav{&table};
 };
 
 class NoteTabTest : public NoteTest {

@@ -231,16 +231,9 @@ TEST_F(RowMenuTest, PopupOpensANoteWindow) {
 // window; a note another user shared, or no navigator, is told under "Publish".
 TEST_F(RowMenuTest, PublishOpensTheSettingsPageOfTheNoteUnlessAnotherUserSharedIt) {
   NoteItem::Ptr n = add(pkg(), "n");
-  RouteTable table;
-  QStringList opened;
-  table.define("main", [](const RouteArgs &) { return new QWidget; });
-  table.define("setting/publish",
-               [&opened](const RouteArgs &args) {
-                 opened << args.params.value("sid");
-                 return new QWidget;
-               },
-               {"sid"});
-  AppNavigator nav(&table);
+  PublishPages pages;
+  AppNavigator &nav = pages.nav;
+  const QStringList &opened = pages.opened;
   ASSERT_TRUE(nav.setRoot("main"));
   PanelDialogs::setContext(nav.currentWidget());
 
