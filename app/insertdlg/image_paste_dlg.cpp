@@ -182,6 +182,9 @@ QCoro::Task<> ImagePaste::doInsertLine() {
     if (!key || !controller_ || !pos.line) co_return;
     pos.line->contentInsertFileKey(caret, int(pos.offset), key->toJson().dump(), key->w, key->h);
   }
+  // The caret goes past the new item, as after typing: the next of several dropped files lands
+  // after this one rather than before it.
+  controller_->updateSelection(TextSelection::collapsed(pos.line->docOffset() + int(pos.offset) + 1));
   controller_->noti();
   close(true);
 }

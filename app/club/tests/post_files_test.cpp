@@ -177,8 +177,8 @@ TEST_F(PostFilesTest, FilesDroppedOnTheEditorAreInsertedOneAfterTheOther) {
   QCoreApplication::sendEvent(view.editor(), &drop);
   EXPECT_TRUE(drop.isAccepted());
 
-  // One dialog after the other, each inserting at the caret, which the insertion leaves where it
-  // was: the later file stands before the earlier one.
+  // One dialog after the other, each inserting at the caret and moving it past the new item: the
+  // files stand in the line in the order they were dropped.
   for (size_t done = 1; done <= 2; ++done) {
     ImagePaste *dlg = form();
     ASSERT_TRUE(dlg) << done;
@@ -191,10 +191,10 @@ TEST_F(PostFilesTest, FilesDroppedOnTheEditorAreInsertedOneAfterTheOther) {
   auto nameOf = [](const Json &item) {
     return FileKey::fromJson(Json::parse(item["key"].get<std::string>())).name;
   };
-  EXPECT_EQ(nameOf(items[0]), "second.png");
-  EXPECT_EQ(items[0]["ow"], 8);
-  EXPECT_EQ(nameOf(items[1]), "first.txt");
-  EXPECT_EQ(items[1]["ow"], 0) << "no picture: no size";
+  EXPECT_EQ(nameOf(items[0]), "first.txt");
+  EXPECT_EQ(items[0]["ow"], 0) << "no picture: no size";
+  EXPECT_EQ(nameOf(items[1]), "second.png");
+  EXPECT_EQ(items[1]["ow"], 8);
 
   const Json stored = savedAndReadByPeer(s);
   ASSERT_TRUE(view.editor());
@@ -203,7 +203,7 @@ TEST_F(PostFilesTest, FilesDroppedOnTheEditorAreInsertedOneAfterTheOther) {
   for (const Json &c : stored["c"])
     if (c.is_object() && c.value("itype", "") == "fileKey") storedItems.push_back(c);
   ASSERT_EQ(storedItems.size(), 2u);
-  EXPECT_EQ(peerDownload(storedItems[1]), text);
+  EXPECT_EQ(peerDownload(storedItems[0]), text);
 }
 
 TEST_F(PostFilesTest, AFileOverTenMiBIsRefusedAndTheDialogStaysOpen) {

@@ -90,6 +90,42 @@ TEST_F(ImagePasteDlgTest, ADroppedFileKeptAsAChildLeavesTheDocumentAlone) {
   EXPECT_EQ(note->childAt(0)->getName(), "notes.txt");
 }
 
+// Files dropped together each get their own dialog, in the order they were dropped, and land in
+// the line in that order after the caret.
+TEST_F(ImagePasteDlgTest, FilesDroppedTogetherLandInTheLineInTheirOrder) {
+  NoteItem::Ptr note = storedNote("p", {"ab"});
+  NoteData &data = open(note);
+  NoteEditState &edit = view(data);
+  VxeLine *line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  data.controller()->updateSelection(TextSelection::collapsed(line->docOffset() + 1));
+  const QStringList paths{QDir(tmp.path()).filePath("first.txt"), QDir(tmp.path()).filePath("second.txt")};
+  for (const QString &path : paths) ASSERT_TRUE(writeText(path));
+  // The attachments' names, as they stand in the line.
+  auto attached = [&] {
+    std::vector<std::string> names;
+    for (const CNode &n : line->content())
+      if (!n.isText() && n.map().value("itype", "") == "attach")
+        for (int i = 0; note->children && i < int(note->children->size()); ++i)
+          if (note->childAt(i)->strId().toStdString() == n.map().value("id", ""))
+            names.push_back(note->childAt(i)->getName().toStdString());
+    return names;
+  };
+  bool done = false;
+  appSpawn([](NoteEditState &e, QStringList p, bool &out) -> QCoro::Task<> {
+    co_await e.filesDrop(p);
+    out = true;
+  }(edit, paths, done));
+  for (size_t i = 1; i <= 2; ++i) {
+    ImagePaste *dlg = form<ImagePaste>();
+    ASSERT_TRUE(dlg) << "dialog " << i;
+    runTask(dlg->doInsertLine());
+    ASSERT_TRUE(waitFor([&] { return attached().size() == i; })) << i;
+  }
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_EQ(attached(), (std::vector<std::string>{"first.txt", "second.txt"}));
+  EXPECT_EQ(line->text().left(1), "a");
+}
+
 // A failed upload leaves the dialog open and ready: the next press tries again.
 TEST_F(ImagePasteDlgTest, AFailedUploadCanBeTriedAgain) {
   NoteItem::Ptr note = storedNote("p", {"ab"});
