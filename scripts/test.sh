@@ -21,7 +21,17 @@ export QT_QPA_PLATFORM=offscreen
 
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build_dir" -j "$jobs"
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" "$@"
+# A failed run repeats what its failed tests printed at its end (scripts/failed-output.py).
+run_tests() {
+  local dir=$1
+  shift
+  if ! ctest --test-dir "$dir" --output-on-failure -j "$jobs" "$@"; then
+    python3 scripts/failed-output.py "$dir"
+    return 1
+  fi
+}
+
+run_tests "$build_dir" "$@"
 
 cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON \
   -DVX_BUILD_BENCHMARKS=OFF >/dev/null
@@ -29,7 +39,7 @@ cmake --build "$sanitize_dir" -j "$jobs"
 ASAN_OPTIONS=detect_leaks=1:detect_stack_use_after_return=0:check_initialization_order=1 \
 LSAN_OPTIONS="suppressions=$PWD/testing/lsan.supp" \
 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --test-dir "$sanitize_dir" --output-on-failure -j "$jobs" "$@"
+  run_tests "$sanitize_dir" "$@"
 
 # Only the readers' libraries and their fuzz targets are built here: no tests, no benchmarks.
 cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
