@@ -115,7 +115,8 @@ QCoro::Task<> Chat::roomsListSyncTxn() {
         r.mts = item.mts;
         r.rev = item.rev;
         r.friends = item.friends;
-        r.readMsgId = item.readMsgId;
+        // The reply may predate a message sent or read here meanwhile: a read mark only moves on.
+        r.readMsgId = std::max(r.readMsgId, item.readMsgId);
         chatRoomUpdate(txn, r);
         changed.emplace_back(room, r);
       }

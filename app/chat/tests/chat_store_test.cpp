@@ -193,6 +193,24 @@ TEST_F(ChatStoreTest, TheListSynchronisationKeepsRoomsInStepWithTheServer) {
   EXPECT_EQ(Chat::g().roomGetSafe(5)->rec.rev, 3);
   EXPECT_TRUE(Chat::g().roomGetSafe(7));
 
+  // A read mark only moves on: a list that answers with an older one (read here since, or a reply
+  // that the send of a message overtook) leaves the room's own.
+  inTrans([](Txn txn) -> QCoro::Task<> {
+    Chat::g().roomGetSafe(5)->chatUpdateReadMsgId(txn, 10'004);
+    co_return;
+  });
+  Json older = five;
+  older["rev"] = 10;
+  list(Json::array({older, fresh}));
+  EXPECT_EQ(Chat::g().roomGetSafe(5)->rec.rev, 10);
+  EXPECT_EQ(Chat::g().roomGetSafe(5)->rec.readMsgId, 10'004);
+  EXPECT_EQ(storedRoom(5).readMsgId, 10'004);
+  Json further = older;
+  further["rev"] = 11;
+  further["readMsgId"] = 10'006;  // read on another device
+  list(Json::array({further, fresh}));
+  EXPECT_EQ(storedRoom(5).readMsgId, 10'006);
+
   // A new room without a name fails the synchronisation: nothing of the reply stays, neither
   // stored nor in memory.
   Json unnamed = nameless;
