@@ -180,6 +180,7 @@ QCoro::Task<ChatRoom::Ptr> Chat::chatMake(qint64 groupUid, qint64 ownerUid, QDat
     co_return;
   };
   co_await Db::g()->trans(work);
+  room->listed = true;  // the server holds it already
   rooms.insert(rooms.begin(), room);
   mirrorRooms();
   roomNoti.noti(*room);

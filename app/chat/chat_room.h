@@ -44,6 +44,8 @@ class ChatRoom {
   QStringList memberIds() const;
 
   RecordChatRoom rec;
+  /// Known to the server in this run (listed by it, or made here): a later list without the
+  /// room leaves it.
   bool listed = false;
   /// The messages filed through `Chat::msgAdd` in this run, ascending ids (local ids appended).
   QList<ChatMsg::Ptr> msgs;

@@ -230,6 +230,17 @@ TEST_F(ChatStoreTest, TheListSynchronisationKeepsRoomsInStepWithTheServer) {
   EXPECT_EQ(inTxn([&](Txn txn) { return chatRoomsLoad(txn); }).size(), 2);
 }
 
+// A room list the server answered before a room was made here does not hold it: applied after the
+// making, it must leave the new room rather than delete it as gone from the server.
+TEST_F(ChatStoreTest, ARoomMadeWhileAListWasOnItsWayStays) {
+  ChatRoom::Ptr room = runTask(Chat::g().doChatMake("new"));
+  const qint64 gid = room->rec.groupUid;
+  flaky->loss = FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array()}}};
+  runTask(Chat::g().roomsListSyncTxn());
+  EXPECT_EQ(Chat::g().roomGetSafe(gid), room.get());
+  EXPECT_EQ(storedRoom(gid).name, "new");
+}
+
 TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
   Other b = otherUser("bee");
   // This user makes a room and invites the other, who writes in it.
