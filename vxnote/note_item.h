@@ -29,6 +29,8 @@ class NoteItem : public ComNoteItem, public std::enable_shared_from_this<NoteIte
   explicit NoteItem(RecordNote record);
 
   std::optional<QString> pubKey;  // published item: fetched with this key
+  /// The password a published item was fetched with, in memory only: its saves send it again.
+  std::optional<QString> pubPw;
   bool isPopup = false;
   bool isDemo = false;
   bool isWebPage = false;

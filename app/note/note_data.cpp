@@ -37,6 +37,7 @@ QCoro::Task<NoteItem::Ptr> publicationRead(QString key, QString pw) {
   NoteItem::Ptr item = Note::g()->genItem(RecordNote::fromJson(res.toJsonLocal()));
   item->recLoad();
   item->pubKey = key;
+  if (!pw.isEmpty()) item->pubPw = pw;
   PubAttr attr = PubAttr::fromJson(res.serAttr);
   item->isWebPage = attr.isWebPage;
   item->isEdit = attr.isEdit;

@@ -82,8 +82,6 @@ class NoteData : public QObject {
   std::optional<qint64> placeCaretLineId;  // consumed once by the editing state
   bool toolbarAbove = true;                // copied into every body controller
   bool titleEditRequested = false;
-  /// A publication opened with a password: the password, in memory only, for its saves.
-  std::optional<QString> pubPw;
   /// Whether the note's scripts and expressions may run (false: a foreign note the user did
   /// not allow; expressions then keep their stored results).
   bool scriptsAllowed = true;

@@ -198,7 +198,7 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
     CmdPubPut cmd;
     cmd.key = *item->pubKey;
     // A publication opened with a password is written back with it.
-    cmd.pw = data->pubPw.value_or(QString());
+    cmd.pw = item->pubPw.value_or(QString());
     cmd.cts = item->rec.mts;
     cmd.mts = item->rec.mts;
     cmd.attr = item->attr;

@@ -146,8 +146,8 @@ TEST_F(NoteSaveTest, ReadOnlyAndDemoPublicationsAreNeverSent) {
     item->pubKey = QString("key");
     item->isDemo = c.demo;
     item->isEdit = c.editable;
+    item->pubPw = QString("secret");
     NoteData &data = open(item);
-    data.pubPw = QString("secret");
     NoteEditState &edit = view(data);
     type(data, 0, "x");
     env.replies.push_back(Json::object());

@@ -158,7 +158,8 @@ TEST_F(NoteDlgTest, TheContentsStandBesideTheFrameOnAWidePage) {
 }
 
 // A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each
-// refusal is shown and the password asked again. Back closes it without saving.
+// refusal is shown and the password asked again, and the note keeps the right one for its saves.
+// Back closes it without saving.
 TEST_F(NoteDlgTest, ALockedPublicationAsksForThePasswordUntilItOpens) {
   env.replies = {refusal("inputPw"), refusal("invalidPw"), pubReply("Pub")};
   dialogs.inputs = {QString("wrong"), QString("right")};
@@ -169,6 +170,8 @@ TEST_F(NoteDlgTest, ALockedPublicationAsksForThePasswordUntilItOpens) {
   EXPECT_TRUE(told("Input Password|The input password is invalid."));
   EXPECT_EQ(dialogs.asked.size(), 2);
   EXPECT_EQ(shown()->pubKey(), "k1");
+  ASSERT_TRUE(shown()->noteData());
+  EXPECT_EQ(shown()->noteData()->item->pubPw, "right");  // its saves send the password again
   const int syncs = env.syncs;
   shown()->backButton()->click();
   runTask(std::move(answer));
