@@ -22,8 +22,9 @@ TEST_F(NoteOpenTest, PrepareNoteItemCases) {
     SCOPED_TRACE(c.name);
     NoteItem::Ptr got = runTask(prepareNoteItem(c.args));
     EXPECT_EQ(got.get(), c.want);
-    if (got.get() == NoteItem::noteItemNew())
+    if (got.get() == NoteItem::noteItemNew()) {
       EXPECT_EQ(got->parentNoteGroupStrId, c.args.parentNoteGroupStrId);
+    }
   }
   // A publication needs its password before anything is sent.
   NoteOpenArgs pub{.pubKey = QString("k")};

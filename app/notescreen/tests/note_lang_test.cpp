@@ -24,16 +24,16 @@ class MultilingualTest : public NoteTabTest {
     shown.reset();
     NoteTabTest::TearDown();
   }
-  /// Opens the dialog for `gsId` and waits for its content to load.
+  /// Opens the dialog for `gsId` and waits for its content to load; null when it never loads.
   Multilingual *open(const QString &gsId) {
     shown.emplace(popupMultilingual(nullptr, gsId));
     Multilingual *content = nullptr;
-    QTest::qWaitFor([&] {
+    const bool loaded = QTest::qWaitFor([&] {
       CuDialog *d = dialog();
       content = d ? d->findChild<Multilingual *>() : nullptr;
       return content && content->loaded();
     });
-    return content;
+    return loaded ? content : nullptr;
   }
   static CuDialog *dialog() {
     for (QWidget *w : QApplication::topLevelWidgets())
