@@ -1,7 +1,8 @@
 // app_peer: a second instance of the application for the end-to-end tests, a process of its own
 // over the data folder its environment names (LOCALAPPDATA, the working folder). It signs in to
 // an existing account on the server, says "ready" on its standard output, waits until a note
-// holding the text it was given reaches its local database, says "seen" and ends with 0.
+// holding the text it was given reaches its local database and the pull that brought it has
+// ended, says "seen" and ends with 0.
 //   app_peer <server base> <e-mail> <text>
 #include <QApplication>
 #include <QWidget>
@@ -41,10 +42,12 @@ int main(int argc, char **argv) {
     } else {
       say("ready");
       // Nothing but the server's notice makes this instance pull: it neither saves nor polls.
-      if (waitUntil([&] { return storedRowsHolding(args[3]) > 0; }, 30'000))
-        say("seen");
-      else
+      if (!waitUntil([&] { return storedRowsHolding(args[3]) > 0; }, 30'000))
         result = 4;
+      else if (!waitUntilIdle())
+        result = 5;
+      else
+        say("seen");
     }
     delete appRoot();
   }

@@ -18,6 +18,7 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/routes.h"
 #include "testing/run_task.h"
+#include "vxnet/data.h"
 #include "vxnet/tests/local_server.h"
 #include "vxnote/note.h"
 #include "vxnote/note_env.h"
@@ -76,6 +77,21 @@ inline bool typeNewNote(MainNoteTab &tab, const QString &text) {
   const EditingValue value = controller->plainTextEditingValue();
   controller->replaceText(value.selection.extent, 0, text);
   return true;
+}
+
+/// Waits until the running core has had no transaction open and no group synchronisation running
+/// for `quietMs` (the work a notice or a pull started); false when it never settles within `ms`.
+/// Work still running when the core is dropped leaves its coroutine frames behind.
+inline bool waitUntilIdle(int quietMs = 300, int ms = 10'000) {
+  QElapsedTimer quiet;
+  quiet.start();
+  return waitUntil(
+      [&] {
+        const bool busy = (Db::g() && Db::g()->inTransaction()) || (Data::g() && Data::g()->syncing);
+        if (busy) quiet.restart();
+        return quiet.elapsed() >= quietMs;
+      },
+      ms);
 }
 
 /// Rows of the local note table whose content holds `text`.

@@ -68,8 +68,7 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
   EXPECT_EQ(again->rec.lastId, room->rec.lastId);
   EXPECT_EQ(reopened->shown()->first()->data["t"], "hello");
   // The opened room's pull from the server ends before the application does.
-  QTest::qWait(300);
-  EXPECT_TRUE(waitUntil([] { return !Db::g()->inTransaction(); }));
+  EXPECT_TRUE(waitUntilIdle());
 }
 
 }  // namespace

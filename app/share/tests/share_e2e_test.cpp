@@ -86,7 +86,7 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
 
   ASSERT_TRUE(peer.waitEnded());
   EXPECT_TRUE(peer.hasSaid("seen")) << peer.errors();
-  EXPECT_EQ(peer.process.exitCode(), 0);
+  EXPECT_EQ(peer.process.exitCode(), 0) << peer.errors();
 }
 
 }  // namespace
