@@ -12,6 +12,7 @@
 #include "vxserver/files.h"
 #include "vxserver/handlers.h"
 #include "vxserver/pub_store.h"
+#include "vxserver/share_store.h"
 
 namespace vxserver {
 
@@ -78,7 +79,9 @@ OwnedNote ownedNote(Env &env, Ctx &ctx, const std::string &strId) {
   if (!item || item->deleted || item->type != "ki") throw ApiError("noItem", "no such note");
   std::optional<NotePubRow> pub = env.s.store.pubs().pubOfItem(g.gid, item->itemId);
   const int64_t owner = pub ? pub->owner : g.kind == GroupKind::personal ? g.owner : item->owner;
-  if (g.kind == GroupKind::global || owner != ctx.uid() || sharedByOther(*item, ctx.uid()))
+  // A recipient's copy is known by its share link: its attributes are the recipient's to write.
+  if (g.kind == GroupKind::global || owner != ctx.uid() || sharedByOther(*item, ctx.uid()) ||
+      env.s.store.shares().shareOfCopy(g.gid, item->itemId))
     throw ApiError("noRight", "only the note's owner publishes it");
   return {g, *item, std::move(pub)};
 }

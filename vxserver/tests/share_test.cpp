@@ -1,6 +1,7 @@
 // Sharing a note by e-mail through the wire: the recipient's linked copy, the address list,
 // modifications copied both ways, the end of a share and the refusals. Replies and pulled
 // changes are read with the application's own message classes.
+#include "vxproto/msg_club.h"
 #include "vxproto/msg_data.h"
 #include "vxserver/tests/proto_client.h"
 
@@ -276,6 +277,26 @@ TEST_F(Sharing, AJointEditOfTheCopyIsStoredIntoTheOriginalToo) {
   EXPECT_EQ(original[0].d_data, copy[0].d_data);
   EXPECT_NE(Json::parse(original[0].d_data.toStdString()), plan("one"));
   EXPECT_NE(original[0].d_data.indexOf("jointly"), -1);
+}
+
+// The recipient's client writes its copy's attributes: without the share marks the copy is
+// still the owner's note, which only the owner publishes.
+TEST_F(Sharing, ARecipientCannotPublishItsCopyEvenWithTheShareMarksRemoved) {
+  Shared s(base);
+  Json attr = attrOf(s.share());
+  attr.erase("shareGsId");
+  attr.erase("ownerEmail");
+  s.b.modify(s.copy, s.pkgB, attr, plan("one"));
+  CmdPubStatus status;
+  status.strId = QStringLiteral("0.%1").arg(s.copy);
+  EXPECT_EQ(s.b.client.errorOf(status), "noRight");
+  CmdPubSet set;
+  set.strId = status.strId;
+  set.enable = true;
+  set.isEdit = true;
+  EXPECT_EQ(s.b.client.errorOf(set), "noRight");
+  set.strId = QStringLiteral("0.%1").arg(s.note);
+  EXPECT_FALSE(s.a.client.send(set).pubKey.isEmpty());
 }
 
 TEST_F(Sharing, BadAddressesTheOwnersOwnAddressAndASecondShareAreRefused) {
