@@ -278,6 +278,8 @@ Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
               item.rev += 1;
               item.mts = env.s.clock.nowSec();
               commitChange(env, ctx, *g, item, "md");
+              // A shared note's copies take the visitor's edit as they take the owner's.
+              shareFollow(env, ctx, *g, item, "md");
             });
             return reply;
           }};

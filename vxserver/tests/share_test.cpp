@@ -299,6 +299,33 @@ TEST_F(Sharing, ARecipientCannotPublishItsCopyEvenWithTheShareMarksRemoved) {
   EXPECT_FALSE(s.a.client.send(set).pubKey.isEmpty());
 }
 
+// A visitor's edit of a shared note's publication reaches the recipient's copy, which would
+// otherwise keep the old text and write it back over the edit with its next change.
+TEST_F(Sharing, AVisitorsEditOfASharedPublicationReachesTheCopy) {
+  Shared s(base);
+  s.share();
+  CmdPubSet set;
+  set.strId = QStringLiteral("0.%1").arg(s.note);
+  set.enable = true;
+  set.isEdit = true;
+  const QString key = s.a.client.send(set).pubKey;
+  ProtoClient visitor(base);
+  visitor.signIn("c@example.org");
+  CmdPubPut put;
+  put.key = key;
+  put.cts = put.mts = QDateTime::fromSecsSinceEpoch(1'700'000'200);
+  put.attr = Json{{"type", "kn"}, {"name", "Plan"}};
+  put.content = plan("visited");
+  visitor.send(put);
+  ASSERT_TRUE(s.b.notice());
+  const std::vector<ResDataSyncItem> got = s.b.pull();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].h_act, "md");
+  EXPECT_EQ(got[0].h_dataId, s.copy);
+  EXPECT_EQ(Json::parse(got[0].d_data.toStdString()), plan("visited"));
+  EXPECT_EQ(attrOf(got[0])["ownerEmail"], "a@example.org");
+}
+
 TEST_F(Sharing, BadAddressesTheOwnersOwnAddressAndASecondShareAreRefused) {
   Shared s(base);
   s.share();
