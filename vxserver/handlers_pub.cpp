@@ -138,7 +138,13 @@ std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const 
   return check;
 }
 
+// `p` is the publication as it is now: its password may have changed while the check ran, and a
+// check against another hash proves nothing.
 void pwCheckPassed(Env &env, Ctx &ctx, const NotePubRow &p, const PwCheck &check) {
+  if (p.pwHash.empty()) return;
+  if (check.hash != p.pwHash)
+    throw check.given.empty() ? ApiError("inputPw", "the publication is locked with a password")
+                              : ApiError("invalidPw", "the password does not match");
   if (check.ok) return;
   env.rates.add("pubPwFail:" + p.key + ":" + ctx.ip, env.s.clock.nowMs());
   throw ApiError("invalidPw", "the password does not match");
