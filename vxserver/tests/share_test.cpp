@@ -279,6 +279,22 @@ TEST_F(Sharing, AJointEditOfTheCopyIsStoredIntoTheOriginalToo) {
   EXPECT_NE(original[0].d_data.indexOf("jointly"), -1);
 }
 
+// A uid is no key: another user's item under the shared note's uid, or a former recipient's
+// after the share ended, does not join the owner's edit.
+TEST_F(Sharing, OnlyTheNoteAndItsLinkedCopiesJoinItsJointEdit) {
+  Shared s(base);
+  s.share();
+  s.a.client.send(Party::set(gsIdOf(s.note), HistoryAct::dt, QStringLiteral("b@example.org")));
+  Party c(base, "c@example.org");
+  for (Party *p : {&s.b, &c}) p->add(kPlanAttr, plan("mine"), 0, QStringLiteral("plan-uid"));
+  CmdJoint join;
+  join.nid = QStringLiteral("plan-uid");
+  join.note = Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({"Plan"})}};
+  ASSERT_TRUE(s.a.client.send(join).ok);
+  join.note.reset();
+  for (Party *p : {&s.b, &c}) EXPECT_EQ(p->client.errorOf(join), "noRight");
+}
+
 // The recipient's client writes its copy's attributes: without the share marks the copy is
 // still the owner's note, which only the owner publishes.
 TEST_F(Sharing, ARecipientCannotPublishItsCopyEvenWithTheShareMarksRemoved) {
