@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "vxserver/share_store.h"
+
 namespace vxserver {
 
 namespace {
@@ -20,6 +22,13 @@ std::optional<JointSessions::Home> noteHome(Env &env, Ctx &ctx, const std::strin
     if (const std::optional<ItemRow> item = env.s.store.liveItemByUid(gid, nid); item && item->type == "ki")
       return JointSessions::Home{gid, item->itemId};
   return std::nullopt;
+}
+
+// The note a home stands for: the original of a recipient's copy of a shared note, else itself.
+std::pair<int64_t, int64_t> noteOf(Env &env, const JointSessions::Home &home) {
+  if (const std::optional<ShareRow> s = env.s.store.shares().shareOfCopy(home.gid, home.itemId))
+    return {s->srcGid, s->srcItem};
+  return {home.gid, home.itemId};
 }
 
 // Stores the final document of an ended edit as a modification of its note, when the note still
@@ -63,6 +72,11 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
   }
   const std::optional<JointSessions::Home> home = noteHome(env, ctx, nid);
   if (!home) throw ApiError("noRight", "no note of yours has that uid");
+  // A uid is no secret (a publication shows it, a former recipient kept it): an item of one's
+  // own under it joins only the edit of that same note or of a linked copy.
+  if (const std::optional<JointSessions::Home> edited = env.joint.home(nid);
+      edited && noteOf(env, *edited) != noteOf(env, *home))
+    throw ApiError("noRight", "no note of yours has that uid");
   const std::optional<UserRow> me = env.s.store.user(ctx.uid());
   JointSessions::Participant who{ctx.sessionHash, ctx.uid(), me ? me->email : std::string(), -1, -1};
   const JointSessions::JoinResult r = env.joint.join(nid, who, *home, note);

@@ -12,6 +12,7 @@
 #include "vxserver/files.h"
 #include "vxserver/handlers.h"
 #include "vxserver/pub_store.h"
+#include "vxserver/share_store.h"
 
 namespace vxserver {
 
@@ -78,7 +79,9 @@ OwnedNote ownedNote(Env &env, Ctx &ctx, const std::string &strId) {
   if (!item || item->deleted || item->type != "ki") throw ApiError("noItem", "no such note");
   std::optional<NotePubRow> pub = env.s.store.pubs().pubOfItem(g.gid, item->itemId);
   const int64_t owner = pub ? pub->owner : g.kind == GroupKind::personal ? g.owner : item->owner;
-  if (g.kind == GroupKind::global || owner != ctx.uid() || sharedByOther(*item, ctx.uid()))
+  // A recipient's copy is known by its share link: its attributes are the recipient's to write.
+  if (g.kind == GroupKind::global || owner != ctx.uid() || sharedByOther(*item, ctx.uid()) ||
+      env.s.store.shares().shareOfCopy(g.gid, item->itemId))
     throw ApiError("noRight", "only the note's owner publishes it");
   return {g, *item, std::move(pub)};
 }
@@ -135,7 +138,13 @@ std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const 
   return check;
 }
 
+// `p` is the publication as it is now: its password may have changed while the check ran, and a
+// check against another hash proves nothing.
 void pwCheckPassed(Env &env, Ctx &ctx, const NotePubRow &p, const PwCheck &check) {
+  if (p.pwHash.empty()) return;
+  if (check.hash != p.pwHash)
+    throw check.given.empty() ? ApiError("inputPw", "the publication is locked with a password")
+                              : ApiError("invalidPw", "the password does not match");
   if (check.ok) return;
   env.rates.add("pubPwFail:" + p.key + ":" + ctx.ip, env.s.clock.nowMs());
   throw ApiError("invalidPw", "the password does not match");
@@ -275,6 +284,8 @@ Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
               item.rev += 1;
               item.mts = env.s.clock.nowSec();
               commitChange(env, ctx, *g, item, "md");
+              // A shared note's copies take the visitor's edit as they take the owner's.
+              shareFollow(env, ctx, *g, item, "md");
             });
             return reply;
           }};

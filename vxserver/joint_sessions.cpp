@@ -139,6 +139,11 @@ std::vector<Notice> JointSessions::infoNotices(const std::string &nid) const {
   return out;
 }
 
+std::optional<JointSessions::Home> JointSessions::home(const std::string &nid) const {
+  auto it = sessions_.find(nid);
+  return it == sessions_.end() ? std::nullopt : std::optional<Home>(it->second.home);
+}
+
 Json JointSessions::document(const std::string &nid) const {
   auto it = sessions_.find(nid);
   return it == sessions_.end() ? Json(nullptr) : it->second.doc->jsonGetRoot(true);

@@ -71,6 +71,8 @@ class JointSessions {
   std::vector<Participant> participants(const std::string &nid) const;
   /// "jointInfo" notices: one for each participant's user, listing the others.
   std::vector<Notice> infoNotices(const std::string &nid) const;
+  /// Where the note of the edit of `nid` is stored; none without an edit.
+  std::optional<Home> home(const std::string &nid) const;
   /// The document root of `nid` with character ids; null without an edit.
   Json document(const std::string &nid) const;
 

@@ -6,6 +6,7 @@
 #include "vxproto/msg_chat.h"
 #include "vxproto/msg_club.h"
 #include "vxproto/msg_data.h"
+#include "vxserver/router.h"
 #include "vxserver/sqlite_store.h"
 #include "vxserver/tests/proto_client.h"
 
@@ -195,6 +196,47 @@ TEST_F(Publish, APasswordIsAskedForAndComesBackOnlyAsThePlaceholder) {
   EXPECT_EQ(t.a.send(setOf(ref(id), true, "")).pubKey, key);
   EXPECT_EQ(t.b.send(reqOf(key)).attr["name"], "Locked");
   EXPECT_EQ(statusOf(t.a, ref(id)).serAttr.pw, "");
+}
+
+// A visitor's request whose password check waits for its turn while the owner changes the
+// password is judged by the password as it is when the request ends.
+TEST_F(Publish, ARequestEndsUnderThePasswordSetWhileItsCheckWaited) {
+  Two t(base);
+  const qint64 id = addNote(t.a, "Plan");
+  CmdPubSet set = setOf(ref(id), true);
+  set.isEdit = true;
+  const QString key = t.a.send(set).pubKey;
+  CmdPubPut put;
+  put.key = key;
+  put.cts = put.mts = QDateTime::fromSecsSinceEpoch(1'700'000'100);
+  put.attr = Json{{"type", "kn"}, {"name", "Vandal"}};
+  put.content = rootOf("Vandal");
+  struct Case {
+    Json cmd;
+    const char *before, *after, *key;
+  };
+  const Case cases[] = {
+      {reqOf(key).toJson(), "", "open-sesame", "inputPw"},
+      {reqOf(key, "old-secret").toJson(), "old-secret", "new-secret", "invalidPw"},
+      {put.toJson(), "", "open-sesame", "inputPw"},
+  };
+  for (const Case &c : cases) {
+    set.pw = c.before;
+    t.a.send(set);
+    Json cmd = c.cmd;
+    cmd["session"] = t.b.session->toStdString();
+    auto begun = server->router().begin(cmd.dump(), "127.0.0.1");
+    auto *pending = std::get_if<std::shared_ptr<Router::Pending>>(&begun);
+    ASSERT_TRUE(pending) << cmd.dump();
+    set.pw = c.after;
+    t.a.send(set);
+    (*pending)->runWork();
+    const Json reply = Json::parse(server->router().complete(**pending).body);
+    EXPECT_EQ(reply.value("key", ""), c.key) << cmd.dump();
+  }
+  set.pw = "";
+  t.a.send(set);
+  EXPECT_EQ(t.b.send(reqOf(key)).attr["name"], "Plan");
 }
 
 TEST_F(Publish, WrongPasswordsAreLimitedPerKey) {

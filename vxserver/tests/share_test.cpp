@@ -1,6 +1,7 @@
 // Sharing a note by e-mail through the wire: the recipient's linked copy, the address list,
 // modifications copied both ways, the end of a share and the refusals. Replies and pulled
 // changes are read with the application's own message classes.
+#include "vxproto/msg_club.h"
 #include "vxproto/msg_data.h"
 #include "vxserver/tests/proto_client.h"
 
@@ -276,6 +277,69 @@ TEST_F(Sharing, AJointEditOfTheCopyIsStoredIntoTheOriginalToo) {
   EXPECT_EQ(original[0].d_data, copy[0].d_data);
   EXPECT_NE(Json::parse(original[0].d_data.toStdString()), plan("one"));
   EXPECT_NE(original[0].d_data.indexOf("jointly"), -1);
+}
+
+// A uid is no key: another user's item under the shared note's uid, or a former recipient's
+// after the share ended, does not join the owner's edit.
+TEST_F(Sharing, OnlyTheNoteAndItsLinkedCopiesJoinItsJointEdit) {
+  Shared s(base);
+  s.share();
+  s.a.client.send(Party::set(gsIdOf(s.note), HistoryAct::dt, QStringLiteral("b@example.org")));
+  Party c(base, "c@example.org");
+  for (Party *p : {&s.b, &c}) p->add(kPlanAttr, plan("mine"), 0, QStringLiteral("plan-uid"));
+  CmdJoint join;
+  join.nid = QStringLiteral("plan-uid");
+  join.note = Json{{"u", 1}, {"a", {{"p", 1}}}, {"c", Json::array({"Plan"})}};
+  ASSERT_TRUE(s.a.client.send(join).ok);
+  join.note.reset();
+  for (Party *p : {&s.b, &c}) EXPECT_EQ(p->client.errorOf(join), "noRight");
+}
+
+// The recipient's client writes its copy's attributes: without the share marks the copy is
+// still the owner's note, which only the owner publishes.
+TEST_F(Sharing, ARecipientCannotPublishItsCopyEvenWithTheShareMarksRemoved) {
+  Shared s(base);
+  Json attr = attrOf(s.share());
+  attr.erase("shareGsId");
+  attr.erase("ownerEmail");
+  s.b.modify(s.copy, s.pkgB, attr, plan("one"));
+  CmdPubStatus status;
+  status.strId = QStringLiteral("0.%1").arg(s.copy);
+  EXPECT_EQ(s.b.client.errorOf(status), "noRight");
+  CmdPubSet set;
+  set.strId = status.strId;
+  set.enable = true;
+  set.isEdit = true;
+  EXPECT_EQ(s.b.client.errorOf(set), "noRight");
+  set.strId = QStringLiteral("0.%1").arg(s.note);
+  EXPECT_FALSE(s.a.client.send(set).pubKey.isEmpty());
+}
+
+// A visitor's edit of a shared note's publication reaches the recipient's copy, which would
+// otherwise keep the old text and write it back over the edit with its next change.
+TEST_F(Sharing, AVisitorsEditOfASharedPublicationReachesTheCopy) {
+  Shared s(base);
+  s.share();
+  CmdPubSet set;
+  set.strId = QStringLiteral("0.%1").arg(s.note);
+  set.enable = true;
+  set.isEdit = true;
+  const QString key = s.a.client.send(set).pubKey;
+  ProtoClient visitor(base);
+  visitor.signIn("c@example.org");
+  CmdPubPut put;
+  put.key = key;
+  put.cts = put.mts = QDateTime::fromSecsSinceEpoch(1'700'000'200);
+  put.attr = Json{{"type", "kn"}, {"name", "Plan"}};
+  put.content = plan("visited");
+  visitor.send(put);
+  ASSERT_TRUE(s.b.notice());
+  const std::vector<ResDataSyncItem> got = s.b.pull();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(got[0].h_act, "md");
+  EXPECT_EQ(got[0].h_dataId, s.copy);
+  EXPECT_EQ(Json::parse(got[0].d_data.toStdString()), plan("visited"));
+  EXPECT_EQ(attrOf(got[0])["ownerEmail"], "a@example.org");
 }
 
 TEST_F(Sharing, BadAddressesTheOwnersOwnAddressAndASecondShareAreRefused) {
