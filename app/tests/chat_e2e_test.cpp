@@ -52,6 +52,8 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
   QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnSend")), Qt::LeftButton);
   ASSERT_TRUE(waitUntil([&] { return room->rec.lastId >= 10'000; })) << "the message was not sent";
   EXPECT_EQ(room->rec.readMsgId, room->rec.lastId);
+  // The send's transaction ends before the restart drops the core it runs in.
+  ASSERT_TRUE(waitUntilIdle());
 
   main = mainAfterRestart();
   ASSERT_TRUE(main) << "no main screen after the restart";
