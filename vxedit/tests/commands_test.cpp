@@ -257,7 +257,9 @@ TEST_F(CommandTest, TocIsRefusedOnABlockLineAndGroupClearOnTheFirstLine) {
   EXPECT_TRUE(first->tocGet());
   VxeLine *block = doc->root()->children()[1];
   controller->updateSelection(TextSelection::collapsed(block->docOffset()));
-  if (controller->focus().line == block) EXPECT_FALSE(controller->handleAction(A::toc, nullptr));
+  if (controller->focus().line == block) {
+    EXPECT_FALSE(controller->handleAction(A::toc, nullptr));
+  }
 }
 
 }  // namespace

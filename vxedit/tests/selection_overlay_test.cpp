@@ -36,11 +36,12 @@ TEST_F(OverlayTest, TwoClicksMakeAWordOnlyWhenSoonAndNearEnough) {
     CoClock::advance(c.apartMs);
     click(pointIn(2, 45 + c.apartPx));
     EXPECT_EQ(!sel().isCollapsed(), c.word);
-    if (c.word)
+    if (c.word) {
       EXPECT_EQ(QString(lineAt(2)->text())
                     .mid(sel().start() - lineAt(2)->docOffset(), sel().end() - sel().start())
                     .contains(' '),
                 false);
+    }
   }
 }
 

@@ -78,7 +78,9 @@ class TypingViewTest : public ::testing::Test, public ViewFixture {
           SCOPED_TRACE(l->uid);
           RenderVxeParagraph *p = paragraphOf(l);
           EXPECT_TRUE(p);
-          if (p) EXPECT_EQ(p->renderedText().left(l->length()), l->text());
+          if (p) {
+            EXPECT_EQ(p->renderedText().left(l->length()), l->text());
+          }
           return true;
         },
         VisitOpt{.includeSelf = false});

@@ -142,7 +142,9 @@ TEST_F(Clubs, BoardLevelsDecideWhoReadsAndWrites) {
     }
     const Json put = other.postMap(post(c.board, "mine").toJson());
     EXPECT_EQ(!put.contains("err"), c.writes) << put.dump();
-    if (!c.writes) EXPECT_EQ(put.value("key", ""), "noRight");
+    if (!c.writes) {
+      EXPECT_EQ(put.value("key", ""), "noRight");
+    }
   }
   EXPECT_EQ(owner.send(CmdBoardPostList{.boardUid = closed}).tot, 1)
       << "a level nobody knows leaves the admins";

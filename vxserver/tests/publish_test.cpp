@@ -188,7 +188,9 @@ TEST_F(Publish, APasswordIsAskedForAndComesBackOnlyAsThePlaceholder) {
   // Neither the database nor the log holds the password itself.
   for (const char *file : {"server.db", "server.db-wal"}) {
     QFile f(tmp.filePath(file));
-    if (f.open(QIODevice::ReadOnly)) EXPECT_FALSE(f.readAll().contains("open-sesame")) << file;
+    if (f.open(QIODevice::ReadOnly)) {
+      EXPECT_FALSE(f.readAll().contains("open-sesame")) << file;
+    }
   }
   EXPECT_EQ(allLog().find("open-sesame"), std::string::npos);
 
