@@ -76,8 +76,7 @@ PublishSettingDlg::PublishSettingDlg(QString strId, QWidget *parent)
   auto *rows = new QVBoxLayout(body_);
   rows->setContentsMargins(24, 16, 24, 16);
   publishTile_ = settingCheckTile(
-      QStringLiteral("pubPublish"), ml("Publish"), [this](bool) { appSpawn(send(!published_)); }, true,
-      body_);
+      QStringLiteral("pubPublish"), ml("Publish"), [this](bool) { request(!wanted_); }, true, body_);
   webPageTile_ = settingCheckTile(
       QStringLiteral("pubWebPage"), ml("Web Page Mode"), [this](bool v) { optionChanged(webPage_, v); }, true,
       body_);
@@ -149,7 +148,7 @@ QCoro::Task<> PublishSettingDlg::load() {
     const ResPubStatus status = co_await sendCmdR(env, cmd);
     if (!self) co_return;
     note_ = note;
-    published_ = !status.pubKey.isEmpty();
+    published_ = wanted_ = !status.pubKey.isEmpty();
     address_->setText(pageAddress(status.pubKey));
     password_->setText(status.serAttr.pw);
     demo_ = status.serAttr.isDemo;
@@ -163,46 +162,63 @@ QCoro::Task<> PublishSettingDlg::load() {
   }
 }
 
-QCoro::Task<> PublishSettingDlg::send(bool enable) {
-  if (!loaded_) co_return;
+void PublishSettingDlg::request(bool enable) {
+  if (!loaded_) return;
+  wanted_ = enable;
+  requested_ = true;
+  refresh();
+  if (!sending_) appSpawn(sendRequests());
+}
+
+QCoro::Task<> PublishSettingDlg::sendRequests() {
   QPointer<PublishSettingDlg> self(this);
   NoteItem::Ptr note = note_;
-  CmdPubSet cmd;
-  cmd.strId = strId_;
-  cmd.enable = enable;
-  cmd.pw = password_->text();
-  cmd.isDemo = demo_;
-  cmd.isWebPage = webPage_;
-  cmd.isEdit = edit_;
-  try {
-    NoteEnv &env = Note::g()->env();
-    const ResPubSet res = co_await sendCmdR(env, cmd);
-    const QString address = pageAddress(res.pubKey);
-    if (self) {
-      address_->setText(address);
-      published_ = enable;
+  sending_ = true;
+  while (self && requested_) {
+    requested_ = false;
+    const bool enable = wanted_;
+    CmdPubSet cmd;
+    cmd.strId = strId_;
+    cmd.enable = enable;
+    cmd.pw = password_->text();
+    cmd.isDemo = demo_;
+    cmd.isWebPage = webPage_;
+    cmd.isEdit = edit_;
+    try {
+      NoteEnv &env = Note::g()->env();
+      const ResPubSet res = co_await sendCmdR(env, cmd);
+      const QString address = pageAddress(res.pubKey);
+      if (self) {
+        address_->setText(address);
+        published_ = enable;
+        refresh();
+      }
+      // The server has the publication whatever became of the page: the note follows it.
+      note->attrSetStr(FieldDefStr::pub, enable ? address : QString());
+      auto store = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
+      const std::optional<QString> passOn;
+      co_await itemActionOn(passOn, *note, store);
+    } catch (const std::exception &e) {
+      if (!self) co_return;
+      // What waited was built on the refused state: the page goes back to the server's.
+      requested_ = false;
+      wanted_ = published_;
       refresh();
+      report(e);
     }
-    // The server has the publication whatever became of the page: the note follows it.
-    note->attrSetStr(FieldDefStr::pub, enable ? address : QString());
-    auto store = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
-    const std::optional<QString> passOn;
-    co_await itemActionOn(passOn, *note, store);
-  } catch (const std::exception &e) {
-    if (self) report(e);
   }
+  if (self) sending_ = false;
 }
 
 void PublishSettingDlg::optionChanged(bool &option, bool value) {
   option = value;
-  refresh();
-  appSpawn(send(published_));
+  request(wanted_);
 }
 
 void PublishSettingDlg::refresh() {
   progress_->setVisible(!loaded_);
   body_->setVisible(loaded_);
-  publishTile_->setValue(published_);
+  publishTile_->setValue(wanted_);  // what was asked, while its request is on the way
   webPageTile_->setValue(webPage_);
   editTile_->setValue(edit_);
   demoTile_->setValue(demo_);

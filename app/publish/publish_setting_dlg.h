@@ -24,6 +24,8 @@ class PublishSettingDlg : public QWidget {
 
   bool loaded() const { return loaded_; }
   bool published() const { return published_; }
+  /// Whether a change of the publication is on its way to the server.
+  bool sending() const { return sending_; }
   /// The address field's text: the page address, or the bare base while unpublished.
   QString address() const;
 
@@ -33,9 +35,14 @@ class PublishSettingDlg : public QWidget {
 
  private:
   QCoro::Task<> load();
-  /// Sends the settings as shown with the wanted publication state `enable`; on success shows
-  /// the new address and writes it into the note (stored and synchronised).
-  QCoro::Task<> send(bool enable);
+  /// Asks for the publication state `enable` with the settings as shown; the request goes out
+  /// once the one on its way has been answered.
+  void request(bool enable);
+  /// Sends the settings as shown with the wanted publication state until no request waits; on
+  /// each success shows the new address and writes it into the note (stored and synchronised).
+  /// One request at a time, each built when it goes out: an option changed while "Publish" is
+  /// on its way is sent with the publication that request makes, not the state before it.
+  QCoro::Task<> sendRequests();
   void optionChanged(bool &option, bool value);
   void refresh();
   void copyAddress();
@@ -46,7 +53,10 @@ class PublishSettingDlg : public QWidget {
   QString strId_;
   NoteItem::Ptr note_;
   bool loaded_ = false;
-  bool published_ = false;
+  bool published_ = false;  // as the server last said
+  bool wanted_ = false;     // as the user last asked
+  bool sending_ = false;    // a request is on its way
+  bool requested_ = false;  // a request waits for it
   bool demo_ = false;
   bool webPage_ = false;
   bool edit_ = false;

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
@@ -173,6 +174,37 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
 
   button(*page, "btnClose")->press();
   EXPECT_EQ(nav->currentName(), "main");
+}
+
+// Clicks that come faster than the server answers each count: Publish clicked twice ends
+// unpublished, and an option changed while "Publish" is on its way keeps the publication.
+TEST_F(PublishPageTest, ClicksBeforeTheAnswerEndInWhatWasLastAsked) {
+  NoteItem::Ptr note = signedInWithANote(QStringLiteral("Quick hands"));
+  ASSERT_TRUE(note);
+  setPublishBase("https://pub.example.com");
+  appSpawn(rowMenuDo(tab->state(), note, QStringLiteral("publish")));
+  PublishSettingDlg *page = loadedPage();
+  ASSERT_TRUE(page);
+  QCheckBox *publish = page->findChild<ConCheckTile *>("pubPublish")->checkBox();
+
+  click(*page, "pubPublish");
+  EXPECT_TRUE(publish->isChecked()) << "the tile shows what was asked at once";
+  click(*page, "pubPublish");
+  ASSERT_TRUE(waitUntil([&] { return !page->sending(); }));
+  EXPECT_EQ(status(*note).pubKey, "");
+  EXPECT_FALSE(page->published());
+  EXPECT_FALSE(publish->isChecked());
+
+  click(*page, "pubPublish");
+  click(*page, "pubEdit");
+  ASSERT_TRUE(waitUntil([&] { return !page->sending(); }));
+  const ResPubStatus after = status(*note);
+  EXPECT_NE(after.pubKey, "");
+  EXPECT_TRUE(after.serAttr.isEdit);
+  EXPECT_TRUE(page->published());
+  EXPECT_TRUE(publish->isChecked());
+  EXPECT_TRUE(waitUntil([&] { return note->attrGetStr(FieldDefStr::pub) == page->address(); }));
+  EXPECT_TRUE(waitUntilIdle());
 }
 
 TEST_F(PublishPageTest, ASharedNoteIsRefusedAndANoteThatCannotLoadLeavesOnlyTheWayBack) {
