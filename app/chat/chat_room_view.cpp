@@ -268,10 +268,15 @@ QCoro::Task<> ChatRoomW::handleSend() {
   };
   co_await Db::g()->trans(send);
   if (!self) co_return;
-  // A load that the new message's notice started may have put a copy with the local id here.
-  if (shown_ && room_ == room)
-    for (ChatMsg::Ptr &shown : *shown_)
-      if (shown->rec.id == localId) shown = msg;
+  // A load that the new message's notice started may have put a copy with the local id here, and
+  // in the place of a local id, below every server id; sent, it is the room's newest message.
+  if (shown_ && room_ == room) {
+    const qint64 serverId = msg->rec.id;
+    shown_->removeIf([&](const ChatMsg::Ptr &shown) {
+      return shown == msg || shown->rec.id == localId || shown->rec.id == serverId;
+    });
+    shown_->prepend(msg);
+  }
   uiRefresh();
   input_->setFocus();
 }

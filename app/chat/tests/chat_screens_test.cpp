@@ -152,6 +152,21 @@ TEST_F(ChatScreensTest, SendingPostsTheTextWithLineFeedsAndDisconnectedKeepsItLo
   EXPECT_TRUE(inTxn([&](Txn txn) { return chatMsgExist(txn, room->rec.groupUid, offline->rec.id); }));
 }
 
+// The message's own notice reloads the view before the post: the stored copy stands with its
+// local id, below every server id. Once sent it is the newest message, shown at the bottom.
+TEST_F(ChatScreensTest, ASentMessageStandsNewestInARoomWithEarlierMessages) {
+  ChatRoom::Ptr room = makeRoom("history");
+  storeMsg(*room, 10'001, "earlier", QDateTime::currentDateTime().addSecs(-60));
+  open(room);
+  ASSERT_EQ(view().shown()->size(), 1);
+  view().input()->setText("mine");
+  runTask(view().handleSend());
+  ASSERT_EQ(view().shown()->size(), 2);
+  EXPECT_EQ(view().shown()->first()->data["t"], "mine");
+  EXPECT_GE(view().shown()->first()->rec.id, 10'000);
+  EXPECT_EQ(labels("chatMsgText"), (QStringList{"earlier", "mine"}));
+}
+
 TEST_F(ChatScreensTest, AfterSwitchingRoomsTheFormerRoomsMessagesNoLongerReloadTheView) {
   ChatRoom::Ptr a = makeRoom("a"), b = makeRoom("b");
   open(a);
