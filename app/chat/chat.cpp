@@ -107,7 +107,10 @@ QCoro::Task<> Chat::roomsListSyncTxn() {
         chatRoomAdd(txn, r);
         room = std::make_shared<ChatRoom>(r);
         fresh.push_back(room);
-      } else if (item.name && (item.mts != room->rec.mts || item.rev != room->rec.rev)) {
+      } else if (item.name && item.rev >= room->rec.rev &&
+                 (item.mts != room->rec.mts || item.rev != room->rec.rev)) {
+        // Never an older revision: that reply was overtaken by a room notice taken since (a
+        // rename, an invitation), whose newer name and members stay.
         RecordChatRoom r = room->rec;
         r.name = *item.name;
         r.ownerUid = item.ownerUid;

@@ -219,7 +219,7 @@ TEST_F(ChatStoreTest, TheListSynchronisationKeepsRoomsInStepWithTheServer) {
   named["uid"] = 9;
   Json renamed = five;
   renamed["name"] = "five again";
-  renamed["rev"] = 4;
+  renamed["rev"] = 12;
   flaky->loss =
       FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array({renamed, named, unnamed})}}};
   EXPECT_EQ(errorOf(Chat::g().roomsListSyncTxn()), "chatListReq: the new room 8 has no name");
@@ -239,6 +239,32 @@ TEST_F(ChatStoreTest, ARoomMadeWhileAListWasOnItsWayStays) {
   runTask(Chat::g().roomsListSyncTxn());
   EXPECT_EQ(Chat::g().roomGetSafe(gid), room.get());
   EXPECT_EQ(storedRoom(gid).name, "new");
+}
+
+// A room list the server answered before a rename (or an invitation) whose notice came first holds
+// the room's former head: applied after the notice, it must not bring the old name back.
+TEST_F(ChatStoreTest, AListAnsweredBeforeARoomNoticeLeavesTheNewerName) {
+  ChatRoom::Ptr room = runTask(Chat::g().doChatMake("before"));
+  const qint64 gid = room->rec.groupUid;
+  const RecordChatRoom made = room->rec;
+  runTask(Chat::g().doChatRename(gid, "after"));
+  ASSERT_TRUE(waitUntil([&] { return room->rec.name == "after"; }));
+  const qint64 rev = room->rec.rev;
+  ASSERT_GT(rev, made.rev);
+  const Json old{{"uid", gid},
+                 {"cts", timeToEpochSec(made.cts)},
+                 {"mts", timeToEpochSec(made.mts)},
+                 {"rev", made.rev},
+                 {"name", "before"},
+                 {"ownerUid", made.ownerUid},
+                 {"friends", made.friends.toStdString()},
+                 {"readMsgId", 0}};
+  flaky->loss = FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array({old})}}};
+  runTask(Chat::g().roomsListSyncTxn());
+  EXPECT_EQ(room->rec.name, "after");
+  EXPECT_EQ(room->rec.rev, rev);
+  EXPECT_EQ(storedRoom(gid).name, "after");
+  EXPECT_EQ(notices->roomGetSafe(gid)->name, "after");
 }
 
 TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
