@@ -267,6 +267,25 @@ TEST_F(ChatStoreTest, AListAnsweredBeforeARoomNoticeLeavesTheNewerName) {
   EXPECT_EQ(notices->roomGetSafe(gid)->name, "after");
 }
 
+// A room opened again before its members were fetched (or an invitation of a member being fetched)
+// asks for the same user twice: both answers give the user, kept once.
+TEST_F(ChatStoreTest, AMemberAskedForTwiceAtOnceIsKeptOnce) {
+  Other b = otherUser("bee");
+  const qint64 gid = runTask(Chat::g().doChatMake("both"))->rec.groupUid;
+  CmdChatInvite invite;
+  invite.groupUid = gid;
+  invite.userEmail = b.email;
+  const QString id = runTask(net->sendCmdR(invite)).userId;
+  QCoro::Task<QString> first = user->userGetRemote(id, gid);
+  QCoro::Task<QString> second = user->userGetRemote(id, gid);
+  EXPECT_EQ(runTask(std::move(first)), "bee");
+  EXPECT_EQ(runTask(std::move(second)), "bee");
+  const qint64 uid = User::parseUid(id);
+  EXPECT_EQ(std::ranges::count_if(user->users, [&](const RecordUser &u) { return u.uid == uid; }), 1);
+  const QList<RecordUser> stored = inTxn([](Txn txn) { return userLoadAll(txn); });
+  EXPECT_EQ(std::ranges::count_if(stored, [&](const RecordUser &u) { return u.uid == uid; }), 1);
+}
+
 TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
   Other b = otherUser("bee");
   // This user makes a room and invites the other, who writes in it.
