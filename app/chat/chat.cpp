@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr qint64 kFirstServerId = 10'000;
-
 std::runtime_error notServed(const char *what) {
   return std::runtime_error(std::string("Chat: the group synchronisation does not serve chat messages (") +
                             what + ")");
@@ -229,7 +227,7 @@ void Chat::msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg) {
   } else {
     chatAdd(txn, *msg, msg->links.links());
     QList<ChatMsg::Ptr> &list = room->msgs;
-    if (list.isEmpty() || id < kFirstServerId || id > list.last()->rec.id) {
+    if (list.isEmpty() || id < kChatFirstServerId || id > list.last()->rec.id) {
       list.append(msg);
     } else if (id < list.first()->rec.id) {
       list.prepend(msg);

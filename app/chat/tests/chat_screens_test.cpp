@@ -40,13 +40,27 @@ QStringList names(const std::vector<ChatRoom::Ptr> &rooms) {
 
 TEST(ChatRoomListOrder, UnreadRoomsComeFirstThenTheNewestMessage) {
   const std::vector<ChatRoom::Ptr> rooms{
-      listRoom(1, "quiet", 0, 0, 0),         listRoom(2, "recent", 5, 5, 1'700'000'900),
-      listRoom(3, "unread", 12, 10, 1'000),  listRoom(4, "older", 7, 7, 1'700'000'100),
-      listRoom(5, "most unread", 30, 10, 1),
+      listRoom(1, "quiet", 0, 0, 0),
+      listRoom(2, "recent", 10'005, 10'005, 1'700'000'900),
+      listRoom(3, "unread", 10'012, 10'010, 1'000),
+      listRoom(4, "older", 10'007, 10'007, 1'700'000'100),
+      listRoom(5, "most unread", 10'030, 10'010, 1),
   };
   EXPECT_EQ(names(chatRoomsSorted(rooms)),
             (QStringList{"most unread", "unread", "recent", "older", "quiet"}));
   EXPECT_TRUE(chatRoomRowText(*rooms[2], false).contains(">(2)<"));
+  // Never read: the count is of the server's ids alone (from 10000), not of every id below; a
+  // local id (a message not sent) is none.
+  EXPECT_TRUE(chatRoomRowText(*listRoom(8, "first", 10'000, 0, 1), false).contains(">(1)<"));
+  EXPECT_TRUE(chatRoomRowText(*listRoom(9, "fresh", 10'002, 0, 1), false).contains(">(3)<"));
+  EXPECT_FALSE(chatRoomRowText(*listRoom(10, "unsent", 4'321, 0, 1), false).contains("("));
+  // With nothing to read, the newest message comes first, however far the room's ids go.
+  EXPECT_EQ(
+      names(chatRoomsSorted({listRoom(11, "none yet", 0, 0, 0), listRoom(12, "read", 10'005, 10'005, 5)})),
+      (QStringList{"read", "none yet"}));
+  EXPECT_EQ(
+      names(chatRoomsSorted({listRoom(13, "unsent", 4'321, 0, 1), listRoom(14, "read", 10'005, 10'005, 5)})),
+      (QStringList{"read", "unsent"}));
   EXPECT_FALSE(chatRoomRowText(*rooms[1], false).contains("("));
   EXPECT_TRUE(chatRoomRowText(*rooms[1], false).contains("[2]"));
   EXPECT_TRUE(chatRoomRowText(*listRoom(6, "alone", 0, 0, 0, ""), false).contains("[1]"));
