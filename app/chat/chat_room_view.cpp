@@ -231,6 +231,7 @@ QCoro::Task<> ChatRoomW::syncMsg() {
   ChatRoom::Ptr room = room_;
   if (!room) co_return;
   QPointer<ChatRoomW> self(this);
+  const ClLogger logger = logger_;  // the pull goes on when the view goes meanwhile
   int total = 0;
   for (;;) {
     const qint64 before = room->rec.lastId;
@@ -238,7 +239,7 @@ QCoro::Task<> ChatRoomW::syncMsg() {
     auto work = [&](Txn txn) -> QCoro::Task<> { result = co_await room->chatSync(txn); };
     co_await Db::g()->trans(work);
     total += result.count;
-    logger_.w(QStringLiteral("sync %1 ea...").arg(result.count));
+    logger.w(QStringLiteral("sync %1 ea...").arg(result.count));
     // A page that raised nothing would come back the same when asked again.
     if (result.done || room->rec.lastId == before) break;
   }
@@ -385,6 +386,7 @@ QWidget *ChatRoomW::fileWidget(const ChatMsg &msg) {
 
 QCoro::Task<> ChatRoomW::prepareImage(QPointer<QLabel> target, qint64 groupUid, qint64 id, ChatFileKey key) {
   QPointer<ChatRoomW> self(this);
+  const ClLogger logger = logger_;  // the view may go while the file comes
   QString failure;
   QPixmap pixmap;
   const QString path = Setting::g()->getPreviewPath(QStringLiteral("%1.%2").arg(groupUid).arg(id));
@@ -404,7 +406,7 @@ QCoro::Task<> ChatRoomW::prepareImage(QPointer<QLabel> target, qint64 groupUid, 
     }
     if (!pixmap.load(path)) throw std::runtime_error("the file is not a picture");
   } catch (const std::exception &e) {
-    logger_.ex(QStringLiteral("prepareImage"), e);
+    logger.ex(QStringLiteral("prepareImage"), e);
     failure = errorText(e);
   }
   if (!target) co_return;

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include "app/chat/chat_members.h"
 #include "app/chat/chat_room_list.h"
@@ -179,6 +180,34 @@ TEST_F(ChatScreensTest, ASentMessageStandsNewestInARoomWithEarlierMessages) {
   EXPECT_EQ(view().shown()->first()->data["t"], "mine");
   EXPECT_GE(view().shown()->first()->rec.id, 10'000);
   EXPECT_EQ(labels("chatMsgText"), (QStringList{"earlier", "mine"}));
+}
+
+// Leaving the chat tab while its room is pulled, or closing the members dialog while an
+// invitation is on its way: what comes back afterwards touches neither.
+TEST_F(ChatScreensTest, AViewOrDialogClosedWhileTheServerAnswersIsLeftAlone) {
+  ChatRoom::Ptr room = makeRoom("leave");
+  tab = std::make_unique<ChatTab>();
+  auto *members = new ChatMembers(room->rec.groupUid);
+  ASSERT_TRUE(waitUntil([&] { return members->room() != nullptr; }));
+  QStringList closedAt;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "chatSync" && type != "chatRoomInvite") return;
+    closedAt << type;
+    // Once the post is on its way (a post's own call must not end its widget).
+    QTimer::singleShot(0, [&, type] {
+      if (type == "chatSync") tab.reset();
+      if (type == "chatRoomInvite") delete members;
+    });
+  };
+  tab->openRoom(room);
+  ASSERT_TRUE(waitUntil([&] { return !tab; }));
+  Other b = otherUser("bee");
+  runTask(members->invite(b.email));
+  flaky->beforePost = nullptr;
+  EXPECT_EQ(closedAt, (QStringList{"chatSync", "chatRoomInvite"}));
+  EXPECT_TRUE(waitUntil([] { return !Db::g()->inTransaction(); }));
+  // The invited user is made known all the same.
+  EXPECT_TRUE(std::ranges::any_of(user->users, [&](const RecordUser &u) { return u.email == b.email; }));
 }
 
 TEST_F(ChatScreensTest, AfterSwitchingRoomsTheFormerRoomsMessagesNoLongerReloadTheView) {
