@@ -63,8 +63,7 @@ QCoro::Task<> Chat::chatInit(Txn txn) {
     notices->onMessage = [](Txn txn, std::shared_ptr<ComChatMsg> msg) -> QCoro::Task<> {
       ChatMsg::Ptr chatMsg = std::dynamic_pointer_cast<ChatMsg>(msg);
       if (!chatMsg) throw std::logic_error("chatMsgNoti: not a chat message");
-      const qint64 gid = chatMsg->rec.groupUid;
-      co_await Chat::g().msgAdd(txn, gid, chatMsg);
+      co_await Chat::g().msgNoticeAdd(txn, chatMsg);
     };
     notices->onNewRoom = []() -> QCoro::Task<> { co_await Chat::g().roomsListSyncTxn(); };
     notices->roomNotifier.unreg(this);
@@ -239,6 +238,20 @@ void Chat::msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg) {
   }
   room->roomUpdate(txn, *msg);
   room->msgNoti.noti(*msg);
+}
+
+QCoro::Task<> Chat::msgNoticeAdd(Txn txn, ChatMsg::Ptr msg) {
+  const qint64 gid = msg->rec.groupUid;
+  ChatRoom::Ptr room = roomPtr(gid);
+  // The last id is where the next pull starts. Filed first, a message past the one after it (a
+  // room joined with its history, notices missed while the socket was down) would leave the
+  // messages between unfetched for good; the pull brings them, this one among them.
+  while (room && msg->rec.id > std::max(room->rec.lastId, kChatFirstServerId - 1) + 1) {
+    const qint64 before = room->rec.lastId;
+    const ChatSyncResult result = co_await room->chatSync(txn);
+    if (result.done || room->rec.lastId == before) break;
+  }
+  co_await msgAdd(txn, gid, msg);
 }
 
 QCoro::Task<ChatMsg::Ptr> Chat::_doMsgSend(Txn txn, ChatRoom &room, ChatMsg::Ptr msg) {

@@ -77,6 +77,9 @@ class Chat : public DataMng {
   /// The notices' copy of the rooms follows `rooms`.
   void mirrorRooms() const;
   void msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg);
+  /// A message of the notice "chatMsgNoti", filed on the notice's transaction; one that skips
+  /// ids after the room's last id first has the room pull what lies between.
+  QCoro::Task<> msgNoticeAdd(Txn txn, ChatMsg::Ptr msg);
   /// A room's notice changed its head: taken into the room, whose notifier fires.
   void onRoomNotice(const RecordChatRoom &head);
   /// Reads the kind out of the attribute map into the record.

@@ -353,6 +353,39 @@ TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
   EXPECT_EQ(storedRoom(gid).lastId, room->rec.lastId);  // the notice leaves the marks alone
 }
 
+// A message's notice that skips ids (a room joined with its history, notices missed while the
+// socket was down) must not raise the last id over messages never fetched: the next pull asks only
+// after it, and they would never come.
+TEST_F(ChatStoreTest, AMessageNoticeAfterMessagesNeverFetchedBringsThemToo) {
+  Other b = otherUser("bee");
+  const qint64 theirs =
+      b.peer->post({{"type", "chatRoomMake"}, {"name", "history"}, {"friends", ""}})["groupUid"];
+  auto say = [&](const char *t) {
+    b.peer->post({{"type", "actChatAd"},
+                  {"roomUid", theirs},
+                  {"pid", 0},
+                  {"attr", {{"msgT", "c"}}},
+                  {"data", {{"t", t}}}});
+  };
+  say("one");
+  say("two");
+  b.peer->post({{"type", "chatRoomInvite"},
+                {"groupUid", theirs},
+                {"userType", "u"},
+                {"userEmail", email.toStdString()}});
+  ASSERT_TRUE(waitUntil([&] { return Chat::g().roomGetSafe(theirs) != nullptr; }));
+  ChatRoom &room = *Chat::g().roomGetSafe(theirs);
+  say("three");
+  ASSERT_TRUE(waitUntil([&] { return room.rec.lastId >= 10'002; }));
+  // The room opened later pulls after its last id.
+  inTrans([&](Txn txn) -> QCoro::Task<> { co_await room.chatSync(txn); });
+  QStringList texts;
+  for (const ChatMsg::Ptr &m : runTask(room.chatLoadMsg()))
+    texts.prepend(QString::fromStdString(m->data["t"]));
+  EXPECT_EQ(texts, (QStringList{"one", "two", "three"}));
+  EXPECT_EQ(room.rec.lastId, 10'002);
+}
+
 TEST(RecordChatMsgJson, AMissingExtraReadsAsAnEmptyMapAndTheKindIsRequired) {
   const Json map{{"groupUid", 3}, {"id", 10'001}, {"owner", "u.1"}, {"cts", 1},
                  {"mts", 2},      {"attr", "{}"}, {"data", "{}"},   {"msgT", "c"}};
