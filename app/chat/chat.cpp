@@ -240,22 +240,29 @@ void Chat::msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg) {
   room->msgNoti.noti(*msg);
 }
 
+QCoro::Task<> Chat::pullBefore(Txn txn, ChatRoom &room, qint64 id) {
+  while (id > std::max(room.rec.lastId, kChatFirstServerId - 1) + 1) {
+    const qint64 before = room.rec.lastId;
+    const ChatSyncResult result = co_await room.chatSync(txn);
+    if (result.done || room.rec.lastId == before) break;
+  }
+}
+
 QCoro::Task<> Chat::msgNoticeAdd(Txn txn, ChatMsg::Ptr msg) {
   const qint64 gid = msg->rec.groupUid;
-  ChatRoom::Ptr room = roomPtr(gid);
-  // The last id is where the next pull starts. Filed first, a message past the one after it (a
-  // room joined with its history, notices missed while the socket was down) would leave the
-  // messages between unfetched for good; the pull brings them, this one among them.
-  while (room && msg->rec.id > std::max(room->rec.lastId, kChatFirstServerId - 1) + 1) {
-    const qint64 before = room->rec.lastId;
-    const ChatSyncResult result = co_await room->chatSync(txn);
-    if (result.done || room->rec.lastId == before) break;
+  // A room joined with its history, or notices missed while the socket was down: the pull brings
+  // the messages between, this one among them.
+  if (ChatRoom::Ptr room = roomPtr(gid)) {
+    const qint64 id = msg->rec.id;
+    co_await pullBefore(txn, *room, id);
   }
   co_await msgAdd(txn, gid, msg);
 }
 
 QCoro::Task<ChatMsg::Ptr> Chat::_doMsgSend(Txn txn, ChatRoom &room, ChatMsg::Ptr msg) {
   const ResChatAdd reply = co_await room.directSend(txn, *msg);
+  // Messages whose notices were missed (the socket was down) lie below the new id.
+  co_await pullBefore(txn, room, reply.dataId);
   room.rec.readMsgId = reply.dataId;
   room.rec.lastMsgTs = msg->rec.mts;
   chatRoomUpdateIds(

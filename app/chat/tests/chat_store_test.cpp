@@ -384,6 +384,27 @@ TEST_F(ChatStoreTest, AMessageNoticeAfterMessagesNeverFetchedBringsThemToo) {
     texts.prepend(QString::fromStdString(m->data["t"]));
   EXPECT_EQ(texts, (QStringList{"one", "two", "three"}));
   EXPECT_EQ(room.rec.lastId, 10'002);
+
+  // A notice missed, then a message sent from here: the send raises the last id over it as well.
+  notices.reset();
+  say("four");
+  notices = std::make_unique<ChatRooms>();
+  notices->notiInit(*net);
+  chatInit();
+  ChatRoom &again = *Chat::g().roomGetSafe(theirs);
+  ChatMsg::Ptr mine;
+  inTrans([&](Txn txn) -> QCoro::Task<> {
+    const Json text{{"t", "five"}};
+    mine = co_await Chat::g().doMsgAdd(txn, theirs, text);
+  });
+  inTrans([&](Txn txn) -> QCoro::Task<> { co_await Chat::g()._doMsgSend(txn, again, mine); });
+  EXPECT_EQ(again.rec.lastId, mine->rec.id);
+  EXPECT_EQ(again.rec.readMsgId, mine->rec.id);
+  inTrans([&](Txn txn) -> QCoro::Task<> { co_await again.chatSync(txn); });
+  texts.clear();
+  for (const ChatMsg::Ptr &m : runTask(again.chatLoadMsg()))
+    texts.prepend(QString::fromStdString(m->data["t"]));
+  EXPECT_EQ(texts, (QStringList{"one", "two", "three", "four", "five"}));
 }
 
 TEST(RecordChatMsgJson, AMissingExtraReadsAsAnEmptyMapAndTheKindIsRequired) {
