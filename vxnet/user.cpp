@@ -142,14 +142,22 @@ QCoro::Task<RecordUser> User::userQuery(qint64 roomUid, qint64 uid) {
   cmd.uid = uid;
   cmd.roomUid = roomUid;
   const ResUserQuery res = co_await Net::g()->sendCmdR(cmd);
-  const RecordUser user = fromQuery(res, "c");
+  RecordUser user = fromQuery(res, "c");
   Db *db = Db::g();
+  // Another question for the same user (a room opened again, an invitation) or a friend list may
+  // have stored the user while this one was on its way: that row stays, a second one would fail.
+  bool known = false;
   auto work = [&](Txn txn) -> QCoro::Task<> {
+    if (const std::optional<RecordUser> stored = userGetSafe(uid)) {
+      user = *stored;
+      known = true;
+      co_return;
+    }
     userAdd(txn, user);
     co_return;
   };
   co_await db->trans(work);
-  users.push_back(user);
+  if (!known) users.push_back(user);
   co_return user;
 }
 

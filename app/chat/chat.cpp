@@ -10,8 +10,6 @@
 
 namespace {
 
-constexpr qint64 kFirstServerId = 10'000;
-
 std::runtime_error notServed(const char *what) {
   return std::runtime_error(std::string("Chat: the group synchronisation does not serve chat messages (") +
                             what + ")");
@@ -65,8 +63,7 @@ QCoro::Task<> Chat::chatInit(Txn txn) {
     notices->onMessage = [](Txn txn, std::shared_ptr<ComChatMsg> msg) -> QCoro::Task<> {
       ChatMsg::Ptr chatMsg = std::dynamic_pointer_cast<ChatMsg>(msg);
       if (!chatMsg) throw std::logic_error("chatMsgNoti: not a chat message");
-      const qint64 gid = chatMsg->rec.groupUid;
-      co_await Chat::g().msgAdd(txn, gid, chatMsg);
+      co_await Chat::g().msgNoticeAdd(txn, chatMsg);
     };
     notices->onNewRoom = []() -> QCoro::Task<> { co_await Chat::g().roomsListSyncTxn(); };
     notices->roomNotifier.unreg(this);
@@ -107,7 +104,10 @@ QCoro::Task<> Chat::roomsListSyncTxn() {
         chatRoomAdd(txn, r);
         room = std::make_shared<ChatRoom>(r);
         fresh.push_back(room);
-      } else if (item.name && (item.mts != room->rec.mts || item.rev != room->rec.rev)) {
+      } else if (item.name && item.rev >= room->rec.rev &&
+                 (item.mts != room->rec.mts || item.rev != room->rec.rev)) {
+        // Never an older revision: that reply was overtaken by a room notice taken since (a
+        // rename, an invitation), whose newer name and members stay.
         RecordChatRoom r = room->rec;
         r.name = *item.name;
         r.ownerUid = item.ownerUid;
@@ -226,7 +226,7 @@ void Chat::msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg) {
   } else {
     chatAdd(txn, *msg, msg->links.links());
     QList<ChatMsg::Ptr> &list = room->msgs;
-    if (list.isEmpty() || id < kFirstServerId || id > list.last()->rec.id) {
+    if (list.isEmpty() || id < kChatFirstServerId || id > list.last()->rec.id) {
       list.append(msg);
     } else if (id < list.first()->rec.id) {
       list.prepend(msg);
@@ -240,8 +240,29 @@ void Chat::msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg) {
   room->msgNoti.noti(*msg);
 }
 
+QCoro::Task<> Chat::pullBefore(Txn txn, ChatRoom &room, qint64 id) {
+  while (id > std::max(room.rec.lastId, kChatFirstServerId - 1) + 1) {
+    const qint64 before = room.rec.lastId;
+    const ChatSyncResult result = co_await room.chatSync(txn);
+    if (result.done || room.rec.lastId == before) break;
+  }
+}
+
+QCoro::Task<> Chat::msgNoticeAdd(Txn txn, ChatMsg::Ptr msg) {
+  const qint64 gid = msg->rec.groupUid;
+  // A room joined with its history, or notices missed while the socket was down: the pull brings
+  // the messages between, this one among them.
+  if (ChatRoom::Ptr room = roomPtr(gid)) {
+    const qint64 id = msg->rec.id;
+    co_await pullBefore(txn, *room, id);
+  }
+  co_await msgAdd(txn, gid, msg);
+}
+
 QCoro::Task<ChatMsg::Ptr> Chat::_doMsgSend(Txn txn, ChatRoom &room, ChatMsg::Ptr msg) {
   const ResChatAdd reply = co_await room.directSend(txn, *msg);
+  // Messages whose notices were missed (the socket was down) lie below the new id.
+  co_await pullBefore(txn, room, reply.dataId);
   room.rec.readMsgId = reply.dataId;
   room.rec.lastMsgTs = msg->rec.mts;
   chatRoomUpdateIds(

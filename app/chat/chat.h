@@ -77,6 +77,12 @@ class Chat : public DataMng {
   /// The notices' copy of the rooms follows `rooms`.
   void mirrorRooms() const;
   void msgFile(Txn txn, qint64 groupUid, const ChatMsg::Ptr &msg);
+  /// A message of the notice "chatMsgNoti", filed on the notice's transaction; one that skips
+  /// ids after the room's last id first has the room pull what lies between.
+  QCoro::Task<> msgNoticeAdd(Txn txn, ChatMsg::Ptr msg);
+  /// Pulls the room while `id` lies past the one after its last id, where the next pull starts:
+  /// raised to `id` at once, the last id would leave the messages between unfetched for good.
+  static QCoro::Task<> pullBefore(Txn txn, ChatRoom &room, qint64 id);
   /// A room's notice changed its head: taken into the room, whose notifier fires.
   void onRoomNotice(const RecordChatRoom &head);
   /// Reads the kind out of the attribute map into the record.

@@ -102,6 +102,7 @@ void ChatMembers::uiRefresh() {
 
 QCoro::Task<> ChatMembers::invite(QString email) {
   if (!room_) throw std::runtime_error("Invalid chat room");
+  QPointer<ChatMembers> self(this);  // the dialog may close while the server answers
   CmdChatInvite cmd;
   cmd.groupUid = room_->rec.groupUid;
   cmd.userType = QStringLiteral("u");
@@ -110,7 +111,6 @@ QCoro::Task<> ChatMembers::invite(QString email) {
   if (User *user = User::g()) {
     const QString id = reply.userId;
     const qint64 gid = cmd.groupUid;
-    QPointer<ChatMembers> self(this);
     const QString nick = co_await user->userGetRemote(id, gid);
     (void)nick;
     if (self) uiRefresh();

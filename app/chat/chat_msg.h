@@ -5,6 +5,9 @@
 #include "vxnet/record_chat.h"
 #include "vxnote/item_link.h"
 
+/// The first id the server gives a message; ids below it are local ones, not yet sent.
+inline constexpr qint64 kChatFirstServerId = 10'000;
+
 class ChatMsg : public ComChatMsg {
  public:
   using Ptr = std::shared_ptr<ChatMsg>;

@@ -24,7 +24,9 @@ constexpr int kUserRowHeight = 25;
 const QString kGreyBand = QStringLiteral("background: #f0f0f0;");
 
 qint64 unreadOf(const ChatRoom &room) {
-  return room.rec.lastId - room.rec.readMsgId;
+  // A room never read has the read mark 0, and local ids count for nothing: only the server's
+  // ids, which start at kChatFirstServerId, are messages to read.
+  return std::max<qint64>(0, room.rec.lastId - std::max(room.rec.readMsgId, kChatFirstServerId - 1));
 }
 
 /// A row that reports its presses: left to `onLeft`, right (with where it went down) to `onRight`.

@@ -231,6 +231,7 @@ QCoro::Task<> ChatRoomW::syncMsg() {
   ChatRoom::Ptr room = room_;
   if (!room) co_return;
   QPointer<ChatRoomW> self(this);
+  const ClLogger logger = logger_;  // the pull goes on when the view goes meanwhile
   int total = 0;
   for (;;) {
     const qint64 before = room->rec.lastId;
@@ -238,7 +239,7 @@ QCoro::Task<> ChatRoomW::syncMsg() {
     auto work = [&](Txn txn) -> QCoro::Task<> { result = co_await room->chatSync(txn); };
     co_await Db::g()->trans(work);
     total += result.count;
-    logger_.w(QStringLiteral("sync %1 ea...").arg(result.count));
+    logger.w(QStringLiteral("sync %1 ea...").arg(result.count));
     // A page that raised nothing would come back the same when asked again.
     if (result.done || room->rec.lastId == before) break;
   }
@@ -268,10 +269,15 @@ QCoro::Task<> ChatRoomW::handleSend() {
   };
   co_await Db::g()->trans(send);
   if (!self) co_return;
-  // A load that the new message's notice started may have put a copy with the local id here.
-  if (shown_ && room_ == room)
-    for (ChatMsg::Ptr &shown : *shown_)
-      if (shown->rec.id == localId) shown = msg;
+  // A load that the new message's notice started may have put a copy with the local id here, and
+  // in the place of a local id, below every server id; sent, it is the room's newest message.
+  if (shown_ && room_ == room) {
+    const qint64 serverId = msg->rec.id;
+    shown_->removeIf([&](const ChatMsg::Ptr &shown) {
+      return shown == msg || shown->rec.id == localId || shown->rec.id == serverId;
+    });
+    shown_->prepend(msg);
+  }
   uiRefresh();
   input_->setFocus();
 }
@@ -380,6 +386,7 @@ QWidget *ChatRoomW::fileWidget(const ChatMsg &msg) {
 
 QCoro::Task<> ChatRoomW::prepareImage(QPointer<QLabel> target, qint64 groupUid, qint64 id, ChatFileKey key) {
   QPointer<ChatRoomW> self(this);
+  const ClLogger logger = logger_;  // the view may go while the file comes
   QString failure;
   QPixmap pixmap;
   const QString path = Setting::g()->getPreviewPath(QStringLiteral("%1.%2").arg(groupUid).arg(id));
@@ -399,7 +406,7 @@ QCoro::Task<> ChatRoomW::prepareImage(QPointer<QLabel> target, qint64 groupUid, 
     }
     if (!pixmap.load(path)) throw std::runtime_error("the file is not a picture");
   } catch (const std::exception &e) {
-    logger_.ex(QStringLiteral("prepareImage"), e);
+    logger.ex(QStringLiteral("prepareImage"), e);
     failure = errorText(e);
   }
   if (!target) co_return;

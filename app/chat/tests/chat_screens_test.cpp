@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
+#include <QTimer>
 
 #include "app/chat/chat_members.h"
 #include "app/chat/chat_room_list.h"
@@ -40,13 +41,27 @@ QStringList names(const std::vector<ChatRoom::Ptr> &rooms) {
 
 TEST(ChatRoomListOrder, UnreadRoomsComeFirstThenTheNewestMessage) {
   const std::vector<ChatRoom::Ptr> rooms{
-      listRoom(1, "quiet", 0, 0, 0),         listRoom(2, "recent", 5, 5, 1'700'000'900),
-      listRoom(3, "unread", 12, 10, 1'000),  listRoom(4, "older", 7, 7, 1'700'000'100),
-      listRoom(5, "most unread", 30, 10, 1),
+      listRoom(1, "quiet", 0, 0, 0),
+      listRoom(2, "recent", 10'005, 10'005, 1'700'000'900),
+      listRoom(3, "unread", 10'012, 10'010, 1'000),
+      listRoom(4, "older", 10'007, 10'007, 1'700'000'100),
+      listRoom(5, "most unread", 10'030, 10'010, 1),
   };
   EXPECT_EQ(names(chatRoomsSorted(rooms)),
             (QStringList{"most unread", "unread", "recent", "older", "quiet"}));
   EXPECT_TRUE(chatRoomRowText(*rooms[2], false).contains(">(2)<"));
+  // Never read: the count is of the server's ids alone (from 10000), not of every id below; a
+  // local id (a message not sent) is none.
+  EXPECT_TRUE(chatRoomRowText(*listRoom(8, "first", 10'000, 0, 1), false).contains(">(1)<"));
+  EXPECT_TRUE(chatRoomRowText(*listRoom(9, "fresh", 10'002, 0, 1), false).contains(">(3)<"));
+  EXPECT_FALSE(chatRoomRowText(*listRoom(10, "unsent", 4'321, 0, 1), false).contains("("));
+  // With nothing to read, the newest message comes first, however far the room's ids go.
+  EXPECT_EQ(
+      names(chatRoomsSorted({listRoom(11, "none yet", 0, 0, 0), listRoom(12, "read", 10'005, 10'005, 5)})),
+      (QStringList{"read", "none yet"}));
+  EXPECT_EQ(
+      names(chatRoomsSorted({listRoom(13, "unsent", 4'321, 0, 1), listRoom(14, "read", 10'005, 10'005, 5)})),
+      (QStringList{"read", "unsent"}));
   EXPECT_FALSE(chatRoomRowText(*rooms[1], false).contains("("));
   EXPECT_TRUE(chatRoomRowText(*rooms[1], false).contains("[2]"));
   EXPECT_TRUE(chatRoomRowText(*listRoom(6, "alone", 0, 0, 0, ""), false).contains("[1]"));
@@ -150,6 +165,49 @@ TEST_F(ChatScreensTest, SendingPostsTheTextWithLineFeedsAndDisconnectedKeepsItLo
   EXPECT_LT(offline->rec.id, 10'000);
   EXPECT_EQ(offline->data["t"], "offline");
   EXPECT_TRUE(inTxn([&](Txn txn) { return chatMsgExist(txn, room->rec.groupUid, offline->rec.id); }));
+}
+
+// The message's own notice reloads the view before the post: the stored copy stands with its
+// local id, below every server id. Once sent it is the newest message, shown at the bottom.
+TEST_F(ChatScreensTest, ASentMessageStandsNewestInARoomWithEarlierMessages) {
+  ChatRoom::Ptr room = makeRoom("history");
+  storeMsg(*room, 10'001, "earlier", QDateTime::currentDateTime().addSecs(-60));
+  open(room);
+  ASSERT_EQ(view().shown()->size(), 1);
+  view().input()->setText("mine");
+  runTask(view().handleSend());
+  ASSERT_EQ(view().shown()->size(), 2);
+  EXPECT_EQ(view().shown()->first()->data["t"], "mine");
+  EXPECT_GE(view().shown()->first()->rec.id, 10'000);
+  EXPECT_EQ(labels("chatMsgText"), (QStringList{"earlier", "mine"}));
+}
+
+// Leaving the chat tab while its room is pulled, or closing the members dialog while an
+// invitation is on its way: what comes back afterwards touches neither.
+TEST_F(ChatScreensTest, AViewOrDialogClosedWhileTheServerAnswersIsLeftAlone) {
+  ChatRoom::Ptr room = makeRoom("leave");
+  tab = std::make_unique<ChatTab>();
+  auto *members = new ChatMembers(room->rec.groupUid);
+  ASSERT_TRUE(waitUntil([&] { return members->room() != nullptr; }));
+  QStringList closedAt;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "chatSync" && type != "chatRoomInvite") return;
+    closedAt << type;
+    // Once the post is on its way (a post's own call must not end its widget).
+    QTimer::singleShot(0, [&, type] {
+      if (type == "chatSync") tab.reset();
+      if (type == "chatRoomInvite") delete members;
+    });
+  };
+  tab->openRoom(room);
+  ASSERT_TRUE(waitUntil([&] { return !tab; }));
+  Other b = otherUser("bee");
+  runTask(members->invite(b.email));
+  flaky->beforePost = nullptr;
+  EXPECT_EQ(closedAt, (QStringList{"chatSync", "chatRoomInvite"}));
+  EXPECT_TRUE(waitUntil([] { return !Db::g()->inTransaction(); }));
+  // The invited user is made known all the same.
+  EXPECT_TRUE(std::ranges::any_of(user->users, [&](const RecordUser &u) { return u.email == b.email; }));
 }
 
 TEST_F(ChatScreensTest, AfterSwitchingRoomsTheFormerRoomsMessagesNoLongerReloadTheView) {

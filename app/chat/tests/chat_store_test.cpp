@@ -219,7 +219,7 @@ TEST_F(ChatStoreTest, TheListSynchronisationKeepsRoomsInStepWithTheServer) {
   named["uid"] = 9;
   Json renamed = five;
   renamed["name"] = "five again";
-  renamed["rev"] = 4;
+  renamed["rev"] = 12;
   flaky->loss =
       FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array({renamed, named, unnamed})}}};
   EXPECT_EQ(errorOf(Chat::g().roomsListSyncTxn()), "chatListReq: the new room 8 has no name");
@@ -239,6 +239,51 @@ TEST_F(ChatStoreTest, ARoomMadeWhileAListWasOnItsWayStays) {
   runTask(Chat::g().roomsListSyncTxn());
   EXPECT_EQ(Chat::g().roomGetSafe(gid), room.get());
   EXPECT_EQ(storedRoom(gid).name, "new");
+}
+
+// A room list the server answered before a rename (or an invitation) whose notice came first holds
+// the room's former head: applied after the notice, it must not bring the old name back.
+TEST_F(ChatStoreTest, AListAnsweredBeforeARoomNoticeLeavesTheNewerName) {
+  ChatRoom::Ptr room = runTask(Chat::g().doChatMake("before"));
+  const qint64 gid = room->rec.groupUid;
+  const RecordChatRoom made = room->rec;
+  runTask(Chat::g().doChatRename(gid, "after"));
+  ASSERT_TRUE(waitUntil([&] { return room->rec.name == "after"; }));
+  const qint64 rev = room->rec.rev;
+  ASSERT_GT(rev, made.rev);
+  const Json old{{"uid", gid},
+                 {"cts", timeToEpochSec(made.cts)},
+                 {"mts", timeToEpochSec(made.mts)},
+                 {"rev", made.rev},
+                 {"name", "before"},
+                 {"ownerUid", made.ownerUid},
+                 {"friends", made.friends.toStdString()},
+                 {"readMsgId", 0}};
+  flaky->loss = FlakyNet::Loss{.type = "chatListReq", .reply = Json{{"lst", Json::array({old})}}};
+  runTask(Chat::g().roomsListSyncTxn());
+  EXPECT_EQ(room->rec.name, "after");
+  EXPECT_EQ(room->rec.rev, rev);
+  EXPECT_EQ(storedRoom(gid).name, "after");
+  EXPECT_EQ(notices->roomGetSafe(gid)->name, "after");
+}
+
+// A room opened again before its members were fetched (or an invitation of a member being fetched)
+// asks for the same user twice: both answers give the user, kept once.
+TEST_F(ChatStoreTest, AMemberAskedForTwiceAtOnceIsKeptOnce) {
+  Other b = otherUser("bee");
+  const qint64 gid = runTask(Chat::g().doChatMake("both"))->rec.groupUid;
+  CmdChatInvite invite;
+  invite.groupUid = gid;
+  invite.userEmail = b.email;
+  const QString id = runTask(net->sendCmdR(invite)).userId;
+  QCoro::Task<QString> first = user->userGetRemote(id, gid);
+  QCoro::Task<QString> second = user->userGetRemote(id, gid);
+  EXPECT_EQ(runTask(std::move(first)), "bee");
+  EXPECT_EQ(runTask(std::move(second)), "bee");
+  const qint64 uid = User::parseUid(id);
+  EXPECT_EQ(std::ranges::count_if(user->users, [&](const RecordUser &u) { return u.uid == uid; }), 1);
+  const QList<RecordUser> stored = inTxn([](Txn txn) { return userLoadAll(txn); });
+  EXPECT_EQ(std::ranges::count_if(stored, [&](const RecordUser &u) { return u.uid == uid; }), 1);
 }
 
 TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
@@ -306,6 +351,60 @@ TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
   ASSERT_TRUE(waitUntil([&] { return room->rec.name == "renamed"; }));
   EXPECT_EQ(storedRoom(gid).name, "renamed");
   EXPECT_EQ(storedRoom(gid).lastId, room->rec.lastId);  // the notice leaves the marks alone
+}
+
+// A message's notice that skips ids (a room joined with its history, notices missed while the
+// socket was down) must not raise the last id over messages never fetched: the next pull asks only
+// after it, and they would never come.
+TEST_F(ChatStoreTest, AMessageNoticeAfterMessagesNeverFetchedBringsThemToo) {
+  Other b = otherUser("bee");
+  const qint64 theirs =
+      b.peer->post({{"type", "chatRoomMake"}, {"name", "history"}, {"friends", ""}})["groupUid"];
+  auto say = [&](const char *t) {
+    b.peer->post({{"type", "actChatAd"},
+                  {"roomUid", theirs},
+                  {"pid", 0},
+                  {"attr", {{"msgT", "c"}}},
+                  {"data", {{"t", t}}}});
+  };
+  say("one");
+  say("two");
+  b.peer->post({{"type", "chatRoomInvite"},
+                {"groupUid", theirs},
+                {"userType", "u"},
+                {"userEmail", email.toStdString()}});
+  ASSERT_TRUE(waitUntil([&] { return Chat::g().roomGetSafe(theirs) != nullptr; }));
+  ChatRoom &room = *Chat::g().roomGetSafe(theirs);
+  say("three");
+  ASSERT_TRUE(waitUntil([&] { return room.rec.lastId >= 10'002; }));
+  // The room opened later pulls after its last id.
+  inTrans([&](Txn txn) -> QCoro::Task<> { co_await room.chatSync(txn); });
+  QStringList texts;
+  for (const ChatMsg::Ptr &m : runTask(room.chatLoadMsg()))
+    texts.prepend(QString::fromStdString(m->data["t"]));
+  EXPECT_EQ(texts, (QStringList{"one", "two", "three"}));
+  EXPECT_EQ(room.rec.lastId, 10'002);
+
+  // A notice missed, then a message sent from here: the send raises the last id over it as well.
+  notices.reset();
+  say("four");
+  notices = std::make_unique<ChatRooms>();
+  notices->notiInit(*net);
+  chatInit();
+  ChatRoom &again = *Chat::g().roomGetSafe(theirs);
+  ChatMsg::Ptr mine;
+  inTrans([&](Txn txn) -> QCoro::Task<> {
+    const Json text{{"t", "five"}};
+    mine = co_await Chat::g().doMsgAdd(txn, theirs, text);
+  });
+  inTrans([&](Txn txn) -> QCoro::Task<> { co_await Chat::g()._doMsgSend(txn, again, mine); });
+  EXPECT_EQ(again.rec.lastId, mine->rec.id);
+  EXPECT_EQ(again.rec.readMsgId, mine->rec.id);
+  inTrans([&](Txn txn) -> QCoro::Task<> { co_await again.chatSync(txn); });
+  texts.clear();
+  for (const ChatMsg::Ptr &m : runTask(again.chatLoadMsg()))
+    texts.prepend(QString::fromStdString(m->data["t"]));
+  EXPECT_EQ(texts, (QStringList{"one", "two", "three", "four", "five"}));
 }
 
 TEST(RecordChatMsgJson, AMissingExtraReadsAsAnEmptyMapAndTheKindIsRequired) {
