@@ -236,6 +236,9 @@ QCoro::Task<> ClubRoomState::boardSetting(BoardPtr board) {
 QCoro::Task<> ClubRoomState::loadPostList(qint64 target, qint64 nid, qint64 num) {
   QPointer<ClubRoomState> self(this);
   if (!selectedBoard) co_return;
+  // An earlier request may still be on its way, for another page or for a board left since:
+  // its posts must not take the place of those asked for last.
+  const quint64 request = ++pageRequest_;
   CmdBoardPostList cmd;
   cmd.boardUid = selectedBoard->uid;
   cmd.target = target;
@@ -243,7 +246,7 @@ QCoro::Task<> ClubRoomState::loadPostList(qint64 target, qint64 nid, qint64 num)
   cmd.num = num;
   cmd.cnt = kPageSize;
   const ResBoardPostList res = co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  if (!self || request != pageRequest_) co_return;
   totalPosts = res.tot;
   // A start past the page would show nothing of it; the server never sends one.
   start = target == 0 ? 0 : int(std::clamp<qint64>(res.start, 0, qint64(res.postList.size())));
