@@ -220,12 +220,14 @@ QStringList ClubRoomState::qnaSummary() const {
 
 QCoro::Task<> ClubRoomState::loadCmt() {
   QPointer<ClubRoomState> self(this);
-  if (!selectedBoard || !openPost) co_return;
+  const PostPtr post = openPost;
+  if (!selectedBoard || !post) co_return;
   CmdBoardCmtList cmd;
   cmd.boardUid = selectedBoard->uid;
-  cmd.postNid = openPost->nid;
+  cmd.postNid = post->nid;
   const ResBoardCmtList res = co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  // Another post opened meanwhile: these comments are not its own.
+  if (!self || openPost != post) co_return;
   comments = wrapAll(res.lst);
   uiRefresh();
 }

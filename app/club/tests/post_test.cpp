@@ -136,6 +136,27 @@ TEST_F(PostTest, ALateReplyForAPostNoLongerOpenIsDropped) {
   EXPECT_NE(area->titleText, "Older");
 }
 
+TEST_F(PostTest, CommentsOfAPostLeftMeanwhileAreNotShownUnderTheNextOne) {
+  const qint64 a = send(postCmd(board, "A", "a")).nid;
+  send(CmdBoardCmtPut{.boardUid = board, .postNid = a, .data = {{"text", "on A"}}});
+  send(postCmd(board, "B", "b"));
+  runTask(area->loadPostList(0, 0, 0));
+  const PostPtr postB = area->pagePosts->at(0), postA = area->pagePosts->at(1);
+  held().holdNext("boardCmtList2");
+  bool done = false;
+  appSpawn([](ClubRoomState *s, PostPtr p, bool *d) -> QCoro::Task<> {
+    co_await s->openFromList(p);
+    *d = true;
+  }(area.get(), postA, &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area->openFromList(postB));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(area->openPost, postB);
+  ASSERT_TRUE(area->comments);
+  EXPECT_TRUE(area->comments->empty()) << "A's comment is not listed under B";
+}
+
 TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) {
   const std::string me = ClubRoomState::clubKey().toStdString();
   auto question = [](qint64 u, Json clubQna) {
