@@ -245,11 +245,13 @@ QCoro::Task<> ClubRoomState::sendCmt() {
   cmd.postNid = openPost->nid;
   cmd.nid = editedComment ? editedComment->nid : 0;
   cmd.pid = editedComment ? editedComment->pid : (replyTarget ? replyTarget->nid : 0);
-  cmd.data = Json{{"text", commentText.toStdString()}};
+  const QString sent = commentText;
+  cmd.data = Json{{"text", sent.toStdString()}};
   try {
     co_await Net::g()->sendCmdR(std::move(cmd));
     if (!self) co_return;
-    commentText.clear();
+    // What was typed while the comment was on its way, here or under another post, stays.
+    if (commentText == sent) commentText.clear();
     co_await loadCmt();
   } catch (const std::exception &e) {
     if (self) dialogs.failure(title, e);

@@ -157,6 +157,26 @@ TEST_F(PostTest, CommentsOfAPostLeftMeanwhileAreNotShownUnderTheNextOne) {
   EXPECT_TRUE(area->comments->empty()) << "A's comment is not listed under B";
 }
 
+TEST_F(PostTest, TextTypedWhileACommentIsOnItsWayStaysInTheField) {
+  send(postCmd(board, "Talk", "x"));
+  runTask(area->loadPostList(0, 0, 0));
+  runTask(area->openFromList(area->pagePosts->front()));
+  area->commentText = "first";
+  held().holdNext("boardCmtPut2");
+  bool done = false;
+  appSpawn([](ClubRoomState *s, bool *d) -> QCoro::Task<> {
+    co_await s->sendCmt();
+    *d = true;
+  }(area.get(), &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  area->commentText = "first, and a second thought";
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_EQ(area->comments->size(), 1u);
+  EXPECT_EQ(area->comments->front()->data.value("text", ""), "first");
+  EXPECT_EQ(area->commentText, "first, and a second thought");
+}
+
 TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) {
   const std::string me = ClubRoomState::clubKey().toStdString();
   auto question = [](qint64 u, Json clubQna) {
