@@ -120,9 +120,14 @@ QCoro::Task<> ClubRoomState::savePost() {
   cmd.data = Json{{"root", doc->jsonGetRoot()}};
   co_await Net::g()->sendCmdR(std::move(cmd));
   if (!self) co_return;
-  co_await loadPostList(0, 0, 0);
-  if (!self) co_return;
+  // Left while it was on its way: the list and the mode on screen are now another post's (or
+  // another board's page) and stay as they are.
+  if (openPost == post) {
+    co_await loadPostList(0, 0, 0);
+    if (!self) co_return;
+  }
   dialogs.toast(post->nid != 0 ? ml("Updated successfully") : ml("Saved successfully"));
+  if (openPost != post) co_return;
   editing = false;
   uiRefresh();
 }
@@ -158,7 +163,8 @@ QCoro::Task<> ClubRoomState::deletePost() {
   cmd.nid = post->nid;
   cmd.st = QStringLiteral("d");
   co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  // Left while it was on its way: what is on screen now is another post or page, kept.
+  if (!self || openPost != post) co_return;
   openPost = nullptr;
   replyTarget = nullptr;
   co_await loadPostList(0, 0, 0);

@@ -177,6 +177,43 @@ TEST_F(PostTest, TextTypedWhileACommentIsOnItsWayStaysInTheField) {
   EXPECT_EQ(area->commentText, "first, and a second thought");
 }
 
+TEST_F(PostTest, ASaveOrDeleteAnsweredAfterThePostWasLeftLeavesTheOpenPostAlone) {
+  struct Case {
+    const char *type;
+    std::function<QCoro::Task<>()> act;
+  };
+  const Case cases[] = {{"boardPostPut", [&] { return area->savePost(); }},
+                        {"boardPostSet", [&] { return area->deletePost(); }}};
+  for (const Case &c : cases) {
+    const qint64 a = send(postCmd(board, "A", "a")).nid;
+    send(postCmd(board, "B", "b"));
+    runTask(area->loadPostList(0, 0, 0));
+    const PostPtr postB = area->pagePosts->at(0), postA = area->pagePosts->at(1);
+    runTask(area->openFromList(postA));
+    area->modify();
+    typeLines({"a, edited"});
+    dialogs.answers = {true};
+    held().holdNext(c.type);
+    bool done = false;
+    appSpawn([](std::function<QCoro::Task<>()> act, bool *d) -> QCoro::Task<> {
+      co_await act();
+      *d = true;
+    }(c.act, &done));
+    ASSERT_TRUE(waitUntil([&] { return held().holding(); })) << c.type;
+    // Meanwhile the user opens B and starts editing it.
+    runTask(area->openFromList(postB));
+    area->modify();
+    held().release();
+    ASSERT_TRUE(waitUntil([&] { return done; })) << c.type;
+    EXPECT_EQ(area->openPost, postB) << c.type;
+    EXPECT_TRUE(area->editing) << c.type << ": B stays in the editor";
+    if (c.type == std::string("boardPostPut"))
+      EXPECT_NE(stored(a).data.dump().find("a, edited"), std::string::npos) << "A is saved";
+    else
+      EXPECT_THROW(stored(a), std::exception) << "A is deleted";
+  }
+}
+
 TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) {
   const std::string me = ClubRoomState::clubKey().toStdString();
   auto question = [](qint64 u, Json clubQna) {
