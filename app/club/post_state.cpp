@@ -177,9 +177,11 @@ QCoro::Task<> ClubRoomState::backToList() {
 }
 
 QCoro::Task<bool> ClubRoomState::checkNick() {
+  QPointer<ClubRoomState> self(this);
   if (User::g() && !User::g()->me.nick.isEmpty()) co_return true;
   const QString title = ml("Reply"), text = ml("Set your nickname for club first please.");
   co_await dialogs.information(title, text);
+  if (!self) co_return false;  // the area closed meanwhile, and its dialogs with it
   co_await dialogs.preferences();
   co_return false;
 }

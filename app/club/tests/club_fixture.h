@@ -22,6 +22,8 @@ class FakeClubDialogs : public ClubDialogs {
   QStringList asked, notices, warnings, failures, toasts;
   std::vector<CuInputOptions> inputOptions;
   int preferencesShown = 0;
+  /// Runs while an information dialog is on screen (nothing by default: it closes at once).
+  std::function<QCoro::Task<>()> onInformation;
   /// What the settings dialogs do when opened (nothing by default).
   std::function<QCoro::Task<>(ClubPtr)> onClubSetting;
   std::function<QCoro::Task<>(ClubPtr, BoardPtr)> onBoardSetting;
@@ -44,7 +46,7 @@ class FakeClubDialogs : public ClubDialogs {
   }
   QCoro::Task<> information(QString title, QString text) override {
     notices << title + "|" + text;
-    co_return;
+    if (onInformation) co_await onInformation();
   }
   QCoro::Task<> warning(QString title, QString text) override {
     warnings << title + "|" + text;

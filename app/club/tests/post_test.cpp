@@ -1,10 +1,12 @@
 // Writing, reading and editing a post, the live update of an open post, and its comments.
+#include <qcoro/qcorotimer.h>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 
 #include "app/club/club_room_w.h"
 #include "app/club/tests/club_fixture.h"
@@ -212,6 +214,25 @@ TEST_F(PostTest, ASaveOrDeleteAnsweredAfterThePostWasLeftLeavesTheOpenPostAlone)
     else
       EXPECT_THROW(stored(a), std::exception) << "A is deleted";
   }
+}
+
+TEST_F(PostTest, TheNicknameNoticeClosedAfterTheAreaOpensNoPreferences) {
+  user->me.nick.clear();
+  bool shown = true;
+  dialogs.onInformation = [&shown]() -> QCoro::Task<> {
+    const std::chrono::milliseconds pause(5);
+    while (shown) co_await QCoro::sleepFor(pause);
+  };
+  bool done = false;
+  appSpawn([](ClubRoomState *s, bool *d) -> QCoro::Task<> {
+    co_await s->newPost();
+    *d = true;
+  }(area.get(), &done));
+  ASSERT_TRUE(waitUntil([&] { return !dialogs.notices.isEmpty(); }));
+  area.reset();
+  shown = false;
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(dialogs.preferencesShown, 0);
 }
 
 TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) {
