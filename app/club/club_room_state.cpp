@@ -220,7 +220,8 @@ QCoro::Task<> ClubRoomState::createBoard() {
   co_await dialogs.boardSetting(club, none);
   if (!self) co_return;
   ClubPtr reloaded = co_await loadClub(club->item.uid);
-  if (!self) co_return;
+  // The club was left while it loaded: choosing it again would undo the user's choice.
+  if (!self || selectedClub != club) co_return;
   selectedClub = reloaded;
   uiRefresh();
 }

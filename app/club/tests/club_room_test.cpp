@@ -173,6 +173,23 @@ TEST_F(ClubTest, OnlyThePageAskedForLastIsShown) {
   }
 }
 
+TEST_F(ClubTest, AClubLeftWhileItReloadsAfterANewBoardStaysLeft) {
+  const qint64 club = myClub();
+  ClubRoomState area(dialogs);
+  runTask(area.clubSelect(club));
+  held().holdNext("clubGet");
+  bool done = false;
+  appSpawn([](ClubRoomState *a, bool *d) -> QCoro::Task<> {
+    co_await a->createBoard();
+    *d = true;
+  }(&area, &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area.clubSelect(-1));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_FALSE(area.selectedClub) << "back on the club list, as chosen";
+}
+
 TEST_F(ClubTest, TheNewPostButtonFollowsTheWriteLevelAndTheOwner) {
   const qint64 peerClub = peer->send(CmdClubPut{.uid = 0, .name = "Peer", .attr = {}}).uid;
   struct Case {
