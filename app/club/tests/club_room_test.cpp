@@ -67,6 +67,29 @@ TEST_F(ClubTest, RenamingSendsThePressedClubAndDeletingSendsNothing) {
   EXPECT_EQ(names(area.myClubs), QStringList{"New"});
 }
 
+TEST_F(ClubTest, TheDeleteQuestionShowsTheNameAsItIs) {
+  QWidget window;
+  window.resize(600, 400);
+  window.show();
+  ClubScreenDialogs screen(&window);
+  const QString text = QStringLiteral("Do you want to remove this club[<b>bold</b>]");
+  bool done = false;
+  appSpawn([](ClubScreenDialogs *d, QString t, bool *out) -> QCoro::Task<> {
+    const QString title = QStringLiteral("Club");
+    co_await d->question(title, t);
+    *out = true;
+  }(&screen, text, &done));
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = cuTopDialog(&window)) != nullptr; }));
+  QLabel *shown = nullptr;
+  for (QLabel *l : dialog->findChildren<QLabel *>())
+    if (l->text() == text) shown = l;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+  dialog->closeWith();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+}
+
 TEST_F(ClubTest, TheStoredClubOpensOncePerAreaAndAMissingOneIsToldEachTime) {
   const qint64 uid = myClub();
   runTask(setting->dbUpdateClubActive(uid));
