@@ -98,17 +98,19 @@ QCoro::Task<> ClubRoomState::loadClubs() {
 
 QCoro::Task<> ClubRoomState::clubSelect(qint64 uid) {
   QPointer<ClubRoomState> self(this);
+  const quint64 request = ++clubRequest_;
   if (uid == -1) {
     selectedClub = nullptr;
   } else {
     try {
       ClubPtr club = co_await loadClub(uid);
       if (!self) co_return;
-      selectedClub = club;
+      if (request == clubRequest_) selectedClub = club;
     } catch (const std::exception &e) {
-      if (self) dialogs.failure(ml("Club"), e);
+      if (self && request == clubRequest_) dialogs.failure(ml("Club"), e);
     }
-    if (!self) co_return;
+    // Another choice was made while this club loaded: that one decides, and is the one stored.
+    if (!self || request != clubRequest_) co_return;
   }
   uiRefresh();
   if (Setting *setting = Setting::g()) co_await setting->dbUpdateClubActive(uid);

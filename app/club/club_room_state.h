@@ -140,6 +140,8 @@ class ClubRoomState : public QObject {
   void install(std::unique_ptr<VxeDocUi> next);
   PostPtr newRecord(qint64 pid, const QString &name) const;
 
+  /// Counts the club choices: only the last one is selected and stored.
+  quint64 clubRequest_ = 0;
   /// Counts the page requests: only the answer to the last one is shown.
   quint64 pageRequest_ = 0;
 };

@@ -196,6 +196,25 @@ TEST_F(ClubTest, OnlyThePageAskedForLastIsShown) {
   }
 }
 
+TEST_F(ClubTest, TheClubChosenLastIsSelectedAndStoredWhicheverAnswersLast) {
+  const qint64 first = myClub("First");
+  const qint64 second = myClub("Second");
+  ClubRoomState area(dialogs);
+  held().holdNext("clubGet");
+  bool done = false;
+  appSpawn([](ClubRoomState *a, qint64 uid, bool *d) -> QCoro::Task<> {
+    co_await a->clubSelect(uid);
+    *d = true;
+  }(&area, first, &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area.clubSelect(second));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(area.selectedClub);
+  EXPECT_EQ(area.selectedClub->item.uid, second);
+  EXPECT_EQ(setting->clubActive, second);
+}
+
 TEST_F(ClubTest, AClubLeftWhileItReloadsAfterANewBoardStaysLeft) {
   const qint64 club = myClub();
   ClubRoomState area(dialogs);
