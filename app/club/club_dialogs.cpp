@@ -5,13 +5,16 @@
 
 #include "app/club/board_setting_dlg.h"
 #include "app/club/club_setting_dlg.h"
+#include "app/club/club_widgets.h"
 #include "app/guarded.h"
 #include "app/routes.h"
 #include "cobase/errormsg.h"
 #include "coui/con_utils.h"
 
 QCoro::Task<bool> ClubScreenDialogs::question(QString title, QString text) {
-  const bool yes = co_await cuQuestion(context_, title, text);
+  // The questions name clubs and boards, which anybody may name: never markup.
+  QWidget *content = club::text(text, nullptr);
+  const bool yes = co_await cuQuestion(context_, title, content);
   co_return yes;
 }
 

@@ -98,17 +98,19 @@ QCoro::Task<> ClubRoomState::loadClubs() {
 
 QCoro::Task<> ClubRoomState::clubSelect(qint64 uid) {
   QPointer<ClubRoomState> self(this);
+  const quint64 request = ++clubRequest_;
   if (uid == -1) {
     selectedClub = nullptr;
   } else {
     try {
       ClubPtr club = co_await loadClub(uid);
       if (!self) co_return;
-      selectedClub = club;
+      if (request == clubRequest_) selectedClub = club;
     } catch (const std::exception &e) {
-      if (self) dialogs.failure(ml("Club"), e);
+      if (self && request == clubRequest_) dialogs.failure(ml("Club"), e);
     }
-    if (!self) co_return;
+    // Another choice was made while this club loaded: that one decides, and is the one stored.
+    if (!self || request != clubRequest_) co_return;
   }
   uiRefresh();
   if (Setting *setting = Setting::g()) co_await setting->dbUpdateClubActive(uid);
@@ -220,7 +222,8 @@ QCoro::Task<> ClubRoomState::createBoard() {
   co_await dialogs.boardSetting(club, none);
   if (!self) co_return;
   ClubPtr reloaded = co_await loadClub(club->item.uid);
-  if (!self) co_return;
+  // The club was left while it loaded: choosing it again would undo the user's choice.
+  if (!self || selectedClub != club) co_return;
   selectedClub = reloaded;
   uiRefresh();
 }
@@ -236,6 +239,9 @@ QCoro::Task<> ClubRoomState::boardSetting(BoardPtr board) {
 QCoro::Task<> ClubRoomState::loadPostList(qint64 target, qint64 nid, qint64 num) {
   QPointer<ClubRoomState> self(this);
   if (!selectedBoard) co_return;
+  // An earlier request may still be on its way, for another page or for a board left since:
+  // its posts must not take the place of those asked for last.
+  const quint64 request = ++pageRequest_;
   CmdBoardPostList cmd;
   cmd.boardUid = selectedBoard->uid;
   cmd.target = target;
@@ -243,7 +249,7 @@ QCoro::Task<> ClubRoomState::loadPostList(qint64 target, qint64 nid, qint64 num)
   cmd.num = num;
   cmd.cnt = kPageSize;
   const ResBoardPostList res = co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  if (!self || request != pageRequest_) co_return;
   totalPosts = res.tot;
   // A start past the page would show nothing of it; the server never sends one.
   start = target == 0 ? 0 : int(std::clamp<qint64>(res.start, 0, qint64(res.postList.size())));

@@ -139,6 +139,11 @@ class ClubRoomState : public QObject {
   /// Replaces document and controller; the old ones live until the view let go of them.
   void install(std::unique_ptr<VxeDocUi> next);
   PostPtr newRecord(qint64 pid, const QString &name) const;
+
+  /// Counts the club choices: only the last one is selected and stored.
+  quint64 clubRequest_ = 0;
+  /// Counts the page requests: only the answer to the last one is shown.
+  quint64 pageRequest_ = 0;
 };
 
 /// Is the server connection up (the notice socket open)?

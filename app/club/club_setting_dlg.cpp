@@ -120,15 +120,18 @@ void ClubSettingDlg::close() {
 
 QCoro::Task<> ClubSettingDlg::refresh() {
   QPointer<ClubSettingDlg> self(this);
+  // After two quick changes the list asked for first may answer last: it would show the
+  // members as they were before the second change.
+  const quint64 request = ++refreshes_;
   try {
     CmdClubMemberList cmd;
     cmd.uid = club_->item.uid;
     ResClubMemberList res = co_await Net::g()->sendCmdR(std::move(cmd));
-    if (!self) co_return;
+    if (!self || request != refreshes_) co_return;
     members = std::move(res.members);
     rebuild();
   } catch (const std::exception &e) {
-    if (!self) co_return;
+    if (!self || request != refreshes_) co_return;
     dialogs_.failure(ml("Club Setting"), e);
     close();
   }

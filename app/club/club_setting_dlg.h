@@ -48,6 +48,8 @@ class ClubSettingDlg : public QWidget {
   class QLabel *count_;
   QWidget *list_ = nullptr;
   QVBoxLayout *listHolder_;
+  /// Counts the member list requests: only the answer to the last one is shown.
+  quint64 refreshes_ = 0;
 };
 
 /// Shows the dialog over `context` and returns when it closes.

@@ -120,9 +120,14 @@ QCoro::Task<> ClubRoomState::savePost() {
   cmd.data = Json{{"root", doc->jsonGetRoot()}};
   co_await Net::g()->sendCmdR(std::move(cmd));
   if (!self) co_return;
-  co_await loadPostList(0, 0, 0);
-  if (!self) co_return;
+  // Left while it was on its way: the list and the mode on screen are now another post's (or
+  // another board's page) and stay as they are.
+  if (openPost == post) {
+    co_await loadPostList(0, 0, 0);
+    if (!self) co_return;
+  }
   dialogs.toast(post->nid != 0 ? ml("Updated successfully") : ml("Saved successfully"));
+  if (openPost != post) co_return;
   editing = false;
   uiRefresh();
 }
@@ -158,7 +163,8 @@ QCoro::Task<> ClubRoomState::deletePost() {
   cmd.nid = post->nid;
   cmd.st = QStringLiteral("d");
   co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  // Left while it was on its way: what is on screen now is another post or page, kept.
+  if (!self || openPost != post) co_return;
   openPost = nullptr;
   replyTarget = nullptr;
   co_await loadPostList(0, 0, 0);
@@ -171,9 +177,11 @@ QCoro::Task<> ClubRoomState::backToList() {
 }
 
 QCoro::Task<bool> ClubRoomState::checkNick() {
+  QPointer<ClubRoomState> self(this);
   if (User::g() && !User::g()->me.nick.isEmpty()) co_return true;
   const QString title = ml("Reply"), text = ml("Set your nickname for club first please.");
   co_await dialogs.information(title, text);
+  if (!self) co_return false;  // the area closed meanwhile, and its dialogs with it
   co_await dialogs.preferences();
   co_return false;
 }
@@ -220,12 +228,14 @@ QStringList ClubRoomState::qnaSummary() const {
 
 QCoro::Task<> ClubRoomState::loadCmt() {
   QPointer<ClubRoomState> self(this);
-  if (!selectedBoard || !openPost) co_return;
+  const PostPtr post = openPost;
+  if (!selectedBoard || !post) co_return;
   CmdBoardCmtList cmd;
   cmd.boardUid = selectedBoard->uid;
-  cmd.postNid = openPost->nid;
+  cmd.postNid = post->nid;
   const ResBoardCmtList res = co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  // Another post opened meanwhile: these comments are not its own.
+  if (!self || openPost != post) co_return;
   comments = wrapAll(res.lst);
   uiRefresh();
 }
@@ -243,11 +253,13 @@ QCoro::Task<> ClubRoomState::sendCmt() {
   cmd.postNid = openPost->nid;
   cmd.nid = editedComment ? editedComment->nid : 0;
   cmd.pid = editedComment ? editedComment->pid : (replyTarget ? replyTarget->nid : 0);
-  cmd.data = Json{{"text", commentText.toStdString()}};
+  const QString sent = commentText;
+  cmd.data = Json{{"text", sent.toStdString()}};
   try {
     co_await Net::g()->sendCmdR(std::move(cmd));
     if (!self) co_return;
-    commentText.clear();
+    // What was typed while the comment was on its way, here or under another post, stays.
+    if (commentText == sent) commentText.clear();
     co_await loadCmt();
   } catch (const std::exception &e) {
     if (self) dialogs.failure(title, e);

@@ -2,7 +2,9 @@
 // The club area against the local server: a signed-in client (settings, database, connection
 // with its notice socket, the signed-in user) whose dialogs are answered by the test, and a
 // peer that speaks the protocol on a session of its own.
+#include <qcoro/qcorotimer.h>
 #include <QCoreApplication>
+#include <chrono>
 #include <deque>
 
 #include "app/club/club_dialogs.h"
@@ -20,6 +22,8 @@ class FakeClubDialogs : public ClubDialogs {
   QStringList asked, notices, warnings, failures, toasts;
   std::vector<CuInputOptions> inputOptions;
   int preferencesShown = 0;
+  /// Runs while an information dialog is on screen (nothing by default: it closes at once).
+  std::function<QCoro::Task<>()> onInformation;
   /// What the settings dialogs do when opened (nothing by default).
   std::function<QCoro::Task<>(ClubPtr)> onClubSetting;
   std::function<QCoro::Task<>(ClubPtr, BoardPtr)> onBoardSetting;
@@ -42,7 +46,7 @@ class FakeClubDialogs : public ClubDialogs {
   }
   QCoro::Task<> information(QString title, QString text) override {
     notices << title + "|" + text;
-    co_return;
+    if (onInformation) co_await onInformation();
   }
   QCoro::Task<> warning(QString title, QString text) override {
     warnings << title + "|" + text;
@@ -70,6 +74,33 @@ class FakeClubDialogs : public ClubDialogs {
     ++preferencesShown;
     co_return;
   }
+};
+
+// The client's connection, which can hold back the reply to the next command of one type until
+// the test lets it go: that reply then arrives after whatever the test did meanwhile.
+class HoldingNet : public Net {
+ public:
+  void holdNext(const QString &type) { holdType_ = type; }
+  /// A reply is held back now.
+  bool holding() const { return holding_; }
+  void release() { released_ = true; }
+
+  QCoro::Task<Json> mapPost(QString address, Json map) override {
+    const bool hold = !holdType_.isEmpty() && QString::fromStdString(map.value("type", "")) == holdType_;
+    if (hold) holdType_.clear();
+    Json reply = co_await Net::mapPost(std::move(address), std::move(map));
+    if (hold) {
+      holding_ = true;
+      const std::chrono::milliseconds pause(5);
+      while (!released_) co_await QCoro::sleepFor(pause);
+      holding_ = released_ = false;
+    }
+    co_return reply;
+  }
+
+ private:
+  QString holdType_;
+  bool holding_ = false, released_ = false;
 };
 
 // Another user (or another device of this one): commands over HTTP on a session of its own.
@@ -112,6 +143,11 @@ class ClubTest : public NetTest {
   void SetUp() override {
     NetTest::SetUp();
     if (HasFatalFailure()) return;
+    data = std::make_unique<Data>();
+    net = std::make_unique<HoldingNet>();
+    runTask(net->init());
+    runTask(net->initPost());
+    runTask(net->doHttpInit());
     user = std::make_unique<User>();
     myEmail = freshEmail();
     const QString cookie = signUp(myEmail);
@@ -131,6 +167,7 @@ class ClubTest : public NetTest {
   typename C::Result send(C cmd) {
     return runTask(net->sendCmdR(std::move(cmd)));
   }
+  HoldingNet &held() { return static_cast<HoldingNet &>(*net); }
   /// A club of mine with one board of the given levels.
   qint64 myClub(const QString &name = QStringLiteral("Mine")) {
     return send(CmdClubPut{.uid = 0, .name = name, .attr = {}}).uid;

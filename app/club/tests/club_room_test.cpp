@@ -5,7 +5,9 @@
 #include "app/club/club_room_w.h"
 #include "app/club/club_widgets.h"
 #include "app/club/tests/club_fixture.h"
+#include "app/guarded.h"
 #include "cobase/errormsg.h"
+#include "coui/cu_dialog.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -63,6 +65,29 @@ TEST_F(ClubTest, RenamingSendsThePressedClubAndDeletingSendsNothing) {
   EXPECT_EQ(dialogs.asked.back(), "Club|Do you want to remove this club[New]");
   runTask(area.loadClubs());
   EXPECT_EQ(names(area.myClubs), QStringList{"New"});
+}
+
+TEST_F(ClubTest, TheDeleteQuestionShowsTheNameAsItIs) {
+  QWidget window;
+  window.resize(600, 400);
+  window.show();
+  ClubScreenDialogs screen(&window);
+  const QString text = QStringLiteral("Do you want to remove this club[<b>bold</b>]");
+  bool done = false;
+  appSpawn([](ClubScreenDialogs *d, QString t, bool *out) -> QCoro::Task<> {
+    const QString title = QStringLiteral("Club");
+    co_await d->question(title, t);
+    *out = true;
+  }(&screen, text, &done));
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = cuTopDialog(&window)) != nullptr; }));
+  QLabel *shown = nullptr;
+  for (QLabel *l : dialog->findChildren<QLabel *>())
+    if (l->text() == text) shown = l;
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->textFormat(), Qt::PlainText);
+  dialog->closeWith();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
 }
 
 TEST_F(ClubTest, TheStoredClubOpensOncePerAreaAndAMissingOneIsToldEachTime) {
@@ -127,6 +152,84 @@ TEST_F(ClubTest, ABoardPagesItsPostsNewestFirstAndIndentsReplies) {
   EXPECT_TRUE(many.trailingDots);
   EXPECT_EQ(many.buttons.front(), 4);
   EXPECT_EQ(many.buttons.back(), 13);
+}
+
+TEST_F(ClubTest, OnlyThePageAskedForLastIsShown) {
+  const qint64 club = myClub();
+  const qint64 first = boardOf(club, "First");
+  const qint64 second = boardOf(club, "Second");
+  for (int i = 1; i <= 25; ++i) send(postCmd(first, QString("f%1").arg(i), "x"));
+  send(postCmd(second, "s1", "x"));
+  auto area = areaOn(club, first);
+  auto boardNamed = [&](qint64 uid) {
+    for (const BoardPtr &b : area->selectedClub->boards)
+      if (b->uid == uid) return b;
+    return BoardPtr();
+  };
+  struct Case {
+    const char *what;
+    std::function<QCoro::Task<>()> meanwhile;
+    QString front;
+    qint64 total;
+  };
+  const Case cases[] = {
+      {"another board chosen", [&] { return area->boardSelect(boardNamed(second)); }, "s1", 1},
+      {"the first page asked for", [&] { return area->pageSelect(0); }, "f25", 25},
+  };
+  for (const Case &c : cases) {
+    runTask(area->boardSelect(boardNamed(first)));
+    // The second page of the first board answers only after what the user did meanwhile.
+    held().holdNext("boardPostList");
+    bool done = false;
+    appSpawn([](ClubRoomState *a, bool *d) -> QCoro::Task<> {
+      co_await a->pageSelect(1);
+      *d = true;
+    }(area.get(), &done));
+    ASSERT_TRUE(waitUntil([&] { return held().holding(); })) << c.what;
+    runTask(c.meanwhile());
+    held().release();
+    ASSERT_TRUE(waitUntil([&] { return done; })) << c.what;
+    ASSERT_TRUE(area->pagePosts && !area->pagePosts->empty()) << c.what;
+    EXPECT_EQ(area->pagePosts->front()->name, c.front) << c.what;
+    EXPECT_EQ(area->totalPosts, c.total) << c.what;
+    EXPECT_EQ(area->firstRowNumber, 0) << c.what;
+  }
+}
+
+TEST_F(ClubTest, TheClubChosenLastIsSelectedAndStoredWhicheverAnswersLast) {
+  const qint64 first = myClub("First");
+  const qint64 second = myClub("Second");
+  ClubRoomState area(dialogs);
+  held().holdNext("clubGet");
+  bool done = false;
+  appSpawn([](ClubRoomState *a, qint64 uid, bool *d) -> QCoro::Task<> {
+    co_await a->clubSelect(uid);
+    *d = true;
+  }(&area, first, &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area.clubSelect(second));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(area.selectedClub);
+  EXPECT_EQ(area.selectedClub->item.uid, second);
+  EXPECT_EQ(setting->clubActive, second);
+}
+
+TEST_F(ClubTest, AClubLeftWhileItReloadsAfterANewBoardStaysLeft) {
+  const qint64 club = myClub();
+  ClubRoomState area(dialogs);
+  runTask(area.clubSelect(club));
+  held().holdNext("clubGet");
+  bool done = false;
+  appSpawn([](ClubRoomState *a, bool *d) -> QCoro::Task<> {
+    co_await a->createBoard();
+    *d = true;
+  }(&area, &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area.clubSelect(-1));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_FALSE(area.selectedClub) << "back on the club list, as chosen";
 }
 
 TEST_F(ClubTest, TheNewPostButtonFollowsTheWriteLevelAndTheOwner) {

@@ -5,6 +5,7 @@
 #include "app/club/board_setting_dlg.h"
 #include "app/club/club_setting_dlg.h"
 #include "app/club/tests/club_fixture.h"
+#include "app/guarded.h"
 
 namespace {
 
@@ -61,6 +62,32 @@ TEST_F(SettingsTest, InvitingMakesAUserAndRemovingLeavesAGuest) {
   EXPECT_EQ(dlg.members->at(1).status, UserLevel::guest);
   EXPECT_EQ(dlg.membersText(), "Members: (2)");
   EXPECT_TRUE(dialogs.failures.isEmpty());
+}
+
+TEST_F(SettingsTest, OnlyTheMemberListAskedForLastIsShown) {
+  const QString first = freshEmail(), second = freshEmail();
+  Peer one(server().base, first), two(server().base, second);
+  ClubPtr club = loaded(myClub());
+  ClubSettingDlg dlg(club, dialogs);
+  ASSERT_TRUE(waitUntil([&] { return dlg.members.has_value(); }));
+  dialogs.inputs = {first, second};
+  runTask(dlg.invite());
+  runTask(dlg.invite());
+  ASSERT_EQ(dlg.members->size(), 3u);
+  // The list after the first removal answers only after the list after the second one.
+  held().holdNext("clubMemberList");
+  bool done = false;
+  appSpawn([](ClubSettingDlg *d, ClubMemberItem m, bool *out) -> QCoro::Task<> {
+    co_await d->removeMember(m);
+    *out = true;
+  }(&dlg, dlg.members->at(1), &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(dlg.removeMember(dlg.members->at(2)));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_EQ(dlg.members->size(), 3u);
+  EXPECT_EQ(dlg.members->at(1).status, UserLevel::guest);
+  EXPECT_EQ(dlg.members->at(2).status, UserLevel::guest) << "the second removal stays shown";
 }
 
 TEST_F(SettingsTest, ALoadFailureIsShownAndClosesTheDialog) {

@@ -1,10 +1,12 @@
 // Writing, reading and editing a post, the live update of an open post, and its comments.
+#include <qcoro/qcorotimer.h>
 #include <QAbstractButton>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <chrono>
 
 #include "app/club/club_room_w.h"
 #include "app/club/tests/club_fixture.h"
@@ -134,6 +136,103 @@ TEST_F(PostTest, ALateReplyForAPostNoLongerOpenIsDropped) {
   // The late content is not shown as the other post's: a save would overwrite that post with it.
   EXPECT_FALSE(docText().contains("older text"));
   EXPECT_NE(area->titleText, "Older");
+}
+
+TEST_F(PostTest, CommentsOfAPostLeftMeanwhileAreNotShownUnderTheNextOne) {
+  const qint64 a = send(postCmd(board, "A", "a")).nid;
+  send(CmdBoardCmtPut{.boardUid = board, .postNid = a, .data = {{"text", "on A"}}});
+  send(postCmd(board, "B", "b"));
+  runTask(area->loadPostList(0, 0, 0));
+  const PostPtr postB = area->pagePosts->at(0), postA = area->pagePosts->at(1);
+  held().holdNext("boardCmtList2");
+  bool done = false;
+  appSpawn([](ClubRoomState *s, PostPtr p, bool *d) -> QCoro::Task<> {
+    co_await s->openFromList(p);
+    *d = true;
+  }(area.get(), postA, &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area->openFromList(postB));
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(area->openPost, postB);
+  ASSERT_TRUE(area->comments);
+  EXPECT_TRUE(area->comments->empty()) << "A's comment is not listed under B";
+}
+
+TEST_F(PostTest, TextTypedWhileACommentIsOnItsWayStaysInTheField) {
+  send(postCmd(board, "Talk", "x"));
+  runTask(area->loadPostList(0, 0, 0));
+  runTask(area->openFromList(area->pagePosts->front()));
+  area->commentText = "first";
+  held().holdNext("boardCmtPut2");
+  bool done = false;
+  appSpawn([](ClubRoomState *s, bool *d) -> QCoro::Task<> {
+    co_await s->sendCmt();
+    *d = true;
+  }(area.get(), &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  area->commentText = "first, and a second thought";
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_EQ(area->comments->size(), 1u);
+  EXPECT_EQ(area->comments->front()->data.value("text", ""), "first");
+  EXPECT_EQ(area->commentText, "first, and a second thought");
+}
+
+TEST_F(PostTest, ASaveOrDeleteAnsweredAfterThePostWasLeftLeavesTheOpenPostAlone) {
+  struct Case {
+    const char *type;
+    std::function<QCoro::Task<>()> act;
+  };
+  const Case cases[] = {{"boardPostPut", [&] { return area->savePost(); }},
+                        {"boardPostSet", [&] { return area->deletePost(); }}};
+  for (const Case &c : cases) {
+    const qint64 a = send(postCmd(board, "A", "a")).nid;
+    send(postCmd(board, "B", "b"));
+    runTask(area->loadPostList(0, 0, 0));
+    const PostPtr postB = area->pagePosts->at(0), postA = area->pagePosts->at(1);
+    runTask(area->openFromList(postA));
+    area->modify();
+    typeLines({"a, edited"});
+    dialogs.answers = {true};
+    held().holdNext(c.type);
+    bool done = false;
+    appSpawn([](std::function<QCoro::Task<>()> act, bool *d) -> QCoro::Task<> {
+      co_await act();
+      *d = true;
+    }(c.act, &done));
+    ASSERT_TRUE(waitUntil([&] { return held().holding(); })) << c.type;
+    // Meanwhile the user opens B and starts editing it.
+    runTask(area->openFromList(postB));
+    area->modify();
+    held().release();
+    ASSERT_TRUE(waitUntil([&] { return done; })) << c.type;
+    EXPECT_EQ(area->openPost, postB) << c.type;
+    EXPECT_TRUE(area->editing) << c.type << ": B stays in the editor";
+    if (c.type == std::string("boardPostPut"))
+      EXPECT_NE(stored(a).data.dump().find("a, edited"), std::string::npos) << "A is saved";
+    else
+      EXPECT_THROW(stored(a), std::exception) << "A is deleted";
+  }
+}
+
+TEST_F(PostTest, TheNicknameNoticeClosedAfterTheAreaOpensNoPreferences) {
+  user->me.nick.clear();
+  bool shown = true;
+  dialogs.onInformation = [&shown]() -> QCoro::Task<> {
+    const std::chrono::milliseconds pause(5);
+    while (shown) co_await QCoro::sleepFor(pause);
+  };
+  bool done = false;
+  appSpawn([](ClubRoomState *s, bool *d) -> QCoro::Task<> {
+    co_await s->newPost();
+    *d = true;
+  }(area.get(), &done));
+  ASSERT_TRUE(waitUntil([&] { return !dialogs.notices.isEmpty(); }));
+  area.reset();
+  shown = false;
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(dialogs.preferencesShown, 0);
 }
 
 TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) {
