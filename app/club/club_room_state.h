@@ -113,6 +113,9 @@ class ClubRoomState : public QObject {
   BoardPtr selectedBoard;
   std::optional<std::vector<PostPtr>> pagePosts;
   PostPtr openPost;
+  /// The post whose save is on its way: a second press of Save waits for no answer and sends
+  /// nothing (a new post would be made twice).
+  PostPtr savingPost;
   bool postReady = false;
   bool editing = false;
   CmtPtr replyTarget;

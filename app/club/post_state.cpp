@@ -112,14 +112,22 @@ QCoro::Task<> ClubRoomState::savePost() {
     co_await dialogs.information(title, text);
     co_return;
   }
+  if (savingPost == post) co_return;
   CmdBoardPostPut cmd;
   cmd.boardUid = selectedBoard->uid;
   cmd.nid = post->nid;
   cmd.pid = post->pid;
   cmd.name = titleText;
   cmd.data = Json{{"root", doc->jsonGetRoot()}};
-  co_await Net::g()->sendCmdR(std::move(cmd));
+  savingPost = post;
+  try {
+    co_await Net::g()->sendCmdR(std::move(cmd));
+  } catch (...) {
+    if (self && savingPost == post) savingPost = nullptr;
+    throw;
+  }
   if (!self) co_return;
+  if (savingPost == post) savingPost = nullptr;
   // Left while it was on its way: the list and the mode on screen are now another post's (or
   // another board's page) and stay as they are.
   if (openPost == post) {

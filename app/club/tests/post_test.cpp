@@ -216,6 +216,27 @@ TEST_F(PostTest, ASaveOrDeleteAnsweredAfterThePostWasLeftLeavesTheOpenPostAlone)
   }
 }
 
+// Save pressed again while the first save of a new post is on its way makes no second post.
+TEST_F(PostTest, SavePressedTwiceBeforeTheAnswerMakesOnePost) {
+  runTask(area->newPost());
+  typeLines({"once"});
+  area->titleText = "Once";
+  held().holdNext("boardPostPut");
+  bool done = false;
+  appSpawn([](ClubRoomState *s, bool *d) -> QCoro::Task<> {
+    co_await s->savePost();
+    *d = true;
+  }(area.get(), &done));
+  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  runTask(area->savePost());
+  held().release();
+  ASSERT_TRUE(waitUntil([&] { return done; }));
+  EXPECT_EQ(send(CmdBoardPostList{.boardUid = board}).tot, 1);
+  EXPECT_EQ(dialogs.toasts, QStringList{"Saved successfully"});
+  EXPECT_FALSE(area->editing);
+  EXPECT_FALSE(area->savingPost);
+}
+
 TEST_F(PostTest, TheNicknameNoticeClosedAfterTheAreaOpensNoPreferences) {
   user->me.nick.clear();
   bool shown = true;
@@ -261,7 +282,9 @@ TEST_F(PostTest, TheSummaryCountsEachReadersOwnAnswersAndTheOwnOnesStartHidden) 
   const VxeLine *first = area->doc->root()->children().front();
   ASSERT_TRUE(first->side().clubQna);
   for (const auto &[key, st] : *first->side().clubQna)
-    if (key == me) EXPECT_FALSE(st.showA) << "the own answer starts hidden";
+    if (key == me) {
+      EXPECT_FALSE(st.showA) << "the own answer starts hidden";
+    }
 
   content.data["root"]["l"] = Json::array({Json{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({"plain"})}}});
   area->postSet(content);
