@@ -24,6 +24,7 @@
 #include "app/todo/todo_tab.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
+#include "coui/con_utils.h"
 #include "coui/cu.h"
 
 namespace {
@@ -144,15 +145,15 @@ void AppNoteHost::noteFocus() {
 }
 
 QCoro::Task<std::optional<QString>> AppNoteHost::popupMenu(QList<NoteMenuEntry> entries, QPointF pos) {
-  QMenu menu(context());
+  auto *menu = new QMenu(context());
   for (const NoteMenuEntry &e : entries) {
     QAction *action =
-        e.icon.isEmpty() ? menu.addAction(e.text) : menu.addAction(QIcon::fromTheme(e.icon), e.text);
+        e.icon.isEmpty() ? menu->addAction(e.text) : menu->addAction(QIcon::fromTheme(e.icon), e.text);
     action->setData(e.value);
   }
-  QAction *chosen = menu.exec(pos.toPoint());
+  const std::optional<QVariant> chosen = popupMenuRun(menu, pos.toPoint());
   std::optional<QString> value;
-  if (chosen) value = chosen->data().toString();
+  if (chosen) value = chosen->toString();
   co_return value;
 }
 

@@ -4,6 +4,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QWidgetAction>
 
 namespace {
@@ -45,6 +46,16 @@ QAction *popupMenuGen(QMenu *menu, const QVariant &value, QWidget *leading, QWid
   action->setDefaultWidget(new MenuRow(menu, action, leading, label));
   menu->addAction(action);
   return action;
+}
+
+std::optional<QVariant> popupMenuRun(QMenu *menu, const QPoint &at) {
+  QPointer<QMenu> alive(menu);
+  QAction *chosen = menu->exec(at);
+  std::optional<QVariant> value;
+  if (!alive) return value;
+  if (chosen) value = chosen->data();
+  delete menu;
+  return value;
 }
 
 QWidget *macAppBar(QWidget *parent, const QString &title) {

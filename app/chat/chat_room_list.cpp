@@ -15,6 +15,7 @@
 #include "app/chat/chat_tab.h"
 #include "app/guarded.h"
 #include "cobase/ml.h"
+#include "coui/con_utils.h"
 #include "coui/cu.h"
 
 namespace {
@@ -200,11 +201,12 @@ QCoro::Task<> ChatRoomList::handleAddFriend() {
 
 QCoro::Task<> ChatRoomList::handleFriendMenu(RecordUser user, QPoint pos) {
   QPointer<ChatRoomList> self(this);
-  QMenu menu(this);
-  QAction *remove = menu.addAction(QIcon::fromTheme(QStringLiteral("list-remove")), ml("Remove this friend"));
+  auto *menu = new QMenu(this);
+  QAction *remove =
+      menu->addAction(QIcon::fromTheme(QStringLiteral("list-remove")), ml("Remove this friend"));
   remove->setData(QStringLiteral("remove"));
-  QAction *chosen = menu.exec(pos + QPoint(0, 30));
-  if (!chosen || chosen->data().toString() != u"remove" || !self) co_return;
+  const std::optional<QVariant> chosen = popupMenuRun(menu, pos + QPoint(0, 30));
+  if (!chosen || chosen->toString() != u"remove" || !self) co_return;
   const CuView title = ml("Remove friend");
   std::optional<std::runtime_error> failure;
   try {

@@ -50,12 +50,12 @@ void ClubScreenDialogs::toast(QString text) {
 }
 
 QCoro::Task<std::optional<QString>> ClubScreenDialogs::menu(QPoint at, QList<ClubMenuEntry> entries) {
-  QMenu menu(context_);
+  auto *menu = new QMenu(context_);
   for (const ClubMenuEntry &e : entries)
-    popupMenuGen(&menu, e.value, new QLabel(e.icon), new QLabel(e.label), QStringLiteral("menu/") + e.value);
-  QAction *chosen = menu.exec(at);
+    popupMenuGen(menu, e.value, new QLabel(e.icon), new QLabel(e.label), QStringLiteral("menu/") + e.value);
+  const std::optional<QVariant> chosen = popupMenuRun(menu, at);
   std::optional<QString> value;
-  if (chosen) value = chosen->data().toString();
+  if (chosen) value = chosen->toString();
   co_return value;
 }
 

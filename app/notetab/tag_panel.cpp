@@ -13,6 +13,7 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/tree_group.h"
 #include "cobase/ml.h"
+#include "coui/con_utils.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -124,13 +125,13 @@ QCoro::Task<> NoteTags::rowMenu(int index, QPoint pos) {
     co_return;
   }
   if (!storedTag(index)) co_return;  // the no-tag entry has no menu
-  QMenu menu(this);
-  menu.setObjectName(QStringLiteral("noteTags/menu"));
-  QAction *renameAction = menu.addAction(ml("Rename"));
-  QAction *deleteAction = menu.addAction(ml("Delete"));
-  QAction *chosen = menu.exec(pos);
-  if (chosen == renameAction) co_await rename(index);
-  if (chosen == deleteAction) co_await remove(index);
+  auto *menu = new QMenu(this);
+  menu->setObjectName(QStringLiteral("noteTags/menu"));
+  menu->addAction(ml("Rename"))->setData(QStringLiteral("rename"));
+  menu->addAction(ml("Delete"))->setData(QStringLiteral("delete"));
+  const std::optional<QVariant> chosen = popupMenuRun(menu, pos);
+  if (chosen && chosen->toString() == u"rename") co_await rename(index);
+  if (chosen && chosen->toString() == u"delete") co_await remove(index);
 }
 
 QCoro::Task<> NoteTags::rename(int index) {

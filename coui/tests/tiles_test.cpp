@@ -4,7 +4,10 @@
 #include <QMenu>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 #include <QWidgetAction>
+#include <functional>
+#include <optional>
 
 #include "cobase/clock.h"
 #include "coui/con_list_tile.h"
@@ -149,6 +152,48 @@ TEST_F(Tiles, PopupMenuItemCarriesItsValueAndIsChosenByAClick) {
   QTest::mouseMove(&menu, r.center());
   QTest::mouseClick(&menu, Qt::LeftButton, {}, r.center());
   EXPECT_EQ(chosen, second);
+}
+
+// A menu run to its end gives the chosen item's data, or none; one whose parent goes while it
+// is open gives none and is deleted once, with its parent.
+TEST_F(Tiles, ARunMenuGivesTheChoiceAndSurvivesItsParentGoing) {
+  struct Case {
+    const char *name;
+    std::function<void(QMenu *, QWidget *&)> whileOpen;
+    std::optional<QString> expected;
+  };
+  const Case cases[] = {
+      {"chosen",
+       [](QMenu *m, QWidget *&) {
+         QTest::keyClick(m, Qt::Key_Down);
+         QTest::keyClick(m, Qt::Key_Down);
+         QTest::keyClick(m, Qt::Key_Return);
+       },
+       QString("delete")},
+      {"dismissed", [](QMenu *m, QWidget *&) { QTest::keyClick(m, Qt::Key_Escape); }, std::nullopt},
+      {"parent gone",
+       [](QMenu *, QWidget *&parent) {
+         delete parent;
+         parent = nullptr;
+       },
+       std::nullopt},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    QWidget *parent = new QWidget;
+    auto *menu = new QMenu(parent);
+    menu->addAction("Rename")->setData("rename");
+    menu->addAction("Delete")->setData("delete");
+    QPointer<QMenu> alive(menu);
+    QTimer::singleShot(50, [&] {
+      ASSERT_TRUE(alive && alive->isVisible());
+      c.whileOpen(alive, parent);
+    });
+    const std::optional<QVariant> chosen = popupMenuRun(menu, {100, 100});
+    EXPECT_EQ(chosen ? std::optional<QString>(chosen->toString()) : std::nullopt, c.expected);
+    EXPECT_FALSE(alive);
+    delete parent;
+  }
 }
 
 TEST(Notifier, ListenersAreCalledUntilRemovedOrGone) {
