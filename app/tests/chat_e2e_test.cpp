@@ -67,8 +67,10 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
       << "the room's pull showed " << (reopened->shown() ? reopened->shown()->size() : -1) << " messages";
   EXPECT_EQ(again->rec.lastId, room->rec.lastId);
   EXPECT_EQ(reopened->shown()->first()->data["t"], "hello");
-  // The opened room's pull from the server ends before the application does.
-  QTest::qWait(300);
+  // The opened room's pull from the server ends before the application does: after the first
+  // load come the one the filed message's notifier starts and the pull's own, each the last step
+  // of its task (a frame still suspended at the end counts as a leak).
+  EXPECT_TRUE(waitUntil([&] { return reopened->loads() == 3; })) << reopened->loads() << " loads";
   EXPECT_TRUE(waitUntil([] { return !Db::g()->inTransaction(); }));
 }
 
