@@ -36,11 +36,17 @@ QCoro::Task<> scriptEngineStart(MyCore &) {
   co_return;
 }
 
-// A fresh engine per core start; installing it drops the previous core's, whose loop stops.
-void alarmEngineStart(MyCore &) {
+// A fresh engine per core start; installing it drops the previous core's, whose loop stops. It
+// also goes with its core: its minute timer would otherwise check alarms after the core (and
+// its database) went, or over the next core's database before that core has its own engine.
+void alarmEngineStart(MyCore &core) {
   auto engine = std::make_unique<AlarmMng>();
   engine->init();
+  AlarmMng *started = engine.get();
   AlarmMng::install(std::move(engine));
+  QObject::connect(&core, &QObject::destroyed, [started] {
+    if (AlarmMng::g() == started) AlarmMng::install(nullptr);
+  });
 }
 
 AppNavigator *navigator() {

@@ -87,33 +87,41 @@ bool AlarmMng::isDue(const RecordAlarm &alarm, const QDateTime &after, const QDa
 }
 
 QCoro::Task<QList<RecordAlarm>> AlarmMng::getReady() {
+  const std::shared_ptr<bool> stop = stop_;  // the engine may go while this waits for its turn
   const qint64 dayAgo = CoClock::nowMs() - 24 * 3600 * 1000;
   qint64 last = 0;
   auto work = [&](Txn t) -> QCoro::Task<> {
+    if (*stop) co_return;
     last = Db::g()->lconfigGetLong(t, LConfigItem::alarmLastTs, dayAgo);
     lstAlarm = alarmGetAll(t, QDateTime::fromMSecsSinceEpoch(last).toLocalTime());
     co_return;
   };
   co_await Db::g()->trans(work);
-  const QDateTime after = QDateTime::fromMSecsSinceEpoch(last), now = nowLocal();
   QList<RecordAlarm> due;
+  if (*stop) co_return due;
+  const QDateTime after = QDateTime::fromMSecsSinceEpoch(last), now = nowLocal();
   for (const RecordAlarm &a : lstAlarm)
     if (isDue(a, after, now)) due << a;
   co_return due;
 }
 
 QCoro::Task<> AlarmMng::doProc() {
+  // The engine goes with its core, which may go during any wait below: the check then ends at
+  // once, touching neither this engine nor the database that is current by then.
+  const std::shared_ptr<bool> stop = stop_;
   QList<RecordAlarm> due = co_await getReady();
-  if (due.isEmpty()) co_return;
+  if (*stop || due.isEmpty()) co_return;
   QCoro::Task<> sounding = soundPlay();
   co_await sounding;
   for (const RecordAlarm &alarm : due) {
+    if (*stop) co_return;
     try {
       co_await show(alarm);
     } catch (const std::exception &e) {
       // An alarm whose note or line is gone is passed over; the others are shown.
       kLog.ex(QStringLiteral("show"), e);
     }
+    if (*stop) co_return;
     const qint64 dueMs = dueTime(alarm, nowLocal()).toMSecsSinceEpoch();
     auto record = [&](Txn t) -> QCoro::Task<> {
       if (Db::g()->lconfigGetLong(t, LConfigItem::alarmLastTs, 0) < dueMs)
@@ -125,7 +133,9 @@ QCoro::Task<> AlarmMng::doProc() {
 }
 
 QCoro::Task<> AlarmMng::show(RecordAlarm alarm) {
+  const std::shared_ptr<bool> stop = stop_;
   co_await foreground();
+  if (*stop) co_return;
   const QStringList parts = alarm.groupId.split(QLatin1Char('.'));
   bool okGroup = false, okId = false;
   const qint64 groupUid = parts.size() == 3 ? parts[1].toLongLong(&okGroup) : 0;
@@ -136,6 +146,7 @@ QCoro::Task<> AlarmMng::show(RecordAlarm alarm) {
     co_return row;
   };
   std::shared_ptr<DataItem> row = co_await Db::g()->trans(work);
+  if (*stop) co_return;
   auto note = std::dynamic_pointer_cast<NoteItem>(row);
   if (!note || !note->data || !note->data->contains("root"))
     throw std::runtime_error(("the alarm's note is gone: " + alarm.groupId).toStdString());

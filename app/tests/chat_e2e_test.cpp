@@ -69,7 +69,8 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
       << "the room's pull showed " << (reopened->shown() ? reopened->shown()->size() : -1) << " messages";
   EXPECT_EQ(again->rec.lastId, room->rec.lastId);
   EXPECT_EQ(reopened->shown()->first()->data["t"], "hello");
-  // The opened room's pull from the server ends before the application does.
+  // The opened room's pull from the server ends before the application does (a frame still
+  // suspended at the end counts as a leak).
   EXPECT_TRUE(waitUntilIdle());
 }
 

@@ -11,6 +11,7 @@
 #include <algorithm>
 
 #include "app/app_key.h"
+#include "app/insertdlg/alarm_mng.h"
 #include "app/login_dlg.h"
 #include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
@@ -155,6 +156,19 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(waitUntil([&] { return !again || again->core()->initDone; }, 20'000));
   ASSERT_TRUE(again);
   ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }, 10'000));
+}
+
+// The alarm engine's minute timer belongs to the core that started it: once that core is gone
+// no check may run, or it would read a database that went (or the next core's, half started).
+TEST_F(MyCoreTest, TheAlarmEngineGoesWithItsCore) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  ASSERT_TRUE(signInToMainScreen(
+      QStringLiteral("alarm%1@example.org").arg(QCoreApplication::applicationPid()), true, failure))
+      << failure.toStdString();
+  ASSERT_TRUE(AlarmMng::g());
+  delete appRoot();
+  EXPECT_EQ(AlarmMng::g(), nullptr);
 }
 
 TEST(MyCoreTitle, NamesTheAppTheVersionAndAServerOtherThanProd) {

@@ -1,5 +1,7 @@
 // The alarm engine: which alarms come due in a check, one sound and one notification after the
 // other per check, and the last-check time that keeps an alarm from being shown twice.
+#include <qcoro/qcorosignal.h>
+
 #include <QProgressBar>
 
 #include "app/guarded.h"
@@ -187,6 +189,38 @@ TEST_F(AlarmMngTest, WithoutALastCheckTheDayBeforeIsShownAndAGoneNoteIsPassedOve
   ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].first, 1);
   EXPECT_EQ(lastCheck(), ms(gone.at));  // passed over, and not shown again
+}
+
+// The engine goes with its core, which may go while a check waits for a notification to close
+// (a logout restarts the core): the check ends there. It neither moves the last-check time, in
+// whatever database is the current one by then, nor shows the next alarm from a freed engine.
+TEST_F(AlarmMngTest, AnEngineDroppedWhileANotificationShowsEndsItsCheck) {
+  NoteItem::Ptr note = storedNote("a", {"x"});
+  const QDateTime before(kMonday, QTime(10, 0));
+  lastCheck(before);
+  row(*note, 1, "onetime", QDateTime(kMonday, QTime(10, 1)));
+  row(*note, 2, "onetime", QDateTime(kMonday, QTime(10, 2)));
+  at(QDateTime(kMonday, QTime(10, 3)));
+  auto dropped = std::make_unique<AlarmMng>();
+  dropped->soundPlay = engine.soundPlay;
+  dropped->foreground = engine.foreground;
+  QObject dialog;  // the notification, closed by naming it
+  int notified = 0;
+  dropped->notify = [&](RecordAlarm, QString, VxeLine *) -> QCoro::Task<> {
+    ++notified;
+    co_await qCoro(&dialog, &QObject::objectNameChanged);
+  };
+  bool done = false;
+  QCoro::Task<> check = [](AlarmMng &e, bool &flag) -> QCoro::Task<> {
+    co_await e.doProc();
+    flag = true;
+  }(*dropped, done);
+  ASSERT_TRUE(waitFor([&] { return notified == 1; }));
+  dropped.reset();
+  dialog.setObjectName(QStringLiteral("closed"));
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_EQ(notified, 1);
+  EXPECT_EQ(lastCheck(), ms(before));
 }
 
 }  // namespace
