@@ -1,6 +1,6 @@
 // The alarm engine: which alarms come due in a check, one sound and one notification after the
 // other per check, and the last-check time that keeps an alarm from being shown twice.
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <QProgressBar>
 
@@ -204,11 +204,15 @@ TEST_F(AlarmMngTest, AnEngineDroppedWhileANotificationShowsEndsItsCheck) {
   auto dropped = std::make_unique<AlarmMng>();
   dropped->soundPlay = engine.soundPlay;
   dropped->foreground = engine.foreground;
-  QObject dialog;  // the notification, closed by naming it
+  bool closed = false;  // the notification's dialog
   int notified = 0;
-  dropped->notify = [&](RecordAlarm, QString, VxeLine *) -> QCoro::Task<> {
+  // The wait keeps what it reads in its own frame: the closure goes with the dropped engine.
+  dropped->notify = [&](RecordAlarm, QString, VxeLine *) {
     ++notified;
-    co_await qCoro(&dialog, &QObject::objectNameChanged);
+    return [](const bool *shut) -> QCoro::Task<> {
+      const std::chrono::milliseconds pause(5);
+      while (!*shut) co_await QCoro::sleepFor(pause);
+    }(&closed);
   };
   bool done = false;
   QCoro::Task<> check = [](AlarmMng &e, bool &flag) -> QCoro::Task<> {
@@ -217,7 +221,7 @@ TEST_F(AlarmMngTest, AnEngineDroppedWhileANotificationShowsEndsItsCheck) {
   }(*dropped, done);
   ASSERT_TRUE(waitFor([&] { return notified == 1; }));
   dropped.reset();
-  dialog.setObjectName(QStringLiteral("closed"));
+  closed = true;
   ASSERT_TRUE(waitFor([&] { return done; }));
   EXPECT_EQ(notified, 1);
   EXPECT_EQ(lastCheck(), ms(before));
