@@ -117,6 +117,37 @@ TEST_F(NoteServerTest, ANoteItsEditAndItsDeletionTravelBetweenTwoDevices) {
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>()));
 }
 
+TEST_F(NoteServerTest, ANoteSavedWhileItsUploadIsOnTheWireGoesUpAgain) {
+  use("a");
+  sync();
+  initBase();
+  const NoteItem::Ptr made = addNote("n1", "first");
+  sync();
+  const qint64 id = made->rec.id;
+  auto save = [&](const QString &text) {
+    txn([&](Txn t) -> QCoro::Task<> {
+      made->data = doc(QStringLiteral("n1"), text);
+      co_await made->doUpdate(t);
+    });
+  };
+  save(QStringLiteral("second"));
+  bool savedMeanwhile = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actMd" || savedMeanwhile) return;
+    savedMeanwhile = true;
+    save(QStringLiteral("third"));  // the editor saves while "second" travels
+  };
+  sync();
+  EXPECT_TRUE(savedMeanwhile);
+  EXPECT_EQ(queued(), QStringList());
+
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(rowsOf(id), 1);
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "third"}}));
+}
+
 TEST_F(NoteServerTest, ANoteAddedOnTheOtherDeviceArrivesThroughTheNotice) {
   use("a");
   sync();
