@@ -296,6 +296,7 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   // The reply, in one short transaction: the server's id, the others' changes, the entry.
   qint64 itemId = entry.itemId;
   bool requeued = false;
+  bool deletedMeanwhile = false;
   auto applyReply = [&](Txn txn) -> QCoro::Task<> {
     if (added) {
       co_await kind->newUid(txn, uid(), *item, *added);
@@ -308,10 +309,12 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     if (code == -1) co_return;
     if (code == -2) logger.w(QStringLiteral("sync: note - unique violation"));
     const std::optional<QueuedChange> queued = queuedChange(txn, uid(), entry.dtype, itemId);
-    db->historyDelete(txn, uid(), entry.dtype, itemId);
+    // A deletion queued while the upload was on the wire replaced the entry: it is still to be sent.
+    deletedMeanwhile = queued && entry.hact != HistoryAct::dt && queued->act == HistoryAct::dt.code();
+    if (!deletedMeanwhile) db->historyDelete(txn, uid(), entry.dtype, itemId);
     if (code > 0) updateSyncId(txn, code);
     // A local change made while the upload was on the wire is not on the server yet.
-    if (item && queued && entry.hact != HistoryAct::dt &&
+    if (item && queued && !deletedMeanwhile && entry.hact != HistoryAct::dt &&
         changeSerial(entry.dtype, entry.itemId) != serialBefore) {
       db->historyAdd(txn, entry.dtype, history, itemId, queued->uid, HistoryAct::md);
       requeued = true;
@@ -323,10 +326,10 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     co_return false;
   }
   queue.erase(queue.begin());
-  if (requeued) {
+  if (requeued || deletedMeanwhile) {
     RecordHistory again = entry;
     again.itemId = itemId;
-    again.act = HistoryAct::md.code();
+    again.act = deletedMeanwhile ? HistoryAct::dt.code() : HistoryAct::md.code();
     again.init();
     queue.push_back(again);
   }

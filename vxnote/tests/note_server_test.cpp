@@ -148,6 +148,38 @@ TEST_F(NoteServerTest, ANoteSavedWhileItsUploadIsOnTheWireGoesUpAgain) {
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "third"}}));
 }
 
+TEST_F(NoteServerTest, ANoteDeletedWhileItsModificationIsOnTheWireIsDeletedOnTheServer) {
+  use("a");
+  sync();
+  initBase();
+  const NoteItem::Ptr made = addNote("n1", "first");
+  addNote("n2", "kept");
+  sync();
+  const qint64 id = made->rec.id;
+  txn([&](Txn t) -> QCoro::Task<> {
+    made->data = doc(QStringLiteral("n1"), QStringLiteral("second"));
+    co_await made->doUpdate(t);
+  });
+  bool deletedMeanwhile = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actMd" || deletedMeanwhile) return;
+    deletedMeanwhile = true;
+    txn([&](Txn t) -> QCoro::Task<> {
+      NoteItem::Ptr item = co_await store->load(t, 0, id);
+      co_await item->doDelete(t);
+    });
+  };
+  sync();
+  EXPECT_TRUE(deletedMeanwhile);
+  EXPECT_EQ(queued(), QStringList());
+
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(rowsOf(id), 0);
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
+}
+
 TEST_F(NoteServerTest, ANoteAddedOnTheOtherDeviceArrivesThroughTheNotice) {
   use("a");
   sync();
