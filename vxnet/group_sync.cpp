@@ -192,8 +192,9 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
       if (merge.merged) {
         ResDataSyncItem merged = item;
         merged.d_data = *merge.merged;
+        // The merged version holds this device's change, which the server has not seen: the
+        // queued modification stays and takes it up in this run's push.
         co_await kind.serverUpdate(txn, *stored, merged);
-        db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
         co_return;
       }
       if (merge.tried) co_return;  // the kind reported its failure; the local version stays

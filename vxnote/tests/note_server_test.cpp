@@ -180,6 +180,64 @@ TEST_F(NoteServerTest, ANoteDeletedWhileItsModificationIsOnTheWireIsDeletedOnThe
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
 }
 
+TEST_F(NoteServerTest, ALocalChangeMergedWithAPulledOneGoesUpToTheOtherDevice) {
+  auto lines = [](const char *one, const char *two) {
+    return Json{
+        {"root",
+         {{"u", 1},
+          {"a", {{"p", 1}}},
+          {"c", {"t"}},
+          {"l",
+           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
+  };
+  auto edit = [&](qint64 id, const Json &data) {
+    txn([&](Txn t) -> QCoro::Task<> {
+      NoteItem::Ptr item = co_await store->load(t, 0, id);
+      item->data = data;
+      co_await item->doUpdate(t);
+    });
+  };
+  auto texts = [&](qint64 id) {
+    return txn([&](Txn t) -> QCoro::Task<QStringList> {
+      NoteItem::Ptr item = co_await store->load(t, 0, id);
+      co_return item->contentString(std::nullopt);
+    });
+  };
+  use("a");
+  {  // the developer configuration with debug, where a conflict is merged three ways
+    QFile f(QDir(setting->appDataPath()).filePath("setting.yml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "mode:\n  dev: true\n  test: false\n  debug: true\n  devServer: false\n  ssl: true\n  checkSsl: "
+        "false\n");
+    f.close();
+    runTask(setting->cfgDevLoad());
+    ASSERT_TRUE(setting->isDevDebug());
+  }
+  sync();
+  initBase();
+  const NoteItem::Ptr made = addNote("n1", "x");
+  sync();
+  const qint64 serverId = made->rec.id;
+  edit(serverId, lines("one", "two"));
+  sync();
+
+  use("b");
+  sync();
+  initBase();
+  edit(serverId, lines("one", "two there"));
+  sync();
+
+  use("a");
+  edit(serverId, lines("one here", "two"));
+  sync();
+  EXPECT_EQ(texts(serverId), (QStringList{"t", "one here", "two there"}));
+
+  use("b");
+  sync();
+  EXPECT_EQ(texts(serverId), (QStringList{"t", "one here", "two there"}));
+}
+
 TEST_F(NoteServerTest, ANoteAddedOnTheOtherDeviceArrivesThroughTheNotice) {
   use("a");
   sync();
