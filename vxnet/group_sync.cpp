@@ -264,7 +264,9 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   SyncKind *kind = Data::getMng(entry.dtype);
   const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
   std::shared_ptr<DataItem> item;
+  std::optional<QueuedChange> sent;
   auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+    sent = queuedChange(txn, uid(), entry.dtype, entry.itemId);
     auto result = co_await kind->loadSafe(txn, uid(), entry.itemId);
     co_return result;
   };
@@ -299,7 +301,11 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   bool requeued = false;
   bool deletedMeanwhile = false;
   auto applyReply = [&](Txn txn) -> QCoro::Task<> {
-    if (added) {
+    if (added && !queuedChange(txn, uid(), entry.dtype, entry.itemId)) {
+      // Deleted here while its addition travelled: the item the server made goes too.
+      itemId = added->dataId;
+      db->historyAdd(txn, entry.dtype, history, itemId, sent ? sent->uid : QString(), HistoryAct::dt);
+    } else if (added) {
       co_await kind->newUid(txn, uid(), *item, *added);
       txn.execute(QStringLiteral(
                       "UPDATE changeHistory SET itemId = ? WHERE groupUid = ? AND type = ? AND itemId = ?"),

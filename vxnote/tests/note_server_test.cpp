@@ -238,6 +238,30 @@ TEST_F(NoteServerTest, ALocalChangeMergedWithAPulledOneGoesUpToTheOtherDevice) {
   EXPECT_EQ(texts(serverId), (QStringList{"t", "one here", "two there"}));
 }
 
+TEST_F(NoteServerTest, ANoteDeletedWhileItsAdditionIsOnTheWireIsDeletedOnTheServer) {
+  use("a");
+  sync();
+  initBase();
+  addNote("n2", "kept");
+  sync();
+  const NoteItem::Ptr made = addNote("n1", "first");
+  bool deletedMeanwhile = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actAd" || deletedMeanwhile) return;
+    deletedMeanwhile = true;
+    txn([&](Txn t) { return made->doDelete(t); });
+  };
+  sync();
+  EXPECT_TRUE(deletedMeanwhile);
+  EXPECT_EQ(queued(), QStringList());
+  EXPECT_EQ(root().registered(made->rec.id), nullptr);
+
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
+}
+
 TEST_F(NoteServerTest, ANoteAddedOnTheOtherDeviceArrivesThroughTheNotice) {
   use("a");
   sync();
