@@ -50,6 +50,9 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
   QElapsedTimer clock;
   clock.start();
   firstSyncId = record.syncId;
+  // Cleared before the run: a change queued while it runs, after it took its queue, asks for
+  // another run.
+  needsSync = false;
   bool renew = false;
   std::exception_ptr lostHost;  // a failed host lookup: the socket is closed, then it goes on
   try {
@@ -58,17 +61,19 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
     co_await syncLocal();
     if (isPersonal()) data->personalSynced = true;
     logger.w(QStringLiteral("synAll - end - %1ms").arg(clock.elapsed()));
-    needsSync = false;
   } catch (const ResError &e) {
     data->syncing = false;
+    needsSync = true;
     if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
     renew = true;
   } catch (const TransportError &e) {
     data->syncing = false;
+    needsSync = true;
     if (e.osError != kOsErrorHostLookup) throw;
     lostHost = std::current_exception();
   } catch (...) {
     data->syncing = false;
+    needsSync = true;
     throw;
   }
   if (lostHost) {
