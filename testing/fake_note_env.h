@@ -54,6 +54,7 @@ class FakeEnv : public NoteEnv {
   qint64 syncIdAtStart(qint64 uid) override { return groups.at(uid).syncIdAtStart; }
   void markNeedsSync(qint64 uid) override { groups.at(uid).needsSync = true; }
   HistoryGroup &historyGroup(qint64 uid) override { return groups.at(uid).history; }
+  void localChanged(qint64, qint64) override {}
   void groupItemChanged(NoteItem &item) override { changed.push_back(&item); }
   void pendingAdd(const RecordPending &task) override { pending.push_back(task); }
   bool firstSync() const override { return isFirstSync; }

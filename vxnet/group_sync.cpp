@@ -50,6 +50,9 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
   QElapsedTimer clock;
   clock.start();
   firstSyncId = record.syncId;
+  // Cleared before the run: a change queued while it runs, after it took its queue, asks for
+  // another run.
+  needsSync = false;
   bool renew = false;
   std::exception_ptr lostHost;  // a failed host lookup: the socket is closed, then it goes on
   try {
@@ -58,17 +61,19 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
     co_await syncLocal();
     if (isPersonal()) data->personalSynced = true;
     logger.w(QStringLiteral("synAll - end - %1ms").arg(clock.elapsed()));
-    needsSync = false;
   } catch (const ResError &e) {
     data->syncing = false;
+    needsSync = true;
     if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
     renew = true;
   } catch (const TransportError &e) {
     data->syncing = false;
+    needsSync = true;
     if (e.osError != kOsErrorHostLookup) throw;
     lostHost = std::current_exception();
   } catch (...) {
     data->syncing = false;
+    needsSync = true;
     throw;
   }
   if (lostHost) {
@@ -192,8 +197,9 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
       if (merge.merged) {
         ResDataSyncItem merged = item;
         merged.d_data = *merge.merged;
+        // The merged version holds this device's change, which the server has not seen: the
+        // queued modification stays and takes it up in this run's push.
         co_await kind.serverUpdate(txn, *stored, merged);
-        db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
         co_return;
       }
       if (merge.tried) co_return;  // the kind reported its failure; the local version stays
@@ -263,7 +269,9 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   SyncKind *kind = Data::getMng(entry.dtype);
   const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
   std::shared_ptr<DataItem> item;
+  std::optional<QueuedChange> sent;
   auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+    sent = queuedChange(txn, uid(), entry.dtype, entry.itemId);
     auto result = co_await kind->loadSafe(txn, uid(), entry.itemId);
     co_return result;
   };
@@ -296,8 +304,13 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   // The reply, in one short transaction: the server's id, the others' changes, the entry.
   qint64 itemId = entry.itemId;
   bool requeued = false;
+  bool deletedMeanwhile = false;
   auto applyReply = [&](Txn txn) -> QCoro::Task<> {
-    if (added) {
+    if (added && !queuedChange(txn, uid(), entry.dtype, entry.itemId)) {
+      // Deleted here while its addition travelled: the item the server made goes too.
+      itemId = added->dataId;
+      db->historyAdd(txn, entry.dtype, history, itemId, sent ? sent->uid : QString(), HistoryAct::dt);
+    } else if (added) {
       co_await kind->newUid(txn, uid(), *item, *added);
       txn.execute(QStringLiteral(
                       "UPDATE changeHistory SET itemId = ? WHERE groupUid = ? AND type = ? AND itemId = ?"),
@@ -308,10 +321,12 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     if (code == -1) co_return;
     if (code == -2) logger.w(QStringLiteral("sync: note - unique violation"));
     const std::optional<QueuedChange> queued = queuedChange(txn, uid(), entry.dtype, itemId);
-    db->historyDelete(txn, uid(), entry.dtype, itemId);
+    // A deletion queued while the upload was on the wire replaced the entry: it is still to be sent.
+    deletedMeanwhile = queued && entry.hact != HistoryAct::dt && queued->act == HistoryAct::dt.code();
+    if (!deletedMeanwhile) db->historyDelete(txn, uid(), entry.dtype, itemId);
     if (code > 0) updateSyncId(txn, code);
     // A local change made while the upload was on the wire is not on the server yet.
-    if (item && queued && entry.hact != HistoryAct::dt &&
+    if (item && queued && !deletedMeanwhile && entry.hact != HistoryAct::dt &&
         changeSerial(entry.dtype, entry.itemId) != serialBefore) {
       db->historyAdd(txn, entry.dtype, history, itemId, queued->uid, HistoryAct::md);
       requeued = true;
@@ -323,10 +338,10 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     co_return false;
   }
   queue.erase(queue.begin());
-  if (requeued) {
+  if (requeued || deletedMeanwhile) {
     RecordHistory again = entry;
     again.itemId = itemId;
-    again.act = HistoryAct::md.code();
+    again.act = deletedMeanwhile ? HistoryAct::dt.code() : HistoryAct::md.code();
     again.init();
     queue.push_back(again);
   }

@@ -153,6 +153,7 @@ NoteItem *Note::getByGsId(const QString &gsId) const {
 
 void Note::historyAdd(Txn txn, qint64 groupUid, qint64 itemId, const QString &uid, const HistoryAct &act) {
   Db::g()->historyAdd(txn, DataType::ki, env_.historyGroup(groupUid), itemId, uid, act);
+  env_.localChanged(groupUid, itemId);
 }
 
 QCoro::Task<> Note::dbNoteAdd(Txn txn, NoteItem &item, bool fromServer) {

@@ -33,6 +33,9 @@ class NoteEnv {
   virtual void markNeedsSync(qint64 groupUid) = 0;
   /// The group's change-history bookkeeping.
   virtual HistoryGroup &historyGroup(qint64 groupUid) = 0;
+  /// Tells the group a change of the note was queued, so that a change made while an upload of
+  /// the same note is on the wire goes up again.
+  virtual void localChanged(qint64 groupUid, qint64 itemId) = 0;
   /// Announces a changed item on its group's item notifier (forwarded to the store's).
   virtual void groupItemChanged(NoteItem &item) = 0;
   /// Parks a task of the synchroniser.

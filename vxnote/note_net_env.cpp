@@ -51,6 +51,9 @@ void NoteNetEnv::markNeedsSync(qint64 groupUid) {
 HistoryGroup &NoteNetEnv::historyGroup(qint64 groupUid) {
   return group(groupUid).history;
 }
+void NoteNetEnv::localChanged(qint64 groupUid, qint64 itemId) {
+  group(groupUid).localChanged(DataType::ki, itemId);
+}
 
 void NoteNetEnv::groupItemChanged(NoteItem &item) {
   if (Group *g = data().groupGetSafe(item.rec.groupUid)) g->itemNotifier.noti(item);

@@ -20,6 +20,7 @@ class NoteNetEnv : public NoteEnv {
   qint64 syncIdAtStart(qint64 groupUid) override;
   void markNeedsSync(qint64 groupUid) override;
   HistoryGroup &historyGroup(qint64 groupUid) override;
+  void localChanged(qint64 groupUid, qint64 itemId) override;
   void groupItemChanged(NoteItem &item) override;
   void pendingAdd(const RecordPending &task) override;
   bool firstSync() const override;

@@ -121,6 +121,24 @@ TEST_F(SyncTest, ANoteSavedWhileItsUploadIsOnTheWireGoesUpAgain) {
   EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"n1", "second"}}));
 }
 
+TEST_F(SyncTest, ANoteAddedWhileTheGroupSyncsLeavesTheGroupNeedingASync) {
+  use("a");
+  addNote("n1", "first");
+  bool added = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actAd" || added) return;
+    added = true;
+    addNote("n2", "made meanwhile");  // not in the queue this run took
+  };
+  sync();
+  EXPECT_TRUE(added);
+  EXPECT_EQ(queued(), QStringList{"ki ad"});
+  EXPECT_TRUE(personal().needsSync);
+  sync();
+  EXPECT_EQ(queued(), QStringList());
+  EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"n1", "first"}, {"n2", "made meanwhile"}}));
+}
+
 TEST_F(SyncTest, AConnectionDroppedMidSyncLeavesDatabaseAndMemoryAgreeing) {
   use("a");
   addNote("n1", "one");

@@ -117,6 +117,151 @@ TEST_F(NoteServerTest, ANoteItsEditAndItsDeletionTravelBetweenTwoDevices) {
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>()));
 }
 
+TEST_F(NoteServerTest, ANoteSavedWhileItsUploadIsOnTheWireGoesUpAgain) {
+  use("a");
+  sync();
+  initBase();
+  const NoteItem::Ptr made = addNote("n1", "first");
+  sync();
+  const qint64 id = made->rec.id;
+  auto save = [&](const QString &text) {
+    txn([&](Txn t) -> QCoro::Task<> {
+      made->data = doc(QStringLiteral("n1"), text);
+      co_await made->doUpdate(t);
+    });
+  };
+  save(QStringLiteral("second"));
+  bool savedMeanwhile = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actMd" || savedMeanwhile) return;
+    savedMeanwhile = true;
+    save(QStringLiteral("third"));  // the editor saves while "second" travels
+  };
+  sync();
+  EXPECT_TRUE(savedMeanwhile);
+  EXPECT_EQ(queued(), QStringList());
+
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(rowsOf(id), 1);
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "third"}}));
+}
+
+TEST_F(NoteServerTest, ANoteDeletedWhileItsModificationIsOnTheWireIsDeletedOnTheServer) {
+  use("a");
+  sync();
+  initBase();
+  const NoteItem::Ptr made = addNote("n1", "first");
+  addNote("n2", "kept");
+  sync();
+  const qint64 id = made->rec.id;
+  txn([&](Txn t) -> QCoro::Task<> {
+    made->data = doc(QStringLiteral("n1"), QStringLiteral("second"));
+    co_await made->doUpdate(t);
+  });
+  bool deletedMeanwhile = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actMd" || deletedMeanwhile) return;
+    deletedMeanwhile = true;
+    txn([&](Txn t) -> QCoro::Task<> {
+      NoteItem::Ptr item = co_await store->load(t, 0, id);
+      co_await item->doDelete(t);
+    });
+  };
+  sync();
+  EXPECT_TRUE(deletedMeanwhile);
+  EXPECT_EQ(queued(), QStringList());
+
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(rowsOf(id), 0);
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
+}
+
+TEST_F(NoteServerTest, ALocalChangeMergedWithAPulledOneGoesUpToTheOtherDevice) {
+  auto lines = [](const char *one, const char *two) {
+    return Json{
+        {"root",
+         {{"u", 1},
+          {"a", {{"p", 1}}},
+          {"c", {"t"}},
+          {"l",
+           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
+  };
+  auto edit = [&](qint64 id, const Json &data) {
+    txn([&](Txn t) -> QCoro::Task<> {
+      NoteItem::Ptr item = co_await store->load(t, 0, id);
+      item->data = data;
+      co_await item->doUpdate(t);
+    });
+  };
+  auto texts = [&](qint64 id) {
+    return txn([&](Txn t) -> QCoro::Task<QStringList> {
+      NoteItem::Ptr item = co_await store->load(t, 0, id);
+      co_return item->contentString(std::nullopt);
+    });
+  };
+  use("a");
+  {  // the developer configuration with debug, where a conflict is merged three ways
+    QFile f(QDir(setting->appDataPath()).filePath("setting.yml"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(
+        "mode:\n  dev: true\n  test: false\n  debug: true\n  devServer: false\n  ssl: true\n  checkSsl: "
+        "false\n");
+    f.close();
+    runTask(setting->cfgDevLoad());
+    ASSERT_TRUE(setting->isDevDebug());
+  }
+  sync();
+  initBase();
+  const NoteItem::Ptr made = addNote("n1", "x");
+  sync();
+  const qint64 serverId = made->rec.id;
+  edit(serverId, lines("one", "two"));
+  sync();
+
+  use("b");
+  sync();
+  initBase();
+  edit(serverId, lines("one", "two there"));
+  sync();
+
+  use("a");
+  edit(serverId, lines("one here", "two"));
+  sync();
+  EXPECT_EQ(texts(serverId), (QStringList{"t", "one here", "two there"}));
+
+  use("b");
+  sync();
+  EXPECT_EQ(texts(serverId), (QStringList{"t", "one here", "two there"}));
+}
+
+TEST_F(NoteServerTest, ANoteDeletedWhileItsAdditionIsOnTheWireIsDeletedOnTheServer) {
+  use("a");
+  sync();
+  initBase();
+  addNote("n2", "kept");
+  sync();
+  const NoteItem::Ptr made = addNote("n1", "first");
+  bool deletedMeanwhile = false;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actAd" || deletedMeanwhile) return;
+    deletedMeanwhile = true;
+    txn([&](Txn t) { return made->doDelete(t); });
+  };
+  sync();
+  EXPECT_TRUE(deletedMeanwhile);
+  EXPECT_EQ(queued(), QStringList());
+  EXPECT_EQ(root().registered(made->rec.id), nullptr);
+
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
+}
+
 TEST_F(NoteServerTest, ANoteAddedOnTheOtherDeviceArrivesThroughTheNotice) {
   use("a");
   sync();
