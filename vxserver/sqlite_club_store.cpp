@@ -32,6 +32,13 @@ std::optional<T> firstRow(SqlConn &db, const char *sql, std::initializer_list<Sq
   return out;
 }
 
+template <class T, class F>
+std::vector<T> allRows(SqlConn &db, const char *sql, std::initializer_list<SqlValue> args, F make) {
+  std::vector<T> out;
+  db.run(sql, args, [&](const SqlRowView &r) { out.push_back(make(r)); });
+  return out;
+}
+
 // The next uid of a table: ids are chosen by the program, as everywhere in the schema.
 int64_t nextId(SqlConn &db, const char *sql) {
   return *db.queryInt(sql);
@@ -77,19 +84,19 @@ std::optional<ClubRow> SqliteClubStore::club(int64_t uid) {
 }
 
 std::vector<ClubRow> SqliteClubStore::memberClubs(int64_t userUid) {
-  std::vector<ClubRow> out;
-  db_.run("SELECT " CLUB_COLS
-          " FROM clubs WHERE uid IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
-          {userUid}, [&](const SqlRowView &r) { out.push_back(clubOf(r)); });
-  return out;
+  return allRows<ClubRow>(
+      db_,
+      "SELECT " CLUB_COLS
+      " FROM clubs WHERE uid IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
+      {userUid}, clubOf);
 }
 
 std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid) {
-  std::vector<ClubRow> out;
-  db_.run("SELECT " CLUB_COLS
-          " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
-          {userUid}, [&](const SqlRowView &r) { out.push_back(clubOf(r)); });
-  return out;
+  return allRows<ClubRow>(
+      db_,
+      "SELECT " CLUB_COLS
+      " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
+      {userUid}, clubOf);
 }
 
 void SqliteClubStore::putMember(const ClubMemberRow &m) {
@@ -109,14 +116,12 @@ std::optional<ClubMemberRow> SqliteClubStore::member(int64_t clubUid, int64_t us
 }
 
 std::vector<ClubMemberRow> SqliteClubStore::members(int64_t clubUid) {
-  std::vector<ClubMemberRow> out;
-  db_.run(
+  return allRows<ClubMemberRow>(
+      db_,
       "SELECT m.club_uid, m.user_uid, m.status, m.nick, u.email, u.nick FROM club_members m "
       "JOIN users u ON u.uid = m.user_uid WHERE m.club_uid = ? ORDER BY m.seq",
-      {clubUid}, [&](const SqlRowView &r) {
-        out.push_back({r.i(0), r.i(1), r.t(2), r.t(3), r.t(4), r.t(5)});
-      });
-  return out;
+      {clubUid},
+      [](const SqlRowView &r) { return ClubMemberRow{r.i(0), r.i(1), r.t(2), r.t(3), r.t(4), r.t(5)}; });
 }
 
 int64_t SqliteClubStore::insertBoard(const BoardRow &b) {
@@ -135,10 +140,8 @@ std::optional<BoardRow> SqliteClubStore::board(int64_t uid) {
 }
 
 std::vector<BoardRow> SqliteClubStore::boards(int64_t clubUid) {
-  std::vector<BoardRow> out;
-  db_.run("SELECT " BOARD_COLS " FROM boards WHERE club_uid = ? ORDER BY uid", {clubUid},
-          [&](const SqlRowView &r) { out.push_back(boardOf(r)); });
-  return out;
+  return allRows<BoardRow>(db_, "SELECT " BOARD_COLS " FROM boards WHERE club_uid = ? ORDER BY uid",
+                           {clubUid}, boardOf);
 }
 
 int64_t SqliteClubStore::insertPost(const PostRow &p) {
@@ -161,19 +164,18 @@ std::optional<PostRow> SqliteClubStore::post(int64_t boardUid, int64_t nid) {
 }
 
 std::vector<PostRow> SqliteClubStore::posts(int64_t boardUid, int64_t offset, int64_t count) {
-  std::vector<PostRow> out;
-  db_.run(
+  return allRows<PostRow>(
+      db_,
       "SELECT " POST_COLS
       ", COALESCE(u.nick, ''), (SELECT COUNT(*) FROM comments c WHERE c.post_nid = p.nid AND c.deleted = 0) "
       "FROM posts p LEFT JOIN users u ON u.uid = p.owner WHERE p.board_uid = ? AND p.deleted = 0 "
       "ORDER BY p.nid DESC LIMIT ? OFFSET ?",
-      {boardUid, count, offset}, [&](const SqlRowView &r) {
+      {boardUid, count, offset}, [](const SqlRowView &r) {
         PostRow p = postOf(r);
         p.ownerNick = r.t(10);
         p.cmtCnt = r.i(11);
-        out.push_back(std::move(p));
+        return p;
       });
-  return out;
 }
 
 int64_t SqliteClubStore::postCount(int64_t boardUid) {
@@ -202,16 +204,15 @@ std::optional<CommentRow> SqliteClubStore::comment(int64_t postNid, int64_t nid)
 }
 
 std::vector<CommentRow> SqliteClubStore::comments(int64_t postNid) {
-  std::vector<CommentRow> out;
-  db_.run("SELECT " COMMENT_COLS
-          ", COALESCE(u.nick, '') FROM comments c LEFT JOIN users u ON u.uid = c.owner "
-          "WHERE c.post_nid = ? AND c.deleted = 0 ORDER BY c.nid",
-          {postNid}, [&](const SqlRowView &r) {
-            CommentRow c = commentOf(r);
-            c.ownerNick = r.t(10);
-            out.push_back(std::move(c));
-          });
-  return out;
+  return allRows<CommentRow>(db_,
+                             "SELECT " COMMENT_COLS
+                             ", COALESCE(u.nick, '') FROM comments c LEFT JOIN users u ON u.uid = c.owner "
+                             "WHERE c.post_nid = ? AND c.deleted = 0 ORDER BY c.nid",
+                             {postNid}, [](const SqlRowView &r) {
+                               CommentRow c = commentOf(r);
+                               c.ownerNick = r.t(10);
+                               return c;
+                             });
 }
 
 }  // namespace vxserver
