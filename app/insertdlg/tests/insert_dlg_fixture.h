@@ -9,6 +9,7 @@
 #include "app/insertdlg/insert_dialogs.h"
 #include "app/note/tests/note_core_fixture.h"
 #include "coui/cu_dialog.h"
+#include "testing/wait_for.h"
 
 class DialogHost : public NoteHost {
  public:
@@ -44,15 +45,6 @@ class InsertDlgTest : public NoteCoreTest {
     NoteCoreTest::TearDown();
   }
 
-  static bool waitFor(const std::function<bool()> &done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-  }
   /// The form of class T in the topmost dialog, once it is shown; null after 5 seconds.
   template <class T>
   T *form() {

@@ -13,6 +13,7 @@
 #include "app/note/tests/note_core_fixture.h"
 #include "app/search/search_rows.h"
 #include "app/search/total_search.h"
+#include "testing/wait_for.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/items/icon_table.h"
 
@@ -33,15 +34,6 @@ class TotalSearchTest : public NoteCoreTest {
     NoteCoreTest::TearDown();
   }
 
-  static bool waitFor(const std::function<bool()> &done, int ms = 5000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-      if (t.elapsed() > ms) return false;
-      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    }
-    return true;
-  }
   /// waitFor with the clock moving on 10 ms a round, for the editor's timers.
   static bool waitTicking(const std::function<bool()> &done) {
     return waitFor([&] {
