@@ -55,6 +55,8 @@ class GridScriptTest : public ::testing::Test {
   }
   QString textOf(qint64 uid) { return doc->rootSubDoc()->lineByUid(uid)->text(); }
 
-  MyLua lua{LuaLimits{2'000'000, std::chrono::milliseconds(2000), 32u << 20}};
+  // The time budget is far beyond what the instruction and memory caps allow, so that on a
+  // loaded machine those caps, not the clock, end a run (the time budget has its own test).
+  MyLua lua{LuaLimits{2'000'000, std::chrono::minutes(2), 32u << 20}};
   std::unique_ptr<VxeDocUi> doc;
 };
