@@ -136,6 +136,16 @@ class Writer {
         return;
       }
     }
+    if (v.metaType() == QMetaType::fromType<CodecMap>()) {
+      const CodecMap m = v.value<CodecMap>();
+      byte(kMap);
+      size(m.size());
+      for (const auto &[key, entry] : m) {
+        value(key);
+        value(entry);
+      }
+      return;
+    }
     if (v.metaType() == QMetaType::fromType<QList<qint32>>())
       return typedList(kInt32List, 4, v.value<QList<qint32>>());
     if (v.metaType() == QMetaType::fromType<QList<qint64>>())
@@ -241,12 +251,17 @@ class Reader {
       }
       case kMap: {
         const qsizetype n = size();
-        QVariantMap m;
+        CodecMap entries;
+        bool textKeys = true;
         for (qsizetype i = 0; i < n; ++i) {
-          const QVariant key = value(depth + 1);
-          if (key.typeId() != QMetaType::QString) throw CodecError("codec: map key is not a text");
-          m.insert(key.toString(), value(depth + 1));
+          QVariant key = value(depth + 1);
+          textKeys = textKeys && key.typeId() == QMetaType::QString;
+          QVariant entry = value(depth + 1);
+          entries.append({std::move(key), std::move(entry)});
         }
+        if (!textKeys) return QVariant::fromValue(entries);
+        QVariantMap m;
+        for (const auto &[key, entry] : entries) m.insert(key.toString(), entry);
         return m;
       }
     }

@@ -3,7 +3,9 @@
 //
 // Values are QVariants of these kinds: null (an invalid QVariant or nullptr), bool, int (32-bit),
 // qlonglong (64-bit), double, QString (UTF-8 on the wire), QByteArray (byte list), QList<qint32>,
-// QList<qint64>, QList<double>, QVariantList (and QStringList), QVariantMap (and QVariantHash).
+// QList<qint64>, QList<double>, QVariantList (and QStringList), QVariantMap (and QVariantHash),
+// and `CodecMap` for a map whose keys are not all texts. A decoded map is a QVariantMap when
+// every key is a text, else a `CodecMap` in wire order.
 // Each value is one type byte and its payload, little-endian. Sizes are one byte below 254, 254 and
 // two bytes up to 0xFFFF, else 255 and four bytes. A double and the typed 64-bit lists start on a
 // multiple of 8 from the start of the message, the 32-bit lists on a multiple of 4 (zero padding).
@@ -11,6 +13,10 @@
 #include <QString>
 #include <QVariant>
 #include <stdexcept>
+#include <utility>
+
+/// A map with keys of any kind, in wire order (a QVariantMap can only have text keys).
+using CodecMap = QList<std::pair<QVariant, QVariant>>;
 
 /// A message that is not a well-formed standard-codec value, or a value the codec cannot carry.
 class CodecError : public std::runtime_error {
@@ -21,7 +27,7 @@ class CodecError : public std::runtime_error {
 namespace StandardMessageCodec {
 /// Throws CodecError for a value of a kind the codec cannot carry.
 QByteArray encode(const QVariant &value);
-/// Throws CodecError for a malformed message, bytes left over, or a map key that is not a text.
+/// Throws CodecError for a malformed message or bytes left over.
 QVariant decode(const QByteArray &message);
 }  // namespace StandardMessageCodec
 

@@ -102,10 +102,7 @@ TEST(StandardMessageCodec, MalformedMessagesAreRefused) {
       "03010000",    // int32 cut short
       "0705616263",  // string longer than the message
       "0c02"
-      "00",  // list of two with one element
-      "0d01"
-      "0301000000"
-      "00",    // map key that is not a text
+      "00",    // list of two with one element
       "63",    // unknown type
       "0000",  // bytes after the value
       "08ff"
@@ -118,6 +115,33 @@ TEST(StandardMessageCodec, MalformedMessagesAreRefused) {
   for (int i = 0; i < 1000; ++i) deep += hex("0c01");
   deep += hex("00");
   EXPECT_THROW(StandardMessageCodec::decode(deep), CodecError);
+}
+
+TEST(StandardMessageCodec, MapsWithKeysOfAnyKindRoundTrip) {
+  // {1: null, "a": true, [2]: "x"}: the keys keep their kinds and their order.
+  const QByteArray wire =
+      hex("0d03"
+          "0301000000"
+          "00"
+          "070161"
+          "01"
+          "0c01"
+          "0302000000"
+          "070178");
+  const QVariant decoded = StandardMessageCodec::decode(wire);
+  ASSERT_EQ(decoded.metaType(), QMetaType::fromType<CodecMap>());
+  const CodecMap m = decoded.value<CodecMap>();
+  ASSERT_EQ(m.size(), 3);
+  EXPECT_EQ(m[0].first, QVariant(1));
+  EXPECT_FALSE(m[0].second.isValid());
+  EXPECT_EQ(m[1].first, QVariant("a"));
+  EXPECT_EQ(m[2].first, QVariant(QVariantList{2}));
+  EXPECT_EQ(m[2].second, QVariant("x"));
+  EXPECT_EQ(StandardMessageCodec::encode(decoded), wire);
+  // A map of text keys only stays a QVariantMap.
+  EXPECT_EQ(StandardMessageCodec::decode(hex("0d01070161"
+                                             "01")),
+            QVariant(QVariantMap{{"a", true}}));
 }
 
 TEST(StandardMessageCodec, UncarriableValuesAreRefused) {
