@@ -85,7 +85,8 @@ QCoro::Task<QString> PiWinMng::callText(QString method, QVariant arguments) {
 }
 
 QCoro::Task<QString> PiWinMng::doWinInit() {
-  QCoro::Task<QString> sent = callText(QStringLiteral("winInit"));
+  // The one message whose table gives an empty list rather than no arguments.
+  QCoro::Task<QString> sent = callText(QStringLiteral("winInit"), QVariantList());
   winName_ = co_await sent;
   // A copy: QCoro's co_return of a member moves out of it.
   const QString name = winName_;

@@ -95,9 +95,10 @@ class PiWinMng : public QObject {
 
  private:
   /// Sends one call; throws std::runtime_error when the host answers with an error or not at all.
-  QCoro::Task<QVariant> call(QString method, QVariant arguments = QVariantList());
-  QCoro::Task<> callVoid(QString method, QVariant arguments = QVariantList());
-  QCoro::Task<QString> callText(QString method, QVariant arguments = QVariantList());
+  /// A call without `arguments` carries none (null), which is not an empty list.
+  QCoro::Task<QVariant> call(QString method, QVariant arguments = QVariant());
+  QCoro::Task<> callVoid(QString method, QVariant arguments = QVariant());
+  QCoro::Task<QString> callText(QString method, QVariant arguments = QVariant());
   void removePopups(const QString &name);
 
   BinaryMessenger messenger_;

@@ -44,6 +44,26 @@ TEST(PiWinMng, WinInitNamesTheWindow) {
   EXPECT_EQ(f.calls[0].arguments, QVariantList());
 }
 
+TEST(PiWinMng, MessagesWithoutArgumentsCarryNoneOnlyWinInitAnEmptyList) {
+  Fixture f;
+  f.answer = [](const MethodCall &c) {
+    if (c.method == "winReady") return MethodReply::success(true);
+    if (c.method == "getConfig" || c.method == "winInit") return MethodReply::success(QString("x"));
+    return MethodReply::success();
+  };
+  runTask(f.client.doWinInit());
+  runTask(f.client.doWinReady());
+  runTask(f.client.winRefresh());
+  runTask(f.client.doWinClose());
+  runTask(f.client.getConfig());
+  ASSERT_EQ(f.calls.size(), 5u);
+  EXPECT_EQ(f.calls[0].arguments, QVariant(QVariantList()));
+  for (std::size_t i = 1; i < f.calls.size(); ++i) {
+    SCOPED_TRACE(f.calls[i].method.toStdString());
+    EXPECT_FALSE(f.calls[i].arguments.isValid());
+  }
+}
+
 TEST(PiWinMng, AnswersOfTheWrongTypeFail) {
   Fixture f;
   f.answer = [](const MethodCall &) { return MethodReply::success(5); };
