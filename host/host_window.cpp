@@ -6,7 +6,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
-#include <QVBoxLayout>
 #include <QWindow>
 
 HostWindow::HostWindow(const QString &title, QRect physical) {
@@ -16,9 +15,6 @@ HostWindow::HostWindow(const QString &title, QRect physical) {
       QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1.0;
   setGeometry(QRect(int(physical.x() / dpr), int(physical.y() / dpr), int(physical.width() / dpr),
                     int(physical.height() / dpr)));
-  auto *layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, kBand, 0, 0);
-  layout->setSpacing(0);
   setMouseTracking(true);
 }
 
@@ -27,11 +23,20 @@ QColor HostWindow::fromWindowsColour(quint32 c) {
 }
 
 void HostWindow::setContent(QWidget *content) {
-  if (content_) layout()->removeWidget(content_);
   content_ = content;
   content->setParent(this);
-  layout()->addWidget(content);
+  placeContent();
+  content->show();
   content->setFocus();
+}
+
+void HostWindow::placeContent() {
+  if (content_) content_->setGeometry(0, kBand, width(), height());
+}
+
+void HostWindow::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  placeContent();
 }
 
 void HostWindow::enableStrip(quint32 colour) {

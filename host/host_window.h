@@ -2,7 +2,9 @@
 // HostWindow: the frameless top-level window of the host, for the main window and note windows.
 //
 // No caption and no frame of its own; the top 5 pixels are the top resize band and, when
-// enabled, a strip in the application's bar colour; the content (the engine view) fills the rest.
+// enabled, a strip in the application's bar colour. The content (the engine view) has the whole
+// client size and sits below the band, so its lowest 5 pixels lie outside the window: the
+// application lays itself out for the window's full height.
 #include <QColor>
 #include <QPointer>
 #include <QWidget>
@@ -41,10 +43,12 @@ class HostWindow : public QWidget {
  protected:
   bool event(QEvent *e) override;
   void paintEvent(QPaintEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
   void closeEvent(QCloseEvent *e) override;
 
  private:
   bool eventFilter(QObject *watched, QEvent *e) override;
+  void placeContent();
 
   QPointer<QWidget> content_;
   bool quitOnClose_ = false;

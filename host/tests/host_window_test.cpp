@@ -18,7 +18,9 @@ TEST(HostWindow, TopBandResizesTheRestReachesTheContent) {
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
   w.claimResizeBand();
-  EXPECT_EQ(probe->geometry().top(), HostWindow::kBand);
+  EXPECT_EQ(probe->geometry(), QRect(0, HostWindow::kBand, 400, 300));
+  w.resize(500, 200);
+  EXPECT_EQ(probe->geometry(), QRect(0, HostWindow::kBand, 500, 200));
   QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, QPoint(50, 4));
   EXPECT_EQ(probe->presses, 0);
   QTest::mouseClick(w.windowHandle(), Qt::LeftButton, {}, QPoint(50, 5));
