@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <cstdio>
 
 namespace {
 // Moves and resizes arrive as a stream; this long without one ends it.
@@ -11,6 +12,11 @@ constexpr int kSettleMs = 250;
 PopupWindow::PopupWindow(QString name, QImage picture)
     : name_(std::move(name)), picture_(std::move(picture)) {
   setAttribute(Qt::WA_DeleteOnClose);
+}
+
+PopupWindow::~PopupWindow() {
+  std::fputs("destroy \n\n\n", stdout);
+  std::fflush(stdout);
 }
 
 void PopupWindow::setPicture(QImage picture) {

@@ -9,6 +9,7 @@ class PopupWindow : public QWidget {
   Q_OBJECT
  public:
   PopupWindow(QString name, QImage picture);
+  ~PopupWindow() override;
   const QString &name() const { return name_; }
   void setPicture(QImage picture);
   const QImage &picture() const { return picture_; }

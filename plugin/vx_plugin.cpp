@@ -211,7 +211,11 @@ bool VxPlugin::onWindowMessage(QWindow *window, QEvent *e) {
   if (!down && k->isAutoRepeat()) return false;  // a held key repeats its press only
   for (const VxEvent &v :
        s.translator.key({down, k->key(), k->nativeScanCode(), k->modifiers(), k->text()})) {
-    if (v.method == "ch") trace("wmChar -> [%s]\n", v.argument.toString().toUtf8());
+    // Only typed characters are traced, as a length: Enter and Tab are keys, and what the user
+    // types (a password too) never reaches the console.
+    const QString ch = v.argument.toString();
+    if (v.method == "ch" && ch != QLatin1String("\n") && ch != QLatin1String("\t"))
+      trace("wmChar -> [%s]\n", "len:" + QByteArray::number(ch.toUtf8().size()));
     send(v);
   }
   return takesNativeKeys(QGuiApplication::focusObject());
@@ -219,13 +223,12 @@ bool VxPlugin::onWindowMessage(QWindow *window, QEvent *e) {
 
 bool VxPlugin::onInputMethod(QObject *receiver, QInputMethodEvent *e) {
   if (!shared().keySwitch) return false;
+  // The trace gives lengths only: what the user types never reaches the console.
+  if (!e->commitString().isEmpty())
+    std::printf("wm_ime result\nfinish len:%d\n", int(e->commitString().toUtf8().size()));
   for (const VxEvent &v : shared().translator.inputMethod(e->commitString(), e->preeditString())) {
-    // The trace gives lengths only: what the user types never reaches the console.
-    const int length = int(v.argument.toString().toUtf8().size());
-    if (v.method == "ch")
-      std::printf("finish len:%d\n", length);
-    else
-      std::printf("composing : %d\n", length);
+    if (v.method == "c")
+      std::printf("wm_ime comp\ncomposing : %d\n", int(v.argument.toString().toUtf8().size()));
     send(v);
   }
   std::fflush(stdout);

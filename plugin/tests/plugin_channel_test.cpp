@@ -2,16 +2,20 @@
 // test plays the application on the engine's other side.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QBuffer>
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QTemporaryFile>
 #include <QTest>
 #include <QVBoxLayout>
+#include <cstdio>
 
 #include "engine/engine.h"
 #include "engine/method_channel.h"
 #include "plugin/vx_plugin.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -134,6 +138,70 @@ TEST(VxPlugin, KeysBecomeEventsWhileSwitchedOn) {
   EXPECT_EQ(f.names(), (QStringList{"c", "ch"}));
   EXPECT_EQ(f.events[0].arguments, "ni");
   EXPECT_EQ(f.events[1].arguments, QString::fromUtf8("你"));
+}
+
+// Everything the process writes to its standard output while it lives.
+class StdoutCapture {
+ public:
+  StdoutCapture() {
+    std::fflush(stdout);
+    saved_ = dup(1);
+    file_.open();
+    dup2(file_.handle(), 1);
+  }
+  ~StdoutCapture() {
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+  }
+  QString text() {
+    std::fflush(stdout);
+    QFile in(file_.fileName());
+    return in.open(QIODevice::ReadOnly) ? QString::fromUtf8(in.readAll()) : QString();
+  }
+
+ private:
+  QTemporaryFile file_;
+  int saved_ = -1;
+};
+
+TEST(VxPlugin, TracesFollowTheCharacterRuleAndCarryNoTypedText) {
+  Fixture f;
+  f.call("keyEnable", QVariantList{2});
+  QString trace;
+  {
+    StdoutCapture out;  // the test's own report goes to standard output too: asserts come after
+    QTest::keyClick(f.top.windowHandle(), Qt::Key_S, Qt::NoModifier);
+    QTest::keyClick(f.top.windowHandle(), Qt::Key_Return, Qt::NoModifier);
+    QTest::keyClick(f.top.windowHandle(), Qt::Key_Tab, Qt::NoModifier);
+    QInputMethodEvent pre("ni", {});
+    QApplication::sendEvent(f.probe, &pre);
+    QInputMethodEvent commit;
+    commit.setCommitString(QString::fromUtf8("你"));
+    QApplication::sendEvent(f.probe, &commit);
+    f.pump();
+    trace = out.text();
+  }
+  EXPECT_EQ(f.names(), (QStringList{"kd", "ch", "ku", "kd", "ch", "ku", "kd", "ch", "ku", "c", "ch"}));
+  // Window events may be traced in between whenever the window system delivers them.
+  QStringList typing;
+  for (const QString &line : trace.split('\n'))
+    if (line.startsWith("wm") || line.startsWith("composing") || line.startsWith("finish")) typing << line;
+  EXPECT_EQ(typing, (QStringList{"wmChar -> [len:1]",  // the letter; Enter and Tab are keys
+                                 "wm_ime comp", "composing : 2", "wm_ime result", "finish len:3"}));
+
+  EXPECT_EQ(f.call("winNew", QVariantList{"p", "t", 0, 0, 50, 50, QByteArray()}).kind,
+            MethodReply::Kind::success);
+  bool destroyed = false;
+  {
+    StdoutCapture out;
+    f.call("winClose", QVariantList{"p"});
+    destroyed = waitFor([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return out.text().contains("destroy \n\n\n");
+    });
+  }
+  EXPECT_TRUE(destroyed);
 }
 
 TEST(VxPlugin, TheKeysOfAMarkedEditorViewAreConsumed) {
