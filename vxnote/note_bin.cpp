@@ -1,4 +1,5 @@
 // Trash, archive and deletion of note items.
+#include "cobase/log_bool.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxnote/note_root.h"
@@ -85,9 +86,7 @@ QCoro::Task<> NoteItem::doDelete(Txn txn) {
 
 QCoro::Task<> NoteItem::dataDelete(Txn txn, bool isDelParent, bool leaveHis) {
   logger.w(QStringLiteral("dataDelete - %1[%2] - leaveHis:%3, isDelParent:%4")
-               .arg(getName(), strId())
-               .arg(leaveHis)
-               .arg(isDelParent));
+               .arg(getName(), strId(), logBool(leaveHis), logBool(isDelParent)));
   Ptr keep = self();
   noteRowDelete(txn, rec.groupUid, rec.id);
   Db::g()->historyDelete(txn, rec.groupUid, DataType::ki, rec.id);

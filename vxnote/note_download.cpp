@@ -2,6 +2,7 @@
 // missing or of the wrong size.
 #include <QFileInfo>
 
+#include "cobase/log_bool.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxnote/note_root.h"
@@ -45,8 +46,9 @@ bool validCopy(const QString &path, qint64 size) {
 
 void noNet(const QString &path) {
   const QFileInfo info(path);
-  myNoteLog().w(
-      QStringLiteral("no net - pp:%1, exists:%2, length:%3").arg(path).arg(info.exists()).arg(info.size()));
+  myNoteLog().w(QStringLiteral("no net - pp:%1, exists:%2, length:%3")
+                    .arg(path, logBool(info.exists()))
+                    .arg(info.size()));
   throw std::runtime_error(ml("No network").toStdString());
 }
 

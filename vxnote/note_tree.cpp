@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "cobase/errormsg.h"
+#include "cobase/log_bool.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxnote/note_root.h"
@@ -152,8 +153,7 @@ QCoro::Task<bool> NoteItem::parentCheck(Txn txn, NoteItem *target) {
 QCoro::Task<NoteItem::Ptr> NoteItem::noteAdd(Txn txn, const NoteType &kind, std::optional<NoteClass> cls,
                                              QString name, Json data, bool isGroup) {
   logger.w(QStringLiteral("noteAdd - ktype:%1 kcls:%2 name:%3 grp:%4 pid:%5")
-               .arg(kind.code(), cls ? cls->code() : QStringLiteral("null"), name)
-               .arg(isGroup)
+               .arg(kind.code(), cls ? cls->code() : QStringLiteral("null"), name, logBool(isGroup))
                .arg(rec.id));
   checkValidContent(data);
   Ptr item = noteItemGen(rec.groupUid, rec.id, rec.uid, kind, cls, name, isGroup);

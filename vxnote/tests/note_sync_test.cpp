@@ -288,7 +288,7 @@ TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
 
   file->attrSetStr(FieldDefStr::fkey, R"({"grpT":"u","groupUid":0,"dataId":9,"size":3})");
   EXPECT_EQ(errorOf(note->ensureDownloadFile(file->strId())), "No network");
-  EXPECT_TRUE(cl.console.contains("no net - pp:"));
+  EXPECT_TRUE(cl.console.contains(", exists:false, length:0")) << cl.console.toStdString();
   env.online = true;
   env.replies.push_back(Json{{"method", "https"}, {"url", "https://files.example/9"}});
   const QString path = runTask(note->ensureDownloadFile(file->strId())).path;

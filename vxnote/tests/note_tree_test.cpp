@@ -246,6 +246,9 @@ TEST_F(NoteTreeTest, DeletionGoesDeepestFirstAndQueuesServerIdsOnly) {
   EXPECT_EQ(rowCount(QStringLiteral("id IN (%1, %2, %3)").arg(f->rec.id).arg(a->rec.id).arg(leaf->rec.id)),
             0);
   EXPECT_EQ(root().registered(f->rec.id), nullptr);
+  // Log lines write their booleans as words.
+  for (const char *line : {"name:f grp:true", "name:leaf grp:false", "leaveHis:true, isDelParent:false"})
+    EXPECT_TRUE(cl.console.contains(line)) << line;
 }
 
 // A row of an alarm the note does not hold (plain code: brace lists stay out of coroutines).
