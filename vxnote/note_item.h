@@ -46,6 +46,7 @@ class NoteItem : public ComNoteItem, public std::enable_shared_from_this<NoteIte
   std::unique_ptr<RowKey> memoKey;
   UpdateNotifier<NoteItem *> notifier;
   std::vector<QnaTime> qnaTimes;
+  std::vector<QnaUnread> qnaUnread;  // the stored attempts qnaLoad could not read
   const ClLogger logger{QStringLiteral("noteItem")};
 
   // ---- placeholders ----

@@ -74,30 +74,36 @@ void NoteItem::qnaLoad() {
   const Json &content = data.others();  // an open note's root stays with its document
   auto it = content.find("qna");
   if (it == content.end()) return;
-  // Another device may have written a shape this version cannot read: the note still opens,
-  // without its attempts, and the attempts are kept in the content untouched until a new one
-  // is recorded.
-  std::vector<QnaTime> loaded;
-  try {
-    if (!it->is_array()) badShape("not a list");
-    for (const Json &t : *it) loaded.push_back(QnaTime::fromJson(t));
-  } catch (const std::exception &e) {
-    logger.w(QStringLiteral("qnaLoad %1 skipped: %2").arg(strId(), QString::fromUtf8(e.what())));
+  // Another device may have written a shape this version cannot read: the note still opens
+  // with the attempts it can read, and the others are written back as they were.
+  qnaTimes.clear();
+  qnaUnread.clear();
+  if (!it->is_array()) {
+    logger.w(QStringLiteral("qnaLoad %1 skipped: not a list").arg(strId()));
     return;
   }
-  qnaTimes = std::move(loaded);
+  for (const Json &t : *it) {
+    try {
+      qnaTimes.push_back(QnaTime::fromJson(t));
+    } catch (const std::exception &e) {
+      logger.w(QStringLiteral("qnaLoad %1 skipped an attempt: %2").arg(strId(), QString::fromUtf8(e.what())));
+      qnaUnread.push_back({qnaTimes.size(), t});
+    }
+  }
 }
 
 void NoteItem::qnaSave() {
   if (!data) throw std::logic_error("qnaSave without content");
-  Json &content = data.others();
-  if (qnaTimes.empty()) {
-    content.erase("qna");
-    return;
-  }
+  // Nothing recorded here leaves the stored value as it is: another device's attempts, or a
+  // value this version cannot read, are never erased by a save that did not touch them.
+  if (qnaTimes.empty() && qnaUnread.empty()) return;
   Json list = Json::array();
-  for (const QnaTime &t : qnaTimes) list.push_back(t.toJson());
-  content["qna"] = list;
+  auto unread = qnaUnread.cbegin();
+  for (std::size_t i = 0; i <= qnaTimes.size(); ++i) {
+    for (; unread != qnaUnread.cend() && unread->before <= i; ++unread) list.push_back(unread->stored);
+    if (i < qnaTimes.size()) list.push_back(qnaTimes[i].toJson());
+  }
+  data.others()["qna"] = list;
 }
 
 void NoteItem::qnaLineUpdate(qint64 lineUid, const QnaStatus &status) {

@@ -27,3 +27,10 @@ struct QnaTime {
   /// Throws std::runtime_error on an element of the wrong shape.
   static QnaTime fromJson(const Json &map);
 };
+
+/// A stored attempt this version cannot read, kept as stored so that a save writes it back
+/// where it stood: after the first `before` readable attempts.
+struct QnaUnread {
+  std::size_t before = 0;
+  Json stored;
+};

@@ -202,15 +202,39 @@ TEST_F(NoteItemTest, StudyRecords) {
   EXPECT_EQ((*n->data)["qna"][0]["items"], Json::parse(R"([{"lid":7,"st":"o"}])"));
   EXPECT_EQ((*n->data)["qna"][0]["totalCnt"], 3);
 
-  // A shape from another device that this version cannot read leaves the note openable.
-  const Json malformed = Json::parse(R"([{"at":"soon"}])");
-  for (const Json &bad :
-       {malformed, Json::parse(R"({"x":1})"), Json::parse(R"([{"at":1,"items":[{"st":"o"}]}])")}) {
-    SCOPED_TRACE(bad.dump());
-    (*n->data)["qna"] = bad;
+  // Shapes from another device that this version cannot read: the note opens with the
+  // attempts it can read, and a save writes every stored attempt back where it stood.
+  struct Case {
+    const char *stored;
+    std::size_t readable;
+  };
+  const Case cases[] = {
+      {R"([{"at":"soon"}])", 0},
+      {R"({"x":1})", 0},
+      {R"([{"at":1,"items":[{"st":"o"}]},{"at":2,"finished":false,"totalCnt":0,"items":[]}])", 1},
+      {R"([{"at":2,"finished":false,"totalCnt":0,"items":[]},7,{"at":3,"finished":true,"totalCnt":1,"items":[]}])",
+       2},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.stored);
+    (*n->data)["qna"] = Json::parse(c.stored);
     EXPECT_NO_THROW(n->qnaLoad());
-    EXPECT_EQ(n->qnaTimes.size(), 1u);  // the attempts read before stay
+    EXPECT_EQ(n->qnaTimes.size(), c.readable);
+    n->qnaSave();
+    EXPECT_EQ((*n->data)["qna"], Json::parse(c.stored));
   }
+  // A new attempt goes after them; the unreadable ones stay.
+  n->qnaLineUpdate(9, QnaStatus::knownIt);
+  n->qnaSave();
+  ASSERT_EQ((*n->data)["qna"].size(), 4u);
+  EXPECT_EQ((*n->data)["qna"][1], 7);
+  EXPECT_EQ((*n->data)["qna"][3]["items"], Json::parse(R"([{"lid":9,"st":"o"}])"));
+
+  // A device that read no attempts and saves never erases those another device stored.
+  NoteItem::Ptr other = add(root().note, "q2");
+  (*other->data)["qna"] = Json::parse(R"([{"at":5,"finished":false,"totalCnt":0,"items":[]}])");
+  other->qnaSave();
+  EXPECT_EQ((*other->data)["qna"].size(), 1u);
 }
 
 }  // namespace
