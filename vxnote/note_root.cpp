@@ -25,7 +25,11 @@ const ClLogger &myNoteLog() {
 
 }  // namespace
 
-NoteRoot::NoteRoot(qint64 groupUid) : NoteItem(rootRecord(groupUid)) {}
+NoteRoot::NoteRoot(qint64 groupUid) : NoteItem(rootRecord(groupUid)) {
+  // Like every item the root holds a content map, so that what reads an item's content never
+  // meets a root without one.
+  data = Json::object();
+}
 
 QCoro::Task<> NoteRoot::reload(Txn txn, qint64 syncId, std::optional<QDateTime> syncTime) {
   if (children && syncIdLoaded == syncId && syncTimeLoaded == syncTime) co_return;

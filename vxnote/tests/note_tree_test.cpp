@@ -138,6 +138,9 @@ TEST_F(NoteTreeTest, ReorderAndMoveKeepListsAndRowsInStep) {
 
 TEST_F(NoteTreeTest, BaseItemsPerKindOfGroup) {
   NoteRoot &r = root();
+  ASSERT_TRUE(r.data);
+  EXPECT_EQ(*r.data, Json::object());
+  EXPECT_EQ(r.attr, Json::object());
   for (NoteItem *i : {r.note, r.memo, r.dayData, r.noteSp, r.memoBin, r.memoTag, r.memoLineTag, r.noteBin}) {
     ASSERT_NE(i, nullptr);
     EXPECT_TRUE(i->noteIsGroup()) << i->getName().toStdString();
