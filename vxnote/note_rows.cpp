@@ -169,14 +169,19 @@ QList<qint64> noteRowSearchIds(Txn txn, const QString &text) {
   QString escaped = text;
   escaped.replace('\\', "\\\\").replace('%', "\\%").replace('_', "\\_");
   const QString pattern = '%' + escaped + '%';
-  QList<qint64> out;
+  // A damaged attribute text must not fail the search: its item has no name to match.
+  const QString lower = text.toLower();
+  QList<qint64> named, others;
   for (const SqlRow &row :
        txn.query(QStringLiteral(
-                     "SELECT id FROM knowItem WHERE groupUid = 0 AND type IN ('kn', 'memoSub', 'noteSub') "
+                     "SELECT id, CASE WHEN json_valid(attr) THEN json_extract(attr, '$.name') END AS name "
+                     "FROM knowItem WHERE groupUid = 0 AND type IN ('kn', 'memoSub', 'noteSub') "
                      "AND (attr LIKE ?1 ESCAPE '\\' OR content LIKE ?1 ESCAPE '\\') ORDER BY rowid"),
-                 {pattern}))
-    out.append(row.value("id").toLongLong());
-  return out;
+                 {pattern})) {
+    const bool nameHolds = row.value("name").toString().toLower().contains(lower);
+    (nameHolds ? named : others).append(row.value("id").toLongLong());
+  }
+  return named + others;
 }
 
 QList<qint64> noteRowTagOwners(Txn txn, qint64 groupUid, qint64 tagGroupUid, qint64 tagId) {

@@ -52,7 +52,8 @@ constexpr int kNotePageRows = 100;
 
 /// The ids of the personal group's rows of kinds kn, memoSub and noteSub whose attribute or
 /// content text contains `text` (case-insensitive for ASCII; the text is bound, wildcards in it
-/// are literal), in row order. Ids only: a search over every note reads one row at a time.
+/// are literal): those whose name contains `text` (in lower case) first, each part in row order.
+/// Ids only: a search over every note reads one row at a time.
 QList<qint64> noteRowSearchIds(Txn txn, const QString &text);
 /// The ids of the group's items that link to the tag.
 QList<qint64> noteRowTagOwners(Txn txn, qint64 groupUid, qint64 tagGroupUid, qint64 tagId);

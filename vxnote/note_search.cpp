@@ -58,7 +58,6 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
     Note *store = Note::g();
     NoteRoot &root = store->rootOf(0);
     const QList<qint64> ids = noteRowSearchIds(txn, text);
-    const QString lower = text.toLower();
     for (qint64 id : ids) {
       // A loaded note is searched as it is in memory (an unlocked one with its password); any
       // other is read into an item of this search only, so its parsed content goes with it.
@@ -95,9 +94,6 @@ QCoro::Task<> NoteHelper::searchRun(std::vector<SearchItem> &results, const QStr
       }
       found.push_back(std::move(hit));
     }
-    // Those whose name holds the text first, each part in the order of the rows.
-    std::stable_partition(found.begin(), found.end(),
-                          [&](const SearchItem &i) { return i.name.toLower().contains(lower); });
   };
   co_await Db::g()->trans(work);
   // The previous results stay until the new ones are ready.

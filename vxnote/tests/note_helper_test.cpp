@@ -1,5 +1,6 @@
 // The memo list model: the compositions of the change list, the filters and the search.
 #include "note_fixture.h"
+#include "vxnote/note_rows.h"
 
 namespace {
 
@@ -184,6 +185,22 @@ TEST_F(NoteHelperTest, SearchFindsLinesAndNamesAndSkipsLockedAndStructuralItems)
   EXPECT_TRUE(results.empty());
   EXPECT_TRUE(runTask(helper->doSearch(results, "%")));  // wildcards are literal
   EXPECT_TRUE(results.empty());
+}
+
+TEST_F(NoteHelperTest, TheSearchQueryPutsNamesHoldingTheTextFirst) {
+  NoteItem::Ptr plain = add(root().note, "plain");
+  plain->data = Json{{"root", {{"u", 1}, {"c", {"t"}}, {"l", {{{"u", 2}, {"c", {"a kiwi"}}}}}}}};
+  txn([&](Txn t) { return plain->doUpdate(t); });
+  NoteItem::Ptr named = add(root().note, "KIWI list");
+  txn([&](Txn t) -> QCoro::Task<> {
+    // A damaged attribute text holding the text: found, with no name to sort it first.
+    t.execute(
+        "INSERT INTO knowItem (groupUid, id, type, attr, content) VALUES (0, 9990, 'kn', '{kiwi', '{}')");
+    co_return;
+  });
+  const QList<qint64> ids =
+      txn([&](Txn t) -> QCoro::Task<QList<qint64>> { co_return noteRowSearchIds(t, "Kiwi"); });
+  EXPECT_EQ(ids, (QList<qint64>{named->rec.id, plain->rec.id, 9990}));
 }
 
 TEST_F(NoteHelperTest, TextsTypedDuringASearchFoldIntoOneMoreRun) {
