@@ -93,7 +93,7 @@ struct VxeThemeData {
 
   /// The fallback theme; `fontSize` is the host's text size. Made once per brightness and size
   /// (the views read it for every line they build) and kept.
-  static const VxeThemeData &fallback(bool dark, qreal fontSize = 14);
+  static const VxeThemeData &fallback(bool dark, qreal fontSize = 15);
   /// The theme an application makes of its two settings: the line font size where it has one
   /// and the indent width; nothing else set.
   static VxeThemeData ofApplication(const EditorThemeValues &app);
