@@ -174,21 +174,23 @@ std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::begin(st
   p->ctx.ip = ip;
   bool deferred = false;
   finish(p->out, p->ctx, [&]() -> Json {
-    const Json cmd = parseCommand(body, services_.config.limits.maxJsonDepth);
-    const auto typeIt = cmd.find("type");
-    if (typeIt == cmd.end() || !typeIt->is_string()) throw ApiError("badCmd", "\"type\" is missing");
-    const auto route = routes().find(typeIt->get<std::string>());
+    // Routed and its session checked before the command is built: a large body from no one
+    // costs one scan of its text.
+    const CommandHead head = readCommandHead(body, services_.config.limits.maxJsonDepth);
+    if (!head.type) throw ApiError("badCmd", "\"type\" is missing");
+    const auto route = routes().find(*head.type);
     if (route == routes().end()) throw ApiError("unknownCmd", "unknown command");
     p->out.type = route->first;
 
-    if (const auto s = cmd.find("session"); s != cmd.end() && !s->is_null()) {
-      if (!s->is_string()) throw ApiError("badCmd", "\"session\" is not a text");
-      p->ctx.sessionHash = sha256Hex(s->get<std::string>());
+    if (head.sessionNotText) throw ApiError("badCmd", "\"session\" is not a text");
+    if (head.session) {
+      p->ctx.sessionHash = sha256Hex(*head.session);
       p->ctx.session = services_.store.session(p->ctx.sessionHash);
     }
     if (route->second.access == Access::signedIn && p->ctx.uid() == 0)
       throw ApiError("invalidSession", "the session is not signed in");
 
+    const Json cmd = parseCommand(body);
     const CmdArgs args(cmd);
     if (route->second.deferred) {
       p->deferred = route->second.deferred(env_, args, p->ctx);
