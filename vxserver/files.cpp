@@ -1,5 +1,7 @@
 #include "vxserver/files.h"
 
+#include "vxserver/share_store.h"
+
 namespace vxserver {
 
 namespace {
@@ -93,14 +95,36 @@ Json cmdFileUpload(Env &env, const CmdArgs &a, Ctx &ctx) {
               {"ts", now}};
 }
 
-Json cmdFileDownload(Env &env, const CmdArgs &a, Ctx &) {
+namespace {
+
+// Whether the caller may read `f` now: its owner; a member of the room or chat it was uploaded
+// to, while a member; a reader of its board; for a file of the owner's own notes, a user whom
+// the owner shares notes with, while a share lasts. The signed key only names the file: it
+// was handed to whoever could read it once, and outlives that right.
+bool mayRead(Env &env, Ctx &ctx, const FileRow &f) {
+  if (f.owner == ctx.uid()) return true;
+  if (f.grpT == "g" || f.grpT == "c") {
+    const std::optional<GroupRow> g = env.s.store.group(f.scope);
+    return g && (g->kind == GroupKind::global || env.s.store.isMember(g->gid, ctx.uid()));
+  }
+  if (f.grpT == "b") return mayReadBoard(env, ctx, f.scope);
+  const std::optional<int64_t> from = env.s.store.personalGroup(f.owner),
+                               to = env.s.store.personalGroup(ctx.uid());
+  return from && to && env.s.store.shares().sharesInto(*from, *to);
+}
+
+}  // namespace
+
+Json cmdFileDownload(Env &env, const CmdArgs &a, Ctx &ctx) {
   a.integer("groupUid");
   a.text("fType");
-  // Access is by the signature the server gave the key; the client sends groupUid 0.
-  const Json key = Json::parse(a.jsonObjectText("key", 64 * 1024, env.limits().maxJsonDepth));
+  // The key names the file by the signature the server gave it (the client sends groupUid 0);
+  // the right to read it is the caller's own.
+  const Json key = readJson(a.jsonObjectText("key", 64 * 1024, env.limits().maxJsonDepth));
   const std::optional<FileRow> f = fileOfKey(env, key);
   // A missing file is an error, never an address: the client takes any body whatever the status.
   if (!f) throw ApiError("fileNotFound", "no such file");
+  if (!mayRead(env, ctx, *f)) throw ApiError("noRight", "the file is not one you may read");
   return Json{{"method", "https"}, {"url", fileDownloadUrl(env, f->fid)}};
 }
 

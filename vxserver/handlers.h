@@ -124,5 +124,7 @@ Json cmdBoardCmtSet(Env &, const CmdArgs &, Ctx &);
 /// Refuses a caller who may not write on board `boardUid` ("noData" when there is no such board,
 /// "noRight" when its write level is above the caller's level in its club).
 void needBoardWriter(Env &env, Ctx &ctx, int64_t boardUid);
+/// Whether the caller may read board `boardUid` (false when there is no such board).
+bool mayReadBoard(Env &env, Ctx &ctx, int64_t boardUid);
 
 }  // namespace vxserver

@@ -175,6 +175,10 @@ void needBoardWriter(Env &env, Ctx &ctx, int64_t boardUid) {
   writable(env, ctx, boardUid);
 }
 
+bool mayReadBoard(Env &env, Ctx &ctx, int64_t boardUid) {
+  return clubs(env).board(boardUid) && boardOf(env, ctx, boardUid).canRead();
+}
+
 Json cmdClubList(Env &env, const CmdArgs &, Ctx &ctx) {
   Json mine = Json::array(), others = Json::array();
   for (const ClubRow &c : clubs(env).memberClubs(ctx.uid())) mine.push_back(clubJson(env, c));
