@@ -167,16 +167,40 @@ std::optional<std::string> multipartPart(const std::string &contentType, const s
   return std::nullopt;
 }
 
+namespace {
+// What the owner's other files take of the quota: stored ones by their bytes, pending ones by
+// the size they were declared with.
+int64_t usedBesides(Env &env, const FileRow &f) {
+  return env.s.store.usedBytes(f.owner) - f.size;
+}
+}  // namespace
+
+int64_t uploadRoom(Env &env, const std::string &token) {
+  const std::optional<TransferToken> t = env.s.store.transferToken(sha256Hex(token));
+  const std::optional<FileRow> f = t && t->kind == "up" ? env.s.store.file(t->fid) : std::nullopt;
+  if (!f) return env.limits().maxUploadBytes;
+  return std::max<int64_t>(
+      0, std::min(env.limits().maxUploadBytes, env.limits().quotaBytes - usedBesides(env, *f)));
+}
+
 int uploadEndpoint(Env &env, const std::string &token, const std::string &contentType,
                    const std::string &body) {
   const std::optional<FileRow> f = takeTransfer(env, token, "up");
   if (!f || f->complete) return 404;
   const std::optional<std::string> bytes = multipartPart(contentType, body, "binaryFile");
   if (!bytes) return 400;
-  if (int64_t(bytes->size()) > env.limits().maxUploadBytes) return 413;
-  env.s.blobs.putFile(f->fid, *bytes);
-  env.s.store.transaction(
-      [&] { env.s.store.completeFile(f->fid, int64_t(bytes->size()), sha256Hex(*bytes)); });
+  const int64_t size = int64_t(bytes->size());
+  if (size > env.limits().maxUploadBytes) return 413;
+  // The quota holds for the bytes stored, whatever size was declared; counted in the
+  // transaction that completes the file.
+  bool fits = false;
+  env.s.store.transaction([&] {
+    fits = usedBesides(env, *f) + size <= env.limits().quotaBytes;
+    if (!fits) return;
+    env.s.blobs.putFile(f->fid, *bytes);
+    env.s.store.completeFile(f->fid, size, sha256Hex(*bytes));
+  });
+  if (!fits) return 413;
   return 200;
 }
 

@@ -461,6 +461,13 @@ std::optional<TransferToken> SqliteStore::takeTransferToken(const std::string &h
                               });
 }
 
+std::optional<TransferToken> SqliteStore::transferToken(const std::string &hash) {
+  return first<TransferToken>(db_, "SELECT fid, kind, expires FROM transfer_tokens WHERE token_hash = ?",
+                              {hash}, [](const SqlRowView &r) {
+                                return TransferToken{r.i(0), r.t(1), r.i(2)};
+                              });
+}
+
 void SqliteStore::insertChatMsg(const ChatMsgRow &m) {
   db_.run("INSERT INTO chat_messages (gid, msg_id, owner, cts, mts, attr, data) VALUES (?, ?, ?, ?, ?, ?, ?)",
           {m.gid, m.msgId, m.owner, m.cts, m.mts, m.attr, m.data});

@@ -61,6 +61,7 @@ class SqliteStore : public Store {
   int64_t usedBytes(int64_t owner) override;
   void insertTransferToken(const std::string &hash, const TransferToken &t) override;
   std::optional<TransferToken> takeTransferToken(const std::string &hash) override;
+  std::optional<TransferToken> transferToken(const std::string &hash) override;
 
   std::vector<UserRow> friends(int64_t uid) override;
   void insertChatMsg(const ChatMsgRow &m) override;

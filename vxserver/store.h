@@ -196,6 +196,8 @@ class Store {
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;
+  /// The token of `hash`, left in place.
+  virtual std::optional<TransferToken> transferToken(const std::string &hash) = 0;
 
   // ---- chat ----
   virtual void insertChatMsg(const ChatMsgRow &m) = 0;
