@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 
 #include "vxserver/files.h"
 #include "vxserver/http_request.h"
@@ -31,6 +32,8 @@ const char *reason(int status) {
       return "Content Too Large";
     case 431:
       return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     case 501:
       return "Not Implemented";
     default:
@@ -86,7 +89,17 @@ class HttpFront::Conn : public QObject {
   int64_t maxBody(const HttpRequest &r) const {
     if (r.method != "POST") return 0;
     if (r.target == "/cmd") return limits().maxCmdBytes;
-    if (r.target.rfind("/file/up/", 0) == 0) return limits().maxUploadBytes + 64 * 1024;
+    if (r.target.rfind("/file/up/", 0) == 0) {
+      // Room for the multipart framing around the file; a file the quota cannot take is
+      // refused before its bytes are read.
+      constexpr int64_t kFraming = 64 * 1024;
+      const std::string token = r.target.substr(9);
+      try {
+        if (isToken(token)) return uploadRoom(front_.router_.env(), token) + kFraming;
+      } catch (const std::exception &) {
+      }
+      return limits().maxUploadBytes + kFraming;
+    }
     return 0;
   }
 
@@ -96,10 +109,7 @@ class HttpFront::Conn : public QObject {
       const QByteArray head = socket_->peek(8);
       const bool ws = QByteArray("GET /ws ").startsWith(head) || QByteArray("GET /ws?").startsWith(head);
       if (ws && head.size() < 8) return;  // not yet enough to tell
-      if (ws) {
-        handOver();
-        return;
-      }
+      if (ws && wsHeadReady()) return;
       fresh_ = false;
     }
     const QByteArray bytes = socket_->readAll();
@@ -111,8 +121,34 @@ class HttpFront::Conn : public QObject {
     if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
             HttpRequestReader::State::body &&
         !busy_)
-      timer_->start(limits().bodyIdleMs);
+      bodyProgress();
     pump();
+  }
+
+  // A body may pause for the idle time-out, and must end within its deadline however it
+  // trickles: restarting the idle timer alone let a body drip for ever.
+  void bodyProgress() {
+    if (!inBody_) {
+      inBody_ = true;
+      bodyClock_.start();
+    }
+    const qint64 left = std::max<qint64>(0, limits().bodyDeadlineMs - bodyClock_.elapsed());
+    timer_->start(int(std::min<qint64>(limits().bodyIdleMs, left)));
+  }
+
+  // A handshake goes to the hub once its head is in and keeps the rules of every head (no
+  // control bytes, its size): true when it went or is still coming. A head that breaks them is
+  // read as any other request, and answered with its error.
+  bool wsHeadReady() {
+    const QByteArray head = socket_->peek(limits().maxHeaderBytes + 1);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0 && head.size() <= limits().maxHeaderBytes) return true;  // the rest is to come
+    HttpRequestReader check(limits().maxHeaderBytes, [](const HttpRequest &) { return int64_t(0); });
+    if (end < 0 ||
+        check.feed(std::string_view(head.constData(), size_t(end + 4))) == HttpRequestReader::State::failed)
+      return false;
+    handOver();
+    return true;
   }
 
   // Answers the requests that are complete, in order; a command whose work runs on the pool
@@ -120,6 +156,7 @@ class HttpFront::Conn : public QObject {
   void pump() {
     while (!busy_ && reader_.state() == HttpRequestReader::State::done) {
       timer_->stop();
+      inBody_ = false;
       answer(reader_.take());
       if (!busy_) waitForNext();
     }
@@ -252,6 +289,8 @@ class HttpFront::Conn : public QObject {
   bool fresh_ = true;
   bool busy_ = false;  // a command's work is on the pool
   bool idle_ = false;  // between requests of a kept-alive connection
+  bool inBody_ = false;
+  QElapsedTimer bodyClock_;  // since the body's first byte was awaited
 };
 
 HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
@@ -281,10 +320,35 @@ quint16 HttpFront::port() const {
 }
 
 void HttpFront::onConnection() {
+  const Limits &limits = router_.env().limits();
   while (QTcpSocket *s = server_->nextPendingConnection()) {
     s->setParent(this);
+    const QString address = s->peerAddress().toString();
+    if (open_ >= limits.maxConnections || perAddress_.value(address) >= limits.maxConnectionsPerAddress) {
+      refuse(s);
+      continue;
+    }
+    ++open_;
+    ++perAddress_[address];
+    // Counted until the socket is gone, also after the hub took it over as a notice socket.
+    connect(s, &QObject::destroyed, this, [this, address] {
+      --open_;
+      if (--perAddress_[address] <= 0) perAddress_.remove(address);
+    });
     new Conn(*this, s);
   }
+}
+
+void HttpFront::refuse(QTcpSocket *s) {
+  log_("http refused status=503 too many connections");
+  static const QByteArray answer =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
+      "Retry-After: 5\r\nConnection: close\r\n\r\ntoo many connections\n";
+  connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+  s->write(answer);
+  s->disconnectFromHost();
+  // A peer that never reads its answer does not keep the socket open.
+  QTimer::singleShot(1000, s, [s] { s->abort(); });
 }
 
 }  // namespace vxserver
