@@ -49,7 +49,7 @@ std::string isoUtc(int64_t sec) {
 }
 
 Json parsed(const std::string &text) {
-  return Json::parse(text, nullptr, false);
+  return readJson(text);
 }
 
 ClubStore &clubs(Env &env) {
@@ -241,7 +241,8 @@ Json cmdClubMemberPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     if (!u) throw ApiError("noUser", "no user with that e-mail");
     userUid = u->uid;
     old = clubs(env).member(c.uid, userUid);
-    status = "user";  // an invitation makes a member
+    // An invitation makes a member, and never lowers one who is more (an admin stays one).
+    status = old && levelRank(old->status) > levelRank("user") ? old->status : "user";
     if (old && nick.empty()) nick = old->nick;
   } else {
     throw ApiError("badCmd", "neither \"userUid\" nor \"email\" is given");
