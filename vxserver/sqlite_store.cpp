@@ -429,6 +429,11 @@ std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId) {
   return out;
 }
 
+std::optional<int64_t> SqliteStore::itemCreator(int64_t gid, int64_t itemId) {
+  return db_.queryInt("SELECT owner FROM changes WHERE gid = ? AND item_id = ? ORDER BY sync_id LIMIT 1",
+                      {gid, itemId});
+}
+
 int64_t SqliteStore::insertFile(const FileRow &f) {
   const int64_t fid = *db_.queryInt("SELECT COALESCE(MAX(fid), 0) + 1 FROM files");
   db_.run("INSERT INTO files (" FILE_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 'pending', ?)",

@@ -186,6 +186,8 @@ class Store {
   virtual GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) = 0;
   /// Every "ad" and "md" version of an item, oldest first.
   virtual std::vector<ChangeRow> history(int64_t gid, int64_t itemId) = 0;
+  /// Who stored the item's first version (its creator; `ItemRow::owner` is its last writer).
+  virtual std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) = 0;
 
   // ---- files ----
   virtual int64_t insertFile(const FileRow &f) = 0;
