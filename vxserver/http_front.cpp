@@ -188,7 +188,7 @@ class HttpFront::Conn : public QObject {
     socket_->abort();
   }
 
-  void answer(const HttpRequest &r) {
+  void answer(HttpRequest r) {
     QElapsedTimer t;
     t.start();
     const bool close = QByteArray::fromStdString(r.field("connection")).toLower() == "close";
@@ -198,28 +198,12 @@ class HttpFront::Conn : public QObject {
       return;
     }
     if (r.target == "/cmd" && r.method == "POST") {
-      auto started = front_.router_.begin(r.body, socket_->peerAddress().toString().toStdString());
-      if (Router::Outcome *o = std::get_if<Router::Outcome>(&started)) {
-        cmdDone(*o, r.body.size(), t, close);
+      const std::string ip = socket_->peerAddress().toString().toStdString();
+      if (r.body.size() > kParsedOnTheLoopBytes) {
+        readOffTheLoop(std::make_shared<const std::string>(std::move(r.body)), ip, t, close);
         return;
       }
-      // Password hashing runs on the pool; the reply follows on this thread.
-      busy_ = true;
-      auto pending = std::get<std::shared_ptr<Router::Pending>>(started);
-      HttpFront *front = &front_;
-      QPointer<Conn> self(this);
-      const size_t in = r.body.size();
-      front->pool_->start([pending, front, self, in, t, close] {
-        pending->runWork();
-        QMetaObject::invokeMethod(
-            front,
-            [pending, front, self, in, t, close] {
-              // The command completes even when its connection is gone: a sign-up stands.
-              const Router::Outcome o = front->router_.complete(*pending);
-              if (self) self->cmdDone(o, in, t, close);
-            },
-            Qt::QueuedConnection);
-      });
+      started(front_.router_.begin(r.body, ip), r.body.size(), t, close);
       return;
     }
     if (r.method == "POST" && r.target.rfind("/file/up/", 0) == 0) {
@@ -255,6 +239,88 @@ class HttpFront::Conn : public QObject {
     }
     respond(404, "text/plain", "", {}, close);
     front_.log_("http status=404");
+  }
+
+  // A body this large is read on the pool: its text's scan and parse take a few microseconds
+  // a key, and a command of millions of keys would hold every other client for seconds.
+  static constexpr size_t kParsedOnTheLoopBytes = 256 * 1024;
+
+  using Started = std::variant<Router::Outcome, std::shared_ptr<Router::Pending>>;
+
+  // Runs `f` on the pool, then `then` with its result (or the exception it threw) on the
+  // front's thread; `then` runs even when the connection is gone, as a command completes.
+  template <class F, class Then>
+  void onPool(F f, Then then) {
+    HttpFront *front = &front_;
+    front->pool_->start([front, f = std::move(f), then = std::move(then)]() mutable {
+      auto result = std::make_shared<decltype(f())>();
+      std::exception_ptr error;
+      try {
+        *result = f();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      QMetaObject::invokeMethod(
+          front, [result, error, then = std::move(then)]() mutable { then(std::move(*result), error); },
+          Qt::QueuedConnection);
+    });
+  }
+
+  // The head is read on the pool, the session checked here, then the body parsed on the pool:
+  // a body from no one is never built.
+  void readOffTheLoop(std::shared_ptr<const std::string> body, const std::string &ip, QElapsedTimer t,
+                      bool close) {
+    busy_ = true;
+    HttpFront *front = &front_;
+    QPointer<Conn> self(this);
+    const int maxDepth = limits().maxJsonDepth;
+    onPool([body, maxDepth] { return readCommandHead(*body, maxDepth); },
+           [front, self, body, ip, t, close](CommandHead head, std::exception_ptr error) {
+             auto admitted = front->router_.admit(
+                 [&] {
+                   if (error) std::rethrow_exception(error);
+                   return head;
+                 },
+                 ip);
+             if (Router::Outcome *refused = std::get_if<Router::Outcome>(&admitted)) {
+               if (self) self->cmdDone(*refused, body->size(), t, close);
+               return;
+             }
+             auto pending = std::get<std::shared_ptr<Router::Pending>>(admitted);
+             if (!self) return;
+             self->onPool(
+                 [body] { return std::make_shared<Json>(parseCommand(*body)); },
+                 [front, self, pending, body, t, close](std::shared_ptr<Json> cmd, std::exception_ptr error) {
+                   Started s = front->router_.run(pending, [&]() -> Json {
+                     if (error) std::rethrow_exception(error);
+                     return std::move(*cmd);
+                   });
+                   if (self) self->started(std::move(s), body->size(), t, close);
+                 });
+           });
+  }
+
+  // Answers a started command, or runs its work on the pool (password hashing) and answers
+  // after it.
+  void started(Started s, size_t in, QElapsedTimer t, bool close) {
+    if (Router::Outcome *o = std::get_if<Router::Outcome>(&s)) {
+      cmdDone(*o, in, t, close);
+      return;
+    }
+    busy_ = true;
+    auto pending = std::get<std::shared_ptr<Router::Pending>>(s);
+    HttpFront *front = &front_;
+    QPointer<Conn> self(this);
+    onPool(
+        [pending] {
+          pending->runWork();
+          return true;
+        },
+        [front, self, pending, in, t, close](bool, std::exception_ptr) {
+          // The command completes even when its connection is gone: a sign-up stands.
+          const Router::Outcome o = front->router_.complete(*pending);
+          if (self) self->cmdDone(o, in, t, close);
+        });
   }
 
   void cmdDone(const Router::Outcome &o, size_t in, const QElapsedTimer &t, bool close) {

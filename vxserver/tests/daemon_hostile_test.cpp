@@ -144,6 +144,26 @@ TEST_F(HostileDaemon, ACommandWithManyKeysHoldsUpNoOtherClient) {
       << answers.left(300).toStdString();
 }
 
+// Signed in, a command of a million keys (12 MB) is read and built on a worker thread, a few
+// seconds of work: another client's request is answered before it.
+TEST_F(HostileDaemon, ALargeSignedInCommandIsReadOffTheEventLoop) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  QByteArray body = R"({"type":"dataSync","groupUid":0,"syncId":0,"firstSyncId":0,"session":")" +
+                    c.session->toUtf8() + "\"";
+  for (int i = 0; i < 1'000'000; ++i) body += ",\"k" + QByteArray::number(i) + "\":0";
+  body += "}";
+  std::unique_ptr<QTcpSocket> hostile = connection();
+  hostile->write(postHead(body.size()) + body);
+  ASSERT_TRUE(waitUntil([&] { return hostile->bytesToWrite() == 0; }, 30000));
+  EXPECT_TRUE(probeAnswered());
+  // The probe's answer came while the large command was still being read.
+  EXPECT_EQ(hostile->bytesAvailable(), 0);
+  const QByteArray answer = answerOn(*hostile, 60000);
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).toStdString();
+  EXPECT_TRUE(answer.contains("lstData")) << answer.left(300).toStdString();
+}
+
 TEST_F(HostileDaemon, ADrippedBodyIsCutAtItsDeadlineWhileOthersAreAnswered) {
   std::unique_ptr<QTcpSocket> drip = connection();
   drip->write(postHead(1000));
