@@ -185,11 +185,11 @@ ItemRow linkedItem(Env &env, const NotePubRow &p, const std::string &id, const s
   return *item;
 }
 
-// The attributes a published page is shown with: who wrote the note, whom it is shared with and
-// how it is filed stay the owner's.
+// The attributes a published page is shown with (and "pub", the page's own address): who wrote
+// the note, whom it is shared with and how it is filed stay the owner's.
 constexpr std::string_view kPageAttrs[] = {"type",     "name",       "ver",   "mcls",   "enc",  "editMode",
                                            "docWidth", "docPadding", "icon",  "iconCr", "ntcr", "ntstyle",
-                                           "ml",       "non",        "chCnt", "dsc"};
+                                           "ml",       "non",        "chCnt", "dsc",    "pub"};
 
 std::string pageAttr(const ItemRow &item) {
   const Json all = attrOf(item);
