@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
 #include "vxdoc/blocks/block_setup.h"
 #include "vxdoc/blocks/grid2_edit.h"
@@ -179,6 +180,22 @@ TEST_F(PaperPanel, TheNearestBlockAroundTheCaretDecidesThePanel) {
     built.reset();
     f.close();
   }
+}
+
+TEST_F(PaperPanel, AnEmptiedRadiusFieldWritesNothingAndTheNumberTypedNextIsOneStep) {
+  openPanel();
+  const qint64 radius = block->attrGetInt(LineAttr::blockBdRadius);
+  QLineEdit *field = panel->bdRadiusField();
+  const size_t undos = f.doc->undoList.size();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  ASSERT_EQ(field->text(), "");
+  EXPECT_EQ(block->attrGetInt(LineAttr::blockBdRadius), radius);
+  EXPECT_EQ(f.doc->undoList.size(), undos) << "no undo step for an empty field";
+  QTest::keyClicks(field, "7");
+  EXPECT_EQ(block->attrGetInt(LineAttr::blockBdRadius), 7);
+  EXPECT_EQ(f.doc->undoList.size(), undos + 1);
+  EXPECT_EQ(f.doc->testCheck(), std::nullopt);
 }
 
 TEST_F(PaperPanel, TheDescriptionLineIsAddedAndRemovedAsOneStepEach) {
