@@ -122,6 +122,12 @@ void VxePaper::uiRefresh() {
   markNeedsLayout();
 }
 
+void VxePaper::setHoverCell(qint64 cellUid) {
+  if (cellUid == hoverCell_) return;
+  hoverCell_ = cellUid;
+  uiRefresh();
+}
+
 int VxePaper::caret() const {
   VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
   return c ? c->selection().extent : 0;
@@ -266,7 +272,7 @@ std::unique_ptr<RenderBox> VxePaper::cellView(VxeLineUi *cell) {
   inner.child = std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = cell});
   CoContainer outer;
   outer.padding = EdgeInsets::ltrb(5, 3, 5, 3);
-  outer.color = cellColor(*cell);
+  outer.color = cell->uid == hoverCell_ ? QColor::fromRgba(kHoverCell) : cellColor(*cell);
   outer.child = std::move(inner).build();
   return std::make_unique<PaperCellView>(cell, std::move(outer).build());
 }

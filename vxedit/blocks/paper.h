@@ -59,6 +59,12 @@ class VxePaper : public GridDragHost,
   /// another type, a node without two parts or a first part not laid out.
   void clickDivide(VxeLineUi *start, bool alongBottom, QPointF global);
 
+  /// The cell (by uid) the floating-object panel points at, drawn on green; 0 for none.
+  qint64 hoverCell() const { return hoverCell_; }
+  /// Points at another cell and shows it.
+  void setHoverCell(qint64 cellUid);
+  static constexpr QRgb kHoverCell = 0xC84CAF50;
+
   /// The empty place right of the paper (none while it scrolls or fills the width).
   BlockTapArea *remain() const { return remain_; }
   /// A press at `global` on the empty place right of the paper: the caret goes to the text
@@ -103,6 +109,7 @@ class VxePaper : public GridDragHost,
   BlockTapArea *remain_ = nullptr;
   BoxPtr<RenderBox> blockBox_;  // the box the floating objects are placed in
   qreal hScroll_ = 0;           // how far its scroll view is moved
+  qint64 hoverCell_ = 0;
   QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first
   std::unique_ptr<PaddingBarCtrl> paddingBarCtrl_;
   BlockViewLink link_{line_, this};  // last: the key lets go of the paper first
