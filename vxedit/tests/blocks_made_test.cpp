@@ -184,4 +184,34 @@ TEST_F(BlocksMade, TheGridsCellTakesNewColumnsAndRowsFromTheKeys) {
   EXPECT_EQ(errors(), std::vector<QString>{});
 }
 
+TEST_F(BlocksMade, TabGoesFromCellToCellOfANewTableAndTypesNothing) {
+  for (const bool dev : {false, true}) {
+    SCOPED_TRACE(dev ? "version 2" : "version 1");
+    host->dev = dev;
+    open(note());
+    f.controller->updateSelection(TextSelection::collapsed(f.doc->lineByUid(3)->docOffset()));
+    ASSERT_TRUE(f.controller->handleAction(VxeAction::table, f.view->host()));
+    settle();
+    if (dev) {  // a one-cell table: a second column and row to move through
+      key(Qt::Key_Insert, {}, Qt::AltModifier);
+      key(Qt::Key_Return, "\r", Qt::AltModifier);
+      f.controller->updateSelection(TextSelection::collapsed(f.doc->lineByUid(3)->docOffset()));
+      settle();
+    }
+    auto cellAt = [&] { return grid12CellGet(focus()); };
+    VxeLine *first = cellAt();
+    ASSERT_TRUE(first);
+    VxeLine *row = first->parent();
+    ASSERT_EQ(row->children().size(), 2u);
+    key(Qt::Key_Tab, "\t");
+    EXPECT_EQ(cellAt(), row->children()[1]);
+    key(Qt::Key_Tab, "\t");
+    EXPECT_EQ(cellAt(), row->siblingNext()->first()) << "the next row's first cell";
+    key(Qt::Key_Backtab, "\t", Qt::ShiftModifier);
+    EXPECT_EQ(cellAt(), row->children()[1]);
+    EXPECT_FALSE(f.doc->toPlainText().contains('\t'));
+    f.close();
+  }
+}
+
 }  // namespace
