@@ -117,7 +117,7 @@ QCoro::Task<> divisionRemove(VxeLine *division, QPointer<QWidget> from, std::fun
   VxeLine *first = d->children().front(), *last = d->children().back();
   const OptInt caret = settingCaret(d);
   const qint64 undo = d->doc()->genUndoUid();
-  // The lines of both cells, or of the part that holds more than one empty line.
+  // The lines of both cells; otherwise those of the part beside the one that holds nothing.
   const bool both = isCell(first) && isCell(last);
   if (both || !holdsNothing(first)) first->opGiveChildren(d, undo);
   if (both || holdsNothing(first)) last->opGiveChildren(d, undo);
