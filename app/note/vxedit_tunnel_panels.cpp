@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/note/note_controller.h"
 #include "app/note/note_host.h"
@@ -13,6 +14,7 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/floating/widget_editor.h"
+#include "vxedit/floating/widget_insert.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -124,13 +126,11 @@ void VxeditTunnel::imgMenuChosen(const QString &value, int caret, VxeLine *line,
   } else if (value == QLatin1String("floating")) {
     auto *block = static_cast<VxeLineUi *>(blockGetRoot(line));
     if (!block) return;
-    const qint64 undo = doc->genUndoUid();
-    VxeLine *widget = block->widgetAdd(caret, undo);
-    Json attrs = widget->attr();
-    attrs[std::string(LineAttr::widgetType.key)] = "img";
-    attrs["img"] = LineItemFile::fromJson(item).toJson();
-    widget->opAttrSetFull(std::move(attrs), caret, undo);
-    line->subDoc->changeMark();
+    // The object shows the picture at the size the line shows it (the inline item's least
+    // scale is a tenth).
+    const LineItemFile file = LineItemFile::fromJson(item);
+    widgetInsertImg(block, caret, QString::fromStdString(file.id), int(file.ow), int(file.oh),
+                    std::max(file.scale, 0.1));
   } else if (value == QLatin1String("name")) {
     auto *ui = static_cast<VxeLineUi *>(line);
     if (ui->groupKey.current()) ui->groupRefresh();

@@ -302,6 +302,10 @@ class VxeController : public QObject {
   virtual void keyPageDown(bool extend);
   void keyLeftWord(bool extend);
   void keyRightWord(bool extend);
+  /// Tab in a table cell: the caret to the start of the next cell in reading order (`back`: the
+  /// one before), past the cells a merge covers; it stays at the table's ends. False outside a
+  /// table, where Tab types its character.
+  bool keyTabCell(bool back);
   /// Narrow or widen the caret's column of a legacy table by 20 px, written without an undo step.
   void keyLeftCellResize();
   void keyRightCellResize();

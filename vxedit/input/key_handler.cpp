@@ -223,6 +223,9 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       keyPageUp(keyStatus.shift);
     if (key == tab && operMode == VxeOperMode::single) notiSingleNextFocus();
     if (!editMode().canEdit) return false;
+    // In a table Tab goes from cell to cell (Shift+Tab back) and types nothing.
+    if (key == tab && !keyStatus.ctrl && !keyStatus.alt && !keyStatus.meta && keyTabCell(keyStatus.shift))
+      return true;
     if (key == del) return keyDelete();
     if (key == backspace) return keyBackspace();
     return false;
