@@ -61,6 +61,14 @@ void OpenNoteHost::docDisplaySet(const DocWidth &width, const DocPadding &paddin
   if (edit_) edit_->uiRefresh();
 }
 
+VxeController *OpenNoteHost::titleController() const {
+  return data_ ? data_->titleController() : nullptr;
+}
+
+FocusNode *OpenNoteHost::titleFocus() const {
+  return data_ ? &data_->titleFocus : nullptr;
+}
+
 std::optional<int> OpenNoteHost::coEditors() const {
   if (!data_ || !data_->joint || !data_->joint->joined()) return std::nullopt;
   return int(data_->joint->participants().size());

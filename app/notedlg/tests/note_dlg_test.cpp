@@ -1,12 +1,18 @@
 #include "app/notedlg/note_dlg.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/note/tests/note_core_fixture.h"
 #include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_editor.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetoc/note_toc.h"
+#include "testing/wait_for.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/editor/editor.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -33,6 +39,15 @@ class NoteDlgTest : public NoteCoreTest {
     return done();
   }
   NoteDlg *shown() { return NoteDlg::lst().isEmpty() ? nullptr : NoteDlg::lst().last(); }
+  /// The dialog once its note is open, in the active window (keys go to the focused widget).
+  NoteDlg *openedAndActive() {
+    if (!waitFor([&] { return shown() && shown()->wrap(); }, 20'000)) return nullptr;
+    QWidget *window = shown()->window();
+    window->activateWindow();
+    if (!waitFor([&] { return QApplication::activeWindow() == window; }, 20'000)) return nullptr;
+    return shown();
+  }
+
   bool told(const QString &line) const {
     return std::find(NoteHost::g().told.begin(), NoteHost::g().told.end(), line) != NoteHost::g().told.end();
   }
@@ -153,6 +168,54 @@ TEST_F(NoteDlgTest, TheContentsStandBesideTheFrameOnAWidePage) {
   EXPECT_TRUE(dlg->tocShown());
   navigator->resize(900, 600);
   EXPECT_TRUE(until([&] { return !dlg->toc()->isVisible(); }));
+  navigator->closeScreen(dlg);
+  runTask(std::move(answer));
+}
+
+// A click on the title turns it into its editor with the keyboard focus; what is typed there is
+// the note's title, Enter goes on into the body, and back saves the title with the note.
+TEST_F(NoteDlgTest, TheTitleIsTypedInItsEditorAndSavedWithTheNote) {
+  NoteItem::Ptr item = storedNote("Plan", {"one"});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId());
+  NoteDlg *dlg = openedAndActive();
+  ASSERT_TRUE(dlg);
+  NoteTitleEdit *title = dlg->wrap()->titleRow()->titleEdit();
+  EXPECT_EQ(title->text(), "Plan");
+  EXPECT_FALSE(title->editing());
+  const QString body = bodyText(*dlg->noteData());
+  QTest::mouseClick(title, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(title->editing());
+  QTest::keyClicks(QApplication::focusWidget(), " B");
+  EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Plan B");  // the note's name
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->editFocus.hasFocus() && !title->editing(); }, 20'000));
+  EXPECT_EQ(title->text(), "Plan B");
+  EXPECT_EQ(bodyText(*dlg->noteData()), body);  // Enter went into no line of the body
+  dlg->backButton()->click();
+  runTask(std::move(answer));
+  EXPECT_EQ(item->getName(), "Plan B");
+  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+  QCoro::Task<QVariant> again = navigator->push("note?sid=" + item->strId());
+  ASSERT_TRUE(waitFor([&] { return shown() && shown()->wrap(); }, 20'000));
+  EXPECT_EQ(shown()->wrap()->titleRow()->titleEdit()->text(), "Plan B");
+  navigator->closeScreen(shown());
+  runTask(std::move(again));
+}
+
+// The title of a publication outside demo mode can be selected but not changed; a note that is
+// not yours to edit keeps its title as it was whatever is typed.
+TEST_F(NoteDlgTest, APublicationsTitleTakesNoTyping) {
+  env.replies = {pubReply("Pub")};
+  QCoro::Task<QVariant> answer = navigator->push("note?pubKey=k9");
+  NoteDlg *dlg = openedAndActive();
+  ASSERT_TRUE(dlg);
+  NoteTitleEdit *title = dlg->wrap()->titleRow()->titleEdit();
+  EXPECT_EQ(title->mode(), TitleEdit::selectOnly);
+  QTest::mouseClick(title, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+  QTest::keyClicks(QApplication::focusWidget(), "xy");
+  EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Pub");
   navigator->closeScreen(dlg);
   runTask(std::move(answer));
 }
