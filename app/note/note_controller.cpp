@@ -256,7 +256,18 @@ void NoteController::onToolbarShowFromEditor(bool) {
 void NoteController::notiControlEvent() {
   if (!noteData) return;
   noteData->item->docEditModeSet(docEditMode.code());
+  if (NoteEditState *view = noteData->edit) {
+    NoteEdit config = view->config();
+    config.editMode = bodyEditMode();
+    view->setConfig(config);
+  }
   refresh(noteData->editWrapKey);
+}
+
+VxeEditMode NoteController::bodyEditMode() const {
+  const bool readOnly = (noteData && noteData->item && noteData->item->isReadOnly()) ||
+                        docEditMode == DocEditMode::view || docEditMode == DocEditMode::study;
+  return readOnly ? VxeEditMode::readOnly() : VxeEditMode::editable();
 }
 
 NoteTitleController::NoteTitleController(NoteData *noteData, VxeDocUi *titleDoc, InterfaceMode mode,

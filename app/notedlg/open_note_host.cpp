@@ -18,7 +18,9 @@ OpenNoteHost::~OpenNoteHost() {
 void OpenNoteHost::adopt(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!data_ && !edit_);
   data_ = std::move(data);
-  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get()});
+  NoteController *controller = data_->controller();
+  const VxeEditMode mode = controller ? controller->bodyEditMode() : VxeEditMode::editable();
+  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get(), mode});
 }
 
 void OpenNoteHost::release() {

@@ -47,7 +47,12 @@ class NoteDlgTest : public NoteCoreTest {
     if (!waitFor([&] { return QApplication::activeWindow() == window; }, 20'000)) return nullptr;
     return shown();
   }
-
+  /// The widget that takes the body's keys, after a click into the body's first line.
+  static QWidget *bodyKeys(NoteDlg &dlg) {
+    QWidget *keys = dlg.editState()->editor()->textView()->viewport();
+    QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(60, 12));
+    return keys;
+  }
   bool told(const QString &line) const {
     return std::find(NoteHost::g().told.begin(), NoteHost::g().told.end(), line) != NoteHost::g().told.end();
   }
@@ -218,6 +223,51 @@ TEST_F(NoteDlgTest, APublicationsTitleTakesNoTyping) {
   EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Pub");
   navigator->closeScreen(dlg);
   runTask(std::move(answer));
+}
+
+// A read-only publication and the "view" and "study" modes take no typing in the body; the
+// display setting's change of mode reaches the open editor at once, both ways.
+TEST_F(NoteDlgTest, ReadOnlyPublicationsAndTheViewAndStudyModesTakeNoTyping) {
+  struct Case {
+    const char *name;
+    const char *mode;  // the note's stored mode; null: a read-only publication
+  };
+  for (const Case &c : {Case{"publication", nullptr}, Case{"view", "view"}, Case{"study", "study"}}) {
+    SCOPED_TRACE(c.name);
+    QCoro::Task<QVariant> answer = [&] {
+      if (!c.mode) {
+        env.replies = {pubReply("Pub")};
+        return navigator->push("note?pubKey=k8");
+      }
+      NoteItem::Ptr item = storedNote("Plan", {"one"});
+      item->docEditModeSet(QString::fromLatin1(c.mode));
+      return navigator->push("note?sid=" + item->strId());
+    }();
+    NoteDlg *dlg = openedAndActive();
+    ASSERT_TRUE(dlg);
+    const QString before = bodyText(*dlg->noteData());
+    QTest::keyClicks(bodyKeys(*dlg), "zz");
+    EXPECT_EQ(bodyText(*dlg->noteData()), before);
+    if (c.mode) {
+      // "Edit" in the display settings (whose dialog takes the keyboard away and gives it back):
+      // typing goes in; back to the stored mode: it stops.
+      NoteController *controller = dlg->noteData()->controller();
+      controller->docEditMode = DocEditMode::edit;
+      controller->notiControlEvent();
+      QTest::mouseClick(dlg->wrap()->titleRow()->titleEdit(), Qt::LeftButton);
+      ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+      QTest::keyClicks(bodyKeys(*dlg), "zz");
+      const QString edited = bodyText(*dlg->noteData());
+      EXPECT_TRUE(edited.contains("zz"));
+      controller->docEditMode = DocEditMode::fromStr(QString::fromLatin1(c.mode));
+      controller->notiControlEvent();
+      QTest::keyClicks(bodyKeys(*dlg), "w");
+      EXPECT_EQ(bodyText(*dlg->noteData()), edited);
+    }
+    navigator->closeScreen(dlg);
+    runTask(std::move(answer));
+    ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+  }
 }
 
 // A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each
