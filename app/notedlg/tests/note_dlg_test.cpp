@@ -270,6 +270,19 @@ TEST_F(NoteDlgTest, ReadOnlyPublicationsAndTheViewAndStudyModesTakeNoTyping) {
   }
 }
 
+// Cancel in the password input ends the opening: one request, one question, "Note Open Error"
+// with the refusal's text, and the page closes.
+TEST_F(NoteDlgTest, CancellingThePasswordEndsTheOpening) {
+  for (int i = 0; i < NoteDlg::kPasswordAttempts; ++i) env.replies.push_back(refusal("inputPw"));
+  dialogs.inputs = {std::nullopt};
+  QCoro::Task<QVariant> answer = navigator->push("publish/k6");
+  runTask(std::move(answer));
+  EXPECT_EQ(sentPasswords(), QStringList{""});
+  EXPECT_EQ(dialogs.asked.size(), 1);
+  EXPECT_TRUE(told("Note Open Error|This note is locked with a password."));
+  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+}
+
 // A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each
 // refusal is shown and the password asked again, and the note keeps the right one for its saves.
 // Back closes it without saving.
