@@ -117,6 +117,25 @@ TEST_F(LoginDlgTest, RefusedLoginShowsTheServersReasonAndKeepsThePage) {
   EXPECT_EQ(setting->cfgInit().curServer().loginEmail, email);
 }
 
+// An address that already has an account is told in a sentence of its own, under the title
+// every refused sign-up has, and the sign-up page stays with what was typed.
+TEST_F(LoginDlgTest, ATakenAddressIsToldInPlainWords) {
+  const QString email = freshEmail();
+  signUp(email, "first-password");
+  setting->cfgInit().curServer() = CfgServer{};
+  press("btnEmailSignup");
+  field("inputEmail")->setText(email);
+  field("inputPw")->setText("other-password");
+  field("inputPw2")->setText("other-password");
+  press("btnSignup");
+  EXPECT_EQ(takeDialog(),
+            "Login error|This email address is already registered. Please sign in with it, or sign up with "
+            "another one.");
+  EXPECT_FALSE(storedCookie());
+  EXPECT_EQ(page->page(), LoginDlg::Page::signUp);
+  EXPECT_EQ(field("inputEmail")->text(), email);
+}
+
 TEST_F(LoginDlgTest, GoogleSignInTheServerRefusesIsShown) {
   QSignalSpy opened(page.get(), &LoginDlg::openUrl);
   press("btnGoogle");
