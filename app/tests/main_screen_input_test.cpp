@@ -1,0 +1,73 @@
+// The main screen driven by keys and the pointer against the local server: the drawer closes on
+// Escape and on a press beside it.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/main/main_drawer.h"
+#include "app/main/main_title_bar.h"
+#include "app/note/note_edit.h"
+#include "app/tests/app_core_fixture.h"
+#include "vxedit/editor/editor.h"
+#include "vxedit/views/editable_text.h"
+
+namespace {
+
+class MainScreenInputTest : public AppCoreTest {
+ protected:
+  /// Signs up on a fresh core and waits for the notes tab, in the active window.
+  MainNoteTab *signedIn(const char *who) {
+    appRestart(&view, RunType::autotest);
+    QString failure;
+    const QString email = QStringLiteral("%1%2@example.org").arg(who).arg(QCoreApplication::applicationPid());
+    main = signInToMainScreen(email, true, failure);
+    if (!main) {
+      ADD_FAILURE() << failure.toStdString();
+      return nullptr;
+    }
+    view.show();
+    view.activateWindow();
+    if (!waitUntil([&] { return QApplication::activeWindow() == view.window(); }, 20'000)) {
+      ADD_FAILURE() << "the window did not become active";
+      return nullptr;
+    }
+    return noteTabOf(*main);
+  }
+  /// The widget that takes the body's keys after a click into the open note's first line.
+  static QWidget *clickIntoNote(MainNoteTab &tab) {
+    QWidget *keys = tab.editState()->editor()->textView()->viewport();
+    QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(60, 12));
+    return keys;
+  }
+
+  QPointer<MyMain> main;
+};
+
+TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
+  MainNoteTab *tab = signedIn("drawer");
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("drawer note")));
+  QWidget *keys = clickIntoNote(*tab);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+  MainDrawer *drawer = main->drawer();
+  auto *button = main->titleBar()->findChild<QToolButton *>("btnDrawer");
+  ASSERT_TRUE(button);
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(drawer->isOpen());
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+  EXPECT_FALSE(drawer->isOpen());
+  // The keyboard is back in the note.
+  EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(drawer->isOpen());
+  const QPoint beside(MainDrawer::kWidth + 100, main->height() / 2);
+  QTest::mouseClick(drawer->scrim(), Qt::LeftButton, {}, drawer->scrim()->mapFrom(main, beside));
+  EXPECT_FALSE(drawer->isOpen());
+  EXPECT_FALSE(drawer->scrim()->isVisible());
+}
+
+}  // namespace
