@@ -1,5 +1,5 @@
 // The main screen driven by keys and the pointer against the local server: the drawer closes on
-// Escape and on a press beside it.
+// Escape and on a press beside it, and F3 opens the search from inside a note's editor.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -12,6 +12,7 @@
 #include "app/tests/app_core_fixture.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/views/editable_text.h"
+#include "vxstore/setting.h"
 
 namespace {
 
@@ -68,6 +69,21 @@ TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   QTest::mouseClick(drawer->scrim(), Qt::LeftButton, {}, drawer->scrim()->mapFrom(main, beside));
   EXPECT_FALSE(drawer->isOpen());
   EXPECT_FALSE(drawer->scrim()->isVisible());
+}
+
+// In the shipped program the editor takes its keys from the native keyboard path, which keeps
+// every key from the widgets; F3 still opens the search.
+TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
+  MainNoteTab *tab = signedIn("findkey");
+  ASSERT_TRUE(tab);
+  Setting::g()->useVx = true;
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("find key note")));
+  QWidget *keys = clickIntoNote(*tab);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+  QTest::keyClick(keys, Qt::Key_F3);
+  EXPECT_TRUE(waitUntil([] { return appRoot()->navigator()->currentName() == "search"; }, 20'000))
+      << appRoot()->navigator()->currentName().toStdString();
+  Setting::g()->useVx = false;
 }
 
 }  // namespace
