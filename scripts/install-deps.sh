@@ -17,6 +17,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxcb1-dev
   xvfb xauth fonts-dejavu-core fonts-noto-cjk
+  # Driving the program in a real window under Xvfb and photographing it (checks by hand).
+  xdotool imagemagick x11-apps
   fonts-material-design-icons-iconfont python-qtawesome-common
   nodejs
   # scripts/translation_keys.py checks the Korean table against the sources in the tests.

@@ -9,6 +9,7 @@
 #include "app/note/share.h"
 #include "cobase/ml.h"
 #include "cobase/utils.h"
+#include "render/render_host.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -255,7 +256,18 @@ void NoteController::onToolbarShowFromEditor(bool) {
 void NoteController::notiControlEvent() {
   if (!noteData) return;
   noteData->item->docEditModeSet(docEditMode.code());
+  if (NoteEditState *view = noteData->edit) {
+    NoteEdit config = view->config();
+    config.editMode = bodyEditMode();
+    view->setConfig(config);
+  }
   refresh(noteData->editWrapKey);
+}
+
+VxeEditMode NoteController::bodyEditMode() const {
+  const bool readOnly = (noteData && noteData->item && noteData->item->isReadOnly()) ||
+                        docEditMode == DocEditMode::view || docEditMode == DocEditMode::study;
+  return readOnly ? VxeEditMode::readOnly() : VxeEditMode::editable();
 }
 
 NoteTitleController::NoteTitleController(NoteData *noteData, VxeDocUi *titleDoc, InterfaceMode mode,
@@ -273,7 +285,11 @@ bool NoteTitleController::handleAction(VxeAction action, VxeViewContext context)
 
 void NoteTitleController::notiSingleNextFocus() {
   if (!noteData) return;
-  if (RenderHost *host = noteData->titleFocus.host()) noteData->editFocus.requestFocus(host);
+  // The body's focus node stays with the body's own view: the keyboard goes over to that view.
+  if (RenderHost *host = noteData->editFocus.host()) {
+    noteData->editFocus.requestFocus(host);
+    host->setFocus(Qt::TabFocusReason);
+  }
   if (NoteController *body = noteData->controller()) body->inputIgnoreOnce(QStringLiteral("tab"));
 }
 

@@ -61,8 +61,12 @@ class NoteController : public VxeController {
   void notiPathUpdate() override;
   void scriptRefresh() override;
   void onToolbarShowFromEditor(bool shown) override;
-  /// The controller's edit mode changed: stored in the note item, the frame rebuilt.
+  /// The controller's edit mode changed: stored in the note item, applied to the note's editor,
+  /// the frame rebuilt.
   void notiControlEvent();
+  /// What the body's editor lets the user do: edit, select and format, or only select and format
+  /// in a read-only publication and in the "view" and "study" modes.
+  VxeEditMode bodyEditMode() const;
   void onCoScrollEvent(const CoScrollMetrics &) override {}
 
  private:

@@ -18,7 +18,9 @@ OpenNoteHost::~OpenNoteHost() {
 void OpenNoteHost::adopt(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!data_ && !edit_);
   data_ = std::move(data);
-  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get()});
+  NoteController *controller = data_->controller();
+  const VxeEditMode mode = controller ? controller->bodyEditMode() : VxeEditMode::editable();
+  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get(), mode});
 }
 
 void OpenNoteHost::release() {
@@ -59,6 +61,14 @@ void OpenNoteHost::docDisplaySet(const DocWidth &width, const DocPadding &paddin
   data_->item->docWidthSet(width.code());
   data_->item->docPaddingSet(padding.code());
   if (edit_) edit_->uiRefresh();
+}
+
+VxeController *OpenNoteHost::titleController() const {
+  return data_ ? data_->titleController() : nullptr;
+}
+
+FocusNode *OpenNoteHost::titleFocus() const {
+  return data_ ? &data_->titleFocus : nullptr;
 }
 
 std::optional<int> OpenNoteHost::coEditors() const {

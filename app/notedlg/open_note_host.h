@@ -34,6 +34,8 @@ class OpenNoteHost : public NoteScreenHost {
   std::unique_ptr<CaptureSource> captureCopy() override;
   void findBarShow() override;
   std::optional<int> coEditors() const override;
+  VxeController *titleController() const override;
+  FocusNode *titleFocus() const override;
   /// Opens the open note again from its item, in a new `NoteData`.
   QCoro::Task<> reinit() override;
 

@@ -10,7 +10,9 @@
 #include "vxnote/note_item.h"
 #include "vxproto/note_display.h"
 
+class FocusNode;
 class NoteTabState;
+class VxeController;
 class VxeLine;
 
 class NoteScreenHost {
@@ -46,4 +48,8 @@ class NoteScreenHost {
   virtual std::optional<int> coEditors() const { return std::nullopt; }
   /// The note tab whose tree and list follow the note's moves; null where there is none.
   virtual NoteTabState *noteTab() const { return nullptr; }
+  /// The controller of the note's one-line title document and the focus node its editor takes;
+  /// null where the host has none (the title then shows the note's name as text only).
+  virtual VxeController *titleController() const { return nullptr; }
+  virtual FocusNode *titleFocus() const { return nullptr; }
 };
