@@ -65,5 +65,15 @@ class InsertDlgTest : public NoteCoreTest {
     return false;
   }
 
+  /// The note read anew, as a change from elsewhere reloads a clean note: new line objects for
+  /// `texts` (uids from `firstUid` on, 2 keeps the lines' uids), a new controller.
+  void reload(NoteData &data, NoteEditState &edit, const QStringList &texts, int firstUid = 2) {
+    Json fresh = rootData(data.item->getName(), texts);
+    for (int i = 0; i < texts.size(); ++i) fresh["root"]["l"][size_t(i)]["u"] = firstUid + i;
+    data.item->data = fresh;
+    edit.updateDoc(*data.item);
+  }
+  static VxeLine *lineOf(NoteData &data, qint64 uid) { return data.noteDoc->rootSubDoc()->lineByUid(uid); }
+
   QWidget window;
 };
