@@ -158,3 +158,33 @@ TEST_F(AlarmDlgTest, ANoteReadAnewWhileTheDialogIsOpenTakesTheAlarmOnItsLineOrNo
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog closed while its alarm's row waits for the database: the item and the line's mark
+// are in the note already, the row follows, and nothing of the closed dialog is touched.
+TEST_F(AlarmDlgTest, ADialogClosedWhileItsRowIsStoredLeavesTheItemAndTheRow) {
+  NoteData &data = open(storedNote("a", {"call"}));
+  view(data);
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 4));
+  EXPECT_TRUE(data.controller()->handleAction(VxeAction::alarm, nullptr));
+  QPointer<InsertAlarm> dlg = form<InsertAlarm>();
+  ASSERT_TRUE(dlg);
+  bool released = false;
+  ASSERT_TRUE(holdDatabase(released));
+  appSpawn([](InsertAlarm *d) -> QCoro::Task<> {
+    const bool done = co_await d->handleCreate();
+    (void)done;
+  }(dlg));
+  // The note has the alarm at once; only its row waits for the database.
+  EXPECT_GE(alarmIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->attrGetBool(LineAttr::alarmMark));
+  cuTopDialog(&window)->closeWith();
+  ASSERT_TRUE(deleted(dlg));
+  released = true;
+  ASSERT_TRUE(waitFor([&] { return rows(data.item->gsId()).size() == 1; }));
+  EXPECT_GE(alarmIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->attrGetBool(LineAttr::alarmMark));
+}
+
+}  // namespace
