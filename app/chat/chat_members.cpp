@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/chat/chat.h"
+#include "app/chat/chat_room_view.h"
 #include "app/guarded.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
@@ -77,7 +78,7 @@ void ChatMembers::uiRefresh() {
     } catch (const std::exception &e) {
       line = errorText(e);
     }
-    auto *row = new QLabel(line);
+    QLabel *row = plainLabel(line);
     row->setObjectName(QStringLiteral("chatMember"));
     row->setFixedHeight(kRowHeight);
     if (index++ % 2 == 1) row->setStyleSheet(QStringLiteral("background: #f0f0f0;"));
