@@ -188,3 +188,36 @@ TEST_F(UrlLinkDlgTest, ANoteReadAnewWhileTheDialogIsOpenTakesTheLinkOnItsLineOrN
 }
 
 }  // namespace
+
+namespace {
+
+// The link dialog open while a save of the note is on its way, whose synchronisation reads the
+// note anew: "Insert" puts the link into the reloaded line.
+TEST_F(UrlLinkDlgTest, ALinkInsertedWhileASaveIsOnItsWayLandsInTheReloadedLine) {
+  NoteData &data = open(storedNote("l", {"plain"}));
+  NoteEditState &edit = view(data);
+  type(data, lineOf(data, 2)->docOffset() + 5, "!");
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 6));
+  data.controller()->handleAction(VxeAction::link, nullptr);
+  InsertUrl *dlg = form<InsertUrl>();
+  ASSERT_TRUE(dlg);
+  bool synced = false;
+  env.onSync = [&] {
+    synced = true;
+    reload(data, edit, {"plain!"});
+  };
+  bool saved = false;
+  appSpawn([](NoteEditState &e, bool &out) -> QCoro::Task<> {
+    co_await e.doSaveSyncFinish(false);
+    out = true;
+  }(edit, saved));
+  ASSERT_TRUE(waitFor([&] { return saved; }));
+  ASSERT_TRUE(synced);
+  dlg->urlField->setText("https://example.com");
+  dlg->onInsertBtn();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  ASSERT_GE(linkIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->text().startsWith("plain!"));
+}
+
+}  // namespace
