@@ -9,6 +9,7 @@
 #include "app/chat/chat.h"
 #include "app/chat/chat_room_view.h"
 #include "app/guarded.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "vxnet/user.h"
@@ -43,13 +44,13 @@ ChatMembers::~ChatMembers() {
 }
 
 QCoro::Task<> ChatMembers::findRoom(qint64 groupUid) {
-  QPointer<ChatMembers> self(this);
   room_ = Chat::g().roomPtr(groupUid);
   if (!room_) {
     const CuView title = ml("Invalid chat room");
     const CuView text = ml("Invalid chat room");
-    co_await cuError(this, title, text);
-    if (self) close();
+    QCoro::Task<> told = cuError(this, title, text);
+    co_await whileAlive(this, std::move(told));
+    close();
     co_return;
   }
   room_->noti.regUi(this);

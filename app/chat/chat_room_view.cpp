@@ -19,6 +19,7 @@
 #include "app/chat/chat.h"
 #include "app/chat/chat_members.h"
 #include "app/guarded.h"
+#include "app/while_alive.h"
 #include "cobase/coHttp.h"
 #include "cobase/file_view.h"
 #include "cobase/ml.h"
@@ -193,7 +194,6 @@ void ChatRoomW::setRoom(ChatRoom::Ptr room) {
 }
 
 QCoro::Task<> ChatRoomW::initRoom(ChatRoom::Ptr room, int generation) {
-  QPointer<ChatRoomW> self(this);
   shown_.reset();
   firstScroll_ = true;
   input_->clear();
@@ -206,12 +206,14 @@ QCoro::Task<> ChatRoomW::initRoom(ChatRoom::Ptr room, int generation) {
     User *user = User::g();
     if (!user) break;
     const QString member = id;
-    const QString nick = co_await user->userGetRemote(member, gid);
+    QCoro::Task<QString> asked = user->userGetRemote(member, gid);
+    const QString nick = co_await whileAlive(this, std::move(asked));
     (void)nick;
-    if (!self || generation != generation_) co_return;
+    if (generation != generation_) co_return;
   }
-  co_await loadMsg();
-  if (!self || generation != generation_) co_return;
+  QCoro::Task<> loading = loadMsg();
+  co_await whileAlive(this, std::move(loading));
+  if (generation != generation_) co_return;
   co_await syncMsg();
 }
 
@@ -219,8 +221,9 @@ QCoro::Task<> ChatRoomW::loadMsg() {
   ChatRoom::Ptr room = room_;
   if (!room) co_return;
   QPointer<ChatRoomW> self(this);
-  const QList<ChatMsg::Ptr> msgs = co_await room->chatLoadMsg();
-  if (!self || room_ != room) co_return;
+  QCoro::Task<QList<ChatMsg::Ptr>> loading = room->chatLoadMsg();
+  const QList<ChatMsg::Ptr> msgs = co_await whileAlive(this, std::move(loading));
+  if (room_ != room) co_return;
   shown_ = msgs;
   uiRefresh();
   if (!msgs.isEmpty()) {
