@@ -167,7 +167,8 @@ QCoro::Task<std::optional<bool>> VxeditTunnel::popupUrlLinkModify(VxeViewContext
                                                                   int itemIndex, int caret) {
   auto dialog = NoteDialogs::g().urlLinkModify;
   if (!dialog || !line) co_return std::nullopt;
-  const bool changed = co_await dialog(line, itemIndex, caret);
+  const NoteLineRef at = NoteLineRef::of(line);
+  const bool changed = co_await dialog(at, itemIndex, caret);
   co_return changed;
 }
 
@@ -176,7 +177,8 @@ QCoro::Task<bool> VxeditTunnel::popupDocLinkModify(int caret, QString gsId, VxeL
   if (!dialog || !line) co_return false;
   NoteItem *holder = Note::g() ? Note::g()->getByGsId(gsId) : nullptr;
   // Whether the item changed, so that the editor redraws the line.
-  const bool changed = co_await dialog(line, caret, holder, item);
+  const NoteLineRef at = NoteLineRef::of(line);
+  const bool changed = co_await dialog(at, caret, holder, item);
   co_return changed;
 }
 
@@ -185,5 +187,6 @@ QCoro::Task<> VxeditTunnel::popupAlarmModify(VxeViewContext, QString gsId, VxeLi
   auto dialog = NoteDialogs::g().alarmModify;
   if (!dialog || !line) co_return;
   const int caret = controller ? controller->selection().extent : 0;
-  co_await dialog(gsId, line, itemIndex, item, caret);
+  const NoteLineRef at = NoteLineRef::of(line);
+  co_await dialog(gsId, at, itemIndex, item, caret);
 }

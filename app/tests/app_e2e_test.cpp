@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 
 #include "app/guarded.h"
+#include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
 #include "app/note/note_edit.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/tests/app_core_fixture.h"
 #include "app/tests/peer_instance.h"
+#include "coui/cu_dialog.h"
 #include "vxnet/data.h"
 
 namespace {
@@ -193,6 +196,36 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   ASSERT_TRUE(editor->isVisible());
   const QRect editorRect = rectIn(editor, &view).intersected(shot.rect());
   EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, editorRect) + 150);
+}
+
+// The drawer's "Version History" opens the publication "app.history", which the local server
+// does not hold: the page says so and closes, and the application goes on as before.
+TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationGoesOn) {
+  view.show();
+  MainNoteTab *tab = signUp(freshEmail("history"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+  // A note open with unsaved typing: the page's coming and going each save it.
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("before the history page")));
+  auto *drawer = main->findChild<MainDrawer *>(QStringLiteral("mainDrawer"));
+  ASSERT_TRUE(drawer);
+  drawer->open();
+  auto *history = drawer->findChild<QPushButton *>(QStringLiteral("btnHistory"));
+  ASSERT_TRUE(history);
+  QTest::mouseClick(history, Qt::LeftButton);
+  CuDialog *warning = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (warning = cuTopDialog(appRoot())) != nullptr; }, 15'000));
+  QStringList texts;
+  for (QLabel *l : warning->findChildren<QLabel *>()) texts << l->text();
+  EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("no such publication")))
+      << texts.join('|').toStdString();
+  ASSERT_TRUE(waitUntil([] { return NoteDlg::lst().isEmpty(); }, 10'000));
+  warning->closeWith();
+  // The main screen is shown again and keeps working: a note is made, typed and saved.
+  ASSERT_TRUE(waitUntil(
+      [&] { return !cuTopDialog(appRoot()) && appRoot()->navigator()->currentWidget() == main; }, 10'000));
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("after the history page")));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
 }
 
 }  // namespace
