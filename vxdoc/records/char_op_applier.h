@@ -17,6 +17,7 @@
 #include "vxdoc/core/txt_style.h"
 #include "vxdoc/records/char_op_apply.h"
 #include "vxdoc/records/replay_check.h"
+#include "vxdoc/records/restore_window.h"
 #include "vxdoc/stored/json_deep.h"
 #include "vxdoc/stored/json_depth.h"
 #include "vxdoc/stored/line_map.h"
@@ -274,8 +275,34 @@ class Applier {
   void restoreInto(VxeLine *line) const { restoreInto(line, op_.ext().restore); }
 
   void checkRestore() const {
-    if (op_.ext().restore) checkContent(*op_.ext().restore);
-    if (op_.ext().restoreNew) checkContent(*op_.ext().restoreNew);
+    const CharOpExt &x = op_.ext();
+    if (x.restore) checkContent(*x.restore);
+    if (x.restoreNew) checkContent(*x.restoreNew);
+    if (x.restoreLead && *x.restoreLead < 0)
+      fail("restoreLead[" + std::to_string(*x.restoreLead) + "] is negative");
+  }
+
+  // The record carries a window of the content (restore_window.h): its change leaves the
+  // normalising to it.
+  bool restoresWindow() const { return op_.ext().restore && op_.ext().restoreLead; }
+
+  // After the change, which starts at position `at`: the window put back, or when the line is
+  // not as the inverse found it (a peer changed it meanwhile) normalised as any record leaves it.
+  void windowInto(VxeLine *line, int at) const {
+    const CharOpExt &x = op_.ext();
+    qint64 join = x.restoreJoin.value_or(0);
+    if (!line->contentSplice(at - int(*x.restoreLead), *x.restore, join & 1, join & 2))
+      line->contentArrange();
+  }
+
+  // The window the inverse of a change starting at `at` carries (see LineBefore::window).
+  static void windowTo(CharOp &inv, const LineBefore &noted, const VxeLine *line, int at,
+                       const QString &removed, int inserted) {
+    RestoreWindow w = noted.window(line->content(), at, removed, inserted);
+    CharOpExt &x = inv.extMut();
+    x.restore = std::move(w.items);
+    x.restoreLead = w.lead;
+    x.restoreJoin = (w.joinLeft ? 1 : 0) | (w.joinRight ? 2 : 0);
   }
 
   // ---- add and del

@@ -29,8 +29,13 @@ Inverses Applier::addDel() {
   if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
   checkRestore();
   change_.content.add(line);
-  std::optional<Content> before;
-  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) before = line->content();
+  // A line that comes back plain needs no window; any other is noted for the inverse's.
+  LineBefore *noted = nullptr;
+  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) {
+    noted = &LineBefore::scratch();
+    noted->take(line->content());
+  }
+  const bool window = restoresWindow();
 
   CharOp inv;
   inv.type = op_.type;
@@ -41,7 +46,7 @@ Inverses Applier::addDel() {
   if (op_.delCnt) {
     int start = end - delCnt;
     inv.charIds.emplace(line->ids().slice(start, end));
-    inv.insert = line->delMany(start, delCnt);
+    inv.insert = line->delMany(start, delCnt, !window);
     res_.delObjs = inv.insert;
     res_.delCharIds = inv.charIds;
   }
@@ -53,7 +58,7 @@ Inverses Applier::addDel() {
       op_.charIds.emplace();
       for (int i = 0; i < insLen; ++i) op_.charIds->push_back(line->charIdGen());
     }
-    line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds);
+    line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, !window);
     // Ids that came with the record are the document's from now on, as ids read are.
     for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {
       CharIds::Run run = op_.charIds->run(r);
@@ -61,8 +66,12 @@ Inverses Applier::addDel() {
     }
     inv.delCnt = insLen;
   }
-  restoreInto(line);
-  if (before) inv.extMut().restore = std::move(before);
+  if (window)
+    windowInto(line, end - delCnt);
+  else
+    restoreInto(line);
+  if (noted)
+    windowTo(inv, *noted, line, end - delCnt, inv.insert ? cnode2str(*inv.insert) : QString(), insLen);
   event(line, LineEvent::lineChanged);
   Inverses out;
   out.push_back(std::move(inv));
@@ -77,11 +86,16 @@ Inverses Applier::styleApply() {
   checkWhole(line, pos, "position");
   checkRestore();
   std::string before = line->styleGet(pos, *x.style);
-  Content content = line->content();
+  LineBefore &noted = LineBefore::scratch();
+  noted.take(line->content());
   line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
-  line->contentArrange();
+  if (restoresWindow()) {
+    windowInto(line, pos);
+  } else {
+    line->contentArrange();
+    restoreInto(line);
+  }
   line->updateMts();
-  restoreInto(line);
   change_.content.add(line);
   event(line, LineEvent::lineChanged);
   // The inverse must override the marker this record left right before the position.
@@ -89,7 +103,7 @@ Inverses Applier::styleApply() {
   out.push_back(op_);
   out.back().extMut().styleVal = before;
   out.back().extMut().styleReplace = true;
-  out.back().extMut().restore = std::move(content);
+  windowTo(out.back(), noted, line, pos, QString(), 0);
   return out;
 }
 
