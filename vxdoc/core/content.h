@@ -235,6 +235,10 @@ Content cnodeStyleGetAll(const Content &c, int pos);
 Content cnodeCut(const Content &c, int start, int end);
 /// The text of the positions [from, to) of `c`, which all stand in runs.
 QString cnodeTextOf(const Content &c, int from, int to);
+/// The characters and inline items of the positions [from, to) of `c`, without markers.
+Content cnodeCharsOf(const Content &c, int from, int to);
+/// A run of `c` holds the positions on both sides of `pos`.
+bool cnodeInsideRun(const Content &c, int pos);
 /// The positions [from, from + cnodeLength(items)] of `c`, with the zero-width items standing
 /// at either end, become `items` (content_splice.cpp). With `joinLeft` a run of `c` crosses
 /// `from` and its part before joins the first item, a run; without, none may cross; the same

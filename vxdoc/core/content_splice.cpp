@@ -20,6 +20,34 @@ QString cnodeTextOf(const Content &c, int from, int to) {
   return out;
 }
 
+Content cnodeCharsOf(const Content &c, int from, int to) {
+  Content out;
+  int p = 0;
+  for (const CNode &n : c) {
+    if (p >= to) break;
+    int w = n.width();
+    if (n.isText() && p + w > from) {
+      int a = std::max(from - p, 0), b = std::min(to - p, w);
+      out.emplace_back(a == 0 && b == w ? n.text() : n.text().mid(a, b - a));
+    } else if (w > 0 && p >= from) {
+      out.push_back(n);
+    }
+    p += w;
+  }
+  return out;
+}
+
+bool cnodeInsideRun(const Content &c, int pos) {
+  int p = 0;
+  for (const CNode &n : c) {
+    if (p >= pos) return false;
+    int w = n.width();
+    if (n.isText() && pos < p + w) return true;
+    p += w;
+  }
+  return false;
+}
+
 namespace {
 
 // Where the elements that meet a window of positions stand in a list.

@@ -307,9 +307,9 @@ class VxeLine {
   /// Removes the character or inline item at `pos` (inside the line) and returns it.
   CNode del(int pos);
   /// Appends the content of `other` with `ids` (none: fresh ones), closing every style open at
-  /// the end of this line first where `other` does not start with it. An empty line first
-  /// takes the attributes of `other`.
-  void appendLine(const VxeLine *other, const CharIds *ids);
+  /// the end of this line first where `other` does not start with it, then normalises (unless
+  /// not `arrange`). An empty line first takes the attributes of `other`.
+  void appendLine(const VxeLine *other, const CharIds *ids, bool arrange = true);
   /// Puts a new paragraph line of the document's kind (uid `uid` or fresh) right after this
   /// one and moves the content from `pos` on, with its ids and the markers in force, into it.
   VxeLine *separateLine(int pos, OptInt uid);

@@ -136,7 +136,7 @@ CNode VxeLine::del(int pos) {
   return removed;
 }
 
-void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
+void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds, bool arrange) {
   if (isEmpty()) attrReplace(other->attr());
   // No style open at the end of this line may run on into the appended text.
   Content closers = cnodeClosers(content_, other->content_);
@@ -146,7 +146,7 @@ void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
     ids_.insert(int(ids_.size()), *otherIds);
   else
     charIdListFill(int(ids_.size()), int(other->ids_.size()));
-  contentArrange();
+  if (arrange) contentArrange();
   ownLenRefresh();
 }
 

@@ -282,12 +282,63 @@ class Applier {
       fail("restoreLead[" + std::to_string(*x.restoreLead) + "] is negative");
   }
 
-  // The record carries a window of the content (restore_window.h): its change leaves the
-  // normalising to it.
+  // The record carries a window of the content (restore_window.h).
   bool restoresWindow() const { return op_.ext().restore && op_.ext().restoreLead; }
 
-  // After the change, which starts at position `at`: the window put back, or when the line is
-  // not as the inverse found it (a peer changed it meanwhile) normalised as any record leaves it.
+  // Whether the record's window fits the line once its change is made at `at` (`delCnt`
+  // positions taken there, `inserted` put in): the characters the window is to hold, and the
+  // runs that cross its ends, are those it says. The change then leaves the markers to the
+  // window; otherwise (a peer changed the line meanwhile) the record applies as one without.
+  bool windowFits(const VxeLine *line, int at, int delCnt, const Content *inserted) const {
+    if (!restoresWindow()) return false;
+    const CharOpExt &x = op_.ext();
+    const Content &c = line->content();
+    const int ins = inserted ? cnodeLength(*inserted) : 0;
+    const int from = at - int(*x.restoreLead), to = from + cnodeLength(*x.restore) - ins + delCnt;
+    // An end that the change touches could gain or lose a crossing run by it.
+    if (from < 0 || to > line->length() || (from == at && from > 0) ||
+        (to <= at + delCnt && to < line->length()))
+      return false;
+    Content chars = cnodeCharsOf(c, from, at);
+    if (inserted)
+      for (const CNode &n : *inserted)
+        if (n.width() > 0) chars.push_back(n);
+    return windowSays(std::move(chars), cnodeCharsOf(c, at + delCnt, to), cnodeInsideRun(c, from),
+                      cnodeInsideRun(c, to));
+  }
+
+  // The same for a join at `at`, the end of `target`, with `joined` appended.
+  bool windowFitsJoin(const VxeLine *target, const VxeLine *joined, int at) const {
+    if (!restoresWindow()) return false;
+    const CharOpExt &x = op_.ext();
+    const int from = at - int(*x.restoreLead), to = from + cnodeLength(*x.restore),
+              end = at + joined->length();
+    if (from < 0 || to > end || (from == at && from > 0) || (to <= at && to < end)) return false;
+    return windowSays(cnodeCharsOf(target->content(), from, at), cnodeCharsOf(joined->content(), 0, to - at),
+                      cnodeInsideRun(target->content(), from),
+                      to > at && cnodeInsideRun(joined->content(), to - at));
+  }
+
+  // The same for the end of `line`, split at `at`: a window that ends there.
+  bool windowFitsSplit(const VxeLine *line, int at) const {
+    if (!restoresWindow()) return false;
+    const CharOpExt &x = op_.ext();
+    const int from = at - int(*x.restoreLead);
+    if (from < 0 || from + cnodeLength(*x.restore) != at || at != line->length()) return false;
+    return windowSays(cnodeCharsOf(line->content(), from, at), {}, cnodeInsideRun(line->content(), from),
+                      false);
+  }
+
+  // The window holds the characters `head` then `tail`, and runs cross its ends as said.
+  bool windowSays(Content head, const Content &tail, bool crossFrom, bool crossTo) const {
+    const CharOpExt &x = op_.ext();
+    const qint64 join = x.restoreJoin.value_or(0);
+    if (crossFrom != bool(join & 1) || crossTo != bool(join & 2)) return false;
+    head.insert(head.end(), tail.begin(), tail.end());
+    return cnodeSameChars(head, *x.restore);
+  }
+
+  // After the change, which starts at position `at`: the window put back.
   void windowInto(VxeLine *line, int at) const {
     const CharOpExt &x = op_.ext();
     qint64 join = x.restoreJoin.value_or(0);
@@ -296,9 +347,9 @@ class Applier {
   }
 
   // The window the inverse of a change starting at `at` carries (see LineBefore::window).
-  static void windowTo(CharOp &inv, const LineBefore &noted, const VxeLine *line, int at,
+  static void windowTo(CharOp &inv, const LineBefore &noted, const Content &after, int at,
                        const QString &removed, int inserted) {
-    RestoreWindow w = noted.window(line->content(), at, removed, inserted);
+    RestoreWindow w = noted.window(after, at, removed, inserted);
     CharOpExt &x = inv.extMut();
     x.restore = std::move(w.items);
     x.restoreLead = w.lead;

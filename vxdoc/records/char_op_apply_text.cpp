@@ -35,7 +35,7 @@ Inverses Applier::addDel() {
     noted = &LineBefore::scratch();
     noted->take(line->content());
   }
-  const bool window = restoresWindow();
+  const bool window = windowFits(line, end - delCnt, delCnt, op_.insert ? &*op_.insert : nullptr);
 
   CharOp inv;
   inv.type = op_.type;
@@ -58,7 +58,16 @@ Inverses Applier::addDel() {
       op_.charIds.emplace();
       for (int i = 0; i < insLen; ++i) op_.charIds->push_back(line->charIdGen());
     }
-    line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, !window);
+    if (window &&
+        std::any_of(op_.insert->begin(), op_.insert->end(), [](const CNode &n) { return n.width() == 0; })) {
+      // The window brings the markers: the characters alone go in, into the run they meet.
+      Content chars;
+      for (const CNode &n : *op_.insert)
+        if (n.width() > 0) chars.push_back(n);
+      line->addObjs(pos, chars, op_.pre.value_or(true), &*op_.charIds, false);
+    } else {
+      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, !window);
+    }
     // Ids that came with the record are the document's from now on, as ids read are.
     for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {
       CharIds::Run run = op_.charIds->run(r);
@@ -68,10 +77,11 @@ Inverses Applier::addDel() {
   }
   if (window)
     windowInto(line, end - delCnt);
-  else
+  else if (!restoresWindow())
     restoreInto(line);
   if (noted)
-    windowTo(inv, *noted, line, end - delCnt, inv.insert ? cnode2str(*inv.insert) : QString(), insLen);
+    windowTo(inv, *noted, line->content(), end - delCnt, inv.insert ? cnode2str(*inv.insert) : QString(),
+             insLen);
   event(line, LineEvent::lineChanged);
   Inverses out;
   out.push_back(std::move(inv));
@@ -88,12 +98,13 @@ Inverses Applier::styleApply() {
   std::string before = line->styleGet(pos, *x.style);
   LineBefore &noted = LineBefore::scratch();
   noted.take(line->content());
-  line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
-  if (restoresWindow()) {
+  if (windowFits(line, pos, 0, nullptr)) {
+    // The window holds the marker where the record puts it, and what normalising makes of it.
     windowInto(line, pos);
   } else {
+    line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
     line->contentArrange();
-    restoreInto(line);
+    if (!restoresWindow()) restoreInto(line);
   }
   line->updateMts();
   change_.content.add(line);
@@ -103,7 +114,7 @@ Inverses Applier::styleApply() {
   out.push_back(op_);
   out.back().extMut().styleVal = before;
   out.back().extMut().styleReplace = true;
-  windowTo(out.back(), noted, line, pos, QString(), 0);
+  windowTo(out.back(), noted, line->content(), pos, QString(), 0);
   return out;
 }
 
