@@ -233,10 +233,6 @@ Content cnodeStyleGetAll(const Content &c, int pos);
 /// The content of the characters from `start` up to `end` (-1: the end), with the markers in
 /// effect at `start` repeated in front and closed behind; (0, -1) is the whole list unchanged.
 Content cnodeCut(const Content &c, int start, int end);
-/// The text of the positions [from, to) of `c`, which all stand in runs.
-QString cnodeTextOf(const Content &c, int from, int to);
-/// The characters and inline items of the positions [from, to) of `c`, without markers.
-Content cnodeCharsOf(const Content &c, int from, int to);
 /// A run of `c` holds the positions on both sides of `pos`.
 bool cnodeInsideRun(const Content &c, int pos);
 /// The positions [from, from + cnodeLength(items)] of `c`, with the zero-width items standing

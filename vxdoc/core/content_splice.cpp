@@ -4,39 +4,6 @@
 
 #include "vxdoc/core/content.h"
 
-QString cnodeTextOf(const Content &c, int from, int to) {
-  QString out;
-  out.reserve(std::max(0, to - from));
-  int p = 0;
-  for (const CNode &n : c) {
-    if (p >= to) break;
-    int w = n.width();
-    if (n.isText() && p + w > from) {
-      int a = std::max(from - p, 0), b = std::min(to - p, w);
-      out += QStringView(n.text()).mid(a, b - a);
-    }
-    p += w;
-  }
-  return out;
-}
-
-Content cnodeCharsOf(const Content &c, int from, int to) {
-  Content out;
-  int p = 0;
-  for (const CNode &n : c) {
-    if (p >= to) break;
-    int w = n.width();
-    if (n.isText() && p + w > from) {
-      int a = std::max(from - p, 0), b = std::min(to - p, w);
-      out.emplace_back(a == 0 && b == w ? n.text() : n.text().mid(a, b - a));
-    } else if (w > 0 && p >= from) {
-      out.push_back(n);
-    }
-    p += w;
-  }
-  return out;
-}
-
 bool cnodeInsideRun(const Content &c, int pos) {
   int p = 0;
   for (const CNode &n : c) {

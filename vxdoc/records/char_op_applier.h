@@ -299,12 +299,13 @@ class Applier {
     if (from < 0 || to > line->length() || (from == at && from > 0) ||
         (to <= at + delCnt && to < line->length()))
       return false;
-    Content chars = cnodeCharsOf(c, from, at);
-    if (inserted)
-      for (const CNode &n : *inserted)
-        if (n.width() > 0) chars.push_back(n);
-    return windowSays(std::move(chars), cnodeCharsOf(c, at + delCnt, to), cnodeInsideRun(c, from),
-                      cnodeInsideRun(c, to));
+    const bool crossFrom = cnodeInsideRun(c, from), crossTo = cnodeInsideRun(c, to);
+    if (!inserted) {
+      const ContentStretch parts[] = {{&c, from, at}, {&c, at + delCnt, to}};
+      return windowSays(parts, crossFrom, crossTo);
+    }
+    const ContentStretch parts[] = {{&c, from, at}, {inserted, 0, ins}, {&c, at + delCnt, to}};
+    return windowSays(parts, crossFrom, crossTo);
   }
 
   // The same for a join at `at`, the end of `target`, with `joined` appended.
@@ -314,8 +315,8 @@ class Applier {
     const int from = at - int(*x.restoreLead), to = from + cnodeLength(*x.restore),
               end = at + joined->length();
     if (from < 0 || to > end || (from == at && from > 0) || (to <= at && to < end)) return false;
-    return windowSays(cnodeCharsOf(target->content(), from, at), cnodeCharsOf(joined->content(), 0, to - at),
-                      cnodeInsideRun(target->content(), from),
+    const ContentStretch parts[] = {{&target->content(), from, at}, {&joined->content(), 0, to - at}};
+    return windowSays(parts, cnodeInsideRun(target->content(), from),
                       to > at && cnodeInsideRun(joined->content(), to - at));
   }
 
@@ -325,17 +326,15 @@ class Applier {
     const CharOpExt &x = op_.ext();
     const int from = at - int(*x.restoreLead);
     if (from < 0 || from + cnodeLength(*x.restore) != at || at != line->length()) return false;
-    return windowSays(cnodeCharsOf(line->content(), from, at), {}, cnodeInsideRun(line->content(), from),
-                      false);
+    const ContentStretch parts[] = {{&line->content(), from, at}};
+    return windowSays(parts, cnodeInsideRun(line->content(), from), false);
   }
 
-  // The window holds the characters `head` then `tail`, and runs cross its ends as said.
-  bool windowSays(Content head, const Content &tail, bool crossFrom, bool crossTo) const {
+  // The window holds the characters of `parts`, and runs cross its ends as said.
+  bool windowSays(std::span<const ContentStretch> parts, bool crossFrom, bool crossTo) const {
     const CharOpExt &x = op_.ext();
     const qint64 join = x.restoreJoin.value_or(0);
-    if (crossFrom != bool(join & 1) || crossTo != bool(join & 2)) return false;
-    head.insert(head.end(), tail.begin(), tail.end());
-    return cnodeSameChars(head, *x.restore);
+    return crossFrom == bool(join & 1) && crossTo == bool(join & 2) && cnodeSameCharsAs(*x.restore, parts);
   }
 
   // After the change, which starts at position `at`: the window put back.

@@ -2,6 +2,69 @@
 
 #include <algorithm>
 
+namespace {
+
+// Steps over the characters of a list, markers and finished runs skipped.
+struct CharCursor {
+  const Content &c;
+  size_t i = 0;
+  int off = 0;
+  // False at the end of the list.
+  bool settle() {
+    for (; i < c.size(); ++i, off = 0) {
+      const CNode &n = c[i];
+      if (n.isText() ? off < int(n.text().size()) : n.width() > 0) return true;
+    }
+    return false;
+  }
+};
+
+// Appends the text of the positions [from, to) of `c`, which all stand in runs.
+void appendText(QString &out, const Content &c, int from, int to) {
+  int p = 0;
+  for (const CNode &n : c) {
+    if (p >= to) break;
+    int w = n.width();
+    if (n.isText() && p + w > from) {
+      int a = std::max(from - p, 0), b = std::min(to - p, w);
+      out += QStringView(n.text()).mid(a, b - a);
+    }
+    p += w;
+  }
+}
+
+}  // namespace
+
+bool cnodeSameCharsAs(const Content &items, std::span<const ContentStretch> parts) {
+  CharCursor y{items};
+  for (const ContentStretch &s : parts) {
+    int p = 0;
+    for (const CNode &n : *s.content) {
+      if (p >= s.to) break;
+      const int w = n.width();
+      if (w > 0 && p + w > s.from) {
+        if (n.isText()) {
+          int a = std::max(s.from - p, 0), b = std::min(s.to - p, w);
+          QStringView want = QStringView(n.text()).mid(a, b - a);
+          while (!want.isEmpty()) {
+            if (!y.settle() || !items[y.i].isText()) return false;
+            QStringView have = QStringView(items[y.i].text()).mid(y.off);
+            qsizetype k = std::min(have.size(), want.size());
+            if (have.first(k) != want.first(k)) return false;
+            y.off += int(k);
+            want = want.mid(k);
+          }
+        } else {
+          if (!y.settle() || !(items[y.i] == n)) return false;
+          ++y.i, y.off = 0;
+        }
+      }
+      p += w;
+    }
+  }
+  return !y.settle();
+}
+
 LineBefore &LineBefore::scratch() {
   thread_local LineBefore noted;
   return noted;
@@ -20,12 +83,13 @@ QString LineBefore::textOf(const Content &after, int from, int to, int changeFro
                            int inserted) const {
   const int changeEnd = changeFrom + int(removed.size()), shift = inserted - int(removed.size());
   QString t;
-  if (from < changeFrom) t += cnodeTextOf(after, from, std::min(to, changeFrom));
+  t.reserve(to - from);
+  if (from < changeFrom) appendText(t, after, from, std::min(to, changeFrom));
   if (to > changeFrom && from < changeEnd) {
     int a = std::max(from, changeFrom);
     t += QStringView(removed).mid(a - changeFrom, std::min(to, changeEnd) - a);
   }
-  if (to > changeEnd) t += cnodeTextOf(after, std::max(from, changeEnd) + shift, to + shift);
+  if (to > changeEnd) appendText(t, after, std::max(from, changeEnd) + shift, to + shift);
   return t;
 }
 

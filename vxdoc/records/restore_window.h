@@ -12,6 +12,7 @@
 // The inverse's own change touches nothing outside that window, so putting the window back
 // (`cnodeSplice`) after it gives the line exactly as it was.
 #include <QString>
+#include <span>
 #include <vector>
 
 #include "vxdoc/core/content.h"
@@ -23,6 +24,16 @@ struct RestoreWindow {
   int lead = 0;   // positions of the window before the change
   bool joinLeft = false, joinRight = false;  // a run crosses the window's start, its end
 };
+
+/// Positions [from, to) of a content list.
+struct ContentStretch {
+  const Content *content;
+  int from, to;
+};
+
+/// `items` holds the characters and inline items of `parts`, one after the other (markers of
+/// either side left out). Reads the lists in place: a record checks its window this way.
+bool cnodeSameCharsAs(const Content &items, std::span<const ContentStretch> parts);
 
 class LineBefore {
  public:
