@@ -226,6 +226,32 @@ TEST(RestoreWindow, AKeystrokesEntryIsTheSameForAShortAndALongStyledLine) {
   EXPECT_EQ(large, small);
 }
 
+// A split and a join carry a window of the line that keeps the text, however long (a join's
+// inverse carries the joined line whole, as it must); undo still gives both back exactly.
+TEST(RestoreWindow, ASplitAndAJoinOfALongStyledLineCarryAWindow) {
+  const std::string run(200'000, 'p');
+  auto doc =
+      noteOf({Json::array({run, marker("fb", "b"), "bold", marker("fb", ""), run}), Json::array({"short"})});
+  const Json start = stored(*doc);
+  const int at = doc->lineByUid(2)->docOffset() + 100'000;
+  doc->doReplace(at, 0, QStringLiteral("\n"), at, doc->genUndoUid());
+  const CharOp &join = *doc->undoList.back().op;
+  ASSERT_EQ(join.type, CharOpType::upLine);
+  EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+  const Json split = stored(*doc);
+  const int lineBreak = doc->lineByUid(3)->docOffset() - 1;
+  doc->doReplace(lineBreak, 1, QString(), lineBreak + 1, doc->genUndoUid(), {.bs = true});
+  const CharOp &sep = *doc->undoList.back().op;
+  ASSERT_EQ(sep.type, CharOpType::sepLine);
+  EXPECT_LE(cnodeLength(*sep.ext().restore), 4);
+  EXPECT_EQ(cnodeLength(*sep.ext().restoreNew), 5);
+  const Json joined = stored(*doc);
+  undoRedoTwice(*doc, start, split, joined);
+  ASSERT_TRUE(doc->actUndoCont(0));
+  ASSERT_TRUE(doc->actUndoCont(0));
+  EXPECT_EQ(stored(*doc), start);
+}
+
 // A peer's change in the window between the edit and its undo: the undo takes back the local
 // character and keeps the peer's, and the line stays in normal form.
 TEST(RestoreWindow, APeersChangeInTheWindowKeepsItsText) {
