@@ -460,6 +460,7 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   const ResActModify reply = co_await sendCmdR(env_, cmd);
   auto work = [&](Txn txn) -> QCoro::Task<> {
     keep->revUpdate(reply.rev);
+    keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
     oldLeaveItem(txn, *keep, reply.rev);
     keep->extraRemove(ExtraType::up);
     co_await dbNoteUpdate(txn, *keep);

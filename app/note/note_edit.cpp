@@ -22,6 +22,11 @@ bool NoteSeen::olderThan(const NoteSeen &now) const {
   return now.mts > mts;
 }
 
+bool NoteSeen::uploadedAs(const NoteItem &item) const {
+  const std::optional<NoteItem::Upload> &up = item.lastUpload;
+  return up && up->rev == item.attrGetInt(FieldDefInt::srev) && up->mts == mts && item.rec.mts == mts;
+}
+
 NoteEditState::NoteEditState(NoteEdit config, QWidget *parent) : QWidget(parent), config_(config) {
   Q_ASSERT(config_.noteData);
   imageDelegate_ = std::make_unique<QObject>();

@@ -33,14 +33,17 @@ struct NoteEdit {
 };
 
 /// What the editor last knew of its note's stored version: the revision the store set when it
-/// applied a pull ("srev") and the modification time of this device's last store of it. A
-/// change from elsewhere is newer by a higher revision, or by a later local store at the same
-/// revision; another device's clock is never compared.
+/// applied a pull or took this device's upload ("srev") and the modification time of this
+/// device's last store of it. A change from elsewhere is newer by a higher revision, or by a
+/// later local store at the same revision; another device's clock is never compared. The
+/// upload of the version the editor knows only moves the revision: that is no change.
 struct NoteSeen {
   qint64 srev = 0;
   QDateTime mts;
   static NoteSeen of(const NoteItem &item);
   bool olderThan(const NoteSeen &now) const;
+  /// The item holds the version this one knows, as this device uploaded it since.
+  bool uploadedAs(const NoteItem &item) const;
 };
 
 class NoteEditState : public QWidget {

@@ -26,6 +26,11 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
                .arg(now.srev)
                .arg(item->rec.id));
   if (!known.olderThan(now)) co_return;
+  // This device's upload of what the editor shows: undo history, selection and typing stay.
+  if (known.uploadedAs(*item)) {
+    known = now;
+    co_return;
+  }
   NoteData *data = config_.noteData;
   const bool daily = bool(data->item->dailyItems);
   MyNoteSubDoc *sd = noteDoc()->subDocGetByDocId(item->rec.id);

@@ -59,4 +59,29 @@ TEST_F(NoteReloadTest, OwnSaveChangesNothing) {
   EXPECT_TRUE(host().told.empty());
 }
 
+// The store took this device's upload of the saved version: only the revision moved. The
+// editor keeps its controller, its undo history and what was typed while the upload travelled,
+// and warns of nothing.
+TEST_F(NoteReloadTest, TheNotesOwnUploadKeepsTheEditorAsItIs) {
+  NoteItem::Ptr item = storedNote("u", {"a"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  type(data, 0, "x");
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  NoteController *before = data.controller();
+  type(data, 1, "y");  // typed while the upload is on the wire
+  item->revUpdate(9);
+  item->lastUpload = NoteItem::Upload{9, item->rec.mts};
+  item->notifier.noti(item.get());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(data.controller(), before);
+  EXPECT_TRUE(host().told.empty());
+  EXPECT_EQ(edit.lastSeen.srev, 9);
+  EXPECT_TRUE(bodyText(data).contains("xya"));
+  data.noteDoc->actUndoCont(std::nullopt);
+  EXPECT_TRUE(bodyText(data).contains("xa"));
+  data.noteDoc->actUndoCont(std::nullopt);
+  EXPECT_FALSE(bodyText(data).contains("x"));
+}
+
 }  // namespace
