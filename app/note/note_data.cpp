@@ -130,6 +130,30 @@ NoteData::NoteData(NoteItem::Ptr item) : item(std::move(item)) {
     if (joint) joint->firstBuildSet();
     firstBuildDone = true;
   });
+  idleSave_.setSingleShot(true);
+  connect(&idleSave_, &CoTimer::timeout, this, &NoteData::idleSave);
+}
+
+bool NoteData::unsaved() const {
+  return (noteDoc && !noteDoc->eventNoti.value().isEmpty()) ||
+         (titleDoc && !titleDoc->eventNoti.value().isEmpty());
+}
+
+void NoteData::saveStateWatch(MyNoteDoc &doc) {
+  connect(&doc.eventNoti, &TextValueNotifier::changed, this, &NoteData::saveStateChanged);
+  emit saveStateChanged();
+}
+
+void NoteData::edited() {
+  idleSave_.start(kIdleSaveMs);
+}
+
+void NoteData::idleSave() {
+  // Loads and reloads mark nothing; a pause after them has nothing to store.
+  bool changed = noteDoc && noteDoc->rootSubDoc()->changeTime.has_value();
+  if (noteDoc)
+    for (VxeSubDoc *sd : noteDoc->subDocs) changed = changed || sd->changeTime.has_value();
+  if (changed && edit) edit->saveDetached();
 }
 
 NoteData::~NoteData() {
@@ -156,6 +180,7 @@ QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
     scriptsAllowed = co_await NoteHost::g().confirmForeignScripts(name);
   }
   noteDoc = std::make_unique<MyNoteDoc>(this);
+  saveStateWatch(*noteDoc);
   if (!isDaily(*item)) {
     noteDoc->initMyNoteDoc(*item, item->pubKey);
     if (!item->isNew()) {
@@ -203,6 +228,7 @@ void NoteData::titleInit() {
   Json map = {{"u", u + 1}, {"a", {{"p", 1}}}, {"c", Json::array()}, {"l", {source}}};
   titleDoc = std::make_unique<MyNoteTitle>(this);
   titleDoc->initRoot(map, false);
+  saveStateWatch(*titleDoc);
   if (!locked) {
     // The title edits the note's name: every local change is copied into the body's root
     // line, whose sub-document then counts as changed.
@@ -319,6 +345,7 @@ QCoro::Task<> NoteData::onScroll() {
   retired_.reset();
   if (oldController) oldController->cleanup();
   noteDoc = std::make_unique<MyNoteDoc>(this);
+  saveStateWatch(*noteDoc);
   dailyInit();
   testInitDev();
   controllerInit(0, 0);
@@ -353,6 +380,7 @@ VxeLine *NoteData::focusTocLine() {
 
 void NoteData::cleanup() {
   initTimer_.stop();
+  idleSave_.stop();
   if (joint) joint->leave();
   if (controller_) controller_->cleanup();
   if (titleController_) titleController_->cleanup();

@@ -116,7 +116,7 @@ void NoteEditState::clean1() {
 }
 
 void NoteEditState::onNotiController(const QString &event) {
-  if (event == QLatin1String("save")) appSpawn(saveUnawaited());
+  if (event == QLatin1String("save")) saveDetached();
 }
 
 void NoteEditState::editorBuild() {
@@ -154,6 +154,10 @@ void NoteEditState::uiRefresh() {
 }
 
 void NoteEditState::appPaused() {
+  saveDetached();
+}
+
+void NoteEditState::saveDetached() {
   appSpawn(saveUnawaited());
 }
 

@@ -79,6 +79,9 @@ class NoteEditState : public QWidget {
   QCoro::Task<NoteItem *> doSaveSyncFinish(bool finish = true);
   /// The application is paused: saved without finishing.
   void appPaused();
+  /// A save without finishing that no caller awaits (a pause in typing, the controller's
+  /// "save", the application paused).
+  void saveDetached();
   /// Adds the file as an attachment of the note, up to 10 MiB; a larger file is refused with
   /// "File upload" / "You cannot upload files over 10Mb." and gives null.
   QCoro::Task<NoteItem::Ptr> doUpload(QString path);
@@ -110,7 +113,6 @@ class NoteEditState : public QWidget {
  private:
   void init();
   void clean1();
-  /// A save that no caller awaits (the controller's "save", the application paused).
   QCoro::Task<> saveUnawaited();
   void editorBuild();
   QCoro::Task<NoteItem *> doSave();
