@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/guarded.h"
 #include "app/note/joint_edit.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_edit.h"
@@ -12,6 +13,8 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/stored/lines2root.h"
+#include "vxedit/commands/action_call.h"
+#include "vxedit/views/editable_text.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -280,6 +283,14 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
   c->eventNoti.addListener([this](const QString &event) {
     if (edit) edit->onNotiController(event);
   });
+  // The daily view loads more day memos when it is scrolled to its very top; after the scroll
+  // has returned, since the load replaces the view that scrolled.
+  connect(
+      &c->scrollController, &VxeScrollController::changed, this,
+      [this, c] {
+        if (isDaily(*item) && c == controller_.get() && c->scrollController.offset() == 0) appSpawn(onScroll());
+      },
+      Qt::QueuedConnection);
   c->isWebPage = item->isWebPage;
   c->editToolAbove = toolbarAbove;
   if (old) {
@@ -335,6 +346,13 @@ QCoro::Task<> NoteData::onScroll() {
   for (VxeSubDoc *sd : noteDoc->subDocs)
     if (sd->changeTime) co_return;
   if (!NoteHelper::g()) co_return;
+  // The line the user looks at: the first line of the first memo shown so far.
+  std::optional<qint64> keptMemo, keptLine;
+  if (!noteDoc->subDocs.empty()) {
+    auto *first = static_cast<MyNoteSubDoc *>(noteDoc->subDocs.front());
+    if (first->noteItem) keptMemo = first->noteItem->rec.id;
+    if (VxeLine *line = first->root->first()) keptLine = line->uid;
+  }
   int count = int(item->dailyItems->size()) + kDailyStep;
   NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(count);
   item->dailyItems = memos;
@@ -352,6 +370,22 @@ QCoro::Task<> NoteData::onScroll() {
   noteDoc->markingLastUpdate();
   if (editWrapKey.current()) editWrapKey.current()->uiRefresh();
   if (edit) edit->uiRefresh();
+  if (keptMemo && keptLine) {
+    // Named by memo and uid: the document may change again before the frame.
+    const qint64 memoId = *keptMemo, lineUid = *keptLine;
+    vxeAfterFrame(this, [this, memoId, lineUid] {
+      if (!edit || !edit->editor()) return;
+      for (VxeSubDoc *sd : noteDoc->subDocs) {
+        auto *memo = static_cast<MyNoteSubDoc *>(sd);
+        VxeLine *line =
+            memo->noteItem && memo->noteItem->rec.id == memoId ? memo->lineByUid(lineUid) : nullptr;
+        if (!line) continue;
+        const int margin = std::max(0, edit->editor()->height() - 100);
+        edit->editor()->textView()->bringIntoView(line, line->docOffset(), margin);
+        return;
+      }
+    });
+  }
 }
 
 VxeLine *NoteData::focusTocLine() {
