@@ -100,6 +100,11 @@ class NoteEditState : public QWidget {
   QCoro::Task<> handleNoteUpdate(NoteItem *item);
   /// Reloads the body from the item, keeping the scroll offset and the caret's line.
   void updateDoc(NoteItem &item, std::optional<QString> pubKey = {});
+  /// The item holds a version made elsewhere while this editor holds edits of its own: the
+  /// edits made here since the editor's base are merged three ways into that version, which
+  /// the editor then shows, marked for the next save (its undo history starts anew). False,
+  /// with nothing changed, when the merge cannot place them (both sides changed the same text).
+  bool mergeFromElsewhere(NoteItem &item);
 
  signals:
   /// A save stored something (for tests and the chrome).
@@ -128,4 +133,6 @@ class NoteEditState : public QWidget {
   std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.
   std::optional<NoteSeen> warnedFor_;
+  /// The note's data as this editor last loaded or saved it: the base of a merge.
+  Json base_ = Json::object();
 };
