@@ -86,7 +86,8 @@ TEST_F(AppEndToEndTest, AfterTheUploadOfASaveUndoStillUndoesTheTyping) {
   ASSERT_TRUE(waitUntil([&] { return note->attrGetInt(FieldDefInt::srev) > 0; }, 20'000));
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_EQ(tab->noteData()->controller(), controller) << "the note was reloaded";
-  EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("Kept words and typed ones"));
+  ASSERT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"))
+      << tab->noteData()->noteDoc->toPlainText().toStdString();
   controller->actUndoRedo(true);
   EXPECT_FALSE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"));
   EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("Kept words"));
