@@ -288,7 +288,8 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
   connect(
       &c->scrollController, &VxeScrollController::changed, this,
       [this, c] {
-        if (isDaily(*item) && c == controller_.get() && c->scrollController.offset() == 0) appSpawn(onScroll());
+        if (isDaily(*item) && c == controller_.get() && c->scrollController.offset() == 0)
+          appSpawn(onScroll());
       },
       Qt::QueuedConnection);
   c->isWebPage = item->isWebPage;
