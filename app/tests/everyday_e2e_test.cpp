@@ -69,6 +69,7 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   RenderHost *host = editorHost(*tab);
   ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
   QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(80, 20));
+  // The title step (editing the note's title in its title row) joins here with the title editor.
   const QString words = QStringLiteral("Kestrel words");
   QTest::keyClicks(host, words);
   ASSERT_TRUE(waitUntil([&] { return tab->noteData()->noteDoc->toPlainText().contains(words); }))
