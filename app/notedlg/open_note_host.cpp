@@ -93,6 +93,14 @@ QCoro::Task<> OpenNoteHost::save() {
   co_await saveOpen();
 }
 
+bool OpenNoteHost::unsaved() const {
+  return data_ && data_->unsaved();
+}
+
+void OpenNoteHost::saveStateWatch(QObject *context, std::function<void()> fn) {
+  if (data_) QObject::connect(data_.get(), &NoteData::saveStateChanged, context, std::move(fn));
+}
+
 std::unique_ptr<CaptureSource> OpenNoteHost::captureCopy() {
   return makeNoteCaptureCopy(*this);
 }

@@ -71,6 +71,31 @@ TEST_F(AppEndToEndTest, ASecondInstanceSignedInToTheSameAccountSeesANewNoteAfter
   EXPECT_EQ(peer.process.exitCode(), 0);
 }
 
+// A save uploads the note, and the upload's new revision is announced like a change from
+// elsewhere: the editor knows its own version and keeps its controller and undo history.
+TEST_F(AppEndToEndTest, AfterTheUploadOfASaveUndoStillUndoesTheTyping) {
+  MainNoteTab *tab = signUp(freshEmail("undo"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Kept words")));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  NoteItem::Ptr note = tab->currentNote()->self();
+  ASSERT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 20'000)) << note->rec.id;
+
+  NoteController *controller = tab->noteData()->controller();
+  const EditingValue value = controller->plainTextEditingValue();
+  controller->replaceText(value.selection.extent, 0, QStringLiteral(" and typed ones"));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  // The modification's upload: the server's revision lands in the item.
+  ASSERT_TRUE(waitUntil([&] { return note->attrGetInt(FieldDefInt::srev) > 0; }, 20'000));
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_EQ(tab->noteData()->controller(), controller) << "the note was reloaded";
+  ASSERT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"))
+      << tab->noteData()->noteDoc->toPlainText().toStdString();
+  controller->actUndoRedo(true);
+  EXPECT_FALSE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"));
+  EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("Kept words"));
+}
+
 TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoTheDroppedCore) {
   std::vector<std::string> errors;
   appSetGuardedHandler([&](const std::exception &e) { errors.emplace_back(e.what()); });
