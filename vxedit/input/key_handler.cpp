@@ -204,6 +204,12 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       docChangeNoti.notify();
     }
     keySeqTimer_.reset();
+    // Escape first puts the floating edit toolbar away.
+    if (key == escape && !keyStatus.alt && !keyStatus.ctrl && !keyStatus.shift && !keyStatus.meta)
+      if (VxeOverlayView *o = selOverlay(); o && o->editToolShown()) {
+        o->editToolHide();
+        return true;
+      }
     if (std::optional<bool> r = toolKeys(key, context)) return *r;
     if (std::optional<bool> r = globalShortcuts(key, context)) return *r;
     if (clearsComposing(key)) composing = false;
