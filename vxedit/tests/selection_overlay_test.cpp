@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QLabel>
+#include <QMouseEvent>
 #include <QTest>
 
 #include "cobase/clock.h"
@@ -136,6 +137,37 @@ TEST_F(OverlayTest, TheEditToolbarLeavesTheSelectionInSightAndGoesOnEscapeOrAPre
   elsewhere.show();
   QTest::mouseClick(&elsewhere, Qt::LeftButton);
   EXPECT_FALSE(overlay()->editToolShown());
+}
+
+// A press in the document's margin, beside a line, is a press at that line's start: the caret
+// goes there, and a drag from it selects from there (not from where the caret stood).
+TEST_F(OverlayTest, APressInTheMarginBesideALineAnchorsTheSelectionThere) {
+  f.close();
+  f.load(viewLinesRoot(6, false, kTail));
+  f.controller->docPadding = DocPadding::of("normal");
+  f.open(plainGroups(), {500, 300});
+  RenderHost *host = f.view->host();
+  f.controller->updateSelection(TextSelection::collapsed(lineAt(0)->docOffset() + 3));
+  const QPointF margin(proxyOf(3)->localToHost({}).x() - 15, pointIn(3, 0).y());
+  ASSERT_GT(margin.x(), f.view->host()->mapFromGlobal(overlay()->globalRect().topLeft()).x());
+
+  CoClock::advance(1000);
+  QTest::mouseClick(host, Qt::LeftButton, {}, margin.toPoint());
+  EXPECT_EQ(sel(), TextSelection::collapsed(lineAt(3)->docOffset()));
+
+  f.controller->updateSelection(TextSelection::collapsed(lineAt(0)->docOffset() + 3));
+  CoClock::advance(1000);
+  QTest::mousePress(host, Qt::LeftButton, {}, margin.toPoint());
+  const QPointF to = pointIn(4, 40);
+  for (int i = 1; i <= 4; ++i) {
+    CoClock::advance(16);
+    const QPointF at = margin + (to - margin) * i / 4;
+    QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(host, &move);
+  }
+  QTest::mouseRelease(host, Qt::LeftButton, {}, to.toPoint());
+  EXPECT_EQ(sel().base, lineAt(3)->docOffset());
+  EXPECT_GT(sel().extent, lineAt(4)->docOffset());
 }
 
 TEST_F(OverlayTest, WithTheHostsPanelTheToolbarShowsThere) {
