@@ -20,6 +20,7 @@
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/test_log.h"
+#include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/items/icon_font.h"
@@ -169,6 +170,18 @@ TEST_F(MyCoreTest, TheAlarmEngineGoesWithItsCore) {
   ASSERT_TRUE(AlarmMng::g());
   delete appRoot();
   EXPECT_EQ(AlarmMng::g(), nullptr);
+}
+
+// The core makes the speech service among its singletons, without its engine (that starts at
+// the first read-aloud), and takes it along when it goes.
+TEST(MyCoreTts, TheCoreMakesTheSpeechServiceWithoutStartingItsEngine) {
+  {
+    MyCore core([] {});
+    ASSERT_TRUE(Tts::exists());
+    EXPECT_FALSE(Tts::g().initialised());
+    EXPECT_EQ(Tts::g().engine(), nullptr);
+  }
+  EXPECT_FALSE(Tts::exists());
 }
 
 TEST(MyCoreTitle, NamesTheAppTheVersionAndAServerOtherThanProd) {

@@ -435,12 +435,70 @@ TEST(Tts, TheFirstSpeakMakesTheEngineAndEverySpeakSetsTheVoice) {
   EXPECT_THROW(Tts::g(), std::logic_error);
 }
 
-TEST(Tts, WithoutAVoiceNothingIsSpokenAndNothingFails) {
+/// The toast shown now whose text holds `part`, or null.
+QLabel *toastWith(const QString &part) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *l = qobject_cast<QLabel *>(w);
+        l && l->objectName() == "cuToast" && l->isVisible() && l->text().contains(part))
+      return l;
+  return nullptr;
+}
+
+TEST(Tts, WithoutAVoiceNothingIsSpokenAndTheUserIsTold) {
   QStringList log;
   Tts::create([&] { return std::make_unique<FakeEngine>(&log, false); });
   runTask(Tts::g().speak("text"));
   EXPECT_TRUE(log.isEmpty());
+  EXPECT_TRUE(toastWith("No text-to-speech voice is installed"));
   Tts::drop();
+}
+
+/// A developer's host: the toolbar offers read-aloud.
+class DevHost : public VxeTunnel {
+ public:
+  bool isDev() override { return true; }
+};
+
+// Read-aloud from the toolbar's button: the service the application made starts its engine at
+// the first press only, and says so when the machine has no voice.
+TEST_F(EditorViewTest, TheReadAloudButtonStartsTheEngineAtItsFirstPress) {
+  VxeTunnel::install(std::make_unique<DevHost>());
+  QStringList log;
+  int made = 0;
+  bool voice = true;
+  Tts::create([&] {
+    ++made;
+    return std::make_unique<FakeEngine>(&log, voice);
+  });
+  openEditor();
+  caretIn(3, 2);
+  VxeToolbar &bar = showToolbar();
+  for (int page = 0; page < 3 && !bar.button(A::tts); ++page) {
+    bar.pageNext();
+    bar.rebuildNow();
+  }
+  ASSERT_TRUE(bar.button(A::tts));
+  EXPECT_EQ(made, 0);
+  click(A::tts);
+  ASSERT_TRUE(waitFor([&] { return !log.filter("say ").isEmpty(); }));
+  click(A::tts);
+  ASSERT_TRUE(waitFor([&] { return log.filter("say ").size() == 2; }));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(log.filter("say "), (QStringList{"say Second LINE and line", "say Second LINE and line"}));
+  EXPECT_FALSE(toastWith("No text-to-speech voice"));
+
+  // A new application core's service, on a machine without a voice.
+  voice = false;
+  Tts::create([&] {
+    ++made;
+    return std::make_unique<FakeEngine>(&log, voice);
+  });
+  click(A::tts);
+  ASSERT_TRUE(waitFor([&] { return toastWith("No text-to-speech voice is installed"); }));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(log.filter("say ").size(), 2);
+  Tts::drop();
+  VxeTunnel::install(nullptr);
 }
 
 }  // namespace
