@@ -112,4 +112,29 @@ TEST_F(TypingTest, ControlChordsTypeNothing) {
   EXPECT_EQ(doc->root()->children().size(), 3u);
 }
 
+// Control with End goes to the end of the note's last line and Control with Home to its start,
+// whatever line the caret is in; typing goes on there.
+TEST_F(TypingTest, ControlEndAndHomeGoToTheEndsOfTheNote) {
+  controller->updateSelection(TextSelection::collapsed(2));
+  ASSERT_TRUE(captureKeys());
+  QWindow *w = window.windowHandle();
+  controlChord(Qt::Key_End, QString());
+  QTest::keyClick(w, Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return lineText(2).contains('x'); }, 20000)) << lineText(2).toStdString();
+  EXPECT_EQ(lineText(2), "line 2x");
+  EXPECT_EQ(lineText(0), "line 0");
+
+  controlChord(Qt::Key_Home, QString());
+  QTest::keyClick(w, Qt::Key_Y);
+  ASSERT_TRUE(waitFor([&] { return line0().contains('y'); }, 20000)) << line0().toStdString();
+  EXPECT_EQ(line0(), "yline 0");
+
+  // With Shift the selection runs from the caret to the end.
+  controlChord(Qt::Key_End, QString(), true);
+  ASSERT_TRUE(waitFor([&] { return !controller->selection().isCollapsed(); }, 20000));
+  EXPECT_EQ(controller->selection().base, 1);
+  VxeLine *last = doc->root()->children()[2];
+  EXPECT_EQ(controller->selection().extent, last->docOffset() + last->length());
+}
+
 }  // namespace

@@ -300,6 +300,9 @@ class VxeController : public QObject {
   virtual void keyArrowDown();
   virtual void keyPageUp(bool extend);
   virtual void keyPageDown(bool extend);
+  /// Control with Home or End: the caret to the note's start, or to the end of its last line
+  /// above the end line.
+  void keyDocEdge(bool toEnd, bool extend);
   void keyLeftWord(bool extend);
   void keyRightWord(bool extend);
   /// Narrow or widen the caret's column of a legacy table by 20 px, written without an undo step.

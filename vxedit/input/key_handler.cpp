@@ -222,6 +222,13 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       if (useVx) inputIgnoreOnce(key == home ? QStringLiteral("home") : QStringLiteral("end"));
       return true;
     }
+    // The text input holds the focus line only, its value wrapped in two line breaks: left to
+    // it, Control with End would land past the line's break, at the next line's start.
+    if ((key == home || key == end) && keyStatus.ctrl && !keyStatus.meta && !keyStatus.alt) {
+      keyDocEdge(key == end, keyStatus.shift);
+      if (useVx) inputIgnoreOnce(key == home ? QStringLiteral("home") : QStringLiteral("end"));
+      return true;
+    }
     constexpr int kVkPrior = 0x21, kVkNext = 0x22;
     if ((key == pageDown || event.windowsVk == kVkNext) && !keyStatus.ctrl && !keyStatus.alt)
       keyPageDown(keyStatus.shift);
