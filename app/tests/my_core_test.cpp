@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 #include "app/app_key.h"
@@ -95,6 +97,12 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(main->tabBody());
   EXPECT_EQ(main->tabBody()->objectName(), "noteTab");
   EXPECT_EQ(main->titleBar()->height(), MainTitleBar::kHeight);
+  // Every title-bar button shows a glyph that its own font holds: no empty box.
+  for (QToolButton *b : main->titleBar()->findChildren<QToolButton *>()) {
+    const QList<uint> glyph = b->text().toUcs4();
+    ASSERT_EQ(glyph.size(), 1) << b->objectName().toStdString();
+    EXPECT_TRUE(QFontMetrics(b->font()).inFontUcs4(glyph[0])) << b->objectName().toStdString();
+  }
   EXPECT_EQ(main->startLog, QStringList{"popupList load - []"});
   EXPECT_EQ(AppKey::g().mainKey, main);
 
