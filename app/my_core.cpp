@@ -23,6 +23,7 @@
 #include "cobase/ml.h"
 #include "cobase/single.h"
 #include "coui/cu.h"
+#include "vxedit/editor/tts.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/input/vx_channel.h"
 #include "vxnet/chat_rooms.h"
@@ -72,6 +73,8 @@ MyCore::MyCore(std::function<void()> restart)
       share_(std::make_unique<Share>()),
       restart_(std::move(restart)) {
   slot() = this;
+  // Without its engine: the speech engine starts at the first read-aloud.
+  Tts::create();
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
   setting_->onTrayiconChanged = [this] { trayRefresh(); };
 }
@@ -96,7 +99,10 @@ MyCore::~MyCore() {
   setting_.reset();
   user_.reset();
   share_.reset();
-  if (slot() == this) slot() = nullptr;
+  if (slot() == this) {
+    Tts::drop();
+    slot() = nullptr;
+  }
 }
 
 MyCore *MyCore::g() {

@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev qt6-declarative-dev-tools
+  # Read-aloud: Qt's speech engine over speech-dispatcher, with the espeak-ng voices.
+  qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
   qcoro-qt6-dev
   # Qt Multimedia's GStreamer backend: the base plug-ins to build a player at all, the good
   # ones for the MP3 decoder and the audio sinks that play the alarm's tone.

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 #include "app/app_key.h"
@@ -20,6 +22,7 @@
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/test_log.h"
+#include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/items/icon_font.h"
@@ -94,6 +97,12 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(main->tabBody());
   EXPECT_EQ(main->tabBody()->objectName(), "noteTab");
   EXPECT_EQ(main->titleBar()->height(), MainTitleBar::kHeight);
+  // Every title-bar button shows a glyph that its own font holds: no empty box.
+  for (QToolButton *b : main->titleBar()->findChildren<QToolButton *>()) {
+    const QList<uint> glyph = b->text().toUcs4();
+    ASSERT_EQ(glyph.size(), 1) << b->objectName().toStdString();
+    EXPECT_TRUE(QFontMetrics(b->font()).inFontUcs4(glyph[0])) << b->objectName().toStdString();
+  }
   EXPECT_EQ(main->startLog, QStringList{"popupList load - []"});
   EXPECT_EQ(AppKey::g().mainKey, main);
 
@@ -169,6 +178,18 @@ TEST_F(MyCoreTest, TheAlarmEngineGoesWithItsCore) {
   ASSERT_TRUE(AlarmMng::g());
   delete appRoot();
   EXPECT_EQ(AlarmMng::g(), nullptr);
+}
+
+// The core makes the speech service among its singletons, without its engine (that starts at
+// the first read-aloud), and takes it along when it goes.
+TEST(MyCoreTts, TheCoreMakesTheSpeechServiceWithoutStartingItsEngine) {
+  {
+    MyCore core([] {});
+    ASSERT_TRUE(Tts::exists());
+    EXPECT_FALSE(Tts::g().initialised());
+    EXPECT_EQ(Tts::g().engine(), nullptr);
+  }
+  EXPECT_FALSE(Tts::exists());
 }
 
 TEST(MyCoreTitle, NamesTheAppTheVersionAndAServerOtherThanProd) {

@@ -243,3 +243,15 @@ void VxeController::keyPageDown(bool extend) {
 void VxeController::keyPageUp(bool extend) {
   pageMove(*this, extend, -1);
 }
+
+void VxeController::keyDocEdge(bool toEnd, bool extend) {
+  int at = 0;
+  if (toEnd) {
+    at = doc->totalLength();
+    // The end line is where a click below the content types; the note's text ends above it.
+    if (const std::optional<LinePos> last = doc->lineByPos(at); last && last->line->isEndLine())
+      if (VxeLine *before = last->line->linePrevious(true, true); before && before != doc->root())
+        at = before->docOffset() + before->length();
+  }
+  updateSelection(extend ? TextSelection{selection_.base, at} : TextSelection::collapsed(at));
+}

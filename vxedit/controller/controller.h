@@ -300,6 +300,9 @@ class VxeController : public QObject {
   virtual void keyArrowDown();
   virtual void keyPageUp(bool extend);
   virtual void keyPageDown(bool extend);
+  /// Control with Home or End: the caret to the note's start, or to the end of its last line
+  /// above the end line.
+  void keyDocEdge(bool toEnd, bool extend);
   void keyLeftWord(bool extend);
   void keyRightWord(bool extend);
   /// Tab in a table cell: the caret to the start of the next cell in reading order (`back`: the

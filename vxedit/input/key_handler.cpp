@@ -204,6 +204,12 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       docChangeNoti.notify();
     }
     keySeqTimer_.reset();
+    // Escape first puts the floating edit toolbar away.
+    if (key == escape && !keyStatus.alt && !keyStatus.ctrl && !keyStatus.shift && !keyStatus.meta)
+      if (VxeOverlayView *o = selOverlay(); o && o->editToolShown()) {
+        o->editToolHide();
+        return true;
+      }
     if (std::optional<bool> r = toolKeys(key, context)) return *r;
     if (std::optional<bool> r = globalShortcuts(key, context)) return *r;
     if (clearsComposing(key)) composing = false;
@@ -213,6 +219,13 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
     if (key == arrowDown) return keyArrowDown(), true;
     if ((key == home || key == end) && keyFirstDown && !keyStatus.meta && !keyStatus.alt && !keyStatus.ctrl) {
       handleAction(key == home ? VxeAction::lineBegin : VxeAction::lineEnd, nullptr);
+      if (useVx) inputIgnoreOnce(key == home ? QStringLiteral("home") : QStringLiteral("end"));
+      return true;
+    }
+    // The text input holds the focus line only, its value wrapped in two line breaks: left to
+    // it, Control with End would land past the line's break, at the next line's start.
+    if ((key == home || key == end) && keyStatus.ctrl && !keyStatus.meta && !keyStatus.alt) {
+      keyDocEdge(key == end, keyStatus.shift);
       if (useVx) inputIgnoreOnce(key == home ? QStringLiteral("home") : QStringLiteral("end"));
       return true;
     }
