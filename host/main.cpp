@@ -2,8 +2,10 @@
 // arguments of a note window (NoteWindowArgs) it runs that note window for the main process.
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <cstdio>
 
+#include "cobase/frame_fit.h"
 #include "host/app_id.h"
 #include "host/engine_window.h"
 #include "host/link_socket.h"
@@ -50,8 +52,9 @@ int runMainWindow() {
     VxWinMng::registerWith(engine.registrar(QStringLiteral("VxWinMng")), core);
   };
   QString error;
-  auto w = EngineWindow::open(QStringLiteral("Vellumix"), QRect(300, 300, 1200, 800), true, appImage,
-                              registerManager, &error);
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const QRect first = frameInside(QRect(300, 300, 1200, 800), screen ? screen->availableGeometry() : QRect());
+  auto w = EngineWindow::open(QStringLiteral("Vellumix"), first, true, appImage, registerManager, &error);
   if (!w) {
     std::fprintf(stderr, "vxhost: %s\n", qPrintable(error));
     return 1;
