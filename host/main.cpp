@@ -35,7 +35,13 @@ int runNoteWindow(const NoteWindowArgs &args) {
 int runMainWindow() {
   const int appId = parseAppId(readAppIdFile(QDir::current().filePath(QStringLiteral("app.id"))));
   SingleInstance single(appId);
-  if (single.bringRunningForward()) return 0;
+  if (single.bringRunningForward()) {
+    // Without a word an exit of 0 looks like a crash to someone who started it from a terminal.
+    std::fprintf(
+        stderr,
+        "vxhost: Vellumix is already running from this installation; brought its window to the front\n");
+    return 0;
+  }
   if (doServerUpdate(nullptr, u"vx", u"win") > 0) return 0;
 
   const QString appImage = QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so");
