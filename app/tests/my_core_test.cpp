@@ -36,6 +36,7 @@ namespace {
 using MyCoreTest = AppCoreTest;
 
 TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
+  view.setWindowFlag(Qt::FramelessWindowHint);  // as the host's window is
   // The automated run type: the local database is "auto", cleared at the start.
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();
@@ -43,10 +44,12 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
   EXPECT_TRUE(view.isVisible());  // shown before the connection, so that the login page is seen
   EXPECT_FALSE(root->core()->initDone);
-  // The window opens inside its screen (the offscreen platform's is 800 by 600), and where the
+  // The window opens inside its screen (the offscreen platform's is 800 by 800), and where the
   // user moves it on the login page it stays after the sign-in.
   const QRect area = view.window()->screen()->availableGeometry();
-  EXPECT_TRUE(area.contains(view.window()->geometry())) << area.width() << "x" << area.height();
+  const QRect shown = view.window()->geometry();
+  EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                    << shown.height();
   const QRect moved(area.x() + 20, area.y() + 30, 600, 500);
   view.window()->setGeometry(moved);
 
