@@ -6,6 +6,7 @@
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetoc/note_toc.h"
+#include "testing/wait_for.h"
 #include "vxedit/controller/scope.h"
 
 namespace {
@@ -29,7 +30,7 @@ class NoteDlgTest : public NoteCoreTest {
   /// Turns the event loop until `done` holds (at most a few thousand turns).
   template <class Fn>
   static bool until(Fn done) {
-    for (int i = 0; i < 3000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitFor([&] { return done(); });
     return done();
   }
   NoteDlg *shown() { return NoteDlg::lst().isEmpty() ? nullptr : NoteDlg::lst().last(); }
