@@ -19,6 +19,7 @@
 #include "app/win_frame.h"
 #include "app/window_ready.h"
 #include "cobase/errormsg.h"
+#include "cobase/frame_fit.h"
 #include "cobase/json.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
@@ -176,11 +177,14 @@ QCoro::Task<> MyCore::uiGuard() {
   if (!window_) co_return;
   WidgetFrameHost host(window_);
   if (!dbOpen_) {
-    host.setFrame(QRect(300, 300, 1200, 800));
+    host.setFrame(frameInside(QRect(300, 300, 1200, 800), host.screens().value(0)));
     host.show();
     co_return;
   }
-  co_await setting_->restoreWinFrameFromDb(host);
+  // The second placing (after the sign-in page) keeps the window where the user may have moved it.
+  const bool placed = framePlaced_;
+  framePlaced_ = true;
+  co_await setting_->restoreWinFrameFromDb(host, placed);
 }
 
 QCoro::Task<> MyCore::groupsInitBase() {

@@ -18,13 +18,18 @@ packages=(
   libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxcb1-dev
-  xvfb xauth fonts-dejavu-core fonts-noto-cjk
+  xvfb xauth
+  # The fonts the tests and the product's defaults name: DejaVu Sans, Serif and Sans Mono (the
+  # code font, and the generic families the test mains pin), Noto CJK for Korean text.
+  fonts-dejavu-core fonts-noto-cjk
   # Driving the program in a real window under Xvfb and photographing it (checks by hand).
   xdotool imagemagick x11-apps
   fonts-material-design-icons-iconfont python-qtawesome-common
   nodejs
   # scripts/translation_keys.py checks the Korean table against the sources in the tests.
   python3
+  # scripts/stress-tests.sh keeps every core busy beside the tests.
+  stress-ng
 )
 
 missing=()

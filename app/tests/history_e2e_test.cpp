@@ -30,6 +30,8 @@ class AppHistoryTest : public AppCoreTest {
         QStringLiteral("hist%1.%2@example.org").arg(QCoreApplication::applicationPid()).arg(++n);
     main = signInToMainScreen(email, true, failure);
     EXPECT_TRUE(main) << failure.toStdString();
+    // The start fitted the window into the offscreen screen; the title row needs this width.
+    view.resize(1400, 900);
     return main ? noteTabOf(*main) : nullptr;
   }
   /// The open dialog holding a text button `key`, pressed; false when none came.

@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
 #include <QToolButton>
 #include <algorithm>
@@ -38,6 +39,7 @@ namespace {
 using MyCoreTest = AppCoreTest;
 
 TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
+  view.setWindowFlag(Qt::FramelessWindowHint);  // as the host's window is
   // The automated run type: the local database is "auto", cleared at the start.
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();
@@ -45,6 +47,14 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
   EXPECT_TRUE(view.isVisible());  // shown before the connection, so that the login page is seen
   EXPECT_FALSE(root->core()->initDone);
+  // The window opens inside its screen (the offscreen platform's is 800 by 800), and where the
+  // user moves it on the login page it stays after the sign-in.
+  const QRect area = view.window()->screen()->availableGeometry();
+  const QRect shown = view.window()->geometry();
+  EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                    << shown.height();
+  const QRect moved(area.x() + 20, area.y() + 30, 600, 500);
+  view.window()->setGeometry(moved);
 
   const QString email = QStringLiteral("core%1@example.org").arg(QCoreApplication::applicationPid());
   submitLoginPage(*root, email, true);
@@ -60,6 +70,7 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
            << "; route: " << root->navigator()->currentName().toStdString();
   }
   EXPECT_EQ(root->navigator()->currentName(), "main");
+  EXPECT_EQ(view.window()->geometry(), moved);
   EXPECT_TRUE(Data::g()->groupsInitialised);
   EXPECT_TRUE(Data::g()->ready);
   EXPECT_TRUE(view.windowTitle().startsWith("Vellumix V")) << view.windowTitle().toStdString();

@@ -2,6 +2,8 @@
 // closed and reopened), the earlier file kept, no crash and no hang.
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <zlib.h>
 #include <QCryptographicHash>
 #include <QDir>
@@ -16,6 +18,7 @@
 #include "cobase/http_body.h"
 #include "cobase/tests/http_test_server.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -216,11 +219,17 @@ TEST_F(HostileAnswers, ARedirectedDownloadIsDecodedByTheHeadersOfItsTarget) {
 struct SlowAnswers : HostileAnswers {
   void SetUp() override { CoClock::setManual(1'000'000); }
   void TearDown() override { CoClock::setReal(); }
-  // Sends `bytes` on the held connection and gives them time to arrive.
+  // Sends `bytes` on the held connection, waits until the client's end has them all (none left
+  // unacknowledged in this end's queue) and lets the client read them.
   static void send(QTcpSocket *s, const QByteArray &bytes) {
     s->write(bytes);
     s->flush();
-    QTest::qWait(30);
+    ASSERT_TRUE(waitFor([s] {
+      int unacknowledged = -1;
+      return s->bytesToWrite() == 0 && ::ioctl(int(s->socketDescriptor()), SIOCOUTQ, &unacknowledged) == 0 &&
+             unacknowledged == 0;
+    }));
+    QCoreApplication::processEvents();
   }
 };
 

@@ -35,7 +35,7 @@ class NoteDlgTest : public NoteCoreTest {
   /// Turns the event loop until `done` holds (at most a few thousand turns).
   template <class Fn>
   static bool until(Fn done) {
-    for (int i = 0; i < 3000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitFor([&] { return done(); });
     return done();
   }
   NoteDlg *shown() { return NoteDlg::lst().isEmpty() ? nullptr : NoteDlg::lst().last(); }

@@ -4,6 +4,7 @@
 #include <QTest>
 #include "notetab_fixture.h"
 
+#include "testing/wait_for.h"
 #include "vxnote/note_helper.h"
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(NoteTabTest, ThreeNoticesDuringARebuildGiveExactlyOneMorePass) {
   EXPECT_EQ(tab->rebuildPasses() - before, 2);
   // A store notice reaches the tab the same way.
   Note::g()->itemNotifier.noti(nullptr);
-  for (int i = 0; i < 50 && tab->rebuildPasses() - before < 3; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return tab->rebuildPasses() - before >= 3; });
   EXPECT_EQ(tab->rebuildPasses() - before, 3);
 }
 
