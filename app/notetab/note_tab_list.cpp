@@ -13,13 +13,13 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_drag.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/row_menu.h"
 #include "cobase/ml.h"
-#include "vxedit/items/icon_font.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -304,24 +304,6 @@ const QColor kHeaderBlue(33, 150, 243);
 // Grey in dark mode, the text colour otherwise: the colour of header buttons without a state.
 QColor headerColor(const QWidget *w) {
   return Setting::g()->themeData.dark ? QColor(Qt::gray) : w->palette().color(QPalette::ButtonText);
-}
-
-// A Material glyph of the editor's table; `corner`, when given, is drawn small at the lower right.
-QIcon headerIcon(const QString &name, QColor color, const QString &corner = QString()) {
-  constexpr int kSide = 32;  // drawn large, shown at the button's icon size
-  QPixmap pixmap(kSide, kSide);
-  pixmap.fill(Qt::transparent);
-  QPainter p(&pixmap);
-  paintIcon(p, *materialGlyph(name), QPointF(0, 0), kSide, color);
-  if (!corner.isEmpty()) {
-    QFont font = p.font();
-    font.setPixelSize(10 * kSide / 20);
-    p.setFont(font);
-    p.setPen(Qt::gray);
-    p.drawText(pixmap.rect(), Qt::AlignRight | Qt::AlignBottom, corner);
-  }
-  p.end();
-  return QIcon(pixmap);
 }
 
 }  // namespace
