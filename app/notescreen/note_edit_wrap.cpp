@@ -69,6 +69,13 @@ QPushButton *encButton(NoteScreenHost *host, const std::function<void(NoteEditEv
     };
     appSpawn(run(host, onEvent));
   });
+  button->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(button, &QPushButton::customContextMenuRequested, button, [host, button] {
+    if (host->item()->isLocked())
+      button->click();
+    else
+      appSpawn(encPopupMenu(host, button->mapToGlobal(QPoint(40, 0))));
+  });
   return button;
 }
 
