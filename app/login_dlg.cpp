@@ -12,6 +12,7 @@
 #include "coui/cu.h"
 #include "coui/dlg_helper.h"
 #include "vxnet/net.h"
+#include "vxnet/res_error.h"
 #include "vxproto/msg_account.h"
 #include "vxstore/setting.h"
 
@@ -24,6 +25,16 @@ QPushButton *button(const char *key, const QString &text, QWidget *parent) {
 
 QString versionText() {
   return QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION);
+}
+
+// What a failed login or sign-up tells the user: the refusal's own text, and for an address
+// that already has an account a sentence of its own instead of the server's bare reason.
+QString failureText(const std::exception &e) {
+  const auto *refusal = dynamic_cast<const ResError *>(&e);
+  if (refusal && refusal->hasCode("alreadyUser"))
+    return ml(
+        "This email address is already registered. Please sign in with it, or sign up with another one.");
+  return errorText(e);
 }
 }  // namespace
 
@@ -158,7 +169,7 @@ QCoro::Task<bool> LoginDlg::sendOrShow(const std::function<QCoro::Task<>()> &sen
     QCoro::Task<> sending = send();
     co_await std::move(sending);
   } catch (const std::exception &e) {
-    failure = errorText(e);
+    failure = failureText(e);
   }
   if (!self) co_return false;
   if (failure.isEmpty()) co_return true;

@@ -3,6 +3,7 @@
 
 #include <QDesktopServices>
 #include <QKeyEvent>
+#include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -101,6 +102,13 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(navigator_);
   navigator_->setRoot(initialRoute());
+  // An editor on the native keyboard path takes every key from the widgets (the keys travel the
+  // channel), so the global keys are also the window's shortcuts: Qt tries those before any
+  // widget sees the key. F11 stays a plain key: it is handed on.
+  for (const Qt::Key key : {Qt::Key_F3, Qt::Key_F4, Qt::Key_F5, Qt::Key_F6, Qt::Key_F7, Qt::Key_F12}) {
+    auto *shortcut = new QShortcut(QKeySequence(key), this);
+    connect(shortcut, &QShortcut::activated, this, [this, key] { appGuard([&] { onKeyGlobal(key); }); });
+  }
 }
 
 MyApp::~MyApp() {

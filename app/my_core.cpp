@@ -19,10 +19,12 @@
 #include "app/win_frame.h"
 #include "app/window_ready.h"
 #include "cobase/errormsg.h"
+#include "cobase/frame_fit.h"
 #include "cobase/json.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
 #include "coui/cu.h"
+#include "vxedit/editor/tts.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/input/vx_channel.h"
 #include "vxnet/chat_rooms.h"
@@ -72,6 +74,8 @@ MyCore::MyCore(std::function<void()> restart)
       share_(std::make_unique<Share>()),
       restart_(std::move(restart)) {
   slot() = this;
+  // Without its engine: the speech engine starts at the first read-aloud.
+  Tts::create();
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
   setting_->onTrayiconChanged = [this] { trayRefresh(); };
 }
@@ -96,7 +100,10 @@ MyCore::~MyCore() {
   setting_.reset();
   user_.reset();
   share_.reset();
-  if (slot() == this) slot() = nullptr;
+  if (slot() == this) {
+    Tts::drop();
+    slot() = nullptr;
+  }
 }
 
 MyCore *MyCore::g() {
@@ -170,11 +177,14 @@ QCoro::Task<> MyCore::uiGuard() {
   if (!window_) co_return;
   WidgetFrameHost host(window_);
   if (!dbOpen_) {
-    host.setFrame(QRect(300, 300, 1200, 800));
+    host.setFrame(frameInside(QRect(300, 300, 1200, 800), host.screens().value(0)));
     host.show();
     co_return;
   }
-  co_await setting_->restoreWinFrameFromDb(host);
+  // The second placing (after the sign-in page) keeps the window where the user may have moved it.
+  const bool placed = framePlaced_;
+  framePlaced_ = true;
+  co_await setting_->restoreWinFrameFromDb(host, placed);
 }
 
 QCoro::Task<> MyCore::groupsInitBase() {

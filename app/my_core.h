@@ -144,6 +144,7 @@ class MyCore : public QObject {
   std::unique_ptr<AppTray> tray_;
   QPointer<QWidget> window_;
   bool dbOpen_ = false;
+  bool framePlaced_ = false;  // the saved frame was restored once
   bool wsLost_ = false;
   bool disposing_ = false;
   std::function<void()> restart_;

@@ -3,6 +3,8 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "cobase/frame_fit.h"
+
 QList<QRect> WidgetFrameHost::screens() {
   QList<QRect> out;
   for (QScreen *screen : QGuiApplication::screens()) out << screen->availableGeometry();
@@ -19,7 +21,11 @@ void WidgetFrameHost::show() {
 
 void mainWindowFirstFrame(QWidget *window) {
   window->setMinimumSize(500, 500);
-  window->resize(1200, 800);
   const QScreen *screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
-  if (screen) window->move(screen->availableGeometry().topLeft());
+  if (!screen) {
+    window->resize(1200, 800);
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  window->setGeometry(frameInside(QRect(area.topLeft(), QSize(1200, 800)), area));
 }

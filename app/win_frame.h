@@ -17,6 +17,6 @@ class WidgetFrameHost : public WinFrameHost {
   QPointer<QWidget> window_;
 };
 
-/// The main window's first frame: at least 500 by 500, 1200 by 800, at the top left of its
-/// screen, until the saved frame is restored.
+/// The main window's first frame: at least 500 by 500, 1200 by 800 (less on a smaller screen),
+/// at the top left of its screen's available area, until the saved frame is restored.
 void mainWindowFirstFrame(QWidget *window);

@@ -7,6 +7,9 @@
 //     with one bare SELECT; per-row times and the ratio, for N = 1,000 and 10,000.
 //   LoginToFirstSync: a user with 20 groups of 500 items: new session, cookie sign-in, the group,
 //     room and friend lists, then every group pulled to its end.
+//   CommandWithManyKeys/N: a "dataSync" carrying N keys more, through the router, signed in
+//     (read whole) and without a session (refused from its head); the time per key should stay
+//     flat as N grows, and the refusal far below it.
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
@@ -266,5 +269,37 @@ void LoginToFirstSync(benchmark::State &state) {
   state.counters["changes"] = double(rows);
 }
 BENCHMARK(LoginToFirstSync)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+void CommandWithManyKeys(benchmark::State &state) {
+  const int n = int(state.range(0));
+  Core core;
+  std::string keys;
+  for (int i = 0; i < n; ++i) keys += ",\"k" + std::to_string(i) + "\":0";
+  const std::string head = R"({"type":"dataSync","groupUid":0,"syncId":0,"firstSyncId":0,"session":)";
+  const std::string signedIn = head + "\"" + core.session + "\"" + keys + "}";
+  const std::string anonymous = head + "null" + keys + "}";
+  double signedSec = 0, anonymousSec = 0;
+  for (auto _ : state) {
+    auto start = BenchClock::now();
+    benchmark::DoNotOptimize(core.router->handle(signedIn, "127.0.0.1"));
+    const double s = nsSince(start) / 1e9;
+    signedSec += s;
+    start = BenchClock::now();
+    benchmark::DoNotOptimize(core.router->handle(anonymous, "127.0.0.1"));
+    anonymousSec += nsSince(start) / 1e9;
+    state.SetIterationTime(s);
+  }
+  const double perKey = double(state.iterations()) * n;
+  state.counters["signed_in_ns_per_key"] = signedSec / perKey * 1e9;
+  state.counters["no_session_ns_per_key"] = anonymousSec / perKey * 1e9;
+  state.counters["body_MB"] = double(signedIn.size()) / 1e6;
+}
+BENCHMARK(CommandWithManyKeys)
+    ->Arg(10'000)
+    ->Arg(100'000)
+    ->Arg(1'000'000)
+    ->UseManualTime()
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -69,12 +69,15 @@ QByteArray HttpBodyDecoder::decode(const QByteArray &wire) {
   QByteArray out;
   z.stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(wire.constData()));
   z.stream.avail_in = uInt(wire.size());
-  while (z.stream.avail_in > 0 && !z.ended) {
+  // Output zlib had no room for is still inside it when the input is used up.
+  bool outputFull = false;
+  while ((z.stream.avail_in > 0 || outputFull) && !z.ended) {
     const qsizetype start = out.size();
     out.resize(start + kOutputStep);
     z.stream.next_out = reinterpret_cast<Bytef *>(out.data() + start);
     z.stream.avail_out = uInt(kOutputStep);
     const int rc = inflate(&z.stream, Z_NO_FLUSH);
+    outputFull = z.stream.avail_out == 0;
     out.resize(out.size() - qsizetype(z.stream.avail_out));
     grow(out.size() - start);  // the cap holds while a bomb unpacks, not after
     if (rc == Z_STREAM_END) {

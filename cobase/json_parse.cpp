@@ -5,23 +5,26 @@
 
 void JsonObjectBuilder::add(std::string_view key, Json value) {
   constexpr size_t kSearched = 16;  // below this many keys a search is cheaper than a hash
-  auto &items = this->items();
-  if (items.size() < kSearched && index_.empty()) {
-    for (auto &item : items)
+  if (items_.size() < kSearched && index_.empty()) {
+    for (auto &item : items_)
       if (item.first == key) return void(item.second = std::move(value));
   } else {
     if (index_.empty())
-      for (size_t i = 0; i < items.size(); ++i) index_.emplace((items.begin() + i)->first, i);
-    auto [it, added] = index_.emplace(std::string(key), items.size());
-    if (!added) return void((items.begin() + it->second)->second = std::move(value));
+      for (size_t i = 0; i < items_.size(); ++i) index_.emplace(items_[i].first, i);
+    auto [it, added] = index_.emplace(std::string(key), items_.size());
+    if (!added) return void(items_[it->second].second = std::move(value));
   }
-  items.emplace_back(std::string(key), std::move(value));
+  items_.emplace_back(std::string(key), std::move(value));
 }
 
 Json JsonObjectBuilder::take() {
+  Json obj = Json::object();
+  auto &map = obj.get_ref<Json::object_t &>();
+  map.reserve(items_.size());  // room first: the map's own growth would copy what it holds
+  for (auto &[key, value] : items_) map.emplace_back(std::move(key), std::move(value));
+  items_ = {};  // a builder whose map was taken keeps no room it does not use
   index_.clear();
-  items();  // a builder nothing was added to still hands over an empty map, not null
-  return std::exchange(obj_, Json());
+  return obj;
 }
 
 namespace {
@@ -88,4 +91,28 @@ Json jsonParseLinear(std::string_view text) {
   LinearBuild build;
   Json::sax_parse(text.begin(), text.end(), &build);
   return build.take();
+}
+
+int jsonTextDepth(std::string_view text) {
+  int depth = 0, deepest = 0;
+  bool inString = false, escaped = false;
+  for (char c : text) {
+    if (inString) {
+      if (escaped)
+        escaped = false;
+      else if (c == '\\')
+        escaped = true;
+      else if (c == '"')
+        inString = false;
+      continue;
+    }
+    if (c == '"') {
+      inString = true;
+    } else if (c == '{' || c == '[') {
+      if (++depth > deepest) deepest = depth;
+    } else if (c == '}' || c == ']') {
+      --depth;
+    }
+  }
+  return deepest;
 }

@@ -65,31 +65,42 @@ bool WsFrameReader::readFrame(std::vector<Message> &out) {
   const bool fin = b0 & 0x80;
   const quint8 opcode = b0 & 0x0F;
   // Everything the first two bytes tell is checked before any more of the frame is waited for.
-  if (b0 & 0x70) throw WsProtocolError(WsClose::kProtocolError, "a frame sets reserved bits");
+  if (b0 & 0x70) throw fault(WsClose::kProtocolError, "a frame sets reserved bits");
   if (!isKnown(opcode))
-    throw WsProtocolError(WsClose::kProtocolError,
-                          "a frame has the reserved opcode " + std::to_string(opcode));
-  if (b1 & 0x80) throw WsProtocolError(WsClose::kProtocolError, "a frame from the server is masked");
+    throw fault(WsClose::kProtocolError, "a frame has the reserved opcode " + std::to_string(opcode));
+  const bool masked = b1 & 0x80;
+  if (masked != (from_ == WsPeer::client))
+    throw fault(WsClose::kProtocolError, from_ == WsPeer::client ? "a frame from the client is not masked"
+                                                                 : "a frame from the server is masked");
   const quint8 len7 = b1 & 0x7F;
   if (isControl(opcode) && (!fin || len7 > 125))
-    throw WsProtocolError(WsClose::kProtocolError, "a control frame is fragmented or longer than 125 bytes");
+    throw fault(WsClose::kProtocolError, "a control frame is fragmented or longer than 125 bytes");
   if (opcode == quint8(WsOpcode::continuation) && fragmentedKind_ == WsOpcode::continuation)
-    throw WsProtocolError(WsClose::kProtocolError, "a continuation frame belongs to no message");
+    throw fault(WsClose::kProtocolError, "a continuation frame belongs to no message");
   if ((opcode == quint8(WsOpcode::text) || opcode == quint8(WsOpcode::binary)) &&
       fragmentedKind_ != WsOpcode::continuation)
-    throw WsProtocolError(WsClose::kProtocolError, "a new message starts inside a fragmented one");
+    throw fault(WsClose::kProtocolError, "a new message starts inside a fragmented one");
 
   const int lengthBytes = len7 == 126 ? 2 : len7 == 127 ? 8 : 0;
-  if (avail < 2 + lengthBytes) return false;
+  const int maskBytes = masked ? 4 : 0;
+  if (avail < 2 + lengthBytes + maskBytes) return false;
   const quint64 length = lengthBytes ? bigEndian(head + 2, lengthBytes) : len7;
-  if (length >> 63) throw WsProtocolError(WsClose::kProtocolError, "a frame's length has its top bit set");
+  if (length >> 63) throw fault(WsClose::kProtocolError, "a frame's length has its top bit set");
   if (!isControl(opcode) && length > quint64(maxMessageBytes_ - fragments_.size()))
-    throw WsProtocolError(WsClose::kTooBig,
-                          "a message is larger than " + std::to_string(maxMessageBytes_) + " bytes");
-  if (quint64(avail - 2 - lengthBytes) < length) return false;
+    throw fault(WsClose::kTooBig, "a message is larger than " + std::to_string(maxMessageBytes_) + " bytes");
+  const qsizetype headBytes = 2 + lengthBytes + maskBytes;
+  if (quint64(avail - headBytes) < length) return false;
 
-  const QByteArrayView payload(head + 2 + lengthBytes, qsizetype(length));
-  pos_ += 2 + lengthBytes + qsizetype(length);
+  if (masked) {
+    // Unmasked where it lies: the bytes are read only once.
+    const char mask[4] = {head[2 + lengthBytes], head[3 + lengthBytes], head[4 + lengthBytes],
+                          head[5 + lengthBytes]};
+    char *data = buffer_.data() + pos_ + headBytes;
+    for (quint64 i = 0; i < length; ++i) data[i] ^= mask[i & 3];
+    head = buffer_.constData() + pos_;
+  }
+  const QByteArrayView payload(head + headBytes, qsizetype(length));
+  pos_ += headBytes + qsizetype(length);
   if (isControl(opcode)) {
     finishMessage(WsOpcode(opcode), payload.toByteArray(), out);
     return true;
@@ -116,19 +127,18 @@ void WsFrameReader::finishMessage(WsOpcode kind, QByteArray data, std::vector<Me
   switch (kind) {
     case WsOpcode::text: {
       std::optional<QString> text = utf8(data);
-      if (!text) throw WsProtocolError(WsClose::kInvalidData, "a text message is not UTF-8");
+      if (!text) throw fault(WsClose::kInvalidData, "a text message is not UTF-8");
       m.text = std::move(*text);
       break;
     }
     case WsOpcode::close:
-      if (data.size() == 1) throw WsProtocolError(WsClose::kProtocolError, "a close frame holds one byte");
+      if (data.size() == 1) throw fault(WsClose::kProtocolError, "a close frame holds one byte");
       if (data.size() >= 2) {
         const quint16 code = quint16(bigEndian(data.constData(), 2));
         if (!isSendableCloseCode(code))
-          throw WsProtocolError(WsClose::kProtocolError,
-                                "a close frame has the code " + std::to_string(code));
+          throw fault(WsClose::kProtocolError, "a close frame has the code " + std::to_string(code));
         if (!utf8(QByteArrayView(data).sliced(2)))
-          throw WsProtocolError(WsClose::kInvalidData, "a close frame's reason is not UTF-8");
+          throw fault(WsClose::kInvalidData, "a close frame's reason is not UTF-8");
       }
       closed_ = true;
       m.data = std::move(data);
@@ -160,5 +170,24 @@ QByteArray wsClientFrame(WsOpcode opcode, QByteArrayView payload, quint32 maskKe
   frame.append(payload);
   char *data = frame.data() + start;
   for (qsizetype i = 0; i < n; ++i) data[i] ^= mask[i & 3];
+  return frame;
+}
+
+QByteArray wsServerFrame(WsOpcode opcode, QByteArrayView payload) {
+  const qsizetype n = payload.size();
+  QByteArray frame;
+  frame.reserve(10 + n);
+  frame.append(char(0x80 | quint8(opcode)));
+  if (n < 126) {
+    frame.append(char(n));
+  } else if (n < 65536) {
+    frame.append(char(126));
+    frame.append(char(n >> 8));
+    frame.append(char(n & 0xFF));
+  } else {
+    frame.append(char(127));
+    for (int shift = 56; shift >= 0; shift -= 8) frame.append(char((quint64(n) >> shift) & 0xFF));
+  }
+  frame.append(payload);
   return frame;
 }

@@ -236,7 +236,9 @@ CuDialog::CuDialog(QWidget *context, const CuView &title, const CuView &content,
 }
 
 CuDialog::~CuDialog() {
-  // A dialog destroyed with its window still completes its awaiting coroutine.
+  // A dialog destroyed with its window still completes its awaiting coroutine; the keyboard has
+  // nowhere to go back to.
+  focusBefore_ = nullptr;
   closeWith();
   DialogStack::g().remove(this);
 }
@@ -259,6 +261,7 @@ void CuDialog::present() {
   // dialog really got they may need more lines.
   if (hasHeightForWidth()) resize(width(), std::max(height(), heightForWidth(width())));
   if (over) move(over->geometry().center() - rect().center());
+  focusBefore_ = QApplication::focusWidget();
   DialogStack::g().push(this);
   show();
   raise();
@@ -270,6 +273,12 @@ void CuDialog::closeWith(const QVariant &value) {
   closed_ = true;
   DialogStack::g().remove(this);
   hide();
+  // Without a window manager that activates the window under a closed one, the keyboard would go
+  // nowhere until the next click.
+  if (focusBefore_) {
+    focusBefore_->window()->activateWindow();
+    focusBefore_->setFocus(Qt::PopupFocusReason);
+  }
   emit done_->done(value);
   done_->deleteLater();  // after the queued delivery of `done`
   deleteLater();

@@ -93,7 +93,8 @@ class CuDialog : public QDialog {
 
   /// Shows the dialog on top of its window's dialog stack.
   void present();
-  /// Closes the dialog with `value` (absent by default); later calls do nothing.
+  /// Closes the dialog with `value` (absent by default); later calls do nothing. The keyboard
+  /// goes back to the widget that had it when the dialog was presented.
   void closeWith(const QVariant &value = {});
   bool isClosed() const { return closed_; }
   /// The object whose `done` signal carries the close value; it outlives the dialog.
@@ -118,6 +119,7 @@ class CuDialog : public QDialog {
   QList<QWidget *> actions_;
   class CuDialogDone *done_;
   bool closed_ = false;
+  QPointer<QWidget> focusBefore_;  // where the keyboard was when the dialog was presented
 };
 
 /// Carries a dialog's close value to the coroutine that awaits it.

@@ -3,6 +3,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QWidget>
+#include <utility>
 
 #include "render/gesture_arena.h"
 #include "render/pointer_router.h"
@@ -115,9 +116,11 @@ void ExpandResizer::handleEvent(const PointerEvent &e) {
       if (tracking_ && e.pointer == lastPointer_) release();
       break;
     case PointerKind::enter:
+      hovered_ = true;
       if (onEnter && !disabled) onEnter(e);
       break;
     case PointerKind::exit:
+      hovered_ = false;
       if (onExit) onExit(e);
       break;
     default:
@@ -178,6 +181,11 @@ void ExpandResizer::release() {
 
 void ExpandResizer::detached() {
   release();
+  // The host never tells a handle that is gone that the pointer left it: the owner hears it now,
+  // so no hover state outlives the handle (an owner that rebuilds its handles is told by the
+  // old ones).
+  if (std::exchange(hovered_, false))
+    if (auto exit = onExit) exit(PointerEvent{.kind = PointerKind::exit});
 }
 
 void ExpandResizer::paint(QPainter &p, QPointF offset) {

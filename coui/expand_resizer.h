@@ -7,6 +7,7 @@
 // wins the gesture arena at once, so the cell under the pointer gets no tap; a secondary click
 // released within 200 ms is reported with its position. A press that another handler already
 // took (the process-wide press stamp) is left alone, and a press taken here is recorded there.
+// A handle taken out of the tree while the pointer is over it reports the exit then.
 #include <QMarginsF>
 #include <functional>
 #include <memory>
@@ -76,6 +77,7 @@ class ExpandResizer : public RenderBox {
   qint64 lastDownUs_ = -60'000'000;  // so that no early release counts as a short click
   int lastPointer_ = 0;              // the press this handle took last
   bool tracking_ = false;
+  bool hovered_ = false;  // between the host's enter and exit
   std::unique_ptr<Claim> claim_;
   std::unique_ptr<FocusGuard> guard_;
 };

@@ -2,8 +2,10 @@
 // arguments of a note window (NoteWindowArgs) it runs that note window for the main process.
 #include <QApplication>
 #include <QDir>
+#include <QScreen>
 #include <cstdio>
 
+#include "cobase/frame_fit.h"
 #include "host/app_id.h"
 #include "host/engine_window.h"
 #include "host/link_socket.h"
@@ -33,7 +35,13 @@ int runNoteWindow(const NoteWindowArgs &args) {
 int runMainWindow() {
   const int appId = parseAppId(readAppIdFile(QDir::current().filePath(QStringLiteral("app.id"))));
   SingleInstance single(appId);
-  if (single.bringRunningForward()) return 0;
+  if (single.bringRunningForward()) {
+    // Without a word an exit of 0 looks like a crash to someone who started it from a terminal.
+    std::fprintf(
+        stderr,
+        "vxhost: Vellumix is already running from this installation; brought its window to the front\n");
+    return 0;
+  }
   if (doServerUpdate(nullptr, u"vx", u"win") > 0) return 0;
 
   const QString appImage = QCoreApplication::applicationDirPath() + QStringLiteral("/data/app.so");
@@ -50,8 +58,9 @@ int runMainWindow() {
     VxWinMng::registerWith(engine.registrar(QStringLiteral("VxWinMng")), core);
   };
   QString error;
-  auto w = EngineWindow::open(QStringLiteral("Vellumix"), QRect(300, 300, 1200, 800), true, appImage,
-                              registerManager, &error);
+  const QScreen *screen = QGuiApplication::primaryScreen();
+  const QRect first = frameInside(QRect(300, 300, 1200, 800), screen ? screen->availableGeometry() : QRect());
+  auto w = EngineWindow::open(QStringLiteral("Vellumix"), first, true, appImage, registerManager, &error);
   if (!w) {
     std::fprintf(stderr, "vxhost: %s\n", qPrintable(error));
     return 1;

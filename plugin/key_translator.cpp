@@ -214,9 +214,15 @@ std::vector<VxEvent> KeyTranslator::key(const KeyInput &in) {
     out.push_back({in.down ? QStringLiteral("kd") : QStringLiteral("ku"), m});
   }
   if (in.down && !in.text.isEmpty()) {
-    // Alt without Ctrl makes system characters, which type nothing but Enter and Tab.
     const int bits = modifierBits();
-    chars(in.text, (bits & kAlt) && !(bits & kCtrl), out);
+    const bool ctrl = (bits & kCtrl) || (in.modifiers & Qt::ControlModifier);
+    const bool alt = (bits & kAlt) || (in.modifiers & (Qt::AltModifier | Qt::GroupSwitchModifier));
+    // A Control chord is a shortcut or nothing: the control character it carries (Ctrl+I is a
+    // tab, Ctrl+M a carriage return) is never text. Control with Alt is AltGr on the layouts
+    // that report it so, and types its layer's characters.
+    if (ctrl && !alt) return out;
+    // Alt without Ctrl makes system characters, which type nothing but Enter and Tab.
+    chars(in.text, alt && !ctrl, out);
   }
   return out;
 }

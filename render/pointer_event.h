@@ -1,6 +1,7 @@
 #pragma once
 // What the render tree receives from the pointer: one event type for presses, moves, hovers,
-// wheel notches and trackpad pans, in the host widget's coordinates.
+// wheel notches and trackpad pans, in the host widget's coordinates, from the mouse or a
+// tablet's pen (with its pressure).
 #include <QPointF>
 #include <Qt>
 
@@ -16,6 +17,9 @@ enum class PointerKind {
   panZoom,  // a trackpad pan update; panDelta follows the fingers, positive y = downwards
 };
 
+/// What made the pointer: a tablet's pen tip, its other end (the eraser), a finger, the mouse.
+enum class PointerDevice { mouse, touch, stylus, invertedStylus, unknown };
+
 struct PointerEvent {
   PointerKind kind = PointerKind::hover;
   int pointer = 0;           // the press this event belongs to; 0 for hover, wheel and pan
@@ -23,6 +27,10 @@ struct PointerEvent {
   QPointF localPosition;     // in the receiving box; set by the dispatcher for each receiver
   Qt::MouseButtons buttons;  // held buttons (for down: the pressed one(s); for up: none)
   Qt::KeyboardModifiers modifiers;
+  PointerDevice device = PointerDevice::mouse;
+  // A device that senses pressure reports it between its minimum and maximum; the mouse has
+  // none (both bounds equal).
+  double pressure = 0, pressureMin = 0, pressureMax = 0;
   qint64 timeStampUs = 0;        // CoClock microseconds; distinct for every event of one host
   QPointF scrollDelta;           // scroll only
   QPointF panDelta;              // panZoom only

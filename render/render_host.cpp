@@ -9,6 +9,7 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QRegion>
+#include <QTabletEvent>
 #include <QWheelEvent>
 #include <algorithm>
 #include <utility>
@@ -33,6 +34,7 @@ class RenderHost::View : public RenderBox {
 RenderHost::RenderHost(QWidget *parent) : QWidget(parent), view_(std::make_unique<View>()) {
   view_->attach(this, 0);
   setMouseTracking(true);
+  setAttribute(Qt::WA_TabletTracking);  // a pen hovering over the surface moves too
   setFocusPolicy(Qt::StrongFocus);
   setAcceptDrops(true);
   renderAccessibilityInit();
@@ -357,6 +359,67 @@ void RenderHost::mouseReleaseEvent(QMouseEvent *e) {
   PointerEvent up = fromMouse(PointerKind::up, e);
   activePointer_ = 0;
   dispatchPointer(up);
+}
+
+PointerEvent RenderHost::fromTablet(PointerKind kind, QTabletEvent *e) const {
+  PointerEvent p;
+  p.kind = kind;
+  p.pointer = activePointer_;
+  p.position = e->position();
+  p.buttons = e->buttons();
+  p.modifiers = e->modifiers();
+  switch (e->pointerType()) {
+    case QPointingDevice::PointerType::Pen:
+      p.device = PointerDevice::stylus;
+      break;
+    case QPointingDevice::PointerType::Eraser:
+      p.device = PointerDevice::invertedStylus;
+      break;
+    case QPointingDevice::PointerType::Finger:
+      p.device = PointerDevice::touch;
+      break;
+    case QPointingDevice::PointerType::Cursor:
+      p.device = PointerDevice::mouse;  // a puck: a mouse on the tablet
+      break;
+    default:
+      p.device = PointerDevice::unknown;
+      break;
+  }
+  p.pressure = e->pressure();
+  p.pressureMax = 1;
+  return p;
+}
+
+// Taken here, the pen's events carry its kind and pressure; Qt then makes no mouse events of them.
+void RenderHost::tabletEvent(QTabletEvent *e) {
+  e->accept();
+  switch (e->type()) {
+    case QEvent::TabletPress:
+      if (activePointer_) {  // a further button while the tip is down
+        dispatchPointer(fromTablet(PointerKind::move, e));
+        return;
+      }
+      activePointer_ = newPointerId();
+      dispatchPointer(fromTablet(PointerKind::down, e));
+      return;
+    case QEvent::TabletMove:
+      dispatchPointer(fromTablet(activePointer_ ? PointerKind::move : PointerKind::hover, e));
+      return;
+    case QEvent::TabletRelease: {
+      if (!activePointer_) return;
+      if (e->buttons() != Qt::NoButton) {
+        dispatchPointer(fromTablet(PointerKind::move, e));
+        return;
+      }
+      PointerEvent up = fromTablet(PointerKind::up, e);
+      activePointer_ = 0;
+      dispatchPointer(up);
+      return;
+    }
+    default:
+      e->ignore();
+      return;
+  }
 }
 
 void RenderHost::wheelEvent(QWheelEvent *e) {

@@ -98,6 +98,7 @@ class RenderHost : public QWidget {
   void mouseMoveEvent(QMouseEvent *e) override;
   void mouseReleaseEvent(QMouseEvent *e) override;
   void wheelEvent(QWheelEvent *e) override;
+  void tabletEvent(QTabletEvent *e) override;
   void leaveEvent(QEvent *e) override;
   void hideEvent(QHideEvent *e) override;
   void keyPressEvent(QKeyEvent *e) override;
@@ -130,6 +131,7 @@ class RenderHost : public QWidget {
   void updateHover(const HitTestResult &r, const PointerEvent &e);
   void exitHover(const PointerEvent &e);
   PointerEvent fromMouse(PointerKind kind, QMouseEvent *e) const;
+  PointerEvent fromTablet(PointerKind kind, QTabletEvent *e) const;
   void press(QMouseEvent *e);
   /// Cancels the pointer in progress when `e` shows that its release never came here.
   void cancelLostPointer(QMouseEvent *e);
@@ -151,5 +153,5 @@ class RenderHost : public QWidget {
   std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first
   BoxPtr<RenderBox> dropOver_;                      // the drop target a drag is over
   QPointer<FocusNode> focus_;
-  int activePointer_ = 0;  // the mouse press in progress, 0 when none
+  int activePointer_ = 0;  // the mouse or pen press in progress, 0 when none
 };

@@ -3,7 +3,8 @@
 and the end of its output. CTest prints a failed test's output where the test ended, far up in a
 long run; this puts it again at the end, where a shortened log still shows it.
 
-Usage: scripts/failed-output.py BUILD_DIR
+Usage: scripts/failed-output.py BUILD_DIR [--all]
+--all repeats the output of every failed test, not only of the first few.
 """
 import pathlib
 import re
@@ -43,12 +44,13 @@ def main():
         return
     failed = [line.split(':', 1)[1].strip() for line in failed_file.read_text().splitlines() if ':' in line]
     log = (temporary / 'LastTest.log').read_text(errors='replace')
+    repeated = len(failed) if '--all' in sys.argv[2:] else MAX_TESTS
     found = {name: lines for name, lines in outputs(log) if name in failed}
     print(f'=== what the {len(failed)} failed test(s) printed ===')
-    for name in failed[:MAX_TESTS]:
+    for name in failed[:repeated]:
         print(f'--- {name}')
         print('\n'.join(excerpt(found.get(name, []))))
-    for name in failed[MAX_TESTS:]:
+    for name in failed[repeated:]:
         print(f'--- {name} (output not repeated)')
 
 

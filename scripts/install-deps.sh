@@ -7,6 +7,8 @@ packages=(
   build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev clang-format
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev qt6-declarative-dev-tools
+  # Read-aloud: Qt's speech engine over speech-dispatcher, with the espeak-ng voices.
+  qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng
   qcoro-qt6-dev
   # Qt Multimedia's GStreamer backend: the base plug-ins to build a player at all, the good
   # ones for the MP3 decoder and the audio sinks that play the alarm's tone.
@@ -16,11 +18,18 @@ packages=(
   libgumbo-dev libsqlite3-dev libssl-dev zlib1g-dev libsodium-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   libx11-dev libxcb1-dev
-  xvfb xauth fonts-dejavu-core fonts-noto-cjk
+  xvfb xauth
+  # The fonts the tests and the product's defaults name: DejaVu Sans, Serif and Sans Mono (the
+  # code font, and the generic families the test mains pin), Noto CJK for Korean text.
+  fonts-dejavu-core fonts-noto-cjk
+  # Driving the program in a real window under Xvfb and photographing it (checks by hand).
+  xdotool imagemagick x11-apps
   fonts-material-design-icons-iconfont python-qtawesome-common
   nodejs
   # scripts/translation_keys.py checks the Korean table against the sources in the tests.
   python3
+  # scripts/stress-tests.sh keeps every core busy beside the tests.
+  stress-ng
 )
 
 missing=()

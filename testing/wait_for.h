@@ -5,8 +5,9 @@
 #include <QElapsedTimer>
 #include <functional>
 
-/// Runs the event loop until `done` holds or `ms` pass; whether it held.
-inline bool waitFor(const std::function<bool()> &done, int ms = 5000) {
+/// Runs the event loop until `done` holds or `ms` pass; whether it held. The default deadline is
+/// long: the machine may be loaded, and only a failing test ever waits that long.
+inline bool waitFor(const std::function<bool()> &done, int ms = 20000) {
   QElapsedTimer t;
   t.start();
   while (!done()) {

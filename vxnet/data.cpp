@@ -6,6 +6,8 @@
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
+#include <qcoro/qcorosignal.h>
+
 #include <algorithm>
 
 namespace {
@@ -27,6 +29,17 @@ Data::~Data() {
 
 Data *Data::g() {
   return slot;
+}
+
+QCoro::Task<> Data::syncTurnTake() {
+  // Every waiter wakes at a release; the first to run takes the turn, the others wait again.
+  while (syncing) co_await qCoro(&turn_, &SyncTurn::released);
+  syncing = true;
+}
+
+void Data::syncTurnRelease() {
+  syncing = false;
+  emit turn_.released();
 }
 
 SyncKind *Data::getMng(const DataType &type) {

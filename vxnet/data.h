@@ -1,10 +1,11 @@
 #pragma once
 // `Data`: the groups of the signed-in user, the registered kinds of synchronised data, the
-// tasks that pulls had to postpone, and the flag that lets one group synchronise at a time.
+// tasks that pulls had to postpone, and the one turn to synchronise that groups take in turn.
 // One instance per running application core, reached through `g()`.
 #include "cobase/cl.h"
 #include "vxnet/group.h"
 #include "vxnet/sync_kind.h"
+#include "vxnet/sync_queue.h"
 #include "vxproto/msg_account.h"
 #include "vxstore/records.h"
 
@@ -72,13 +73,18 @@ class Data {
   /// How long a "roomDataNoti" waits between looks at a running synchronisation.
   static constexpr int kSyncWaitMs = 100;
 
+  /// Waits while another group synchronises, then takes the turn (`syncing`).
+  QCoro::Task<> syncTurnTake();
+  /// Gives the turn back to the next group waiting for it.
+  void syncTurnRelease();
+
   /// Postpones a pulled item until its parent is attached.
   void pendingAdd(RecordPending task) { pending_.push_back(std::move(task)); }
   const std::vector<RecordPending> &pending() const { return pending_; }
 
   bool ready = false;
   bool firstSyncDone = false;
-  bool syncing = false;
+  bool syncing = false;  // a group holds the turn to synchronise
   bool personalSynced = false;
   bool groupsInitialised = false;
   qint64 uid = 0;
@@ -91,6 +97,7 @@ class Data {
   std::shared_ptr<const bool> alive_ = std::make_shared<const bool>(true);
   Net *notiNet_ = nullptr;  // the connection whose notices this instance owns
   DataKinds kinds_;
+  SyncTurn turn_;
   std::unique_ptr<Group> perGroup_;
   std::vector<std::unique_ptr<Group>> shared_;
   std::vector<RecordPending> pending_;

@@ -5,12 +5,14 @@
 #include "cobase/update_notifier.h"
 #include "vxnet/record_group.h"
 #include "vxnet/sync_kind.h"
+#include "vxnet/sync_queue.h"
 #include "vxproto/data_mng.h"
 #include "vxstore/records.h"
 
 #include <QDateTime>
 
 #include <map>
+#include <memory>
 #include <tuple>
 #include <vector>
 
@@ -26,11 +28,13 @@ class Group {
 
   // Synchronisation (group_sync.cpp) ------------------------------------------------------------
   /// Pulls the server's changes since the sync id, runs the pending tasks, then pushes the
-  /// queued changes one by one. Does nothing while the socket is closed; fails with
-  /// "DUPLICATED SYNC" while any group synchronises. No transaction is held across a command:
-  /// each pulled item and each push reply is applied in a short transaction of its own, with
-  /// the sync id it brings, and memory follows only what committed. A lost session
-  /// ("invalidSession") is renewed once (session, cookie login, socket) before one retry.
+  /// queued changes one by one. Does nothing while the socket is closed. One run of a group is
+  /// under way at a time and one group runs at a time: a request made while this group's run is
+  /// under way shares the group's next run and ends with it (its failure, or success), and a
+  /// group waits while another one runs. No transaction is held across a command: each pulled
+  /// item and each push reply is applied in a short transaction of its own, with the sync id it
+  /// brings, and memory follows only what committed. A lost session ("invalidSession") is
+  /// renewed once (session, cookie login, socket) before one retry.
   QCoro::Task<> syncAll(bool procInvalidSession = true);
   /// `syncAll`: it opens its own short transactions, so callers hold none.
   QCoro::Task<> syncAllTxn() { return syncAll(); }
@@ -71,6 +75,13 @@ class Group {
   // One queued change uploaded and its reply applied; false when it must be sent again.
   QCoro::Task<bool> pushOne(const RecordHistory &entry, std::vector<RecordHistory> &queue);
   QCoro::Task<> renewSession();
+  // Runs the requested runs one after the other until none is asked for any more.
+  QCoro::Task<> runQueued(bool procInvalidSession);
+  // One run: pull, pending tasks, push, in the application's turn.
+  QCoro::Task<> runOnce(bool procInvalidSession);
+
+  std::shared_ptr<SyncTicket> underWay_;  // the run under way (or waiting for the turn)
+  std::shared_ptr<SyncTicket> next_;      // the run asked for while it is under way
 
   std::map<std::tuple<QString, qint64>, quint64> changeSerials_;
 };

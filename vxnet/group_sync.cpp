@@ -42,10 +42,41 @@ QString itemName(const std::shared_ptr<DataItem> &item) {
 
 QCoro::Task<> Group::syncAll(bool procInvalidSession) {
   Net *net = Net::g();
+  if (!net || !net->connected()) co_return;
+  if (underWay_) {
+    if (!next_) next_ = std::make_shared<SyncTicket>();
+    co_await SyncTicket::outcome(next_);
+    co_return;
+  }
+  const std::shared_ptr<SyncTicket> mine = std::make_shared<SyncTicket>();
+  underWay_ = mine;
+  co_await runQueued(procInvalidSession);
+  mine->rethrow();
+}
+
+QCoro::Task<> Group::runQueued(bool procInvalidSession) {
+  for (;;) {
+    std::exception_ptr failure;
+    try {
+      co_await runOnce(procInvalidSession);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    // The next run is under way before anyone hears of this one's end: a request made by a
+    // waiter as it wakes joins a run after it, never starts a second one beside it.
+    const std::shared_ptr<SyncTicket> ended = std::exchange(underWay_, std::exchange(next_, {}));
+    const bool more = bool(underWay_);
+    ended->end(failure);
+    if (!more) co_return;
+    procInvalidSession = true;
+  }
+}
+
+QCoro::Task<> Group::runOnce(bool procInvalidSession) {
+  Net *net = Net::g();
   Data *data = Data::g();
   if (!net || !net->connected()) co_return;
-  if (data->syncing) throw std::runtime_error("DUPLICATED SYNC");
-  data->syncing = true;
+  co_await data->syncTurnTake();
   logger.w(QStringLiteral("syncAll - room:%1, syncId:%2").arg(uid()).arg(record.syncId));
   QElapsedTimer clock;
   clock.start();
@@ -62,17 +93,17 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
     if (isPersonal()) data->personalSynced = true;
     logger.w(QStringLiteral("synAll - end - %1ms").arg(clock.elapsed()));
   } catch (const ResError &e) {
-    data->syncing = false;
+    data->syncTurnRelease();
     needsSync = true;
     if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
     renew = true;
   } catch (const TransportError &e) {
-    data->syncing = false;
+    data->syncTurnRelease();
     needsSync = true;
     if (e.osError != kOsErrorHostLookup) throw;
     lostHost = std::current_exception();
   } catch (...) {
-    data->syncing = false;
+    data->syncTurnRelease();
     needsSync = true;
     throw;
   }
@@ -84,10 +115,10 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
   }
   if (renew) {
     co_await renewSession();
-    co_await syncAll(false);
+    co_await runOnce(false);
     co_return;
   }
-  data->syncing = false;
+  data->syncTurnRelease();
   const std::vector<SyncKind *> kinds = data->kinds().all();
   for (SyncKind *kind : kinds) kind->syncDone(*this);
 }

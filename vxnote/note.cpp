@@ -199,7 +199,10 @@ QCoro::Task<> Note::serverAdd(Txn txn, qint64 groupUid, const ResSyncItem &pulle
   item->itemLink.setByNode(item->attr);
   rootOf(groupUid).dataMngPut(item->rec.id, item);
   kindFromAttr(*item);
+  // The revision it arrived at is the base a later merge of both sides' edits starts from.
+  item->revUpdate(res.d_rev);
   co_await dbNoteAdd(txn, *item, true);
+  oldLeaveItem(txn, *item, res.d_rev);
   if (item->rec.pid != 0)
     co_await itemUpdateSafe(txn, *item, HistoryAct::ad);
   else
@@ -253,10 +256,16 @@ QCoro::Task<> Note::keepServerVersion(Txn txn, DataItem &stored, const ResDataSy
 QCoro::Task<SyncKind::Merge> Note::mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled) {
   auto &item = static_cast<NoteItem &>(stored);
   const qint64 base = item.attrGetInt(FieldDefInt::srev);
-  const Setting *setting = Setting::g();
   Merge out;
-  if (base == 0 || item.attrGetBool(FieldDefBool::enc) || !setting || !setting->isDevDebug()) co_return out;
   out.tried = true;
+  if (base == 0 || item.attrGetBool(FieldDefBool::enc)) {
+    // No common base to merge from (or enciphered content): this device's version is kept and
+    // the other one waits in the history, which the user is told.
+    logger.w(QStringLiteral("3 ways merge - no base: ") + item.strId());
+    env_.information(QStringLiteral("Merge"),
+                     QStringLiteral("3 ways merge is failed. remote document is saved on history"));
+    co_return out;
+  }
   try {
     const std::optional<RecordComOld> old = Db::g()->old1(txn, item.rec.id, base);
     if (!old) throw std::runtime_error("no stored version of revision " + std::to_string(base));
@@ -430,6 +439,9 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   cmd.d_attr = uploadAttr(item);
   cmd.d_data = item.contentNodeEnc();
   const ResActAdd reply = co_await sendCmdR(env_, cmd);
+  // Stored with the server's id (`newUid`), with the version sent as a later merge's base.
+  keep->revUpdate(reply.rev);
+  keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
   item.extraRemove(ExtraType::up);
   auto saveExtra = [&](Txn txn) -> QCoro::Task<> {
     dbNoteUpdateExtra(txn, *keep);
@@ -460,6 +472,7 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   const ResActModify reply = co_await sendCmdR(env_, cmd);
   auto work = [&](Txn txn) -> QCoro::Task<> {
     keep->revUpdate(reply.rev);
+    keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
     oldLeaveItem(txn, *keep, reply.rev);
     keep->extraRemove(ExtraType::up);
     co_await dbNoteUpdate(txn, *keep);
@@ -494,6 +507,10 @@ QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const New
   if (reply.cts) item.rec.cts = *reply.cts;
   root.idMap.erase(oldId);
   root.dataMngPut(newId, keep);
+  if (const qint64 rev = item.attrGetInt(FieldDefInt::srev); rev != 0) {
+    oldLeaveItem(txn, item, rev);
+    co_await dbNoteUpdate(txn, item);
+  }
   // The stored pin list names its memos by id: a pinned memo that got the server's id is
   // listed under it, or the next load here and every load elsewhere would drop the pin.
   if (std::find(pinItems.begin(), pinItems.end(), keep) != pinItems.end()) co_await pinSave(txn);

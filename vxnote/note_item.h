@@ -45,6 +45,14 @@ class NoteItem : public ComNoteItem, public std::enable_shared_from_this<NoteIte
   std::unique_ptr<RowKey> listKey;
   std::unique_ptr<RowKey> memoKey;
   UpdateNotifier<NoteItem *> notifier;
+  /// This device's last upload of the item as the server took it: the revision it became
+  /// ("srev" after the reply) and the record time of the version sent. An editor tells its own
+  /// upload (only the revision moved) from a version made elsewhere by it.
+  struct Upload {
+    qint64 rev = 0;
+    QDateTime mts;
+  };
+  std::optional<Upload> lastUpload;
   std::vector<QnaTime> qnaTimes;
   std::vector<QnaUnread> qnaUnread;  // the stored attempts qnaLoad could not read
   const ClLogger logger{QStringLiteral("noteItem")};

@@ -6,6 +6,9 @@
 #include "vxdoc/stored/json_deep.h"
 
 Json wireParse(std::string_view text) {
+  // Counted on the text first: nothing of a text too deep is built, copied or walked.
+  if (jsonTextDepth(text) > kWireMaxDepth)
+    throw WireError("the text nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
   Json doc;
   try {
     doc = jsonParseLinear(text);

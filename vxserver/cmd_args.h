@@ -33,10 +33,20 @@ class CmdArgs {
   const Json &cmd_;
 };
 
-/// Parses a request body, refusing texts nested deeper than `maxDepth` before the parser sees
-/// them. Anything but a JSON object answers "badCmd".
-Json parseCommand(std::string_view body, int maxDepth);
-/// The deepest nesting of arrays and objects in a JSON text (strings are skipped).
-int jsonDepth(std::string_view text);
+/// The two keys a command is routed by, read from its text without building it, so that a
+/// large command is parsed only once its session may run it.
+struct CommandHead {
+  std::optional<std::string> type;     // none when missing or not a text
+  std::optional<std::string> session;  // none when missing or null
+  bool sessionNotText = false;
+};
+/// Reads the head of a request body; a text nested deeper than `maxDepth` (counted before any
+/// parse), malformed, or other than a JSON object answers "badCmd".
+CommandHead readCommandHead(std::string_view body, int maxDepth);
+/// Parses a request body whose head was read, in time linear in its keys.
+Json parseCommand(std::string_view body);
+/// A stored or given JSON text parsed in time linear in its keys; a discarded value when it is
+/// not JSON (as `Json::parse(text, nullptr, false)` gives).
+Json readJson(std::string_view text);
 
 }  // namespace vxserver

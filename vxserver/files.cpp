@@ -1,5 +1,7 @@
 #include "vxserver/files.h"
 
+#include "vxserver/share_store.h"
+
 namespace vxserver {
 
 namespace {
@@ -93,14 +95,36 @@ Json cmdFileUpload(Env &env, const CmdArgs &a, Ctx &ctx) {
               {"ts", now}};
 }
 
-Json cmdFileDownload(Env &env, const CmdArgs &a, Ctx &) {
+namespace {
+
+// Whether the caller may read `f` now: its owner; a member of the room or chat it was uploaded
+// to, while a member; a reader of its board; for a file of the owner's own notes, a user whom
+// the owner shares notes with, while a share lasts. The signed key only names the file: it
+// was handed to whoever could read it once, and outlives that right.
+bool mayRead(Env &env, Ctx &ctx, const FileRow &f) {
+  if (f.owner == ctx.uid()) return true;
+  if (f.grpT == "g" || f.grpT == "c") {
+    const std::optional<GroupRow> g = env.s.store.group(f.scope);
+    return g && (g->kind == GroupKind::global || env.s.store.isMember(g->gid, ctx.uid()));
+  }
+  if (f.grpT == "b") return mayReadBoard(env, ctx, f.scope);
+  const std::optional<int64_t> from = env.s.store.personalGroup(f.owner),
+                               to = env.s.store.personalGroup(ctx.uid());
+  return from && to && env.s.store.shares().sharesInto(*from, *to);
+}
+
+}  // namespace
+
+Json cmdFileDownload(Env &env, const CmdArgs &a, Ctx &ctx) {
   a.integer("groupUid");
   a.text("fType");
-  // Access is by the signature the server gave the key; the client sends groupUid 0.
-  const Json key = Json::parse(a.jsonObjectText("key", 64 * 1024, env.limits().maxJsonDepth));
+  // The key names the file by the signature the server gave it (the client sends groupUid 0);
+  // the right to read it is the caller's own.
+  const Json key = readJson(a.jsonObjectText("key", 64 * 1024, env.limits().maxJsonDepth));
   const std::optional<FileRow> f = fileOfKey(env, key);
   // A missing file is an error, never an address: the client takes any body whatever the status.
   if (!f) throw ApiError("fileNotFound", "no such file");
+  if (!mayRead(env, ctx, *f)) throw ApiError("noRight", "the file is not one you may read");
   return Json{{"method", "https"}, {"url", fileDownloadUrl(env, f->fid)}};
 }
 
@@ -143,16 +167,40 @@ std::optional<std::string> multipartPart(const std::string &contentType, const s
   return std::nullopt;
 }
 
+namespace {
+// What the owner's other files take of the quota: stored ones by their bytes, pending ones by
+// the size they were declared with.
+int64_t usedBesides(Env &env, const FileRow &f) {
+  return env.s.store.usedBytes(f.owner) - f.size;
+}
+}  // namespace
+
+int64_t uploadRoom(Env &env, const std::string &token) {
+  const std::optional<TransferToken> t = env.s.store.transferToken(sha256Hex(token));
+  const std::optional<FileRow> f = t && t->kind == "up" ? env.s.store.file(t->fid) : std::nullopt;
+  if (!f) return env.limits().maxUploadBytes;
+  return std::max<int64_t>(
+      0, std::min(env.limits().maxUploadBytes, env.limits().quotaBytes - usedBesides(env, *f)));
+}
+
 int uploadEndpoint(Env &env, const std::string &token, const std::string &contentType,
                    const std::string &body) {
   const std::optional<FileRow> f = takeTransfer(env, token, "up");
   if (!f || f->complete) return 404;
   const std::optional<std::string> bytes = multipartPart(contentType, body, "binaryFile");
   if (!bytes) return 400;
-  if (int64_t(bytes->size()) > env.limits().maxUploadBytes) return 413;
-  env.s.blobs.putFile(f->fid, *bytes);
-  env.s.store.transaction(
-      [&] { env.s.store.completeFile(f->fid, int64_t(bytes->size()), sha256Hex(*bytes)); });
+  const int64_t size = int64_t(bytes->size());
+  if (size > env.limits().maxUploadBytes) return 413;
+  // The quota holds for the bytes stored, whatever size was declared; counted in the
+  // transaction that completes the file.
+  bool fits = false;
+  env.s.store.transaction([&] {
+    fits = usedBesides(env, *f) + size <= env.limits().quotaBytes;
+    if (!fits) return;
+    env.s.blobs.putFile(f->fid, *bytes);
+    env.s.store.completeFile(f->fid, size, sha256Hex(*bytes));
+  });
+  if (!fits) return 413;
   return 200;
 }
 

@@ -11,6 +11,12 @@ namespace vxserver {
 int uploadEndpoint(Env &env, const std::string &token, const std::string &contentType,
                    const std::string &body);
 
+/// The largest file the upload of `token` may still store: the size cap, or less where the
+/// owner's quota leaves less room (the declared size of this file aside). Asked when the
+/// request's head arrives, so that a body the quota cannot take is refused before it is read;
+/// the cap for an unknown token (its upload answers 404 all the same).
+int64_t uploadRoom(Env &env, const std::string &token);
+
 struct Download {
   std::string name;
   std::string bytes;

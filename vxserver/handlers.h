@@ -100,6 +100,12 @@ Json cmdShareSet(Env &, const CmdArgs &, Ctx &);
 /// and a copy's "dt" leaves its share; a new note package receives the copies that waited for it.
 void shareFollow(Env &env, Ctx &ctx, const GroupRow &g, const ItemRow &item, const std::string &act);
 // Publications of notes.
+/// The texts of a note that may name items (ids), as a JSON list: what its publication may
+/// answer names and files for.
+std::string noteLinks(const ItemRow &item);
+/// A change of `item` was stored by the caller: when the caller owns the note's publication,
+/// the ids it names now are the ones the page answers for.
+void pubNoteSaved(Env &env, Ctx &ctx, const GroupRow &g, const ItemRow &item);
 Json cmdPubStatus(Env &, const CmdArgs &, Ctx &);
 Deferred cmdPubSet(Env &, const CmdArgs &, Ctx &);
 Deferred cmdPubReq(Env &, const CmdArgs &, Ctx &);
@@ -124,5 +130,7 @@ Json cmdBoardCmtSet(Env &, const CmdArgs &, Ctx &);
 /// Refuses a caller who may not write on board `boardUid` ("noData" when there is no such board,
 /// "noRight" when its write level is above the caller's level in its club).
 void needBoardWriter(Env &env, Ctx &ctx, int64_t boardUid);
+/// Whether the caller may read board `boardUid` (false when there is no such board).
+bool mayReadBoard(Env &env, Ctx &ctx, int64_t boardUid);
 
 }  // namespace vxserver

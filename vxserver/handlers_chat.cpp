@@ -113,7 +113,7 @@ Json cmdActChatAd(Env &env, const CmdArgs &a, Ctx &ctx) {
     m.msgId = env.s.store.nextItemId(g.gid);
     env.s.store.insertChatMsg(m);
   });
-  const Json attr = Json::parse(m.attr);
+  const Json attr = readJson(m.attr);
   const Json msgT = attr.value("msgT", Json(""));
   const Json data{{"groupUid", g.gid}, {"id", m.msgId}, {"owner", userRef(m.owner)},
                   {"cts", m.cts},      {"mts", m.mts},  {"attr", m.attr},

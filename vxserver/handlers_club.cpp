@@ -49,7 +49,7 @@ std::string isoUtc(int64_t sec) {
 }
 
 Json parsed(const std::string &text) {
-  return Json::parse(text, nullptr, false);
+  return readJson(text);
 }
 
 ClubStore &clubs(Env &env) {
@@ -175,6 +175,10 @@ void needBoardWriter(Env &env, Ctx &ctx, int64_t boardUid) {
   writable(env, ctx, boardUid);
 }
 
+bool mayReadBoard(Env &env, Ctx &ctx, int64_t boardUid) {
+  return clubs(env).board(boardUid) && boardOf(env, ctx, boardUid).canRead();
+}
+
 Json cmdClubList(Env &env, const CmdArgs &, Ctx &ctx) {
   Json mine = Json::array(), others = Json::array();
   for (const ClubRow &c : clubs(env).memberClubs(ctx.uid())) mine.push_back(clubJson(env, c));
@@ -237,7 +241,8 @@ Json cmdClubMemberPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     if (!u) throw ApiError("noUser", "no user with that e-mail");
     userUid = u->uid;
     old = clubs(env).member(c.uid, userUid);
-    status = "user";  // an invitation makes a member
+    // An invitation makes a member, and never lowers one who is more (an admin stays one).
+    status = old && levelRank(old->status) > levelRank("user") ? old->status : "user";
     if (old && nick.empty()) nick = old->nick;
   } else {
     throw ApiError("badCmd", "neither \"userUid\" nor \"email\" is given");

@@ -140,6 +140,7 @@ Json storedReply(Env &env, Ctx &ctx, const Json &head, int64_t gid, int64_t last
 
 int64_t commitChange(Env &env, Ctx &ctx, const GroupRow &g, ItemRow &item, const std::string &act) {
   writeChange(env.s.store, g.gid, item, act);
+  if (item.type == "ki" && act != "dt") pubNoteSaved(env, ctx, g, item);
   std::vector<int64_t> to =
       g.kind == GroupKind::personal ? std::vector<int64_t>{g.owner} : env.s.store.members(g.gid);
   // The receiver knows its personal group as 0.
@@ -161,7 +162,7 @@ int64_t writeChange(Store &store, int64_t gid, ItemRow &item, const std::string 
     c.item.attr.clear();
     c.item.data.clear();
   } else {
-    const Json a = Json::parse(item.attr, nullptr, false);
+    const Json a = readJson(item.attr);
     if (a.is_object())
       if (auto it = a.find("name"); it != a.end() && it->is_string()) c.name = it->get<std::string>();
   }
@@ -339,9 +340,9 @@ Json cmdHistoryFind(Env &env, const CmdArgs &a, Ctx &ctx) {
   // brings both back.
   for (auto c = versions.rbegin(); c != versions.rend(); ++c) {
     if (rev >= 0 && c->item.rev != rev) continue;
-    Json attr = Json::parse(c->item.attr, nullptr, false);
+    Json attr = readJson(c->item.attr);
     if (!attr.is_object()) attr = Json::object();
-    Json content = Json::parse(c->item.data, nullptr, false);
+    Json content = readJson(c->item.data);
     if (content.is_discarded()) content = Json::object();
     lst.push_back(Json{{"rowid", c->syncId},
                        {"groupUid", groupUid},

@@ -38,7 +38,7 @@ void writeBack(Env &env, Ctx &ctx, const JointSessions::Home &home, const Json &
     std::optional<ItemRow> item = env.s.store.item(home.gid, home.itemId);
     const std::optional<GroupRow> g = env.s.store.group(home.gid);
     if (!item || item->deleted || !g) return;
-    Json data = Json::parse(item->data, nullptr, false);
+    Json data = readJson(item->data);
     if (!data.is_object()) data = Json::object();
     if (data.value("root", Json()) == root) return;  // nobody changed anything
     data["root"] = root;

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <memory>
 #include <string_view>
+#include <unordered_set>
 
 #include "vxserver/files.h"
 #include "vxserver/handlers.h"
@@ -52,7 +53,7 @@ ItemRef needRef(const std::string &text, const char *key) {
 }
 
 Json attrOf(const ItemRow &item) {
-  Json a = Json::parse(item.attr, nullptr, false);
+  Json a = readJson(item.attr);
   return a.is_object() ? a : Json::object();
 }
 
@@ -70,15 +71,22 @@ struct OwnedNote {
   std::optional<NotePubRow> pub;
 };
 
-// The note `strId` with its publication, when the caller owns it: the publisher once it was
-// published, before that the owner of the personal group or of the item in a room.
+// Who owns a note's publication: the owner of a personal group, the note's creator in a room
+// (whoever wrote it last does not: a member could otherwise publish a co-member's note, and
+// the author no longer withdraw it).
+int64_t pubOwner(Env &env, const GroupRow &g, const ItemRow &item) {
+  if (g.kind == GroupKind::personal) return g.owner;
+  return env.s.store.itemCreator(g.gid, item.itemId).value_or(item.owner);
+}
+
+// The note `strId` with its publication, when the caller owns it.
 OwnedNote ownedNote(Env &env, Ctx &ctx, const std::string &strId) {
   const ItemRef ref = needRef(strId, "strId");
   const GroupRow g = resolveGroup(env, ctx, ref.gid);
   const std::optional<ItemRow> item = env.s.store.item(g.gid, ref.itemId);
   if (!item || item->deleted || item->type != "ki") throw ApiError("noItem", "no such note");
   std::optional<NotePubRow> pub = env.s.store.pubs().pubOfItem(g.gid, item->itemId);
-  const int64_t owner = pub ? pub->owner : g.kind == GroupKind::personal ? g.owner : item->owner;
+  const int64_t owner = pubOwner(env, g, *item);
   // A recipient's copy is known by its share link: its attributes are the recipient's to write.
   if (g.kind == GroupKind::global || owner != ctx.uid() || sharedByOther(*item, ctx.uid()) ||
       env.s.store.shares().shareOfCopy(g.gid, item->itemId))
@@ -150,10 +158,18 @@ void pwCheckPassed(Env &env, Ctx &ctx, const NotePubRow &p, const PwCheck &check
   throw ApiError("invalidPw", "the password does not match");
 }
 
-// Whether the published note links to `id`: its document or attributes hold it as a text.
-bool pubLinks(const ItemRow &published, const std::string &id) {
-  const std::string quoted = "\"" + id + "\"";
-  return published.data.find(quoted) != std::string::npos || published.attr.find(quoted) != std::string::npos;
+// Whether a text of the note may name an item: "<group>.<item>" or "u.<group>.<item>".
+bool looksLikeId(std::string_view t) {
+  if (t.rfind("u.", 0) == 0) t.remove_prefix(2);
+  return parseRef(t).has_value();
+}
+
+// Whether the published note links to `id`: it held `id` as a text (in its document or its
+// attributes) when its owner last saved it. What visitors wrote since counts for nothing, or
+// an editable page would answer for every item of the owner's group.
+bool pubLinks(Env &env, const NotePubRow &p, const std::string &id) {
+  const Json links = readJson(p.links ? *p.links : noteLinks(pubItem(env, p)));
+  return links.is_array() && std::find(links.begin(), links.end(), Json(id)) != links.end();
 }
 
 // The item `id` names, when the published note links to it as `link`: in the publication's
@@ -162,21 +178,65 @@ ItemRow linkedItem(Env &env, const NotePubRow &p, const std::string &id, const s
   const ItemRef ref = needRef(id, "id");
   const std::optional<GroupRow> g = env.s.store.group(p.gid);
   const int64_t gid = ref.gid == 0 && g && g->kind == GroupKind::personal ? p.gid : ref.gid;
-  if (gid != p.gid || !pubLinks(pubItem(env, p), link))
+  if (gid != p.gid || !pubLinks(env, p, link))
     throw ApiError("noRight", "the publication does not link to it");
   std::optional<ItemRow> item = env.s.store.item(p.gid, ref.itemId);
   if (!item || item->deleted) throw ApiError("noItem", "no such item");
   return *item;
 }
 
+// The attributes a published page is shown with (and "pub", the page's own address): who wrote
+// the note, whom it is shared with and how it is filed stay the owner's.
+constexpr std::string_view kPageAttrs[] = {"type",     "name",       "ver",   "mcls",   "enc",  "editMode",
+                                           "docWidth", "docPadding", "icon",  "iconCr", "ntcr", "ntstyle",
+                                           "ml",       "non",        "chCnt", "dsc",    "pub"};
+
+std::string pageAttr(const ItemRow &item) {
+  const Json all = attrOf(item);
+  Json shown = Json::object();
+  for (auto it = all.begin(); it != all.end(); ++it)
+    if (std::find(std::begin(kPageAttrs), std::end(kPageAttrs), it.key()) != std::end(kPageAttrs))
+      shown[it.key()] = it.value();
+  return shown.dump();
+}
+
 Json seededReply(const PublicationRow &p) {
-  Json serAttr = Json::parse(p.serAttr, nullptr, false);
+  Json serAttr = readJson(p.serAttr);
   if (!serAttr.is_object()) serAttr = Json::object();
   return Json{{"uid", p.uid},   {"cts", p.cts},         {"mts", p.mts},
               {"attr", p.attr}, {"content", p.content}, {"serAttr", serAttr}};
 }
 
 }  // namespace
+
+std::string noteLinks(const ItemRow &item) {
+  Json ids = Json::array();
+  std::unordered_set<std::string> seen;
+  for (const std::string *text : {&item.data, &item.attr}) {
+    // The texts of a JSON text are found between unescaped quotes; an id holds no escape.
+    const std::string &t = *text;
+    for (size_t at = t.find('"'); at != std::string::npos;) {
+      size_t end = at + 1;
+      bool escaped = false;
+      while (end < t.size() && (t[end] != '"' || escaped)) {
+        escaped = !escaped && t[end] == '\\';
+        ++end;
+      }
+      if (end >= t.size()) break;
+      const std::string_view s(t.data() + at + 1, end - at - 1);
+      if (s.size() <= 40 && looksLikeId(s) && seen.emplace(s).second) ids.push_back(std::string(s));
+      at = t.find('"', end + 1);
+    }
+  }
+  return ids.dump();
+}
+
+void pubNoteSaved(Env &env, Ctx &ctx, const GroupRow &g, const ItemRow &item) {
+  std::optional<NotePubRow> p = env.s.store.pubs().pubOfItem(g.gid, item.itemId);
+  if (!p || ctx.uid() != pubOwner(env, g, item)) return;
+  p->links = noteLinks(item);
+  env.s.store.pubs().putPub(*p);
+}
 
 Json cmdPubStatus(Env &env, const CmdArgs &a, Ctx &ctx) {
   const OwnedNote n = ownedNote(env, ctx, a.text("strId"));
@@ -221,6 +281,8 @@ Deferred cmdPubSet(Env &env, const CmdArgs &a, Ctx &ctx) {
               p.isWebPage = isWebPage;
               p.isEdit = isEdit;
               p.mts = now;
+              p.owner = ctx.uid();
+              p.links = noteLinks(n.item);
               env.s.store.pubs().putPub(p);
               if (enable) key = p.key;
             });
@@ -242,8 +304,8 @@ Deferred cmdPubReq(Env &env, const CmdArgs &a, Ctx &ctx) {
             const NotePubRow p = livePub(env, ctx, key);
             pwCheckPassed(env, ctx, p, *check);
             const ItemRow item = pubItem(env, p);
-            return Json{{"uid", item.uid},   {"cts", item.cts},      {"mts", item.mts},
-                        {"attr", item.attr}, {"content", item.data}, {"serAttr", serAttrOf(p, false)}};
+            return Json{{"uid", item.uid},        {"cts", item.cts},      {"mts", item.mts},
+                        {"attr", pageAttr(item)}, {"content", item.data}, {"serAttr", serAttrOf(p, false)}};
           }};
 }
 
@@ -252,7 +314,7 @@ Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string pw = a.text("pw");
   a.integer("cts");
   a.integer("mts");
-  const Json attr = Json::parse(a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth));
+  const Json attr = readJson(a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth));
   const std::string content = a.objectOrText("content", env.limits().maxDataBytes, env.limits().maxJsonDepth);
   // The seeded publications belong to no one: the editor demo drops what visitors did.
   if (const std::optional<PublicationRow> seeded = env.s.store.publication(key); seeded && seeded->enabled) {
@@ -298,7 +360,7 @@ Json cmdPubImg(Env &env, const CmdArgs &a, Ctx &ctx) {
   const Json fileAttr = attrOf(file);
   const auto fkey = fileAttr.find("fkey");
   const std::optional<FileRow> f = fkey != fileAttr.end() && fkey->is_string()
-                                       ? fileOfKey(env, Json::parse(fkey->get<std::string>(), nullptr, false))
+                                       ? fileOfKey(env, readJson(fkey->get<std::string>()))
                                        : std::nullopt;
   if (!f) throw ApiError("fileNotFound", "no such file");
   return Json{{"name", f->name}, {"url", fileDownloadUrl(env, f->fid)}};

@@ -22,7 +22,7 @@ constexpr std::string_view kOwnKeys[] = {"mcls", "binItem", "bp",  "childOrder",
                                          "pin",  "flag",    "pub", "shareGsId",  "ownerEmail"};
 
 Json objectOf(const std::string &text) {
-  Json j = Json::parse(text, nullptr, false);
+  Json j = readJson(text);
   return j.is_object() ? j : Json::object();
 }
 
@@ -33,6 +33,22 @@ std::string linkedAttr(const std::string &from, const Json &own) {
     const std::string key(k);
     a.erase(key);
     if (const auto it = own.find(key); it != own.end()) a[key] = *it;
+  }
+  return a.dump();
+}
+
+// What a recipient's edit carries to the original and the other copies: the document with the
+// attributes that describe it (its name, format version and line count). The rest says what
+// the note is (encrypted, a folder, its class and filing) and stays the owner's.
+constexpr std::string_view kRecipientKeys[] = {"name", "ver", "chCnt"};
+
+// `target`'s attributes with the document's keys of `from` in place of its own.
+std::string recipientAttr(const std::string &from, const std::string &target) {
+  const Json edited = objectOf(from);
+  Json a = objectOf(target);
+  for (std::string_view k : kRecipientKeys) {
+    const std::string key(k);
+    if (const auto it = edited.find(key); it != edited.end()) a[key] = *it;
   }
   return a.dump();
 }
@@ -123,7 +139,8 @@ void copyToLinked(Env &env, Ctx &ctx, const ItemRow &changed) {
   ShareStore &shares = env.s.store.shares();
   std::vector<std::pair<int64_t, int64_t>> targets;
   int64_t srcGid = changed.gid, srcItem = changed.itemId;
-  if (const std::optional<ShareRow> of = shares.shareOfCopy(changed.gid, changed.itemId)) {
+  const std::optional<ShareRow> of = shares.shareOfCopy(changed.gid, changed.itemId);
+  if (of) {
     srcGid = of->srcGid;
     srcItem = of->srcItem;
     targets.emplace_back(srcGid, srcItem);
@@ -135,7 +152,8 @@ void copyToLinked(Env &env, Ctx &ctx, const ItemRow &changed) {
     std::optional<ItemRow> item = env.s.store.item(gid, id);
     const std::optional<GroupRow> g = env.s.store.group(gid);
     if (!item || item->deleted || !g) continue;
-    const std::string attr = linkedAttr(changed.attr, objectOf(item->attr));
+    const std::string attr =
+        of ? recipientAttr(changed.attr, item->attr) : linkedAttr(changed.attr, objectOf(item->attr));
     // The data travels as the text it came as, so only the attributes need a closer look.
     if (sameJson(attr, item->attr) && changed.data == item->data) continue;
     item->attr = attr;

@@ -6,6 +6,7 @@
 #include <QTcpSocket>
 #include <QThreadPool>
 #include <QTimer>
+#include <algorithm>
 
 #include "vxserver/files.h"
 #include "vxserver/http_request.h"
@@ -31,6 +32,8 @@ const char *reason(int status) {
       return "Content Too Large";
     case 431:
       return "Request Header Fields Too Large";
+    case 503:
+      return "Service Unavailable";
     case 501:
       return "Not Implemented";
     default:
@@ -86,7 +89,17 @@ class HttpFront::Conn : public QObject {
   int64_t maxBody(const HttpRequest &r) const {
     if (r.method != "POST") return 0;
     if (r.target == "/cmd") return limits().maxCmdBytes;
-    if (r.target.rfind("/file/up/", 0) == 0) return limits().maxUploadBytes + 64 * 1024;
+    if (r.target.rfind("/file/up/", 0) == 0) {
+      // Room for the multipart framing around the file; a file the quota cannot take is
+      // refused before its bytes are read.
+      constexpr int64_t kFraming = 64 * 1024;
+      const std::string token = r.target.substr(9);
+      try {
+        if (isToken(token)) return uploadRoom(front_.router_.env(), token) + kFraming;
+      } catch (const std::exception &) {
+      }
+      return limits().maxUploadBytes + kFraming;
+    }
     return 0;
   }
 
@@ -96,10 +109,7 @@ class HttpFront::Conn : public QObject {
       const QByteArray head = socket_->peek(8);
       const bool ws = QByteArray("GET /ws ").startsWith(head) || QByteArray("GET /ws?").startsWith(head);
       if (ws && head.size() < 8) return;  // not yet enough to tell
-      if (ws) {
-        handOver();
-        return;
-      }
+      if (ws && wsHeadReady()) return;
       fresh_ = false;
     }
     const QByteArray bytes = socket_->readAll();
@@ -111,8 +121,34 @@ class HttpFront::Conn : public QObject {
     if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
             HttpRequestReader::State::body &&
         !busy_)
-      timer_->start(limits().bodyIdleMs);
+      bodyProgress();
     pump();
+  }
+
+  // A body may pause for the idle time-out, and must end within its deadline however it
+  // trickles: restarting the idle timer alone let a body drip for ever.
+  void bodyProgress() {
+    if (!inBody_) {
+      inBody_ = true;
+      bodyClock_.start();
+    }
+    const qint64 left = std::max<qint64>(0, limits().bodyDeadlineMs - bodyClock_.elapsed());
+    timer_->start(int(std::min<qint64>(limits().bodyIdleMs, left)));
+  }
+
+  // A handshake goes to the hub once its head is in and keeps the rules of every head (no
+  // control bytes, its size): true when it went or is still coming. A head that breaks them is
+  // read as any other request, and answered with its error.
+  bool wsHeadReady() {
+    const QByteArray head = socket_->peek(limits().maxHeaderBytes + 1);
+    const qsizetype end = head.indexOf("\r\n\r\n");
+    if (end < 0 && head.size() <= limits().maxHeaderBytes) return true;  // the rest is to come
+    HttpRequestReader check(limits().maxHeaderBytes, [](const HttpRequest &) { return int64_t(0); });
+    if (end < 0 ||
+        check.feed(std::string_view(head.constData(), size_t(end + 4))) == HttpRequestReader::State::failed)
+      return false;
+    handOver();
+    return true;
   }
 
   // Answers the requests that are complete, in order; a command whose work runs on the pool
@@ -120,6 +156,7 @@ class HttpFront::Conn : public QObject {
   void pump() {
     while (!busy_ && reader_.state() == HttpRequestReader::State::done) {
       timer_->stop();
+      inBody_ = false;
       answer(reader_.take());
       if (!busy_) waitForNext();
     }
@@ -151,7 +188,7 @@ class HttpFront::Conn : public QObject {
     socket_->abort();
   }
 
-  void answer(const HttpRequest &r) {
+  void answer(HttpRequest r) {
     QElapsedTimer t;
     t.start();
     const bool close = QByteArray::fromStdString(r.field("connection")).toLower() == "close";
@@ -161,28 +198,12 @@ class HttpFront::Conn : public QObject {
       return;
     }
     if (r.target == "/cmd" && r.method == "POST") {
-      auto started = front_.router_.begin(r.body, socket_->peerAddress().toString().toStdString());
-      if (Router::Outcome *o = std::get_if<Router::Outcome>(&started)) {
-        cmdDone(*o, r.body.size(), t, close);
+      const std::string ip = socket_->peerAddress().toString().toStdString();
+      if (r.body.size() > kParsedOnTheLoopBytes) {
+        readOffTheLoop(std::make_shared<const std::string>(std::move(r.body)), ip, t, close);
         return;
       }
-      // Password hashing runs on the pool; the reply follows on this thread.
-      busy_ = true;
-      auto pending = std::get<std::shared_ptr<Router::Pending>>(started);
-      HttpFront *front = &front_;
-      QPointer<Conn> self(this);
-      const size_t in = r.body.size();
-      front->pool_->start([pending, front, self, in, t, close] {
-        pending->runWork();
-        QMetaObject::invokeMethod(
-            front,
-            [pending, front, self, in, t, close] {
-              // The command completes even when its connection is gone: a sign-up stands.
-              const Router::Outcome o = front->router_.complete(*pending);
-              if (self) self->cmdDone(o, in, t, close);
-            },
-            Qt::QueuedConnection);
-      });
+      started(front_.router_.begin(r.body, ip), r.body.size(), t, close);
       return;
     }
     if (r.method == "POST" && r.target.rfind("/file/up/", 0) == 0) {
@@ -220,6 +241,88 @@ class HttpFront::Conn : public QObject {
     front_.log_("http status=404");
   }
 
+  // A body this large is read on the pool: its text's scan and parse take a few microseconds
+  // a key, and a command of millions of keys would hold every other client for seconds.
+  static constexpr size_t kParsedOnTheLoopBytes = 256 * 1024;
+
+  using Started = std::variant<Router::Outcome, std::shared_ptr<Router::Pending>>;
+
+  // Runs `f` on the pool, then `then` with its result (or the exception it threw) on the
+  // front's thread; `then` runs even when the connection is gone, as a command completes.
+  template <class F, class Then>
+  void onPool(F f, Then then) {
+    HttpFront *front = &front_;
+    front->pool_->start([front, f = std::move(f), then = std::move(then)]() mutable {
+      auto result = std::make_shared<decltype(f())>();
+      std::exception_ptr error;
+      try {
+        *result = f();
+      } catch (...) {
+        error = std::current_exception();
+      }
+      QMetaObject::invokeMethod(
+          front, [result, error, then = std::move(then)]() mutable { then(std::move(*result), error); },
+          Qt::QueuedConnection);
+    });
+  }
+
+  // The head is read on the pool, the session checked here, then the body parsed on the pool:
+  // a body from no one is never built.
+  void readOffTheLoop(std::shared_ptr<const std::string> body, const std::string &ip, QElapsedTimer t,
+                      bool close) {
+    busy_ = true;
+    HttpFront *front = &front_;
+    QPointer<Conn> self(this);
+    const int maxDepth = limits().maxJsonDepth;
+    onPool([body, maxDepth] { return readCommandHead(*body, maxDepth); },
+           [front, self, body, ip, t, close](CommandHead head, std::exception_ptr error) {
+             auto admitted = front->router_.admit(
+                 [&] {
+                   if (error) std::rethrow_exception(error);
+                   return head;
+                 },
+                 ip);
+             if (Router::Outcome *refused = std::get_if<Router::Outcome>(&admitted)) {
+               if (self) self->cmdDone(*refused, body->size(), t, close);
+               return;
+             }
+             auto pending = std::get<std::shared_ptr<Router::Pending>>(admitted);
+             if (!self) return;
+             self->onPool(
+                 [body] { return std::make_shared<Json>(parseCommand(*body)); },
+                 [front, self, pending, body, t, close](std::shared_ptr<Json> cmd, std::exception_ptr error) {
+                   Started s = front->router_.run(pending, [&]() -> Json {
+                     if (error) std::rethrow_exception(error);
+                     return std::move(*cmd);
+                   });
+                   if (self) self->started(std::move(s), body->size(), t, close);
+                 });
+           });
+  }
+
+  // Answers a started command, or runs its work on the pool (password hashing) and answers
+  // after it.
+  void started(Started s, size_t in, QElapsedTimer t, bool close) {
+    if (Router::Outcome *o = std::get_if<Router::Outcome>(&s)) {
+      cmdDone(*o, in, t, close);
+      return;
+    }
+    busy_ = true;
+    auto pending = std::get<std::shared_ptr<Router::Pending>>(s);
+    HttpFront *front = &front_;
+    QPointer<Conn> self(this);
+    onPool(
+        [pending] {
+          pending->runWork();
+          return true;
+        },
+        [front, self, pending, in, t, close](bool, std::exception_ptr) {
+          // The command completes even when its connection is gone: a sign-up stands.
+          const Router::Outcome o = front->router_.complete(*pending);
+          if (self) self->cmdDone(o, in, t, close);
+        });
+  }
+
   void cmdDone(const Router::Outcome &o, size_t in, const QElapsedTimer &t, bool close) {
     respond(200, "application/json; charset=utf-8", o.body, {}, close);
     front_.log_("cmd type=" + o.type + " uid=" + std::to_string(o.uid) + " gid=" + std::to_string(o.gid) +
@@ -252,6 +355,8 @@ class HttpFront::Conn : public QObject {
   bool fresh_ = true;
   bool busy_ = false;  // a command's work is on the pool
   bool idle_ = false;  // between requests of a kept-alive connection
+  bool inBody_ = false;
+  QElapsedTimer bodyClock_;  // since the body's first byte was awaited
 };
 
 HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
@@ -281,10 +386,35 @@ quint16 HttpFront::port() const {
 }
 
 void HttpFront::onConnection() {
+  const Limits &limits = router_.env().limits();
   while (QTcpSocket *s = server_->nextPendingConnection()) {
     s->setParent(this);
+    const QString address = s->peerAddress().toString();
+    if (open_ >= limits.maxConnections || perAddress_.value(address) >= limits.maxConnectionsPerAddress) {
+      refuse(s);
+      continue;
+    }
+    ++open_;
+    ++perAddress_[address];
+    // Counted until the socket is gone, also after the hub took it over as a notice socket.
+    connect(s, &QObject::destroyed, this, [this, address] {
+      --open_;
+      if (--perAddress_[address] <= 0) perAddress_.remove(address);
+    });
     new Conn(*this, s);
   }
+}
+
+void HttpFront::refuse(QTcpSocket *s) {
+  log_("http refused status=503 too many connections");
+  static const QByteArray answer =
+      "HTTP/1.1 503 Service Unavailable\r\nContent-Type: text/plain\r\nContent-Length: 21\r\n"
+      "Retry-After: 5\r\nConnection: close\r\n\r\ntoo many connections\n";
+  connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
+  s->write(answer);
+  s->disconnectFromHost();
+  // A peer that never reads its answer does not keep the socket open.
+  QTimer::singleShot(1000, s, [s] { s->abort(); });
 }
 
 }  // namespace vxserver

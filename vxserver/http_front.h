@@ -1,9 +1,11 @@
 #pragma once
 // The HTTP/1.1 front on QTcpServer: the probe GET /cmd, the envelope POST /cmd, the file
 // endpoints, and the hand-off of GET /ws to the WebSocket hub. Bodies are Content-Length only,
-// with caps per target; a request head must arrive within the header time-out and a body may
-// not stall longer than the idle time-out. One log line per request, never a body, a header
-// value or a token.
+// with caps per target; a request head must arrive within the header time-out, a body may not
+// stall longer than the idle time-out and must end within its deadline. Connections are capped
+// in all and per address (notice sockets count), the ones over a cap answered 503. One log line
+// per request, never a body, a header value or a token.
+#include <QHash>
 #include <QHostAddress>
 #include <QObject>
 #include <functional>
@@ -33,12 +35,16 @@ class HttpFront : public QObject {
  private:
   class Conn;
   void onConnection();
+  // Answers 503 and closes: the connection caps are reached.
+  void refuse(QTcpSocket *s);
 
   Router &router_;
   WsHub &hub_;
   LogSink log_;
   QTcpServer *server_;
   QThreadPool *pool_;
+  int open_ = 0;
+  QHash<QString, int> perAddress_;
 };
 
 }  // namespace vxserver

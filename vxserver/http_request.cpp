@@ -25,6 +25,13 @@ bool isToken(std::string_view s) {
   });
 }
 
+// A NUL, a bare CR or another control byte in a field would reach whatever reads the value
+// (a log, a file name, a header of our own); a tab is the one allowed.
+bool hasControlByte(std::string_view s) {
+  return std::any_of(s.begin(), s.end(),
+                     [](unsigned char c) { return (c < 0x20 && c != '\t') || c == 0x7f; });
+}
+
 }  // namespace
 
 std::string HttpRequest::field(std::string_view name) const {
@@ -80,7 +87,7 @@ HttpRequestReader::State HttpRequestReader::parseHead(std::string_view head) {
   const std::string_view method = line.substr(0, sp1);
   const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
   const std::string_view version = line.substr(sp2 + 1);
-  if (!isToken(method) || target.empty() || target.front() != '/' ||
+  if (!isToken(method) || target.empty() || target.front() != '/' || hasControlByte(target) ||
       (version != "HTTP/1.1" && version != "HTTP/1.0"))
     return fail(400);
   req_.method = std::string(method);
@@ -97,6 +104,7 @@ HttpRequestReader::State HttpRequestReader::parseHead(std::string_view head) {
     if (colon == std::string_view::npos || !isToken(f.substr(0, colon))) return fail(400);
     std::string name = lower(f.substr(0, colon));
     std::string value(trim(f.substr(colon + 1)));
+    if (hasControlByte(value)) return fail(400);
     if (name == "transfer-encoding") return fail(501);
     if (name == "content-length") {
       if (value.empty() || value.size() > 18 || !std::all_of(value.begin(), value.end(), ::isdigit) ||

@@ -1,5 +1,6 @@
 // vxserverd: the local server in the foreground.
 //   vxserverd --listen 127.0.0.1:29018 --data DIR [--print-port] [--listen-public]
+//             [--max-connections N] [--max-connections-per-address N] [--body-deadline SECONDS]
 // Port 0 picks a free port; --print-port prints the chosen one on standard output.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -43,7 +44,39 @@ int main(int argc, char **argv) {
   p.addOption({QStringLiteral("data"), QStringLiteral("The data folder."), QStringLiteral("dir")});
   p.addOption({QStringLiteral("print-port"), QStringLiteral("Print the port listened on.")});
   p.addOption({QStringLiteral("listen-public"), QStringLiteral("Allow an address other than the loopback.")});
+  const vxserver::Limits defaults;
+  p.addOption({QStringLiteral("max-connections"),
+               QStringLiteral("Connections open at once (default %1).").arg(defaults.maxConnections),
+               QStringLiteral("n")});
+  p.addOption({QStringLiteral("max-connections-per-address"),
+               QStringLiteral("Connections open at once from one address (default %1).")
+                   .arg(defaults.maxConnectionsPerAddress),
+               QStringLiteral("n")});
+  p.addOption({QStringLiteral("body-deadline"),
+               QStringLiteral("Seconds a request's body may take to arrive (default %1).")
+                   .arg(defaults.bodyDeadlineMs / 1000),
+               QStringLiteral("seconds")});
   p.process(app);
+
+  vxserver::Limits limits;
+  // A count option: a whole number from 1 to `max`, or the default when not given.
+  auto count = [&](const char *name, int max, int &into) {
+    if (!p.isSet(QLatin1String(name))) return true;
+    bool ok = false;
+    const int v = p.value(QLatin1String(name)).toInt(&ok);
+    if (!ok || v < 1 || v > max) {
+      std::fprintf(stderr, "vxserverd: --%s wants a whole number from 1 to %d\n", name, max);
+      return false;
+    }
+    into = v;
+    return true;
+  };
+  int deadlineSec = limits.bodyDeadlineMs / 1000;
+  if (!count("max-connections", 1'000'000, limits.maxConnections) ||
+      !count("max-connections-per-address", 1'000'000, limits.maxConnectionsPerAddress) ||
+      !count("body-deadline", 24 * 3600, deadlineSec))
+    return 2;
+  limits.bodyDeadlineMs = deadlineSec * 1000;
 
   const QString listen = p.value(QStringLiteral("listen"));
   const int colon = listen.lastIndexOf(':');
@@ -76,6 +109,7 @@ int main(int argc, char **argv) {
     options.dataDir = p.value(QStringLiteral("data")).toStdString();
     options.address = address;
     options.port = quint16(port);
+    options.limits = limits;
     vxserver::VxServer server(options);
     QString error;
     if (!server.start(&error)) {

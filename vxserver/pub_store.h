@@ -16,6 +16,9 @@ struct NotePubRow {
   std::string pwHash;  // Argon2id, empty without a password
   bool isDemo = false, isWebPage = false, isEdit = false;
   int64_t cts = 0, mts = 0;
+  /// The ids the note named when its owner last saved it (a JSON list of texts): the items a
+  /// visitor may ask the names and files of. None for a row older than the record.
+  std::optional<std::string> links;
 };
 
 class PubStore {

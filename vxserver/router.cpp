@@ -169,33 +169,53 @@ void Router::Pending::runWork() {
 
 std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::begin(std::string_view body,
                                                                               const std::string &ip) {
+  // Routed and its session checked before the command is built: a large body from no one
+  // costs one scan of its text.
+  auto admitted = admit([&] { return readCommandHead(body, services_.config.limits.maxJsonDepth); }, ip);
+  if (Outcome *refused = std::get_if<Outcome>(&admitted)) return std::move(*refused);
+  return run(std::get<std::shared_ptr<Pending>>(admitted), [&] { return parseCommand(body); });
+}
+
+std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::admit(
+    const std::function<CommandHead()> &readHead, const std::string &ip) {
   auto p = std::make_shared<Pending>();
   p->out.type = "unknown";
   p->ctx.ip = ip;
-  bool deferred = false;
+  bool admitted = false;
   finish(p->out, p->ctx, [&]() -> Json {
-    const Json cmd = parseCommand(body, services_.config.limits.maxJsonDepth);
-    const auto typeIt = cmd.find("type");
-    if (typeIt == cmd.end() || !typeIt->is_string()) throw ApiError("badCmd", "\"type\" is missing");
-    const auto route = routes().find(typeIt->get<std::string>());
+    const CommandHead head = readHead();
+    if (!head.type) throw ApiError("badCmd", "\"type\" is missing");
+    const auto route = routes().find(*head.type);
     if (route == routes().end()) throw ApiError("unknownCmd", "unknown command");
     p->out.type = route->first;
 
-    if (const auto s = cmd.find("session"); s != cmd.end() && !s->is_null()) {
-      if (!s->is_string()) throw ApiError("badCmd", "\"session\" is not a text");
-      p->ctx.sessionHash = sha256Hex(s->get<std::string>());
+    if (head.sessionNotText) throw ApiError("badCmd", "\"session\" is not a text");
+    if (head.session) {
+      p->ctx.sessionHash = sha256Hex(*head.session);
       p->ctx.session = services_.store.session(p->ctx.sessionHash);
     }
     if (route->second.access == Access::signedIn && p->ctx.uid() == 0)
       throw ApiError("invalidSession", "the session is not signed in");
+    admitted = true;
+    return Json();  // nothing to answer yet
+  });
+  if (admitted) return p;
+  return std::move(p->out);
+}
 
+std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::run(
+    std::shared_ptr<Pending> p, const std::function<Json()> &parse) {
+  bool deferred = false;
+  finish(p->out, p->ctx, [&]() -> Json {
+    const Json cmd = parse();
+    const Route &route = routes().at(p->out.type);
     const CmdArgs args(cmd);
-    if (route->second.deferred) {
-      p->deferred = route->second.deferred(env_, args, p->ctx);
+    if (route.deferred) {
+      p->deferred = route.deferred(env_, args, p->ctx);
       deferred = true;
       return Json();
     }
-    return route->second.fn(env_, args, p->ctx);
+    return route.fn(env_, args, p->ctx);
   });
   if (deferred) return p;
   return std::move(p->out);

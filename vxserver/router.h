@@ -37,6 +37,14 @@ class Router {
   };
   /// Starts a command: its outcome, or the work still to run.
   std::variant<Outcome, std::shared_ptr<Pending>> begin(std::string_view body, const std::string &ip);
+  /// `begin` in two steps, for a caller that reads a large body's text on another thread:
+  /// `admit` routes the command by its head (`readHead` returns it or throws what reading it
+  /// threw) and resolves its session, giving the refusal or the admitted command; `run` runs
+  /// that with the parsed body (`parse` returns it or throws), as `begin` goes on.
+  std::variant<Outcome, std::shared_ptr<Pending>> admit(const std::function<CommandHead()> &readHead,
+                                                        const std::string &ip);
+  std::variant<Outcome, std::shared_ptr<Pending>> run(std::shared_ptr<Pending> admitted,
+                                                      const std::function<Json()> &parse);
   Outcome complete(Pending &p);
 
   /// The system user, the global group with its tag group, and the seeded publications; once.

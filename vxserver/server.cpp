@@ -4,6 +4,9 @@
 #include <cstdio>
 #include <fstream>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "vxserver/file_blob_store.h"
 #include "vxserver/http_front.h"
 #include "vxserver/router.h"
@@ -25,6 +28,24 @@ std::string loadOrMakeSecretKey(const fs::path &dataDir) {
   return key;
 }
 
+namespace {
+
+// SQLite makes a database with the process's umask, and its -wal and -shm files with the
+// database's own mode: made 0600 before SQLite opens it (an empty file is an empty database),
+// and an older one made so again.
+void makePrivate(const fs::path &db) {
+  const int fd = ::open(db.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  if (fd < 0) throw std::runtime_error("cannot open " + db.string());
+  ::close(fd);
+  for (const char *suffix : {"", "-wal", "-shm"}) {
+    std::error_code ignored;  // the -wal and -shm files exist only now and then
+    fs::permissions(db.string() + suffix, fs::perms::owner_read | fs::perms::owner_write,
+                    fs::perm_options::replace, ignored);
+  }
+}
+
+}  // namespace
+
 VxServer::VxServer(ServerOptions options, QObject *parent) : QObject(parent), options_(std::move(options)) {
   if (!options_.log)
     options_.log = [](const std::string &line) { std::fprintf(stderr, "vxserverd: %s\n", line.c_str()); };
@@ -35,7 +56,9 @@ VxServer::VxServer(ServerOptions options, QObject *parent) : QObject(parent), op
     ownClock_ = std::make_unique<SystemClock>();
     clock = ownClock_.get();
   }
-  store_ = std::make_unique<SqliteStore>((options_.dataDir / "server.db").string());
+  const fs::path db = options_.dataDir / "server.db";
+  makePrivate(db);
+  store_ = std::make_unique<SqliteStore>(db.string());
   blobs_ = std::make_unique<FileBlobStore>(options_.dataDir);
   hub_ = new WsHub(*store_, *clock, options_.limits, options_.log, this);
   ServerConfig config{"", loadOrMakeSecretKey(options_.dataDir), options_.pwCost, options_.limits};

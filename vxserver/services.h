@@ -73,6 +73,9 @@ struct Limits {
   int headerTimeoutMs = 10'000;
   int keepAliveIdleMs = 120'000;
   int bodyIdleMs = 30'000;
+  int bodyDeadlineMs = 120'000;  // for the whole body, however it trickles in
+  int maxConnections = 512;      // open at once, notice sockets among them
+  int maxConnectionsPerAddress = 128;
   int wsPingMs = 30'000;
   int wsPongTimeoutMs = 90'000;
   int64_t wsMaxFrameBytes = 1024;

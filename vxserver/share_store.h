@@ -27,6 +27,8 @@ class ShareStore {
   virtual std::vector<ShareRow> sharesOf(int64_t srcGid, int64_t srcItem) = 0;
   /// The share whose copy is that item.
   virtual std::optional<ShareRow> shareOfCopy(int64_t dstGid, int64_t dstItem) = 0;
+  /// Whether a note of group `srcGid` is shared into group `dstGid` now.
+  virtual bool sharesInto(int64_t srcGid, int64_t dstGid) = 0;
   /// The shares into group `dstGid` still waiting for their copy.
   virtual std::vector<ShareRow> waitingShares(int64_t dstGid) = 0;
   /// The ids and attributes of the live items of group `gid` without a parent (the packages),

@@ -42,6 +42,11 @@ std::optional<ShareRow> SqliteShareStore::shareOfCopy(int64_t dstGid, int64_t ds
   return out;
 }
 
+bool SqliteShareStore::sharesInto(int64_t srcGid, int64_t dstGid) {
+  return db_.queryInt("SELECT 1 FROM shares WHERE src_gid = ? AND dst_gid = ? LIMIT 1", {srcGid, dstGid})
+      .has_value();
+}
+
 std::vector<ShareRow> SqliteShareStore::waitingShares(int64_t dstGid) {
   std::vector<ShareRow> out;
   db_.run("SELECT " SHARE_COLS " FROM shares WHERE dst_gid = ? AND dst_item = 0 ORDER BY src_gid, src_item",

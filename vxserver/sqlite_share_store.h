@@ -13,6 +13,7 @@ class SqliteShareStore : public ShareStore {
   void deleteShare(int64_t srcGid, int64_t srcItem, int64_t dstGid) override;
   std::vector<ShareRow> sharesOf(int64_t srcGid, int64_t srcItem) override;
   std::optional<ShareRow> shareOfCopy(int64_t dstGid, int64_t dstItem) override;
+  bool sharesInto(int64_t srcGid, int64_t dstGid) override;
   std::vector<ShareRow> waitingShares(int64_t dstGid) override;
   std::vector<std::pair<int64_t, std::string>> liveTopItems(int64_t gid) override;
 

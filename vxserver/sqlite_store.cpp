@@ -429,6 +429,11 @@ std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId) {
   return out;
 }
 
+std::optional<int64_t> SqliteStore::itemCreator(int64_t gid, int64_t itemId) {
+  return db_.queryInt("SELECT owner FROM changes WHERE gid = ? AND item_id = ? ORDER BY sync_id LIMIT 1",
+                      {gid, itemId});
+}
+
 int64_t SqliteStore::insertFile(const FileRow &f) {
   const int64_t fid = *db_.queryInt("SELECT COALESCE(MAX(fid), 0) + 1 FROM files");
   db_.run("INSERT INTO files (" FILE_COLS ") VALUES (?, ?, ?, ?, ?, ?, ?, ?, '', 'pending', ?)",
@@ -456,6 +461,13 @@ void SqliteStore::insertTransferToken(const std::string &hash, const TransferTok
 std::optional<TransferToken> SqliteStore::takeTransferToken(const std::string &hash) {
   return first<TransferToken>(db_,
                               "DELETE FROM transfer_tokens WHERE token_hash = ? RETURNING fid, kind, expires",
+                              {hash}, [](const SqlRowView &r) {
+                                return TransferToken{r.i(0), r.t(1), r.i(2)};
+                              });
+}
+
+std::optional<TransferToken> SqliteStore::transferToken(const std::string &hash) {
+  return first<TransferToken>(db_, "SELECT fid, kind, expires FROM transfer_tokens WHERE token_hash = ?",
                               {hash}, [](const SqlRowView &r) {
                                 return TransferToken{r.i(0), r.t(1), r.i(2)};
                               });

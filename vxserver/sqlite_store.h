@@ -54,6 +54,7 @@ class SqliteStore : public Store {
                                       int64_t maxBytes) override;
   GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) override;
   std::vector<ChangeRow> history(int64_t gid, int64_t itemId) override;
+  std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) override;
 
   int64_t insertFile(const FileRow &f) override;
   std::optional<FileRow> file(int64_t fid) override;
@@ -61,6 +62,7 @@ class SqliteStore : public Store {
   int64_t usedBytes(int64_t owner) override;
   void insertTransferToken(const std::string &hash, const TransferToken &t) override;
   std::optional<TransferToken> takeTransferToken(const std::string &hash) override;
+  std::optional<TransferToken> transferToken(const std::string &hash) override;
 
   std::vector<UserRow> friends(int64_t uid) override;
   void insertChatMsg(const ChatMsgRow &m) override;

@@ -186,6 +186,8 @@ class Store {
   virtual GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) = 0;
   /// Every "ad" and "md" version of an item, oldest first.
   virtual std::vector<ChangeRow> history(int64_t gid, int64_t itemId) = 0;
+  /// Who stored the item's first version (its creator; `ItemRow::owner` is its last writer).
+  virtual std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) = 0;
 
   // ---- files ----
   virtual int64_t insertFile(const FileRow &f) = 0;
@@ -196,6 +198,8 @@ class Store {
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;
+  /// The token of `hash`, left in place.
+  virtual std::optional<TransferToken> transferToken(const std::string &hash) = 0;
 
   // ---- chat ----
   virtual void insertChatMsg(const ChatMsgRow &m) = 0;

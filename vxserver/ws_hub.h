@@ -2,15 +2,18 @@
 // The WebSocket side: signed-in sockets by user, the keep-alive, and the NoticeBus that sends
 // notices to them. A socket opens with the header "auth" holding a signed-in session; without
 // one the server sends {"err":"no session","errCode":"noSession"} and closes.
-#include <QHash>
+//
+// The frames are read here rather than by Qt's WebSocket, which hides whether a frame was
+// masked: a client's frame that is not is refused, as the protocol asks of a server.
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <memory>
+#include <unordered_map>
 
+#include "cobase/ws_frames.h"
 #include "vxserver/services.h"
 
-class QWebSocket;
-class QWebSocketServer;
 class QTcpSocket;
 class QTimer;
 
@@ -23,7 +26,8 @@ class WsHub : public QObject, public NoticeBus {
         QObject *parent = nullptr);
   ~WsHub() override;
 
-  /// Takes over a connection whose first bytes are a WebSocket handshake, unread.
+  /// Takes over a connection whose buffered bytes start with a whole WebSocket handshake head,
+  /// unread (the front has checked it as it checks every head).
   void adopt(QTcpSocket *socket);
 
   void publish(const Notice &n) override;
@@ -38,24 +42,28 @@ class WsHub : public QObject, public NoticeBus {
 
  private:
   struct Peer {
-    QPointer<QWebSocket> socket;
     std::string sessionHash;
     int64_t uid = 0;
     int64_t lastPongMs = 0;
+    std::unique_ptr<WsFrameReader> reader;
   };
-  void onConnection();
-  void refuse(QWebSocket *ws);
-  void send(Peer &p, const std::string &text);
+  // The handshake's answer: false (and the socket on its way out) when it is not one.
+  bool handshake(QTcpSocket *socket, const std::string &head, std::string *auth);
+  // Reads the next bytes of a signed-in socket and answers what they hold.
+  void handle(QTcpSocket *socket, const QByteArray &bytes);
+  void refuse(QTcpSocket *socket);
+  // Sends a close frame with `code` and closes once it is out (or a second later).
+  void closeWith(QTcpSocket *socket, quint16 code);
+  void send(QTcpSocket *socket, const std::string &text);
   void keepAlive();
-  void drop(QWebSocket *ws);
+  void drop(QTcpSocket *socket);
 
   Store &store_;
   Clock &clock_;
   const Limits &limits_;
   std::function<void(const std::string &)> log_;
-  QWebSocketServer *server_;
   QTimer *pingTimer_;
-  QHash<QWebSocket *, Peer> peers_;
+  std::unordered_map<QTcpSocket *, Peer> peers_;
 };
 
 }  // namespace vxserver

@@ -215,8 +215,10 @@ class Setting : public QObject {
   std::function<void()> onAppRefresh;
   /// The top strip's colour of the main window, or of a note window with `inPopup`.
   int win32TopColor(bool inPopup) const;
-  /// Reads "winInfo" in a transaction and places and shows the main window.
-  QCoro::Task<> restoreWinFrameFromDb(WinFrameHost &host);
+  /// Reads "winInfo" in a transaction and places and shows the main window. With `keepPlaced`
+  /// (the window was placed before, for the sign-in page) and nothing saved yet, the window
+  /// only shows, where the user may have moved it meanwhile.
+  QCoro::Task<> restoreWinFrameFromDb(WinFrameHost &host, bool keepPlaced = false);
   QString titleDesc() const;
 
   const ClLogger logger{QStringLiteral("setting")};

@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <stdexcept>
 
+#include "cobase/frame_fit.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
@@ -88,16 +89,17 @@ QRect winFrameFromInfo(const QString &winInfo, const QList<QRect> &screens, bool
   if (!map.is_object()) throw std::runtime_error("winInfo: not a JSON object");
   const int x = intMember(map, "x", 300), y = intMember(map, "y", 300);
   const int w = intMember(map, "w", 1500), h = intMember(map, "h", 1000);
+  const QRect fallback = frameInside(QRect(300, 300, 1500, 1000), screens.value(0));
+  // Nothing saved yet: no frame the user chose, so the default one, on the screen.
+  *offScreen = false;
+  if (map.empty()) return fallback;
   for (const QRect &s : screens) {
     // Edges as numbers: a screen runs from left to left + width (QRect's right() is one less).
     const qint64 sl = s.x(), st = s.y(), sr = sl + s.width(), sb = st + s.height();
-    if (x < sr && qint64(x) + w > sl && y < sb && qint64(y) + h > st) {
-      *offScreen = false;
-      return QRect(x, y, w, h);
-    }
+    if (x < sr && qint64(x) + w > sl && y < sb && qint64(y) + h > st) return QRect(x, y, w, h);
   }
   *offScreen = true;
-  return QRect(300, 300, 1500, 1000);
+  return fallback;
 }
 
 void AppTheme::init(bool dark) {
@@ -135,15 +137,19 @@ int Setting::win32TopColor(bool inPopup) const {
   return inPopup ? 0xFFFFFF : 0x3C3C3C;
 }
 
-QCoro::Task<> Setting::restoreWinFrameFromDb(WinFrameHost &host) {
+QCoro::Task<> Setting::restoreWinFrameFromDb(WinFrameHost &host, bool keepPlaced) {
   Db *db = Db::g();
   if (!db) throw std::runtime_error("the database is not open");
-  auto work = [&](Txn txn) -> QCoro::Task<QString> {
-    co_return *db->lconfigGetStr(txn, LConfigItem::winInfo, QStringLiteral("{}"));
+  auto work = [&](Txn txn) -> QCoro::Task<std::optional<QString>> {
+    co_return db->lconfigGetStr(txn, LConfigItem::winInfo, std::nullopt);
   };
-  const QString winInfo = co_await db->trans(work);
+  const std::optional<QString> winInfo = co_await db->trans(work);
+  if (!winInfo && keepPlaced) {
+    host.show();
+    co_return;
+  }
   bool offScreen = false;
-  const QRect frame = winFrameFromInfo(winInfo, host.screens(), &offScreen);
+  const QRect frame = winFrameFromInfo(winInfo.value_or(QStringLiteral("{}")), host.screens(), &offScreen);
   if (offScreen) logger.w(QStringLiteral("restoreWin - out of pos screen. set default pos"));
   host.setFrame(frame);
   host.show();

@@ -50,6 +50,7 @@ class WinFrameHost {
 };
 
 /// The frame to restore from the "winInfo" text: the saved one when it overlaps a screen, else
-/// 300, 300, 1500 by 1000 with `offScreen` set. Throws std::runtime_error when the text is not a
-/// JSON object of integers.
+/// 300, 300, 1500 by 1000 (with `offScreen` set when a saved frame overlaps none), moved and
+/// shrunk into the first screen's area so that it never opens partly off the screen. Throws
+/// std::runtime_error when the text is not a JSON object of integers.
 QRect winFrameFromInfo(const QString &winInfo, const QList<QRect> &screens, bool *offScreen);

@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 #include "app/chat/chat.h"
+#include "app/chat/chat_room_view.h"
 #include "app/guarded.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "vxnet/user.h"
@@ -42,13 +44,13 @@ ChatMembers::~ChatMembers() {
 }
 
 QCoro::Task<> ChatMembers::findRoom(qint64 groupUid) {
-  QPointer<ChatMembers> self(this);
   room_ = Chat::g().roomPtr(groupUid);
   if (!room_) {
     const CuView title = ml("Invalid chat room");
     const CuView text = ml("Invalid chat room");
-    co_await cuError(this, title, text);
-    if (self) close();
+    QCoro::Task<> told = cuError(this, title, text);
+    co_await whileAlive(this, std::move(told));
+    close();
     co_return;
   }
   room_->noti.regUi(this);
@@ -77,7 +79,7 @@ void ChatMembers::uiRefresh() {
     } catch (const std::exception &e) {
       line = errorText(e);
     }
-    auto *row = new QLabel(line);
+    QLabel *row = plainLabel(line);
     row->setObjectName(QStringLiteral("chatMember"));
     row->setFixedHeight(kRowHeight);
     if (index++ % 2 == 1) row->setStyleSheet(QStringLiteral("background: #f0f0f0;"));

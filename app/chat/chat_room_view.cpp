@@ -19,6 +19,7 @@
 #include "app/chat/chat.h"
 #include "app/chat/chat_members.h"
 #include "app/guarded.h"
+#include "app/while_alive.h"
 #include "cobase/coHttp.h"
 #include "cobase/file_view.h"
 #include "cobase/ml.h"
@@ -105,10 +106,20 @@ QString chatSenderText(const QString &owner) {
   return userLine(owner);
 }
 
+QLabel *plainLabel(const QString &text) {
+  auto *label = new QLabel(text);
+  label->setTextFormat(Qt::PlainText);
+  return label;
+}
+
+QString plainToolTip(const QString &text) {
+  return QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped());
+}
+
 ChatRoomW::ChatRoomW(QWidget *parent)
     : QWidget(parent),
       pages_(new QStackedWidget(this)),
-      name_(new QLabel),
+      name_(plainLabel(QString())),
       members_(new QPushButton),
       msgScroll_(new QScrollArea),
       input_(new QLineEdit) {
@@ -183,7 +194,6 @@ void ChatRoomW::setRoom(ChatRoom::Ptr room) {
 }
 
 QCoro::Task<> ChatRoomW::initRoom(ChatRoom::Ptr room, int generation) {
-  QPointer<ChatRoomW> self(this);
   shown_.reset();
   firstScroll_ = true;
   input_->clear();
@@ -196,12 +206,14 @@ QCoro::Task<> ChatRoomW::initRoom(ChatRoom::Ptr room, int generation) {
     User *user = User::g();
     if (!user) break;
     const QString member = id;
-    const QString nick = co_await user->userGetRemote(member, gid);
+    QCoro::Task<QString> asked = user->userGetRemote(member, gid);
+    const QString nick = co_await whileAlive(this, std::move(asked));
     (void)nick;
-    if (!self || generation != generation_) co_return;
+    if (generation != generation_) co_return;
   }
-  co_await loadMsg();
-  if (!self || generation != generation_) co_return;
+  QCoro::Task<> loading = loadMsg();
+  co_await whileAlive(this, std::move(loading));
+  if (generation != generation_) co_return;
   co_await syncMsg();
 }
 
@@ -209,8 +221,9 @@ QCoro::Task<> ChatRoomW::loadMsg() {
   ChatRoom::Ptr room = room_;
   if (!room) co_return;
   QPointer<ChatRoomW> self(this);
-  const QList<ChatMsg::Ptr> msgs = co_await room->chatLoadMsg();
-  if (!self || room_ != room) co_return;
+  QCoro::Task<QList<ChatMsg::Ptr>> loading = room->chatLoadMsg();
+  const QList<ChatMsg::Ptr> msgs = co_await whileAlive(this, std::move(loading));
+  if (room_ != room) co_return;
   shown_ = msgs;
   uiRefresh();
   if (!msgs.isEmpty()) {
@@ -308,7 +321,7 @@ void ChatRoomW::uiRefresh() {
   }
   name_->setText(room_->rec.name);
   members_->setText(QString::number(room_->memberCount()));
-  members_->setToolTip(chatMemberNicks(*room_));
+  members_->setToolTip(plainToolTip(chatMemberNicks(*room_)));
 
   auto *content = new QWidget;
   auto *column = new QVBoxLayout(content);
@@ -341,13 +354,18 @@ void ChatRoomW::uiRefresh() {
 QWidget *ChatRoomW::msgWidget(const ChatMsg::Ptr &msg) {
   const QString kind = msg->rec.msgT;
   if (kind == u"f") return fileWidget(*msg);
-  if (kind != u"c") return new QLabel(QStringLiteral("other type ") + kind);
+  if (kind != u"c") {
+    QLabel *other = plainLabel(QStringLiteral("other type ") + kind);
+    other->setObjectName(QStringLiteral("chatMsgOther"));
+    return other;
+  }
   auto *box = new QWidget;
   box->setObjectName(QStringLiteral("chatMsg/%1").arg(msg->rec.id));
   auto *column = new QVBoxLayout(box);
   column->setContentsMargins(0, 2, 0, 2);
   auto *top = new QHBoxLayout;
-  auto *sender = new QLabel(chatSenderText(msg->rec.owner));
+  QLabel *sender = plainLabel(chatSenderText(msg->rec.owner));
+  sender->setObjectName(QStringLiteral("chatMsgSender"));
   sender->setStyleSheet(QStringLiteral("color: %1;").arg(kBlue));
   top->addWidget(sender);
   top->addSpacing(10);
@@ -355,9 +373,8 @@ QWidget *ChatRoomW::msgWidget(const ChatMsg::Ptr &msg) {
   top->addStretch(1);
   column->addLayout(top);
   const Json t = msg->data.value("t", Json(""));
-  auto *text = new QLabel(t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString());
+  QLabel *text = plainLabel(t.is_string() ? QString::fromStdString(t.get<std::string>()) : QString());
   text->setObjectName(QStringLiteral("chatMsgText"));
-  text->setTextFormat(Qt::PlainText);
   text->setWordWrap(true);
   text->setTextInteractionFlags(Qt::TextSelectableByMouse);
   column->addWidget(text);

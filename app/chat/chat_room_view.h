@@ -39,6 +39,11 @@ QString chatMemberNicks(const ChatRoom &room);
 /// The line over a text message: nick "[" e-mail "]", or "InvalidUser[<id>][]" for a sender not
 /// known here.
 QString chatSenderText(const QString &owner);
+/// A label that shows `text` as it is, never as markup: what members wrote or chose as names.
+QLabel *plainLabel(const QString &text);
+/// `text` as a tool tip that shows it as it is (a tool tip reads markup whenever it looks like
+/// some, and has no plain mode of its own).
+QString plainToolTip(const QString &text);
 
 class ChatRoomW : public QWidget {
   Q_OBJECT

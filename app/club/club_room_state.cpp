@@ -1,4 +1,5 @@
 #include "app/club/club_room_state.h"
+#include "app/while_alive.h"
 
 #include <QPointer>
 
@@ -89,8 +90,7 @@ QCoro::Task<> ClubRoomState::loadClubs() {
     clubRestored = true;
     const qint64 active = Setting::g() ? Setting::g()->clubActive : 0;
     if (active > 0) {
-      co_await clubSelect(active);
-      if (!self) co_return;
+      co_await whileAlive(this, clubSelect(active));
     }
   }
   uiRefresh();
@@ -125,39 +125,35 @@ QCoro::Task<ClubPtr> ClubRoomState::loadClub(qint64 uid) {
 }
 
 QCoro::Task<> ClubRoomState::createClub() {
-  QPointer<ClubRoomState> self(this);
   const QString title = ml("Club"), header = ml("Input New Club Name");
-  const std::optional<QString> name = co_await dialogs.input(title, header, CuInputOptions{});
-  if (!self || !name) co_return;
+  const std::optional<QString> name =
+      co_await whileAlive(this, dialogs.input(title, header, CuInputOptions{}));
+  if (!name) co_return;
   CmdClubPut cmd;
   cmd.uid = 0;
   cmd.name = *name;
-  co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
   co_await loadClubs();
 }
 
 QCoro::Task<> ClubRoomState::popupClub(ClubPtr club) {
-  QPointer<ClubRoomState> self(this);
   const QPoint at = mouseDownPt.toPoint();
-  const std::optional<QString> chosen = co_await dialogs.menu(at, renameDeleteMenu());
-  if (!self || !chosen) co_return;
+  const std::optional<QString> chosen = co_await whileAlive(this, dialogs.menu(at, renameDeleteMenu()));
+  if (!chosen) co_return;
   if (*chosen == u"rename") {
     CuInputOptions options;
     options.firstVal = club->item.name;
     options.firstSelected = true;
     const QString title = ml("Club"), header = ml("Input New Club Name");
-    const std::optional<QString> name = co_await dialogs.input(title, header, options);
-    if (!self || !name) co_return;
+    const std::optional<QString> name = co_await whileAlive(this, dialogs.input(title, header, options));
+    if (!name) co_return;
     CmdClubPut cmd;
     cmd.uid = club->item.uid;
     cmd.name = *name;
     cmd.attr = club->item.attr;
-    co_await Net::g()->sendCmdR(std::move(cmd));
-    if (!self) co_return;
+    co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
     const QString done = ml("The name has been successfully changed.");
-    co_await dialogs.information(title, done);
-    if (!self) co_return;
+    co_await whileAlive(this, dialogs.information(title, done));
     co_await loadClubs();
   } else if (*chosen == u"delete") {
     const QString title = ml("Club");
@@ -168,9 +164,8 @@ QCoro::Task<> ClubRoomState::popupClub(ClubPtr club) {
 }
 
 QCoro::Task<> ClubRoomState::clubSetting(ClubPtr club) {
-  QPointer<ClubRoomState> self(this);
-  co_await dialogs.clubSetting(club);
-  if (self) uiRefresh();
+  co_await whileAlive(this, dialogs.clubSetting(club));
+  uiRefresh();
 }
 
 // ---- boards and the post list ------------------------------------------------------------------
@@ -186,24 +181,22 @@ QCoro::Task<> ClubRoomState::boardSelect(BoardPtr board) {
 }
 
 QCoro::Task<> ClubRoomState::popupBoard(BoardPtr board) {
-  QPointer<ClubRoomState> self(this);
   const QPoint at = mouseDownPt.toPoint();
-  const std::optional<QString> chosen = co_await dialogs.menu(at, renameDeleteMenu());
-  if (!self || !chosen || !selectedClub) co_return;
+  const std::optional<QString> chosen = co_await whileAlive(this, dialogs.menu(at, renameDeleteMenu()));
+  if (!chosen || !selectedClub) co_return;
   if (*chosen == u"rename") {
     CuInputOptions options;
     options.firstVal = board->name;
     options.firstSelected = true;
     const QString title = ml("Board"), header = ml("Input New Board Name");
-    const std::optional<QString> name = co_await dialogs.input(title, header, options);
-    if (!self || !name || !selectedClub) co_return;
+    const std::optional<QString> name = co_await whileAlive(this, dialogs.input(title, header, options));
+    if (!name || !selectedClub) co_return;
     CmdBoardPut cmd;
     cmd.clubUid = selectedClub->item.uid;
     cmd.uid = board->uid;
     cmd.name = *name;
     cmd.attr = board->attr;
-    co_await Net::g()->sendCmdR(std::move(cmd));
-    if (!self) co_return;
+    co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
     dialogs.toast(ml("The name has been successfully changed."));
     co_await loadClubs();
   } else if (*chosen == u"delete") {
@@ -219,8 +212,7 @@ QCoro::Task<> ClubRoomState::createBoard() {
   ClubPtr club = selectedClub;
   if (!club) co_return;
   BoardPtr none;
-  co_await dialogs.boardSetting(club, none);
-  if (!self) co_return;
+  co_await whileAlive(this, dialogs.boardSetting(club, none));
   ClubPtr reloaded = co_await loadClub(club->item.uid);
   // The club was left while it loaded: choosing it again would undo the user's choice.
   if (!self || selectedClub != club) co_return;
@@ -229,15 +221,13 @@ QCoro::Task<> ClubRoomState::createBoard() {
 }
 
 QCoro::Task<> ClubRoomState::boardSetting(BoardPtr board) {
-  QPointer<ClubRoomState> self(this);
   ClubPtr club = selectedClub;
   if (!club) co_return;
-  co_await dialogs.boardSetting(club, board);
-  if (self) uiRefresh();
+  co_await whileAlive(this, dialogs.boardSetting(club, board));
+  uiRefresh();
 }
 
 QCoro::Task<> ClubRoomState::loadPostList(qint64 target, qint64 nid, qint64 num) {
-  QPointer<ClubRoomState> self(this);
   if (!selectedBoard) co_return;
   // An earlier request may still be on its way, for another page or for a board left since:
   // its posts must not take the place of those asked for last.
@@ -248,8 +238,8 @@ QCoro::Task<> ClubRoomState::loadPostList(qint64 target, qint64 nid, qint64 num)
   cmd.nid = nid;
   cmd.num = num;
   cmd.cnt = kPageSize;
-  const ResBoardPostList res = co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self || request != pageRequest_) co_return;
+  const ResBoardPostList res = co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
+  if (request != pageRequest_) co_return;
   totalPosts = res.tot;
   // A start past the page would show nothing of it; the server never sends one.
   start = target == 0 ? 0 : int(std::clamp<qint64>(res.start, 0, qint64(res.postList.size())));
@@ -313,7 +303,7 @@ PostPtr ClubRoomState::newRecord(qint64 pid, const QString &name) const {
 
 QCoro::Task<> ClubRoomState::newPost() {
   QPointer<ClubRoomState> self(this);
-  const bool nick = co_await checkNick();
+  const bool nick = co_await checkNick();  // false once the area went meanwhile
   if (!self || !nick) co_return;
   openPost = newRecord(0, QStringLiteral("New Post"));
   editing = true;

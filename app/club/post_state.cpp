@@ -3,6 +3,7 @@
 #include <QPointer>
 
 #include "app/club/club_room_state.h"
+#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxdoc/core/line.h"
@@ -27,7 +28,6 @@ Json emptyPostRoot() {
 // ---- the open post -----------------------------------------------------------------------------
 
 QCoro::Task<> ClubRoomState::loadPost() {
-  QPointer<ClubRoomState> self(this);
   postReady = false;
   comments.reset();
   commentText.clear();
@@ -43,8 +43,8 @@ QCoro::Task<> ClubRoomState::loadPost() {
   CmdBoardPostGet cmd;
   cmd.boardUid = selectedBoard->uid;
   cmd.nid = post->nid;
-  const ResBoardPostGet res = co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self || openPost != post) co_return;
+  const ResBoardPostGet res = co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
+  if (openPost != post) co_return;
   postSet(res);
   co_await loadCmt();
 }
@@ -131,8 +131,7 @@ QCoro::Task<> ClubRoomState::savePost() {
   // Left while it was on its way: the list and the mode on screen are now another post's (or
   // another board's page) and stay as they are.
   if (openPost == post) {
-    co_await loadPostList(0, 0, 0);
-    if (!self) co_return;
+    co_await whileAlive(this, loadPostList(0, 0, 0));
   }
   dialogs.toast(post->nid != 0 ? ml("Updated successfully") : ml("Saved successfully"));
   if (openPost != post) co_return;
@@ -152,7 +151,7 @@ void ClubRoomState::modify() {
 
 QCoro::Task<> ClubRoomState::replyPost() {
   QPointer<ClubRoomState> self(this);
-  const bool nick = co_await checkNick();
+  const bool nick = co_await checkNick();  // false once the area went meanwhile
   if (!self || !nick || !openPost) co_return;
   openPost = newRecord(openPost->nid, ml("New Sub Post"));
   editing = true;
@@ -164,8 +163,8 @@ QCoro::Task<> ClubRoomState::deletePost() {
   const PostPtr post = openPost;
   if (!post || !selectedBoard) co_return;
   const QString title = ml("Delete"), text = ml("Do you want to delete this post?");
-  const bool yes = co_await dialogs.question(title, text);
-  if (!self || !yes) co_return;
+  const bool yes = co_await whileAlive(this, dialogs.question(title, text));
+  if (!yes) co_return;
   CmdBoardPostSet cmd;
   cmd.boardUid = selectedBoard->uid;
   cmd.nid = post->nid;
@@ -264,8 +263,7 @@ QCoro::Task<> ClubRoomState::sendCmt() {
   const QString sent = commentText;
   cmd.data = Json{{"text", sent.toStdString()}};
   try {
-    co_await Net::g()->sendCmdR(std::move(cmd));
-    if (!self) co_return;
+    co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
     // What was typed while the comment was on its way, here or under another post, stays.
     if (commentText == sent) commentText.clear();
     co_await loadCmt();
@@ -275,15 +273,13 @@ QCoro::Task<> ClubRoomState::sendCmt() {
 }
 
 QCoro::Task<> ClubRoomState::deleteCmt(CmtPtr cmt) {
-  QPointer<ClubRoomState> self(this);
   if (!selectedBoard || !openPost) co_return;
   CmdBoardCmtSet cmd;
   cmd.boardUid = selectedBoard->uid;
   cmd.postNid = openPost->nid;
   cmd.nid = cmt->nid;
   cmd.st = QStringLiteral("d");
-  co_await Net::g()->sendCmdR(std::move(cmd));
-  if (!self) co_return;
+  co_await whileAlive(this, Net::g()->sendCmdR(std::move(cmd)));
   uiRefresh();
   const QString title = ml("Comment"), text = ml("Deleted successfully");
   co_await dialogs.information(title, text);

@@ -16,6 +16,7 @@
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/routes.h"
+#include "app/while_alive.h"
 #include "cobase/clock.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
@@ -168,15 +169,14 @@ NoteHistory::~NoteHistory() {
 }
 
 QCoro::Task<> NoteHistory::start() {
-  QPointer<NoteHistory> self(this);
   const QString strId = strId_;
   auto load = [&strId](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
     NoteItem::Ptr item = co_await Note::g()->loadSafeByStrId(txn, strId);
     co_return item;
   };
-  NoteItem::Ptr item = co_await Db::g()->trans(load);
+  QCoro::Task<NoteItem::Ptr> loading = Db::g()->trans(load);
+  NoteItem::Ptr item = co_await whileAlive(this, std::move(loading));
   if (!item) throw std::runtime_error(("the note " + strId + " is not stored").toStdString());
-  if (!self) co_return;
   note_ = item;
   co_await refreshList();
 }
@@ -336,8 +336,9 @@ QCoro::Task<> NoteHistory::handleRestore() {
   QPointer<NoteHistory> self(this);
   const QString title = ml("Restore");
   const QString question = ml("Do you want to restore it?");
-  const bool yes = co_await PanelDialogs::g().question(title, question);
-  if (!yes || !self || !selected_ || !note_) co_return;
+  QCoro::Task<bool> asked = PanelDialogs::g().question(title, question);
+  const bool yes = co_await whileAlive(this, std::move(asked));
+  if (!yes || !selected_ || !note_) co_return;
   NoteItem::Ptr note = note_;
   note->initFromOldData(selected_->decoded());
   auto work = [note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };

@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/insertdlg/line_item_index.h"
+#include "app/while_alive.h"
 #include "cobase/clock.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
@@ -164,7 +166,6 @@ void InsertAlarm::weekSet(int days) {
 }
 
 QCoro::Task<> InsertAlarm::pickDate() {
-  QPointer<InsertAlarm> self(this);
   auto *calendar = new QCalendarWidget;
   const int year = nowLocal().date().year();
   calendar->setDateRange(QDate(year - 5, 1, 1), QDate(year + 5, 1, 1));
@@ -175,14 +176,14 @@ QCoro::Task<> InsertAlarm::pickDate() {
   });
   const CuView title = ml("Date"), content = calendar;
   const QList<QWidget *> actions{ok};
-  QVariant picked = co_await cuDialog(this, title, content, actions);
-  if (!self || !picked.isValid()) co_return;
+  QCoro::Task<QVariant> asked = cuDialog(this, title, content, actions);
+  const QVariant picked = co_await whileAlive(this, std::move(asked));
+  if (!picked.isValid()) co_return;
   selDate = QDateTime(picked.toDate(), QTime(selDate.time().hour(), selDate.time().minute()));
   conUpdate();
 }
 
 QCoro::Task<> InsertAlarm::pickTime() {
-  QPointer<InsertAlarm> self(this);
   auto *edit = new QTimeEdit(QTime(selDate.time().hour(), selDate.time().minute()));
   edit->setDisplayFormat(QStringLiteral("HH:mm"));
   QPointer<QTimeEdit> picker(edit);
@@ -191,36 +192,42 @@ QCoro::Task<> InsertAlarm::pickTime() {
   });
   const CuView title = ml("Time"), content = edit;
   const QList<QWidget *> actions{ok};
-  QVariant picked = co_await cuDialog(this, title, content, actions);
-  if (!self || !picked.isValid()) co_return;
+  QCoro::Task<QVariant> asked = cuDialog(this, title, content, actions);
+  const QVariant picked = co_await whileAlive(this, std::move(asked));
+  if (!picked.isValid()) co_return;
   const QTime t = picked.toTime();
   selDate = QDateTime(selDate.date(), QTime(t.hour(), t.minute()));
   conUpdate();
 }
 
-void InsertAlarm::changeMark() {
-  args_.line->subDoc->changeMark();
+std::pair<VxeLine *, int> InsertAlarm::target() const {
+  VxeLine *line = args_.line.line();
+  if (!line || args_.add) return {line, -1};
+  const int index = lineItemIndex(*line, args_.node, args_.idx);
+  return {index < 0 ? nullptr : line, index};
+}
+
+void InsertAlarm::close(bool done) {
+  if (CuDialog *d = CuDialog::of(this)) d->closeWith(done);
 }
 
 QCoro::Task<bool> InsertAlarm::handleCreate() {
-  QPointer<InsertAlarm> self(this);
   if (mode == AlarmMode::week && week.week == 0) {
     const QString title = ml("Alarm"), text = ml("Choose the day of the week for the alarm.");
     co_await cuWarning(this, title, text);
     co_return false;
   }
-  VxeLine *line = args_.line;
+  const auto [line, index] = target();
+  if (!line) {
+    close(false);
+    co_return true;
+  }
+  // The document changes before the wait for the database: the line is not kept across it.
   const QString name = nameField->text();
+  std::optional<LineItemAlarm> added;
   if (args_.add) {
-    const LineItemAlarm alarm =
-        line->contentInsertAlarm(args_.extentOffset, args_.offset, name, selDate, mode, week);
-    const QString gsId = args_.gsId;
-    const qint64 lineUid = line->uid;
-    auto work = [&](Txn t) -> QCoro::Task<> {
-      alarmAdd(t, gsId, alarm, lineUid);
-      co_return;
-    };
-    co_await Db::g()->trans(work);
+    const int offset = std::min(args_.offset, line->length());
+    added = line->contentInsertAlarm(args_.extentOffset, offset, name, selDate, mode, week);
   } else {
     LineItemAlarm alarm = LineItemAlarm::fromJson(args_.node);
     alarm.name = name;
@@ -229,29 +236,43 @@ QCoro::Task<bool> InsertAlarm::handleCreate() {
     alarm.week = week;
     Json map = args_.node;
     map.update(alarm.toJson());
-    itemMapSet(line, args_.idx, std::move(map));
+    itemMapSet(line, index, std::move(map));
   }
   line->attrSetBool(LineAttr::alarmMark, true);
-  changeMark();
-  if (self)
-    if (CuDialog *d = CuDialog::of(self)) d->closeWith(true);
+  line->subDoc->changeMark();
+  if (added) {
+    const QString gsId = args_.gsId;
+    const LineItemAlarm alarm = *added;
+    const qint64 lineUid = line->uid;
+    auto work = [&](Txn t) -> QCoro::Task<> {
+      alarmAdd(t, gsId, alarm, lineUid);
+      co_return;
+    };
+    QCoro::Task<> stored = Db::g()->trans(work);
+    co_await whileAlive(this, std::move(stored));
+  }
+  close(true);
   co_return true;
 }
 
 QCoro::Task<> InsertAlarm::handleDelete() {
-  QPointer<InsertAlarm> self(this);
+  const auto [line, index] = target();
+  if (!line) {
+    close(false);
+    co_return;
+  }
   const LineItemAlarm alarm = LineItemAlarm::fromJson(args_.node);
-  args_.line->nodeRemoveAt(args_.idx);
+  line->nodeRemoveAt(index);
+  line->subDoc->changeMark();
   const QString gsId = args_.gsId;
   const qint64 id = alarm.id;
   auto work = [&](Txn t) -> QCoro::Task<> {
     alarmDel(t, gsId, id);
     co_return;
   };
-  co_await Db::g()->trans(work);
-  changeMark();
-  if (self)
-    if (CuDialog *d = CuDialog::of(self)) d->closeWith(true);
+  QCoro::Task<> removed = Db::g()->trans(work);
+  co_await whileAlive(this, std::move(removed));
+  close(true);
 }
 
 QCoro::Task<bool> popupInsertAlarm(QWidget *context, InsertAlarm::Args args) {

@@ -5,12 +5,12 @@
 #include <QDateTime>
 #include <QWidget>
 
+#include "app/note/note_line_ref.h"
 #include "cobase/json.h"
 #include "vxdoc/items/line_items.h"
 
 class QLineEdit;
 class QVBoxLayout;
-class VxeLine;
 
 /// The time left as text: "01:30", "2D 03:05" (days only when there is at least one).
 QString d2s(qint64 seconds);
@@ -19,8 +19,8 @@ class InsertAlarm : public QWidget {
   Q_OBJECT
  public:
   struct Args {
-    QString gsId;  // the open note's global id, the row's groupId
-    VxeLine *line = nullptr;
+    QString gsId;          // the open note's global id, the row's groupId
+    NoteLineRef line;      // looked up again at the write: the note may be read anew meanwhile
     int extentOffset = 0;  // the caret, handed to the insert
     bool add = true;
     int offset = 0;  // insert: where in the line the item goes
@@ -44,14 +44,18 @@ class InsertAlarm : public QWidget {
   void weekSet(int days);
   /// Refreshes the date, time and time-left fields from `selDate`.
   void conUpdate();
-  /// "Create" or "Modify": false (a warning shown, the dialog open) for a weekly alarm without a day.
+  /// "Create" or "Modify": false (a warning shown, the dialog open) for a weekly alarm without a
+  /// day. When the line (or in modify mode its item) is gone, nothing is written and the dialog
+  /// closes.
   QCoro::Task<bool> handleCreate();
   /// "Delete" (modify mode): the item and its row go.
   QCoro::Task<> handleDelete();
 
  private:
   void rebuild();
-  void changeMark();
+  /// The line now and, in modify mode, the item's index in it; a null line when either is gone.
+  std::pair<VxeLine *, int> target() const;
+  void close(bool done);
   QCoro::Task<> pickDate();
   QCoro::Task<> pickTime();
   Args args_;

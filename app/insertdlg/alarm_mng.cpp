@@ -86,7 +86,7 @@ bool AlarmMng::isDue(const RecordAlarm &alarm, const QDateTime &after, const QDa
   return (days & bit) && after < occurrence && occurrence < now;
 }
 
-QCoro::Task<QList<RecordAlarm>> AlarmMng::getReady() {
+QCoro::Task<AlarmMng::Ready> AlarmMng::getReady() {
   const std::shared_ptr<bool> stop = stop_;  // the engine may go while this waits for its turn
   const qint64 dayAgo = CoClock::nowMs() - 24 * 3600 * 1000;
   qint64 last = 0;
@@ -97,23 +97,23 @@ QCoro::Task<QList<RecordAlarm>> AlarmMng::getReady() {
     co_return;
   };
   co_await Db::g()->trans(work);
-  QList<RecordAlarm> due;
-  if (*stop) co_return due;
-  const QDateTime after = QDateTime::fromMSecsSinceEpoch(last), now = nowLocal();
+  Ready ready{{}, nowLocal()};
+  if (*stop) co_return ready;
+  const QDateTime after = QDateTime::fromMSecsSinceEpoch(last);
   for (const RecordAlarm &a : lstAlarm)
-    if (isDue(a, after, now)) due << a;
-  co_return due;
+    if (isDue(a, after, ready.now)) ready.due << a;
+  co_return ready;
 }
 
 QCoro::Task<> AlarmMng::doProc() {
   // The engine goes with its core, which may go during any wait below: the check then ends at
   // once, touching neither this engine nor the database that is current by then.
   const std::shared_ptr<bool> stop = stop_;
-  QList<RecordAlarm> due = co_await getReady();
-  if (*stop || due.isEmpty()) co_return;
+  const Ready ready = co_await getReady();
+  if (*stop || ready.due.isEmpty()) co_return;
   QCoro::Task<> sounding = soundPlay();
   co_await sounding;
-  for (const RecordAlarm &alarm : due) {
+  for (const RecordAlarm &alarm : ready.due) {
     if (*stop) co_return;
     try {
       co_await show(alarm);
@@ -122,7 +122,9 @@ QCoro::Task<> AlarmMng::doProc() {
       kLog.ex(QStringLiteral("show"), e);
     }
     if (*stop) co_return;
-    const qint64 dueMs = dueTime(alarm, nowLocal()).toMSecsSinceEpoch();
+    // A weekly alarm's occurrence is the one of the check's day: a notification left open past
+    // midnight would otherwise move the last check to tomorrow's occurrence.
+    const qint64 dueMs = dueTime(alarm, ready.now).toMSecsSinceEpoch();
     auto record = [&](Txn t) -> QCoro::Task<> {
       if (Db::g()->lconfigGetLong(t, LConfigItem::alarmLastTs, 0) < dueMs)
         Db::g()->lconfigUpdateLong(t, LConfigItem::alarmLastTs, dueMs);

@@ -32,9 +32,14 @@ class AlarmMng {
   /// Starts the checks without waiting for them: the first at once, then one at the start of
   /// every minute.
   void init();
-  /// The alarms due since the last check, in the order of the table's read: one-time alarms,
-  /// then weekly ones. Loads `lstAlarm`.
-  QCoro::Task<QList<RecordAlarm>> getReady();
+  /// What one check found: the alarms due since the last check, in the order of the table's
+  /// read (one-time alarms, then weekly ones), and the time the check ran.
+  struct Ready {
+    QList<RecordAlarm> due;
+    QDateTime now;
+  };
+  /// Loads `lstAlarm` and finds the alarms due now.
+  QCoro::Task<Ready> getReady();
   /// One check: the due alarms shown one after the other.
   QCoro::Task<> doProc();
   /// When an alarm is due: its own time, or for a weekly one today's occurrence.

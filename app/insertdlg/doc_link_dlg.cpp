@@ -5,14 +5,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "app/guarded.h"
+#include "app/insertdlg/line_item_index.h"
 #include "app/note/note_doc.h"
 #include "app/note/sub_note.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu_dialog.h"
 #include "render/focus_node.h"
@@ -129,10 +130,9 @@ void InsertDocLink::changedSet() {
 }
 
 QCoro::Task<> InsertDocLink::doSearch() {
-  QPointer<InsertDocLink> self(this);
   const QString text = searchField->text();
   const QString upper = text.toUpper();
-  NoteItem::Ptr editing = args_.editing ? args_.editing->self() : nullptr;
+  NoteItem::Ptr editing = args_.editing;
   std::vector<Result> found;
   auto work = [&](Txn t) -> QCoro::Task<> {
     NoteItem::List candidates;
@@ -165,8 +165,8 @@ QCoro::Task<> InsertDocLink::doSearch() {
       found.push_back(std::move(r));
     }
   };
-  co_await Db::g()->trans(work);
-  if (!self) co_return;
+  QCoro::Task<> searched = Db::g()->trans(work);
+  co_await whileAlive(this, std::move(searched));
   // The preview may run over a document of the results being replaced.
   delete preview_;
   preview_ = nullptr;
@@ -240,15 +240,21 @@ void InsertDocLink::previewShow() {
 
 void InsertDocLink::handleLink() {
   if (args_.add && !selected_) return;  // a link needs a note
+  VxeLine *line = args_.line.line();
+  const int index = line && !args_.add ? lineItemIndex(*line, args_.node, args_.itemIndex) : -1;
+  if (!line || (!args_.add && index < 0)) {
+    if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(false);
+    return;
+  }
   const QString name = nameField->text(), highlight = highlightField->text();
-  VxeLine *line = args_.line;
   if (args_.add) {
     const Result &r = results_[*selected_];
     const QString stored = name == r.note->getName() ? QString() : name;
     std::optional<qint64> lineUid;
     if (selectedLine_) lineUid = selectedLine_->uid;
-    line->contentInsertDoc(args_.caret, args_.offset, stored, r.note->gsId().toStdString(), lineUid,
-                           highlight);
+    // A line read anew meanwhile may be shorter than the place the link was meant for.
+    const int offset = std::min(args_.offset, line->length());
+    line->contentInsertDoc(args_.caret, offset, stored, r.note->gsId().toStdString(), lineUid, highlight);
   } else {
     Json map = args_.node;
     map["name"] = name.toStdString();
@@ -260,7 +266,7 @@ void InsertDocLink::handleLink() {
       else
         map.erase("lineUid");
     }
-    itemMapSet(line, args_.itemIndex, std::move(map));
+    itemMapSet(line, index, std::move(map));
   }
   line->subDoc->changeMark();
   if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(true);
@@ -268,24 +274,23 @@ void InsertDocLink::handleLink() {
 
 QCoro::Task<bool> popupInsertDoc(QWidget *context, InsertDocLink::Args args) {
   const bool add = args.add;
-  NoteItem::Ptr editing = args.editing ? args.editing->self() : nullptr;
+  NoteItem::Ptr editing = args.editing;
   const QString title = add ? ml("Create note link") : ml("Modify note link");
   auto *form = new InsertDocLink(std::move(args));
   QList<QWidget *> actions;
   Setting *s = Setting::g();
   if (add && s && s->isDev() && editing) {
-    QPointer<InsertDocLink> guard(form);
-    actions << new CuTextButton(QStringLiteral("btnSubNote"), ml("Create sub note"), [guard, editing] {
-      appSpawn([](QPointer<InsertDocLink> form, NoteItem::Ptr parent) -> QCoro::Task<> {
+    actions << new CuTextButton(QStringLiteral("btnSubNote"), ml("Create sub note"), [form, editing] {
+      appSpawn([](InsertDocLink *form, NoteItem::Ptr parent) -> QCoro::Task<> {
         QWidget *context = form;
         NoteItem *under = parent.get();
-        NoteItem::Ptr child = co_await popupInsertChildDoc(context, under);
-        if (!child || !form) co_return;
-        co_await form->doSearch();
-        if (!form) co_return;
+        QCoro::Task<NoteItem::Ptr> made = popupInsertChildDoc(context, under);
+        NoteItem::Ptr child = co_await whileAlive(form, std::move(made));
+        if (!child) co_return;
+        co_await form->doSearch();  // ends here when the dialog went meanwhile
         for (size_t i = 0; i < form->results().size(); ++i)
           if (form->results()[i].note == child) form->select(i);
-      }(guard, editing));
+      }(form, editing));
     });
   }
   auto *ok = new CuTextButton(QStringLiteral("btnInput"), add ? ml("Insert") : ml("Modify"),

@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/note/note_line_ref.h"
 #include "cobase/json.h"
 #include "vxnote/note_item.h"
 
@@ -26,8 +27,8 @@ class InsertDocLink : public QWidget {
  public:
   struct Args {
     bool add = true;
-    NoteItem *editing = nullptr;  // the note being edited
-    VxeLine *line = nullptr;      // the line that receives or holds the link
+    NoteItem::Ptr editing;  // the note being edited
+    NoteLineRef line;       // the line that receives or holds the link, looked up at the write
     int caret = 0;
     int offset = 0;      // insert: where in the line the item goes
     int itemIndex = -1;  // modify: the item's index in the line's content
@@ -57,7 +58,8 @@ class InsertDocLink : public QWidget {
   QCoro::Task<> doSearch();
   /// Picks result `index` and, optionally, one of its matched lines.
   void select(size_t index, VxeLine *line = nullptr);
-  /// "Insert" or "Modify": writes the link and closes the dialog.
+  /// "Insert" or "Modify": writes the link and closes the dialog; when the line (or in modify
+  /// mode its item) is gone, nothing is written and the dialog closes with false.
   void handleLink();
   bool changed() const { return changed_; }
 

@@ -19,9 +19,12 @@
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
+#include "app/note/note_line_ref.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu_dialog.h"
 #include "vxdoc/core/line.h"
+#include "vxedit/controller/line_ref.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/floating/widget_insert.h"
 #include "vxedit/items/inline_file.h"
@@ -72,6 +75,10 @@ class UploadFile {
 
 ImagePaste::ImagePaste(VxeController &controller, QByteArray data, QString path, QWidget *parent)
     : QWidget(parent), controller_(&controller), data_(std::move(data)), path_(std::move(path)) {
+  if (auto *n = dynamic_cast<NoteController *>(&controller)) {
+    isNote_ = true;
+    noteData_ = n->noteData;
+  }
   auto *column = new QVBoxLayout(this);
   QImage picture;
   if (!data_.isEmpty())
@@ -100,14 +107,18 @@ bool ImagePaste::eventFilter(QObject *watched, QEvent *event) {
 }
 
 NoteController *ImagePaste::note() const {
-  return dynamic_cast<NoteController *>(controller_.data());
+  return isNote_ && noteData_ ? noteData_->controller() : nullptr;
 }
 
+VxeController *ImagePaste::editor() const {
+  return isNote_ ? note() : controller_.data();
+}
+
+// The upload belongs to the note, not to the dialog: it runs to its end (the attachment marked,
+// the contents rebuilt) also when the dialog went meanwhile, and reads no member after a wait.
 QCoro::Task<std::optional<NoteItemWithSz>> ImagePaste::noteUploadFile() {
-  QPointer<ImagePaste> self(this);
   const UploadFile file(data_, path_);
-  NoteController *controller = note();
-  NoteData *data = controller ? controller->noteData : nullptr;
+  const QPointer<NoteData> data = noteData_;
   NoteEditState *edit = data ? data->edit : nullptr;
   if (!edit) co_return std::nullopt;
   QString path = file.path();
@@ -118,8 +129,8 @@ QCoro::Task<std::optional<NoteItemWithSz>> ImagePaste::noteUploadFile() {
     co_await item->doFileMark();
     result = NoteItemWithSz{item->getName(), item->strId(), size.width(), size.height()};
   }
-  if (self && note() && note()->noteData)
-    if (NoteViewState *toc = note()->noteData->tocKey.current()) toc->refreshAll();
+  if (data)
+    if (NoteViewState *toc = data->tocKey.current()) toc->refreshAll();
   co_return result;
 }
 
@@ -165,55 +176,66 @@ class BusyMark {
 }  // namespace
 
 QCoro::Task<> ImagePaste::doInsertLine() {
-  if (busy_ || !controller_) co_return;
-  QPointer<ImagePaste> self(this);
-  const BusyMark mark(self, busy_);
-  const LinePos pos = controller_->focus();
-  const int caret = controller_->selection().extent;
-  if (note()) {
-    std::optional<NoteItemWithSz> up = co_await noteUploadFile();
-    if (!self) co_return;
-    // The document goes with its controller: without the controller the line is gone too.
-    if (!up || !controller_ || !pos.line) co_return;
-    pos.line->inlineInsertOnLine(int(pos.offset), caret, up->strId.toStdString(), up->width, up->height);
+  VxeController *c = editor();
+  if (busy_ || !c) co_return;
+  const BusyMark mark(this, busy_);
+  const LinePos pos = c->focus();
+  const int offset = int(pos.offset), caret = c->selection().extent;
+  VxeLine *line = nullptr;
+  if (isNote_) {
+    const NoteLineRef at(noteData_, pos.line);
+    QCoro::Task<std::optional<NoteItemWithSz>> uploading = noteUploadFile();
+    const std::optional<NoteItemWithSz> up = co_await whileAlive(this, std::move(uploading));
+    if (!up) co_return;
+    line = at.line();
+    if (line) {
+      const int place = std::min(offset, line->length());
+      line->inlineInsertOnLine(place, caret, up->strId.toStdString(), up->width, up->height);
+    } else if (NoteController *n = note(); n && n->edit()) {
+      n->edit()->uiRefresh();  // the line went with a reload: the file stays the note's child
+    }
   } else {
-    std::optional<FileKey> key = co_await boardUploadFile();
-    if (!self) co_return;
-    if (!key || !controller_ || !pos.line) co_return;
-    pos.line->contentInsertFileKey(caret, int(pos.offset), key->toJson().dump(), key->w, key->h);
+    const VxeLineRef at(c, pos.line);
+    QCoro::Task<std::optional<FileKey>> uploading = boardUploadFile();
+    const std::optional<FileKey> key = co_await whileAlive(this, std::move(uploading));
+    line = at.line();
+    if (!key || !line) co_return;
+    line->contentInsertFileKey(caret, std::min(offset, line->length()), key->toJson().dump(), key->w, key->h);
   }
   // The caret goes past the new item, as after typing: the next of several dropped files lands
   // after this one rather than before it.
-  controller_->updateSelection(TextSelection::collapsed(pos.line->docOffset() + int(pos.offset) + 1));
-  controller_->noti();
+  if (VxeController *now = editor(); now && line) {
+    now->updateSelection(TextSelection::collapsed(line->docOffset() + std::min(offset + 1, line->length())));
+    now->noti();
+  }
   close(true);
 }
 
 QCoro::Task<> ImagePaste::doInsertChild() {
-  if (busy_ || !note()) co_return;
-  QPointer<ImagePaste> self(this);
-  const BusyMark mark(self, busy_);
-  std::optional<NoteItemWithSz> up = co_await noteUploadFile();
-  if (!self) co_return;
+  if (busy_ || !isNote_) co_return;
+  const BusyMark mark(this, busy_);
+  QCoro::Task<std::optional<NoteItemWithSz>> uploading = noteUploadFile();
+  const std::optional<NoteItemWithSz> up = co_await whileAlive(this, std::move(uploading));
   if (!up) co_return;
-  if (note() && note()->edit()) note()->edit()->uiRefresh();
+  if (NoteController *n = note(); n && n->edit()) n->edit()->uiRefresh();
   close(true);
 }
 
 QCoro::Task<> ImagePaste::doInsertWidget() {
   if (busy_ || !note()) co_return;
-  QPointer<ImagePaste> self(this);
-  const BusyMark mark(self, busy_);
-  const int caret = controller_->selection().extent;
-  std::optional<NoteItemWithSz> up = co_await noteUploadFile();
-  if (!self) co_return;
-  if (!up || !note()) co_return;
+  const BusyMark mark(this, busy_);
+  const int caret = note()->selection().extent;
+  QCoro::Task<std::optional<NoteItemWithSz>> uploading = noteUploadFile();
+  const std::optional<NoteItemWithSz> up = co_await whileAlive(this, std::move(uploading));
+  if (!up) co_return;
   QString fileId = up->strId;
-  IntSize orig = co_await VxeTunnel::g().imageSizeFileId(fileId);
-  if (!self || !note()) co_return;
-  auto *block = static_cast<VxeLineUi *>(floatingBlock(*note()));
+  QCoro::Task<IntSize> sizing = VxeTunnel::g().imageSizeFileId(fileId);
+  const IntSize orig = co_await whileAlive(this, std::move(sizing));
+  NoteController *n = note();
+  if (!n) co_return;
+  auto *block = static_cast<VxeLineUi *>(floatingBlock(*n));
   if (block) widgetInsertImg(block, caret, fileId, orig.width, orig.height);
-  if (note()->edit()) note()->edit()->uiRefresh();
+  if (n->edit()) n->edit()->uiRefresh();
   close(true);
 }
 

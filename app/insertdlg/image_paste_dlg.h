@@ -12,6 +12,7 @@
 #include "vxdoc/items/line_items.h"
 
 class NoteController;
+class NoteData;
 class QPushButton;
 class VxeController;
 
@@ -35,7 +36,9 @@ class ImagePaste : public QWidget {
   QPushButton *asWidget = nullptr;  // null unless the caret is in a paper or grid block of a note
 
   /// "Insert as line object", "Insert as child", "Insert as widget": each closes the dialog
-  /// with true when the document got the file, and leaves it open otherwise.
+  /// with true when the document got the file, and leaves it open otherwise. The note may be
+  /// read anew during the upload: the file then goes to the line of the same uid, or stays a
+  /// child of the note when that line is gone.
   QCoro::Task<> doInsertLine();
   QCoro::Task<> doInsertChild();
   QCoro::Task<> doInsertWidget();
@@ -44,13 +47,17 @@ class ImagePaste : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  /// The controller when it is a note's, else null.
+  /// The note's controller now (a reload makes a new one); null for a post or once the note went.
   NoteController *note() const;
+  /// The controller that shows the document now: the note's current one, or the post's.
+  VxeController *editor() const;
   QCoro::Task<std::optional<NoteItemWithSz>> noteUploadFile();
   /// Uploads the file to the post's board; its key, or none when the file is refused.
   QCoro::Task<std::optional<FileKey>> boardUploadFile();
   void close(bool inserted);
   QPointer<VxeController> controller_;
+  QPointer<NoteData> noteData_;  // a note's, which outlives its controllers
+  bool isNote_ = false;
   QByteArray data_;
   QString path_;
   bool busy_ = false;

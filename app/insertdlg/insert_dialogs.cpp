@@ -3,6 +3,7 @@
 #include "app/insertdlg/alarm_dlg.h"
 #include "app/insertdlg/doc_link_dlg.h"
 #include "app/insertdlg/image_paste_dlg.h"
+#include "app/insertdlg/line_item_index.h"
 #include "app/insertdlg/line_tag_dlg.h"
 #include "app/insertdlg/script_dlg.h"
 #include "app/insertdlg/url_link_dlg.h"
@@ -11,7 +12,6 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_host.h"
 #include "app/note/share.h"
-#include "vxdoc/core/content.h"
 #include "vxdoc/core/line.h"
 #include "vxnote/note_item.h"
 
@@ -24,49 +24,44 @@ NoteItem *noteOf(VxeController &c) {
   return note && note->noteData ? note->noteData->item.get() : nullptr;
 }
 
-// The editor hands a copy of the item: the dialog changes the line's own, found by its map.
-int itemIndexOf(VxeLine *line, const Json &item) {
-  const Content &content = line->content();
-  for (size_t i = 0; i < content.size(); ++i)
-    if (!content[i].isText() && content[i].map() == item) return int(i);
-  return -1;
-}
-
 }  // namespace
 
 void insertDialogsInstall() {
   NoteDialogs &d = NoteDialogs::g();
-  d.insertLink = [](VxeController &, VxeLine *line, int offset, int caret, QString initUrl,
+  d.insertLink = [](VxeController &, NoteLineRef line, int offset, int caret, QString initUrl,
                     int delPt) -> QCoro::Task<bool> {
     QWidget *context = NoteHost::g().context();
     if (!context) co_return false;
     const bool changed = co_await popupInsertLink(context, line, offset, caret, kAdd, delPt, initUrl);
     co_return changed;
   };
-  d.urlLinkModify = [](VxeLine *line, int itemIndex, int caret) -> QCoro::Task<bool> {
+  d.urlLinkModify = [](NoteLineRef line, int itemIndex, int caret) -> QCoro::Task<bool> {
     QWidget *context = NoteHost::g().context();
     if (!context) co_return false;
     const bool changed = co_await popupInsertLink(context, line, itemIndex, caret, kModify);
     co_return changed;
   };
-  d.insertDoc = [](VxeController &c, VxeLine *line, int caret, int offset) -> QCoro::Task<> {
+  d.insertDoc = [](VxeController &c, NoteLineRef line, int caret, int offset) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
     if (!context) co_return;
     InsertDocLink::Args args;
-    args.editing = noteOf(c);
+    NoteItem *editing = noteOf(c);
+    args.editing = editing ? editing->self() : nullptr;
     args.line = line;
     args.caret = caret;
     args.offset = offset;
     const bool changed = co_await popupInsertDoc(context, std::move(args));
     (void)changed;  // the controller redraws the line either way
   };
-  d.docLinkModify = [](VxeLine *line, int caret, NoteItem *holder, Json item) -> QCoro::Task<bool> {
+  d.docLinkModify = [](NoteLineRef line, int caret, NoteItem *holder, Json item) -> QCoro::Task<bool> {
     QWidget *context = NoteHost::g().context();
-    const int index = itemIndexOf(line, item);
+    // The editor hands a copy of the item: the dialog changes the line's own, found by its map.
+    const VxeLine *at = line.line();
+    const int index = at ? lineItemIndex(*at, item) : -1;
     if (!context || index < 0) co_return false;
     InsertDocLink::Args args;
     args.add = false;
-    args.editing = holder;
+    args.editing = holder ? holder->self() : nullptr;
     args.line = line;
     args.caret = caret;
     args.itemIndex = index;
@@ -74,7 +69,7 @@ void insertDialogsInstall() {
     const bool changed = co_await popupInsertDoc(context, std::move(args));
     co_return changed;
   };
-  d.insertAlarm = [](VxeController &c, VxeLine *line, int caret, int offset) -> QCoro::Task<> {
+  d.insertAlarm = [](VxeController &c, NoteLineRef line, int caret, int offset) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
     NoteItem *note = noteOf(c);
     if (!context || !note) co_return;
@@ -86,7 +81,7 @@ void insertDialogsInstall() {
     const bool done = co_await popupInsertAlarm(context, std::move(args));
     (void)done;
   };
-  d.alarmModify = [](QString gsId, VxeLine *line, int itemIndex, Json item, int caret) -> QCoro::Task<> {
+  d.alarmModify = [](QString gsId, NoteLineRef line, int itemIndex, Json item, int caret) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
     if (!context) co_return;
     InsertAlarm::Args args;
@@ -105,10 +100,10 @@ void insertDialogsInstall() {
     const bool inserted = co_await doImagePaste(context, c, std::move(data), std::move(path));
     (void)inserted;
   };
-  d.insertScript = [](NoteData &data, VxeLine *line) -> QCoro::Task<> {
+  d.insertScript = [](NoteData &data, NoteLineRef line) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();
     if (!context) co_return;
-    auto *my = dynamic_cast<MyNoteLine *>(line);
+    auto *my = dynamic_cast<MyNoteLine *>(line.line());
     std::optional<QString> bound;
     if (my && my->boundScript) bound = my->boundScript->uid;
     const bool changed = co_await popupInsertScript(context, data, bound, line);

@@ -14,6 +14,7 @@
 
 #include "app/guarded.h"
 #include "app/note/note_host.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "coui/cu_dialog.h"
@@ -144,9 +145,7 @@ LineTag::LineTag(NoteLineRef target, std::function<void()> close, QWidget *paren
 }
 
 QCoro::Task<> LineTag::init() {
-  std::weak_ptr<char> alive = alive_;
-  co_await loadTags();
-  if (alive.expired()) co_return;
+  co_await loadTags();  // ends here when the panel went meanwhile
   VxeLine *line = target_.line();
   if (!line) {
     close_();
@@ -164,7 +163,8 @@ QCoro::Task<> LineTag::loadTags() {
   if (root_) {
     NoteItem *root = root_;
     auto work = [&root](Txn txn) -> QCoro::Task<> { co_await root->childLoad(txn); };
-    co_await Db::g()->trans(work);
+    QCoro::Task<> loaded = Db::g()->trans(work);
+    co_await whileAlive(this, std::move(loaded));
   }
   tagPrepare();
 }
@@ -267,57 +267,57 @@ bool LineTag::eventFilter(QObject *watched, QEvent *event) {
 }
 
 QCoro::Task<> LineTag::tagCreate() {
-  std::weak_ptr<char> alive = alive_;
-  auto input = co_await lineTagInput(this, ml("New Tag"), QString(), QString(), ml("Create"));
-  if (!input || alive.expired()) co_return;
-  auto made = co_await NoteHelper::g()->lineTagCreate(input->first, input->second);
+  auto asked = lineTagInput(this, ml("New Tag"), QString(), QString(), ml("Create"));
+  const auto input = co_await whileAlive(this, std::move(asked));
+  if (!input) co_return;
+  auto making = NoteHelper::g()->lineTagCreate(input->first, input->second);
+  const auto made = co_await whileAlive(this, std::move(making));
   (void)made;
-  if (alive.expired()) co_return;
   co_await loadTags();
-  if (!alive.expired()) redraw();
+  redraw();
 }
 
 QCoro::Task<> LineTag::tagModify(NoteItem::Ptr tag) {
-  std::weak_ptr<char> alive = alive_;
-  auto input = co_await lineTagInput(this, ml("Modify Tag"), tagName(*tag), tagDescription(*tag));
-  if (!input || alive.expired()) co_return;
+  auto asked = lineTagInput(this, ml("Modify Tag"), tagName(*tag), tagDescription(*tag));
+  const auto input = co_await whileAlive(this, std::move(asked));
+  if (!input) co_return;
   tag->attrSetStr(FieldDefStr::name, input->first);
   tag->attrSetStr(FieldDefStr::dsc,
                   input->second.isEmpty() ? std::optional<QString>() : std::optional(input->second));
   auto work = [&tag](Txn txn) -> QCoro::Task<> { co_await tag->doUpdate(txn); };
   co_await Db::g()->trans(work);
-  co_await Note::g()->env().syncGroup(0);
-  if (alive.expired()) co_return;
+  QCoro::Task<> synced = Note::g()->env().syncGroup(0);
+  co_await whileAlive(this, std::move(synced));
   tagPrepare();
   redraw();
 }
 
 QCoro::Task<> LineTag::tagDelete(NoteItem::Ptr tag) {
-  std::weak_ptr<char> alive = alive_;
   const QString question = "Do you want to delete the tag[" + tagName(*tag) + "]";
-  const bool yes = co_await cuQuestion(this, ml("Delete Tag"), question);
-  if (!yes || alive.expired()) co_return;
+  QCoro::Task<bool> asked = cuQuestion(this, ml("Delete Tag"), question);
+  const bool yes = co_await whileAlive(this, std::move(asked));
+  if (!yes) co_return;
   NoteRoot &root = Note::g()->rootOf(0);
   auto work = [&root, &tag](Txn txn) -> QCoro::Task<> {
     const int removed = co_await root.memoTagDelete(txn, *tag);
     (void)removed;
   };
   co_await Db::g()->trans(work);
-  co_await Note::g()->env().syncGroup(0);
-  if (alive.expired()) co_return;
+  QCoro::Task<> synced = Note::g()->env().syncGroup(0);
+  co_await whileAlive(this, std::move(synced));
   if (highlighted_ == tag) highlighted_.reset();
   tagPrepare();
   redraw();
 }
 
 QCoro::Task<> LineTag::rowMenu(NoteItem::Ptr tag, QPoint pos) {
-  std::weak_ptr<char> alive = alive_;
   const QList<NoteMenuEntry> entries{
       {QStringLiteral("modify"), ml("Modify Tag"), QStringLiteral("document-edit")},
       {QStringLiteral("del"), ml("Delete Tag"), QStringLiteral("edit-delete")},
   };
-  std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, QPointF(pos));
-  if (!chosen || alive.expired()) co_return;
+  auto menu = NoteHost::g().popupMenu(entries, QPointF(pos));
+  const std::optional<QString> chosen = co_await whileAlive(this, std::move(menu));
+  if (!chosen) co_return;
   if (*chosen == u"modify")
     co_await tagModify(std::move(tag));
   else if (*chosen == u"del")

@@ -68,7 +68,6 @@ class LineTag : public QWidget {
   QWidget *listBody_ = nullptr;
   QVBoxLayout *listColumn_ = nullptr;
   QList<QWidget *> rows_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };
 
 /// A tag's name and description, asked in a dialog titled `title` over `context`: none when

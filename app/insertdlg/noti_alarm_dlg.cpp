@@ -2,12 +2,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu_dialog.h"
 #include "vxdoc/core/line.h"
@@ -47,14 +47,13 @@ NotiAlarm::NotiAlarm(RecordAlarm alarm, QString gsId, QString lineText, std::opt
 }
 
 QCoro::Task<> NotiAlarm::load() {
-  QPointer<NotiAlarm> self(this);
   const QString gsId = gsId_;
   auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
     NoteItem::Ptr note = co_await Note::g()->loadSafeByGsId(t, gsId);
     co_return note;
   };
-  NoteItem::Ptr note = co_await Db::g()->trans(work);
-  if (!self) co_return;
+  QCoro::Task<NoteItem::Ptr> loading = Db::g()->trans(work);
+  const NoteItem::Ptr note = co_await whileAlive(this, std::move(loading));
   nameLabel->setText(note ? note->getName() : QString());
   loaded_ = true;
   progress->hide();

@@ -58,13 +58,13 @@ VxeLine *scriptTargetFirst(const ScriptItem &script) {
   return nullptr;
 }
 
-InsertScript::InsertScript(NoteData &data, std::optional<QString> existing, VxeLine *line, QWidget *parent)
+InsertScript::InsertScript(NoteData &data, std::optional<QString> existing, NoteLineRef line, QWidget *parent)
     : QWidget(parent),
       add(!existing),
       data_(&data),
-      line_(line),
+      line_(std::move(line)),
       script_(existing ? existingScript(data.noteDoc.get(), *existing)
-                       : newScript(data.noteDoc.get(), line)) {
+                       : newScript(data.noteDoc.get(), line_.line())) {
   setFixedSize(500, 500);
   nameField = new QLineEdit(script_.name, this);
   nameField->setObjectName(QStringLiteral("scriptName"));
@@ -103,7 +103,8 @@ ScriptItem *InsertScript::docScript() {
 }
 
 void InsertScript::handleCreate() {
-  if (!data_) {
+  VxeLine *given = line_.line();
+  if (!data_ || (line_.named() && !given)) {
     if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(false);
     return;
   }
@@ -115,7 +116,7 @@ void InsertScript::handleCreate() {
   else if (std::any_of(scripts.begin(), scripts.end(),
                        [&](const ScriptItem &s) { return s.uid != script_.uid && s.name == name; }))
     refusal = ml("Duplicated Script name");
-  VxeLine *line = line_ ? line_ : scriptTargetFirst(script_);
+  VxeLine *line = given ? given : scriptTargetFirst(script_);
   if (refusal.isEmpty() && !line) refusal = ml("The script has no line to run on");
   if (!refusal.isEmpty()) {
     appSpawn(cuWarning(this, ml("Script"), refusal));
@@ -147,8 +148,7 @@ void InsertScript::handleCreate() {
 }
 
 QCoro::Task<bool> popupInsertScript(QWidget *context, NoteData &data, std::optional<QString> existing,
-                                    VxeLine *line) {
-  QPointer<NoteData> alive(&data);
+                                    NoteLineRef line) {
   auto *form = new InsertScript(data, existing, line);
   auto *ok = new CuTextButton(QStringLiteral("btnCreate"), form->add ? ml("Create") : ml("Modify"),
                               [form] { form->handleCreate(); });
@@ -161,11 +161,11 @@ QCoro::Task<bool> popupInsertScript(QWidget *context, NoteData &data, std::optio
   const QList<QWidget *> actions{ok, cancel};
   QVariant result = co_await cuDialog(context, titleView, content, actions, options);
   const bool changed = result.toBool();
-  if (!changed || !line || !alive) co_return changed;
-  auto *my = dynamic_cast<MyNoteLine *>(line);
+  // Found only while the note is open: `data` is then still the note's.
+  auto *my = changed ? dynamic_cast<MyNoteLine *>(line.line()) : nullptr;
   if (my && my->boundScript) {
     ScriptItem bound = *my->boundScript;
-    data.scriptRun(line, bound);
+    data.scriptRun(my, bound);
   }
   co_return changed;
 }

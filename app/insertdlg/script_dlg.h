@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/note/note_line_ref.h"
 #include "vxdoc/items/script_item.h"
 
 class FocusNode;
@@ -21,7 +22,7 @@ class InsertScript : public QWidget {
  public:
   /// `existing`: the uid of one of the note's scripts to change; none makes a new script, with
   /// `line` (required then) as its first target. Throws when no free uid is found.
-  InsertScript(NoteData &data, std::optional<QString> existing, VxeLine *line, QWidget *parent = nullptr);
+  InsertScript(NoteData &data, std::optional<QString> existing, NoteLineRef line, QWidget *parent = nullptr);
   ~InsertScript() override;
 
   const bool add;
@@ -31,14 +32,16 @@ class InsertScript : public QWidget {
   /// The script being edited (for a new one: not yet in the document).
   const ScriptItem &script() const { return script_; }
   /// "Create" or "Modify": refuses an empty or duplicate name and a failing run (the dialog
-  /// stays open); otherwise records the script and closes the dialog with true.
+  /// stays open); otherwise records the script and closes the dialog with true. When the given
+  /// line is gone (the note closed or read anew without it), nothing is recorded and the dialog
+  /// closes with false.
   void handleCreate();
 
  private:
   /// The document's own entry of the script, none for a new script or one that went.
   ScriptItem *docScript();
   QPointer<NoteData> data_;  // the note may close while the dialog is open
-  VxeLine *line_;
+  NoteLineRef line_;         // none: the script's first target line
   ScriptItem script_;
   std::unique_ptr<FocusNode> scriptInput_;
 };
@@ -50,4 +53,4 @@ VxeLine *scriptTargetFirst(const ScriptItem &script);
 /// true when a script was created or changed; then, when a line was given, it runs once more
 /// on that line.
 QCoro::Task<bool> popupInsertScript(QWidget *context, NoteData &data, std::optional<QString> existing,
-                                    VxeLine *line = nullptr);
+                                    NoteLineRef line = {});

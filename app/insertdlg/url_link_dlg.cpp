@@ -10,9 +10,11 @@
 #include <QUrl>
 
 #include "app/guarded.h"
+#include "app/insertdlg/line_item_index.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "coui/cu_dialog.h"
+#include "vxdoc/core/content.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -42,11 +44,16 @@ InsertUrl::InsertUrl(Args args, QString title, QWidget *parent)
     QString host = hostOf(args_.initUrl);
     if (host.startsWith(QLatin1String("www."))) host = host.mid(4);
     nameField->setText(host);
-  } else if (!args_.add) {
-    const Json &map = args_.line->content().at(size_t(args_.position)).map();
-    nameField->setText(QString::fromStdString(map.value("name", std::string())));
-    urlField->setText(QString::fromStdString(map.value("url", std::string())));
-    previewBox->setChecked(map.value("preview", false));
+  }
+  VxeLine *line = args_.line.line();
+  if (line) textAtOpen_ = line->text();
+  if (!args_.add && line) {
+    const Content &content = line->content();
+    const size_t at = size_t(args_.position);
+    if (args_.position >= 0 && at < content.size() && !content[at].isText()) item_ = content[at].map();
+    nameField->setText(QString::fromStdString(item_.value("name", std::string())));
+    urlField->setText(QString::fromStdString(item_.value("url", std::string())));
+    previewBox->setChecked(item_.value("preview", false));
   }
   nameField->selectAll();
   urlAtFocus_ = urlField->text();
@@ -81,29 +88,38 @@ void InsertUrl::onInsertBtn() {
     appSpawn(cuWarning(this, title_, refusal));
     return;
   }
-  write();
-  args_.line->subDoc->changeMark();
-  if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(true);
+  const bool written = write();
+  if (CuDialog *dialog = CuDialog::of(this)) dialog->closeWith(written);
 }
 
-void InsertUrl::write() {
+bool InsertUrl::write() {
+  VxeLine *line = args_.line.line();
+  if (!line) return false;
   const QString name = nameField->text(), url = urlField->text();
   const bool preview = previewBox->isChecked();
-  VxeLine *line = args_.line;
   if (args_.add) {
+    // A line read anew with other text keeps it: the link goes where it fits, and the address
+    // it was to replace may no longer stand where it stood.
+    const bool unchanged = line->text() == textAtOpen_;
+    const int position = std::min(args_.position, line->length());
     const qint64 undo = line->doc()->genUndoUid();
-    line->contentInsertLink(args_.caret, args_.position, name, url, preview, undo);
-    if (!args_.initUrl.isEmpty()) line->opDel(args_.delPt + 1, int(args_.initUrl.size()), args_.caret, undo);
-    return;
+    line->contentInsertLink(args_.caret, position, name, url, preview, undo);
+    if (unchanged && !args_.initUrl.isEmpty())
+      line->opDel(args_.delPt + 1, int(args_.initUrl.size()), args_.caret, undo);
+  } else {
+    const int index = item_.is_object() ? lineItemIndex(*line, item_, args_.position) : -1;
+    if (index < 0) return false;
+    Json map = item_;
+    map["name"] = name.toStdString();
+    map["url"] = url.toStdString();
+    map["preview"] = preview;
+    itemMapSet(line, index, std::move(map));
   }
-  Json map = line->content().at(size_t(args_.position)).map();
-  map["name"] = name.toStdString();
-  map["url"] = url.toStdString();
-  map["preview"] = preview;
-  itemMapSet(line, args_.position, std::move(map));
+  line->subDoc->changeMark();
+  return true;
 }
 
-QCoro::Task<bool> popupInsertLink(QWidget *context, VxeLine *line, int position, int caret, bool add,
+QCoro::Task<bool> popupInsertLink(QWidget *context, NoteLineRef line, int position, int caret, bool add,
                                   int delPt, QString initUrl) {
   const QString title = add ? ml("Insert URL Link") : ml("Modify URL Link");
   InsertUrl::Args args{add, line, position, caret, initUrl, delPt};

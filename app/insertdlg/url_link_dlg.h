@@ -5,16 +5,18 @@
 #include <qcoro/qcorotask.h>
 #include <QWidget>
 
+#include "app/note/note_line_ref.h"
+#include "cobase/json.h"
+
 class QCheckBox;
 class QLineEdit;
-class VxeLine;
 
 class InsertUrl : public QWidget {
   Q_OBJECT
  public:
   struct Args {
     bool add = true;
-    VxeLine *line = nullptr;
+    NoteLineRef line;  // looked up again at the write: the note may be read anew meanwhile
     int position = 0;  // insert: character position in the line; modify: index in the content
     int caret = 0;     // the caret's document offset, restored by undo
     QString initUrl;   // insert: the address already written in the line, replaced by the link
@@ -27,7 +29,8 @@ class InsertUrl : public QWidget {
   QCheckBox *previewBox = nullptr;
 
   /// "Insert" or "Modify": writes the item and closes the dialog with true; an empty or
-  /// unopenable address is refused with a warning and the dialog stays open.
+  /// unopenable address is refused with a warning and the dialog stays open. When the line (or
+  /// in modify mode its item) is gone, nothing is written and the dialog closes with false.
   void onInsertBtn();
   /// The host of an address ("www." included), empty when it has none.
   static QString hostOf(const QString &url);
@@ -36,13 +39,16 @@ class InsertUrl : public QWidget {
   bool eventFilter(QObject *watched, QEvent *event) override;
 
  private:
-  void write();
+  /// Whether the line and the place still were there to write to.
+  bool write();
   Args args_;
+  Json item_;           // modify: the item as it was read
+  QString textAtOpen_;  // the line's text when the dialog opened
   QString title_;
   QString urlAtFocus_;
 };
 
 /// Opens the dialog ("Insert URL Link" or "Modify URL Link") over `context`: true when the line
 /// changed, false when it was cancelled or dismissed.
-QCoro::Task<bool> popupInsertLink(QWidget *context, VxeLine *line, int position, int caret, bool add = true,
-                                  int delPt = 0, QString initUrl = {});
+QCoro::Task<bool> popupInsertLink(QWidget *context, NoteLineRef line, int position, int caret,
+                                  bool add = true, int delPt = 0, QString initUrl = {});

@@ -1,6 +1,10 @@
 #include "app/main/main_drawer.h"
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -26,11 +30,35 @@ QString loginEmail() {
   if (!net || !net->current || !setting) return {};
   return setting->cfgInit().curServer().loginEmail.value_or(QString());
 }
+
+// The dimmed layer under the drawer: a press on it is the user's "close".
+class DrawerScrim : public QWidget {
+ public:
+  DrawerScrim(std::function<void()> onPress, QWidget *parent)
+      : QWidget(parent), onPress_(std::move(onPress)) {
+    setObjectName(QStringLiteral("mainDrawer/scrim"));
+    hide();
+  }
+
+ protected:
+  void mousePressEvent(QMouseEvent *e) override {
+    e->accept();
+    onPress_();
+  }
+  void paintEvent(QPaintEvent *) override { QPainter(this).fillRect(rect(), QColor(0, 0, 0, 80)); }
+
+ private:
+  std::function<void()> onPress_;
+};
 }  // namespace
 
 MainDrawer::MainDrawer(MyMain *main, QWidget *parent)
-    : QFrame(parent), main_(main), column_(new QVBoxLayout(this)) {
+    : QFrame(parent),
+      main_(main),
+      column_(new QVBoxLayout(this)),
+      scrim_(new DrawerScrim([this] { close(); }, parent)) {
   setObjectName(QStringLiteral("mainDrawer"));
+  setFocusPolicy(Qt::StrongFocus);
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
   setFixedWidth(kWidth);
@@ -73,13 +101,31 @@ void MainDrawer::entry(const char *key, const QString &title, const QString &sub
 }
 
 void MainDrawer::open() {
+  scrim_->setGeometry(parentWidget()->rect());
+  scrim_->show();
+  scrim_->raise();
   setGeometry(0, 0, kWidth, parentWidget()->height());
   show();
   raise();
+  focusBefore_ = QApplication::focusWidget();
+  setFocus(Qt::PopupFocusReason);
 }
 
 void MainDrawer::close() {
+  if (!isOpen()) return;
   hide();
+  scrim_->hide();
+  if (focusBefore_) focusBefore_->setFocus(Qt::PopupFocusReason);
+  focusBefore_ = nullptr;
+}
+
+void MainDrawer::keyPressEvent(QKeyEvent *e) {
+  if (e->key() == Qt::Key_Escape) {
+    close();
+    e->accept();
+    return;
+  }
+  QFrame::keyPressEvent(e);
 }
 
 void MainDrawer::needsServer(const QString &title, std::function<void()> action) {

@@ -1,10 +1,12 @@
 #pragma once
 // The main screen's drawer: the header (product, version, build stamp, login e-mail), the help
 // pages, the report, logout, password change and exit. Entries that need the server say so
-// while no server is chosen.
+// while no server is chosen. While it is open a dimmed layer covers the rest of the screen: a
+// press on it or Escape closes the drawer, and the keyboard goes back where it was.
 #include <qcoro/qcorotask.h>
 
 #include <QFrame>
+#include <QPointer>
 #include <functional>
 
 class MyMain;
@@ -19,6 +21,8 @@ class MainDrawer : public QFrame {
   void open();
   void close();
   bool isOpen() const { return isVisible(); }
+  /// The layer over the rest of the screen while the drawer is open.
+  QWidget *scrim() const { return scrim_; }
 
   /// The drawer's "Logout": asks, then logs out and restarts the application.
   QCoro::Task<> doLogout();
@@ -31,6 +35,10 @@ class MainDrawer : public QFrame {
   void needsServer(const QString &title, std::function<void()> action);
   void pushRoute(const QString &path);
 
+  void keyPressEvent(QKeyEvent *e) override;
+
   MyMain *main_;
   QVBoxLayout *column_;
+  QWidget *scrim_;
+  QPointer<QWidget> focusBefore_;
 };

@@ -12,10 +12,12 @@
 #include "app/pi_win_mng.h"
 #include "app/routes.h"
 #include "cobase/ml.h"
+#include "vxedit/items/icon_font.h"
 #include "vxstore/setting.h"
 
 namespace {
-const QString kButtonCss = QStringLiteral("QToolButton{padding:0 5px;font-size:14px;}");
+const QString kButtonCss = QStringLiteral("QToolButton{padding:0 5px;}");
+constexpr int kGlyphPx = 18;
 
 QString colourCss(const std::optional<QColor> &colour) {
   return colour ? QStringLiteral("color:%1;").arg(colour->name()) : QString();
@@ -33,7 +35,7 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
   setAutoFillBackground(true);
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(0);
-  QToolButton *drawer = iconButton("btnDrawer", QStringLiteral("\u2630"), QString());
+  QToolButton *drawer = iconButton("btnDrawer", "menu", QString());
   drawer->setFixedWidth(20);
   connect(drawer, &QToolButton::clicked, this, &MainTitleBar::drawerRequested);
   dot_->setObjectName(QStringLiteral("statusDot"));
@@ -46,22 +48,22 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
   row_->addWidget(title_, 1);
 
   Setting *setting = Setting::g();
-  QToolButton *search = iconButton("btnSearch", QStringLiteral("\U0001F50D"), ml("Full search(F3)"));
+  QToolButton *search = iconButton("btnSearch", "search", ml("Full search(F3)"));
   connect(search, &QToolButton::clicked, this, [this] { appSpawn(main_->handleSearchNotes()); });
   divider();
-  notes_ = iconButton("noteTabBtn", QStringLiteral("\u270E"), ml("Note"));
+  notes_ = iconButton("noteTabBtn", "edit", ml("Note"));
   connect(notes_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::notes)); });
   divider();
   if (setting && setting->cfgDev().switches().dev) {
-    todo_ = iconButton("btnTodo", QStringLiteral("\u2611"), ml("Todo"));
+    todo_ = iconButton("btnTodo", "check_box", ml("Todo"));
     connect(todo_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::todo)); });
   }
   if (setting && setting->isDev()) {
-    chat_ = iconButton("btnChat", QStringLiteral("\U0001F4AC"), ml("Chat"));
+    chat_ = iconButton("btnChat", "chat", ml("Chat"));
     connect(chat_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::chat)); });
   }
   if (setting && (setting->systemLangSafe() == u"ko" || setting->isDevDebug())) {
-    club_ = iconButton("btnClub", QStringLiteral("\U0001F465"), ml("Club"));
+    club_ = iconButton("btnClub", "group", ml("Club"));
     connect(club_, &QToolButton::clicked, this, [this] {
       AppNavigator *nav = AppNavigator::of(main_);
       if (!nav) return;
@@ -72,7 +74,7 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
     });
     divider();
   }
-  sidebar_ = iconButton("btnSidebar", QStringLiteral("\u25E7"), QString());
+  sidebar_ = iconButton("btnSidebar", "vertical_split", QString());
   connect(sidebar_, &QToolButton::clicked, this, [this] {
     Setting *s = Setting::g();
     if (!s || !s->rightLayout) return;  // the left layout has no auto-hidden sidebar
@@ -83,7 +85,7 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
       if (main) main->uiRefresh();
     }(main_));
   });
-  QToolButton *settings = iconButton("btnSetting", QStringLiteral("\u2699"), ml("Setting"));
+  QToolButton *settings = iconButton("btnSetting", "settings", ml("Setting"));
   connect(settings, &QToolButton::clicked, this, [this] {
     AppNavigator *nav = AppNavigator::of(main_);
     if (!nav) return;
@@ -95,7 +97,7 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
     }(nav, main_));
   });
   divider();
-  pin_ = iconButton("btnPin", QStringLiteral("\U0001F4CC"),
+  pin_ = iconButton("btnPin", "push_pin",
                     ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
                         ml("Change transparency(Drag)"));
   onTapOrLongPress(
@@ -120,7 +122,7 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
           if (main) main->uiRefresh();
         }(main_));
       });
-  QToolButton *minimise = iconButton("btnMinimize", QStringLiteral("\u2013"), ml("Minimize"));
+  QToolButton *minimise = iconButton("btnMinimize", "remove", ml("Minimize"));
   connect(minimise, &QToolButton::clicked, this, [this] {
     Setting *s = Setting::g();
     if (s && s->trayicon)
@@ -128,7 +130,7 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
     else
       window()->showMinimized();
   });
-  close_ = iconButton("mainExitBtn", QStringLiteral("\u2715"), QString());
+  close_ = iconButton("mainExitBtn", "close", QString());
   onTapOrLongPress(
       close_, [this] { appSpawn(main_->doExit()); }, [this] { appSpawn(main_->doExit(true)); });
   refresh();
@@ -147,10 +149,13 @@ void MainTitleBar::onTapOrLongPress(QToolButton *button, std::function<void()> t
           });
 }
 
-QToolButton *MainTitleBar::iconButton(const char *key, const QString &glyph, const QString &tooltip) {
+QToolButton *MainTitleBar::iconButton(const char *key, const char *glyph, const QString &tooltip) {
   auto *b = new QToolButton(this);
   b->setObjectName(QLatin1String(key));
-  b->setText(glyph);
+  // The glyph as text in the icon font, so that the style's colour paints it.
+  const char32_t cp = materialGlyph(QLatin1String(glyph)).value_or(IconGlyph{}).codePoint;
+  b->setFont(materialIconFont(kGlyphPx));
+  b->setText(QString::fromUcs4(&cp, 1));
   b->setToolTip(tooltip);
   b->setAutoRaise(true);
   b->setFixedHeight(kHeight);

@@ -28,7 +28,8 @@ class MainTitleBar : public QWidget {
   void drawerRequested();
 
  private:
-  QToolButton *iconButton(const char *key, const QString &glyph, const QString &tooltip);
+  /// A button showing the Material glyph named `glyph`.
+  QToolButton *iconButton(const char *key, const char *glyph, const QString &tooltip);
   void divider();
   /// `tap` on a short press of `button`, `longPress` when it was held.
   void onTapOrLongPress(QToolButton *button, std::function<void()> tap, std::function<void()> longPress);

@@ -212,6 +212,17 @@ static void onControllerChanges(VxeScope *scope, QWidget *panel, std::function<v
 }
 
 QWidget *MainNoteTab::settingPanelMake(VxeScope *scope) {
+  // The caret moved into a block with a panel of its own, or out of one: that block's panel, or
+  // the cell settings, take the place. The change is made from the event loop, outside the
+  // panel's own handlers.
+  VxeLine *block = settingPanelBlock(scope);
+  QPointer<MainNoteTab> self(this);
+  auto blockChange = [self, scope, block] {
+    if (self && settingPanelBlock(scope) != block)
+      QTimer::singleShot(0, self, [self] {
+        if (self) self->panelsRebuild();
+      });
+  };
   QWidget *panel = settingPanelBuild(scope);
   if (!panel) {
     // Grids, tables and their cells: the cell settings follow the focus line wherever it goes.
@@ -220,20 +231,14 @@ QWidget *MainNoteTab::settingPanelMake(VxeScope *scope) {
     auto focusLine = [controller] { return static_cast<VxeLineUi *>(controller->getFocusLine().line); };
     auto *cells = new CellSetting(focusLine(), controller);
     cells->setObjectName(QStringLiteral("noteTab/cellSetting"));
-    onControllerChanges(scope, cells, [cells, focusLine] { cells->setLine(focusLine()); });
+    onControllerChanges(scope, cells, [cells, focusLine, blockChange] {
+      cells->setLine(focusLine());
+      blockChange();
+    });
     return cells;
   }
   panel->setObjectName(QStringLiteral("noteTab/settingPanel"));
-  // The caret moved into another block: that block's panel, or none, takes the place. The
-  // change is made from the event loop, outside the panel's own handlers.
-  VxeLine *block = settingPanelBlock(scope);
-  QPointer<MainNoteTab> self(this);
-  onControllerChanges(scope, panel, [self, scope, block] {
-    if (self && settingPanelBlock(scope) != block)
-      QTimer::singleShot(0, self, [self] {
-        if (self) self->panelsRebuild();
-      });
-  });
+  onControllerChanges(scope, panel, blockChange);
   return panel;
 }
 

@@ -7,8 +7,10 @@
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
 #include "app/note/share.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "cobase/utils.h"
+#include "render/render_host.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -76,23 +78,27 @@ void NoteController::linkInsert() {
     delPt = offset;
   }
   if (!NoteDialogs::g().insertLink) return;
-  appSpawn(linkDialog(pos.line, offset, selection().extent, initUrl, delPt));
+  appSpawn(linkDialog(NoteLineRef(noteData, pos.line), offset, selection().extent, initUrl, delPt));
 }
 
 // The dialogs run as coroutines whose arguments live in their frames; the controller may go
-// while a dialog is open, so each looks at `self` before touching it again.
-QCoro::Task<> NoteController::linkDialog(VxeLine *line, int offset, int caret, QString initUrl, int delPt) {
-  QPointer<NoteController> self(this);
+// while a dialog is open, and the note may be read anew (its lines with it), so each follow-up
+// runs only while the controller lives and looks its line up again.
+QCoro::Task<> NoteController::linkDialog(NoteLineRef line, int offset, int caret, QString initUrl,
+                                         int delPt) {
   auto dialog = NoteDialogs::g().insertLink;
-  bool inserted = co_await dialog(*this, line, offset, caret, initUrl, delPt);
-  if (self && inserted) updateSelection(TextSelection::collapsed(line->docOffset() + offset + 1));
+  QCoro::Task<bool> shown = dialog(*this, line, offset, caret, initUrl, delPt);
+  const bool inserted = co_await whileAlive(this, std::move(shown));
+  VxeLine *now = line.line();
+  if (inserted && now && now->doc() == doc)
+    updateSelection(TextSelection::collapsed(now->docOffset() + std::min(offset + 1, now->length())));
 }
 
 QCoro::Task<> NoteController::iconDialog() {
-  QPointer<NoteController> self(this);
   auto picker = NoteDialogs::g().insertIcon;
-  auto chosen = co_await picker();
-  if (!self || !chosen) co_return;
+  auto asked = picker();
+  auto chosen = co_await whileAlive(this, std::move(asked));
+  if (!chosen) co_return;
   const LinePos &pos = focus();
   if (!pos.line) co_return;
   QString colour = chosen->second ? chosen->second->name(QColor::HexArgb) : QString();
@@ -103,29 +109,31 @@ QCoro::Task<> NoteController::iconDialog() {
   updateSelection(TextSelection::collapsed(pos.line->docOffset() + at + 1), opt);
 }
 
-QCoro::Task<> NoteController::lineDialog(VxeAction action, VxeLine *line, int caret, int inLine) {
-  QPointer<NoteController> self(this);
+QCoro::Task<> NoteController::lineDialog(VxeAction action, NoteLineRef line, int caret, int inLine) {
   NoteDialogs dialogs = NoteDialogs::g();
   NoteData *data = noteData;
-  switch (action) {
-    case VxeAction::insertDoc:
-      co_await dialogs.insertDoc(*this, line, caret, inLine);
-      break;
-    case VxeAction::alarm:
-      co_await dialogs.insertAlarm(*this, line, caret, inLine);
-      break;
-    case VxeAction::script:
-      co_await dialogs.insertScript(*data, line);
-      break;
-    default:
-      co_await dialogs.lineTag(*data);
-      if (self && edit()) edit()->uiRefresh();
-      co_return;
+  QCoro::Task<> shown = [&] {
+    switch (action) {
+      case VxeAction::insertDoc:
+        return dialogs.insertDoc(*this, line, caret, inLine);
+      case VxeAction::alarm:
+        return dialogs.insertAlarm(*this, line, caret, inLine);
+      case VxeAction::script:
+        return dialogs.insertScript(*data, line);
+      default:
+        return dialogs.lineTag(*data);
+    }
+  }();
+  co_await whileAlive(this, std::move(shown));
+  if (action == VxeAction::lineTag) {
+    if (edit()) edit()->uiRefresh();
+    co_return;
   }
-  if (!self) co_return;
-  notiLineRefresh(line);
+  VxeLine *now = line.line();
+  if (!now || now->doc() != doc) co_return;
+  notiLineRefresh(now);
   if (action == VxeAction::script) {
-    line->initLine();
+    now->initLine();
     if (NoteViewState *toc = data->tocKey.current()) toc->refreshAll();
   }
 }
@@ -170,16 +178,18 @@ bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
       iconInsert();
       break;
     case VxeAction::insertDoc:
-      if (dialogs.insertDoc && line) appSpawn(lineDialog(action, line, caret, inLine));
+      if (dialogs.insertDoc && line) appSpawn(lineDialog(action, NoteLineRef(noteData, line), caret, inLine));
       break;
     case VxeAction::link:
       linkInsert();
       break;
     case VxeAction::alarm:
-      if (dialogs.insertAlarm && line) appSpawn(lineDialog(action, line, caret, inLine));
+      if (dialogs.insertAlarm && line)
+        appSpawn(lineDialog(action, NoteLineRef(noteData, line), caret, inLine));
       break;
     case VxeAction::script:
-      if (dialogs.insertScript && line && noteData) appSpawn(lineDialog(action, line, caret, inLine));
+      if (dialogs.insertScript && line && noteData)
+        appSpawn(lineDialog(action, NoteLineRef(noteData, line), caret, inLine));
       break;
     case VxeAction::showToc:
       break;
@@ -189,7 +199,8 @@ bool NoteController::handleAction(VxeAction action, VxeViewContext context) {
         break;
       }
       if (Share *share = Share::g()) share->tagLine = NoteLineRef(noteData, line);
-      if (dialogs.lineTag && line && noteData) appSpawn(lineDialog(action, line, caret, inLine));
+      if (dialogs.lineTag && line && noteData)
+        appSpawn(lineDialog(action, NoteLineRef(noteData, line), caret, inLine));
       break;
     case VxeAction::tableCopy:
       VxeController::handleAction(action, context);
@@ -255,7 +266,18 @@ void NoteController::onToolbarShowFromEditor(bool) {
 void NoteController::notiControlEvent() {
   if (!noteData) return;
   noteData->item->docEditModeSet(docEditMode.code());
+  if (NoteEditState *view = noteData->edit) {
+    NoteEdit config = view->config();
+    config.editMode = bodyEditMode();
+    view->setConfig(config);
+  }
   refresh(noteData->editWrapKey);
+}
+
+VxeEditMode NoteController::bodyEditMode() const {
+  const bool readOnly = (noteData && noteData->item && noteData->item->isReadOnly()) ||
+                        docEditMode == DocEditMode::view || docEditMode == DocEditMode::study;
+  return readOnly ? VxeEditMode::readOnly() : VxeEditMode::editable();
 }
 
 NoteTitleController::NoteTitleController(NoteData *noteData, VxeDocUi *titleDoc, InterfaceMode mode,
@@ -273,7 +295,11 @@ bool NoteTitleController::handleAction(VxeAction action, VxeViewContext context)
 
 void NoteTitleController::notiSingleNextFocus() {
   if (!noteData) return;
-  if (RenderHost *host = noteData->titleFocus.host()) noteData->editFocus.requestFocus(host);
+  // The body's focus node stays with the body's own view: the keyboard goes over to that view.
+  if (RenderHost *host = noteData->editFocus.host()) {
+    noteData->editFocus.requestFocus(host);
+    host->setFocus(Qt::TabFocusReason);
+  }
   if (NoteController *body = noteData->controller()) body->inputIgnoreOnce(QStringLiteral("tab"));
 }
 

@@ -6,6 +6,7 @@
 // edit mode, and moving from the title into the body.
 #include <functional>
 
+#include "app/note/note_line_ref.h"
 #include "cobase/json.h"
 #include "vxedit/controller/controller.h"
 
@@ -14,16 +15,17 @@ class NoteEditState;
 class NoteItem;
 
 /// The dialogs the controllers open, installed by the screens that own them (the insert
-/// dialogs, the icon picker, the line-tag dialog). An empty entry opens nothing.
+/// dialogs, the icon picker, the line-tag dialog). An empty entry opens nothing. A dialog names
+/// its line, since the note may be read anew while it is open.
 struct NoteDialogs {
-  std::function<QCoro::Task<>(VxeController &, VxeLine *, int caret, int offset)> insertDoc;
+  std::function<QCoro::Task<>(VxeController &, NoteLineRef, int caret, int offset)> insertDoc;
   /// The URL link dialog: answers whether a link was inserted.
-  std::function<QCoro::Task<bool>(VxeController &, VxeLine *, int offset, int caret, QString initUrl,
+  std::function<QCoro::Task<bool>(VxeController &, NoteLineRef, int offset, int caret, QString initUrl,
                                   int delPt)>
       insertLink;
-  std::function<QCoro::Task<>(VxeController &, VxeLine *, int caret, int offset)> insertAlarm;
+  std::function<QCoro::Task<>(VxeController &, NoteLineRef, int caret, int offset)> insertAlarm;
   /// The script dialog for a line: its bound script, or a new one.
-  std::function<QCoro::Task<>(NoteData &, VxeLine *)> insertScript;
+  std::function<QCoro::Task<>(NoteData &, NoteLineRef)> insertScript;
   /// The icon picker: the chosen icon id and colour, or none.
   std::function<QCoro::Task<std::optional<std::pair<QString, std::optional<QColor>>>>()> insertIcon;
   /// The line tag dialog on the open-notes holder's `tagLine`, which the command stores first.
@@ -33,12 +35,12 @@ struct NoteDialogs {
   std::function<QCoro::Task<>(VxeController &, QByteArray data, QString name, QString path)> imagePaste;
   // ---- modify mode, reached through the editor bridge from an item of a line
   /// The URL link dialog on the link item at `itemIndex`: whether the line changed.
-  std::function<QCoro::Task<bool>(VxeLine *, int itemIndex, int caret)> urlLinkModify;
+  std::function<QCoro::Task<bool>(NoteLineRef, int itemIndex, int caret)> urlLinkModify;
   /// The note link dialog on the link item `item` of a line of the note `holder` (may be null):
   /// whether the item changed.
-  std::function<QCoro::Task<bool>(VxeLine *, int caret, NoteItem *holder, Json item)> docLinkModify;
+  std::function<QCoro::Task<bool>(NoteLineRef, int caret, NoteItem *holder, Json item)> docLinkModify;
   /// The alarm dialog on the alarm item `item` at `itemIndex` of a line of the note `gsId`.
-  std::function<QCoro::Task<>(QString gsId, VxeLine *, int itemIndex, Json item, int caret)> alarmModify;
+  std::function<QCoro::Task<>(QString gsId, NoteLineRef, int itemIndex, Json item, int caret)> alarmModify;
   /// The script dialog on the note's script `uid`, without a line (the table of contents).
   std::function<QCoro::Task<>(NoteData &, QString uid)> scriptModify;
   static NoteDialogs &g();
@@ -61,18 +63,22 @@ class NoteController : public VxeController {
   void notiPathUpdate() override;
   void scriptRefresh() override;
   void onToolbarShowFromEditor(bool shown) override;
-  /// The controller's edit mode changed: stored in the note item, the frame rebuilt.
+  /// The controller's edit mode changed: stored in the note item, applied to the note's editor,
+  /// the frame rebuilt.
   void notiControlEvent();
+  /// What the body's editor lets the user do: edit, select and format, or only select and format
+  /// in a read-only publication and in the "view" and "study" modes.
+  VxeEditMode bodyEditMode() const;
   void onCoScrollEvent(const CoScrollMetrics &) override {}
 
  private:
   bool blockDelete();
   void linkInsert();
   void iconInsert();
-  QCoro::Task<> linkDialog(VxeLine *line, int offset, int caret, QString initUrl, int delPt);
+  QCoro::Task<> linkDialog(NoteLineRef line, int offset, int caret, QString initUrl, int delPt);
   QCoro::Task<> iconDialog();
   /// The insert-document, alarm, script and line-tag dialogs, then their follow-up.
-  QCoro::Task<> lineDialog(VxeAction action, VxeLine *line, int caret, int inLine);
+  QCoro::Task<> lineDialog(VxeAction action, NoteLineRef line, int caret, int inLine);
   void focusFollowUp();
 };
 

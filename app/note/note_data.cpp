@@ -2,6 +2,7 @@
 
 #include <QTimer>
 
+#include "app/guarded.h"
 #include "app/note/joint_edit.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_edit.h"
@@ -12,6 +13,8 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/stored/lines2root.h"
+#include "vxedit/commands/action_call.h"
+#include "vxedit/views/editable_text.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -130,6 +133,30 @@ NoteData::NoteData(NoteItem::Ptr item) : item(std::move(item)) {
     if (joint) joint->firstBuildSet();
     firstBuildDone = true;
   });
+  idleSave_.setSingleShot(true);
+  connect(&idleSave_, &CoTimer::timeout, this, &NoteData::idleSave);
+}
+
+bool NoteData::unsaved() const {
+  return (noteDoc && !noteDoc->eventNoti.value().isEmpty()) ||
+         (titleDoc && !titleDoc->eventNoti.value().isEmpty());
+}
+
+void NoteData::saveStateWatch(MyNoteDoc &doc) {
+  connect(&doc.eventNoti, &TextValueNotifier::changed, this, &NoteData::saveStateChanged);
+  emit saveStateChanged();
+}
+
+void NoteData::edited() {
+  idleSave_.start(kIdleSaveMs);
+}
+
+void NoteData::idleSave() {
+  // Loads and reloads mark nothing; a pause after them has nothing to store.
+  bool changed = noteDoc && noteDoc->rootSubDoc()->changeTime.has_value();
+  if (noteDoc)
+    for (VxeSubDoc *sd : noteDoc->subDocs) changed = changed || sd->changeTime.has_value();
+  if (changed && edit) edit->saveDetached();
 }
 
 NoteData::~NoteData() {
@@ -156,6 +183,7 @@ QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
     scriptsAllowed = co_await NoteHost::g().confirmForeignScripts(name);
   }
   noteDoc = std::make_unique<MyNoteDoc>(this);
+  saveStateWatch(*noteDoc);
   if (!isDaily(*item)) {
     noteDoc->initMyNoteDoc(*item, item->pubKey);
     if (!item->isNew()) {
@@ -203,6 +231,7 @@ void NoteData::titleInit() {
   Json map = {{"u", u + 1}, {"a", {{"p", 1}}}, {"c", Json::array()}, {"l", {source}}};
   titleDoc = std::make_unique<MyNoteTitle>(this);
   titleDoc->initRoot(map, false);
+  saveStateWatch(*titleDoc);
   if (!locked) {
     // The title edits the note's name: every local change is copied into the body's root
     // line, whose sub-document then counts as changed.
@@ -254,6 +283,15 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
   c->eventNoti.addListener([this](const QString &event) {
     if (edit) edit->onNotiController(event);
   });
+  // The daily view loads more day memos when it is scrolled to its very top; after the scroll
+  // has returned, since the load replaces the view that scrolled.
+  connect(
+      &c->scrollController, &VxeScrollController::changed, this,
+      [this, c] {
+        if (isDaily(*item) && c == controller_.get() && c->scrollController.offset() == 0)
+          appSpawn(onScroll());
+      },
+      Qt::QueuedConnection);
   c->isWebPage = item->isWebPage;
   c->editToolAbove = toolbarAbove;
   if (old) {
@@ -309,6 +347,13 @@ QCoro::Task<> NoteData::onScroll() {
   for (VxeSubDoc *sd : noteDoc->subDocs)
     if (sd->changeTime) co_return;
   if (!NoteHelper::g()) co_return;
+  // The line the user looks at: the first line of the first memo shown so far.
+  std::optional<qint64> keptMemo, keptLine;
+  if (!noteDoc->subDocs.empty()) {
+    auto *first = static_cast<MyNoteSubDoc *>(noteDoc->subDocs.front());
+    if (first->noteItem) keptMemo = first->noteItem->rec.id;
+    if (VxeLine *line = first->root->first()) keptLine = line->uid;
+  }
   int count = int(item->dailyItems->size()) + kDailyStep;
   NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(count);
   item->dailyItems = memos;
@@ -319,12 +364,29 @@ QCoro::Task<> NoteData::onScroll() {
   retired_.reset();
   if (oldController) oldController->cleanup();
   noteDoc = std::make_unique<MyNoteDoc>(this);
+  saveStateWatch(*noteDoc);
   dailyInit();
   testInitDev();
   controllerInit(0, 0);
   noteDoc->markingLastUpdate();
   if (editWrapKey.current()) editWrapKey.current()->uiRefresh();
   if (edit) edit->uiRefresh();
+  if (keptMemo && keptLine) {
+    // Named by memo and uid: the document may change again before the frame.
+    const qint64 memoId = *keptMemo, lineUid = *keptLine;
+    vxeAfterFrame(this, [this, memoId, lineUid] {
+      if (!edit || !edit->editor()) return;
+      for (VxeSubDoc *sd : noteDoc->subDocs) {
+        auto *memo = static_cast<MyNoteSubDoc *>(sd);
+        VxeLine *line =
+            memo->noteItem && memo->noteItem->rec.id == memoId ? memo->lineByUid(lineUid) : nullptr;
+        if (!line) continue;
+        const int margin = std::max(0, edit->editor()->height() - 100);
+        edit->editor()->textView()->bringIntoView(line, line->docOffset(), margin);
+        return;
+      }
+    });
+  }
 }
 
 VxeLine *NoteData::focusTocLine() {
@@ -353,6 +415,7 @@ VxeLine *NoteData::focusTocLine() {
 
 void NoteData::cleanup() {
   initTimer_.stop();
+  idleSave_.stop();
   if (joint) joint->leave();
   if (controller_) controller_->cleanup();
   if (titleController_) titleController_->cleanup();

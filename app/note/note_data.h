@@ -18,6 +18,7 @@
 
 #include "app/note/note_doc.h"
 #include "app/script/my_lua.h"
+#include "cobase/clock.h"
 #include "render/focus_node.h"
 #include "vxedit/controller/view_api.h"
 #include "vxnote/note_item.h"
@@ -123,18 +124,32 @@ class NoteData : public QObject {
   // ---- the one save in flight (note_save.cpp)
   bool saving() const { return saving_; }
 
+  // ---- the save state (note_data.cpp)
+  /// Whether the note holds edits not saved yet (the body's or the title's change notifier).
+  bool unsaved() const;
+  /// An edit of the note: the idle save is due `kIdleSaveMs` after the last one, through the
+  /// one save of the editing state, so a crash loses at most that moment of typing.
+  void edited();
+  static constexpr int kIdleSaveMs = 2000;
+
  signals:
   /// A save of this note ended (stored, skipped or failed).
   void saveEnded();
+  /// `unsaved()` may have changed.
+  void saveStateChanged();
 
  private:
   friend class NoteEditState;
   friend class NoteSaveGuard;
   void titleInit();
+  /// Relays the change notifier of a new body or title document as `saveStateChanged`.
+  void saveStateWatch(MyNoteDoc &doc);
+  void idleSave();
   std::unique_ptr<NoteController> controller_;
   std::unique_ptr<NoteController> retired_;  // the controller replaced last
   std::unique_ptr<NoteTitleController> titleController_;
   QTimer initTimer_;
+  CoTimer idleSave_;
   VxeLine *tocCacheLine_ = nullptr;
   std::optional<QDateTime> tocCacheTime_;
   VxeLine *tocCacheResult_ = nullptr;

@@ -77,7 +77,9 @@ void MyNoteDoc::expressionsInit(VxeSubDoc *sd) {
 
 bool MyNoteSubDoc::changeMark(qint64 nowMs) {
   ++changeCount_;
-  return VxeSubDocUi::changeMark(nowMs);
+  const bool marked = VxeSubDocUi::changeMark(nowMs);
+  if (auto *my = dynamic_cast<MyNoteDoc *>(doc); my && my->noteData) my->noteData->edited();
+  return marked;
 }
 
 QString MyNoteSubDoc::title() const {

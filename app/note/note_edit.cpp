@@ -22,6 +22,11 @@ bool NoteSeen::olderThan(const NoteSeen &now) const {
   return now.mts > mts;
 }
 
+bool NoteSeen::uploadedAs(const NoteItem &item) const {
+  const std::optional<NoteItem::Upload> &up = item.lastUpload;
+  return up && up->rev == item.attrGetInt(FieldDefInt::srev) && up->mts == mts && item.rec.mts == mts;
+}
+
 NoteEditState::NoteEditState(NoteEdit config, QWidget *parent) : QWidget(parent), config_(config) {
   Q_ASSERT(config_.noteData);
   imageDelegate_ = std::make_unique<QObject>();
@@ -70,6 +75,7 @@ void NoteEditState::init() {
   noteDoc()->markingLastUpdate();
   if (item->dailyItems) caret = noteDoc()->rootSubDoc()->root->totalLength() - 1;
   if (!item->isNew()) lastSeen = NoteSeen::of(*item);
+  base_ = item->data.value_or(Json::object());
   dailySeen_.clear();
   if (item->dailyItems)
     for (const NoteItem::Ptr &memo : *item->dailyItems) dailySeen_[memo->rec.id] = NoteSeen::of(*memo);
@@ -111,7 +117,7 @@ void NoteEditState::clean1() {
 }
 
 void NoteEditState::onNotiController(const QString &event) {
-  if (event == QLatin1String("save")) appSpawn(saveUnawaited());
+  if (event == QLatin1String("save")) saveDetached();
 }
 
 void NoteEditState::editorBuild() {
@@ -149,6 +155,10 @@ void NoteEditState::uiRefresh() {
 }
 
 void NoteEditState::appPaused() {
+  saveDetached();
+}
+
+void NoteEditState::saveDetached() {
   appSpawn(saveUnawaited());
 }
 

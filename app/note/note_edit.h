@@ -33,14 +33,17 @@ struct NoteEdit {
 };
 
 /// What the editor last knew of its note's stored version: the revision the store set when it
-/// applied a pull ("srev") and the modification time of this device's last store of it. A
-/// change from elsewhere is newer by a higher revision, or by a later local store at the same
-/// revision; another device's clock is never compared.
+/// applied a pull or took this device's upload ("srev") and the modification time of this
+/// device's last store of it. A change from elsewhere is newer by a higher revision, or by a
+/// later local store at the same revision; another device's clock is never compared. The
+/// upload of the version the editor knows only moves the revision: that is no change.
 struct NoteSeen {
   qint64 srev = 0;
   QDateTime mts;
   static NoteSeen of(const NoteItem &item);
   bool olderThan(const NoteSeen &now) const;
+  /// The item holds the version this one knows, as this device uploaded it since.
+  bool uploadedAs(const NoteItem &item) const;
 };
 
 class NoteEditState : public QWidget {
@@ -76,6 +79,9 @@ class NoteEditState : public QWidget {
   QCoro::Task<NoteItem *> doSaveSyncFinish(bool finish = true);
   /// The application is paused: saved without finishing.
   void appPaused();
+  /// A save without finishing that no caller awaits (a pause in typing, the controller's
+  /// "save", the application paused).
+  void saveDetached();
   /// Adds the file as an attachment of the note, up to 10 MiB; a larger file is refused with
   /// "File upload" / "You cannot upload files over 10Mb." and gives null.
   QCoro::Task<NoteItem::Ptr> doUpload(QString path);
@@ -94,6 +100,11 @@ class NoteEditState : public QWidget {
   QCoro::Task<> handleNoteUpdate(NoteItem *item);
   /// Reloads the body from the item, keeping the scroll offset and the caret's line.
   void updateDoc(NoteItem &item, std::optional<QString> pubKey = {});
+  /// The item holds a version made elsewhere while this editor holds edits of its own: the
+  /// edits made here since the editor's base are merged three ways into that version, which
+  /// the editor then shows, marked for the next save (its undo history starts anew). False,
+  /// with nothing changed, when the merge cannot place them (both sides changed the same text).
+  bool mergeFromElsewhere(NoteItem &item);
 
  signals:
   /// A save stored something (for tests and the chrome).
@@ -107,7 +118,6 @@ class NoteEditState : public QWidget {
  private:
   void init();
   void clean1();
-  /// A save that no caller awaits (the controller's "save", the application paused).
   QCoro::Task<> saveUnawaited();
   void editorBuild();
   QCoro::Task<NoteItem *> doSave();
@@ -123,4 +133,6 @@ class NoteEditState : public QWidget {
   std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.
   std::optional<NoteSeen> warnedFor_;
+  /// The note's data as this editor last loaded or saved it: the base of a merge.
+  Json base_ = Json::object();
 };

@@ -8,9 +8,15 @@
 NoteLineRef::NoteLineRef(NoteData *note, VxeLine *line) {
   if (!note || !line || !line->subDoc) return;
   note_ = note;
+  named_ = true;
   inTitle_ = note->titleDoc && line->doc() == note->titleDoc.get();
   subDocId_ = line->subDoc->id;
   uid_ = line->uid;
+}
+
+NoteLineRef NoteLineRef::of(VxeLine *line) {
+  auto *doc = line ? dynamic_cast<MyNoteDoc *>(line->doc()) : nullptr;
+  return NoteLineRef(doc ? doc->noteData : nullptr, line);
 }
 
 VxeLine *NoteLineRef::line() const {

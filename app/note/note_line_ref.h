@@ -13,13 +13,19 @@ class NoteLineRef {
   NoteLineRef() = default;
   /// `line` of `note`'s body or title; names nothing when either is null.
   NoteLineRef(NoteData *note, VxeLine *line);
+  /// `line` of whichever open note's body or title holds it; nothing for a line of a document
+  /// bound to no open note.
+  static NoteLineRef of(VxeLine *line);
 
   /// The line with that uid in the same sub-document now; null when the note was closed or its
   /// document holds no such line any more (or the reference names nothing).
   VxeLine *line() const;
+  /// Whether a line was named, gone or not.
+  bool named() const { return named_; }
 
  private:
   QPointer<NoteData> note_;
+  bool named_ = false;
   bool inTitle_ = false;
   qint64 subDocId_ = 0;
   qint64 uid_ = 0;

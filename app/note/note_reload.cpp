@@ -11,8 +11,6 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/interchange/note_merge.h"
-#include "vxstore/db.h"
-#include "vxstore/setting.h"
 
 namespace {
 const ClLogger logger{QStringLiteral("noteEdit")};
@@ -26,6 +24,11 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
                .arg(now.srev)
                .arg(item->rec.id));
   if (!known.olderThan(now)) co_return;
+  // This device's upload of what the editor shows: undo history, selection and typing stay.
+  if (known.uploadedAs(*item)) {
+    known = now;
+    co_return;
+  }
   NoteData *data = config_.noteData;
   const bool daily = bool(data->item->dailyItems);
   MyNoteSubDoc *sd = noteDoc()->subDocGetByDocId(item->rec.id);
@@ -45,22 +48,10 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
     uiRefresh();
     co_return;
   }
-  Setting *s = Setting::g();
-  if (s && s->isDevDebug() && !daily) {
-    QPointer<NoteEditState> self(this);
-    qint64 base = item->attrGetInt(FieldDefInt::srev2), remote = item->attrGetInt(FieldDefInt::srev);
-    qint64 dataId = item->rec.id;
-    auto work =
-        [&](Txn t) -> QCoro::Task<std::pair<std::optional<RecordComOld>, std::optional<RecordComOld>>> {
-      co_return std::make_pair(Db::g()->old1(t, dataId, base), Db::g()->old1(t, dataId, remote));
-    };
-    auto olds = co_await Db::g()->trans(work);
-    if (!self || !olds.first || !olds.second) co_return;
-    Json local = {{"root", noteDoc()->rootSubDoc()->jsonGetRoot()}};
-    Json baseData = Json::parse(olds.first->data.toStdString()).value("data", Json::object());
-    Json remoteData = Json::parse(olds.second->data.toStdString()).value("data", Json::object());
-    item->data = noteMerge3ways(baseData, local, remoteData);
-    updateDoc(*item);
+  // Both sides changed the note: merged three ways, the edits here placed into the other
+  // version; the merge is this editor's to save. Where both changed the same text nothing is
+  // merged: the edits here stay and the other version waits in the history.
+  if (!daily && mergeFromElsewhere(*data->item)) {
     seenOf(*item) = now;
     co_return;
   }
@@ -70,6 +61,25 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
   QString title = ml("Warning");
   QString text = ml("This note is modified on other device. You can see the changed note on history dialog.");
   NoteHost::g().warning(title, text);
+}
+
+bool NoteEditState::mergeFromElsewhere(NoteItem &item) {
+  const Json remote = item.data.value_or(Json::object());
+  Json merged;
+  try {
+    const Json local = {{"root", noteDoc()->rootSubDoc()->jsonGetRoot()}};
+    merged = noteMerge3ways(base_, local, remote);
+  } catch (const std::exception &e) {
+    logger.w(QStringLiteral("3 ways merge - %1: %2").arg(item.strId(), QString::fromUtf8(e.what())));
+    return false;
+  }
+  item.data = std::move(merged);
+  updateDoc(item, item.pubKey);
+  item.data = remote;
+  base_ = remote;
+  // The merge holds edits the store has not seen: the next save writes it.
+  noteDoc()->rootSubDocMy()->changeMark();
+  return true;
 }
 
 void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
@@ -87,6 +97,7 @@ void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
     }
   }
   lastSeen = NoteSeen::of(item);
+  base_ = item.data.value_or(Json::object());
   editorDrop();
   noteDoc()->initMyNoteDoc(item, std::move(pubKey));
   data->testInitDev();

@@ -127,11 +127,19 @@ QCoro::Task<NoteItem *> NoteEditState::doSave() {
   // A demo publication without edit rights is shown, never written back.
   if (item->isPubItem() && !item->isEdit) co_return nullptr;
   if (!item->dailyItems) {
-    MyNoteSubDoc *main = noteDoc()->rootSubDocMy();
-    if (!main->changeTime) {
+    if (!noteDoc()->rootSubDocMy()->changeTime) {
       logger.w("doSave - skip");
       co_return nullptr;
     }
+    // Changed elsewhere since this editor last looked, and not yet merged: merged now, or the
+    // user is told that this version replaces it (the other one stays in the history).
+    NoteSeen &known = seenOf(*item);
+    if (!item->isNew() && known.olderThan(NoteSeen::of(*item)) && !known.uploadedAs(*item) &&
+        !mergeFromElsewhere(*item))
+      NoteHost::g().warning(
+          ml("Warning"),
+          ml("This note is modified on other device. You can see the changed note on history dialog."));
+    MyNoteSubDoc *main = noteDoc()->rootSubDocMy();
     VxeLine *root = main->root;
     // An untitled note is named from its first line, except an encrypted one: its name is
     // stored in the clear.
@@ -180,6 +188,8 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
   Json newData = item->data ? item->data.keysExcept({"root", "lines"}) : Json::object();
   newData["root"] = std::move(root);
   newData["scripts"] = noteDoc()->scriptGet();
+  // What this editor's later merges with a version made elsewhere start from.
+  Json saved = data->item->dailyItems ? Json() : newData;
   const QString name = sd->root->text();
   const qint64 lines = sd->lineCountEmpty();
 
@@ -226,6 +236,7 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
     stored = co_await Db::g()->trans(work);
   }
   seenOf(*stored) = NoteSeen::of(*stored);
+  if (!data->item->dailyItems) base_ = saved;
   // Edits made while the write waited keep their mark, so the next save stores them.
   if (sd->changeCount() == counted) {
     sd->changeClear();

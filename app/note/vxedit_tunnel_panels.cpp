@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <algorithm>
 
 #include "app/note/note_controller.h"
 #include "app/note/note_host.h"
@@ -13,6 +14,7 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/floating/widget_editor.h"
+#include "vxedit/floating/widget_insert.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -124,13 +126,11 @@ void VxeditTunnel::imgMenuChosen(const QString &value, int caret, VxeLine *line,
   } else if (value == QLatin1String("floating")) {
     auto *block = static_cast<VxeLineUi *>(blockGetRoot(line));
     if (!block) return;
-    const qint64 undo = doc->genUndoUid();
-    VxeLine *widget = block->widgetAdd(caret, undo);
-    Json attrs = widget->attr();
-    attrs[std::string(LineAttr::widgetType.key)] = "img";
-    attrs["img"] = LineItemFile::fromJson(item).toJson();
-    widget->opAttrSetFull(std::move(attrs), caret, undo);
-    line->subDoc->changeMark();
+    // The object shows the picture at the size the line shows it (the inline item's least
+    // scale is a tenth).
+    const LineItemFile file = LineItemFile::fromJson(item);
+    widgetInsertImg(block, caret, QString::fromStdString(file.id), int(file.ow), int(file.oh),
+                    std::max(file.scale, 0.1));
   } else if (value == QLatin1String("name")) {
     auto *ui = static_cast<VxeLineUi *>(line);
     if (ui->groupKey.current()) ui->groupRefresh();
@@ -167,7 +167,8 @@ QCoro::Task<std::optional<bool>> VxeditTunnel::popupUrlLinkModify(VxeViewContext
                                                                   int itemIndex, int caret) {
   auto dialog = NoteDialogs::g().urlLinkModify;
   if (!dialog || !line) co_return std::nullopt;
-  const bool changed = co_await dialog(line, itemIndex, caret);
+  const NoteLineRef at = NoteLineRef::of(line);
+  const bool changed = co_await dialog(at, itemIndex, caret);
   co_return changed;
 }
 
@@ -176,7 +177,8 @@ QCoro::Task<bool> VxeditTunnel::popupDocLinkModify(int caret, QString gsId, VxeL
   if (!dialog || !line) co_return false;
   NoteItem *holder = Note::g() ? Note::g()->getByGsId(gsId) : nullptr;
   // Whether the item changed, so that the editor redraws the line.
-  const bool changed = co_await dialog(line, caret, holder, item);
+  const NoteLineRef at = NoteLineRef::of(line);
+  const bool changed = co_await dialog(at, caret, holder, item);
   co_return changed;
 }
 
@@ -185,5 +187,6 @@ QCoro::Task<> VxeditTunnel::popupAlarmModify(VxeViewContext, QString gsId, VxeLi
   auto dialog = NoteDialogs::g().alarmModify;
   if (!dialog || !line) co_return;
   const int caret = controller ? controller->selection().extent : 0;
-  co_await dialog(gsId, line, itemIndex, item, caret);
+  const NoteLineRef at = NoteLineRef::of(line);
+  co_await dialog(gsId, at, itemIndex, item, caret);
 }

@@ -192,14 +192,14 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
     open.parentNoteGroupStrId = args_.noteGroupSid;
     open.pubKey = pubKey_;
     open.pw = password;
-    std::optional<QString> refusal;
+    std::optional<ResError> refusal;
     NoteItem::Ptr item;
     try {
       item = co_await prepareNoteItem(open);
     } catch (const ResError &e) {
       const bool askAgain = (e.hasCode("inputPw") || e.hasCode("invalidPw")) && attempt < kPasswordAttempts;
       if (!askAgain) throw;
-      refusal = e.toString();
+      refusal.emplace(e);
     }
     if (!self) co_return false;
     if (item) {
@@ -221,15 +221,16 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
       co_return true;
     }
     const QString title = ml("Input Password");
-    NoteHost::g().warning(title, *refusal);
+    NoteHost::g().warning(title, refusal->toString());
     CuInputOptions options;
     options.pw = true;
     options.minLength = 1;
     const QString header;
     std::optional<QString> typed = co_await PanelDialogs::g().input(title, header, options);
     if (!self) co_return false;
-    // A cancelled input leaves no password: the next attempt fails and ends the opening.
-    password = typed.value_or(QString());
+    // Cancel ends the opening with the refusal that asked for the password.
+    if (!typed) throw *refusal;
+    password = *typed;
   }
 }
 

@@ -71,7 +71,8 @@ class NoteDlg : public QWidget, public OpenNoteHost {
   /// its text and closes the page.
   QCoro::Task<> openPubNote();
   /// Up to ten attempts, the password asked again after "inputPw" and "invalidPw"; true when
-  /// the note is shown. Other failures, and the last attempt's, are passed on.
+  /// the note is shown. Other failures, the last attempt's, and a cancelled password input (as
+  /// the refusal that asked for it) are passed on.
   QCoro::Task<bool> openNoteInNoteDlg(std::optional<QString> pubKey);
   /// Back: a stored note is saved and synchronised, then the page closes ("Succeed to save memo"
   /// when something was saved); a published note closes at once.

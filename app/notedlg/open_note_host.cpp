@@ -18,7 +18,9 @@ OpenNoteHost::~OpenNoteHost() {
 void OpenNoteHost::adopt(std::unique_ptr<NoteData> data) {
   Q_ASSERT(!data_ && !edit_);
   data_ = std::move(data);
-  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get()});
+  NoteController *controller = data_->controller();
+  const VxeEditMode mode = controller ? controller->bodyEditMode() : VxeEditMode::editable();
+  edit_ = std::make_unique<NoteEditState>(NoteEdit{data_.get(), mode});
 }
 
 void OpenNoteHost::release() {
@@ -61,6 +63,14 @@ void OpenNoteHost::docDisplaySet(const DocWidth &width, const DocPadding &paddin
   if (edit_) edit_->uiRefresh();
 }
 
+VxeController *OpenNoteHost::titleController() const {
+  return data_ ? data_->titleController() : nullptr;
+}
+
+FocusNode *OpenNoteHost::titleFocus() const {
+  return data_ ? &data_->titleFocus : nullptr;
+}
+
 std::optional<int> OpenNoteHost::coEditors() const {
   if (!data_ || !data_->joint || !data_->joint->joined()) return std::nullopt;
   return int(data_->joint->participants().size());
@@ -81,6 +91,14 @@ Json OpenNoteHost::documentRoot() const {
 
 QCoro::Task<> OpenNoteHost::save() {
   co_await saveOpen();
+}
+
+bool OpenNoteHost::unsaved() const {
+  return data_ && data_->unsaved();
+}
+
+void OpenNoteHost::saveStateWatch(QObject *context, std::function<void()> fn) {
+  if (data_) QObject::connect(data_.get(), &NoteData::saveStateChanged, context, std::move(fn));
 }
 
 std::unique_ptr<CaptureSource> OpenNoteHost::captureCopy() {

@@ -31,9 +31,13 @@ class OpenNoteHost : public NoteScreenHost {
   const VxeLine *focusLine() const override;
   Json documentRoot() const override;
   QCoro::Task<> save() override;
+  bool unsaved() const override;
+  void saveStateWatch(QObject *context, std::function<void()> fn) override;
   std::unique_ptr<CaptureSource> captureCopy() override;
   void findBarShow() override;
   std::optional<int> coEditors() const override;
+  VxeController *titleController() const override;
+  FocusNode *titleFocus() const override;
   /// Opens the open note again from its item, in a new `NoteData`.
   QCoro::Task<> reinit() override;
 

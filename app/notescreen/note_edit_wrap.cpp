@@ -12,6 +12,7 @@
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/note_tags.h"
 #include "app/notescreen/title_buttons.h"
+#include "app/notescreen/title_editor.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
@@ -68,6 +69,13 @@ QPushButton *encButton(NoteScreenHost *host, const std::function<void(NoteEditEv
     };
     appSpawn(run(host, onEvent));
   });
+  button->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(button, &QPushButton::customContextMenuRequested, button, [host, button] {
+    if (host->item()->isLocked())
+      button->click();
+    else
+      appSpawn(encPopupMenu(host, button->mapToGlobal(QPoint(40, 0))));
+  });
   return button;
 }
 
@@ -108,7 +116,9 @@ NoteTitleRow::NoteTitleRow(NoteScreenHost *host, bool compact, bool locked,
       compact_(compact),
       locked_(locked),
       onEvent_(std::move(onEvent)),
-      title_(new QLabel(this)),
+      trash_(new QLabel(ml("(In the trash)"), this)),
+      edit_(new NoteTitleEdit(host, titleEditMode(*host->item(), locked), compact, this)),
+      path_(new QLabel(this)),
       second_(new QWidget(this)),
       secondRow_(new QHBoxLayout(second_)) {
   setObjectName(QStringLiteral("vxeTitle"));
@@ -117,7 +127,10 @@ NoteTitleRow::NoteTitleRow(NoteScreenHost *host, bool compact, bool locked,
   column->setContentsMargins(0, 0, 0, 0);
   auto *first = new QHBoxLayout;
   if (host_->item()->attrGetBool(FieldDefBool::enc)) first->addWidget(encButton(host_, onEvent_, this));
-  first->addWidget(title_, 1);
+  trash_->setStyleSheet(QStringLiteral("QLabel{font-size:12px;color:grey;}"));
+  first->addWidget(trash_);
+  first->addWidget(edit_, 1);
+  first->addWidget(path_);
   column->addLayout(first);
   column->addWidget(second_);
   secondRow_->setContentsMargins(0, 0, 0, 0);
@@ -127,23 +140,23 @@ NoteTitleRow::NoteTitleRow(NoteScreenHost *host, bool compact, bool locked,
 
 void NoteTitleRow::uiRefresh() {
   NoteItem::Ptr note = host_->item();
-  QString title = note->getName();
-  if (title.isEmpty() && note.get() != NoteItem::noteItemDaily()) title = ml("< Enter a title here >");
-  if (note->isBinItem()) title = ml("(In the trash)") + u' ' + title;
-  if (!titleIsMemo(*note) && !note->isPubItem() && !note->isBinItem()) {
+  trash_->setVisible(note->isBinItem());
+  edit_->setMode(titleEditMode(*note, locked_));
+  edit_->uiRefresh();
+  QString path;
+  if (!compact_ && !titleIsMemo(*note) && !note->isPubItem() && !note->isBinItem()) {
     NoteItem *parent = note->parentItem();
     if (note.get() == NoteItem::noteItemDaily()) {
-      title += QStringLiteral("   ") + ml("Daily notes");
+      path = QStringLiteral("   ") + ml("Daily notes");
     } else if (note->isNew() && note->parentNoteGroupStrId) {
       if (NoteItem *folder = Note::g()->getByGsId(QStringLiteral("u.") + *note->parentNoteGroupStrId))
-        title += QStringLiteral("   /") + folder->notePath();
+        path = QStringLiteral("   /") + folder->notePath();
     } else if (parent) {
-      title += QStringLiteral("   /") + parent->notePath();
+      path = QStringLiteral("   /") + parent->notePath();
     }
   }
-  title_->setText(title);
-  title_->setTextInteractionFlags(
-      titleEditMode(*note, locked_) == TitleEdit::locked ? Qt::NoTextInteraction : Qt::TextSelectableByMouse);
+  path_->setText(path);
+  path_->setVisible(!path.isEmpty());
   while (QLayoutItem *old = secondRow_->takeAt(0)) {
     delete old->widget();
     delete old;
@@ -193,7 +206,12 @@ void NoteTitleRow::uiRefresh() {
 }
 
 QString NoteTitleRow::titleText() const {
-  return title_->text();
+  return (trash_->isVisibleTo(this) ? trash_->text() + u' ' : QString()) + edit_->text() + path_->text();
+}
+
+void NoteTitleRow::setLocked(bool locked) {
+  locked_ = locked;
+  edit_->setMode(titleEditMode(*host_->item(), locked_));
 }
 
 QList<QPushButton *> NoteTitleRow::badges() const {

@@ -9,6 +9,7 @@
 #include "app/notescreen/note_screen_host.h"
 
 class NoteTitleButtons;
+class NoteTitleEdit;
 class QLabel;
 class QHBoxLayout;
 class QPushButton;
@@ -41,6 +42,11 @@ class NoteTitleRow : public QWidget {
                QWidget *parent = nullptr);
   void uiRefresh();
   QString titleText() const;
+  /// The title, as text or as its editor.
+  NoteTitleEdit *titleEdit() const { return edit_; }
+  /// Locked, the title can be neither edited nor selected (a note window's title while its move
+  /// bar is on).
+  void setLocked(bool locked);
   /// The badge buttons of the second line, in order.
   QList<QPushButton *> badges() const;
 
@@ -48,7 +54,9 @@ class NoteTitleRow : public QWidget {
   NoteScreenHost *host_;
   bool compact_, locked_;
   std::function<void(NoteEditEvent)> onEvent_;
-  QLabel *title_;
+  QLabel *trash_;
+  NoteTitleEdit *edit_;
+  QLabel *path_;
   QWidget *second_;
   QHBoxLayout *secondRow_;
 };

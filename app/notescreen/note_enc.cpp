@@ -1,6 +1,11 @@
 #include "app/notescreen/note_enc.h"
 
+#include <QMenu>
+
+#include "app/notescreen/note_screen_host.h"
 #include "app/notetab/item_action.h"
+#include "app/notetab/panel_dialogs.h"
+#include "cobase/ml.h"
 #include "vxproto/aes.h"
 
 EncUnlock encUnlock(NoteItem &note, const QString &password) {
@@ -35,4 +40,30 @@ QCoro::Task<bool> encSet(NoteItem::Ptr note, std::optional<QString> password) {
   const std::optional<QString> noTitle;
   const bool ok = co_await itemActionOn(noTitle, *note, work);
   co_return ok;
+}
+
+QCoro::Task<> encPopupMenu(NoteScreenHost *host, QPoint globalPos) {
+  QMenu menu;
+  QAction *change = menu.addAction(ml("Change Password"));
+  change->setData(QStringLiteral("changePw"));
+  if (menu.exec(globalPos) != change) co_return;
+  CuInputOptions options;
+  options.pw = true;
+  options.twice = true;
+  options.firstDesc = ml("New password");
+  options.secondDesc = ml("Confirm password");
+  options.okText = ml("Change");
+  const QString title = ml("Input new password");
+  const QString header;
+  const std::optional<QString> password = co_await PanelDialogs::g().input(title, header, options);
+  if (!password) co_return;
+  // The note may have been locked or replaced while the dialog was open.
+  NoteItem::Ptr note = host->item();
+  if (!note || !note->attrGetBool(FieldDefBool::enc) || note->isLocked()) co_return;
+  co_await host->save();
+  encPasswordChange(*note, *password);
+  auto work = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
+  const std::optional<QString> noTitle;
+  if (co_await itemActionOn(noTitle, *note, work))
+    PanelDialogs::g().information(ml("Change Password"), ml("The password has been successfully changed"));
 }

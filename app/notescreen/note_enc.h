@@ -2,9 +2,12 @@
 // Note encryption as the note screen drives it: unlocking a locked note with a typed password,
 // locking an unlocked one, changing the password, and turning encryption on or off. The
 // password lives only in the note item, never in the database.
+#include <QPoint>
 #include <QString>
 
 #include "vxnote/note_item.h"
+
+class NoteScreenHost;
 
 enum class EncUnlock { opened, invalidPassword, broken };
 
@@ -22,3 +25,8 @@ void encPasswordChange(NoteItem &note, const QString &password);
 /// Turns encryption on with `password` ("enc" set), or off when `password` is none, then stores
 /// the note and synchronises its group.
 QCoro::Task<bool> encSet(NoteItem::Ptr note, std::optional<QString> password);
+
+/// The lock icon's menu of an unlocked note, at `globalPos`: "Change Password" asks for the new
+/// password twice, saves what was typed, and stores the note enciphered with the new password
+/// at once, so that only it unlocks the note from then on.
+QCoro::Task<> encPopupMenu(NoteScreenHost *host, QPoint globalPos);

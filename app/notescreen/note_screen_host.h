@@ -3,6 +3,7 @@
 // NoteEdit): the item, the editor widget, its display keys, the save and the reload. The core
 // implements it; the note screen's frame, title row, path bar and actions use nothing else.
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -10,7 +11,9 @@
 #include "vxnote/note_item.h"
 #include "vxproto/note_display.h"
 
+class FocusNode;
 class NoteTabState;
+class VxeController;
 class VxeLine;
 
 class NoteScreenHost {
@@ -31,6 +34,13 @@ class NoteScreenHost {
   virtual Json documentRoot() const = 0;
   /// Saves without finishing (doSaveSyncFinish with finish false).
   virtual QCoro::Task<> save() = 0;
+  /// Whether the note holds edits not saved yet.
+  virtual bool unsaved() const { return false; }
+  /// Calls `fn` while `context` lives whenever `unsaved` may have changed.
+  virtual void saveStateWatch(QObject *context, std::function<void()> fn) {
+    Q_UNUSED(context);
+    Q_UNUSED(fn);
+  }
   /// Builds the open note again from its item (after unlocking or locking).
   virtual QCoro::Task<> reinit() = 0;
   /// An off-screen copy of the note at the capture page width in the light theme, for the PDF.
@@ -46,4 +56,8 @@ class NoteScreenHost {
   virtual std::optional<int> coEditors() const { return std::nullopt; }
   /// The note tab whose tree and list follow the note's moves; null where there is none.
   virtual NoteTabState *noteTab() const { return nullptr; }
+  /// The controller of the note's one-line title document and the focus node its editor takes;
+  /// null where the host has none (the title then shows the note's name as text only).
+  virtual VxeController *titleController() const { return nullptr; }
+  virtual FocusNode *titleFocus() const { return nullptr; }
 };

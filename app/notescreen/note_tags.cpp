@@ -126,6 +126,24 @@ QCoro::Task<> tagOpenDlg(QWidget *context, NoteItem::Ptr memo, std::function<voi
     state->toggle(*(*rows)[i]);
     (*refill)();
   });
+  list->setContextMenuPolicy(Qt::CustomContextMenu);
+  QObject::connect(
+      list, &QListWidget::customContextMenuRequested, body, [rows, refill, list](const QPoint &pos) {
+        const int i = list->row(list->itemAt(pos));
+        if (i < 0 || i >= int(rows->size())) return;
+        auto ask = [](NoteItem::Ptr tag, std::shared_ptr<std::function<void()>> refill) -> QCoro::Task<> {
+          CuInputOptions options;
+          options.firstVal = tag->getName();
+          const QString title = ml("Modify tag");
+          const QString header;
+          std::optional<QString> name = co_await PanelDialogs::g().input(title, header, options);
+          if (!name || name->isEmpty()) co_return;  // a tag without a name could not be told apart
+          const QString text = *name;
+          co_await NoteTagsState::rename(tag, text);
+          (*refill)();
+        };
+        appSpawn(ask((*rows)[i], refill));
+      });
   auto *add = new CuTextButton(QStringLiteral("btnAdd"), ml("Add new tag"));
   auto *close = new CuTextButton(QStringLiteral("btnClose"), ml("Close"), [body] {
     if (CuDialog *d = CuDialog::of(body)) d->closeWith(true);

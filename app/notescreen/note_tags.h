@@ -24,8 +24,8 @@ class NoteTagsState {
   bool carries(const NoteItem &tag) const;
   /// Takes the tag off the memo when it carries it, else puts it on.
   void toggle(const NoteItem &tag);
-  /// Renames a tag: stored and synchronised at once.
-  QCoro::Task<bool> rename(NoteItem::Ptr tag, QString name);
+  /// Renames a tag: stored and synchronised at once, whether the dialog is closed later or not.
+  static QCoro::Task<bool> rename(NoteItem::Ptr tag, QString name);
   /// Creates a tag (not put on the memo) and loads the list again; an empty name creates none.
   QCoro::Task<> create(QString name);
   /// Saves and synchronises the memo when any click changed it. Answers whether it saved.

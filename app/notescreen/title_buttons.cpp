@@ -8,6 +8,7 @@
 #include "app/guarded.h"
 #include "app/notescreen/note_actions.h"
 #include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/save_button.h"
 #include "app/routes.h"
 #include "cobase/ml.h"
 #include "vxstore/setting.h"
@@ -40,6 +41,11 @@ NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent)
       appSpawn(noteHistoryOpen(frame, host));
     });
     row_->addWidget(history_);
+  }
+  if (NoteSaveButton::offeredFor(*host_->item())) {
+    save_ = new NoteSaveButton([host] { return host->unsaved(); }, [host] { appSpawn(host->save()); }, this);
+    host_->saveStateWatch(save_, [b = save_] { b->refresh(); });
+    row_->addWidget(save_);
   }
   menu_ = titleButton("editPopupBtn", QStringLiteral("\u22EE"), QString(), this);
   connect(menu_, &QToolButton::clicked, this, [this] { appGuard([this] { menuOpen(); }); });

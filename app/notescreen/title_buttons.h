@@ -1,6 +1,6 @@
 #pragma once
-// The buttons at the right end of an open note's title row: the note's history page and the
-// note's action menu.
+// The buttons at the right end of an open note's title row: the note's history page, the save
+// button with its unsaved mark and the note's action menu.
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +9,7 @@
 
 #include "app/notescreen/note_screen_host.h"
 
+class NoteSaveButton;
 class QHBoxLayout;
 class QToolButton;
 
@@ -25,6 +26,8 @@ class NoteTitleButtons : public QWidget {
   void insertBeforeLast(QWidget *button);
   QToolButton *historyButton() const { return history_; }
   QToolButton *menuButton() const { return menu_; }
+  /// The save button, or null for a note that is never saved from here.
+  NoteSaveButton *saveButton() const { return save_; }
   /// The action menu shown now, or null.
   QMenu *shownMenu() const { return shown_; }
 
@@ -34,6 +37,7 @@ class NoteTitleButtons : public QWidget {
   NoteScreenHost *host_;
   QHBoxLayout *row_;
   QToolButton *history_ = nullptr;
+  NoteSaveButton *save_ = nullptr;
   QToolButton *menu_;
   QPointer<QMenu> shown_;
 };

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_drag.h"
 #include "app/notetab/note_tab_state.h"
@@ -295,6 +297,17 @@ void NoteListView::dropEvent(QDropEvent *e) {
   e->acceptProposedAction();
 }
 
+namespace {
+
+const QColor kHeaderBlue(33, 150, 243);
+
+// Grey in dark mode, the text colour otherwise: the colour of header buttons without a state.
+QColor headerColor(const QWidget *w) {
+  return Setting::g()->themeData.dark ? QColor(Qt::gray) : w->palette().color(QPalette::ButtonText);
+}
+
+}  // namespace
+
 NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
     : QWidget(parent),
       tab_(tab),
@@ -304,11 +317,18 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
       addFolder_(new QToolButton(this)),
       addNote_(new QToolButton(this)),
       emptyTrash_(new QToolButton(this)),
-      tagList_(new QToolButton(this)) {
+      tagList_(new QToolButton(this)),
+      sortOrder_(new QToolButton(this)),
+      showEmptyDaily_(new QToolButton(this)),
+      newNote_(new QToolButton(this)),
+      archive_(new QToolButton(this)),
+      divider_(new QFrame(this)) {
   setObjectName(QStringLiteral("noteTab/list"));
   const std::pair<QToolButton *, const char *> buttons[] = {
-      {changeList_, "btnChangeList"}, {viewMode_, "btnSingleLine"},   {addFolder_, "btnAddFolder"},
-      {addNote_, "btnAddNote"},       {emptyTrash_, "btnEmptyTrash"}, {tagList_, "btnTag"}};
+      {changeList_, "btnChangeList"}, {viewMode_, "btnSingleLine"},           {addFolder_, "btnAddFolder"},
+      {addNote_, "btnAddNote"},       {emptyTrash_, "btnEmptyTrash"},         {tagList_, "btnTag"},
+      {sortOrder_, "btnSortOrder"},   {showEmptyDaily_, "btnShowEmptyDaily"}, {newNote_, "btnNew"},
+      {archive_, "btnArchive"}};
   for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
   changeList_->setText(QStringLiteral("≡"));
   changeList_->setToolTip(ml("All notes"));
@@ -322,14 +342,25 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   emptyTrash_->setToolTip(ml("Empty trash"));
   tagList_->setText(QStringLiteral("#"));
   tagList_->setToolTip(ml("Show Note Tag List"));
+  showEmptyDaily_->setToolTip(ml("Display empty daily memo"));
+  newNote_->setToolTip(ml("New Note"));
+  archive_->setToolTip(ml("Show Archive List"));
+  auto *divider = static_cast<QFrame *>(divider_);
+  divider->setFrameShape(QFrame::VLine);
+  divider->setFixedHeight(30);
   auto *header = new QHBoxLayout;
+  header->addWidget(tagList_);
   header->addWidget(changeList_);
   header->addWidget(viewMode_);
-  header->addWidget(tagList_);
+  header->addWidget(sortOrder_);
+  header->addWidget(showEmptyDaily_);
   header->addStretch(1);
+  header->addWidget(divider_);
   header->addWidget(addFolder_);
   header->addWidget(addNote_);
   header->addWidget(emptyTrash_);
+  header->addWidget(newNote_);
+  header->addWidget(archive_);
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
@@ -358,6 +389,13 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   connect(addNote_, &QToolButton::clicked, this, [this] { appSpawn(tab_.newNote()); });
   connect(tagList_, &QToolButton::clicked, this, [this] { appSpawn(tab_.tagSet(!tab_.tagListVisible)); });
   connect(emptyTrash_, &QToolButton::clicked, this, [this] { appSpawn(doEmptyTrash()); });
+  connect(sortOrder_, &QToolButton::clicked, this, [this] { appSpawn(sortOrderNext()); });
+  connect(showEmptyDaily_, &QToolButton::clicked, this, [this] { appSpawn(showEmptyDailyToggle()); });
+  connect(archive_, &QToolButton::clicked, this, [this] { appSpawn(archiveToggle()); });
+  connect(newNote_, &QToolButton::clicked, this, [this] {
+    tab_.logger.d(QStringLiteral("header: new note"));
+    appSpawn(tab_.openNote(std::nullopt, std::nullopt));
+  });
   connect(&tab_, &NoteTabState::listChanged, this, [this] {
     headerRefresh();
     view_->rowsChanged();
@@ -373,11 +411,63 @@ void NoteTabList::headerRefresh() {
   const TreeGroup::Ptr shown = tab_.curGroup();
   const TreeGroupType type = shown ? shown->type : TreeGroupType::all;
   addFolder_->setVisible(type == TreeGroupType::root || type == TreeGroupType::group);
-  addNote_->setVisible(type == TreeGroupType::root || type == TreeGroupType::group ||
-                       type == TreeGroupType::all);
+  addNote_->setVisible(type == TreeGroupType::root || type == TreeGroupType::group);
   emptyTrash_->setVisible(type == TreeGroupType::trash);
+  const Setting &s = *Setting::g();
+  const bool all = type == TreeGroupType::all;
+  const bool desktop = s.layoutMode == LayoutMode::desktop;
+  divider_->setVisible(!all || desktop);
+  newNote_->setVisible(all && desktop);
+  newNote_->setIcon(headerIcon(QStringLiteral("note_add"), headerColor(this)));
+  archive_->setVisible(all);
+  archive_->setIcon(headerIcon(QStringLiteral("bookmark"), NoteHelper::g()->filterType == &MemoFilterType::ac
+                                                               ? kHeaderBlue
+                                                               : headerColor(this)));
+  showEmptyDaily_->setVisible(all);
+  showEmptyDaily_->setIcon(
+      headerIcon(QStringLiteral("calendar_today"), s.showEmptyDaily ? kHeaderBlue : headerColor(this)));
+  sortOrder_->setVisible(s.isDev());
+  const NoteListSortMode sort = NoteTabState::sortModeOf(type);
+  sortOrder_->setToolTip(ml("Sorted by ") + sort.label());
+  sortOrder_->setIcon(
+      headerIcon(QStringLiteral("reorder"), palette().color(QPalette::ButtonText), sort.shortLabel()));
   tagList_->setStyleSheet(tab_.tagListVisible ? QStringLiteral("color: blue")
                                               : QStringLiteral("color: gray"));
+}
+
+QCoro::Task<> NoteTabList::sortOrderNext() {
+  QPointer<NoteTabList> self(this);
+  QPointer<NoteTabState> tab(&tab_);
+  const TreeGroup::Ptr shown = tab_.curGroup();
+  const TreeGroupType type = shown ? shown->type : TreeGroupType::all;
+  const NoteListSortMode next = NoteTabState::sortModeOf(type).next(type);
+  tab_.logger.d(QStringLiteral("header: change sort mode - ") + next.sort());
+  co_await Setting::g()->dbUpdateNoteSortMode(type, next);
+  if (type == TreeGroupType::all) {
+    co_await NoteHelper::g()->noteListQuery();
+    NoteHelper::g()->memoFilterList();
+  }
+  if (tab) co_await tab->listRebuild();
+  if (self) headerRefresh();
+}
+
+QCoro::Task<> NoteTabList::showEmptyDailyToggle() {
+  QPointer<NoteTabList> self(this);
+  const bool was = Setting::g()->showEmptyDaily;
+  tab_.logger.d(QStringLiteral("header: set show emptyDaily - %1").arg(was ? u"true" : u"false"));
+  co_await Setting::g()->dbUpdateShowEmptyDaily(!was);
+  if (self) headerRefresh();
+}
+
+QCoro::Task<> NoteTabList::archiveToggle() {
+  QPointer<NoteTabList> self(this);
+  QPointer<NoteTabState> tab(&tab_);
+  NoteHelper *helper = NoteHelper::g();
+  helper->filterType = helper->filterType == &MemoFilterType::ac ? &MemoFilterType::ch : &MemoFilterType::ac;
+  co_await helper->noteListQuery();
+  helper->memoFilterList();
+  if (tab) co_await tab->listRebuild();
+  if (self) headerRefresh();
 }
 
 QCoro::Task<> NoteTabList::doEmptyTrash() {

@@ -62,7 +62,14 @@ class NoteTabList : public QWidget {
 
  private:
   void headerRefresh();
+  /// The next sort mode of the shown group's type, stored; the rows are built again in it.
+  QCoro::Task<> sortOrderNext();
+  /// Flips between the archived notes and the change list of the other notes.
+  QCoro::Task<> archiveToggle();
+  QCoro::Task<> showEmptyDailyToggle();
   NoteTabState &tab_;
   NoteListView *view_;
   QToolButton *changeList_, *viewMode_, *addFolder_, *addNote_, *emptyTrash_, *tagList_;
+  QToolButton *sortOrder_, *showEmptyDaily_, *newNote_, *archive_;
+  QWidget *divider_;
 };

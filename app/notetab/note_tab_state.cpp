@@ -1,6 +1,7 @@
 #include "app/notetab/note_tab_state.h"
 
 #include <QTimer>
+#include <algorithm>
 #include <set>
 
 #include "app/guarded.h"
@@ -30,7 +31,36 @@ QString nameOrNull(const NoteItem *item) {
 }  // namespace
 
 NoteTabState::NoteTabState(NoteOpener *opener, QObject *parent) : QObject(parent), opener_(opener) {
-  Note::g()->itemNotifier.reg(this, [this](NoteItem *const &) { spawnRebuild(); });
+  Note::g()->itemNotifier.reg(this, [this](NoteItem *const &item) {
+    if (!rowUpdate(item)) spawnRebuild();
+  });
+}
+
+bool NoteTabState::rowUpdate(const NoteItem *item) {
+  // A folder is a row of the tree too, and a list of another kind is made from the database.
+  if (!item || !noteListItems || !curGroup_ || item->noteIsGroup() || item->rec.ktype == NoteType::kg)
+    return false;
+  std::vector<NoteListItem> &rows = *noteListItems;
+  const auto row =
+      std::find_if(rows.begin(), rows.end(), [&](const NoteListItem &r) { return r.item.get() == item; });
+  if (row == rows.end()) return false;
+  switch (curGroup_->type) {
+    case TreeGroupType::all:
+      // The store keeps the change list in memory, in its order.
+      rows.clear();
+      for (const NoteItem::Ptr &changed : NoteHelper::g()->filteredList)
+        rows.push_back(NoteListItem{changed, NoteListItemType::changed});
+      break;
+    case TreeGroupType::root:
+    case TreeGroupType::group:
+      if (item->parentItem() != curGroup_->item.get()) return false;  // moved out of the folder
+      noteListSort(rows, sortModeOf(curGroup_->type));
+      break;
+    default:
+      return false;
+  }
+  emit listChanged();
+  return true;
 }
 
 NoteTabState::~NoteTabState() {

@@ -59,6 +59,10 @@ class NoteTabState : public QObject {
   QCoro::Task<> onTreeItemClick(TreeGroup::Ptr group);
   /// A row tap of the list: opens the note, enters the folder, or moves one folder up.
   QCoro::Task<> onListNoteTap(NoteListItem row, int index);
+  /// A changed note that the list shows, still in the list's folder (or the change list): its
+  /// row is updated and the list put in order again, in memory, without the tree. False when
+  /// the change needs a rebuild (a folder, a move, a list read from the database).
+  bool rowUpdate(const NoteItem *item);
   /// The store's notice: rebuilds tree and list, never two at once; notices during a rebuild
   /// fold into exactly one more pass. Answers when this call's passes are done.
   QCoro::Task<> onUpdateNoteList();

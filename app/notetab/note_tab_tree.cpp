@@ -3,17 +3,25 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollBar>
+#include <QToolButton>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/note_drag.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/row_menu.h"
+#include "cobase/ml.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnote/note.h"
+#include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxstore/db.h"
+#include "vxstore/setting.h"
 
 bool treeRowIsCurrent(const TreeGroup &row, const TreeGroup *current) {
   if (!current) return false;
@@ -107,8 +115,49 @@ QString rowText(const TreeGroup &g) {
 
 }  // namespace
 
-NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent) : QAbstractScrollArea(parent), tab_(tab) {
+TreeRowIcon treeRowIcon(const TreeGroup &row) {
+  const auto material = [](char32_t codePoint) { return IconGlyph{IconFamily::material, codePoint}; };
+  constexpr char32_t kCloud = 0xE2BD, kPeople = 0xE7FB;
+  switch (row.type) {
+    case TreeGroupType::all:
+      return {material(kCloud), std::nullopt};
+    case TreeGroupType::trash:
+      return {*materialGlyph(QStringLiteral("delete")), std::nullopt};
+    case TreeGroupType::sharedList:
+      return {material(kPeople), std::nullopt};
+    default:
+      break;
+  }
+  const std::optional<QString> id = row.item ? row.item->attrGetStr(FieldDefStr::icon) : std::nullopt;
+  if (const EmojiIcon *own = id && row.type == TreeGroupType::group ? IconTable::g().find(*id) : nullptr) {
+    const QString cr = row.item->attrGetStr(FieldDefStr::iconCr).value_or(QString());
+    return {own->icon, cr.isEmpty() ? std::nullopt : std::optional<QColor>(QColor(cr))};
+  }
+  return {*materialGlyph(QStringLiteral("folder_sharp")), std::nullopt};
+}
+
+NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent)
+    : QAbstractScrollArea(parent), tab_(tab), header_(new QWidget(this)) {
   setObjectName(QStringLiteral("noteTab/tree"));
+  // The header sits in the margin above the rows, so row positions stay viewport positions.
+  setViewportMargins(0, kHeaderHeight, 0, 0);
+  auto *today = new QToolButton(header_);
+  today->setObjectName(QStringLiteral("btnTodayNote"));
+  today->setToolTip(ml("Today Note"));
+  today->setIcon(headerIcon(QStringLiteral("today"), Qt::gray));
+  connect(today, &QToolButton::clicked, this, [this] { appSpawn(todayNote()); });
+  auto *row = new QHBoxLayout(header_);
+  row->setContentsMargins(4, 0, 4, 0);
+  row->addWidget(today);
+  if (Setting::g()->isDev()) {
+    auto *study = new QToolButton(header_);
+    study->setObjectName(QStringLiteral("btnStudy"));
+    study->setToolTip(ml("Study"));
+    study->setIcon(headerIcon(QStringLiteral("lightbulb"), Qt::gray));
+    connect(study, &QToolButton::clicked, viewport(), qOverload<>(&QWidget::update));
+    row->addWidget(study);
+  }
+  row->addStretch(1);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
@@ -127,8 +176,18 @@ void NoteTabTree::rowsChanged() {
   viewport()->update();
 }
 
+QCoro::Task<> NoteTabTree::todayNote() {
+  QPointer<NoteTabState> tab(&tab_);
+  tab_.setCurGroup(std::make_shared<TreeGroup>(QStringLiteral("change"), TreeGroupType::all, nullptr));
+  co_await tab_.listRebuild();
+  if (!tab) co_return;
+  emit tab->refreshed();
+  co_await tab->openNote(QStringLiteral("dailyMemo"), std::nullopt);
+}
+
 void NoteTabTree::resizeEvent(QResizeEvent *e) {
   QAbstractScrollArea::resizeEvent(e);
+  header_->setGeometry(0, 0, width(), kHeaderHeight);
   rowsChanged();
 }
 
@@ -181,6 +240,9 @@ void NoteTabTree::paintEvent(QPaintEvent *) {
     p.setPen(color);
     const QRect fold = foldButtonRect(i);
     const int textRight = fold.isEmpty() ? r.right() : fold.left() - 5;
+    const TreeRowIcon icon = treeRowIcon(g);
+    paintIcon(p, icon.glyph, QPointF(indent, r.top() + (r.height() - 17) / 2.0), 17,
+              icon.color.value_or(color));
     const QRect textRect(indent + 22, r.top(), textRight - indent - 22, r.height());
     p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                p.fontMetrics().elidedText(rowText(g), Qt::ElideRight, textRect.width()));

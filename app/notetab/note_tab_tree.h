@@ -3,11 +3,22 @@
 // drawn from the note tab's tree rows. Rows take taps, the group menu and drops; folder rows
 // can be dragged.
 #include <QAbstractScrollArea>
+#include <QColor>
 
 #include "app/notetab/note_list_item.h"
 #include "app/notetab/tree_group.h"
+#include "vxedit/items/icon_table.h"
 
 class NoteTabState;
+class QToolButton;
+
+/// The icon of a tree row: a glyph per group type; a folder's own icon when its "icon" names an
+/// entry of the editor's icon table (in the colour of a non-empty "iconCr"), else the folder.
+struct TreeRowIcon {
+  IconGlyph glyph;
+  std::optional<QColor> color;  // none: the row's text colour
+};
+TreeRowIcon treeRowIcon(const TreeGroup &row);
 
 /// Whether the tree row of `row` is drawn as current while `current` is the shown group.
 bool treeRowIsCurrent(const TreeGroup &row, const TreeGroup *current);
@@ -37,6 +48,7 @@ class NoteTabTree : public QAbstractScrollArea {
  public:
   explicit NoteTabTree(NoteTabState &tab, QWidget *parent = nullptr);
   static constexpr int kRowHeight = 26;
+  static constexpr int kHeaderHeight = 30;
   static constexpr int kFoldWidth = 50, kFoldHeight = 24;
   /// The index in the tab's tree rows of the row drawn at `pos`, or -1.
   int rowAt(const QPoint &pos) const;
@@ -59,9 +71,12 @@ class NoteTabTree : public QAbstractScrollArea {
 
  private:
   void rowsChanged();
+  /// Makes a new change list current and opens today's daily memo in it.
+  QCoro::Task<> todayNote();
   /// The row's rectangle in the viewport from its place among the drawn rows.
   QRect rowRect(int shownIndex) const;
   NoteTabState &tab_;
+  QWidget *header_;
   std::vector<int> shown_;
   int hoverRow_ = -1;
   int pressRow_ = -1;

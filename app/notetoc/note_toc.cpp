@@ -18,6 +18,7 @@
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/settings/display_setting_dlg.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/doc.h"
@@ -152,12 +153,11 @@ NoteToc::NoteToc(NoteData *data, std::function<void()> onCursor, QWidget *parent
   display->setStyleSheet(QStringLiteral("color: grey;"));
   connect(display, &QToolButton::clicked, this, [this] {
     if (!data_ || !data_->controller()) return;
-    std::weak_ptr<char> alive = alive_;
-    appSpawn([](NoteToc *self, std::weak_ptr<char> alive, NoteController *controller) -> QCoro::Task<> {
-      co_await popupDisplaySetting(self, controller);
-      if (alive.expired()) co_return;
+    appSpawn([](NoteToc *self, NoteController *controller) -> QCoro::Task<> {
+      QCoro::Task<> shown = popupDisplaySetting(self, controller);
+      co_await whileAlive(self, std::move(shown));
       if (self->data_ && self->data_->edit) self->data_->edit->uiRefresh();
-    }(this, alive, data_->controller()));
+    }(this, data_->controller()));
   });
   barRow->addWidget(display);
   barRow->addStretch(1);
@@ -221,17 +221,15 @@ QToolButton *NoteToc::toggle(const char *key, const QString &tip, bool Setting::
   button->setText(tip.left(1));
   button->setAutoRaise(true);
   connect(button, &QToolButton::clicked, this, [this, value, store] {
-    std::weak_ptr<char> alive = alive_;
-    appSpawn([](NoteToc *self, std::weak_ptr<char> alive, bool Setting::*value,
-                QCoro::Task<> (Setting::*store)(bool)) -> QCoro::Task<> {
+    appSpawn([](NoteToc *self, bool Setting::*value, QCoro::Task<> (Setting::*store)(bool)) -> QCoro::Task<> {
       Setting *s = Setting::g();
       const bool flipped = !(s->*value);
-      co_await (s->*store)(flipped);
-      if (alive.expired()) co_return;
+      QCoro::Task<> stored = (s->*store)(flipped);
+      co_await whileAlive(self, std::move(stored));
       self->uiRefresh();
       // The editor shows the new setting at once.
       if (self->data_ && self->data_->edit) self->data_->edit->uiRefresh();
-    }(this, alive, value, store));
+    }(this, value, store));
   });
   toggles_.append(button);
   toggleValues_.append(value);
@@ -257,11 +255,10 @@ void NoteToc::refreshAll() {
 
 QCoro::Task<> NoteToc::rebuild() {
   if (!data_) co_return;
-  std::weak_ptr<char> alive = alive_;
   NoteItem::Ptr item = data_->item;
-  const TocLoads loads = co_await tocLoad(item);
-  // The panel (and with it the note) may have gone while the rows were read.
-  if (alive.expired()) co_return;
+  // The panel (and with it the note) may go while the rows are read.
+  QCoro::Task<TocLoads> loading = tocLoad(item);
+  const TocLoads loads = co_await whileAlive(this, std::move(loading));
   tocFill(root_, *data_, loads);
   if (isVisible()) uiRefresh();
 }
@@ -485,24 +482,25 @@ QList<NoteMenuEntry> NoteToc::rowMenuEntries(TocType type, const NoteItem &child
 }
 
 QCoro::Task<> NoteToc::rowMenu(TocType type, NoteItem::Ptr child, QPointF pos) {
-  std::weak_ptr<char> alive = alive_;
   NoteController *controller = data_ ? data_->controller() : nullptr;
   const bool inBlock = controller && vxeFloatingBlockOf(controller->getFocusLine().line);
   QList<NoteMenuEntry> entries = rowMenuEntries(type, *child, inBlock);
-  std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, pos);
-  if (alive.expired() || !chosen) co_return;
+  QCoro::Task<std::optional<QString>> menu = NoteHost::g().popupMenu(entries, pos);
+  const std::optional<QString> chosen = co_await whileAlive(this, std::move(menu));
+  if (!chosen) co_return;
   QString value = *chosen;
   co_await rowMenuChosen(std::move(value), std::move(child));
 }
 
 QCoro::Task<> NoteToc::scriptMenu(QString uid, QPointF pos) {
-  std::weak_ptr<char> alive = alive_;
   const QList<NoteMenuEntry> entries{{QStringLiteral("edit"), ml("Edit"), QStringLiteral("document-edit")}};
-  std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, pos);
+  QCoro::Task<std::optional<QString>> menu = NoteHost::g().popupMenu(entries, pos);
+  const std::optional<QString> chosen = co_await whileAlive(this, std::move(menu));
   auto edit = NoteDialogs::g().scriptModify;
-  if (alive.expired() || !chosen || !data_ || !edit) co_return;
-  co_await edit(*data_, uid);
-  if (!alive.expired()) refreshAll();
+  if (!chosen || !data_ || !edit) co_return;
+  QCoro::Task<> edited = edit(*data_, uid);
+  co_await whileAlive(this, std::move(edited));
+  refreshAll();
 }
 
 QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
@@ -513,15 +511,14 @@ QCoro::Task<> NoteToc::rowMenuChosen(QString value, NoteItem::Ptr child) {
     co_await VxeTunnel::g().downloadFileAndView(false, strId);
     co_return;
   }
-  std::weak_ptr<char> alive = alive_;
   if (value == u"del") {
     co_await fileDelete(std::move(child));
     co_return;
   }
   IntSize size;
   if ((value == u"insertLine" || value == u"insertWidget") && isImageName(child->getName())) {
-    size = co_await VxeTunnel::g().imageSizeFileId(strId);
-    if (alive.expired()) co_return;
+    QCoro::Task<IntSize> sizing = VxeTunnel::g().imageSizeFileId(strId);
+    size = co_await whileAlive(this, std::move(sizing));
   }
   // The caret is read after the wait: the user may have moved it, or the note been rebuilt.
   controller = data_->controller();
@@ -575,31 +572,36 @@ void NoteToc::fileOutOfNote(const QString &strId) {
 }
 
 QCoro::Task<> NoteToc::fileDelete(NoteItem::Ptr file) {
-  std::weak_ptr<char> alive = alive_;
   const QString title = ml("Delete File");
   const QString text = ml(
       "All lines and widgets including this file of the document will be deleted.\ndo you want to continue?");
-  const bool yes = co_await PanelDialogs::g().question(title, text);
-  if (!yes || alive.expired()) co_return;
+  QCoro::Task<bool> asked = PanelDialogs::g().question(title, text);
+  const bool yes = co_await whileAlive(this, std::move(asked));
+  if (!yes) co_return;
   fileOutOfNote(file->strId());
-  auto work = [&file](Txn txn) -> QCoro::Task<> { co_await file->doDelete(txn); };
+  // Named: the action keeps a reference to it while it waits.
+  const std::function<QCoro::Task<>(Txn)> work = [&file](Txn txn) -> QCoro::Task<> {
+    co_await file->doDelete(txn);
+  };
   const std::optional<QString> failTitle = title;
-  const bool done = co_await itemActionOn(failTitle, *file, work);
-  if (!done || alive.expired()) co_return;
+  QCoro::Task<bool> deleting = itemActionOn(failTitle, *file, work);
+  const bool done = co_await whileAlive(this, std::move(deleting));
+  if (!done) co_return;
   co_await rebuild();
 }
 
 QCoro::Task<> NoteToc::areaMenu(QPointF pos) {
   if (!data_) co_return;
-  std::weak_ptr<char> alive = alive_;
   QList<NoteMenuEntry> entries{
       {QStringLiteral("addSub"), ml("Add sub note"), QStringLiteral("document-edit")}};
-  std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, pos);
-  if (alive.expired() || chosen != QStringLiteral("addSub")) co_return;
+  QCoro::Task<std::optional<QString>> menu = NoteHost::g().popupMenu(entries, pos);
+  const std::optional<QString> chosen = co_await whileAlive(this, std::move(menu));
+  if (chosen != QStringLiteral("addSub")) co_return;
   NoteItem::Ptr item = data_->item;
   QWidget *context = NoteHost::g().context();
-  co_await popupInsertChildDoc(context ? context : this, item.get());
-  if (alive.expired()) co_return;
+  QCoro::Task<NoteItem::Ptr> made = popupInsertChildDoc(context ? context : this, item.get());
+  const NoteItem::Ptr child = co_await whileAlive(this, std::move(made));
+  (void)child;
   co_await rebuild();
 }
 

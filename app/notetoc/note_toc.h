@@ -98,6 +98,5 @@ class NoteToc : public QWidget, public NoteViewState {
   QVBoxLayout *bodyColumn_;
   QList<QWidget *> rows_;
   QPointF pressPos_;
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
   const ClLogger logger_{QStringLiteral("knowToc")};
 };

@@ -10,6 +10,8 @@
 
 #include "app/guarded.h"
 #include "app/my_core.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_editor.h"
 #include "app/popup/popup_color_dlg.h"
 #include "app/popup/title_toolbar.h"
 #include "cobase/ml.h"
@@ -220,9 +222,27 @@ QCoro::Task<> NotePopup::popupColor() {
   co_await extraUpdate();
 }
 
+void NotePopup::titleRowSet(NoteTitleRow *row) {
+  titleRow_ = row;
+  if (!row) return;
+  auto *area = static_cast<QHBoxLayout *>(title_->parentWidget()->layout());
+  area->insertWidget(area->indexOf(title_) + 1, row, 1);
+  title_->hide();
+  // The name shows again while the body reopens its note without a row.
+  connect(row, &QObject::destroyed, title_, &QWidget::show);
+  QPointer<NotePopup> self(this);
+  connect(row->titleEdit(), &NoteTitleEdit::editEnded, this, [self] {
+    if (self) appSpawn(self->movebarSet(true));
+  });
+}
+
 QCoro::Task<> NotePopup::movebarSet(bool on) {
   movebarOn_ = on;
   if (toolbar_) toolbar_->refresh();
+  if (titleRow_) {
+    titleRow_->setLocked(on);
+    if (!on) titleRow_->titleEdit()->editStart();
+  }
   Vx *vx = Vx::g();
   if (!vx) co_return;
   if (on)

@@ -8,10 +8,12 @@
 // name and that the note cannot be edited here yet.
 #include <qcoro/qcorotask.h>
 
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 #include <optional>
 
+#include "app/notescreen/note_edit_wrap.h"
 #include "app/pi_win_mng.h"
 #include "cobase/cl.h"
 #include "cobase/json.h"
@@ -60,11 +62,17 @@ class NotePopup : public QWidget {
   /// user changed it (and sent with the extra map).
   QCoro::Task<> popupColor();
 
-  /// On: the top band (but its rightmost 200 pixels) drags the window; off: no drag band.
+  /// On: the top band (but its rightmost 200 pixels) drags the window and the title is locked;
+  /// off: no drag band, and the title editor takes the keyboard focus. The move bar comes back
+  /// when the title editor loses the focus.
   QCoro::Task<> movebarSet(bool on);
   bool movebarOn() const { return movebarOn_; }
   /// The window's background: the note's "noteColor", else the theme's page colour.
   QColor canvasColor() const;
+  /// Shows the note's title row (its note-window form) in the title area in place of the name;
+  /// the body's host owns it.
+  void titleRowSet(NoteTitleRow *row);
+  NoteTitleRow *titleRow() const { return titleRow_; }
 
   /// The hover toolbar: shown on entering the window, hidden 300 ms after the mouse left both
   /// the window and the toolbar.
@@ -97,6 +105,7 @@ class NotePopup : public QWidget {
   QString name_;
   QVBoxLayout *layout_;
   QLabel *title_;
+  QPointer<NoteTitleRow> titleRow_;
   QWidget *body_;
   TitleToolbar *toolbar_ = nullptr;
   QTimer *hideTimer_;

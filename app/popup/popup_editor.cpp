@@ -6,6 +6,7 @@
 #include "app/guarded.h"
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
+#include "app/notescreen/note_edit_wrap.h"
 #include "app/popup/note_popup.h"
 
 namespace {
@@ -17,13 +18,14 @@ PopupNoteEditor *editorOf(NotePopup &popup) {
 QCoro::Task<bool> popupSave(NotePopup &popup) {
   QPointer<PopupNoteEditor> editor = editorOf(popup);
   if (!editor) co_return false;
-  const bool saved = co_await editor->save();
+  const bool saved = co_await editor->saveOpen();
   co_return saved;
 }
 
 }  // namespace
 
-PopupNoteEditor::PopupNoteEditor(const PopupKnowData &data, QWidget *parent) : QWidget(parent) {
+PopupNoteEditor::PopupNoteEditor(const PopupKnowData &data, NotePopup *popup, QWidget *parent)
+    : QWidget(parent), popup_(popup) {
   setObjectName(QStringLiteral("popupEditor"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -31,8 +33,7 @@ PopupNoteEditor::PopupNoteEditor(const PopupKnowData &data, QWidget *parent) : Q
 }
 
 PopupNoteEditor::~PopupNoteEditor() {
-  delete edit_;
-  if (data_) data_->cleanup();
+  drop();
 }
 
 QCoro::Task<> PopupNoteEditor::open(QString knowJson) {
@@ -40,22 +41,26 @@ QCoro::Task<> PopupNoteEditor::open(QString knowJson) {
   NoteOpenArgs args;
   args.jsonStr = knowJson;
   NoteItem::Ptr item = co_await prepareNoteItem(args);
-  auto data = std::make_unique<NoteData>(item);
-  co_await data->initNoteData();
-  if (!self) {
-    data->cleanup();
-    co_return;
+  if (!self) co_return;
+  const std::optional<qint64> noLine;
+  co_await openData(std::move(item), noLine);
+}
+
+void PopupNoteEditor::present(std::unique_ptr<NoteData> data) {
+  adopt(std::move(data));
+  layout()->addWidget(edit_.get());
+  // The title row stands in the window's title area; this host owns it (it reads the note).
+  if (popup_) {
+    titleRow_ = new NoteTitleRow(this, true, popup_->movebarOn(), {});
+    popup_->titleRowSet(titleRow_);
   }
-  data_ = std::move(data);
-  edit_ = new NoteEditState(NoteEdit{data_.get()}, this);
-  layout()->addWidget(edit_);
   emit opened();
 }
 
-QCoro::Task<bool> PopupNoteEditor::save() {
-  if (!edit_) co_return false;
-  NoteItem *saved = co_await edit_->doSaveSyncFinish(false);
-  co_return saved != nullptr;
+void PopupNoteEditor::drop() {
+  delete titleRow_;
+  edit_.reset();
+  release();
 }
 
 QCoro::Task<> PopupNoteEditor::docUpdate(QString recordJson) {
@@ -72,8 +77,8 @@ QCoro::Task<> PopupNoteEditor::docUpdate(QString recordJson) {
 }
 
 void popupEditorInstall() {
-  NotePopup::editorFactory = [](NotePopup &, const PopupKnowData &data) -> QWidget * {
-    return new PopupNoteEditor(data);
+  NotePopup::editorFactory = [](NotePopup &popup, const PopupKnowData &data) -> QWidget * {
+    return new PopupNoteEditor(data, &popup);
   };
   NotePopup::saveNote = popupSave;
   NotePopup::onDocUpdate = [](NotePopup &popup, const QString &recordJson) {

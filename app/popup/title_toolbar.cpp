@@ -3,13 +3,21 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPointer>
 
 #include "app/guarded.h"
+#include "app/note/note_data.h"
+#include "app/notescreen/save_button.h"
 #include "app/popup/note_popup.h"
+#include "app/popup/popup_editor.h"
 #include "cobase/ml.h"
 
 namespace {
 const QString kActiveCss = QStringLiteral("QToolButton{color:#2196F3;}");
+
+QCoro::Task<> saveIn(QPointer<PopupNoteEditor> editor) {
+  if (editor) co_await editor->save();
+}
 }  // namespace
 
 PopupPinButton::PopupPinButton(NotePopup &popup, QWidget *parent) : QToolButton(parent), popup_(popup) {}
@@ -52,6 +60,7 @@ TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(0);
+  saveButtonAdd();
   edit_ = button("btnPopupEdit", QStringLiteral("\u270E"), ml("Edit the title text"));
   connect(edit_, &QToolButton::clicked, this, [this] { appSpawn(popup_.movebarSet(!popup_.movebarOn())); });
   pin_ = new PopupPinButton(popup_, this);
@@ -68,6 +77,16 @@ TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
   QToolButton *close = button("btnPopupClose", QStringLiteral("\u2715"), ml("Close the window"));
   connect(close, &QToolButton::clicked, this, [this] { appSpawn(popup_.closeWindow()); });
   refresh();
+}
+
+void TitleToolbar::saveButtonAdd() {
+  auto *editor = popup_.findChild<PopupNoteEditor *>();
+  NoteData *data = editor ? editor->noteData() : nullptr;
+  if (!data || !NoteSaveButton::offeredFor(*data->item)) return;
+  QPointer<PopupNoteEditor> guard(editor);
+  save_ = new NoteSaveButton([data] { return data->unsaved(); }, [guard] { appSpawn(saveIn(guard)); }, this);
+  connect(data, &NoteData::saveStateChanged, save_, &NoteSaveButton::refresh);
+  layout()->addWidget(save_);
 }
 
 QToolButton *TitleToolbar::button(const char *key, const QString &glyph, const QString &tip) {

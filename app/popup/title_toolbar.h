@@ -1,12 +1,13 @@
 #pragma once
 // TitleToolbar: the note window's toolbar at its top right corner, shown while the mouse is over
-// the window: edit the title (the move bar off), pin on top (a long press turns transparency
-// on or off, a drag sets its alpha), the colour menu, minimise and close.
+// the window: save (blue while the note holds unsaved edits), edit the title (the move bar off), pin on top
+// (a long press turns transparency on or off, a drag sets its alpha), the colour menu, minimise and close.
 #include <QElapsedTimer>
 #include <QToolButton>
 #include <QWidget>
 
 class NotePopup;
+class NoteSaveButton;
 class QMenu;
 
 /// The pin: a tap, a long press, or a drag along x that starts at the press.
@@ -49,8 +50,11 @@ class TitleToolbar : public QWidget {
 
  private:
   QToolButton *button(const char *key, const QString &glyph, const QString &tip);
+  /// The note's save button, first in the row, once the note window's editor has its note.
+  void saveButtonAdd();
 
   NotePopup &popup_;
+  NoteSaveButton *save_ = nullptr;
   QToolButton *edit_;
   PopupPinButton *pin_;
   QToolButton *menu_;

@@ -18,6 +18,7 @@
 #include "app/note/note_doc.h"
 #include "app/routes.h"
 #include "app/search/search_rows.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "render/focus_node.h"
 #include "vxdoc/core/line.h"
@@ -389,13 +390,13 @@ QCoro::Task<> TotalSearch::tap(int group, int line, bool twice) {
 }
 
 QCoro::Task<> TotalSearch::previewUpdate() {
-  QPointer<TotalSearch> self(this);
   const int group = selGroup_;
   if (group < 0 || groups_[group].isFolder()) co_return;
   const int generation = generation_;
-  std::optional<LoadedSearchNote> note = co_await noteOf(group);
+  QCoro::Task<std::optional<LoadedSearchNote>> loading = noteOf(group);
+  const std::optional<LoadedSearchNote> note = co_await whileAlive(this, std::move(loading));
   // A newer search or selection replaced what this update was for.
-  if (!self || !note || generation_ != generation || selGroup_ != group) co_return;
+  if (!note || generation_ != generation || selGroup_ != group) co_return;
   if (!controller_ || controller_->doc != note->doc.get()) {
     delete editor_;
     editor_ = nullptr;
@@ -421,13 +422,13 @@ QCoro::Task<> TotalSearch::previewUpdate() {
 }
 
 QCoro::Task<> TotalSearch::handleGoto() {
-  QPointer<TotalSearch> self(this);
   if (selGroup_ < 0 || closed_) co_return;
   const int group = selGroup_;
   std::optional<qint64> lineUid;
   if (selLine_ >= 0) lineUid = groups_[group].lines[selLine_].uid;
-  std::optional<LoadedSearchNote> note = co_await noteOf(group);
-  if (!self || !note || closed_) co_return;
+  QCoro::Task<std::optional<LoadedSearchNote>> loading = noteOf(group);
+  const std::optional<LoadedSearchNote> note = co_await whileAlive(this, std::move(loading));
+  if (!note || closed_) co_return;
   finish(QVariant::fromValue(ResultSearch{note->item, lineUid, searchText()}));
 }
 

@@ -6,6 +6,7 @@
 #include "app/guarded.h"
 #include "app/note/note_controller.h"
 #include "app/settings/setting_dialog.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/con_list_tile.h"
 #include "coui/cu_dialog.h"
@@ -68,17 +69,17 @@ void DisplaySettingDlg::setEditMode(const DocEditMode &mode) {
 }
 
 QCoro::Task<> DisplaySettingDlg::toggleScrollModified() {
-  QPointer<DisplaySettingDlg> self(this);
   const bool on = !Setting::g()->scrollModified;
-  co_await Setting::g()->dbUpdateScrollModified(on);
-  if (self) refresh();
+  QCoro::Task<> stored = Setting::g()->dbUpdateScrollModified(on);
+  co_await whileAlive(this, std::move(stored));
+  refresh();
 }
 
 QCoro::Task<> DisplaySettingDlg::toggleScrollInprogress() {
-  QPointer<DisplaySettingDlg> self(this);
   const bool on = !Setting::g()->scrollInprogress;
-  co_await Setting::g()->dbUpdateScrollInprogress(on);
-  if (self) refresh();
+  QCoro::Task<> stored = Setting::g()->dbUpdateScrollInprogress(on);
+  co_await whileAlive(this, std::move(stored));
+  refresh();
 }
 
 QCoro::Task<> popupDisplaySetting(QWidget *context, NoteController *controller) {

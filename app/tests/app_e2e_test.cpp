@@ -12,10 +12,13 @@
 #include <QTemporaryDir>
 
 #include "app/guarded.h"
+#include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
 #include "app/note/note_edit.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/tests/app_core_fixture.h"
 #include "app/tests/peer_instance.h"
+#include "coui/cu_dialog.h"
 #include "vxnet/data.h"
 
 namespace {
@@ -66,6 +69,31 @@ TEST_F(AppEndToEndTest, ASecondInstanceSignedInToTheSameAccountSeesANewNoteAfter
   EXPECT_TRUE(peer.hasSaid("seen")) << peer.errors();
   EXPECT_EQ(peer.process.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(peer.process.exitCode(), 0);
+}
+
+// A save uploads the note, and the upload's new revision is announced like a change from
+// elsewhere: the editor knows its own version and keeps its controller and undo history.
+TEST_F(AppEndToEndTest, AfterTheUploadOfASaveUndoStillUndoesTheTyping) {
+  MainNoteTab *tab = signUp(freshEmail("undo"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Kept words")));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  NoteItem::Ptr note = tab->currentNote()->self();
+  ASSERT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 20'000)) << note->rec.id;
+
+  NoteController *controller = tab->noteData()->controller();
+  const EditingValue value = controller->plainTextEditingValue();
+  controller->replaceText(value.selection.extent, 0, QStringLiteral(" and typed ones"));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
+  // The modification's upload: the server's revision lands in the item.
+  ASSERT_TRUE(waitUntil([&] { return note->attrGetInt(FieldDefInt::srev) > 0; }, 20'000));
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_EQ(tab->noteData()->controller(), controller) << "the note was reloaded";
+  ASSERT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"))
+      << tab->noteData()->noteDoc->toPlainText().toStdString();
+  controller->actUndoRedo(true);
+  EXPECT_FALSE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"));
+  EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("Kept words"));
 }
 
 TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoTheDroppedCore) {
@@ -193,6 +221,36 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   ASSERT_TRUE(editor->isVisible());
   const QRect editorRect = rectIn(editor, &view).intersected(shot.rect());
   EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, editorRect) + 150);
+}
+
+// The drawer's "Version History" opens the publication "app.history", which the local server
+// does not hold: the page says so and closes, and the application goes on as before.
+TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationGoesOn) {
+  view.show();
+  MainNoteTab *tab = signUp(freshEmail("history"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+  // A note open with unsaved typing: the page's coming and going each save it.
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("before the history page")));
+  auto *drawer = main->findChild<MainDrawer *>(QStringLiteral("mainDrawer"));
+  ASSERT_TRUE(drawer);
+  drawer->open();
+  auto *history = drawer->findChild<QPushButton *>(QStringLiteral("btnHistory"));
+  ASSERT_TRUE(history);
+  QTest::mouseClick(history, Qt::LeftButton);
+  CuDialog *warning = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (warning = cuTopDialog(appRoot())) != nullptr; }, 15'000));
+  QStringList texts;
+  for (QLabel *l : warning->findChildren<QLabel *>()) texts << l->text();
+  EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("no such publication")))
+      << texts.join('|').toStdString();
+  ASSERT_TRUE(waitUntil([] { return NoteDlg::lst().isEmpty(); }, 10'000));
+  warning->closeWith();
+  // The main screen is shown again and keeps working: a note is made, typed and saved.
+  ASSERT_TRUE(waitUntil(
+      [&] { return !cuTopDialog(appRoot()) && appRoot()->navigator()->currentWidget() == main; }, 10'000));
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("after the history page")));
+  EXPECT_TRUE(runTask(main->saveSyncFinish()));
 }
 
 }  // namespace

@@ -1,9 +1,10 @@
 // app_peer: a second instance of the application for the end-to-end tests, a process of its own
 // over the data folder its environment names (LOCALAPPDATA, the working folder). It signs in to
-// an existing account on the server, says "ready" on its standard output, waits until a note
-// holding the text it was given reaches its local database and the pull that brought it has
-// ended, says "seen" and ends with 0.
-//   app_peer <server base> <e-mail> <text>
+// an existing account on the server, says "ready" on its standard output, then for each text it
+// was given, in order, waits until a note holding it reaches its local database and the pull
+// that brought it has ended, and says "seen N" (N from 1); after the last it says "seen" and
+// ends with 0.
+//   app_peer <server base> <e-mail> <text> [<text> ...]
 #include <QApplication>
 #include <QWidget>
 #include <cstdio>
@@ -25,8 +26,8 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QuietTestCl::install();
   const QStringList args = app.arguments();
-  if (args.size() != 4) {
-    std::fputs("usage: app_peer <server base> <e-mail> <text>\n", stderr);
+  if (args.size() < 4) {
+    std::fputs("usage: app_peer <server base> <e-mail> <text> [<text> ...]\n", stderr);
     return 2;
   }
   Net::bases().autoTest = args[1];
@@ -42,12 +43,15 @@ int main(int argc, char **argv) {
     } else {
       say("ready");
       // Nothing but the server's notice makes this instance pull: it neither saves nor polls.
-      if (!waitUntil([&] { return storedRowsHolding(args[3]) > 0; }, 30'000))
-        result = 4;
-      else if (!waitUntilIdle())
-        result = 5;
-      else
-        say("seen");
+      for (qsizetype i = 3; i < args.size() && result == 0; ++i) {
+        if (!waitUntil([&] { return storedRowsHolding(args[i]) > 0; }, 30'000))
+          result = 4;
+        else if (!waitUntilIdle())
+          result = 5;
+        else
+          say(QStringLiteral("seen %1").arg(i - 2).toUtf8().constData());
+      }
+      if (result == 0) say("seen");
     }
     delete appRoot();
   }

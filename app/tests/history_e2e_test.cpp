@@ -30,6 +30,8 @@ class AppHistoryTest : public AppCoreTest {
         QStringLiteral("hist%1.%2@example.org").arg(QCoreApplication::applicationPid()).arg(++n);
     main = signInToMainScreen(email, true, failure);
     EXPECT_TRUE(main) << failure.toStdString();
+    // The start fitted the window into the offscreen screen; the title row needs this width.
+    view.resize(1400, 900);
     return main ? noteTabOf(*main) : nullptr;
   }
   /// The open dialog holding a text button `key`, pressed; false when none came.
@@ -62,7 +64,7 @@ class AppHistoryTest : public AppCoreTest {
 TEST_F(AppHistoryTest, TheHistoryButtonOpensTheNotesVersionsAndARestoreShowsInTheEditor) {
   MainNoteTab *tab = signUp();
   ASSERT_TRUE(tab);
-  // Three uploads: the second and the third leave their versions here.
+  // Three uploads, and each leaves its version here (the first one too: a later merge's base).
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Remember milk")));
   ASSERT_TRUE(runTask(main->saveSyncFinish()));
   for (const char *more : {" and eggs", " and bread"}) {
@@ -81,13 +83,15 @@ TEST_F(AppHistoryTest, TheHistoryButtonOpensTheNotesVersionsAndARestoreShowsInTh
   ASSERT_TRUE(waitUntil([&] { return nav->currentName() == "know/history"; }));
   auto *page = qobject_cast<NoteHistory *>(nav->currentWidget());
   ASSERT_TRUE(page);
-  ASSERT_TRUE(waitUntil([&] { return page->versions() && page->versions()->size() == 2; }, 10'000));
+  ASSERT_TRUE(waitUntil([&] { return page->versions() && page->versions()->size() == 3; }, 10'000));
   const QString oldest = page->versions()->back().decoded().dump().c_str();
-  ASSERT_TRUE(oldest.contains("and eggs")) << oldest.toStdString();
-  ASSERT_FALSE(oldest.contains("and bread")) << oldest.toStdString();
+  ASSERT_FALSE(oldest.contains("and eggs")) << oldest.toStdString();
+  const QString middle = (*page->versions())[1].decoded().dump().c_str();
+  ASSERT_TRUE(middle.contains("and eggs")) << middle.toStdString();
+  ASSERT_FALSE(middle.contains("and bread")) << middle.toStdString();
 
   QListWidget *list = page->list();
-  emit list->itemClicked(list->item(list->count() - 1));
+  emit list->itemClicked(list->item(list->count() - 2));
   ASSERT_TRUE(page->restoreEnabled());
   page->findChild<QPushButton *>("btnRestore")->click();
   ASSERT_TRUE(pressInDialog("btnYes"));

@@ -2,6 +2,7 @@
 // Google path the local server refuses, and the back requests.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -115,6 +116,56 @@ TEST_F(LoginDlgTest, RefusedLoginShowsTheServersReasonAndKeepsThePage) {
   QTest::keyClick(field("inputPw"), Qt::Key_Return);
   ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }, 10'000)) << takeDialog().toStdString();
   EXPECT_EQ(setting->cfgInit().curServer().loginEmail, email);
+}
+
+// An address that already has an account is told in a sentence of its own, under the title
+// every refused sign-up has, and the sign-up page stays with what was typed.
+TEST_F(LoginDlgTest, ATakenAddressIsToldInPlainWords) {
+  const QString email = freshEmail();
+  signUp(email, "first-password");
+  setting->cfgInit().curServer() = CfgServer{};
+  press("btnEmailSignup");
+  field("inputEmail")->setText(email);
+  field("inputPw")->setText("other-password");
+  field("inputPw2")->setText("other-password");
+  press("btnSignup");
+  EXPECT_EQ(takeDialog(),
+            "Login error|This email address is already registered. Please sign in with it, or sign up with "
+            "another one.");
+  EXPECT_FALSE(storedCookie());
+  EXPECT_EQ(page->page(), LoginDlg::Page::signUp);
+  EXPECT_EQ(field("inputEmail")->text(), email);
+}
+
+// Each page with inputs opens with the keyboard in its e-mail field, and a dialog over the page
+// gives the keyboard back to the field it came from when it closes.
+TEST_F(LoginDlgTest, TheKeyboardIsInTheEmailFieldAndComesBackAfterADialog) {
+  page->activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == page.get(); }, 10'000));
+  for (const char *open : {"btnEmailLogin", "btnEmailSignup"}) {
+    SCOPED_TRACE(open);
+    press(open);
+    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field("inputEmail"); }, 10'000));
+    QTest::keyClicks(QApplication::focusWidget(), "a@example.org");
+    EXPECT_EQ(field("inputEmail")->text(), "a@example.org");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // back to the choice page
+    ASSERT_EQ(page->page(), LoginDlg::Page::choice);
+  }
+  press("btnEmailLogin");
+  field("inputEmail")->setText("a@example.org");
+  QTest::mouseClick(field("inputPw"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field("inputPw"); }, 10'000));
+  QTest::keyClick(field("inputPw"), Qt::Key_Return);  // no password: a dialog says so
+  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(page.get()) != nullptr; }, 10'000));
+  CuDialog *dialog = cuTopDialog(page.get());
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog; }, 10'000));
+  QTest::keyClick(dialog, Qt::Key_Escape);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != nullptr; }, 10'000));
+  QTest::keyClicks(QApplication::focusWidget(), "pw");
+  EXPECT_EQ(field("inputPw")->text(), "pw")
+      << "the keyboard went to "
+      << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString()
+                                      : std::string("nowhere"));
 }
 
 TEST_F(LoginDlgTest, GoogleSignInTheServerRefusesIsShown) {

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QScreen>
 #include <QTest>
+#include <QToolButton>
 #include <algorithm>
 
 #include "app/app_key.h"
@@ -20,6 +23,7 @@
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
 #include "testing/test_log.h"
+#include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/items/icon_font.h"
@@ -35,6 +39,7 @@ namespace {
 using MyCoreTest = AppCoreTest;
 
 TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
+  view.setWindowFlag(Qt::FramelessWindowHint);  // as the host's window is
   // The automated run type: the local database is "auto", cleared at the start.
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();
@@ -42,6 +47,14 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
   EXPECT_TRUE(view.isVisible());  // shown before the connection, so that the login page is seen
   EXPECT_FALSE(root->core()->initDone);
+  // The window opens inside its screen (the offscreen platform's is 800 by 800), and where the
+  // user moves it on the login page it stays after the sign-in.
+  const QRect area = view.window()->screen()->availableGeometry();
+  const QRect shown = view.window()->geometry();
+  EXPECT_TRUE(area.contains(shown)) << shown.x() << "," << shown.y() << " " << shown.width() << "x"
+                                    << shown.height();
+  const QRect moved(area.x() + 20, area.y() + 30, 600, 500);
+  view.window()->setGeometry(moved);
 
   const QString email = QStringLiteral("core%1@example.org").arg(QCoreApplication::applicationPid());
   submitLoginPage(*root, email, true);
@@ -57,6 +70,7 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
            << "; route: " << root->navigator()->currentName().toStdString();
   }
   EXPECT_EQ(root->navigator()->currentName(), "main");
+  EXPECT_EQ(view.window()->geometry(), moved);
   EXPECT_TRUE(Data::g()->groupsInitialised);
   EXPECT_TRUE(Data::g()->ready);
   EXPECT_TRUE(view.windowTitle().startsWith("Vellumix V")) << view.windowTitle().toStdString();
@@ -94,6 +108,12 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(main->tabBody());
   EXPECT_EQ(main->tabBody()->objectName(), "noteTab");
   EXPECT_EQ(main->titleBar()->height(), MainTitleBar::kHeight);
+  // Every title-bar button shows a glyph that its own font holds: no empty box.
+  for (QToolButton *b : main->titleBar()->findChildren<QToolButton *>()) {
+    const QList<uint> glyph = b->text().toUcs4();
+    ASSERT_EQ(glyph.size(), 1) << b->objectName().toStdString();
+    EXPECT_TRUE(QFontMetrics(b->font()).inFontUcs4(glyph[0])) << b->objectName().toStdString();
+  }
   EXPECT_EQ(main->startLog, QStringList{"popupList load - []"});
   EXPECT_EQ(AppKey::g().mainKey, main);
 
@@ -169,6 +189,18 @@ TEST_F(MyCoreTest, TheAlarmEngineGoesWithItsCore) {
   ASSERT_TRUE(AlarmMng::g());
   delete appRoot();
   EXPECT_EQ(AlarmMng::g(), nullptr);
+}
+
+// The core makes the speech service among its singletons, without its engine (that starts at
+// the first read-aloud), and takes it along when it goes.
+TEST(MyCoreTts, TheCoreMakesTheSpeechServiceWithoutStartingItsEngine) {
+  {
+    MyCore core([] {});
+    ASSERT_TRUE(Tts::exists());
+    EXPECT_FALSE(Tts::g().initialised());
+    EXPECT_EQ(Tts::g().engine(), nullptr);
+  }
+  EXPECT_FALSE(Tts::exists());
 }
 
 TEST(MyCoreTitle, NamesTheAppTheVersionAndAServerOtherThanProd) {

@@ -3,6 +3,7 @@
 // note's extra data and asks to close; and the changed-notes push reaches only the first window.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QLabel>
 #include <QMenu>
@@ -15,6 +16,8 @@
 #include "app/my_core.h"
 #include "app/note/note_data.h"
 #include "app/note_changed.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_editor.h"
 #include "app/popup/note_popup.h"
 #include "app/popup/popup_color_dlg.h"
 #include "app/popup/popup_editor.h"
@@ -52,7 +55,9 @@ class NotePopupTest : public StoreTest {
     if (c.method == "mainKnowQuery") {
       const QString record =
           R"({"groupUid":0,"id":10001,"pid":0,"uid":"a","puid":"","owner":null,"type":"kn",)"
-          R"("attr":"{\"name\":\"Shopping\"}","content":"{}","extra":"{\"topmost\":true}","cts":1,"mts":2})";
+          R"("attr":"{\"name\":\"Shopping\",\"ver\":5}",)"
+          R"("content":"{\"root\":{\"u\":1,\"a\":{\"p\":1},\"c\":[\"Shopping\"]}}",)"
+          R"("extra":"{\"topmost\":true}","cts":1,"mts":2})";
       return MethodReply::success(PopupKnowData{record, false}.toString());
     }
     return MethodReply::success();
@@ -113,6 +118,45 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   calls.clear();
   runTask(popup->onWinEvent("mainClose"));
   EXPECT_EQ(methods(), (QStringList{"mainUpdateExtra", "winClose"}));
+}
+
+// The title of a note window is locked while its move bar drags the window; the edit button
+// turns it into its editor with the keyboard focus, what is typed is the note's title, and once
+// the editor loses the focus the move bar is back and the window's save sends the new title.
+TEST_F(NotePopupTest, TheEditButtonLetsTheTitleBeTypedAndTheSaveSendsIt) {
+  ASSERT_EQ(runTask(client.doWinInit()), "popup-3");
+  appRestart(&view, RunType::unittest);
+  auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(waitUntil([&] { return popup->titleRow() != nullptr; }, 20'000));
+  view.activateWindow();
+  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == view.window(); }, 20'000));
+  NoteTitleEdit *title = popup->titleRow()->titleEdit();
+  EXPECT_EQ(title->text(), "Shopping");
+  EXPECT_EQ(title->mode(), TitleEdit::locked);
+  QTest::mouseClick(title, Qt::LeftButton);  // the move bar's: no editor
+  EXPECT_FALSE(title->editing());
+
+  popup->titleToolbarShow();
+  QTest::mouseClick(popup->findChild<QToolButton *>("btnPopupEdit"), Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return title->editing() && QApplication::focusWidget() != nullptr; }, 20'000));
+  EXPECT_FALSE(popup->movebarOn());
+  auto *editor = popup->findChild<PopupNoteEditor *>();
+  ASSERT_TRUE(waitUntil([&] { return editor->noteData()->titleFocus.hasFocus(); }, 20'000));
+  QTest::keyClicks(QApplication::focusWidget(), " list");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on into the body
+  ASSERT_TRUE(waitUntil([&] { return popup->movebarOn() && !title->editing(); }, 20'000));
+  EXPECT_EQ(title->text(), "Shopping list");
+  EXPECT_EQ(title->mode(), TitleEdit::locked);
+
+  calls.clear();
+  runTask(popup->onWinEvent("mainClose"));
+  QString sent;
+  for (const MethodCall &c : calls)
+    if (c.method == "mainKnowUpdate") sent = c.arguments.toList().value(0).toString();
+  const Json record = Json::parse(sent.toStdString(), nullptr, false);
+  ASSERT_TRUE(record.is_object()) << sent.toStdString();
+  EXPECT_EQ(Json::parse(record.value("attr", std::string("{}")))["name"], "Shopping list");
 }
 
 /// A mouse move over `w` with the left button held, `dx` pixels right of `from`.

@@ -18,6 +18,7 @@
 #include "app/tests/app_core_fixture.h"
 #include "coui/cu_dialog.h"
 #include "vxedit/input/key_match.h"
+#include "vxnet/data.h"
 #include "vxnet/net.h"
 #include "vxstore/setting.h"
 
@@ -149,7 +150,7 @@ TEST_F(OpenNotesTest, TheRouteObserverSavesTheNoteThenNamesThePageShown) {
   EXPECT_TRUE(NoteEditState::dropEnabled());
   // The page shown again saved once more; that save ends before the restart below.
   ASSERT_TRUE(waitUntil([&] { return share->noteCur() && !share->noteCur()->saving(); }, 10'000));
-  QTest::qWait(200);
+  ASSERT_TRUE(waitUntil([] { return !Data::g()->syncing; }, 10'000));
 
   // A restart of the core drops the holder with its note; the new one starts empty.
   appRestart(&view, RunType::autotest);

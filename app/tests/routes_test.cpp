@@ -9,6 +9,7 @@
 #include "app/guarded.h"
 #include "app/routes.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -113,7 +114,7 @@ TEST_F(NavigatorFixture, SetRootReplacesEveryScreenAndDismissesTheirCallers) {
   EXPECT_EQ(nav->currentName(), "publish/:sid");
   // The caller resumes through the event loop, never inside setRoot.
   EXPECT_FALSE(answer.isValid());
-  for (int turn = 0; turn < 10 && !answer.isValid(); ++turn) QCoreApplication::processEvents();
+  waitFor([&] { return answer.isValid(); });
   EXPECT_EQ(answer, kRouteDismissed);
 }
 

@@ -19,6 +19,7 @@
 #include "coui/cu.h"
 #include "testing/run_task.h"
 #include "testing/test_log.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -120,7 +121,7 @@ TEST(WindowReady, AWaitEndsWhenTheWindowIsReadyAndEveryLaterOneAtOnce) {
     EXPECT_FALSE(waited);
     ready.complete();
     // The waiting task resumes from the event loop, not inside complete().
-    for (int i = 0; i < 3 && !waited; ++i) QCoreApplication::processEvents();
+    waitFor([&] { return waited; });
     EXPECT_TRUE(waited);
   }
   ready.complete();

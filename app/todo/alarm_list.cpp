@@ -1,11 +1,11 @@
 #include "app/todo/alarm_list.h"
 
 #include <QListWidget>
-#include <QPointer>
 #include <QProgressBar>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/while_alive.h"
 #include "cobase/clock.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -41,7 +41,6 @@ AlarmList::AlarmList(QWidget *parent)
 }
 
 QCoro::Task<> AlarmList::init() {
-  QPointer<AlarmList> self(this);
   QList<RecordAlarm> alarms;
   QList<QString> names;
   auto work = [&](Txn txn) -> QCoro::Task<> {
@@ -52,8 +51,8 @@ QCoro::Task<> AlarmList::init() {
       names << name;
     }
   };
-  co_await Db::g()->trans(work);
-  if (!self) co_return;
+  QCoro::Task<> reading = Db::g()->trans(work);
+  co_await whileAlive(this, std::move(reading));
   const QDateTime now = CoClock::now();
   QList<Row> rows;
   for (qsizetype i = 0; i < alarms.size(); ++i) {

@@ -12,6 +12,7 @@
 
 #include "cobase/clock.h"
 #include "cobase/errormsg.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -42,7 +43,7 @@ class ClTest : public ::testing::Test {
 
   // Runs the event loop until the drain has finished.
   void drain() {
-    for (int i = 0; i < 100000 && cl.isWriting(); ++i) QCoreApplication::processEvents();
+    waitFor([&] { return !cl.isWriting(); });
     ASSERT_FALSE(cl.isWriting());
   }
 
@@ -200,7 +201,7 @@ TEST_F(ClTest, RotatesOnlyAboveTheSizeLimit) {
     fresh.initLogger(dir());
     fill(fresh.logPath(), c.finalSize - lineBytes);
     fresh.w("t", "x");
-    for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+    waitFor([&] { return !fresh.isWriting(); });
     EXPECT_EQ(QFile::exists(fresh.logPath()), !c.rotates) << c.finalSize;
     EXPECT_EQ(QFileInfo(fresh.logPath(c.rotates ? 1 : 0)).size(), c.finalSize);
   }
@@ -308,7 +309,7 @@ TEST_F(ClTest, ThreadsLoggingAtOnceLoseNothingAndKeepTheirOwnOrder) {
     });
   }
   for (std::thread &t : threads) t.join();
-  for (int i = 0; i < 100000 && silent.isWriting(); ++i) QCoreApplication::processEvents();
+  waitFor([&] { return !silent.isWriting(); });
   ASSERT_FALSE(silent.isWriting());
   std::vector<int> next(kThreads, 0);
   int lines = 0;
@@ -361,13 +362,13 @@ TEST_F(ClTest, ABlockedFileKeepsABoundedQueueAndCountsWhatItDropped) {
     EXPECT_EQ(fresh.pendingCount(), 20) << c.what;
     EXPECT_EQ(fresh.droppedCount(), 80) << c.what;
     if (std::string(c.what) != "event loop busy") {
-      for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+      waitFor([&] { return !fresh.isWriting(); });
     }
     c.unblock(fresh, dir());
     fresh.w("t", "while the queue is still full");
-    for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+    waitFor([&] { return !fresh.isWriting(); });
     fresh.w("t", "later");
-    for (int i = 0; i < 1000 && fresh.isWriting(); ++i) QCoreApplication::processEvents();
+    waitFor([&] { return !fresh.isWriting(); });
     QByteArray expected;
     for (int i = 0; i < 20; ++i) expected += kStamp + "t: " + text(i).toUtf8() + "\n";
     expected += kStamp + "81 log lines dropped\n" + kStamp + "t: later\n";

@@ -2,6 +2,8 @@
 // closed and reopened), the earlier file kept, no crash and no hang.
 #include <gtest/gtest.h>
 
+#include <linux/sockios.h>
+#include <sys/ioctl.h>
 #include <zlib.h>
 #include <QCryptographicHash>
 #include <QDir>
@@ -13,8 +15,10 @@
 
 #include "cobase/clock.h"
 #include "cobase/coHttp.h"
+#include "cobase/http_body.h"
 #include "cobase/tests/http_test_server.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -165,6 +169,36 @@ TEST_F(HostileAnswers, BrokenFramingEncodingOrSizeFailsAndKeepsTheEarlierFile) {
   }
 }
 
+// A body that unpacks to much more than the decoder's step leaves output inside zlib when its
+// input is used up: zlib has read the stream's last bits while the step was full. A raw
+// deflate stream has no trailer after them, so the end of the body must still bring that
+// output out. Where the step's edge falls decides it: lengths just past a multiple of it.
+TEST(HttpBodyDecoder, ACompressedBodyInPiecesDecodesWhole) {
+  int failed = 0;
+  for (int windowBits : {-15, 15, 31}) {
+    const char *encoding = windowBits == 31 ? "gzip" : "deflate";
+    for (int steps = 1; steps <= 8; ++steps)
+      for (int past : {1, 40, 100, 200, 257, 258, 259, 300, 516, 700}) {
+        const QByteArray text(steps * 64 * 1024 + past, 'a');
+        const QByteArray wire = compress(text, windowBits);
+        for (qsizetype piece : {qsizetype(1), qsizetype(3), wire.size() / 2, wire.size()}) {
+          HttpBodyDecoder d(encoding, qint64(1) << 30);
+          QByteArray got;
+          try {
+            for (qsizetype at = 0; at < wire.size(); at += piece) got += d.decode(wire.mid(at, piece));
+            d.finish();
+          } catch (const std::exception &e) {
+            got = e.what();
+          }
+          if (got != text && ++failed <= 3)
+            ADD_FAILURE() << encoding << " " << windowBits << ", " << text.size() << " bytes in pieces of "
+                          << piece << ": " << got.left(100).toStdString();
+        }
+      }
+  }
+  EXPECT_EQ(failed, 0);
+}
+
 TEST_F(HostileAnswers, TheRequestAsksOnlyForEncodingsThatAreCheckedHere) {
   TestHttpServer server([&](const TestHttpRequest &) { return ok("", "x"); });
   runTask(httpDownloadBuf(server.url("/f")));
@@ -185,11 +219,17 @@ TEST_F(HostileAnswers, ARedirectedDownloadIsDecodedByTheHeadersOfItsTarget) {
 struct SlowAnswers : HostileAnswers {
   void SetUp() override { CoClock::setManual(1'000'000); }
   void TearDown() override { CoClock::setReal(); }
-  // Sends `bytes` on the held connection and gives them time to arrive.
+  // Sends `bytes` on the held connection, waits until the client's end has them all (none left
+  // unacknowledged in this end's queue) and lets the client read them.
   static void send(QTcpSocket *s, const QByteArray &bytes) {
     s->write(bytes);
     s->flush();
-    QTest::qWait(30);
+    ASSERT_TRUE(waitFor([s] {
+      int unacknowledged = -1;
+      return s->bytesToWrite() == 0 && ::ioctl(int(s->socketDescriptor()), SIOCOUTQ, &unacknowledged) == 0 &&
+             unacknowledged == 0;
+    }));
+    QCoreApplication::processEvents();
   }
 };
 

@@ -6,6 +6,7 @@
 
 #include "cobase/coCollect.h"
 #include "cobase/coYaml.h"
+#include "cobase/json_parse.h"
 #include "testing/run_task.h"
 
 namespace {
@@ -55,6 +56,31 @@ TEST(SmallStack, DeepCollectionsAreClonedComparedAndMerged) {
     Json target = deepMap(kDepth, 0);
     mapMergeDeep(target, b);
     EXPECT_TRUE(mapCompare(target, b));
+  });
+}
+
+// A deep value with more after it: the map that holds it grows while it does, and a reader
+// whose map copied its values on growth recursed once per level.
+TEST(SmallStack, ADeepJsonValueFollowedByMoreKeysIsRead) {
+  constexpr int kDepth = 100'000;
+  auto deep = [](int depth) { return std::string(depth, '[') + std::string(depth, ']'); };
+  std::string manyKeys = "{\"deep\":" + deep(kDepth);
+  for (int i = 0; i < 40; ++i) manyKeys += ",\"k" + std::to_string(i) + "\":" + deep(1 + i % 3);
+  manyKeys += "}";
+  // A deeper value in a later list grows the reader's own stack of open values past the first.
+  const std::string deeperLater = "[" + deep(kDepth / 2) + "," + deep(kDepth) + ",{\"a\":1,\"b\":2}]";
+  const std::string *texts[] = {&manyKeys, &deeperLater};
+  onSmallStack([&] {
+    for (const std::string *text : texts) {
+      Json v;
+      try {
+        v = jsonParseLinear(*text);
+      } catch (const std::exception &e) {
+        ADD_FAILURE() << e.what();
+      }
+      EXPECT_EQ(v.size(), text == &manyKeys ? 41u : 3u);
+      EXPECT_EQ(jsonTextDepth(*text), kDepth + 1);
+    }
   });
 }
 

@@ -138,4 +138,39 @@ TEST(WsFrames, ClientFramesAreMaskedAndReadBack) {
     EXPECT_EQ(char(frame[14 + i] ^ "\x01\x02\x03\x04"[i & 3]), 'z');
 }
 
+// A server reads its clients' frames: masked ones, unmasked where they lie (whatever the
+// pieces they come in), and refuses one that is not masked.
+TEST(WsFrames, AServerReadsMaskedClientFramesAndRefusesUnmaskedOnes) {
+  const QByteArray wire = wsClientFrame(WsOpcode::text, "alive", 0xA1B2C3D4) +
+                          wsClientFrame(WsOpcode::ping, "p", 7) +
+                          wsClientFrame(WsOpcode::binary, QByteArray(300, 'b'), 0xFFFFFFFF);
+  for (qsizetype step : {qsizetype(1), qsizetype(7), wire.size()}) {
+    WsFrameReader reader(kCap, WsPeer::client);
+    QStringList got;
+    for (qsizetype i = 0; i < wire.size(); i += step)
+      for (const WsFrameReader::Message &m :
+           reader.feed(QByteArrayView(wire).sliced(i, std::min(step, wire.size() - i))))
+        got << (m.kind == WsOpcode::text ? "text:" + m.text
+                                         : QString::number(int(m.kind)) + ":" + QString::fromLatin1(m.data));
+    EXPECT_EQ(got, QStringList({"text:alive", "9:p", "2:" + QString(300, 'b')})) << "step " << step;
+  }
+  for (const QByteArray &unmasked :
+       {serverFrame(0x81, "alive"), serverFrame(0x89, ""), serverFrame(0x88, "\x03\xe8")}) {
+    WsFrameReader reader(kCap, WsPeer::client);
+    try {
+      reader.feed(unmasked);
+      ADD_FAILURE() << "an unmasked frame was read";
+    } catch (const WsProtocolError &e) {
+      EXPECT_EQ(e.closeCode, WsClose::kProtocolError);
+      EXPECT_NE(std::string(e.what()).find("not masked"), std::string::npos) << e.what();
+    }
+  }
+  // A server's own frames are unmasked, and a client reads them.
+  WsFrameReader client(kCap);
+  const std::vector<WsFrameReader::Message> read =
+      client.feed(wsServerFrame(WsOpcode::text, QByteArray(200, 't')));
+  ASSERT_EQ(read.size(), 1u);
+  EXPECT_EQ(read[0].text, QString(200, 't'));
+}
+
 }  // namespace

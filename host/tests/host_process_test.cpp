@@ -53,7 +53,7 @@ TEST(HostProcess, UpdaterResultEndsWithZeroAndNoWindow) {
   EXPECT_FALSE(out.contains("first frame"));
 }
 
-TEST(HostProcess, SecondStartOfAnInstallationEndsWithZero) {
+TEST(HostProcess, SecondStartOfAnInstallationSaysSoAndEndsWithZero) {
   Installation inst;
   auto first = inst.start({"PATCHWELL_RESULT=-1"});  // a negative result goes on
   QByteArray seen;
@@ -64,6 +64,8 @@ TEST(HostProcess, SecondStartOfAnInstallationEndsWithZero) {
   ASSERT_TRUE(second->waitForFinished(kWaitMs));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_FALSE(second->readAllStandardOutput().contains("first frame"));
+  EXPECT_TRUE(second->readAllStandardError().contains(
+      "already running from this installation; brought its window to the front"));
   EXPECT_EQ(first->state(), QProcess::Running);
 
   // Another installation runs beside it.

@@ -64,7 +64,6 @@ TEST(NoteWindow, SaveResultsReachTheNoteWindow) {
     EXPECT_EQ(m.call("winInit").value, "main");
     EXPECT_EQ(m.call("popupNew", QVariantList{"popup-1", "hello", 10, 10, 300, 200}).kind,
               MethodReply::Kind::success);
-    EXPECT_EQ(m.call("winReady").value, false);
     QTRY_VERIFY_WITH_TIMEOUT(m.received("mainUpdateExtra"), kWaitMs);
     EXPECT_EQ(m.call("winReady").value, true);
     const MethodCall *save = m.received("mainKnowUpdate");

@@ -10,6 +10,7 @@
 #include "engine/engine.h"
 #include "host/host_window.h"
 #include "plugin/vx_plugin.h"
+#include "testing/wait_for.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 
@@ -47,6 +48,32 @@ struct TypingTest : ::testing::Test, ViewFixture {
     for (int i = 0; i < 20; ++i) QCoreApplication::processEvents();
   }
   QString line0() const { return doc->root()->children()[0]->text(); }
+  QString lineText(size_t i) const { return doc->root()->children()[i]->text(); }
+  /// Focuses the editor and waits until its key capture has reached the plug-in: F12 (no
+  /// shortcut, no text) arrives at the channel client once it is on.
+  bool captureKeys() {
+    if (!takeKeyboardFocus(*view->host())) return false;
+    view->scopeDoKeyboardShow(true);
+    if (!vx->hasEditingCallback()) return false;
+    constexpr int kVkF12 = 0x7B;
+    return waitFor(
+        [&] {
+          QTest::keyClick(window.windowHandle(), Qt::Key_F12);
+          QCoreApplication::processEvents();
+          return vx->lastKey().vk == kVkF12;
+        },
+        20000);
+  }
+  /// A key with Control held, as a keyboard sends it: the modifier's own press first.
+  void controlChord(Qt::Key key, const QString &text, bool shift = false) {
+    QWindow *w = window.windowHandle();
+    const Qt::KeyboardModifiers mods = shift ? Qt::ControlModifier | Qt::ShiftModifier : Qt::ControlModifier;
+    QTest::keyPress(w, Qt::Key_Control);
+    if (shift) QTest::keyPress(w, Qt::Key_Shift, Qt::ControlModifier);
+    QTest::sendKeyEvent(QTest::Click, w, key, text, mods);
+    if (shift) QTest::keyRelease(w, Qt::Key_Shift, mods);
+    QTest::keyRelease(w, Qt::Key_Control, Qt::ControlModifier);
+  }
 };
 
 TEST_F(TypingTest, KeysAndInputMethodTextArriveOnce) {
@@ -68,6 +95,46 @@ TEST_F(TypingTest, KeysAndInputMethodTextArriveOnce) {
   pump();
   EXPECT_EQ(line0(), "lixyzne 0");
   EXPECT_EQ(controller->selection(), TextSelection::collapsed(5));
+}
+
+// A Control chord that no shortcut claims types nothing: X11 hands Ctrl+I over with a tab as
+// its text and Ctrl+M with a carriage return, which once replaced the selection.
+TEST_F(TypingTest, ControlChordsTypeNothing) {
+  controller->updateSelection(TextSelection{1, 3, TextAffinity::downstream, false});
+  ASSERT_TRUE(captureKeys());
+  controlChord(Qt::Key_I, QStringLiteral("\t"));
+  controlChord(Qt::Key_M, QStringLiteral("\r"));
+  controlChord(Qt::Key_1, QStringLiteral("1"));
+  // A plain key after them, through the same channel: once it has landed, so have they.
+  QTest::keyClick(window.windowHandle(), Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return line0().contains('x'); }, 20000)) << line0().toStdString();
+  EXPECT_EQ(line0(), "lxe 0");
+  EXPECT_EQ(doc->root()->children().size(), 3u);
+}
+
+// Control with End goes to the end of the note's last line and Control with Home to its start,
+// whatever line the caret is in; typing goes on there.
+TEST_F(TypingTest, ControlEndAndHomeGoToTheEndsOfTheNote) {
+  controller->updateSelection(TextSelection::collapsed(2));
+  ASSERT_TRUE(captureKeys());
+  QWindow *w = window.windowHandle();
+  controlChord(Qt::Key_End, QString());
+  QTest::keyClick(w, Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return lineText(2).contains('x'); }, 20000)) << lineText(2).toStdString();
+  EXPECT_EQ(lineText(2), "line 2x");
+  EXPECT_EQ(lineText(0), "line 0");
+
+  controlChord(Qt::Key_Home, QString());
+  QTest::keyClick(w, Qt::Key_Y);
+  ASSERT_TRUE(waitFor([&] { return line0().contains('y'); }, 20000)) << line0().toStdString();
+  EXPECT_EQ(line0(), "yline 0");
+
+  // With Shift the selection runs from the caret to the end.
+  controlChord(Qt::Key_End, QString(), true);
+  ASSERT_TRUE(waitFor([&] { return !controller->selection().isCollapsed(); }, 20000));
+  EXPECT_EQ(controller->selection().base, 1);
+  VxeLine *last = doc->root()->children()[2];
+  EXPECT_EQ(controller->selection().extent, last->docOffset() + last->length());
 }
 
 }  // namespace

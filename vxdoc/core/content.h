@@ -106,6 +106,11 @@ class CNode {
   }
   /// `value()` is "".
   bool valueEmpty() const { return isText() || valueCode() == 0; }
+  /// The run's text buffer or the map's shared node: two elements of the same width with the
+  /// same one hold the same content, unless a run was written in place in between.
+  const void *identity() const {
+    return isText() ? static_cast<const void *>(text().constData()) : static_cast<const void *>(ref().node);
+  }
 
   bool operator==(const CNode &o) const;
 
@@ -228,6 +233,14 @@ Content cnodeStyleGetAll(const Content &c, int pos);
 /// The content of the characters from `start` up to `end` (-1: the end), with the markers in
 /// effect at `start` repeated in front and closed behind; (0, -1) is the whole list unchanged.
 Content cnodeCut(const Content &c, int start, int end);
+/// A run of `c` holds the positions on both sides of `pos`.
+bool cnodeInsideRun(const Content &c, int pos);
+/// The positions [from, from + cnodeLength(items)] of `c`, with the zero-width items standing
+/// at either end, become `items` (content_splice.cpp). With `joinLeft` a run of `c` crosses
+/// `from` and its part before joins the first item, a run; without, none may cross; the same
+/// with `joinRight` at the end. False, and `c` unchanged, when the characters there are not
+/// those of `items` or a run crosses otherwise than said.
+bool cnodeSplice(Content &c, int from, const Content &items, bool joinLeft, bool joinRight);
 /// Normalises a list in place: empty runs removed, neighbouring runs joined, overridden and
 /// redundant markers dropped, a font colour marker first in its group; markers alone vanish.
 void cnodeArrange(Content &c, bool isRemoveDupStyle = true);

@@ -286,23 +286,30 @@ class VxeLine {
   // ---- content primitives (line_edit.cpp): content and ids change together; nothing is
   // recorded and no notice sent
   /// Inserts `items` at `pos` (-1 or past the end: the end), joining the run before it with
-  /// `pre`, with `charIds` (one per position) or fresh ids; then normalises and stamps.
-  void addObjs(int pos, const Content &items, bool pre, const CharIds *charIds = nullptr);
+  /// `pre`, with `charIds` (one per position) or fresh ids; then normalises (unless not
+  /// `arrange`: the caller puts the markers right itself) and stamps.
+  void addObjs(int pos, const Content &items, bool pre, const CharIds *charIds = nullptr,
+               bool arrange = true);
   /// The content becomes `items` as they are, with `charIds` (one per position) or fresh ids.
   void contentReplace(Content items, const std::vector<qint64> *charIds = nullptr);
   /// The content becomes `items`, which hold the same characters (`cnodeSameChars`) with
   /// other markers or runs; the ids stay. No normalising: the list is taken as it is. No stamp
   /// either: it completes an edit that stamped what it changed.
   void contentRestyle(Content items);
+  /// `cnodeSplice` on the content: a window of positions takes back the markers and runs it
+  /// had. The ids stay; no normalising and no stamp, as for `contentRestyle`.
+  bool contentSplice(int from, const Content &items, bool joinLeft, bool joinRight);
   /// Removes `count` positions from `pos`; returns the style markers in force at `pos`
   /// followed by the removed items, which inserted again at `pos` restore the text.
-  Content delMany(int pos, int count);
+  /// Without `arrange` the content is left as the removal leaves it, for a caller that puts
+  /// the markers right itself.
+  Content delMany(int pos, int count, bool arrange = true);
   /// Removes the character or inline item at `pos` (inside the line) and returns it.
   CNode del(int pos);
   /// Appends the content of `other` with `ids` (none: fresh ones), closing every style open at
-  /// the end of this line first where `other` does not start with it. An empty line first
-  /// takes the attributes of `other`.
-  void appendLine(const VxeLine *other, const CharIds *ids);
+  /// the end of this line first where `other` does not start with it, then normalises (unless
+  /// not `arrange`). An empty line first takes the attributes of `other`.
+  void appendLine(const VxeLine *other, const CharIds *ids, bool arrange = true);
   /// Puts a new paragraph line of the document's kind (uid `uid` or fresh) right after this
   /// one and moves the content from `pos` on, with its ids and the markers in force, into it.
   VxeLine *separateLine(int pos, OptInt uid);

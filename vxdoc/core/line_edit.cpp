@@ -76,7 +76,7 @@ bool insertIntoOnlyRun(Content &c, int pos, const Content &items) {
 
 }  // namespace
 
-void VxeLine::addObjs(int pos, const Content &items, bool pre, const CharIds *charIds) {
+void VxeLine::addObjs(int pos, const Content &items, bool pre, const CharIds *charIds, bool arrange) {
   int len = length();
   if (pos < 0 || pos > len) pos = len;
   bool arranged = insertIntoOnlyRun(content_, pos, items);
@@ -85,7 +85,7 @@ void VxeLine::addObjs(int pos, const Content &items, bool pre, const CharIds *ch
     ids_.insert(pos, *charIds);
   else
     charIdListFill(pos, cnodeLength(items));
-  if (!arranged) contentArrange();
+  if (!arranged && arrange) contentArrange();
   contentLenRefresh();
   updateMts();
 }
@@ -107,14 +107,20 @@ void VxeLine::contentRestyle(Content items) {
   contentLenRefresh();
 }
 
-Content VxeLine::delMany(int pos, int count) {
+bool VxeLine::contentSplice(int from, const Content &items, bool joinLeft, bool joinRight) {
+  if (!cnodeSplice(content_, from, items, joinLeft, joinRight)) return false;
+  contentLenRefresh();
+  return true;
+}
+
+Content VxeLine::delMany(int pos, int count, bool arrange) {
   Content removed = styleGetAll(pos);
   int lead = contentIndex(pos);
   Content cut = cutRange(content_, pos, count, lead < 0 ? int(content_.size()) - 1 : lead);
   removed.insert(removed.end(), std::make_move_iterator(cut.begin()), std::make_move_iterator(cut.end()));
   int n = std::clamp(count, 0, std::max(0, int(ids_.size()) - pos));
   ids_.erase(pos, n);
-  contentArrange();
+  if (arrange) contentArrange();
   contentLenRefresh();
   updateMts();
   return removed;
@@ -130,7 +136,7 @@ CNode VxeLine::del(int pos) {
   return removed;
 }
 
-void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
+void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds, bool arrange) {
   if (isEmpty()) attrReplace(other->attr());
   // No style open at the end of this line may run on into the appended text.
   Content closers = cnodeClosers(content_, other->content_);
@@ -140,7 +146,7 @@ void VxeLine::appendLine(const VxeLine *other, const CharIds *otherIds) {
     ids_.insert(int(ids_.size()), *otherIds);
   else
     charIdListFill(int(ids_.size()), int(other->ids_.size()));
-  contentArrange();
+  if (arrange) contentArrange();
   ownLenRefresh();
 }
 

@@ -334,6 +334,8 @@ void visitFields(const CharOp &op, Sink &out) {
   if (x.node) out.json("node", *x.node);
   if (x.restore) out.content("restore", *x.restore);
   if (x.restoreNew) out.content("restoreNew", *x.restoreNew);
+  if (x.restoreLead) out.num("restoreLead", x.restoreLead);
+  if (x.restoreJoin) out.num("restoreJoin", x.restoreJoin);
 }
 
 struct JsonSink {
@@ -503,11 +505,13 @@ CharOp CharOp::fromJson(const Json &j) {
     if (!r->is_array()) badValue("restoreNew", "a list");
     x.restoreNew = contentFromJson(*r);
   }
+  x.restoreLead = readInt(j, "restoreLead");
+  x.restoreJoin = readInt(j, "restoreJoin");
   x.unknownKey = op.ext().unknownKey;
   bool anySet = x.targetLineId || x.sepParentId || x.sepPos || x.parentLineId || x.childrenPos ||
                 x.delLineId || x.addPos || x.fullDel || x.addPara || x.styleReplace || x.childrenIds ||
                 x.attrSet || x.style || x.styleVal || x.scriptAct || x.attrVal || x.node || x.restore ||
-                x.restoreNew || !x.unknownKey.empty();
+                x.restoreNew || x.restoreLead || x.restoreJoin || !x.unknownKey.empty();
   if (anySet) op.extMut() = std::move(x);
   return op;
 }

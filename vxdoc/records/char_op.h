@@ -84,9 +84,15 @@ struct CharOpExt {
   // line for sepLine) is to have once the record has applied, when it then holds the same
   // characters. An inverse carries the content the line had before the record it undoes, so
   // that undo gives back markers and runs exactly as they were, whatever normalising did.
+  // With `restoreLead` (add, del, styleApply) it is a window of that content only
+  // (restore_window.h): its positions start `restoreLead` before the record's change, and
+  // `restoreJoin` says whether a run crosses its start (1) and its end (2). The record then
+  // leaves the normalising to the window, which takes back what the change touched.
   std::optional<Content> restore;
   std::optional<Content> restoreNew;  // sepLine: the same for the new line
-  std::string unknownKey;             // the "type" of a record of an unknown kind
+  OptInt restoreLead;
+  OptInt restoreJoin;
+  std::string unknownKey;  // the "type" of a record of an unknown kind
 };
 
 class CharOp {

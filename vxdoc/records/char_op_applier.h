@@ -17,6 +17,7 @@
 #include "vxdoc/core/txt_style.h"
 #include "vxdoc/records/char_op_apply.h"
 #include "vxdoc/records/replay_check.h"
+#include "vxdoc/records/restore_window.h"
 #include "vxdoc/stored/json_deep.h"
 #include "vxdoc/stored/json_depth.h"
 #include "vxdoc/stored/line_map.h"
@@ -274,8 +275,84 @@ class Applier {
   void restoreInto(VxeLine *line) const { restoreInto(line, op_.ext().restore); }
 
   void checkRestore() const {
-    if (op_.ext().restore) checkContent(*op_.ext().restore);
-    if (op_.ext().restoreNew) checkContent(*op_.ext().restoreNew);
+    const CharOpExt &x = op_.ext();
+    if (x.restore) checkContent(*x.restore);
+    if (x.restoreNew) checkContent(*x.restoreNew);
+    if (x.restoreLead && *x.restoreLead < 0)
+      fail("restoreLead[" + std::to_string(*x.restoreLead) + "] is negative");
+  }
+
+  // The record carries a window of the content (restore_window.h).
+  bool restoresWindow() const { return op_.ext().restore && op_.ext().restoreLead; }
+
+  // Whether the record's window fits the line once its change is made at `at` (`delCnt`
+  // positions taken there, `inserted` put in): the characters the window is to hold, and the
+  // runs that cross its ends, are those it says. The change then leaves the markers to the
+  // window; otherwise (a peer changed the line meanwhile) the record applies as one without.
+  bool windowFits(const VxeLine *line, int at, int delCnt, const Content *inserted) const {
+    if (!restoresWindow()) return false;
+    const CharOpExt &x = op_.ext();
+    const Content &c = line->content();
+    const int ins = inserted ? cnodeLength(*inserted) : 0;
+    const int from = at - int(*x.restoreLead), to = from + cnodeLength(*x.restore) - ins + delCnt;
+    // An end that the change touches could gain or lose a crossing run by it.
+    if (from < 0 || to > line->length() || (from == at && from > 0) ||
+        (to <= at + delCnt && to < line->length()))
+      return false;
+    const bool crossFrom = cnodeInsideRun(c, from), crossTo = cnodeInsideRun(c, to);
+    if (!inserted) {
+      const ContentStretch parts[] = {{&c, from, at}, {&c, at + delCnt, to}};
+      return windowSays(parts, crossFrom, crossTo);
+    }
+    const ContentStretch parts[] = {{&c, from, at}, {inserted, 0, ins}, {&c, at + delCnt, to}};
+    return windowSays(parts, crossFrom, crossTo);
+  }
+
+  // The same for a join at `at`, the end of `target`, with `joined` appended.
+  bool windowFitsJoin(const VxeLine *target, const VxeLine *joined, int at) const {
+    if (!restoresWindow()) return false;
+    const CharOpExt &x = op_.ext();
+    const int from = at - int(*x.restoreLead), to = from + cnodeLength(*x.restore),
+              end = at + joined->length();
+    if (from < 0 || to > end || (from == at && from > 0) || (to <= at && to < end)) return false;
+    const ContentStretch parts[] = {{&target->content(), from, at}, {&joined->content(), 0, to - at}};
+    return windowSays(parts, cnodeInsideRun(target->content(), from),
+                      to > at && cnodeInsideRun(joined->content(), to - at));
+  }
+
+  // The same for the end of `line`, split at `at`: a window that ends there.
+  bool windowFitsSplit(const VxeLine *line, int at) const {
+    if (!restoresWindow()) return false;
+    const CharOpExt &x = op_.ext();
+    const int from = at - int(*x.restoreLead);
+    if (from < 0 || from + cnodeLength(*x.restore) != at || at != line->length()) return false;
+    const ContentStretch parts[] = {{&line->content(), from, at}};
+    return windowSays(parts, cnodeInsideRun(line->content(), from), false);
+  }
+
+  // The window holds the characters of `parts`, and runs cross its ends as said.
+  bool windowSays(std::span<const ContentStretch> parts, bool crossFrom, bool crossTo) const {
+    const CharOpExt &x = op_.ext();
+    const qint64 join = x.restoreJoin.value_or(0);
+    return crossFrom == bool(join & 1) && crossTo == bool(join & 2) && cnodeSameCharsAs(*x.restore, parts);
+  }
+
+  // After the change, which starts at position `at`: the window put back.
+  void windowInto(VxeLine *line, int at) const {
+    const CharOpExt &x = op_.ext();
+    qint64 join = x.restoreJoin.value_or(0);
+    if (!line->contentSplice(at - int(*x.restoreLead), *x.restore, join & 1, join & 2))
+      line->contentArrange();
+  }
+
+  // The window the inverse of a change starting at `at` carries (see LineBefore::window).
+  static void windowTo(CharOp &inv, const LineBefore &noted, const Content &after, int at,
+                       const QString &removed, int inserted) {
+    RestoreWindow w = noted.window(after, at, removed, inserted);
+    CharOpExt &x = inv.extMut();
+    x.restore = std::move(w.items);
+    x.restoreLead = w.lead;
+    x.restoreJoin = (w.joinLeft ? 1 : 0) | (w.joinRight ? 2 : 0);
   }
 
   // ---- add and del

@@ -254,16 +254,24 @@ Inverses Applier::sepLine() {
   checkWhole(line, line->charPosById(op_.cid.value_or(-1)), "position");
   checkRestore();
 
-  std::optional<Content> before;
-  if (!comesBackPlain(line->content(), nullptr)) before = line->content();
-  VxeLine *nl = line->separateLine(line->charPosById(op_.cid.value_or(-1)), op_.lid);
+  LineBefore *noted = nullptr;
+  if (!comesBackPlain(line->content(), nullptr)) {
+    noted = &LineBefore::scratch();
+    noted->take(line->content());
+  }
+  const int at = line->charPosById(op_.cid.value_or(-1));
+  VxeLine *nl = line->separateLine(at, op_.lid);
   op_.lid = nl->uid;
   change_.content.add(line);
   change_.parents.add(line->parent());
   change_.added.add(nl);
   res_.addedLine = nl;
   if (x.node) nl->attrReplace(*x.node);
-  restoreInto(line);
+  // The split leaves the first part as it was: a window gives back its end as before the join.
+  if (windowFitsSplit(line, at))
+    windowInto(line, at);
+  else if (!restoresWindow())
+    restoreInto(line);
   restoreInto(nl, x.restoreNew);
   if (newParent) {
     nl->parent()->childrenRemove(nl);
@@ -280,7 +288,14 @@ Inverses Applier::sepLine() {
   if (line->isEmpty() && line->attr() != nl->attr())
     out.push_back(CharOp::attrSetFull(op_.sid, line->uid, -1, line->attr()));
   out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
-  if (before) out.back().extMut().restore = std::move(before);
+  if (noted) {
+    // The join that undoes the split appends the new line's content after closing markers.
+    Content joined = line->content();
+    Content closers = cnodeClosers(line->content(), nl->content());
+    joined.insert(joined.end(), closers.begin(), closers.end());
+    joined.insert(joined.end(), nl->content().begin(), nl->content().end());
+    windowTo(out.back(), *noted, joined, at, QString(), 0);
+  }
   return out;
 }
 
@@ -302,12 +317,16 @@ Inverses Applier::upLine() {
   bool targetWasEmpty = target->isEmpty();
   Json targetAttr = target->attr();
   checkRestore();
-  // Undo splits the line again: both halves come back as they were.
-  std::optional<Content> targetBefore, lineBefore;
+  // Undo splits the line again: both halves come back as they were, the receiving line's by a
+  // window around the join, the joined line's whole.
+  LineBefore *noted = nullptr;
+  std::optional<Content> lineBefore;
   if (!comesBackPlain(target->content(), &line->content()) || !comesBackPlain(line->content(), nullptr)) {
-    targetBefore = target->content();
+    noted = &LineBefore::scratch();
+    noted->take(target->content());
     lineBefore = line->content();
   }
+  const int at = target->length();
   // Where the children go: an empty receiving line is a paragraph after the join when the
   // joined line is one, as it takes the joined line's attributes.
   bool targetPara = targetWasEmpty ? line->isPara() : target->isPara();
@@ -325,8 +344,12 @@ Inverses Applier::upLine() {
   if (targetWasEmpty && targetAttr != lineAttr)
     out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
 
-  target->appendLine(line, &line->ids());
-  restoreInto(target);
+  const bool window = windowFitsJoin(target, line, at);
+  target->appendLine(line, &line->ids(), !window);
+  if (window)
+    windowInto(target, at);
+  else if (!restoresWindow())
+    restoreInto(target);
   target->initLine();
   if (!line->children().empty()) {
     std::vector<qint64> uids = *line->childrenIds();
@@ -347,8 +370,8 @@ Inverses Applier::upLine() {
   change_.parents.add(oldParent);
   out.push_back(
       CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
-  if (targetBefore) {
-    out.back().extMut().restore = std::move(targetBefore);
+  if (noted) {
+    windowTo(out.back(), *noted, target->content(), at, QString(), cnodeLength(*lineBefore));
     out.back().extMut().restoreNew = std::move(lineBefore);
   }
   return out;

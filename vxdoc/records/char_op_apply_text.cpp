@@ -29,8 +29,13 @@ Inverses Applier::addDel() {
   if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
   checkRestore();
   change_.content.add(line);
-  std::optional<Content> before;
-  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) before = line->content();
+  // A line that comes back plain needs no window; any other is noted for the inverse's.
+  LineBefore *noted = nullptr;
+  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) {
+    noted = &LineBefore::scratch();
+    noted->take(line->content());
+  }
+  const bool window = windowFits(line, end - delCnt, delCnt, op_.insert ? &*op_.insert : nullptr);
 
   CharOp inv;
   inv.type = op_.type;
@@ -41,7 +46,7 @@ Inverses Applier::addDel() {
   if (op_.delCnt) {
     int start = end - delCnt;
     inv.charIds.emplace(line->ids().slice(start, end));
-    inv.insert = line->delMany(start, delCnt);
+    inv.insert = line->delMany(start, delCnt, !window);
     res_.delObjs = inv.insert;
     res_.delCharIds = inv.charIds;
   }
@@ -53,7 +58,16 @@ Inverses Applier::addDel() {
       op_.charIds.emplace();
       for (int i = 0; i < insLen; ++i) op_.charIds->push_back(line->charIdGen());
     }
-    line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds);
+    if (window &&
+        std::any_of(op_.insert->begin(), op_.insert->end(), [](const CNode &n) { return n.width() == 0; })) {
+      // The window brings the markers: the characters alone go in, into the run they meet.
+      Content chars;
+      for (const CNode &n : *op_.insert)
+        if (n.width() > 0) chars.push_back(n);
+      line->addObjs(pos, chars, op_.pre.value_or(true), &*op_.charIds, false);
+    } else {
+      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, !window);
+    }
     // Ids that came with the record are the document's from now on, as ids read are.
     for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {
       CharIds::Run run = op_.charIds->run(r);
@@ -61,8 +75,13 @@ Inverses Applier::addDel() {
     }
     inv.delCnt = insLen;
   }
-  restoreInto(line);
-  if (before) inv.extMut().restore = std::move(before);
+  if (window)
+    windowInto(line, end - delCnt);
+  else if (!restoresWindow())
+    restoreInto(line);
+  if (noted)
+    windowTo(inv, *noted, line->content(), end - delCnt, inv.insert ? cnode2str(*inv.insert) : QString(),
+             insLen);
   event(line, LineEvent::lineChanged);
   Inverses out;
   out.push_back(std::move(inv));
@@ -77,11 +96,17 @@ Inverses Applier::styleApply() {
   checkWhole(line, pos, "position");
   checkRestore();
   std::string before = line->styleGet(pos, *x.style);
-  Content content = line->content();
-  line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
-  line->contentArrange();
+  LineBefore &noted = LineBefore::scratch();
+  noted.take(line->content());
+  if (windowFits(line, pos, 0, nullptr)) {
+    // The window holds the marker where the record puts it, and what normalising makes of it.
+    windowInto(line, pos);
+  } else {
+    line->styleInsert(pos, *x.style, x.styleVal.value_or(""), x.styleReplace.value_or(false));
+    line->contentArrange();
+    if (!restoresWindow()) restoreInto(line);
+  }
   line->updateMts();
-  restoreInto(line);
   change_.content.add(line);
   event(line, LineEvent::lineChanged);
   // The inverse must override the marker this record left right before the position.
@@ -89,7 +114,7 @@ Inverses Applier::styleApply() {
   out.push_back(op_);
   out.back().extMut().styleVal = before;
   out.back().extMut().styleReplace = true;
-  out.back().extMut().restore = std::move(content);
+  windowTo(out.back(), noted, line->content(), pos, QString(), 0);
   return out;
 }
 

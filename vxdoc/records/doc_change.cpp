@@ -1,9 +1,20 @@
 #include "vxdoc/records/doc_change.h"
 
+#include <algorithm>
+
 bool DocLineSet::add(VxeLine *line) {
-  if (!line || !seen_.insert(line).second) return false;
+  if (!line || contains(line)) return false;
   lines_.push_back(line);
+  if (!seen_.empty())
+    seen_.insert(line);
+  else if (lines_.size() > kListed)
+    seen_.insert(lines_.begin(), lines_.end());
   return true;
+}
+
+bool DocLineSet::contains(const VxeLine *line) const {
+  if (!seen_.empty()) return seen_.count(const_cast<VxeLine *>(line)) > 0;
+  return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 void DocLineSet::clear() {

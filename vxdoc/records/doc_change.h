@@ -10,12 +10,15 @@
 
 class VxeLine;
 
-/// Lines in the order they were first added, each once.
+/// Lines in the order they were first added, each once. A record changes a line or a few: up
+/// to `kListed` lines are looked for in the list itself, and only a longer list gets a hash set
+/// (which a keystroke would otherwise make, fill and free for its one line).
 class DocLineSet {
  public:
+  static constexpr size_t kListed = 16;
   /// Adds `line` unless it is listed; false when it was.
   bool add(VxeLine *line);
-  bool contains(const VxeLine *line) const { return seen_.count(const_cast<VxeLine *>(line)) > 0; }
+  bool contains(const VxeLine *line) const;
   const std::vector<VxeLine *> &lines() const { return lines_; }
   bool empty() const { return lines_.empty(); }
   size_t size() const { return lines_.size(); }
@@ -25,7 +28,7 @@ class DocLineSet {
 
  private:
   std::vector<VxeLine *> lines_;
-  std::unordered_set<VxeLine *> seen_;
+  std::unordered_set<VxeLine *> seen_;  // every listed line once there are more than kListed
 };
 
 /// The selection the editor placed after a step, in document positions.

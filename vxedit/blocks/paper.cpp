@@ -1,6 +1,7 @@
 #include "vxedit/blocks/paper.h"
 
 #include <cmath>
+#include <functional>
 
 #include "coui/measure_size.h"
 #include "coui/my_container.h"
@@ -121,18 +122,31 @@ void VxePaper::uiRefresh() {
   markNeedsLayout();
 }
 
+void VxePaper::setHoverCell(qint64 cellUid) {
+  if (cellUid == hoverCell_) return;
+  hoverCell_ = cellUid;
+  uiRefresh();
+}
+
 int VxePaper::caret() const {
   VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
   return c ? c->selection().extent : 0;
 }
 
 ShowDivider VxePaper::showFor(const VxeLineUi *owner) const {
-  if (dragging_ || owner->dividerHover) return ShowDivider::drag;
+  if (dragging() || owner->dividerHover) return ShowDivider::drag;
   return VxeTunnel::g().isDesignMode() ? ShowDivider::show : ShowDivider::no;
+}
+
+void VxePaper::hoverSet(VxeLineUi *owner, bool on) {
+  owner->dividerHover = on;
+  for (const Handle &h : handles_)
+    if (h.box) h.box->setShowDivider(showFor(h.owner));
 }
 
 void VxePaper::build() {
   partBoxes_.clear();
+  handles_.clear();
   remain_ = nullptr;
   try {
     setChild(buildFrame());
@@ -140,6 +154,7 @@ void VxePaper::build() {
     // The paper's lines stay in the history; the rest of the document builds.
     logger_.ex(QStringLiteral("broken paper"), e);
     partBoxes_.clear();
+    handles_.clear();
     remain_ = nullptr;
     setChild(std::make_unique<ErrorTextWidget>(
         QStringLiteral("BROKEN PAPER - you can recover it from the history page")));
@@ -153,14 +168,9 @@ std::unique_ptr<ExpandResizer> VxePaper::handle(bool horizontal, VxeLineUi *hove
   h->cursorShape = horizontal ? Qt::SplitVCursor : Qt::SplitHCursor;
   h->disabled = !(env_.scope && env_.scope->editMode().canEdit);
   h->setShowDivider(showFor(hoverLine));
-  h->onEnter = [this, hoverLine](const PointerEvent &) {
-    hoverLine->dividerHover = true;
-    uiRefresh();
-  };
-  h->onExit = [this, hoverLine](const PointerEvent &) {
-    hoverLine->dividerHover = false;
-    uiRefresh();
-  };
+  h->onEnter = [this, hoverLine](const PointerEvent &) { hoverSet(hoverLine, true); };
+  h->onExit = [this, hoverLine](const PointerEvent &) { hoverSet(hoverLine, false); };
+  handles_.push_back({hoverLine, h.get()});
   return h;
 }
 
@@ -184,8 +194,6 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   column->addChild(vxeFloatingStack(line_, std::move(box), this, controller), 1);
   auto bottom = handle(true, line_);
   bottom->onDragStart = [this](const GestureDetails &d) { edgeDragStart(true, d.position); };
-  bottom->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(true, d.position); };
-  bottom->onDragEnd = [this] { edgeDragEnd(); };
   bottom->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, true, at); };
   column->addChild(std::move(bottom));
   if (descBelow && env_.paragraph) column->addChild(env_.paragraph(desc, env_, descOpts));
@@ -199,8 +207,6 @@ std::unique_ptr<RenderBox> VxePaper::buildFrame() {
   row->addChild(std::move(column), 1);
   auto right = handle(false, line_);
   right->onDragStart = [this](const GestureDetails &d) { edgeDragStart(false, d.position); };
-  right->onDragUpdate = [this](const GestureDetails &d) { edgeDragUpdate(false, d.position); };
-  right->onDragEnd = [this] { edgeDragEnd(); };
   right->onSecondaryClick = [this, root](QPointF at) { clickDivide(root, false, at); };
   row->addChild(std::move(right));
   if (desc && !descBelow && env_.paragraph) row->addChild(env_.paragraph(desc, env_, descOpts));
@@ -266,7 +272,7 @@ std::unique_ptr<RenderBox> VxePaper::cellView(VxeLineUi *cell) {
   inner.child = std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = cell});
   CoContainer outer;
   outer.padding = EdgeInsets::ltrb(5, 3, 5, 3);
-  outer.color = cellColor(*cell);
+  outer.color = cell->uid == hoverCell_ ? QColor::fromRgba(kHoverCell) : cellColor(*cell);
   outer.child = std::move(inner).build();
   return std::make_unique<PaperCellView>(cell, std::move(outer).build());
 }
@@ -285,8 +291,6 @@ std::unique_ptr<RenderBox> VxePaper::nodeView(VxeLineUi *node) {
   std::unique_ptr<RenderBox> one = partView(first), two = partView(second);
   auto divider = handle(vertical, node);
   divider->onDragStart = [this, node](const GestureDetails &d) { dividerDragStart(node, d.position); };
-  divider->onDragUpdate = [this, node](const GestureDetails &d) { dividerDragUpdate(node, d.position); };
-  divider->onDragEnd = [this] { dividerDragEnd(); };
   divider->onSecondaryClick = [this, first, vertical](QPointF at) { clickDivide(first, vertical, at); };
   if (a == 0 && b == 0) {
     box->addChild(std::move(one), weight(first));
@@ -310,93 +314,68 @@ qreal VxePaper::partExtent(const VxeLine *part, bool vertical) const {
   return vertical ? it->second->size().height() : it->second->size().width();
 }
 
-// ---- the sizes a drag writes: raw while the pointer moves, records at its end
+// ---- drags: raw writes while the pointer moves, records at the end
 
-void VxePaper::dragBegin(std::initializer_list<std::pair<VxeLine *, const LineAttr *>> sizes) {
-  dragUndo_ = line_->doc()->genUndoUid();
-  dragSizes_.clear();
-  for (const auto &[l, a] : sizes) dragSizes_.push_back({l, a, l->attrGetInt(*a)});
-}
+namespace {
 
-void VxePaper::dragCommit() {
-  // Each changed size goes back to its start value and is written again as a record under the
-  // drag's undo id: one undo returns to the start, and joint editors receive the final sizes.
-  for (const DragSize &s : dragSizes_) {
-    const qint64 now = s.line->attrGetInt(*s.attr);
-    if (now == s.start) continue;
-    s.line->attrSetInt(*s.attr, s.start);
-    s.line->opAttrSet(*s.attr, Json(now), dragUndo_);
+/// One drag of an edge or a divider: `move` writes the sizes for the pointer at a point, and the
+/// end records the net change of `lines` under one undo id (one undo returns to the start, and
+/// joint editors receive the final sizes).
+class PaperDrag : public GridDrag {
+ public:
+  PaperDrag(VxePaper *paper, const std::vector<VxeLine *> &lines, std::function<void(QPointF)> move)
+      : paper_(paper), line_(paper->line()), recorder_(lines), move_(std::move(move)) {}
+  void update(QPointF global) override {
+    move_(global);
+    paper_->uiRefresh();
   }
-  dragSizes_.clear();
-  line_->subDoc->changeMark();
-}
+  void end() override {
+    if (recorder_.record()) line_->subDoc->changeMark();
+  }
 
-// ---- edge drags
+ private:
+  VxePaper *paper_;
+  VxeLine *line_;
+  GridAttrRecorder recorder_;
+  std::function<void(QPointF)> move_;
+};
+
+}  // namespace
 
 void VxePaper::edgeDragStart(bool bottom, QPointF global) {
-  dragStart_ = global;
-  dragStartSize_ = int(line_->attrGetInt(bottom ? LineAttr::cellH : LineAttr::cellW));
-  if (!bottom) dragging_ = true;
-  dragBegin({{line_, bottom ? &LineAttr::cellH : &LineAttr::cellW}});
+  const LineAttr &attr = bottom ? LineAttr::cellH : LineAttr::cellW;
+  const int start = int(line_->attrGetInt(attr));
+  dragBegin(std::make_unique<PaperDrag>(this, std::vector<VxeLine *>{line_}, [=, this](QPointF at) {
+    const qreal moved = bottom ? at.y() - global.y() : at.x() - global.x();
+    line_->attrSetInt(attr, std::max(kMinSize, start + int(moved)));
+  }));
 }
-
-void VxePaper::edgeDragUpdate(bool bottom, QPointF global) {
-  const qreal moved = bottom ? global.y() - dragStart_.y() : global.x() - dragStart_.x();
-  const int size = std::max(kMinSize, dragStartSize_ + int(moved));
-  line_->attrSetInt(bottom ? LineAttr::cellH : LineAttr::cellW, size);
-  uiRefresh();
-}
-
-void VxePaper::edgeDragEnd() {
-  dragging_ = false;
-  dragCommit();
-  doUpdateTwice();
-}
-
-// ---- divider drags
 
 void VxePaper::dividerDragStart(VxeLineUi *node, QPointF global) {
   VxeLine *first = node->children().front(), *second = node->children().back();
   const bool vertical = typeOf(node) == u"h";
   const qint64 a = first->attrGetInt(sizeAttr()), b = second->attrGetInt(sizeAttr());
-  dragStart_ = global;
-  if (a != 0 || b != 0)
-    dragStartSize_ = int(a >= 1 ? a : b);
-  else
-    dragStartSize_ = int(std::max<qreal>(0, partExtent(first, vertical)));
-  dragging_ = true;
-  dragBegin({{first, &sizeAttr()},
-             {first, &LineAttr::paperFlex},
-             {second, &sizeAttr()},
-             {second, &LineAttr::paperFlex}});
-}
-
-void VxePaper::dividerDragUpdate(VxeLineUi *node, QPointF global) {
-  VxeLine *first = node->children().front(), *second = node->children().back();
-  const bool vertical = typeOf(node) == u"h";
-  const qreal d = vertical ? global.y() - dragStart_.y() : global.x() - dragStart_.x();
-  const qint64 a = first->attrGetInt(sizeAttr()), b = second->attrGetInt(sizeAttr());
-  if (a != 0 || b != 0) {
-    // The fixed part is the second one when only it is fixed: it shrinks as the divider nears it.
-    const int f = std::max(kMinSize, int(a > 0 ? dragStartSize_ + d : dragStartSize_ - d));
-    (a == 0 && b > 0 ? second : first)->attrSetInt(sizeAttr(), f);
-  } else {
-    // The weights become the parts' pixel sizes; both stay at least the minimum, so neither
-    // weight reaches 0 or below however far the divider goes.
-    const int total = int(std::max<qreal>(0, partExtent(first, vertical)) +
-                          std::max<qreal>(0, partExtent(second, vertical)));
-    int f = std::max(kMinSize, dragStartSize_ + int(d));
+  // Flexible parts: the weights become the parts' pixel sizes, out of the room both have now.
+  const int start =
+      a != 0 || b != 0 ? int(a >= 1 ? a : b) : int(std::max<qreal>(0, partExtent(first, vertical)));
+  const int total =
+      int(std::max<qreal>(0, partExtent(first, vertical)) + std::max<qreal>(0, partExtent(second, vertical)));
+  dragBegin(std::make_unique<PaperDrag>(this, std::vector<VxeLine *>{first, second}, [=](QPointF at) {
+    const qreal d = vertical ? at.y() - global.y() : at.x() - global.x();
+    if (a != 0 || b != 0) {
+      // The fixed part is the second one when only it is fixed: it shrinks as the divider nears
+      // it.
+      const int f = std::max(kMinSize, int(a > 0 ? start + d : start - d));
+      (a == 0 && b > 0 ? second : first)->attrSetInt(sizeAttr(), f);
+      return;
+    }
+    // Both weights stay at least the minimum, so neither reaches 0 or below however far the
+    // divider goes.
+    int f = std::max(kMinSize, start + int(d));
     if (total >= 2 * kMinSize) f = std::min(f, total - kMinSize);
     first->attrSetInt(LineAttr::paperFlex, f);
     second->attrSetInt(LineAttr::paperFlex, std::max(kMinSize, total - f));
-  }
-  uiRefresh();
-}
-
-void VxePaper::dividerDragEnd() {
-  dragging_ = false;
-  dragCommit();
-  doUpdateTwice();
+  }));
 }
 
 // ---- division by click

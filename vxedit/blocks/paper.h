@@ -3,7 +3,11 @@
 // holds ordinary lines; a node part ("h" stacked, "v" side by side) holds two parts with a
 // draggable divider between them. The right and bottom edges resize the paper; a quick
 // secondary click on an edge or a divider divides the cell that touches it at the click.
-#include <initializer_list>
+//
+// Every move of a drag rebuilds the paper, and with it the handle that started the drag: the
+// drag is the paper's own (it follows the pointer through the paper, which stays on the
+// pointer's path). Hovering a handle changes only how the handles draw, never the tree, so the
+// press that follows lands on the handle the pointer is over.
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -11,6 +15,7 @@
 #include "coui/expand_resizer.h"
 #include "render/render_proxy.h"
 #include "vxedit/blocks/block_view_link.h"
+#include "vxedit/blocks/grid/grid_drag.h"
 #include "vxedit/floating/widget_view.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/views/group.h"
@@ -18,7 +23,7 @@
 class PaddingBarCtrl;
 class BlockTapArea;
 
-class VxePaper : public RenderProxyBox,
+class VxePaper : public GridDragHost,
                  public VxeLineViewState,
                  public VxeBlockHandles,
                  public VxeFloatingBlock {
@@ -30,7 +35,6 @@ class VxePaper : public RenderProxyBox,
   ~VxePaper() override;
 
   VxeLineUi *line() const { return line_; }
-  bool dragging() const { return dragging_; }
 
   // ---- VxeBlockHandles: the paper has no margin handles; the padding handles of its cells
   // are made at their first toggle.
@@ -55,31 +59,33 @@ class VxePaper : public RenderProxyBox,
   /// another type, a node without two parts or a first part not laid out.
   void clickDivide(VxeLineUi *start, bool alongBottom, QPointF global);
 
+  /// The cell (by uid) the floating-object panel points at, drawn on green; 0 for none.
+  qint64 hoverCell() const { return hoverCell_; }
+  /// Points at another cell and shows it.
+  void setHoverCell(qint64 cellUid);
+  static constexpr QRgb kHoverCell = 0xC84CAF50;
+
   /// The empty place right of the paper (none while it scrolls or fills the width).
   BlockTapArea *remain() const { return remain_; }
   /// A press at `global` on the empty place right of the paper: the caret goes to the text
   /// 10 px left of that place, at the press's height.
   void remainTap(QPointF global);
 
-  // The drags of the edges (kept for the tests, which drive them as the handles do).
+  /// A press at `global` on the bottom (`bottom`) or the right edge starts its drag; the
+  /// pointer's moves then go to `dragMove` and its release to `dragFinish`.
   void edgeDragStart(bool bottom, QPointF global);
-  void edgeDragUpdate(bool bottom, QPointF global);
-  void edgeDragEnd();
-
-  /// The divider drags of a node line ("h" or "v").
+  /// A press at `global` on the divider of a node line ("h" or "v") starts its drag.
   void dividerDragStart(VxeLineUi *node, QPointF global);
-  void dividerDragUpdate(VxeLineUi *node, QPointF global);
-  void dividerDragEnd();
 
   /// A part's laid-out height (`vertical`) or width; -1 while it has no laid-out view.
   qreal partExtent(const VxeLine *part, bool vertical) const;
 
+ protected:
+  void dragRebuild() override { uiRefresh(); }
+  void dragEnded() override { doUpdateTwice(); }
+  VxeScope *dragScope() const override { return env_.scope; }
+
  private:
-  /// A drag starts: the sizes it may write, as they stand, and a fresh undo id.
-  void dragBegin(std::initializer_list<std::pair<VxeLine *, const LineAttr *>> sizes);
-  /// The drag ends: every size it changed becomes one attribute record under its undo id, and
-  /// the note is marked changed.
-  void dragCommit();
   void build();
   std::unique_ptr<RenderBox> buildFrame();
   std::unique_ptr<RenderBox> partView(VxeLineUi *part);
@@ -87,28 +93,24 @@ class VxePaper : public RenderProxyBox,
   std::unique_ptr<RenderBox> nodeView(VxeLineUi *node);
   std::unique_ptr<ExpandResizer> handle(bool horizontal, VxeLineUi *hoverLine);
   ShowDivider showFor(const VxeLineUi *owner) const;
+  /// The pointer entered or left a handle of `owner`: every handle draws anew, in place.
+  void hoverSet(VxeLineUi *owner, bool on);
   int caret() const;
-  /// The laid-out size of a part line's view along the axis, or -1.
 
   VxeLineUi *line_;
   VxeGroupEnv env_;
   ClLogger logger_{QStringLiteral("vxePaper")};
-  bool dragging_ = false;
-  QPointF dragStart_;
-  int dragStartSize_ = 0;
-  struct DragSize {
-    VxeLine *line;
-    const LineAttr *attr;
-    qint64 start;
-  };
-  std::vector<DragSize> dragSizes_;  // what the drag in progress may write, as it started
-  qint64 dragUndo_ = -1;
   std::unordered_map<const VxeLine *, RenderBox *> partBoxes_;
+  struct Handle {
+    const VxeLineUi *owner;  // the line whose hover flag the handle sets
+    BoxPtr<ExpandResizer> box;
+  };
+  std::vector<Handle> handles_;  // the handles of the last build
   BlockTapArea *remain_ = nullptr;
   BoxPtr<RenderBox> blockBox_;  // the box the floating objects are placed in
   qreal hScroll_ = 0;           // how far its scroll view is moved
-  QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first  // the views of the
-                     // last build
+  qint64 hoverCell_ = 0;
+  QSizeF viewSize_;  // the whole view's size at its last layout; zero before the first
   std::unique_ptr<PaddingBarCtrl> paddingBarCtrl_;
   BlockViewLink link_{line_, this};  // last: the key lets go of the paper first
 };

@@ -99,7 +99,12 @@ void appendRuns(const HlNode &node, const VxeTextStyle &outer, bool dark, VxeSpa
 }  // namespace
 
 const QString &codeFontFamily() {
-  static const QString family = QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
+  // Named rather than the machine's generic monospace family, which may resolve to a font whose
+  // glyphs share one advance although Qt does not report it as fixed-pitch (Noto Sans Mono);
+  // scripts/install-deps.sh installs this one.
+  static const QString family = QFontDatabase::hasFamily(QStringLiteral("DejaVu Sans Mono"))
+                                    ? QStringLiteral("DejaVu Sans Mono")
+                                    : QFontDatabase::systemFont(QFontDatabase::FixedFont).family();
   return family;
 }
 

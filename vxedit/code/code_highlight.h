@@ -32,7 +32,8 @@ struct CodeStyle {
 /// The style of class `cls` in the dark or light code theme; none when the theme lacks it.
 std::optional<CodeStyle> codeThemeStyle(const QString &cls, bool dark);
 
-/// The monospace family code is shown in.
+/// The monospace family code is shown in: "DejaVu Sans Mono" where it is installed, else the
+/// platform's fixed-pitch family.
 const QString &codeFontFamily();
 
 /// Highlighted nodes as a display span: one outer span in the code font (black in the light

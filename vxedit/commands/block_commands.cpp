@@ -27,6 +27,13 @@ void caretAfterFrame(VxeController &c, VxeLine *line) {
   });
 }
 
+// The group that holds the new block around `inside` builds it again: the block's view was
+// built while the operation was still adding its rows and cells.
+void newBlockShow(VxeController &c, VxeLine *inside) {
+  VxeLine *block = inside ? blockGetRoot(inside) : nullptr;
+  if (block && block->parent()) c.notiGroupRefresh(block->parent());
+}
+
 // Whether the edit toolbar shows now, so that it shows again after the caret moved.
 bool editToolShown(VxeController &c) {
   VxeOverlayView *o = c.selOverlay();
@@ -49,6 +56,21 @@ void caretIntoNew(VxeController &c, VxeLine *target, bool toolShown) {
 
 VxeLine *firstChild(VxeLine *l) {
   return l ? l->first() : nullptr;
+}
+
+// A version-2 cell outside every table row (a grid's one cell, a division's part) takes a new
+// column or row as a division: side by side, or one above the other; the caret goes into the
+// new part.
+bool cellDivide(VxeController &c, VxeLine *cell, bool sideBySide) {
+  const bool shown = editToolShown(c);
+  const int caret = c.selection().extent;
+  if (sideBySide)
+    grid2CellDivV(cell, caret);
+  else
+    grid2CellDivH(cell, caret);
+  if (VxeLine *r = c.grids->blockGetRoot(cell, true)) c.notiGroupRefresh(r);
+  caretIntoNew(c, firstChild(cell->last()), shown);
+  return true;
 }
 
 bool blockIs(VxeLine *line, const BlockType &kind) {
@@ -80,10 +102,8 @@ bool newBlock(VxeController &c, VxeActionCall &call, VxeAction a) {
     default:
       return false;
   }
-  if (a == A::paper || a == A::grid)
-    c.noti();
-  else if (f->parent())
-    c.notiGroupRefresh(f->parent());
+  c.noti();
+  newBlockShow(c, made);
   caretAfterFrame(c, made);
   return true;
 }
@@ -106,6 +126,7 @@ bool tableNew(VxeController &c, VxeActionCall &call) {
                         ? firstChild(firstChild(firstChild(grid2NewTable(call.focus, caret))))
                         : firstChild(firstChild(gridNewTable(call.focus, caret)));
   c.noti();
+  newBlockShow(c, target);
   caretAfterFrame(c, target);
   return true;
 }
@@ -366,6 +387,10 @@ std::optional<bool> VxeCommands::blocks(VxeController &c, VxeActionCall &call, V
         return c.handleAction(A::grid2RowAdd, call.context);
       const bool legacy = a == A::rowAdd;
       if (!blockIs(root, legacy ? BlockType::grid : BlockType::grid2)) return false;
+      if (!legacy && !grid2TableCellGet(f)) {
+        VxeLine *cell = grid2CellGet(f);
+        return cell ? cellDivide(c, cell, false) : false;
+      }
       const bool shown = editToolShown(c);
       VxeLine *row = legacy ? opRowAddNext(f, caret, call.undo()) : opGrid2RowAddNext(f, caret);
       c.notiGroupRefresh(root);
@@ -379,6 +404,8 @@ std::optional<bool> VxeCommands::blocks(VxeController &c, VxeActionCall &call, V
         if (!blockIs(root, BlockType::grid) && !blockIs(root, BlockType::tbl)) return false;
       } else if (!grid2CellGet(f)) {
         return false;
+      } else if (!grid2TableCellGet(f)) {
+        return cellDivide(c, grid2CellGet(f), true);
       }
       const bool shown = editToolShown(c);
       VxeLine *cell =

@@ -34,6 +34,25 @@ std::optional<QString> VxeController::exClipboardGetHtml() {
   return clipReaderGet().html();
 }
 
+namespace {
+/// The cut's deletion of the range [start, end), one step.
+void cutRange(VxeController &c, int start, int end) {
+  // Whole lines cut (from a line's start to a line's end, as a triple click selects) go with
+  // their text: the line the deletion leaves empty goes too, in the same step.
+  const std::optional<LinePos> from = c.doc->lineByPos(start), to = c.doc->lineByPos(end);
+  const bool wholeLines = from && to && from->offset == 0 && to->offset == to->line->length();
+  const qint64 undo = c.doc->genUndoUid();
+  c.doSelectionDelete(undo);
+  if (!wholeLines) return;
+  VxeLine *left = c.focus().line;
+  if (!left || left->length() != 0 || left->childrenCount() != 0 || left->isEndLine()) return;
+  if (!left->lineNext(true, true) && !left->linePrevious(true, true)) return;  // the note's only line
+  if (std::optional<DelLineResult> r = left->opDelLine(c.selection().extent, undo))
+    c.updateSelection(TextSelection::collapsed(r->caretOffset), {.refreshAll = true});
+}
+
+}  // namespace
+
 void VxeController::clipboardCopy(const ClipCopyOpt &opt) {
   const TextSelection sel = selection();
   const int start = opt.start.value_or(sel.start()), end = opt.end.value_or(sel.end());
@@ -62,7 +81,7 @@ void VxeController::clipboardCopy(const ClipCopyOpt &opt) {
     share.lines = selectionJson(*doc, start, end);
     html = selectionHtml(*doc, start, end);
     share.kind = ClipActType::normal;
-    if (opt.cut) doSelectionDelete();
+    if (opt.cut) cutRange(*this, start, end);
   }
   exClipboardSet(*share.text, html);
   share.renew = !opt.cut;

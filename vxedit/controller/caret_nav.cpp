@@ -39,7 +39,28 @@ std::optional<qreal> contentTop(VxeLine *line, VxeScrollView *sv) {
   if (!hostY) return std::nullopt;
   return *hostY - sv->localToHost({}).y() + sv->scrollOffset();
 }
+/// The cell after (`back`: before) `cell` in reading order, row by row; none at the table's end.
+VxeLine *tableCellBeside(VxeLine *cell, bool back) {
+  if (VxeLine *n = back ? cell->siblingPrev() : cell->siblingNext()) return n;
+  VxeLine *row = cell->parent();
+  do row = back ? row->siblingPrev() : row->siblingNext();
+  while (row && row->children().empty());  // an older table's caption holds no cells
+  if (!row) return nullptr;
+  return back ? row->last() : row->first();
+}
+
 }  // namespace
+
+bool VxeController::keyTabCell(bool back) {
+  VxeLine *line = focus().line;
+  VxeLine *cell = line ? grid2TableCellGet(line) : nullptr;
+  if (!cell && line) cell = gridCellGet(line);
+  if (!cell) return false;
+  VxeLine *to = tableCellBeside(cell, back);
+  while (to && grid12MergedGet(to) != to) to = tableCellBeside(to, back);
+  if (to && to->first()) updateSelection(TextSelection::collapsed(to->first()->docOffset()));
+  return true;
+}
 
 void VxeController::keyArrowRight() {
   const KeyStatus k = keyStatus;
@@ -221,4 +242,16 @@ void VxeController::keyPageDown(bool extend) {
 
 void VxeController::keyPageUp(bool extend) {
   pageMove(*this, extend, -1);
+}
+
+void VxeController::keyDocEdge(bool toEnd, bool extend) {
+  int at = 0;
+  if (toEnd) {
+    at = doc->totalLength();
+    // The end line is where a click below the content types; the note's text ends above it.
+    if (const std::optional<LinePos> last = doc->lineByPos(at); last && last->line->isEndLine())
+      if (VxeLine *before = last->line->linePrevious(true, true); before && before != doc->root())
+        at = before->docOffset() + before->length();
+  }
+  updateSelection(extend ? TextSelection{selection_.base, at} : TextSelection::collapsed(at));
 }

@@ -35,6 +35,8 @@ void VxeController::focusLineTypeSet(const GroupType &type) {
   else
     line->opGroupTypeToggleParent(type);
   line->subDoc->changeMark();
+  // The parent's group lays out the prefixes of all its children: it is built anew.
+  notiGroupRefresh(parent);
   noti();
 }
 

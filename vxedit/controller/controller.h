@@ -300,8 +300,15 @@ class VxeController : public QObject {
   virtual void keyArrowDown();
   virtual void keyPageUp(bool extend);
   virtual void keyPageDown(bool extend);
+  /// Control with Home or End: the caret to the note's start, or to the end of its last line
+  /// above the end line.
+  void keyDocEdge(bool toEnd, bool extend);
   void keyLeftWord(bool extend);
   void keyRightWord(bool extend);
+  /// Tab in a table cell: the caret to the start of the next cell in reading order (`back`: the
+  /// one before), past the cells a merge covers; it stays at the table's ends. False outside a
+  /// table, where Tab types its character.
+  bool keyTabCell(bool back);
   /// Narrow or widen the caret's column of a legacy table by 20 px, written without an undo step.
   void keyLeftCellResize();
   void keyRightCellResize();

@@ -279,12 +279,30 @@ class PenSurface : public RenderBox {
   std::function<void(QPainter &, QPointF)> paint_;
 };
 
+PenDevice penDeviceOf(PointerDevice d) {
+  switch (d) {
+    case PointerDevice::mouse:
+      return PenDevice::mouse;
+    case PointerDevice::touch:
+      return PenDevice::touch;
+    case PointerDevice::stylus:
+      return PenDevice::stylus;
+    case PointerDevice::invertedStylus:
+      return PenDevice::invertedStylus;
+    case PointerDevice::unknown:
+      break;
+  }
+  return PenDevice::unknown;
+}
+
 PenPointer penPointerOf(const PointerEvent &e) {
-  // The render tree's events are the mouse's: no pressure range, so half pressure.
   PenPointer p;
   p.id = e.pointer;
-  p.device = PenDevice::mouse;
+  p.device = penDeviceOf(e.device);
   p.position = e.localPosition;
+  p.pressure = e.pressure;
+  p.pressureMin = e.pressureMin;
+  p.pressureMax = e.pressureMax;
   p.timeStampUs = e.timeStampUs;
   return p;
 }

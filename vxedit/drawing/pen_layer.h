@@ -5,9 +5,8 @@
 // (one per editor view, kept by whoever places the layer across its rebuilds): they are never
 // stored, synchronised, exported or undone.
 //
-// The render tree's pointer events carry no device kind, pressure or hover distance, so the
-// layer reads its own `PenPointer`; the box that hosts it fills one from each event (a mouse
-// pointer at half pressure).
+// The layer reads its own `PenPointer`, which the box that hosts it fills from each of the render
+// tree's pointer events: the device (mouse, a tablet's pen or its eraser end) and its pressure.
 #include <QColor>
 #include <QPainterPath>
 #include <QPointF>

@@ -15,8 +15,8 @@
 #include "vxedit/lines/doc_ui.h"
 
 namespace {
-const IconGlyph kClose{IconFamily::material, 0xE5CD}, kSearch{IconFamily::material, 0xE8B6},
-    kPrev{IconFamily::material, 0xE5C4}, kNext{IconFamily::material, 0xE5C8};
+const IconGlyph kClose = *materialGlyph("close"), kSearch = *materialGlyph("search"),
+                kPrev = *materialGlyph("arrow_back"), kNext = *materialGlyph("arrow_forward");
 
 RawVxeButton *iconButton(const IconGlyph &glyph, const QString &tooltip, std::function<void()> onPressed,
                          std::optional<int> width = {}) {

@@ -25,8 +25,8 @@ ToolbarTheme toolbarThemeOf(const QWidget &w) {
   return t.toolbarTheme.value_or(ToolbarTheme::fallback(w.palette()));
 }
 
-const IconGlyph kArrowLeft{IconFamily::material, 0xE314};   // keyboard_arrow_left
-const IconGlyph kArrowRight{IconFamily::material, 0xE315};  // keyboard_arrow_right
+const IconGlyph kArrowLeft = *materialGlyph("keyboard_arrow_left");
+const IconGlyph kArrowRight = *materialGlyph("keyboard_arrow_right");
 }  // namespace
 
 int toolbarRowCount() {

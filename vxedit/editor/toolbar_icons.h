@@ -23,9 +23,3 @@ const QHash<VxeAction, MyToolbarIcon> &kDefaultButtonIcons();
 inline size_t qHash(VxeAction a, size_t seed = 0) {
   return ::qHash(int(a), seed);
 }
-
-/// The font families of glyphs that no icon font of this machine holds; they draw as the
-/// unknown-device glyph.
-namespace IconFamily {
-inline const QString octicons = QStringLiteral("Octicons");
-}

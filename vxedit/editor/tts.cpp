@@ -6,6 +6,9 @@
 #include <QTextToSpeech>
 #include <stdexcept>
 
+#include "cobase/ml.h"
+#include "coui/cu.h"
+
 namespace {
 
 std::unique_ptr<Tts> instance;
@@ -92,6 +95,8 @@ QCoro::Task<> Tts::speak(QString text) {
   if (!engine->available()) {
     if (!noVoiceTold_) logger_.w("no text-to-speech voice is installed; nothing is read aloud");
     noVoiceTold_ = true;
+    // Asked to read aloud, the user learns why nothing is heard, every time.
+    cuToast(ml("No text-to-speech voice is installed, so nothing can be read aloud."), 4000);
     co_return;
   }
   engine->setLanguage(kLanguage);

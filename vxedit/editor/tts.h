@@ -2,7 +2,7 @@
 // Tts: reads a text aloud with the desktop's speech engine (Qt TextToSpeech). One process-wide
 // object that the application creates among its singletons; the engine is made on the first
 // speak and kept until the process ends. A machine without a voice is no error: speak says so
-// on the console and completes at once.
+// on the console, tells the user in a toast and completes at once.
 #include <QString>
 #include <functional>
 #include <memory>

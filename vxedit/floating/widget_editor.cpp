@@ -136,6 +136,8 @@ QPointF VxeWidgetEditor::blockTrail() const {
 }
 
 QPointF VxeWidgetEditor::objectOrigin() const {
+  // An object pinned to a paper cell stands at the cell, whatever its distances say.
+  if (FloatingAttrs::of(*line_).hookCell != 0) return copy_->place(size()).topLeft();
   RenderBox *box = block_ ? block_->floatingBlockBox() : nullptr;
   const QSizeF blockSize = box ? box->size() : QSizeF();
   return blockLead() + floatingTopLeft(FloatingAttrs::of(*line_), copy_->size(), blockSize);
@@ -148,7 +150,8 @@ std::vector<VxeWidgetEditor::Handle> VxeWidgetEditor::handles() const {
   const QPointF o = objectOrigin();
   const FloatingAttrs a = FloatingAttrs::of(*line_);
   const QPointF wh(qreal(a.cellW), qreal(a.cellH));
-  const QPointF xy(copy_->getX(), copy_->getY());
+  // A move starts from where the object is drawn, in the block box.
+  const QPointF xy = a.hookCell != 0 ? o - blockLead() : QPointF(copy_->getX(), copy_->getY());
   if (kind == u"img") {
     out.push_back({Target::imageSize, o + wh, wh});
     out.push_back({Target::objectMove, o + wh / 2, xy});
@@ -266,6 +269,8 @@ void VxeWidgetEditor::dragUpdate(QPointF hostPos) {
       break;
     }
     case Target::objectMove:
+      // A pinned object leaves its cell once it moves: it stands where it is dragged to.
+      if (line_->attrGetInt(LineAttr::hookCell) != 0) line_->attrSetInt(LineAttr::hookCell, 0);
       copy_->updatePos(v);
       break;
     case Target::shapeMove:

@@ -13,7 +13,8 @@ VxeLine *vxeFloatingBlockOf(VxeLine *line) {
   return block;
 }
 
-VxeLine *widgetInsertImg(VxeLineUi *block, int caret, const QString &fileId, int origW, int origH) {
+VxeLine *widgetInsertImg(VxeLineUi *block, int caret, const QString &fileId, int origW, int origH,
+                         double scale) {
   const qint64 undo = block->doc()->genUndoUid();
   VxeLine *widget = block->widgetAdd(caret, undo);
   Json attrs = widget->attr();
@@ -23,8 +24,8 @@ VxeLine *widgetInsertImg(VxeLineUi *block, int caret, const QString &fileId, int
   attrs["imgId"] = fileId.toStdString();
   attrs["origW"] = origW;
   attrs["origH"] = origH;
-  attrs["cellW"] = int(origW * 0.3);
-  attrs["cellH"] = int(origH * 0.3);
+  attrs["cellW"] = int(origW * scale);
+  attrs["cellH"] = int(origH * scale);
   widget->opAttrSetFull(std::move(attrs), caret, undo);
   block->subDoc->changeMark();
   return widget;

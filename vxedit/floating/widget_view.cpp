@@ -326,13 +326,22 @@ void VxeWidget::onMove(MoveEvent e, int x, int y, qint64 timeStampUs) {
       // The press is the object's: the editor below leaves it alone.
       PressStamp::take(timeStampUs);
       dragStart();
+      pinShift_ = {};
       return;
     case MoveEvent::tap2:
       return;
     case MoveEvent::move: {
       dragStart();
+      if (line_->attrGetInt(LineAttr::hookCell) != 0) {
+        // A pinned object leaves its cell once it moves, from where it is drawn: the frame's
+        // reports, counted from the distances the pin overrode, shift by as much.
+        const QPoint before = floatingMoveStart(FloatingAttrs::of(*line_));
+        hookUpdatePt();
+        line_->attrSetInt(LineAttr::hookCell, 0);
+        pinShift_ = floatingMoveStart(FloatingAttrs::of(*line_)) - before;
+      }
       FloatingAttrs a = FloatingAttrs::of(*line_);
-      floatingMoveTo(a, x, y, size());
+      floatingMoveTo(a, x + pinShift_.x(), y + pinShift_.y(), size());
       line_->attrSetInt(LineAttr::ptX, a.ptX);
       line_->attrSetInt(LineAttr::ptY, a.ptY);
       line_->attrSetInt(LineAttr::ptX2, a.ptX2);

@@ -121,6 +121,7 @@ class VxeWidget : public RenderProxyBox, public VxeLineViewState, public VxeWidg
   VxeFloatingBlock *block_;
   VxeFloatingEditor *editor_;
   std::optional<FloatingDragRecord> drag_;
+  QPoint pinShift_;  // from the distances a pin overrode to the drawn place, while a move runs
   ClLogger logger_{QStringLiteral("vxeWidget")};
 };
 

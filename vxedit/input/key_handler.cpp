@@ -204,6 +204,12 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       docChangeNoti.notify();
     }
     keySeqTimer_.reset();
+    // Escape first puts the floating edit toolbar away.
+    if (key == escape && !keyStatus.alt && !keyStatus.ctrl && !keyStatus.shift && !keyStatus.meta)
+      if (VxeOverlayView *o = selOverlay(); o && o->editToolShown()) {
+        o->editToolHide();
+        return true;
+      }
     if (std::optional<bool> r = toolKeys(key, context)) return *r;
     if (std::optional<bool> r = globalShortcuts(key, context)) return *r;
     if (clearsComposing(key)) composing = false;
@@ -216,6 +222,13 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       if (useVx) inputIgnoreOnce(key == home ? QStringLiteral("home") : QStringLiteral("end"));
       return true;
     }
+    // The text input holds the focus line only, its value wrapped in two line breaks: left to
+    // it, Control with End would land past the line's break, at the next line's start.
+    if ((key == home || key == end) && keyStatus.ctrl && !keyStatus.meta && !keyStatus.alt) {
+      keyDocEdge(key == end, keyStatus.shift);
+      if (useVx) inputIgnoreOnce(key == home ? QStringLiteral("home") : QStringLiteral("end"));
+      return true;
+    }
     constexpr int kVkPrior = 0x21, kVkNext = 0x22;
     if ((key == pageDown || event.windowsVk == kVkNext) && !keyStatus.ctrl && !keyStatus.alt)
       keyPageDown(keyStatus.shift);
@@ -223,6 +236,9 @@ bool VxeController::handleKey(const VxeKeyEvent &event) {
       keyPageUp(keyStatus.shift);
     if (key == tab && operMode == VxeOperMode::single) notiSingleNextFocus();
     if (!editMode().canEdit) return false;
+    // In a table Tab goes from cell to cell (Shift+Tab back) and types nothing.
+    if (key == tab && !keyStatus.ctrl && !keyStatus.alt && !keyStatus.meta && keyTabCell(keyStatus.shift))
+      return true;
     if (key == del) return keyDelete();
     if (key == backspace) return keyBackspace();
     return false;

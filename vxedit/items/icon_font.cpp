@@ -1,32 +1,29 @@
 #include "vxedit/items/icon_font.h"
 
 #include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QHash>
 
 namespace {
 
-// Where a family's glyphs are: a font file of a Debian package and the code point there.
+// The icon fonts of Debian packages.
 struct PackagedFont {
   QString family;
   const char *path;
-  // The packaged community font moved its glyphs from U+F000.. to U+F0000.. (F645 is now
-  // F0645); glyphs are named by the older numbering.
-  bool movedToPlane15;
 };
 
 const PackagedFont kPackaged[] = {
     {IconFamily::material,
-     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf", false},
-    {IconFamily::community, "/usr/share/python-qtawesome/fonts/materialdesignicons6-webfont.ttf", true},
+     "/usr/share/fonts/truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf"},
+    {IconFamily::community, "/usr/share/python-qtawesome/fonts/materialdesignicons6-webfont.ttf"},
 };
 
 /// The font file of `family` read once, or an invalid font when its package is missing.
-QRawFont packagedFont(const QString &family, bool *movedToPlane15) {
+QRawFont packagedFont(const QString &family) {
   static QHash<QString, QRawFont> loaded;
   for (const PackagedFont &pf : kPackaged) {
     if (pf.family != family) continue;
-    *movedToPlane15 = pf.movedToPlane15;
     auto it = loaded.find(family);
     if (it == loaded.end()) {
       QFile file(QString::fromLatin1(pf.path));
@@ -39,13 +36,34 @@ QRawFont packagedFont(const QString &family, bool *movedToPlane15) {
   return {};
 }
 
+/// Where a glyph is drawn from: its own family's packaged font, or for the families no package
+/// ships a glyph of the community font that shows the same thing.
+IconGlyph packagedGlyph(const IconGlyph &glyph) {
+  if (glyph.family == IconFamily::community) {
+    // Glyphs are named by the community font's older numbering (U+F000..); the packaged font
+    // numbers them from U+F0000, where the two border variants stand one further on.
+    static const QHash<char32_t, char32_t> renumbered{{0xF8A1, 0xF08A2}, {0xF8A2, 0xF08A3}};
+    if (const auto it = renumbered.constFind(glyph.codePoint); it != renumbered.cend())
+      return {glyph.family, *it};
+    if (glyph.codePoint >= 0xF000 && glyph.codePoint < 0x10000)
+      return {glyph.family, 0xF0000 + (glyph.codePoint - 0xF000)};
+    return glyph;
+  }
+  static const QHash<std::pair<QString, char32_t>, char32_t> standIns{
+      {{IconFamily::antDesign, 0xE6BF}, 0xF10D6},  // code-square: code-braces-box
+      {{IconFamily::octicons, 0xF136}, 0xF0169},   // code: code-braces
+  };
+  if (const auto it = standIns.constFind({glyph.family, glyph.codePoint}); it != standIns.cend())
+    return {IconFamily::community, *it};
+  return glyph;
+}
+
 /// The face of `glyph` in its packaged font, or an invalid face when that font lacks it.
-IconFace faceOf(const IconGlyph &glyph, qreal pixelSize) {
-  bool moved = false;
-  QRawFont font = packagedFont(glyph.family, &moved);
+IconFace faceOf(const IconGlyph &asked, qreal pixelSize) {
+  const IconGlyph glyph = packagedGlyph(asked);
+  QRawFont font = packagedFont(glyph.family);
   if (!font.isValid()) return {};
-  char32_t cp = glyph.codePoint;
-  if (moved && cp >= 0xF000 && cp < 0x10000) cp = 0xF0000 + (cp - 0xF000);
+  const char32_t cp = glyph.codePoint;
   if (!font.supportsCharacter(uint(cp))) return {};
   const quint32 index = font.glyphIndexesForString(QString::fromUcs4(&cp, 1)).value(0);
   if (index == 0) return {};
@@ -62,6 +80,17 @@ IconFace iconFace(const IconGlyph &glyph, qreal pixelSize) {
   face = faceOf(unknown, pixelSize);
   face.fallback = true;
   return face;
+}
+
+QFont materialIconFont(int pixelSize) {
+  static const QString family = [] {
+    const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(kPackaged[0].path));
+    return QFontDatabase::applicationFontFamilies(id).value(0, QStringLiteral("Material Icons"));
+  }();
+  QFont font(family);
+  font.setPixelSize(pixelSize);
+  font.setStyleStrategy(QFont::NoFontMerging);
+  return font;
 }
 
 void paintIcon(QPainter &p, const IconGlyph &glyph, QPointF topLeft, qreal size, QColor color) {

@@ -1,6 +1,7 @@
 #pragma once
 // Drawing icon glyphs from the icon fonts the system packages install. Each family of the icon
-// table is looked for in its packaged font file; a glyph that no packaged font holds is drawn
+// table is looked for in its packaged font file; the glyphs of families that no package ships
+// are drawn as like glyphs of the community font. A glyph that no packaged font holds is drawn
 // as the Material device_unknown glyph, and without any icon font as an outlined square, so a
 // missing font never leaves an empty gap or a wrong letter.
 #include <QColor>
@@ -22,6 +23,10 @@ struct IconFace {
 
 /// The face that draws `glyph` at `pixelSize` (fonts are read once per process).
 IconFace iconFace(const IconGlyph &glyph, qreal pixelSize);
+
+/// The packaged Material font as a font of the application (added to its font database once),
+/// for widgets that show a glyph as their text; it borrows no glyph from another font.
+QFont materialIconFont(int pixelSize);
 
 /// Paints `glyph` centred in the square `size` × `size` at `topLeft`.
 void paintIcon(QPainter &p, const IconGlyph &glyph, QPointF topLeft, qreal size, QColor color);

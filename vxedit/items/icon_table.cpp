@@ -214,7 +214,7 @@ const IconRow kIcons[] = {
     {"next_plan", kMaterial, 0xEF5D},
 };
 
-// Material glyphs the editor's own views draw besides the named icons.
+// Material glyphs the editor's and the application's own views draw besides the named icons.
 const IconRow kViewGlyphs[] = {
     {"device_unknown", kMaterial, 0xE339},
     {"insert_drive_file", kMaterial, 0xE24D},
@@ -222,6 +222,17 @@ const IconRow kViewGlyphs[] = {
     {"remove", kMaterial, 0xE15B},
     {"hide_image", kMaterial, 0xF022},
     {"content_copy", kMaterial, 0xE14D},
+    {"error", kMaterial, 0xE000},
+    {"more_horiz", kMaterial, 0xE5D3},
+    {"arrow_back", kMaterial, 0xE5C4},
+    {"arrow_forward", kMaterial, 0xE5C8},
+    {"keyboard_arrow_left", kMaterial, 0xE314},
+    {"keyboard_arrow_right", kMaterial, 0xE315},
+    {"menu", kMaterial, 0xE5D2},
+    {"edit", kMaterial, 0xE3C9},
+    {"chat", kMaterial, 0xE0B7},
+    {"group", kMaterial, 0xE7EF},
+    {"push_pin", kMaterial, 0xF10D},
 };
 
 }  // namespace
@@ -282,4 +293,12 @@ std::optional<IconGlyph> materialGlyph(const QString &name) {
   const auto it = byName.constFind(name);
   if (it == byName.cend()) return std::nullopt;
   return IconGlyph{IconFamily::material, *it};
+}
+
+QStringList materialGlyphNames() {
+  QStringList names;
+  for (const IconRow &row : kIcons)
+    if (row.family == kMaterial) names << QString::fromLatin1(row.name);
+  for (const IconRow &row : kViewGlyphs) names << QString::fromLatin1(row.name);
+  return names;
 }

@@ -4,6 +4,7 @@
 // table is filled by `iconInit` at application start and read everywhere else.
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <optional>
 #include <vector>
 
@@ -19,6 +20,7 @@ namespace IconFamily {
 inline const QString material = QStringLiteral("MaterialIcons");
 inline const QString community = QStringLiteral("MaterialCommunityIcons");
 inline const QString antDesign = QStringLiteral("AntDesign");
+inline const QString octicons = QStringLiteral("Octicons");  // toolbar glyphs only: no id prefix
 }  // namespace IconFamily
 
 /// A named glyph of the table.
@@ -55,7 +57,9 @@ void iconGen(const QString &name, const IconGlyph &glyph);
 /// The id prefix of a font family ("f" for Material icons), or none for other families.
 std::optional<QString> iconIdPrefix(const QString &family);
 
-/// The Material glyph of `name` among those the editor draws itself (the table's names and a few
-/// more: "device_unknown", "insert_drive_file", "link", "alarm", "add", "remove", "hide_image",
-/// "comment"); none for other names.
+/// The Material glyph of `name` among those the editor and the application draw themselves (the
+/// table's names and the views' own, such as "device_unknown", "insert_drive_file", "add",
+/// "remove", "menu", "push_pin"); none for other names.
 std::optional<IconGlyph> materialGlyph(const QString &name);
+/// Every name `materialGlyph` knows.
+QStringList materialGlyphNames();

@@ -9,6 +9,7 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/line_ref.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/items/alarm_text.h"
 #include "vxedit/items/check_box.h"
@@ -158,12 +159,14 @@ QCoro::Task<> docOpen(QString gsId, std::optional<qint64> lineUid) {
 }
 
 QCoro::Task<> docEdit(ItemViewContext ctx, Json item) {
-  QPointer<VxeController> controller = ctx.controller;
+  const VxeLineRef after(ctx.controller, ctx.line);
   const QString gsId = ctx.controller && ctx.controller->gsId ? *ctx.controller->gsId : QString();
-  const bool changed = co_await VxeTunnel::g().popupDocLinkModify(caretOf(ctx), gsId, ctx.line, item);
-  if (!changed) co_return;
-  ctx.line->subDoc->changeMark();
-  if (controller) controller->notiLineRefresh(ctx.line);
+  const int caret = caretOf(ctx);
+  const bool changed = co_await VxeTunnel::g().popupDocLinkModify(caret, gsId, ctx.line, item);
+  VxeLine *line = after.line();
+  if (!changed || !line) co_return;
+  line->subDoc->changeMark();
+  after.controller()->notiLineRefresh(line);
 }
 
 ItemButtonSpec docButtonSpec(const QString &label) {
@@ -189,14 +192,14 @@ std::unique_ptr<RenderBox> docItem(const ItemViewContext &ctx, const Json &item)
     // The name of a note linked from a published note comes from the server; until then the
     // button waits without a press action.
     [](QString key, QString id, ItemViewContext c) -> QCoro::Task<> {
-      QPointer<VxeController> controller = c.controller;
+      const VxeLineRef after(c.controller, c.line);
       try {
         co_await VxeTunnel::g().pubDocName(key, id);
       } catch (const std::exception &e) {
         Cl::g().ex("vxdocUi", "pubDocName", e);
         co_return;
       }
-      if (controller) controller->notiLineRefresh(c.line);
+      if (VxeLine *line = after.line()) after.controller()->notiLineRefresh(line);
     }(*pubKey, gsId, ctx);
     return preventEditClick(
         std::make_unique<ItemButton>(docButtonSpec(doc.name.isEmpty() ? ml("Loading...") : doc.name + "ha")));
@@ -211,12 +214,14 @@ std::unique_ptr<RenderBox> docItem(const ItemViewContext &ctx, const Json &item)
 // ---- web link
 
 QCoro::Task<> urlEdit(ItemViewContext ctx, int index) {
-  QPointer<VxeController> controller = ctx.controller;
+  const VxeLineRef after(ctx.controller, ctx.line);
+  const int caret = caretOf(ctx);
   const std::optional<bool> changed =
-      co_await VxeTunnel::g().popupUrlLinkModify(ctx.context, ctx.line, index, caretOf(ctx));
-  if (!changed.value_or(false)) co_return;
-  ctx.line->subDoc->changeMark();
-  if (controller) controller->notiLineRefresh(ctx.line);
+      co_await VxeTunnel::g().popupUrlLinkModify(ctx.context, ctx.line, index, caret);
+  VxeLine *line = after.line();
+  if (!changed.value_or(false) || !line) co_return;
+  line->subDoc->changeMark();
+  after.controller()->notiLineRefresh(line);
 }
 
 std::unique_ptr<RenderBox> linkItem(const ItemViewContext &ctx, const Json &item, int index) {
@@ -273,10 +278,10 @@ std::unique_ptr<RenderBox> linkItem(const ItemViewContext &ctx, const Json &item
 // ---- alarm
 
 QCoro::Task<> alarmEdit(ItemViewContext ctx, int index, Json item) {
-  QPointer<VxeController> controller = ctx.controller;
+  const VxeLineRef after(ctx.controller, ctx.line);
   const QString gsId = ctx.controller && ctx.controller->gsId ? *ctx.controller->gsId : QString();
   co_await VxeTunnel::g().popupAlarmModify(ctx.context, gsId, ctx.line, index, item, ctx.controller);
-  if (controller) controller->notiLineRefresh(ctx.line);
+  if (VxeLine *line = after.line()) after.controller()->notiLineRefresh(line);
 }
 
 std::unique_ptr<RenderBox> alarmItem(const ItemViewContext &ctx, const Json &item, int index) {

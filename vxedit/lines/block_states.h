@@ -4,7 +4,11 @@
 #include "vxedit/lines/doc_ui.h"
 
 /// The view state of a version-2 table: its rows and cells and their resizing.
-class VxeGridTableState : public VxeLineViewState {};
+class VxeGridTableState : public VxeLineViewState {
+ public:
+  /// Highlights `cell` (a cell of the table, or none) and shows it; display state only.
+  virtual void setHiLine(VxeLineUi *cell) = 0;
+};
 
 /// The view state of one paper cell, on the cell line's block key.
 class VxePaperCellState : public VxeLineViewState {};
@@ -16,6 +20,9 @@ class VxeGrid2State : public VxeLineViewState {
   virtual RenderBox *rootBox() const = 0;
   /// The state of the root node when that node is a table; null otherwise.
   virtual VxeGridTableState *rootState() const = 0;
+  /// Highlights `part` (a part of one of the block's divisions, or none) and shows it; display
+  /// state only.
+  virtual void setHiPart(const VxeLine *part) = 0;
 };
 
 /// A block view with margin and padding handles, which the settings command toggles: the

@@ -24,6 +24,7 @@
 #include "vxedit/overlay/edit_tool_fade.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/line_button.h"
+#include "vxedit/overlay/outside_press.h"
 #include "vxedit/overlay/selection_controls.h"
 #include "vxedit/overlay/selection_handle.h"
 #include "vxedit/overlay/stack_item.h"
@@ -274,6 +275,8 @@ void VxeSelectionOverlay::editToolShow() {
       editTool_->setFixedWidth(kToolbarWidth);
       editFade_ =
           new VxeEditToolFade(editTool_.get(), [this](bool hovered) { return editToolInUse(hovered); });
+      // A press anywhere else ends it, also one that takes no focus from the editor.
+      new OutsidePress(editTool_.get(), [this] { editToolHide(); });
       placeEditTool();
       editTool_->show();
     }
@@ -317,13 +320,18 @@ void VxeSelectionOverlay::editToolHide() {
 
 void VxeSelectionOverlay::placeEditTool() {
   VxeController *c = controller();
-  RenderEditableProxyBox *proxy = scope_->renderContext.boxForTextOffset(c->selection().extent);
-  if (!editTool_ || !proxy || proxy->host() != host()) return;
-  const QPointF top = proxy->localToHost({});
+  // Above the selection's first line, or below its last: never over the text it acts on (a
+  // selection dragged downwards ends under the lines it selected).
+  const TextSelection &sel = c->selection();
+  RenderEditableProxyBox *first = scope_->renderContext.boxForTextOffset(sel.start());
+  RenderEditableProxyBox *last = scope_->renderContext.boxForTextOffset(sel.end());
+  if (!editTool_ || !first || first->host() != host()) return;
+  if (!last || last->host() != host()) last = first;
+  const QPointF top = first->localToHost({});
   const int height = toolbarRowCount() * toolbarRowHeight();
   const bool nearTop = top.y() - localToHost({}).y() < 50 && !c->editToolAbove;
   const bool below = c->operMode == VxeOperMode::single || nearTop;
-  const qreal y = below ? top.y() + proxy->size().height() + 5 : top.y() - (height + 7);
+  const qreal y = below ? last->localToHost({}).y() + last->size().height() + 5 : top.y() - (height + 7);
   editTool_->move(QPoint(qRound(top.x()), qRound(y)));
 }
 

@@ -4,6 +4,7 @@
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -17,6 +18,9 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/controller.h"
+#include "vxedit/controller/scope.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/block_states.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/settings/setting_rows.h"
@@ -32,6 +36,12 @@ qreal extentOf(VxeLine *part, bool vertical) {
   const RenderBox *box = ui(part)->blockBox();
   if (!box || box->needsLayout()) return -1;
   return vertical ? box->size().height() : box->size().width();
+}
+
+VxeGrid2State *blockState(VxeLine *line) {
+  VxeLine *block = blockGetRoot(line);
+  return block && ui(block)->blockKey ? dynamic_cast<VxeGrid2State *>(ui(block)->blockKey->current())
+                                      : nullptr;
 }
 
 void blockRefresh(VxeLine *line) {
@@ -53,6 +63,79 @@ QWidget *rowWidget(QVBoxLayout *list, bool here, QHBoxLayout **row) {
   (*row)->setContentsMargins(0, 0, 0, 0);
   list->addWidget(w);
   return w;
+}
+
+/// A line named across a wait: the editor that shows its document, its sub-document and its
+/// uid. The dialog may stay open while the note reloads or closes.
+class LineName {
+ public:
+  explicit LineName(VxeLine *line)
+      : controller_(controllerOf(line)), doc_(line->doc()), subDoc_(line->subDoc->id), uid_(line->uid) {}
+  /// The line as the document holds it now; null when its editor, document or line is gone.
+  VxeLine *get() const {
+    if (!controller_ || controller_->doc != doc_) return nullptr;
+    try {
+      return controller_->doc->subDocGet(subDoc_)->lineByUid(uid_);
+    } catch (const std::exception &) {
+      return nullptr;  // the sub-document went (a day memo reloaded)
+    }
+  }
+
+ private:
+  static VxeController *controllerOf(VxeLine *line) {
+    auto *doc = dynamic_cast<VxeDocUi *>(line->doc());
+    return doc && doc->scope ? doc->scope->controller() : nullptr;
+  }
+  QPointer<VxeController> controller_;
+  const VxeDoc *doc_;  // compared, never followed
+  qint64 subDoc_, uid_;
+};
+
+bool isCell(const VxeLine *l) {
+  return l->attrGetStr(LineAttr::gridTy) == u"c";
+}
+
+/// A part that holds one line without content.
+bool holdsNothing(const VxeLine *part) {
+  return part->children().size() == 1 && part->children().front()->isEmpty();
+}
+
+/// Both parts are plain cells, or one of them holds nothing.
+bool removable(const VxeLine *division) {
+  const VxeLine *first = division->children().front(), *last = division->children().back();
+  return (isCell(first) && isCell(last)) || holdsNothing(first) || holdsNothing(last);
+}
+
+/// Asks over the window of `from` (the panel's button), then gives the division's lines back to
+/// it and makes it a cell again, as one step; the panel builds again while the button is there.
+QCoro::Task<> divisionRemove(VxeLine *division, QPointer<QWidget> from, std::function<void()> rebuild) {
+  const LineName name(division);
+  const bool yes = co_await cuQuestion(from ? from->window() : nullptr, ml("Remove division"),
+                                       ml("Do you want to remove this division?"));
+  VxeLine *d = name.get();
+  if (!yes || !d || d->children().size() != 2) co_return;
+  VxeLine *first = d->children().front(), *last = d->children().back();
+  const OptInt caret = settingCaret(d);
+  const qint64 undo = d->doc()->genUndoUid();
+  // The lines of both cells; otherwise those of the part beside the one that holds nothing.
+  const bool both = isCell(first) && isCell(last);
+  if (both || !holdsNothing(first)) first->opGiveChildren(d, undo);
+  if (both || holdsNothing(first)) last->opGiveChildren(d, undo);
+  first->opDelLine(caret, undo, false, true);
+  last->opDelLine(caret, undo, false, true);
+  d->opDocSet(true, undo);
+  d->opAttrSet(LineAttr::gridTy, Json("c"), undo);
+  d->subDoc->changeMark();
+  blockRefresh(d);
+  if (from) rebuild();
+}
+
+/// The width button of a column: the switch, then the panel builds again while the button is
+/// there.
+QCoro::Task<> columnFlexPressed(VxeLine *table, int index, QPointer<QWidget> context, QPointer<QWidget> from,
+                                std::function<void()> rebuild) {
+  co_await grid2TableColumnFlexToggle(table, index, context);
+  if (from) rebuild();
 }
 
 QString sizeLabel(int size, const char *flex, const char *fixed, const char *end) {
@@ -89,7 +172,20 @@ void grid2DivTree(QVBoxLayout *list, VxeLine *line, int depth, VxeLine *focus,
     QObject::connect(b, &QPushButton::clicked, b, [line, i, size, rebuild] {
       if (grid2DivCellSetFlex(line, i, size > 0)) rebuild();
     });
+    // The part the pointer is over shows in the document.
+    settingOnHover(b, [line, part = parts[size_t(i)]](bool on) {
+      if (VxeGrid2State *s = blockState(line)) s->setHiPart(on ? part : nullptr);
+    });
     row->addWidget(b);
+  }
+  if (VxeTunnel::g().isDev() && removable(line)) {
+    auto *remove = new QPushButton(QStringLiteral("x"));
+    remove->setObjectName(QStringLiteral("grid2Tree/remove"));
+    remove->setFixedWidth(24);
+    QObject::connect(remove, &QPushButton::clicked, remove, [line, remove, rebuild] {
+      VxeTunnel::g().spawn(divisionRemove(line, remove, rebuild));
+    });
+    row->addWidget(remove);
   }
   row->addStretch();
   grid2DivTree(list, parts[0], depth + 1, focus, rebuild);
@@ -132,7 +228,14 @@ void grid2TableTree(QVBoxLayout *list, VxeLine *cell, QWidget *context,
   for (int i = 0; i < int(header->children().size()); ++i) {
     VxeLine *h = header->children()[size_t(i)];
     QHBoxLayout *row = nullptr;
-    rowWidget(list, i == here, &row)->setFixedHeight(30);
+    QWidget *rowBox = rowWidget(list, i == here, &row);
+    rowBox->setFixedHeight(30);
+    // The cell of this column in the focus cell's row (or the merged cell over it) shows in the
+    // document while the pointer is over the row.
+    if (i < int(rowLine->children().size()))
+      settingOnHover(rowBox, [cell = grid2MergedGet(rowLine->children()[size_t(i)])](bool on) {
+        if (VxeGridTableState *s = ui(cell)->grid2TableState()) s->setHiLine(on ? ui(cell) : nullptr);
+      });
     QCheckBox *show = settingCheck(ml("Col:") + QString::number(i + 1), h->attrGetBool(LineAttr::colShow),
                                    [table, i, context, rebuild](bool) {
                                      grid2TableColumnShowToggle(table, i, context);
@@ -143,9 +246,8 @@ void grid2TableTree(QVBoxLayout *list, VxeLine *cell, QWidget *context,
     auto *width = new QPushButton(sizeLabel(int(h->attrGetInt(LineAttr::cellW)), "(flex:", "(fixed:", ")"));
     width->setObjectName(QStringLiteral("grid2Tree/width%1").arg(i));
     width->setFlat(true);
-    QObject::connect(width, &QPushButton::clicked, width, [table, i, context, rebuild] {
-      grid2TableColumnFlexToggle(table, i, context);
-      rebuild();
+    QObject::connect(width, &QPushButton::clicked, width, [table, i, context, width, rebuild] {
+      VxeTunnel::g().spawn(columnFlexPressed(table, i, context, width, rebuild));
     });
     row->addWidget(width);
     row->addStretch();
@@ -165,31 +267,43 @@ bool grid2TableColumnShowToggle(VxeLine *table, int index, QWidget *context) {
   return true;
 }
 
-bool grid2TableColumnFlexToggle(VxeLine *table, int index, QWidget *context) {
+QCoro::Task<bool> grid2TableColumnFlexToggle(VxeLine *table, int index, QPointer<QWidget> context) {
   VxeLine *h = table->children()[0]->children()[size_t(index)];
+  std::optional<CellRange> merged;
   try {
     const qint64 undo = table->doc()->genUndoUid();
     ui(table)->tableUpdateFlexSize(undo);
     if (!grid2ColumnCheckToggleable(h)) {
       cuWarning(context, ml("Toggle Flex"),
                 ml("There is only one flex column, so it cannot be changed to fixed."));
-      return false;
+      co_return false;
     }
-    if (grid2TableRangeH(h)) {
-      // The cells of a merged range change together; that switch is not offered here yet.
-      cuWarning(
-          context, ml("Toggle Flex"),
-          ml("This cell is included in a merged cell, so all the cells included in it need to be converted "
-             "at once."));
-      return false;
-    }
-    grid2ColumnFlexToggle(h, undo);
+    merged = grid2TableRangeH(h);
+    if (!merged) grid2ColumnFlexToggle(h, undo);
   } catch (const std::exception &e) {
     cuException(context, ml("Toggle Flex"), ml("Failed to change flex"), e);
-    return false;
+    co_return false;
+  }
+  if (merged) {
+    // The cells of a merged range change together, when the user agrees.
+    const LineName name(h);
+    const bool yes = co_await cuQuestion(
+        context, ml("Toggle Flex"),
+        ml("This cell is included in a merged cell, so all the cells included in it need to be converted "
+           "at once.\nWould you like to convert them all at once?"));
+    h = name.get();
+    if (!yes || !h) co_return false;
+    try {
+      grid2ColumnFlexToggleRange(h, merged->start, merged->count);
+    } catch (const std::exception &e) {
+      cuException(context, ml("Toggle Flex"), ml("Failed to change flex"), e);
+      co_return false;
+    }
+    table = h->parent()->parent();
   }
   h->subDoc->changeMark();
-  if (VxeGridTableState *state = ui(table)->grid2TableState()) state->uiRefresh();
+  // A cell finds its table's view (the table line itself would not, being the block's root).
+  if (VxeGridTableState *state = ui(h)->grid2TableState()) state->uiRefresh();
   blockRefresh(table);
-  return true;
+  co_return true;
 }

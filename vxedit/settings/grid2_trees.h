@@ -3,12 +3,14 @@
 // division's separator flag, kind and its two parts' sizes, fixed or flexible) and the column
 // tree of a table (each column's visibility and width kind). Each change is records under one
 // undo id; the panel passes `rebuild`, which builds its rows again after a change.
+#include <qcoro/qcorotask.h>
+#include <QPointer>
+#include <QWidget>
 #include <functional>
 
 #include "vxdoc/core/opt_int.h"
 
 class QVBoxLayout;
-class QWidget;
 class VxeLine;
 
 /// The blue of the rows that stand for the caret's own division or column, at alpha 100.
@@ -30,6 +32,8 @@ void grid2TableTree(QVBoxLayout *list, VxeLine *cell, QWidget *context, const st
 /// Shows or hides column `index` of `table`; false when the model refuses (shown in a dialog).
 bool grid2TableColumnShowToggle(VxeLine *table, int index, QWidget *context);
 /// Switches column `index` of `table` between fixed and flexible width, after every flexible
-/// column got its laid-out width as weight. False when refused (the only flexible column of a
-/// filling or nested table, or a column under a horizontal merge).
-bool grid2TableColumnFlexToggle(VxeLine *table, int index, QWidget *context);
+/// column got its laid-out width as weight; a column under a horizontal merge switches with the
+/// other columns of the merge when the user agrees to the question over `context`. False when
+/// refused (the only flexible column of a filling or nested table), declined, or the line went
+/// while the question was open.
+QCoro::Task<bool> grid2TableColumnFlexToggle(VxeLine *table, int index, QPointer<QWidget> context);

@@ -283,8 +283,10 @@ void PaperSetting::radiusCheck(bool on) {
 
 void PaperSetting::radiusEdited(const QString &text) {
   if (!blockCheck()) return;
-  const qint64 v = text.toLongLong();
-  if (v == block_->attrGetInt(LineAttr::blockBdRadius)) return;
+  bool number = false;
+  const qint64 v = text.toLongLong(&number);
+  // An emptied field is no radius of 0: the stored one stays until a number is typed.
+  if (!number || v == block_->attrGetInt(LineAttr::blockBdRadius)) return;
   settingLineWrite(block_, block_->doc()->genUndoUid(),
                    [&] { block_->attrSetInt(LineAttr::blockBdRadius, v); });
   block_->subDoc->changeMark();

@@ -11,9 +11,9 @@
 VxeLine *settingPanelBlock(VxeScope *scope) {
   VxeController *c = scope ? scope->controller() : nullptr;
   VxeLine *focus = c ? c->getFocusLine().line : nullptr;
-  for (VxeLine *block = focus ? blockGetRoot(focus) : nullptr; block; block = blockGetRoot(block, false))
-    if (blockIs(block, BlockType::paper)) return block;
-  return nullptr;
+  // The nearest block decides: a grid or a code box in a paper cell has settings of its own.
+  VxeLine *block = focus ? blockGetRoot(focus) : nullptr;
+  return block && blockIs(block, BlockType::paper) ? block : nullptr;
 }
 
 QWidget *settingPanelBuild(VxeScope *scope) {

@@ -5,8 +5,9 @@ class QWidget;
 class VxeLine;
 class VxeScope;
 
-/// The block line nearest above the caret's line of `scope` (the line itself included) whose
-/// kind has a settings panel; null when there is none.
+/// The block line nearest above the caret's line of `scope` (the line itself included) when its
+/// kind has a settings panel of its own; null when there is none or the nearest block's kind
+/// has none (the cell settings serve it).
 VxeLine *settingPanelBlock(VxeScope *scope);
 /// The settings panel for that block; null when there is none.
 QWidget *settingPanelBuild(VxeScope *scope);

@@ -2,6 +2,7 @@
 
 #include <qcorotask.h>
 #include <QCheckBox>
+#include <QEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QPointer>
@@ -23,7 +24,29 @@ QCoro::Task<> swatchPick(QPointer<QPushButton> swatch, QColor start, std::functi
   if (swatch && picked) chosen(*picked);
 }
 
+/// Tells a widget's enter and leave events.
+class HoverWatch : public QObject {
+ public:
+  HoverWatch(QWidget *widget, std::function<void(bool)> hovered)
+      : QObject(widget), hovered_(std::move(hovered)) {
+    widget->installEventFilter(this);
+  }
+
+ protected:
+  bool eventFilter(QObject *, QEvent *e) override {
+    if (e->type() == QEvent::Enter || e->type() == QEvent::Leave) hovered_(e->type() == QEvent::Enter);
+    return false;
+  }
+
+ private:
+  std::function<void(bool)> hovered_;
+};
+
 }  // namespace
+
+void settingOnHover(QWidget *widget, std::function<void(bool)> hovered) {
+  new HoverWatch(widget, std::move(hovered));
+}
 
 QPushButton *settingColorSwatch(const QColor &shown, std::function<void(QColor)> chosen) {
   auto *swatch = new QPushButton;

@@ -25,6 +25,8 @@ void settingTitle(QVBoxLayout *list, const QString &title);
 void settingDivider(QVBoxLayout *list);
 /// A check box reading `checked` whose every toggle by the user calls `changed`.
 QCheckBox *settingCheck(const QString &text, bool checked, std::function<void(bool)> changed);
+/// Calls `hovered` with true when the pointer enters `widget` and with false when it leaves it.
+void settingOnHover(QWidget *widget, std::function<void(bool)> hovered);
 /// Runs `raw` (plain attribute writes on `line`) and records the net change as one record of the
 /// line's whole map under `undo`: it undoes with the rest of the step and reaches peers.
 void settingLineWrite(VxeLine *line, qint64 undo, const std::function<void()> &raw);

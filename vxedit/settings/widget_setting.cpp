@@ -17,6 +17,7 @@
 #include "vxdoc/blocks/block_cells.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/blocks/paper.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/floating/vxv_object.h"
 #include "vxedit/floating/widget_editor.h"
@@ -124,6 +125,11 @@ WidgetSetting *WidgetSetting::g() {
 
 VxeWidgetEditor *WidgetSetting::editor() const {
   return VxeWidgetEditor::g();
+}
+
+VxePaper *WidgetSetting::paper() const {
+  VxeWidgetEditor *e = editor();
+  return e ? dynamic_cast<VxePaper *>(e->block()) : nullptr;
 }
 
 VxeLineUi *WidgetSetting::line() const {
@@ -352,7 +358,21 @@ void WidgetSetting::conCellTree(QVBoxLayout *list, VxeLineUi *node, int depth) {
   auto *cell = new QPushButton(QStringLiteral("cell"));
   cell->setObjectName(QStringLiteral("widgetSetting/cell/") + QString::number(node->uid));
   cell->setFixedHeight(30);
-  connect(cell, &QPushButton::clicked, this, [this, node] { hookCellChoose(node); });
+  const qint64 uid = node->uid;
+  auto marked = [cell](bool on) {
+    cell->setStyleSheet(on ? QStringLiteral("color: #4CAF50; font-weight: 600;") : QString());
+  };
+  VxePaper *shown = paper();
+  marked(shown && shown->hoverCell() == uid);
+  // The pointer over the button shows its cell in the paper.
+  settingOnHover(cell, [this, uid, marked](bool on) {
+    if (VxePaper *p = paper()) p->setHoverCell(on ? uid : 0);
+    marked(on);
+  });
+  connect(cell, &QPushButton::clicked, this, [this, node] {
+    if (VxePaper *p = paper()) p->setHoverCell(0);
+    hookCellChoose(node);
+  });
   row->addWidget(cell);
   row->addStretch();
 }

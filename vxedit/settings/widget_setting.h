@@ -15,6 +15,7 @@
 class QLineEdit;
 class QVBoxLayout;
 class VxeLineUi;
+class VxePaper;
 class VxeVxvItem;
 class VxeWidgetEditor;
 
@@ -34,6 +35,8 @@ class WidgetSetting : public QScrollArea {
   /// The edited object's line (the overlay's), or null while no overlay shows.
   VxeLineUi *line() const;
   VxeWidgetEditor *editor() const;
+  /// The paper the edited object stands over; null over another block.
+  VxePaper *paper() const;
   /// Loads the opacity and stroke width fields from the object and its selected shape; with
   /// `refresh` the rows are built anew.
   void initWidget(bool refresh);

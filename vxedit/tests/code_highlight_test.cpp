@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
+#include <QFontMetricsF>
 
 #include "controller_fixture.h"
 #include "render/render_host.h"
@@ -219,7 +219,11 @@ TEST_F(Code2Span, ThemesColourTheClassesAndOnlyStyledRunsAre12px) {
         << r.dark;
     EXPECT_FALSE(s.span.style.fontSize.has_value());
     EXPECT_EQ(s.span.style.family, codeFontFamily());
-    EXPECT_TRUE(QFontInfo(QFont(codeFontFamily())).fixedPitch()) << codeFontFamily().toStdString();
+    // Every glyph one advance, measured: Qt's fixed-pitch flag is false for some monospace fonts.
+    const QFontMetricsF metrics{QFont(codeFontFamily())};
+    for (QChar c : QStringLiteral("iW. m_"))
+      EXPECT_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(QLatin1Char('x')))
+          << codeFontFamily().toStdString() << " " << c.toLatin1();
     const VxeTextSpan &kw = s.span.children[0], &rest = s.span.children[1], &comment = s.span.children[2];
     EXPECT_EQ(kw.text, "if");
     EXPECT_EQ(kw.style.color->rgba(), r.keyword) << r.dark;

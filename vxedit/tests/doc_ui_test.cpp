@@ -294,6 +294,7 @@ TEST_F(DocUi, TableStateAndCellBoxAreFoundThroughTheBlockKeys) {
   struct Table : VxeGridTableState {
     RenderBox *renderBox() const override { return nullptr; }
     void uiRefresh() override {}
+    void setHiLine(VxeLineUi *) override {}
   };
   struct Grid : VxeGrid2State {
     Table *root = nullptr;
@@ -302,6 +303,7 @@ TEST_F(DocUi, TableStateAndCellBoxAreFoundThroughTheBlockKeys) {
     void uiRefresh() override {}
     RenderBox *rootBox() const override { return const_cast<RenderBox *>(&box); }
     VxeGridTableState *rootState() const override { return root; }
+    void setHiPart(const VxeLine *) override {}
   };
   // A grid block (2) whose root node is a table, and a table (7) nested in a cell of it.
   load(

@@ -199,7 +199,6 @@ TEST(ToolbarCommandTable, EveryEntryHasAGlyphOfItsFontAndTheTableTexts) {
   EXPECT_TRUE(table[A::confirm].tooltip.isEmpty());
   for (auto it = table.begin(); it != table.end(); ++it) {
     const IconGlyph &g = it->icon;
-    if (g.family != IconFamily::material && g.family != IconFamily::community) continue;  // no packaged font
     EXPECT_FALSE(iconFace(g, 20).fallback) << vxeActionName(it.key()) << " " << std::hex << uint(g.codePoint);
   }
 }

@@ -1,10 +1,12 @@
 // The editor in its scaffold: the touch toolbar that comes with focus, the search bar over a
 // loaded note, the alarm tick, the theme switch with a rendered frame, the side panel, the icon
 // picker and text-to-speech.
+#include <QLabel>
 #include <QLineEdit>
 
 #include "coui/cu_dialog.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/controller/tunnel.h"
@@ -15,7 +17,10 @@
 #include "vxedit/editor/toolbar_panel.h"
 #include "vxedit/editor/tts.h"
 #include "vxedit/tests/editor_fixture.h"
+#include "vxedit/tests/view_test_util.h"
 #include "vxedit/theme/vxe_theme.h"
+#include "vxedit/views/label_box.h"
+#include "vxedit/views/numbering.h"
 
 namespace {
 
@@ -232,6 +237,47 @@ TEST(VxeThemeData, ThemesCompareByStylesNotByTheirCodeColours) {
   EXPECT_EQ(t.merge(std::nullopt), t);
 }
 
+/// A host whose setting is the dark mode, whatever the window shows.
+class DarkSettingHost : public VxeTunnel {
+ public:
+  bool isDark() override { return true; }
+};
+
+// The numbers and bullets of lists take the editor's text colour: a host set to dark mode over
+// a light window once gave them the dark theme's white, on white.
+TEST_F(EditorViewTest, ListPrefixesTakeTheEditorsTextColour) {
+  VxeTunnel::install(std::make_unique<DarkSettingHost>());
+  openEditor(InterfaceMode::mouse, R"({"u":1,"c":[""],"l":[
+    {"u":2,"c":["list head"],"a":{"p":1},"l":[
+      {"u":3,"c":["one"],"a":{"p":1}},{"u":4,"c":["two"],"a":{"p":1}}]}]})");
+  caretIn(3, 2);
+  focusEditor();
+  RenderHost *host = editor->textView()->host();
+  const QColor ink = *editor->theme().defaultLineTheme.textStyle.color;
+  ASSERT_LT(ink.lightness(), 128) << "a light window";
+
+  // The prefix box of `text` once the views have rebuilt, or null.
+  auto labelOf = [&](const QString &text) -> LabelBox * {
+    host->pump();
+    for (LabelBox *l : findAll<LabelBox>(host->root()))
+      if (l->text() == text) return l;
+    return nullptr;
+  };
+  QTest::keyClick(host, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(line(3)->parent()->attrGetStr(LineAttr::t), "num");
+  ASSERT_TRUE(waitFor([&] { return labelOf("2. ") != nullptr; }));
+  EXPECT_EQ(labelOf("2. ")->color(), ink);
+
+  QTest::keyClick(host, Qt::Key_B, Qt::ControlModifier | Qt::ShiftModifier);
+  ASSERT_EQ(line(3)->parent()->attrGetStr(LineAttr::t), "bullet");
+  ASSERT_TRUE(waitFor([&] {
+    host->pump();
+    return !findAll<BulletBox>(host->root()).empty();
+  }));
+  for (BulletBox *b : findAll<BulletBox>(host->root())) EXPECT_EQ(b->color(), ink);
+  VxeTunnel::install(nullptr);
+}
+
 /// A host that keeps the side-panel setting and the favourite icons.
 class PanelHost : public VxeTunnel {
  public:
@@ -389,12 +435,70 @@ TEST(Tts, TheFirstSpeakMakesTheEngineAndEverySpeakSetsTheVoice) {
   EXPECT_THROW(Tts::g(), std::logic_error);
 }
 
-TEST(Tts, WithoutAVoiceNothingIsSpokenAndNothingFails) {
+/// The toast shown now whose text holds `part`, or null.
+QLabel *toastWith(const QString &part) {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *l = qobject_cast<QLabel *>(w);
+        l && l->objectName() == "cuToast" && l->isVisible() && l->text().contains(part))
+      return l;
+  return nullptr;
+}
+
+TEST(Tts, WithoutAVoiceNothingIsSpokenAndTheUserIsTold) {
   QStringList log;
   Tts::create([&] { return std::make_unique<FakeEngine>(&log, false); });
   runTask(Tts::g().speak("text"));
   EXPECT_TRUE(log.isEmpty());
+  EXPECT_TRUE(toastWith("No text-to-speech voice is installed"));
   Tts::drop();
+}
+
+/// A developer's host: the toolbar offers read-aloud.
+class DevHost : public VxeTunnel {
+ public:
+  bool isDev() override { return true; }
+};
+
+// Read-aloud from the toolbar's button: the service the application made starts its engine at
+// the first press only, and says so when the machine has no voice.
+TEST_F(EditorViewTest, TheReadAloudButtonStartsTheEngineAtItsFirstPress) {
+  VxeTunnel::install(std::make_unique<DevHost>());
+  QStringList log;
+  int made = 0;
+  bool voice = true;
+  Tts::create([&] {
+    ++made;
+    return std::make_unique<FakeEngine>(&log, voice);
+  });
+  openEditor();
+  caretIn(3, 2);
+  VxeToolbar &bar = showToolbar();
+  for (int page = 0; page < 3 && !bar.button(A::tts); ++page) {
+    bar.pageNext();
+    bar.rebuildNow();
+  }
+  ASSERT_TRUE(bar.button(A::tts));
+  EXPECT_EQ(made, 0);
+  click(A::tts);
+  ASSERT_TRUE(waitFor([&] { return !log.filter("say ").isEmpty(); }));
+  click(A::tts);
+  ASSERT_TRUE(waitFor([&] { return log.filter("say ").size() == 2; }));
+  EXPECT_EQ(made, 1);
+  EXPECT_EQ(log.filter("say "), (QStringList{"say Second LINE and line", "say Second LINE and line"}));
+  EXPECT_FALSE(toastWith("No text-to-speech voice"));
+
+  // A new application core's service, on a machine without a voice.
+  voice = false;
+  Tts::create([&] {
+    ++made;
+    return std::make_unique<FakeEngine>(&log, voice);
+  });
+  click(A::tts);
+  ASSERT_TRUE(waitFor([&] { return toastWith("No text-to-speech voice is installed"); }));
+  EXPECT_EQ(made, 2);
+  EXPECT_EQ(log.filter("say ").size(), 2);
+  Tts::drop();
+  VxeTunnel::install(nullptr);
 }
 
 }  // namespace

@@ -464,6 +464,77 @@ TEST_F(Overlay, TheCopyCoversTheHiddenObjectAndMovesAsOneUndoStep) {
   EXPECT_EQ(obj->attr(), before);
 }
 
+TEST_F(Overlay, APinnedObjectsMoveHandleSitsOnItAndAMouseDragTakesItOutOfItsCell) {
+  VxeLineUi *block = open({});
+  VxeLine *root = block->children().front();
+  paperDivV(root, 0, 150);
+  VxeLine *second = root->children().back();
+  obj = static_cast<VxeLineUi *>(block->widgetAdd(0, f.doc->genUndoUid()));
+  obj->attrSetInt(LineAttr::hookCell, second->uid);  // raw, as the panel's target cell row pins it
+  paper()->uiRefresh();
+  settle();
+  editor = vxeWidgetEditorOpen(f.view->host(), obj, f.controller.get());
+  ASSERT_NE(editor, nullptr);
+  settle();
+  VxeWidget *copy = editor->copyState();
+  const auto *cell = dynamic_cast<VxePaperCellState *>(static_cast<VxeLineUi *>(second)->blockKey->current());
+  ASSERT_NE(cell, nullptr);
+  const QPointF drawn = copy->localToHost({});
+  EXPECT_EQ(drawn, cell->renderBox()->localToHost({}));
+  ASSERT_EQ(editor->handles().size(), 1u);
+  const QPointF grip = handleCentre(0);
+  EXPECT_TRUE(QRectF(drawn, copy->size()).contains(grip)) << "on the object as drawn";
+
+  RenderHost *host = f.view->host();
+  const int pointer = newPointerId();
+  auto send = [&](PointerKind kind, QPointF at, Qt::MouseButtons buttons) {
+    host->dispatchPointer({.kind = kind, .pointer = pointer, .position = at, .buttons = buttons});
+    settle();
+  };
+  send(PointerKind::down, grip, Qt::LeftButton);
+  send(PointerKind::move, grip + QPointF(15, 10), Qt::LeftButton);
+  send(PointerKind::move, grip + QPointF(30, 20), Qt::LeftButton);
+  send(PointerKind::up, grip + QPointF(30, 20), Qt::NoButton);
+  EXPECT_EQ(obj->attrGetInt(LineAttr::hookCell), 0);
+  EXPECT_EQ(copy->localToHost({}), drawn + QPointF(30, 20));
+  f.doc->actUndo(std::nullopt);  // back in its cell, in one step
+  EXPECT_EQ(obj->attrGetInt(LineAttr::hookCell), second->uid);
+}
+
+TEST_F(Floating, APinnedRectangleDraggedByItsCopyLeavesItsCellFromWhereItIsDrawn) {
+  VxeLineUi *block = open({});
+  VxeLine *root = block->children().front();
+  paperDivV(root, 0, 150);
+  VxeLine *second = root->children().back();
+  Json pinned = rectAt(5, 5, "");
+  pinned["hookCell"] = second->uid;
+  auto *obj = static_cast<VxeLineUi *>(block->widgetGen(0, f.doc->genUndoUid(), pinned));
+  paper()->uiRefresh();
+  settle();
+  VxeWidgetEditor *editor = vxeWidgetEditorOpen(f.view->host(), obj, f.controller.get());
+  ASSERT_NE(editor, nullptr);
+  settle();
+  VxeWidget *copy = editor->copyState();
+  const QPointF drawn = copy->localToHost({});
+  EXPECT_GT(drawn.x() - blockOrigin().x(), 100) << "at the right cell";
+  RenderHost *host = f.view->host();
+  const int pointer = newPointerId();
+  auto send = [&](PointerKind kind, QPointF at, Qt::MouseButtons buttons) {
+    host->dispatchPointer({.kind = kind, .pointer = pointer, .position = at, .buttons = buttons});
+    settle();
+  };
+  const QPointF grip = drawn + QPointF(10, 10);
+  send(PointerKind::down, grip, Qt::LeftButton);
+  send(PointerKind::move, grip + QPointF(15, 10), Qt::LeftButton);
+  send(PointerKind::move, grip + QPointF(30, 20), Qt::LeftButton);
+  send(PointerKind::up, grip + QPointF(30, 20), Qt::NoButton);
+  EXPECT_EQ(obj->attrGetInt(LineAttr::hookCell), 0);
+  EXPECT_EQ(copy->localToHost({}), drawn + QPointF(30, 20));
+  f.doc->actUndo(std::nullopt);
+  EXPECT_EQ(obj->attrGetInt(LineAttr::hookCell), second->uid);
+  vxeWidgetEditorClose(host, editor);
+}
+
 TEST_F(Overlay, AShapeSizedPastItsCornerTurnsRoundAndOneUndoRestoresIt) {
   openEditor();
   editor->veilPress(editor->localToHost(editor->objectOrigin() + QPointF(10, 10)));

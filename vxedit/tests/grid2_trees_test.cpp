@@ -2,13 +2,21 @@
 // column rows with visibility and width switch, each one undo step that a replay twin follows.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "coui/co_colored_box.h"
+#include "coui/cu_dialog.h"
+#include "testing/run_task.h"
+#include "testing/wait_for.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/records/replay_check.h"
+#include "vxdoc/tests/op_test_util.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/settings/grid2_trees.h"
 #include "vxedit/tests/grid_fixture.h"
 
@@ -42,6 +50,30 @@ struct Grid2Trees : GridView {
     return out;
   }
   /// `step` is one undo step that the twin follows; one undo restores `uids`' attribute maps.
+  /// The pointer enters (`on`) or leaves `w`, as Qt tells a widget.
+  void hover(QWidget *w, bool on) {
+    if (on) {
+      QEnterEvent e(QPointF(2, 2), w->mapTo(w->window(), QPointF(2, 2)), w->mapToGlobal(QPointF(2, 2)));
+      QApplication::sendEvent(w, &e);
+    } else {
+      QEvent e(QEvent::Leave);
+      QApplication::sendEvent(w, &e);
+    }
+    pump();
+  }
+  /// A highlight is drawn over the middle of the box of `uid`.
+  bool highlighted(qint64 uid) {
+    const QPointF mid = boxOf(uid).center();
+    for (CoColoredBox *b : findAll<CoColoredBox>(grid2()))
+      if (QRectF(b->localToHost({}), b->size()).contains(mid)) return true;
+    return false;
+  }
+  /// Answers the question on top of `body`.
+  void answer(bool yes) {
+    ASSERT_TRUE(waitFor([&] { return cuTopDialog(&body) != nullptr; }));
+    QTest::mouseClick(cuTopDialog(&body)->findChild<QPushButton *>(yes ? "btnYes" : "btnNo"), Qt::LeftButton);
+    ASSERT_TRUE(waitFor([&] { return cuTopDialog(&body) == nullptr; }));
+  }
   void oneStep(std::vector<qint64> uids, const std::function<void()> &step) {
     std::vector<Json> before;
     for (qint64 u : uids) before.push_back(line(u)->attr());
@@ -110,9 +142,98 @@ TEST_F(Grid2Trees, ColumnsHideAndSwitchWidthAsOneStepAndTheLastShownStays) {
   f.doc->actUndoCont(std::nullopt);
   pump();
   oneStep({1000, 1001}, [&] {
-    EXPECT_TRUE(grid2TableColumnFlexToggle(line(10), 1, nullptr));
+    EXPECT_TRUE(runTask(grid2TableColumnFlexToggle(line(10), 1, nullptr)));
     EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), -100);
   });
+}
+
+TEST_F(Grid2Trees, HoveringAPartOrAColumnHighlightsItInTheBlock) {
+  open(divided(false));
+  grid2DivTree(list, line(10), 0, nullptr, rebuild);
+  auto *second = body.findChild<QPushButton *>("grid2Tree/part1");
+  ASSERT_TRUE(second);
+  EXPECT_FALSE(highlighted(30));
+  hover(second, true);
+  EXPECT_TRUE(highlighted(30));
+  EXPECT_FALSE(highlighted(20));
+  hover(second, false);
+  EXPECT_FALSE(highlighted(30));
+  f.close();
+
+  // A column's row highlights that column's cell in the focus cell's row, or the merged cell over
+  // it.
+  open(table2(2, {100, 100, 100}, Json::object(), [](int r, int c) {
+    return r == 1 && c == 0 ? Json{{"mergeH", 2}} : Json::object();
+  }));
+  QWidget columns;
+  auto *rows = new QVBoxLayout(&columns);
+  grid2TableTree(rows, line(1012), nullptr, rebuild);
+  const QList<QWidget *> tree = columns.findChildren<QWidget *>("grid2Tree/row");
+  ASSERT_EQ(tree.size(), 3);
+  hover(tree[1], true);
+  EXPECT_TRUE(highlighted(1010)) << "the merged cell over column 2";
+  hover(tree[1], false);
+  EXPECT_FALSE(highlighted(1010));
+  hover(tree[2], true);
+  EXPECT_TRUE(highlighted(1012));
+  EXPECT_FALSE(highlighted(1010));
+}
+
+TEST_F(Grid2Trees, ADeveloperRemovesADivisionAfterTheQuestionAsOneStep) {
+  struct Dev : VxeTunnel {
+    bool isDev() override { return true; }
+  };
+  open(divided(false));
+  grid2DivTree(list, line(10), 0, nullptr, rebuild);
+  EXPECT_EQ(body.findChild<QPushButton *>("grid2Tree/remove"), nullptr) << "only in developer mode";
+  VxeTunnel::install(std::make_unique<Dev>());
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    qDeleteAll(body.findChildren<QWidget *>(QString(), Qt::FindDirectChildrenOnly));
+    grid2DivTree(list, line(10), 0, nullptr, rebuild);
+    auto *remove = body.findChild<QPushButton *>("grid2Tree/remove");
+    ASSERT_TRUE(remove);
+    const Json before = stored(*f.doc);
+    remove->click();
+    answer(yes);
+    if (!yes) {
+      EXPECT_EQ(stored(*f.doc), before);
+      continue;
+    }
+    ASSERT_TRUE(waitFor([&] { return line(10)->attrGetStr(LineAttr::gridTy) == "c"; }));
+    EXPECT_EQ(line(20), nullptr);
+    EXPECT_EQ(line(30), nullptr);
+    ASSERT_EQ(line(10)->children().size(), 2u);
+    EXPECT_EQ(line(10)->children()[0]->text(), "left");
+    EXPECT_EQ(line(10)->children()[1]->text(), "right");
+    pump();
+    EXPECT_TRUE(line(21)->lineKey.current()) << "the block shows its lines";
+    f.doc->actUndoCont(std::nullopt);  // one step
+    EXPECT_EQ(stored(*f.doc), before);
+  }
+  VxeTunnel::install(nullptr);
+}
+
+TEST_F(Grid2Trees, AColumnUnderAMergeSwitchesWithTheMergedColumnsWhenTheUserAgrees) {
+  for (const bool yes : {false, true}) {
+    SCOPED_TRACE(yes);
+    open(table2(2, {100, 100, 100}, Json::object(), [](int r, int c) {
+      return r == 1 && c == 0 ? Json{{"mergeH", 2}} : Json::object();
+    }));
+    body.show();
+    std::optional<bool> switched;
+    auto task = [&]() -> QCoro::Task<> {
+      switched = co_await grid2TableColumnFlexToggle(line(10), 1, &body);
+    };
+    auto running = task();
+    answer(yes);
+    ASSERT_TRUE(waitFor([&] { return switched.has_value(); }));
+    EXPECT_EQ(*switched, yes);
+    EXPECT_EQ(line(1000)->attrGetInt(LineAttr::cellW), yes ? -100 : 100);
+    EXPECT_EQ(line(1001)->attrGetInt(LineAttr::cellW), yes ? -100 : 100);
+    EXPECT_EQ(line(1002)->attrGetInt(LineAttr::cellW), 100) << "outside the merge";
+    f.close();
+  }
 }
 
 }  // namespace

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QImage>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QPainter>
 
 #include "vxedit/items/icon_font.h"
@@ -79,24 +84,53 @@ TEST(IconTable, GenReplacesInPlaceAndRefusesUnknownFamilies) {
   iconInit();
 }
 
-TEST(IconFont, PackagedFontsDrawTheirGlyphsAndOthersFallBack) {
+TEST(IconFont, EveryNamedIconIsAGlyphOfTheInstalledIconFonts) {
   iconInit();
   const IconTable &t = IconTable::g();
-  // Every icon of the two packaged families is drawn from its own font.
-  int fallbacks = 0;
   for (const EmojiIcon &e : t.entries()) {
     const IconFace face = iconFace(e.icon, 24);
     ASSERT_TRUE(face.valid()) << e.id.toStdString();
-    if (face.fallback) {
-      ++fallbacks;
-      EXPECT_EQ(e.icon.family, IconFamily::antDesign) << e.id.toStdString();
-    }
+    EXPECT_FALSE(face.fallback) << e.id.toStdString();
     EXPECT_GT(inkPixels(drawn(e.icon)), 10) << e.id.toStdString();
   }
-  EXPECT_EQ(fallbacks, 1);  // code_square: no package ships the AntDesign font
-  // Different icons draw differently; the fallback draws device_unknown.
+  for (const QString &name : materialGlyphNames())
+    EXPECT_FALSE(iconFace(*materialGlyph(name), 24).fallback) << name.toStdString();
+  // Different icons draw differently; a family without a packaged font and no stand-in draws
+  // device_unknown, never an empty square.
   EXPECT_NE(drawn(t.find("f.search")->icon), drawn(t.find("f.home")->icon));
-  EXPECT_EQ(drawn(t.find("antDesign.code_square")->icon), drawn(*materialGlyph("device_unknown")));
-  // A family without a packaged font falls back too, never to an empty square.
+  EXPECT_NE(drawn(t.find("antDesign.code_square")->icon), drawn(*materialGlyph("device_unknown")));
   EXPECT_TRUE(iconFace({"NoSuchFamily", 0x41}, 24).fallback);
+}
+
+// The community glyphs are named by the font's older numbering; each draws the glyph of its
+// name in the packaged font, whose own map names them.
+TEST(IconFont, CommunityIconsDrawTheGlyphsOfTheirNames) {
+  iconInit();
+  const QString dir = QStringLiteral("/usr/share/python-qtawesome/fonts/");
+  QFile map(dir + "materialdesignicons6-webfont-charmap.json");
+  ASSERT_TRUE(map.open(QIODevice::ReadOnly));
+  const QJsonObject names = QJsonDocument::fromJson(map.readAll()).object();
+  QFile file(dir + "materialdesignicons6-webfont.ttf");
+  ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+  const QRawFont font(file.readAll(), 24);
+  const std::pair<const char *, const char *> cases[] = {
+      {"communityIcons.file_tree_mco", "file-tree"},
+      {"communityIcons.box_mco", "box"},
+      {"communityIcons.border_bottom_variant", "border-bottom-variant"},
+      {"communityIcons.border_left_variant", "border-left-variant"}};
+  for (auto [id, name] : cases) {
+    const char32_t cp = char32_t(names.value(QLatin1String(name)).toString().toUInt(nullptr, 16));
+    ASSERT_NE(cp, 0u) << name;
+    const quint32 expected = font.glyphIndexesForString(QString::fromUcs4(&cp, 1)).value(0);
+    EXPECT_EQ(iconFace(IconTable::g().find(QLatin1String(id))->icon, 24).glyphIndex, expected) << id;
+  }
+}
+
+// Widgets that show a glyph as text take the packaged font, which holds it.
+TEST(IconFont, TheMaterialFontShowsTheGlyphsAsText) {
+  const QFont font = materialIconFont(18);
+  EXPECT_EQ(QFontInfo(font).family(), font.family());
+  const QFontMetrics m(font);
+  for (const QString &name : materialGlyphNames())
+    EXPECT_TRUE(m.inFontUcs4(uint(materialGlyph(name)->codePoint))) << name.toStdString();
 }

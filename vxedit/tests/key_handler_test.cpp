@@ -123,6 +123,24 @@ TEST_F(KeyTest, HomeRunsOnItsFirstPressOnlyAndPagesGoOn) {
   EXPECT_EQ(controller->events.last(), "arrowLeft");
 }
 
+// Control with End stops at the end of the note's text, above the end line a note keeps for
+// clicks below its content; with Shift it extends, and Control with Home goes to the start.
+TEST_F(KeyTest, ControlEndStopsAboveTheEndLine) {
+  makeDoc(Json::parse(kThreeLines), true, {}, VxeEditMode::editable());
+  VxeLine *last = doc->root()->children().back();
+  ASSERT_TRUE(last->isEndLine());
+  VxeLine *text = last->linePrevious(true, true);
+  caret(1);
+  EXPECT_TRUE(press(end, {.ctrl = true}));
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(text->docOffset() + text->length()));
+  caret(1);
+  EXPECT_TRUE(press(end, {.ctrl = true, .shift = true}));
+  EXPECT_EQ(controller->selection().base, 1);
+  EXPECT_EQ(controller->selection().extent, text->docOffset() + text->length());
+  EXPECT_TRUE(press(home, {.ctrl = true}));
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(0));
+}
+
 TEST_F(KeyTest, NativeInputSkipsTheEchoOfShortcutKeys) {
   make(kThreeLines);
   controller->useVx = true;

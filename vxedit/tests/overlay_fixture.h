@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "cobase/clock.h"
+#include "render/press_stamp.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
@@ -42,6 +43,9 @@ class OverlayTest : public ::testing::Test {
  protected:
   void SetUp() override {
     CoClock::setManual(1'000'000);
+    // An earlier test on the same manual clock may have taken a later press stamp, which would
+    // make this test's drags look older than it.
+    PressStamp::take(0);
     keySetInit();
     auto h = std::make_unique<PanelHost>();
     tunnel = h.get();

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QEnterEvent>
+#include <QPointingDevice>
+#include <QTabletEvent>
 
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/controller.h"
@@ -40,6 +42,22 @@ struct Layers : OverlayTest {
     f.view->host()->pump();
   }
   PenWidget *pen() { return overlay()->penLayer(); }
+  /// A tablet event of the pen's tip (or its eraser end) at `at` (host coordinates), sent to the
+  /// host as Qt sends it.
+  void tablet(QEvent::Type type, QPointF at, qreal pressure, bool eraser = false) {
+    static const QPointingDevice tip(
+        "pen", 11, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Pen,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    static const QPointingDevice rubber(
+        "eraser", 12, QInputDevice::DeviceType::Stylus, QPointingDevice::PointerType::Eraser,
+        QInputDevice::Capability::Position | QInputDevice::Capability::Pressure, 1, 2);
+    const bool held = type != QEvent::TabletRelease && pressure > 0;
+    QTabletEvent e(type, eraser ? &rubber : &tip, at, f.view->host()->mapToGlobal(at), pressure, 0, 0, 0, 0,
+                   0, Qt::NoModifier, type == QEvent::TabletMove ? Qt::NoButton : Qt::LeftButton,
+                   held ? Qt::MouseButtons(Qt::LeftButton) : Qt::MouseButtons(Qt::NoButton));
+    QApplication::sendEvent(f.view->host(), &e);
+    f.view->host()->pump();
+  }
   /// A drag of the primary button through `points` (host coordinates), 16 ms a step.
   void drag(std::initializer_list<QPointF> points) {
     auto it = points.begin();
@@ -176,4 +194,42 @@ TEST_F(Layers, TheEditToolbarFadesInAndDimsAwayFromTheCaretsLine) {
   EXPECT_NEAR(*overlay()->editToolOpacity(), 0.65, 0.05);
   overlay()->editToolHide();
   EXPECT_EQ(overlay()->editToolOpacity(), std::nullopt);
+}
+
+// The pen's tablet events reach the layer as the pen's, with its pressure: pen-only mode draws
+// with the pen and leaves the mouse to the document, and the pen's pressure shapes the stroke.
+TEST_F(Layers, ThePenOfATabletDrawsWithItsPressureAndPenOnlyLeavesTheMouseToTheDocument) {
+  openDev();
+  PenWidgetState &state = pen()->state();
+  state.setActive();
+  state.setAllowedPointersMode(PenPointerMode::penOnly);
+  f.view->host()->pump();
+  EXPECT_TRUE(f.controller->pointerOn);  // the mouse works on the document
+
+  CoClock::advance(1000);
+  click(pointIn(3, 5));  // the mouse places the caret and draws nothing
+  EXPECT_EQ(f.controller->focus().line, lineAt(3));
+  EXPECT_TRUE(state.lines().empty());
+  const TextSelection caret = sel();
+
+  CoClock::advance(1000);
+  tablet(QEvent::TabletPress, pointIn(1, 10), 0.2);
+  tablet(QEvent::TabletMove, pointIn(2, 60), 0.6);
+  tablet(QEvent::TabletMove, pointIn(4, 120), 0.9);
+  tablet(QEvent::TabletRelease, pointIn(4, 120), 0);
+  ASSERT_EQ(state.lines().size(), 1u);
+  const PenLine &line = state.lines()[0];
+  ASSERT_EQ(line.points.size(), 3u);
+  EXPECT_DOUBLE_EQ(line.points[0].pressure, 0.2);
+  EXPECT_DOUBLE_EQ(line.points[1].pressure, 0.6);
+  EXPECT_DOUBLE_EQ(line.points[2].pressure, 0.9);
+  EXPECT_FALSE(state.pointerPosition());  // a lifted pen leaves no indicator
+  EXPECT_EQ(sel(), caret);                // the stroke selected nothing
+
+  // The eraser end erases, in pen-only mode too.
+  state.chooseEraser();
+  CoClock::advance(1000);
+  tablet(QEvent::TabletPress, pointIn(2, 60), 0.5, true);
+  tablet(QEvent::TabletRelease, pointIn(2, 60), 0, true);
+  EXPECT_TRUE(state.lines().empty());
 }

@@ -6,7 +6,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTest>
 
+#include "vxdoc/blocks/block_setup.h"
+#include "vxdoc/blocks/grid2_edit.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
@@ -149,6 +152,50 @@ TEST_F(PaperPanel, FlagsRadiusAndColoursAreOneStepEachAndDarkModeKeepsTheLightKe
     EXPECT_FALSE(cell->attr().contains("cellFillTy"));
     EXPECT_TRUE(cell->attr().contains("m"));
   });
+}
+
+TEST_F(PaperPanel, TheNearestBlockAroundTheCaretDecidesThePanel) {
+  // A code box, a grid and a table in a paper cell each get the cell settings; the paper's own
+  // lines keep the paper's panel.
+  using Make = std::function<VxeLine *(VxeLine *)>;
+  const std::vector<std::pair<const char *, Make>> nested{
+      {"code box", [](VxeLine *l) { return codeBoxSet(l, 0); }},
+      {"grid", [](VxeLine *l) { return grid2Set(l, 0, true)->first(); }},
+      {"table", [](VxeLine *l) { return grid2NewTable(l, 0)->first()->first()->first(); }}};
+  for (const auto &[name, make] : nested) {
+    SCOPED_TRACE(name);
+    block = openPaper();
+    VxeLine *first = paperGetFirstLine(block);
+    VxeLine *other = first->parent()->lineAdd(true);
+    VxeLine *inner = make(first);
+    f.view->host()->pump();
+    f.controller->updateSelection(TextSelection::collapsed(inner->docOffset()));
+    EXPECT_EQ(settingPanelBlock(f.scope.get()), nullptr);
+    std::unique_ptr<QWidget> built(settingPanelBuild(f.scope.get()));
+    EXPECT_EQ(built, nullptr);
+    f.controller->updateSelection(TextSelection::collapsed(other->docOffset()));
+    EXPECT_EQ(settingPanelBlock(f.scope.get()), block);
+    built.reset(settingPanelBuild(f.scope.get()));
+    EXPECT_NE(dynamic_cast<PaperSetting *>(built.get()), nullptr);
+    built.reset();
+    f.close();
+  }
+}
+
+TEST_F(PaperPanel, AnEmptiedRadiusFieldWritesNothingAndTheNumberTypedNextIsOneStep) {
+  openPanel();
+  const qint64 radius = block->attrGetInt(LineAttr::blockBdRadius);
+  QLineEdit *field = panel->bdRadiusField();
+  const size_t undos = f.doc->undoList.size();
+  field->selectAll();
+  QTest::keyClick(field, Qt::Key_Backspace);
+  ASSERT_EQ(field->text(), "");
+  EXPECT_EQ(block->attrGetInt(LineAttr::blockBdRadius), radius);
+  EXPECT_EQ(f.doc->undoList.size(), undos) << "no undo step for an empty field";
+  QTest::keyClicks(field, "7");
+  EXPECT_EQ(block->attrGetInt(LineAttr::blockBdRadius), 7);
+  EXPECT_EQ(f.doc->undoList.size(), undos + 1);
+  EXPECT_EQ(f.doc->testCheck(), std::nullopt);
 }
 
 TEST_F(PaperPanel, TheDescriptionLineIsAddedAndRemovedAsOneStepEach) {

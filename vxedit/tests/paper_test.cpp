@@ -3,6 +3,10 @@
 // click, each checked by geometry and by the rendered image.
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QMouseEvent>
+#include <optional>
+
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/line_attr.h"
@@ -51,10 +55,10 @@ TEST_F(Paper, EdgeDragsResizeAsOneUndoStepAndMarkTheNoteChanged) {
   f.doc->rootSubDoc()->changeClear();
   p->edgeDragStart(false, {400, 100});
   ASSERT_EQ(paper(), p);
-  p->edgeDragUpdate(false, {405, 100});
-  p->edgeDragUpdate(false, {410, 100});
+  p->dragMove({405, 100});
+  p->dragMove({410, 100});
   EXPECT_TRUE(p->dragging());
-  p->edgeDragEnd();
+  p->dragFinish();
   EXPECT_FALSE(p->dragging());
   EXPECT_EQ(block->attrGetInt(LineAttr::cellW), 310);
   EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());
@@ -64,8 +68,8 @@ TEST_F(Paper, EdgeDragsResizeAsOneUndoStepAndMarkTheNoteChanged) {
   relayout();  // the undo rebuilt the block's group, and so the paper
   p = paper();
   p->edgeDragStart(true, {100, 400});
-  p->edgeDragUpdate(true, {100, -1000});  // far up: never below the minimum
-  p->edgeDragEnd();
+  p->dragMove({100, -1000});  // far up: never below the minimum
+  p->dragFinish();
   EXPECT_EQ(block->attrGetInt(LineAttr::cellH), VxePaper::kMinSize);
   relayout();
   const QImage img = f.view->host()->renderToImage();
@@ -96,15 +100,15 @@ TEST_F(Paper, EveryDragEndsInRecordsThatAReplayFollows) {
 
   VxePaper *p = paper();
   p->edgeDragStart(false, {400, 100});
-  p->edgeDragUpdate(false, {420, 100});
+  p->dragMove({420, 100});
   EXPECT_TRUE(seen.empty());  // nothing is sent while the pointer moves
-  p->edgeDragEnd();
+  p->dragFinish();
   EXPECT_EQ(seen, (std::vector<std::pair<std::string, Json>>{{"cellW", 320}}));
   auto *n = static_cast<VxeLineUi *>(node);
   f.doc->rootSubDoc()->changeClear();
   p->dividerDragStart(n, {200, 50});
-  p->dividerDragUpdate(n, {240, 50});
-  p->dividerDragEnd();
+  p->dragMove({240, 50});
+  p->dragFinish();
   EXPECT_TRUE(f.doc->rootSubDoc()->changeTime.has_value());  // a divider drag's end marks it too
   EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 190);
   EXPECT_EQ(seen.back(), (std::pair<std::string, Json>{"paperSize", 190}));
@@ -131,11 +135,11 @@ TEST_F(Paper, AFixedSecondPartShrinksAsTheDividerNearsIt) {
   VxePaper *p = paper();
   auto *n = static_cast<VxeLineUi *>(node);
   p->dividerDragStart(n, {200, 50});
-  p->dividerDragUpdate(n, {230, 50});
+  p->dragMove({230, 50});
   EXPECT_EQ(second->attrGetInt(LineAttr::paperSize), 90);
-  p->dividerDragUpdate(n, {0, 50});
+  p->dragMove({0, 50});
   EXPECT_EQ(second->attrGetInt(LineAttr::paperSize), 320);
-  p->dividerDragEnd();
+  p->dragFinish();
   f.doc->actUndo(std::nullopt);  // both parts back in one step
   EXPECT_EQ(second->attrGetInt(LineAttr::paperSize), 120);
   EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 0);
@@ -157,15 +161,15 @@ TEST_F(Paper, AFlexibleDragTurnsTheWeightsIntoPixelsAndNeverToZero) {
   VxePaper *p = paper();
   auto *n = static_cast<VxeLineUi *>(node);
   p->dividerDragStart(n, {200, 50});
-  p->dividerDragUpdate(n, {230, 50});
+  p->dragMove({230, 50});
   const qint64 a = first->attrGetInt(LineAttr::paperFlex), b = second->attrGetInt(LineAttr::paperFlex);
   EXPECT_GT(a, b);
   EXPECT_NEAR(double(a + b), 300.0 - 2 - 20, 25.0);  // the parts' pixel sizes
-  p->dividerDragUpdate(n, {5000, 50});               // far beyond the node
+  p->dragMove({5000, 50});                           // far beyond the node
   EXPECT_GE(second->attrGetInt(LineAttr::paperFlex), VxePaper::kMinSize);
-  p->dividerDragUpdate(n, {-5000, 50});
+  p->dragMove({-5000, 50});
   EXPECT_EQ(first->attrGetInt(LineAttr::paperFlex), VxePaper::kMinSize);
-  p->dividerDragEnd();
+  p->dragFinish();
   relayout();
   viewShot(f.view->host()->renderToImage(), "paper-flex");
 }
@@ -341,6 +345,113 @@ TEST_F(Paper, AScreenHighPaperTakesTheHeightOfTheEditorsView) {
   relayout();
   relayout();  // the taller view's reported size builds it again
   EXPECT_EQ(frame()->size().height(), f.view->host()->height());
+}
+
+}  // namespace
+
+namespace {
+
+/// The paper under a mouse as Qt delivers it to the render host: hovering, then a press, moves
+/// and a release, each followed by a frame unless the moves come faster than the frames.
+struct PaperMouse : Paper {
+  RenderHost *host() { return f.view->host(); }
+  void mouse(QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons held,
+             bool frame = true) {
+    QMouseEvent e(type, at, host()->mapToGlobal(at), button, held, Qt::NoModifier);
+    QApplication::sendEvent(host(), &e);
+    if (frame) relayout();
+  }
+  void hover(QPointF at) { mouse(QEvent::MouseMove, at, Qt::NoButton, Qt::NoButton); }
+  /// A left-button drag from `from` by `by` in four moves, the pointer hovering there first.
+  void drag(QPointF from, QPointF by, bool framesBetween) {
+    hover(from - QPointF(1, 1));
+    hover(from);
+    mouse(QEvent::MouseButtonPress, from, Qt::LeftButton, Qt::LeftButton);
+    for (int i = 1; i <= 4; ++i)
+      mouse(QEvent::MouseMove, from + by * (i / 4.0), Qt::NoButton, Qt::LeftButton, framesBetween);
+    mouse(QEvent::MouseButtonRelease, from + by, Qt::LeftButton, Qt::NoButton);
+  }
+  /// A quick right click at `at`, hovered first (the manual clock stands still between them).
+  void rightClick(QPointF at) {
+    hover(at);
+    mouse(QEvent::MouseButtonPress, at, Qt::RightButton, Qt::RightButton);
+    mouse(QEvent::MouseButtonRelease, at, Qt::RightButton, Qt::NoButton);
+  }
+  /// Where the pointer takes the first handle drawn horizontally (`horizontal`) or vertically:
+  /// 2 px above or left of its line, in the reach its hit padding gives it over the paper.
+  std::optional<QPointF> handleAt(bool horizontal) {
+    for (ExpandResizer *h : handles())
+      if (h->horizontal == horizontal) return grip(h);
+    return std::nullopt;
+  }
+  static QPointF grip(const ExpandResizer *h) {
+    const QPointF mid = QRectF(h->localToHost({}), h->size()).center();
+    return mid - (h->horizontal ? QPointF(0, 2) : QPointF(2, 0));
+  }
+  std::vector<ShowDivider> shown() {
+    std::vector<ShowDivider> out;
+    for (ExpandResizer *h : handles()) out.push_back(h->showDivider());
+    return out;
+  }
+};
+
+TEST_F(PaperMouse, TheEdgesFollowTheMouseAndOneUndoTakesEachDragBack) {
+  struct Case {
+    bool bottom;
+    bool framesBetween;
+  };
+  for (const Case c : {Case{false, true}, Case{false, false}, Case{true, true}, Case{true, false}}) {
+    SCOPED_TRACE(testing::Message() << "bottom " << c.bottom << ", frames " << c.framesBetween);
+    VxeLineUi *block = open();
+    relayout();
+    const LineAttr &attr = c.bottom ? LineAttr::cellH : LineAttr::cellW;
+    const qint64 before = block->attrGetInt(attr);
+    // The right edge is the vertical handle at the frame's right, the bottom edge the horizontal
+    // one under the box (the only ones while the paper is undivided).
+    const std::optional<QPointF> edge = handleAt(c.bottom);
+    ASSERT_TRUE(edge);
+    hover(*edge);
+    EXPECT_EQ(shown(), std::vector<ShowDivider>(2, ShowDivider::drag)) << "hovering shows both edges";
+    drag(*edge, c.bottom ? QPointF(0, 30) : QPointF(30, 0), c.framesBetween);
+    EXPECT_EQ(block->attrGetInt(attr), before + 30);
+    EXPECT_FALSE(paper()->dragging());
+    hover(*edge + QPointF(-150, -150));  // inside the cell, away from every handle
+    EXPECT_EQ(shown(), std::vector<ShowDivider>(2, ShowDivider::no)) << "no hover outlives the drag";
+    f.doc->actUndo(std::nullopt);
+    EXPECT_EQ(block->attrGetInt(attr), before);
+    f.close();
+  }
+}
+
+TEST_F(PaperMouse, ADividerFollowsTheMouse) {
+  VxeLineUi *block = open();
+  paperDivV(root(block), 0, 150);  // the left part 150 wide, fixed
+  VxeLine *first = root(block)->children().front();
+  paper()->uiRefresh();
+  relayout();
+  const QPointF origin = paper()->localToHost({});
+  // The divider: the vertical handle left of the right edge.
+  std::optional<QPointF> divider;
+  for (ExpandResizer *h : handles())
+    if (!h->horizontal && h->localToHost({}).x() < origin.x() + 200) divider = grip(h);
+  ASSERT_TRUE(divider);
+  drag(*divider, {40, 0}, true);
+  EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 190);
+  f.doc->actUndo(std::nullopt);
+  EXPECT_EQ(first->attrGetInt(LineAttr::paperSize), 150);
+}
+
+TEST_F(PaperMouse, ARightClickOnTheBottomEdgeDividesTheCellAboveIt) {
+  VxeLineUi *block = open();
+  relayout();
+  const std::optional<QPointF> edge = handleAt(true);
+  ASSERT_TRUE(edge);
+  rightClick(*edge);
+  VxeLine *r = root(block);
+  EXPECT_EQ(r->attrGetStr(LineAttr::paperTy), "h");
+  ASSERT_EQ(r->children().size(), 2u);
+  EXPECT_EQ(r->children().front()->attrGetStr(LineAttr::paperTy), "c");
+  EXPECT_EQ(r->children().back()->attrGetStr(LineAttr::paperTy), "c");
 }
 
 }  // namespace

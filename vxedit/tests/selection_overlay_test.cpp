@@ -3,6 +3,10 @@
 // and the hit search's clamps and depth bound.
 #include <gtest/gtest.h>
 
+#include <QLabel>
+#include <QMouseEvent>
+#include <QTest>
+
 #include "cobase/clock.h"
 #include "render/render_flex.h"
 #include "testing/test_log.h"
@@ -96,6 +100,74 @@ TEST_F(OverlayTest, ASecondaryClickPlacesTheCaretAndShowsTheEditToolbar) {
   click(pointIn(2, 20));
   EXPECT_FALSE(overlay()->editToolShown());
   EXPECT_TRUE(sel().isCollapsed());
+}
+
+// The floating edit toolbar over a mouse selection leaves the selected lines in sight, and goes
+// on Escape and on a press anywhere outside it, one that takes no focus included.
+TEST_F(OverlayTest, TheEditToolbarLeavesTheSelectionInSightAndGoesOnEscapeOrAPressElsewhere) {
+  RenderHost *host = f.view->host();
+  ASSERT_TRUE(takeKeyboardFocus(*host));
+  QTest::mouseClick(host, Qt::LeftButton, {}, pointIn(3, 5).toPoint());
+  CoClock::advance(1000);
+  // Shift held, a click further down extends the selection there; the release shows the toolbar.
+  QTest::keyPress(host, Qt::Key_Shift);
+  QTest::mouseClick(host, Qt::LeftButton, Qt::ShiftModifier, pointIn(5, 40).toPoint());
+  QTest::keyRelease(host, Qt::Key_Shift, Qt::ShiftModifier);
+  ASSERT_FALSE(sel().isCollapsed());
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QRect bar = overlay()->editToolWidget()->geometry();
+  for (int i = 3; i <= 5; ++i) {
+    RenderEditableProxyBox *p = proxyOf(i);
+    const QRectF lineRect(p->localToHost({}), p->size());
+    EXPECT_FALSE(QRectF(bar).intersects(lineRect)) << "line " << i << " under the toolbar";
+  }
+
+  QTest::keyClick(host, Qt::Key_Escape);
+  EXPECT_FALSE(overlay()->editToolShown());
+  EXPECT_FALSE(sel().isCollapsed());  // Escape took the toolbar only
+
+  CoClock::advance(1000);
+  QTest::mouseClick(host, Qt::RightButton, {}, pointIn(2, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  // A press on the toolbar itself keeps it (the secondary button turns its page).
+  QTest::mouseClick(overlay()->editToolWidget(), Qt::RightButton, {}, QPoint(100, 10));
+  ASSERT_TRUE(overlay()->editToolShown());
+  QLabel elsewhere(QStringLiteral("another window"));
+  elsewhere.resize(100, 30);
+  elsewhere.show();
+  QTest::mouseClick(&elsewhere, Qt::LeftButton);
+  EXPECT_FALSE(overlay()->editToolShown());
+}
+
+// A press in the document's margin, beside a line, is a press at that line's start: the caret
+// goes there, and a drag from it selects from there (not from where the caret stood).
+TEST_F(OverlayTest, APressInTheMarginBesideALineAnchorsTheSelectionThere) {
+  f.close();
+  f.load(viewLinesRoot(6, false, kTail));
+  f.controller->docPadding = DocPadding::of("normal");
+  f.open(plainGroups(), {500, 300});
+  RenderHost *host = f.view->host();
+  f.controller->updateSelection(TextSelection::collapsed(lineAt(0)->docOffset() + 3));
+  const QPointF margin(proxyOf(3)->localToHost({}).x() - 15, pointIn(3, 0).y());
+  ASSERT_GT(margin.x(), f.view->host()->mapFromGlobal(overlay()->globalRect().topLeft()).x());
+
+  CoClock::advance(1000);
+  QTest::mouseClick(host, Qt::LeftButton, {}, margin.toPoint());
+  EXPECT_EQ(sel(), TextSelection::collapsed(lineAt(3)->docOffset()));
+
+  f.controller->updateSelection(TextSelection::collapsed(lineAt(0)->docOffset() + 3));
+  CoClock::advance(1000);
+  QTest::mousePress(host, Qt::LeftButton, {}, margin.toPoint());
+  const QPointF to = pointIn(4, 40);
+  for (int i = 1; i <= 4; ++i) {
+    CoClock::advance(16);
+    const QPointF at = margin + (to - margin) * i / 4;
+    QMouseEvent move(QEvent::MouseMove, at, host->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(host, &move);
+  }
+  QTest::mouseRelease(host, Qt::LeftButton, {}, to.toPoint());
+  EXPECT_EQ(sel().base, lineAt(3)->docOffset());
+  EXPECT_GT(sel().extent, lineAt(4)->docOffset());
 }
 
 TEST_F(OverlayTest, WithTheHostsPanelTheToolbarShowsThere) {

@@ -8,6 +8,7 @@
 
 #include "coui/cu_dialog.h"
 #include "testing/test_log.h"
+#include "testing/wait_for.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/settings/setting_rows.h"
 
@@ -32,7 +33,7 @@ class SettingSwatchTest : public testing::Test {
     auto *ok = dialog->findChild<CuTextButton *>(QStringLiteral("btnOk"));
     ASSERT_TRUE(ok);
     ok->press();
-    for (int i = 0; i < 20 && cuTopDialog(&window_); ++i) QCoreApplication::processEvents();
+    waitFor([&] { return cuTopDialog(&window_) == nullptr; });
     for (int i = 0; i < 5; ++i) QCoreApplication::processEvents();  // the awaited answer
   }
 

@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QClipboard>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "cobase/clock.h"
 #include "render/press_stamp.h"
+#include "vxedit/input/key_match.h"
 #include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
@@ -197,3 +200,28 @@ TEST_F(TypingViewTest, AKeyRebuildsTheGroupOnlyWhenItChangesTheLinesLook) {
 }
 
 }  // namespace
+
+// A line selected by three clicks and cut goes whole: no empty line is left where it stood, and
+// one undo brings it back.
+TEST_F(TypingViewTest, CuttingALineSelectedByThreeClicksTakesTheLine) {
+  keySetInit();
+  view->scopeDoKeyboardShow(true);
+  RenderVxeParagraph *p = paragraphOf(line(3));
+  ASSERT_TRUE(p);
+  const QPointF at = p->localToHost({10, p->size().height() / 2});
+  for (int i = 0; i < 3; ++i) {
+    QTest::mouseClick(view->host(), Qt::LeftButton, {}, at.toPoint());
+    CoClock::advance(100);
+  }
+  ASSERT_EQ(controller->selection().base, line(3)->docOffset());
+  ASSERT_EQ(controller->selection().extent, line(3)->docOffset() + line(3)->length());
+  const QString before = doc->toPlainText();
+  key(Qt::Key_X, QStringLiteral("\x18"), Qt::ControlModifier);
+  EXPECT_FALSE(line(3));
+  EXPECT_EQ(doc->toPlainText(), "Title\ngroup head\nchild one\nchild two\nlast");
+  EXPECT_EQ(QGuiApplication::clipboard()->text(), "first line");
+  expectViewsShowTheModel();
+  undo();
+  EXPECT_EQ(doc->toPlainText(), before);
+  expectViewsShowTheModel();
+}

@@ -3,18 +3,23 @@
 // and the bottom bar removes, duplicates and closes through the host.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QEnterEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSlider>
 
 #include "testing/test_log.h"
+#include "testing/wait_for.h"
+#include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/floating/vxv_object.h"
 #include "vxedit/floating/widget_editor.h"
 #include "vxedit/floating/widget_view.h"
+#include "vxedit/lines/block_states.h"
 #include "vxedit/lines/color.h"
 #include "vxedit/settings/widget_setting.h"
 #include "vxedit/tests/paper_fixture.h"
@@ -257,6 +262,44 @@ TEST_F(WidgetPanel, ATargetCellIsChosenFromThePapersTreeAndCleared) {
   EXPECT_EQ(child<QPushButton>("widgetSetting/targetCell")->text(), "  Target Cell(Selected) ");
   panel->hookCellClear();
   EXPECT_EQ(obj->attrGetInt(LineAttr::hookCell), 0);
+}
+
+TEST_F(WidgetPanel, HoveringACellOfTheTargetTreeShowsItGreenInThePaper) {
+  openPanel(Json{{"widgetType", "img"}});
+  VxeLine *root = block->children().front();
+  paperDivV(root, 0, 150);
+  VxeLine *right = root->children().back();
+  paper()->uiRefresh();
+  settle();
+  panel->hookCellPick();
+  QPushButton *cell = nullptr;
+  ASSERT_TRUE(waitFor(
+      [&] { return (cell = child<QPushButton>("widgetSetting/cell/" + QString::number(right->uid))); }));
+  auto cellCorner = [&] {
+    const auto *view =
+        dynamic_cast<VxePaperCellState *>(static_cast<VxeLineUi *>(right)->blockKey->current());
+    EXPECT_NE(view, nullptr);
+    return view ? view->renderBox()->localToHost({2, 2}) : QPointF();
+  };
+  auto green = [&] {
+    settle();
+    const QColor c = f.view->host()->renderToImage().pixelColor(cellCorner().toPoint());
+    return c.green() > c.red() + 40 && c.green() > c.blue() + 40;
+  };
+  EXPECT_FALSE(green());
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), cell->mapToGlobal(QPointF(2, 2)));
+  QApplication::sendEvent(cell, &enter);
+  EXPECT_EQ(paper()->hoverCell(), right->uid);
+  EXPECT_TRUE(green());
+  EXPECT_TRUE(cell->styleSheet().contains("#4CAF50")) << "the button says which cell shows";
+  QEvent leave(QEvent::Leave);
+  QApplication::sendEvent(cell, &leave);
+  EXPECT_EQ(paper()->hoverCell(), 0);
+  EXPECT_FALSE(green());
+  QApplication::sendEvent(cell, &enter);
+  cell->click();
+  EXPECT_EQ(paper()->hoverCell(), 0) << "choosing ends the pointing";
+  EXPECT_EQ(obj->attrGetInt(LineAttr::hookCell), right->uid);
 }
 
 }  // namespace

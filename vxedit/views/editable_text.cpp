@@ -9,6 +9,7 @@
 #include <typeinfo>
 
 #include "coui/co_animation.h"
+#include "coui/co_padding.h"
 #include "coui/co_scrollbar.h"
 #include "coui/cu.h"
 #include "coui/wheel_accel.h"
@@ -51,16 +52,17 @@ class VxeEditableText::Body : public RenderBox {
   explicit Body(VxeEditableText *view) : view_(view) {
     setHitBehavior(HitBehavior::translucent);
     insertChild(std::make_unique<RenderVxeGap>(std::nullopt, kTopMargin, 0, 5));
-    insertChild(std::make_unique<RenderBox>());  // the document, set by setDocument
+    // The document in its band. The margins beside it are the band's padding, so that a press
+    // there is searched again inside the band, at the same height.
+    insertChild(std::make_unique<CoPadding>(EdgeInsets::all(0), std::nullopt, std::make_unique<RenderBox>()));
     insertChild(
         std::make_unique<RenderVxeGap>(std::nullopt, view->options().noScroll ? 0 : kBottomMargin, 0, -5));
   }
   void setDocument(std::unique_ptr<RenderBox> doc) {
-    std::unique_ptr<RenderBox> old = removeChild(child(1));
-    insertChild(doc ? std::move(doc) : std::make_unique<RenderBox>(), 1);
+    bandBox()->setChild(doc ? std::move(doc) : std::make_unique<RenderBox>());
     markNeedsLayout();
   }
-  RenderBox *document() const { return child(1); }
+  RenderBox *document() const { return bandBox()->child(); }
   /// The comment column beside the document (none: no column).
   void setAside(std::unique_ptr<RenderBox> aside) {
     if (children().size() > 3) removeChild(child(3));
@@ -107,8 +109,11 @@ class VxeEditableText::Body : public RenderBox {
     child(0)->layout(BoxConstraints{w, w, 0, kInfinity});
     child(0)->setOffset({0, 0});
     qreal y = child(0)->size().height();
-    document()->layout(BoxConstraints{band.width, band.width, 0, kInfinity});
-    document()->setOffset({band.left, y});
+    const qreal right = std::max<qreal>(0, w - (aside() ? kCommentWidth : 0) - band.left - band.width);
+    bandBox()->setPadding(EdgeInsets::ltrb(band.left, 0, right, 0));
+    bandBox()->layout(
+        BoxConstraints{band.left + band.width + right, band.left + band.width + right, 0, kInfinity});
+    bandBox()->setOffset({0, y});
     // The comments are placed against the document's laid-out lines, so they come after it.
     qreal asideH = 0;
     if (RenderBox *a = aside()) {
@@ -116,7 +121,7 @@ class VxeEditableText::Body : public RenderBox {
       a->setOffset({w - kCommentWidth, y});
       asideH = a->size().height();
     }
-    y += std::max(document()->size().height(), asideH);
+    y += std::max(bandBox()->size().height(), asideH);
     child(2)->layout(BoxConstraints{w, w, 0, kInfinity});
     child(2)->setOffset({0, y});
     y += child(2)->size().height();
@@ -124,6 +129,7 @@ class VxeEditableText::Body : public RenderBox {
   }
 
  private:
+  CoPadding *bandBox() const { return static_cast<CoPadding *>(child(1)); }
   VxeEditableText *view_;
   std::optional<QPointF> downAt_;
   bool moved_ = false;

@@ -153,7 +153,11 @@ void listPreWidget(const VxeScope &scope, std::vector<std::unique_ptr<RenderBox>
                    const std::optional<VxeTextStyle> &style, const ListPrefixMetrics &metrics,
                    std::shared_ptr<VxeTickKey> tickKey) {
   using K = ListPrefixItem::Kind;
-  const VxeThemeData &theme = VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize());
+  // The editor's own theme: the host's brightness setting need not be the one the editor shows
+  // (a dark setting over a light window gave white numbers on white).
+  const VxeController *c = scope.controller();
+  const VxeThemeData &theme =
+      c && c->theme ? *c->theme : VxeThemeData::fallback(VxeTunnel::g().isDark(), VxeTunnel::g().fontSize());
   const QColor ink = theme.defaultLineTheme.textStyle.color.value_or(Qt::black);
   for (const ListPrefixItem &item : listPrefixPlan(scope, line)) {
     std::unique_ptr<RenderBox> box;

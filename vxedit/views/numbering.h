@@ -29,6 +29,7 @@ class BulletBox : public RenderBox {
  public:
   BulletBox(BulletShape shape, QColor color) : shape_(shape), color_(color) {}
   BulletShape shape() const { return shape_; }
+  QColor color() const { return color_; }
   void paint(QPainter &p, QPointF offset) override;
 
  protected:

@@ -139,6 +139,48 @@ TEST_F(SyncTest, ANoteAddedWhileTheGroupSyncsLeavesTheGroupNeedingASync) {
   EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"n1", "first"}, {"n2", "made meanwhile"}}));
 }
 
+// A save made while a run of its group is on the wire (a notice's, the keep-alive's) asks for
+// a synchronisation too: it shares the next run and succeeds once its change is on the server.
+TEST_F(SyncTest, ARequestWhileARunIsOnTheWireSharesTheNextRunAndSucceeds) {
+  use("a");
+  addNote("n1", "first");
+  std::optional<QCoro::Task<>> requests[2];
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actAd" || requests[0]) return;
+    addNote("n2", "saved meanwhile");
+    requests[0].emplace(personal().syncAll());
+    requests[1].emplace(personal().syncAll());  // both share the one next run
+  };
+  sync();
+  ASSERT_TRUE(requests[0] && requests[1]);
+  EXPECT_EQ(errorOf(std::move(*requests[0])), "no error");
+  EXPECT_EQ(errorOf(std::move(*requests[1])), "no error");
+  EXPECT_EQ(queued(), QStringList());
+  EXPECT_FALSE(data->syncing);
+  EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"n1", "first"}, {"n2", "saved meanwhile"}}));
+  // One more run went up, once: each note was sent once.
+  EXPECT_EQ(flaky->posted.count("actAd"), 2);
+}
+
+// The run a request waited for failed: the request reports that failure, and only that one.
+TEST_F(SyncTest, ARequestSharingARunThatFailsReportsItsFailure) {
+  use("a");
+  addNote("n1", "first");
+  std::optional<QCoro::Task<>> request;
+  flaky->beforePost = [&](const QString &type) {
+    if (type != "actAd" || request) return;
+    addNote("n2", "saved meanwhile");
+    request.emplace(personal().syncAll());
+    flaky->loss = FlakyNet::Loss{"actAd", 0, false};  // the next run's upload of n2
+  };
+  sync();
+  ASSERT_TRUE(request);
+  EXPECT_EQ(errorOf(std::move(*request)), "test: the connection dropped");
+  EXPECT_FALSE(data->syncing);
+  sync();
+  EXPECT_EQ(queued(), QStringList());
+}
+
 TEST_F(SyncTest, AConnectionDroppedMidSyncLeavesDatabaseAndMemoryAgreeing) {
   use("a");
   addNote("n1", "one");

@@ -104,6 +104,32 @@ class Device {
       }));
       return {};
     }
+    if (cmd == "addLine") {  // a line at the end of the note, with the next uid its tree has
+      const qint64 id = args[1].toLongLong();
+      const std::string text = args[2].toStdString();
+      runTask(db->trans([&](Txn t) -> QCoro::Task<> {
+        NoteItem::Ptr item = co_await store->load(t, 0, id);
+        if (!item || !item->data) throw std::runtime_error("no note " + std::to_string(id));
+        Json &root = (*item->data)["root"];
+        qint64 uid = root.value("u", qint64(1));
+        for (const Json &line : root["l"]) uid = std::max(uid, line.value("u", qint64(0)));
+        root["l"].push_back(Json{{"u", uid + 1}, {"a", {{"p", 1}}}, {"c", {text}}});
+        co_await item->doUpdate(t);
+      }));
+      return {};
+    }
+    if (cmd == "lines") {  // the texts of the note's lines below its name, joined by "|"
+      const qint64 id = args[1].toLongLong();
+      QStringList texts;
+      runTask(db->trans([&](Txn t) -> QCoro::Task<> {
+        NoteItem::Ptr item = co_await store->load(t, 0, id);
+        if (!item || !item->data) throw std::runtime_error("no note " + std::to_string(id));
+        for (const Json &line : (*item->data)["root"]["l"])
+          for (const Json &c : line.value("c", Json::array()))
+            if (c.is_string()) texts << QString::fromStdString(c.get<std::string>());
+      }));
+      return texts.join('|');
+    }
     if (cmd == "delete") {
       const qint64 id = args[1].toLongLong();
       runTask(db->trans([&](Txn t) -> QCoro::Task<> {

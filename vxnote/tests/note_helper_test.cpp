@@ -1,5 +1,6 @@
 // The memo list model: the compositions of the change list, the filters and the search.
 #include "note_fixture.h"
+#include "testing/wait_for.h"
 #include "vxnote/note_rows.h"
 
 namespace {
@@ -227,7 +228,7 @@ TEST_F(NoteHelperTest, TextsTypedDuringASearchFoldIntoOneMoreRun) {
   EXPECT_FALSE(runTask(helper->doSearch(other, "ab")));
   EXPECT_FALSE(runTask(helper->doSearch(other, "abc")));
   CoClock::advance(10);
-  for (int i = 0; i < 1000 && !firstDone; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return firstDone; });
   ASSERT_TRUE(firstDone);
   EXPECT_TRUE(first);
   EXPECT_FALSE(helper->searching);

@@ -28,17 +28,6 @@ class NoteSyncTest : public NoteTest {
   void serverAdd(const ResDataSyncItem &r, qint64 group = 0) {
     txn([&](Txn t) { return note->serverAdd(t, group, r); });
   }
-  // The developer configuration with debug on, as setting.yml gives it.
-  void writeDevDebug() {
-    QFile f(QDir(setting->appDataPath()).filePath("setting.yml"));
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(
-        "mode:\n  dev: true\n  test: false\n  debug: true\n  devServer: false\n  ssl: true\n  checkSsl: "
-        "false\n");
-    f.close();
-    runTask(setting->cfgDevLoad());
-    ASSERT_TRUE(setting->isDevDebug());
-  }
   Json replyAdd(qint64 id) {
     return Json{{"dataId", id}, {"syncId", 60}, {"rev", 1}, {"cts", 1'700'000'100}};
   }
@@ -98,8 +87,11 @@ TEST_F(NoteSyncTest, PulledModificationKeepsTheLocalExtraAndMovesOutOfTheOldPare
   EXPECT_TRUE(names(*a).isEmpty());
   const QList<RecordComOld> old =
       txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, 10700); });
-  ASSERT_EQ(old.size(), 1);
-  EXPECT_EQ(old[0].rev, 4);
+  // The version it arrived in and the one it was modified to: a later merge's bases.
+  QList<qint64> revs;
+  for (const RecordComOld &o : old) revs << o.rev;
+  EXPECT_EQ(revs.size(), 2);
+  EXPECT_TRUE(revs.contains(4));
 }
 
 TEST_F(NoteSyncTest, AConflictKeepsTheServerVersionAmongTheOldOnes) {
@@ -319,7 +311,7 @@ TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
   EXPECT_TRUE(keyPath.startsWith(setting->workPath()));
 }
 
-TEST_F(NoteSyncTest, ADeveloperMergesAConflictThreeWaysAndKeepsTheLocalVersionWhenItCannot) {
+TEST_F(NoteSyncTest, AConflictIsMergedThreeWaysAndTheLocalVersionKeptWhenItCannotBe) {
   auto doc = [](const char *one, const char *two) {
     return Json{
         {"root",
@@ -343,10 +335,6 @@ TEST_F(NoteSyncTest, ADeveloperMergesAConflictThreeWaysAndKeepsTheLocalVersionWh
   auto merge = [&](const ResDataSyncItem &p) {
     return txn([&](Txn t) { return note->mergeModify(t, *n, p); });
   };
-  // Off outside the developer configuration with debug.
-  EXPECT_FALSE(merge(pulledWith(doc("one", "two there"))).tried);
-
-  writeDevDebug();
   SyncKind::Merge m = merge(pulledWith(doc("one", "two there")));
   ASSERT_TRUE(m.merged.has_value());
   const Json merged = Json::parse(m.merged->toStdString());
@@ -362,9 +350,13 @@ TEST_F(NoteSyncTest, ADeveloperMergesAConflictThreeWaysAndKeepsTheLocalVersionWh
   EXPECT_FALSE(m.merged.has_value());
   EXPECT_EQ(env.notices,
             (std::vector<QString>{"Merge|3 ways merge is failed. remote document is saved on history"}));
-  // An encrypted note, or one never updated from the server, is not merged.
+  // A note without a base revision is not merged, and the user is told so too.
+  env.notices.clear();
   n->attrSetInt(FieldDefInt::srev, 0);
-  EXPECT_FALSE(merge(pulledWith(doc("one", "two there"))).tried);
+  m = merge(pulledWith(doc("one", "two there")));
+  EXPECT_FALSE(m.merged.has_value());
+  EXPECT_EQ(env.notices,
+            (std::vector<QString>{"Merge|3 ways merge is failed. remote document is saved on history"}));
 }
 
 TEST_F(NoteSyncTest, AnAnnouncementRefreshesTheTableOfContentsOutsideUnitTests) {

@@ -88,4 +88,33 @@ TEST(NoteTwoDevices, ANoteItsEditAndItsDeletionTravelBetweenTwoProcesses) {
   EXPECT_THROW(b({"edit", id, "gone", "gone"}), std::runtime_error);
 }
 
+// Both devices add a line to one note before either hears of the other's: the second upload
+// meets the first in its pull and merges three ways, so both lines end on both devices.
+TEST(NoteTwoDevices, TwoDevicesEditingOneNoteKeepBothSides) {
+  LocalServer server;
+  QTemporaryDir folders;
+  DeviceProcess a(folders.filePath("a"), server.base);
+  DeviceProcess b(folders.filePath("b"), server.base);
+  const QString email = QStringLiteral("both%1@example.org").arg(QCoreApplication::applicationPid());
+  a({"signup", email, "password-1"});
+  b({"login", email, "password-1"});
+  a({"add", "n1", "base"});
+  QString reached = a({"sync"});
+  const QString id = a({"id", "n1"});
+  b({"wait", reached});
+
+  a({"addLine", id, "from a"});
+  b({"addLine", id, "from b"});
+  reached = a({"sync"});
+  b({"wait", reached});
+  reached = b({"sync"});
+  a({"wait", reached});
+  for (DeviceProcess *device : {&a, &b}) {
+    const QStringList lines = (*device)({"lines", id}).split('|');
+    EXPECT_TRUE(lines.contains("base")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("from a")) << lines.join('|').toStdString();
+    EXPECT_TRUE(lines.contains("from b")) << lines.join('|').toStdString();
+  }
+}
+
 }  // namespace

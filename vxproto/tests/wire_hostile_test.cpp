@@ -54,6 +54,14 @@ TEST(WireHostile, DeepMapsAreRefusedWithoutRecursionAndShallowerOnesTravel) {
   }
 }
 
+// A server's reply whose deep value has keys after it is refused for its depth before the
+// reader builds it: building it once recursed through the value as the map around it grew.
+TEST(WireHostile, ADeepReplyWithMoreKeysIsRefusedBeforeItIsBuilt) {
+  const std::string reply = "{\"note\":" + nestedText(1'000'000) + ",\"nid\":\"n\",\"join\":true}";
+  EXPECT_EQ(throwsText([&] { wireParse(reply); }),
+            "the text nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+}
+
 TEST(WireHostile, AMapTooDeepToReadIsNotWrittenEither) {
   CmdJoint joint;
   joint.nid = "n";

@@ -30,6 +30,29 @@ const std::vector<std::string> &seeds() {
           "GET /cmd HTTP/1.1\r\n\r\n",
       "\x20" + post(R"({"type":"pubReq","key":"app.welcome.en","pw":"","session":[[[[{}]]]]})"),
       "\x02GET /ws HTTP/1.1\r\nContent-Length: 5\r\nX: \x01\xff\r\n\r\nhello",
+      // Signed in ("@S1", "@S2": the two users' sessions), one user's commands against the
+      // other's ids among them.
+      "\x11" +
+          post(R"({"lastSyncId":0,"d_groupUid":0,"d_pid":0,"d_uid":"","d_puid":"","d_type":"ki","d_cts":1,)"
+               R"("d_mts":1,"d_key":null,"d_attr":"{\"name\":\"n\"}","d_data":"{\"root\":{}}",)"
+               R"("type":"actAd","session":"@S1"})") +
+          post(R"({"groupUid":0,"syncId":0,"firstSyncId":0,"type":"dataSync","session":"@S2"})"),
+      "\x09" +
+          post(R"({"lastSyncId":0,"d_groupUid":1001,"d_type":"ki","d_dataId":10000,"d_pid":0,"d_uid":"",)"
+               R"("d_puid":"","d_mts":2,"d_attr":"{}","d_data":"{}","type":"actMd","session":"@S2"})"),
+      "\x05" + post(R"({"groupUid":0,"referId":0,"name":"a.txt","size":3,"attr":"","grpT":"u","w":0,"h":0,)"
+                    R"("type":"fileUpload2","session":"@S1"})"),
+      "\x06" +
+          post(R"({"strId":"0.10000","enable":true,"pw":"","isDemo":false,"isWebPage":false,)"
+               R"("isEdit":true,"type":"pubSet","session":"@S1"})") +
+          post(R"({"strId":"1001.10000","type":"pubStatus","session":"@S2"})"),
+      "\x0b" + post(R"({"gsId":"u.0.10000","act":"ad","email":"two@fuzz.invalid","type":"shareSet",)"
+                    R"("session":"@S1"})"),
+      "\x0c" + post(R"({"uid":0,"name":"club","attr":"{}","type":"clubPut","session":"@S1"})") +
+          post(R"({"clubUid":1,"email":"two@fuzz.invalid","status":"admin","nick":"",)"
+               R"("type":"clubMemberPut","session":"@S1"})"),
+      "\x0d" + post(R"({"nid":"n","join":true,"note":{"root":{}},"type":"joint","session":"@S2"})"),
+      "\x0e" + post(R"({"type":"chatRoomMake","name":"room","friends":["u.1001"],"session":"@S1"})"),
   };
   return s;
 }

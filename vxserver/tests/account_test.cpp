@@ -1,6 +1,7 @@
 // Accounts and sessions: stored token hashes, sign-in rules, the limits and rates.
 #include <QFile>
 
+#include "cobase/json_parse.h"
 #include "vxserver/tests/core_fixture.h"
 
 namespace vxserver {
@@ -157,8 +158,8 @@ TEST_F(AccountTest, JsonNestedDeeperThanTheLimitIsRefused) {
   };
   EXPECT_EQ(errKey(Json::parse(router->handle(nested(65), "127.0.0.1").body)), "badCmd");
   // Brackets inside texts do not count.
-  EXPECT_EQ(jsonDepth(R"({"a":"[[[[{{{{"})"), 1);
-  EXPECT_EQ(jsonDepth(R"({"a":"\"[["})"), 1);
+  EXPECT_EQ(jsonTextDepth(R"({"a":"[[[[{{{{"})"), 1);
+  EXPECT_EQ(jsonTextDepth(R"({"a":"\"[["})"), 1);
   EXPECT_EQ(errKey(Json::parse(router->handle("[1,2]", "127.0.0.1").body)), "badCmd");
   EXPECT_EQ(errKey(Json::parse(router->handle("{\"type\":", "127.0.0.1").body)), "badCmd");
 }

@@ -94,7 +94,9 @@ TEST_F(Clubs, TheOwnerIsNeverDemotedAndInvitationsNeedAnAccount) {
     EXPECT_EQ(owner.errorOf(CmdClubMemberPut{.clubUid = clubUid, .userUid = ownerUid, .status = *level}),
               "noRight");
   }
-  EXPECT_EQ(other.errorOf(CmdClubMemberPut{.clubUid = clubUid, .email = "owner@example.org"}), "noRight");
+  // An invitation of the owner's address is taken and leaves the owner an admin (checked below).
+  EXPECT_FALSE(other.postMap(CmdClubMemberPut{.clubUid = clubUid, .email = "owner@example.org"}.toJson())
+                   .contains("err"));
   // The other admin is taken down to guest: the member stays listed with that level.
   owner.send(CmdClubMemberPut{.clubUid = clubUid, .userUid = members[1].uid, .status = UserLevel::guest});
   const std::vector<ClubMemberItem> after = owner.send(CmdClubMemberList{.uid = clubUid}).members;
@@ -102,6 +104,21 @@ TEST_F(Clubs, TheOwnerIsNeverDemotedAndInvitationsNeedAnAccount) {
   EXPECT_EQ(after[0].status, UserLevel::admin);
   EXPECT_EQ(after[1].status, UserLevel::guest);
   EXPECT_EQ(after[1].email, "other@example.org");
+}
+
+// An invitation makes a member of a guest or a stranger, and never lowers a member who is more.
+TEST_F(Clubs, AnInvitationNeverLowersAMembersLevel) {
+  setLevel("other@example.org", UserLevel::admin);
+  owner.send(CmdClubMemberPut{.clubUid = clubUid, .email = "other@example.org", .status = UserLevel::guest});
+  auto levelOf = [&](const QString &email) {
+    for (const ClubMemberItem &m : owner.send(CmdClubMemberList{.uid = clubUid}).members)
+      if (m.email == email) return m.status;
+    return UserLevel::block;
+  };
+  EXPECT_EQ(levelOf("other@example.org"), UserLevel::admin);
+  setLevel("other@example.org", UserLevel::guest);
+  owner.send(CmdClubMemberPut{.clubUid = clubUid, .email = "other@example.org"});
+  EXPECT_EQ(levelOf("other@example.org"), UserLevel::user);
 }
 
 TEST_F(Clubs, BoardLevelsDecideWhoReadsAndWrites) {

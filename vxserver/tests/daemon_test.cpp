@@ -1,4 +1,5 @@
 // The program itself: vxserverd on a free port, found by --print-port, stopped by its pid.
+#include <QDirIterator>
 #include <QProcess>
 
 #include "vxproto/msg_account.h"
@@ -25,6 +26,18 @@ TEST(Daemon, StartsOnAFreePortAnswersAndStopsOnSigterm) {
   EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p.exitCode(), 0);
   EXPECT_TRUE(QFile::exists(dir.path() + "/data/server.db"));
+  // Nothing the server wrote is readable by anyone else, the database and its journal among it.
+  QDirIterator files(dir.path() + "/data", QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+  int seen = 0;
+  while (files.hasNext()) {
+    const QString path = files.next();
+    ++seen;
+    EXPECT_EQ(QFile::permissions(path) &
+                  (QFile::ReadGroup | QFile::WriteGroup | QFile::ReadOther | QFile::WriteOther),
+              QFile::Permissions())
+        << path.toStdString();
+  }
+  EXPECT_GE(seen, 2);  // server.db and secret.key at least
 }
 
 }  // namespace

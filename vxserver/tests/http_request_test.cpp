@@ -47,6 +47,11 @@ TEST(HttpRequestReader, RefusesWhatItCannotFrameSafely) {
       {"an absolute target", "GET http://x/cmd HTTP/1.1\r\n\r\n", 400},
       {"a space in a name", "GET /cmd HTTP/1.1\r\nBad Name: x\r\n\r\n", 400},
       {"HTTP/2", "GET /cmd HTTP/2\r\n\r\n", 400},
+      {"a NUL in a value", std::string("GET /cmd HTTP/1.1\r\nauth: a\0b\r\n\r\n", 32), 400},
+      {"a bare CR in a value", "GET /cmd HTTP/1.1\r\nX: a\rb\r\n\r\n", 400},
+      {"an escape in a value", "GET /cmd HTTP/1.1\r\nX: a\x1b[2Jb\r\n\r\n", 400},
+      {"a DEL in a value", "GET /cmd HTTP/1.1\r\nX: a\x7f\r\n\r\n", 400},
+      {"a control byte in the target", "GET /cmd\x01 HTTP/1.1\r\n\r\n", 400},
   };
   for (const Case &c : cases) {
     HttpRequestReader r = reader();

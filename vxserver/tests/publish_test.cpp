@@ -278,16 +278,18 @@ TEST_F(Publish, VisitorsSaveOnlyWhereEditingIsAllowedAndDemoChangesAreDropped) {
   const ResPubReq seen = t.b.send(reqOf(key));
   EXPECT_EQ(seen.content, rootOf("Edited"));
   EXPECT_EQ(seen.attr["name"], "Edited");
-  // The visitor's other attributes do not reach the owner's note.
-  EXPECT_EQ(seen.attr["pub"], "the owner's");
   EXPECT_FALSE(seen.attr.contains("enc"));
 
-  // The owner pulls the visitor's change.
+  // The owner pulls the visitor's change; the visitor's other attributes did not reach the note.
   CmdDataSync sync;
   sync.groupUid = 0;
   const Json pulled = t.a.postMap(sync.toJson());
   ASSERT_TRUE(pulled.contains("lstData")) << pulled.dump();
-  EXPECT_EQ(pulled["lstData"][pulled["lstData"].size() - 2]["h_act"], "md");
+  const Json &change = pulled["lstData"][pulled["lstData"].size() - 2];
+  EXPECT_EQ(change["h_act"], "md");
+  const Json stored = Json::parse(change["d_attr"].get<std::string>());
+  EXPECT_EQ(stored["pub"], "the owner's");
+  EXPECT_FALSE(stored.contains("enc"));
 
   // Locked with a password, which the saving client does not send: refused, not stored.
   t.a.send(setOf(ref(id), true, "open-sesame"));
@@ -352,6 +354,124 @@ TEST_F(Publish, NamesAndFilesAnswerOnlyForWhatThePublishedNoteLinks) {
   EXPECT_EQ(t.b.errorOf(img), "noPublication");
   name.gsId = QString::fromStdString(linkText);
   EXPECT_EQ(t.b.errorOf(name), "noPublication");
+}
+
+// An editable page's visitors may write any id into the note; the page still answers only for
+// what the note named when its owner last saved it, or the names of all the owner's notes and
+// the addresses of all their files would be one pubPut away.
+TEST_F(Publish, IdsAVisitorWritesIntoAnEditablePageAnswerNothing) {
+  Two t(base);
+  const qint64 linked = addNote(t.a, "Linked note");
+  const qint64 secret = addNote(t.a, "Secret plans");
+  const QByteArray bytes("secret bytes");
+  CmdFileUpload up;
+  up.name = "secret.pdf";
+  up.size = bytes.size();
+  up.attr = "{}";
+  const ResFileUpload u = t.a.send(up);
+  ASSERT_EQ(t.a.upload(u.url, up.name, bytes).status, 200);
+  const qint64 secretFile =
+      addNote(t.a, "secret.pdf", Json::object(), 0, Json{{"fkey", u.key.toStdString()}});
+
+  const std::string linkText = "u." + ref(linked).toStdString();
+  const qint64 id = addNote(t.a, "Links", rootOf("Links", Json::array({Json{{"gsId", linkText}}})));
+  CmdPubSet set = setOf(ref(id), true);
+  set.isEdit = true;
+  const QString key = t.a.send(set).pubKey;
+
+  // The visitor names the secret note and file in the page.
+  const std::string secretText = "u." + ref(secret).toStdString();
+  t.b.send(putOf(key, "Links",
+                 rootOf("Links", Json::array({Json{{"gsId", linkText}}, Json{{"gsId", secretText}},
+                                              Json{{"id", ref(secretFile).toStdString()}}}))));
+  ASSERT_NE(t.b.send(reqOf(key)).content.dump().find(secretText), std::string::npos);
+  CmdPubDocName name;
+  name.pubKey = key;
+  name.gsId = QString::fromStdString(secretText);
+  EXPECT_EQ(t.b.errorOf(name), "noRight");
+  CmdPubImg img;
+  img.pubKey = key;
+  img.strId = ref(secretFile);
+  EXPECT_EQ(t.b.errorOf(img), "noRight");
+  name.gsId = QString::fromStdString(linkText);
+  EXPECT_EQ(t.b.send(name).name, "Linked note");
+
+  // The owner saves the note with the secret note named: now it is the note's own link.
+  CmdModify md;
+  md.d_type = DataType::ki;
+  md.d_dataId = id;
+  md.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'300);
+  md.d_attr = Json{{"type", "kn"}, {"name", "Links"}};
+  md.d_data = rootOf("Links", Json::array({Json{{"gsId", secretText}}}));
+  CmdDataSync sync;
+  const std::vector<ResDataSyncItem> pulled = t.a.send(sync).lstData;
+  ASSERT_GE(pulled.size(), 2u);
+  md.lastSyncId = pulled[pulled.size() - 2].h_syncId;
+  EXPECT_GT(t.a.send(md).syncId, 0);
+  name.gsId = QString::fromStdString(secretText);
+  EXPECT_EQ(t.b.send(name).name, "Secret plans");
+  name.gsId = QString::fromStdString(linkText);
+  EXPECT_EQ(t.b.errorOf(name), "noRight");
+}
+
+// A visitor sees what the page shows, not who wrote the note or whom it is shared with.
+TEST_F(Publish, ThePageHandsVisitorsOnlyTheAttributesItShows) {
+  Two t(base);
+  const Json attr{{"ownerEmail", "a@example.org"},
+                  {"updateEmail", "a@example.org"},
+                  {"updateUid", 1000},
+                  {"shareGsId", "u.1000.10000"},
+                  {"fkey", "{}"},
+                  {"ver", 3},
+                  {"editMode", "read"}};
+  const qint64 id = addNote(t.a, "Shown", Json(), 0, attr);
+  const QString key = t.a.send(setOf(ref(id), true)).pubKey;
+  const ResPubReq seen = t.b.send(reqOf(key));
+  EXPECT_EQ(seen.attr["name"], "Shown");
+  EXPECT_EQ(seen.attr["type"], "kn");
+  EXPECT_EQ(seen.attr["ver"], 3);
+  EXPECT_EQ(seen.attr["editMode"], "read");
+  for (const char *hidden : {"ownerEmail", "updateEmail", "updateUid", "shareGsId", "fkey"})
+    EXPECT_FALSE(seen.attr.contains(hidden)) << hidden;
+  EXPECT_EQ(seen.toJsonLocal()["type"], "kn");
+}
+
+// In a room the note's creator owns its publication: a co-member who wrote it last neither
+// publishes it nor keeps the author from withdrawing it.
+TEST_F(Publish, InARoomTheNotesCreatorOwnsItsPublication) {
+  Two t(base);
+  CmdChatMake make;
+  make.name = "room";
+  const qint64 room = t.a.send(make).groupUid;
+  CmdChatInvite invite;
+  invite.groupUid = room;
+  invite.userEmail = "b@example.org";
+  t.a.send(invite);
+  const qint64 byB = addNote(t.b, "B's note", Json(), room);
+  // A writes B's note last.
+  CmdDataSync sync;
+  sync.groupUid = room;
+  const std::vector<ResDataSyncItem> pulled = t.a.send(sync).lstData;
+  ASSERT_GE(pulled.size(), 2u);
+  CmdModify md;
+  md.d_groupUid = room;
+  md.d_type = DataType::ki;
+  md.d_dataId = byB;
+  md.lastSyncId = pulled[pulled.size() - 2].h_syncId;
+  md.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'300);
+  md.d_attr = Json{{"type", "kn"}, {"name", "B's note"}};
+  md.d_data = rootOf("Edited by A");
+  EXPECT_GT(t.a.send(md).syncId, 0);
+
+  EXPECT_EQ(t.a.errorOf(setOf(ref(byB, room), true)), "noRight");
+  CmdPubStatus status;
+  status.strId = ref(byB, room);
+  EXPECT_EQ(t.a.errorOf(status), "noRight");
+  const QString key = t.b.send(setOf(ref(byB, room), true)).pubKey;
+  EXPECT_FALSE(key.isEmpty());
+  EXPECT_EQ(t.a.send(reqOf(key)).content, rootOf("Edited by A"));
+  EXPECT_EQ(t.b.send(setOf(ref(byB, room), false)).pubKey, "");
+  EXPECT_EQ(t.a.errorOf(reqOf(key)), "noPublication");
 }
 
 }  // namespace

@@ -204,6 +204,27 @@ TEST_F(Sharing, ModificationsReachEveryLinkedItemAndTheOwnersDeletionDeletesTheC
   EXPECT_EQ(s.a.client.errorOf(Party::set(gsIdOf(s.note), HistoryAct::dt, "b@example.org")), "noNote");
 }
 
+// A recipient changes the document and its name through the copy; what the note is (encrypted,
+// a folder, its class, who changed it) stays the owner's to say.
+TEST_F(Sharing, ARecipientsEditCarriesTheDocumentAndTheNameOnly) {
+  Shared s(base);
+  Json bAttr = attrOf(s.share());
+  bAttr["name"] = "Plan B";
+  bAttr["enc"] = true;
+  bAttr["grp"] = true;
+  bAttr["mcls"] = "x";
+  bAttr["updateEmail"] = "b@example.org";
+  bAttr["icon"] = "skull";
+  s.b.modify(s.copy, s.pkgB, bAttr, plan("by B"));
+  ASSERT_TRUE(s.a.notice());
+  const std::vector<ResDataSyncItem> got = s.a.pull();
+  ASSERT_EQ(got.size(), 1u);
+  EXPECT_EQ(Json::parse(got[0].d_data.toStdString()), plan("by B"));
+  Json expected = kPlanAttr;
+  expected["name"] = "Plan B";
+  EXPECT_EQ(nlohmann::json::parse(attrOf(got[0]).dump()), nlohmann::json::parse(expected.dump()));
+}
+
 TEST_F(Sharing, StoppingAShareDeletesTheCopyAndARecipientsDeletionLeavesTheShare) {
   Shared s(base);
   s.share();

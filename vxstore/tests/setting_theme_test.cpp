@@ -22,9 +22,11 @@ TEST_F(SettingThemeTest, FrameRestoreAgainstTheScreens) {
     QRect frame;
     bool logged;
   };
-  const QRect fallback(300, 300, 1500, 1000);
+  const QRect fallback(300, 80, 1500, 1000);  // 300, 300, 1500 by 1000 moved up onto the screen
   const QList<QRect> one{QRect(0, 0, 1920, 1080)};
   const Case cases[] = {
+      {nullptr, {QRect(0, 0, 1600, 1000)}, QRect(100, 0, 1500, 1000), false},
+      {"{}", {QRect(0, 40, 1600, 960)}, QRect(100, 40, 1500, 960), false},
       {R"({"x":-3000,"y":100,"w":800,"h":600})", one, fallback, true},
       {R"({"x":1900,"y":1000,"w":800,"h":600})", one, QRect(1900, 1000, 800, 600), false},
       {R"({"x":1920,"y":0,"w":800,"h":600})", one, fallback, true},  // touching the edge is no overlap
@@ -34,7 +36,7 @@ TEST_F(SettingThemeTest, FrameRestoreAgainstTheScreens) {
        false},
       {nullptr, one, fallback, false},
       {R"({"w":500})", one, QRect(300, 300, 500, 1000), false},
-      {R"({"x":10,"y":10,"w":800,"h":600})", {}, fallback, true},
+      {R"({"x":10,"y":10,"w":800,"h":600})", {}, QRect(300, 300, 1500, 1000), true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.winInfo ? c.winInfo : "none");
@@ -54,6 +56,30 @@ TEST_F(SettingThemeTest, FrameRestoreAgainstTheScreens) {
   FakeHost host;
   EXPECT_THROW(runTask(setting->restoreWinFrameFromDb(host)), std::runtime_error);
   EXPECT_FALSE(host.shown);
+}
+
+// The sign-in page placed the window and the user moved it: signing in keeps it there, unless a
+// frame was saved before.
+TEST_F(SettingThemeTest, FramePlacedBeforeStaysWhenNoneIsSaved) {
+  start();
+  struct Case {
+    const char *winInfo;  // nullptr: no row
+    std::optional<QRect> frame;
+  };
+  const Case cases[] = {{nullptr, std::nullopt},
+                        {R"({"x":10,"y":20,"w":800,"h":600})", QRect(10, 20, 800, 600)}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.winInfo ? c.winInfo : "none");
+    inTxnVoid([&](Txn txn) {
+      db->lconfigUpdateStr(txn, LConfigItem::winInfo,
+                           c.winInfo ? std::optional<QString>(c.winInfo) : std::nullopt);
+    });
+    FakeHost host;
+    host.screenList = {QRect(0, 0, 1600, 1000)};
+    runTask(setting->restoreWinFrameFromDb(host, true));
+    EXPECT_EQ(host.frame, c.frame);
+    EXPECT_TRUE(host.shown);
+  }
 }
 
 TEST_F(SettingThemeTest, TitleDescCombinations) {

@@ -4,8 +4,10 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QScrollArea>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 
 #include "app/chat/chat_members.h"
@@ -292,6 +294,59 @@ TEST_F(ChatScreensTest, InvitingAnUnknownAddressIsRefusedAndAKnownOneBecomesAMem
   };
   EXPECT_TRUE(waitUntil([&] { return rows().filter("bee[" + b.email + "]").size() == 1; }))
       << rows().join(" ").toStdString();
+}
+
+// What the members wrote or chose as names is shown as written, never read as markup: the room's
+// name over the view, the sender line, a message of a kind this device does not know, the members
+// button's tool tip and the rows of the members dialog.
+TEST_F(ChatScreensTest, MembersNamesAndTextsShowAsTheyWereWritten) {
+  ChatRoom::Ptr room = makeRoom("<i>room</i>");
+  const qint64 gid = room->rec.groupUid;
+  const qint64 bee = 999'999;  // a member only this device knows of
+  user->users.append(RecordUser{.uid = bee, .email = "<u>b</u>@example.org", .nick = "<b>bee</b>"});
+  room->rec.friends = QStringLiteral("u.%1,u.%2").arg(data->uid).arg(bee);
+  ChatMsg::Ptr said = serverMsg(gid, 10'001, "hello"), odd = serverMsg(gid, 10'002, "");
+  odd->rec.msgT = "<s>x</s>";
+  for (const ChatMsg::Ptr &m : {said, odd}) {
+    m->rec.owner = QStringLiteral("u.%1").arg(bee);
+    inTrans([&](Txn txn) -> QCoro::Task<> {
+      chatAdd(txn, *m, std::nullopt);
+      co_return;
+    });
+  }
+  open(room);
+  // What a label shows: its text as it is, or what its markup makes of it.
+  auto shown = [](const QLabel *l) {
+    const bool markup = l->textFormat() == Qt::RichText ||
+                        (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+    if (!markup) return l->text();
+    QTextDocument doc;
+    doc.setHtml(l->text());
+    return doc.toPlainText();
+  };
+  auto shownAll = [&](const QList<QLabel *> &labels) {
+    QStringList out;
+    for (const QLabel *l : labels) out << shown(l);
+    return out;
+  };
+  QWidget *messages = view().findChild<QScrollArea *>("msgScroll")->widget();
+  EXPECT_EQ(shown(view().findChild<QLabel *>("chatRoomName")), "<i>room</i>");
+  EXPECT_EQ(shownAll(messages->findChildren<QLabel *>("chatMsgSender")),
+            QStringList{"<b>bee</b>[<u>b</u>@example.org]"});
+  EXPECT_EQ(shownAll(messages->findChildren<QLabel *>("chatMsgOther")), QStringList{"other type <s>x</s>"});
+  // A tool tip has no plain mode: it reads markup, so the names reach it escaped.
+  const QString tip = view().findChild<QPushButton *>("btnChatMembers")->toolTip();
+  QTextDocument tipDoc;
+  if (Qt::mightBeRichText(tip))
+    tipDoc.setHtml(tip);
+  else
+    tipDoc.setPlainText(tip);
+  EXPECT_TRUE(tipDoc.toPlainText().endsWith(", <b>bee</b>")) << tip.toStdString();
+
+  ChatMembers members(gid);
+  ASSERT_TRUE(waitUntil([&] { return !members.findChildren<QLabel *>("chatMember").isEmpty(); }));
+  EXPECT_TRUE(
+      shownAll(members.findChildren<QLabel *>("chatMember")).contains("<b>bee</b>[<u>b</u>@example.org]"));
 }
 
 TEST_F(ChatScreensTest, AFriendAddedAndRemovedReachesTheFriendListByTheServersNotice) {

@@ -94,7 +94,7 @@ TEST_F(AlarmDlgTest, AWeeklyAlarmNeedsADayAndModifyWritesTheItemOnly) {
   const int index = alarmIndex(line);
   InsertAlarm::Args args;
   args.gsId = data.item->gsId();
-  args.line = line;
+  args.line = NoteLineRef(&data, line);
   args.add = false;
   args.idx = index;
   args.node = line->content()[size_t(index)].map();
@@ -119,6 +119,72 @@ TEST_F(AlarmDlgTest, AWeeklyAlarmNeedsADayAndModifyWritesTheItemOnly) {
   EXPECT_EQ(changed.mode, "week");
   EXPECT_EQ(changed.week.week, 0x01 | 0x04);
   EXPECT_TRUE(rows(data.item->gsId()).isEmpty());  // the note model writes the row
+}
+
+}  // namespace
+
+namespace {
+
+// A clean note changed elsewhere is read anew while the dialog is open: the alarm goes into the
+// reloaded line of the same uid with its row, or nowhere (and no row) once that line is gone.
+TEST_F(AlarmDlgTest, ANoteReadAnewWhileTheDialogIsOpenTakesTheAlarmOnItsLineOrNothing) {
+  NoteData &data = open(storedNote("a", {"call"}));
+  NoteEditState &edit = view(data);
+  const QString gsId = data.item->gsId();
+  auto openOn = [&](qint64 uid) {
+    data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, uid)->docOffset() + 4));
+    EXPECT_TRUE(data.controller()->handleAction(VxeAction::alarm, nullptr));
+    return form<InsertAlarm>();
+  };
+  InsertAlarm *dlg = openOn(2);
+  ASSERT_TRUE(dlg);
+  reload(data, edit, {"call me"});
+  dlg->nameField->setText("meeting");
+  EXPECT_TRUE(runTask(dlg->handleCreate()));
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  ASSERT_GE(alarmIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->attrGetBool(LineAttr::alarmMark));
+  QList<RecordAlarm> stored = rows(gsId);
+  ASSERT_EQ(stored.size(), 1);
+  EXPECT_EQ(stored[0].attr["lineUid"], 2);
+
+  dlg = openOn(2);
+  ASSERT_TRUE(dlg);
+  reload(data, edit, {"other text"}, 7);
+  EXPECT_TRUE(runTask(dlg->handleCreate()));
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  EXPECT_EQ(alarmIndex(lineOf(data, 7)), -1);
+  EXPECT_EQ(rows(gsId).size(), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// The dialog closed while its alarm's row waits for the database: the item and the line's mark
+// are in the note already, the row follows, and nothing of the closed dialog is touched.
+TEST_F(AlarmDlgTest, ADialogClosedWhileItsRowIsStoredLeavesTheItemAndTheRow) {
+  NoteData &data = open(storedNote("a", {"call"}));
+  view(data);
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 4));
+  EXPECT_TRUE(data.controller()->handleAction(VxeAction::alarm, nullptr));
+  QPointer<InsertAlarm> dlg = form<InsertAlarm>();
+  ASSERT_TRUE(dlg);
+  bool released = false;
+  ASSERT_TRUE(holdDatabase(released));
+  appSpawn([](InsertAlarm *d) -> QCoro::Task<> {
+    const bool done = co_await d->handleCreate();
+    (void)done;
+  }(dlg));
+  // The note has the alarm at once; only its row waits for the database.
+  EXPECT_GE(alarmIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->attrGetBool(LineAttr::alarmMark));
+  cuTopDialog(&window)->closeWith();
+  ASSERT_TRUE(deleted(dlg));
+  released = true;
+  ASSERT_TRUE(waitFor([&] { return rows(data.item->gsId()).size() == 1; }));
+  EXPECT_GE(alarmIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->attrGetBool(LineAttr::alarmMark));
 }
 
 }  // namespace

@@ -154,6 +154,35 @@ TEST_F(AlarmMngTest, TwoDueAlarmsPlayTheToneOnceAndTheNotificationsWaitForItToBe
   }
 }
 
+// A notification of a weekly alarm left open past midnight: the last check is the occurrence of
+// the day the check ran, not of the day the notification closed, so the next day's alarms come.
+TEST_F(AlarmMngTest, AWeeklyAlarmClosedOnTheNextDayLeavesThatDaysAlarmsDue) {
+  NoteItem::Ptr note = storedNote("a", {"x"});
+  const QDate tuesday = kMonday.addDays(1);
+  lastCheck(QDateTime(kMonday, QTime(22, 0)));
+  row(*note, 1, "week", QDateTime(kMonday.addDays(-7), QTime(23, 0)), 0x01 | 0x02);  // Monday, Tuesday
+  row(*note, 2, "onetime", QDateTime(tuesday, QTime(8, 0)));
+  at(QDateTime(kMonday, QTime(23, 30)));
+  engine.notify = [this](RecordAlarm alarm, QString, VxeLine *) -> QCoro::Task<> {
+    shown.push_back({alarm.id, QString()});
+    at(QDateTime(kMonday.addDays(1), QTime(0, 10)));  // closed after midnight
+    co_return;
+  };
+  runTask(engine.doProc());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(lastCheck(), ms(QDateTime(kMonday, QTime(23, 0))));
+
+  shown.clear();
+  at(QDateTime(tuesday, QTime(8, 1)));
+  runTask(engine.doProc());
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_EQ(shown[0].first, 2);
+  at(QDateTime(tuesday, QTime(23, 1)));
+  runTask(engine.doProc());
+  ASSERT_EQ(shown.size(), 2u);
+  EXPECT_EQ(shown[1].first, 1);  // and Tuesday's own occurrence of the weekly alarm
+}
+
 TEST_F(AlarmMngTest, TheBoundariesOfTheWindowAreNotDue) {
   const QDateTime now(kMonday, QTime(10, 0)), last(kMonday, QTime(9, 0));
   struct Case {

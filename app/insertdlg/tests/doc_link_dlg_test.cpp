@@ -77,8 +77,8 @@ TEST_F(DocLinkDlgTest, EmptySearchListsTheSubNotesOfTheOpenNote) {
   NoteItem::Ptr child = runTask(subNoteCreate(src.get(), "child"));
   NoteData &data = open(src);
   InsertDocLink::Args args;
-  args.editing = src.get();
-  args.line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  args.editing = src;
+  args.line = NoteLineRef(&data, data.noteDoc->rootSubDoc()->lineByUid(2));
   InsertDocLink dlg(args);
   runTask(dlg.doSearch());
   ASSERT_EQ(dlg.results().size(), 1u);
@@ -150,8 +150,8 @@ TEST_F(DocLinkDlgTest, CreateSubNoteIsOfferedInInsertModeOnly) {
   for (const bool add : {true, false}) {
     InsertDocLink::Args args;
     args.add = add;
-    args.editing = src.get();
-    args.line = line;
+    args.editing = src;
+    args.line = NoteLineRef(&data, line);
     args.itemIndex = 0;
     if (!add) args.node = *docItem(line);
     appSpawn([](QWidget *ctx, InsertDocLink::Args a) -> QCoro::Task<> {
@@ -164,6 +164,44 @@ TEST_F(DocLinkDlgTest, CreateSubNoteIsOfferedInInsertModeOnly) {
     dialog->closeWith(false);
     ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A clean note changed elsewhere is read anew while the dialog is open: the link goes into the
+// reloaded line of the same uid, or nowhere once that line is gone.
+TEST_F(DocLinkDlgTest, ANoteReadAnewWhileTheDialogIsOpenTakesTheLinkOnItsLineOrNothing) {
+  NoteItem::Ptr target = storedNote("Target", {"t"});
+  NoteData &data = open(storedNote("src", {"link: "}));
+  NoteEditState &edit = view(data);
+  auto openPicked = [&] {
+    data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 6));
+    EXPECT_TRUE(data.controller()->handleAction(VxeAction::insertDoc, nullptr));
+    InsertDocLink *dlg = form<InsertDocLink>();
+    if (!dlg) return dlg;
+    dlg->searchField->setText("Target");
+    runTask(dlg->doSearch());
+    for (size_t i = 0; i < dlg->results().size(); ++i)
+      if (dlg->results()[i].note == target) dlg->select(i);
+    return dlg;
+  };
+  InsertDocLink *dlg = openPicked();
+  ASSERT_TRUE(dlg);
+  reload(data, edit, {"link: again"});
+  dlg->handleLink();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  const std::optional<Json> item = docItem(lineOf(data, 2));
+  ASSERT_TRUE(item);
+  EXPECT_EQ((*item)["gsId"], target->gsId().toStdString());
+
+  dlg = openPicked();
+  ASSERT_TRUE(dlg);
+  reload(data, edit, {"other"}, 7);
+  dlg->handleLink();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  EXPECT_FALSE(docItem(lineOf(data, 7)));
 }
 
 }  // namespace

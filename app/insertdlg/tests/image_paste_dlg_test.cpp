@@ -3,13 +3,17 @@
 #include <QBuffer>
 #include <QImage>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/guarded.h"
 #include "app/insertdlg/image_paste_dlg.h"
 #include "app/note/vxedit_tunnel.h"
 #include "insert_dlg_fixture.h"
+#include "render/render_host.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/line.h"
+#include "vxedit/editor/editor.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -178,6 +182,50 @@ TEST_F(ImagePasteDlgTest, InAPaperBlockThePictureCanFloatOverTheBlock) {
   EXPECT_EQ(attrs["cellW"], 60);
   EXPECT_EQ(attrs["cellH"], 30);
   EXPECT_EQ(inside->text(), before);  // the line itself is left alone
+  VxeTunnel::install(nullptr);
+}
+
+}  // namespace
+
+namespace {
+
+// A picture pasted and inserted as a line object while the upload's synchronisation reads the
+// note anew (a change from elsewhere, or the note's own upload taken for one): the picture lands
+// in the reloaded line, and the editor shown afterwards takes the mouse as before.
+TEST_F(ImagePasteDlgTest, APictureInsertedAsALineObjectSurvivesTheNoteReadAnewDuringItsUpload) {
+  VxeTunnel::install(std::make_unique<VxeditTunnel>());  // the developer's editor, pen layer too
+  NoteItem::Ptr note = storedNote("p", {"ab"});
+  NoteData &data = open(note);
+  NoteEditState &edit = view(data);
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 1));
+  env.onSync = [&] { reload(data, edit, {"ab"}); };
+  bool done = false;
+  appSpawn([](VxeController *c, QByteArray b, bool &out) -> QCoro::Task<> {
+    VxeditTunnel t;
+    co_await t.fileInsertData(c, b);
+    out = true;
+  }(data.controller(), jpegBytes(40, 30), done));
+  ImagePaste *dlg = form<ImagePaste>();
+  ASSERT_TRUE(dlg);
+  QTest::mouseClick(dlg->asLine, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return done; }));
+  EXPECT_FALSE(cuTopDialog(&window));
+
+  std::optional<Json> item;
+  for (const CNode &n : lineOf(data, 2)->content())
+    if (!n.isText() && n.map().value("itype", "") == "attach") item = n.map();
+  ASSERT_TRUE(item);
+  ASSERT_TRUE(note->children);
+  EXPECT_EQ((*item)["id"], note->childAt(0)->strId().toStdString());
+
+  // The pointer over the editor, through the path a real mouse takes.
+  ASSERT_TRUE(edit.editor());
+  RenderHost *host = edit.editor()->textView()->host();
+  const QPoint inside = host->rect().center();
+  QTest::mouseMove(host, inside);
+  QTest::mouseClick(host, Qt::LeftButton, Qt::NoModifier, inside);
+  QTest::mouseMove(host, inside + QPoint(5, 5));
+  EXPECT_TRUE(edit.editor());
   VxeTunnel::install(nullptr);
 }
 

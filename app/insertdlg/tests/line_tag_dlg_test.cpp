@@ -224,3 +224,27 @@ TEST_F(LineTagDlgTest, ClosingTheNoteLeavesTheDialogNothingToWrite) {
 }
 
 }  // namespace
+
+namespace {
+
+// The dialog closed while its tags still load (the database busy with other work): the opening
+// ends there and touches nothing of the closed panel.
+TEST_F(LineTagDlgTest, ADialogClosedWhileItsTagsLoadEndsItsOpeningThere) {
+  data = &open(storedNote("t", {"one", "two"}));
+  view(*data);
+  bool released = false;
+  ASSERT_TRUE(holdDatabase(released));
+  data->controller()->updateSelection(TextSelection::collapsed(line(2)->docOffset() + 1));
+  data->controller()->handleAction(VxeAction::lineTag, nullptr);
+  QPointer<LineTag> panel = form<LineTag>();
+  ASSERT_TRUE(panel);
+  EXPECT_FALSE(panel->loaded());
+  cuTopDialog(&window)->closeWith();
+  ASSERT_TRUE(deleted(panel));
+  released = true;
+  ASSERT_TRUE(waitFor([] { return !Db::g()->inTransaction(); }));
+  EXPECT_FALSE(line(2)->attrGetArray());  // the closed panel stored no list on the line
+  EXPECT_FALSE(cuTopDialog(&window));
+}
+
+}  // namespace

@@ -141,10 +141,10 @@ TEST_F(ScriptDlgTest, CancelAndEscapeLeaveTheNoteWithoutTheScript) {
   NoteData &d = note();
   for (bool escape : {false, true}) {
     std::optional<bool> result;
-    appSpawn([](QWidget *ctx, NoteData *data, VxeLine *l, std::optional<bool> *out) -> QCoro::Task<> {
+    appSpawn([](QWidget *ctx, NoteData *data, NoteLineRef l, std::optional<bool> *out) -> QCoro::Task<> {
       const std::optional<QString> none;
       *out = co_await popupInsertScript(ctx, *data, none, l);
-    }(&window, &d, line(d, 2), &result));
+    }(&window, &d, NoteLineRef(&d, line(d, 2)), &result));
     InsertScript *dlg = form<InsertScript>();
     ASSERT_TRUE(dlg);
     typeCode(*dlg, "1");
@@ -186,6 +186,35 @@ TEST_F(ScriptDlgTest, TheTableOfContentsEditsAScriptOnItsFirstTargetLine) {
   EXPECT_EQ(line(d, 2)->text(), "8");
   EXPECT_EQ(d.noteDoc->scripts.back().uid, "U1");
   EXPECT_EQ(d.noteDoc->scripts.front().code, "1");
+}
+
+}  // namespace
+
+namespace {
+
+// A clean note changed elsewhere is read anew while the dialog is open: the script runs on the
+// reloaded line of the same uid and is recorded, or nothing is recorded once that line is gone.
+TEST_F(ScriptDlgTest, ANoteReadAnewWhileTheDialogIsOpenRunsTheScriptOnItsLineOrRecordsNothing) {
+  NoteData &d = note();
+  InsertScript *dlg = command(d, 2);
+  ASSERT_TRUE(dlg);
+  reload(d, *views.back(), {"a again", "b"});
+  typeCode(*dlg, "1 + 1");
+  dlg->handleCreate();
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(line(d, 2)->text(), "2");
+  ASSERT_EQ(d.noteDoc->scripts.size(), 1u);
+  EXPECT_EQ(Json(d.noteDoc->scripts[0].targetLines), Json::parse(R"([{"type":"line","id":2}])"));
+
+  dlg = command(d, 3);
+  ASSERT_TRUE(dlg);
+  reload(d, *views.back(), {"x"}, 7);
+  const size_t scripts = d.noteDoc->scripts.size();
+  typeCode(*dlg, "5");
+  dlg->handleCreate();
+  ASSERT_TRUE(closed());
+  EXPECT_EQ(d.noteDoc->scripts.size(), scripts);
+  EXPECT_EQ(line(d, 7)->text(), "x");
 }
 
 }  // namespace

@@ -61,10 +61,10 @@ TEST_F(UrlLinkDlgTest, EmptyAndUnopenableAddressesAreRefusedAndTheDialogStaysOpe
   };
   for (const Case &c : cases) {
     QPointer<InsertUrl> dlg;
-    appSpawn([](QWidget *ctx, VxeLine *l) -> QCoro::Task<> {
+    appSpawn([](QWidget *ctx, NoteLineRef l) -> QCoro::Task<> {
       const bool changed = co_await popupInsertLink(ctx, l, 0, 0);
       EXPECT_FALSE(changed);
-    }(&window, line));
+    }(&window, NoteLineRef(&data, line)));
     dlg = form<InsertUrl>();
     ASSERT_TRUE(dlg) << c.url;
     dlg->urlField->setText(c.url);
@@ -125,7 +125,7 @@ void editAddress(InsertUrl &dlg, const QString &url) {
 TEST_F(UrlLinkDlgTest, LeavingTheAddressFieldNamesAnEmptyOrFollowingNameByTheHost) {
   NoteData &data = open(storedNote("l", {"x"}));
   VxeLine *line = data.noteDoc->rootSubDoc()->lineByUid(2);
-  InsertUrl dlg({true, line, 0, 0, {}, 0}, "t");
+  InsertUrl dlg({true, NoteLineRef(&data, line), 0, 0, {}, 0}, "t");
   editAddress(dlg, "https://www.one.example/a");
   EXPECT_EQ(dlg.nameField->text(), "www.one.example");  // "www." kept here
   editAddress(dlg, "https://two.example");
@@ -133,6 +133,91 @@ TEST_F(UrlLinkDlgTest, LeavingTheAddressFieldNamesAnEmptyOrFollowingNameByTheHos
   dlg.nameField->setText("mine");
   editAddress(dlg, "https://three.example");
   EXPECT_EQ(dlg.nameField->text(), "mine");
+}
+
+}  // namespace
+
+namespace {
+
+// A clean note changed elsewhere is read anew while the dialog is open: the link goes into the
+// reloaded line of the same uid (the controller's caret follows), or nowhere once that line is
+// gone; the same for a link item being modified.
+TEST_F(UrlLinkDlgTest, ANoteReadAnewWhileTheDialogIsOpenTakesTheLinkOnItsLineOrNothing) {
+  NoteData &data = open(storedNote("l", {"plain"}));
+  NoteEditState &edit = view(data);
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 5));
+  data.controller()->handleAction(VxeAction::link, nullptr);
+  InsertUrl *dlg = form<InsertUrl>();
+  ASSERT_TRUE(dlg);
+  reload(data, edit, {"plain changed"});
+  dlg->urlField->setText("https://example.com");
+  dlg->onInsertBtn();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  ASSERT_GE(linkIndex(lineOf(data, 2)), 0);
+  EXPECT_EQ(lineOf(data, 2)->content()[size_t(linkIndex(lineOf(data, 2)))].map()["url"],
+            "https://example.com");
+  EXPECT_TRUE(lineOf(data, 2)->text().startsWith("plain"));
+
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset()));
+  data.controller()->handleAction(VxeAction::link, nullptr);
+  dlg = form<InsertUrl>();
+  ASSERT_TRUE(dlg);
+  reload(data, edit, {"other"}, 7);
+  dlg->urlField->setText("https://example.org");
+  dlg->onInsertBtn();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  EXPECT_EQ(linkIndex(lineOf(data, 7)), -1);
+
+  // Modify: the item is found again in the reloaded line by what it holds.
+  lineOf(data, 7)->contentInsertLink(0, 0, "old", "https://old.example", false);
+  const int index = linkIndex(lineOf(data, 7));
+  VxeditTunnel tunnel;
+  std::optional<bool> changed;
+  appSpawn([](VxeditTunnel &t, VxeLine *l, int i, std::optional<bool> &out) -> QCoro::Task<> {
+    out = co_await t.popupUrlLinkModify(nullptr, l, i, 0);
+  }(tunnel, lineOf(data, 7), index, changed));
+  dlg = form<InsertUrl>();
+  ASSERT_TRUE(dlg);
+  data.item->data = Json{{"root", data.noteDoc->rootSubDoc()->jsonGetRoot()}};
+  edit.updateDoc(*data.item);
+  dlg->nameField->setText("new");
+  dlg->onInsertBtn();
+  ASSERT_TRUE(waitFor([&] { return changed.has_value(); }));
+  EXPECT_TRUE(*changed);
+  EXPECT_EQ(lineOf(data, 7)->content()[size_t(index)].map()["name"], "new");
+}
+
+}  // namespace
+
+namespace {
+
+// The link dialog open while a save of the note is on its way, whose synchronisation reads the
+// note anew: "Insert" puts the link into the reloaded line.
+TEST_F(UrlLinkDlgTest, ALinkInsertedWhileASaveIsOnItsWayLandsInTheReloadedLine) {
+  NoteData &data = open(storedNote("l", {"plain"}));
+  NoteEditState &edit = view(data);
+  type(data, lineOf(data, 2)->docOffset() + 5, "!");
+  data.controller()->updateSelection(TextSelection::collapsed(lineOf(data, 2)->docOffset() + 6));
+  data.controller()->handleAction(VxeAction::link, nullptr);
+  InsertUrl *dlg = form<InsertUrl>();
+  ASSERT_TRUE(dlg);
+  bool synced = false;
+  env.onSync = [&] {
+    synced = true;
+    reload(data, edit, {"plain!"});
+  };
+  bool saved = false;
+  appSpawn([](NoteEditState &e, bool &out) -> QCoro::Task<> {
+    co_await e.doSaveSyncFinish(false);
+    out = true;
+  }(edit, saved));
+  ASSERT_TRUE(waitFor([&] { return saved; }));
+  ASSERT_TRUE(synced);
+  dlg->urlField->setText("https://example.com");
+  dlg->onInsertBtn();
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
+  ASSERT_GE(linkIndex(lineOf(data, 2)), 0);
+  EXPECT_TRUE(lineOf(data, 2)->text().startsWith("plain!"));
 }
 
 }  // namespace

@@ -203,13 +203,7 @@ TEST_F(JointServerTest, ARecordTheRejoinsCopyHoldsAlreadyIsNotAppliedAgain) {
   ASSERT_EQ(firstLine(), "on");
 
   runTask(hub->opNotice(late[0]));  // the held notice comes after the copy
-  const auto settled = [&] {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 3 * JointTimerFrames::kFrameMs) QCoreApplication::processEvents();
-    return note->joint->batch().pending() == 0;
-  };
-  ASSERT_TRUE(waitUntil(settled));
+  ASSERT_TRUE(waitUntil([&] { return note->joint->batch().pending() == 0; }));
   EXPECT_EQ(firstLine(), "on");
 
   JointHub *h = hub.get();

@@ -23,7 +23,7 @@ struct LinkCall {
 
 TEST_F(NoteControllerTest, LinkActionFindsTheUrlOrRefuses) {
   LinkCall call;
-  NoteDialogs::g().insertLink = [&](VxeController &, VxeLine *, int offset, int, QString url,
+  NoteDialogs::g().insertLink = [&](VxeController &, NoteLineRef, int offset, int, QString url,
                                     int delPt) -> QCoro::Task<bool> {
     call = LinkCall{true, offset, delPt, url};
     co_return false;
@@ -58,7 +58,8 @@ TEST_F(NoteControllerTest, LinkActionFindsTheUrlOrRefuses) {
 // The dialog stays open across event-loop turns; its follow-up still finds its arguments.
 TEST_F(NoteControllerTest, LinkDialogOpenAcrossTurnsPlacesTheCaretAfterIt) {
   bool closed = false;
-  NoteDialogs::g().insertLink = [&](VxeController &, VxeLine *, int, int, QString, int) -> QCoro::Task<bool> {
+  NoteDialogs::g().insertLink = [&](VxeController &, NoteLineRef, int, int, QString,
+                                    int) -> QCoro::Task<bool> {
     const std::chrono::milliseconds pause(20);
     co_await QCoro::sleepFor(pause);
     closed = true;

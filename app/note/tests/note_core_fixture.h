@@ -15,10 +15,19 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxnote/tests/note_fixture.h"
 
-/// FakeEnv with a hook run whenever the store announces a changed item (inside its transaction).
+/// FakeEnv with a hook run whenever the store announces a changed item (inside its transaction),
+/// and one run by a group's synchronisation (what a reply of the server brings).
 class HookEnv : public FakeEnv {
  public:
   std::function<void(NoteItem &)> onChanged;
+  std::function<void()> onSync;
+  QCoro::Task<> syncGroup(qint64 uid) override {
+    co_await FakeEnv::syncGroup(uid);
+    if (onSync) {
+      auto hook = std::move(onSync);  // once
+      hook();
+    }
+  }
   void groupItemChanged(NoteItem &item) override {
     FakeEnv::groupItemChanged(item);
     if (onChanged) {

@@ -1,7 +1,13 @@
+#include <QApplication>
 #include <QFile>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include "app/note/sub_note.h"
 #include "note_core_fixture.h"
+#include "render/render_host.h"
+#include "testing/wait_for.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -34,6 +40,35 @@ TEST_F(NoteDailyTest, DailyViewSavesOnlyChangedMemosAndKeepsEditsWhenLoadingMore
   runTask(data.onScroll());
   EXPECT_TRUE(today->data->dump().find("kept") != std::string::npos) << today->data->dump();
   EXPECT_TRUE(bodyText(data).contains("kept"));
+}
+
+// Scrolled back to its very top by the wheel, the daily view loads more day memos.
+TEST_F(NoteDailyTest, TheWheelToTheTopOfTheDailyViewLoadsMoreMemos) {
+  setting->dailyMemo = true;
+  NoteItem::Ptr daily = runTask(prepareNoteItem({.strId = QString("dailyMemo")}));
+  NoteItem::Ptr today = daily->dailyItems->front();
+  QStringList lines;
+  for (int i = 0; i < 80; ++i) lines << QStringLiteral("line %1").arg(i);
+  today->data = rootData(today->getName(), lines);
+  today->attrSetInt(FieldDefInt::ver, 5);
+  NoteData &data = open(daily);
+  NoteEditState &edit = view(data);
+  const MyNoteDoc *before = data.noteDoc.get();
+  VxeEditableText *text = edit.editor()->textView();
+  text->verticalScrollBar()->setValue(3 * RenderHost::kWheelNotchPx);
+  ASSERT_GT(data.controller()->scrollController.offset(), 0);
+  EXPECT_EQ(data.noteDoc.get(), before);  // away from the top nothing loads
+  QWheelEvent wheel(QPointF(300, 200), text->host()->mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, 120),
+                    Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+  ASSERT_TRUE(waitFor(
+      [&] {
+        if (data.noteDoc.get() != before) return true;
+        QApplication::sendEvent(text->host(), &wheel);
+        CoClock::advance(200);
+        return false;
+      },
+      10'000));
+  EXPECT_TRUE(bodyText(data).contains("line 79"));
 }
 
 TEST_F(NoteDailyTest, DailyViewReplacesOnlyTheChangedCleanMemo) {

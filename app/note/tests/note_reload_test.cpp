@@ -31,15 +31,16 @@ TEST_F(NoteReloadTest, EditedNoteWarnsOncePerVersionAndKeepsTheEdit) {
   NoteItem::Ptr item = storedNote("d", {"mine"});
   NoteData &data = open(item);
   NoteEditState &edit = view(data);
-  type(data, 0, "x");
+  data.noteDoc->doReplace(1, 2, "x", 1, std::nullopt);  // "mine" becomes "mxe"
   const QString warning =
       "Warning|This note is modified on other device. You can see the changed note on history dialog.";
-  remoteChange(*item, rootData("d", {"theirs"}), 9);
-  remoteChange(*item, rootData("d", {"theirs"}), 9);
+  // The other device changed the same text: nothing can be merged.
+  remoteChange(*item, rootData("d", {"mYne"}), 9);
+  remoteChange(*item, rootData("d", {"mYne"}), 9);
   QCoreApplication::processEvents();
   EXPECT_EQ(std::count(host().told.begin(), host().told.end(), warning), 1);
-  EXPECT_TRUE(bodyText(data).startsWith("xmine"));
-  remoteChange(*item, rootData("d", {"theirs again"}), 10);
+  EXPECT_TRUE(bodyText(data).startsWith("mxe")) << bodyText(data).toStdString();
+  remoteChange(*item, rootData("d", {"mZne"}), 10);
   QCoreApplication::processEvents();
   EXPECT_EQ(std::count(host().told.begin(), host().told.end(), warning), 2);
   (void)edit;
@@ -57,6 +58,59 @@ TEST_F(NoteReloadTest, OwnSaveChangesNothing) {
   QCoreApplication::processEvents();
   EXPECT_EQ(data.controller(), before);
   EXPECT_TRUE(host().told.empty());
+}
+
+// This editor and another device changed different lines: the other version is merged with
+// the edits here, whether it is announced while the editor holds them or only found by the
+// save, and the save stores both sides. Nothing is dropped and no warning is needed.
+TEST_F(NoteReloadTest, EditsHereAndAVersionMadeElsewhereAreMergedAndSaved) {
+  for (const bool announced : {true, false}) {
+    SCOPED_TRACE(announced ? "announced" : "found by the save");
+    NoteItem::Ptr item = storedNote("m", {"one", "two"});
+    NoteData &data = open(item);
+    NoteEditState &edit = view(data);
+    type(data, 0, "A ");
+    item->data = rootData("m", {"one", "two B"});
+    item->revUpdate(9);
+    item->rec.mts = QDateTime::fromSecsSinceEpoch(1000);
+    if (announced) {
+      item->notifier.noti(item.get());
+      QCoreApplication::processEvents();
+      EXPECT_TRUE(bodyText(data).contains("A one")) << bodyText(data).toStdString();
+      EXPECT_TRUE(bodyText(data).contains("two B")) << bodyText(data).toStdString();
+    }
+    ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+    const Json &lines = (*item->data)["root"]["l"];
+    EXPECT_EQ(lines[0]["c"][0], "A one");
+    EXPECT_EQ(lines[1]["c"][0], "two B");
+    EXPECT_TRUE(host().told.empty());
+    EXPECT_EQ(edit.lastSeen.srev, 9);
+  }
+}
+
+// The store took this device's upload of the saved version: only the revision moved. The
+// editor keeps its controller, its undo history and what was typed while the upload travelled,
+// and warns of nothing.
+TEST_F(NoteReloadTest, TheNotesOwnUploadKeepsTheEditorAsItIs) {
+  NoteItem::Ptr item = storedNote("u", {"a"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  type(data, 0, "x");
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  NoteController *before = data.controller();
+  type(data, 1, "y");  // typed while the upload is on the wire
+  item->revUpdate(9);
+  item->lastUpload = NoteItem::Upload{9, item->rec.mts};
+  item->notifier.noti(item.get());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(data.controller(), before);
+  EXPECT_TRUE(host().told.empty());
+  EXPECT_EQ(edit.lastSeen.srev, 9);
+  EXPECT_TRUE(bodyText(data).contains("xya"));
+  data.noteDoc->actUndoCont(std::nullopt);
+  EXPECT_TRUE(bodyText(data).contains("xa"));
+  data.noteDoc->actUndoCont(std::nullopt);
+  EXPECT_FALSE(bodyText(data).contains("x"));
 }
 
 }  // namespace

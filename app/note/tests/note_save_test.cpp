@@ -2,6 +2,7 @@
 #include <QtTest/QTest>
 
 #include "app/guarded.h"
+#include "testing/wait_for.h"
 
 #include "note_core_fixture.h"
 
@@ -91,6 +92,41 @@ TEST_F(NoteSaveTest, KeystrokeDuringASaveSurvivesTheNextSave) {
   ASSERT_TRUE(save(edit));
   EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "21a");
   EXPECT_FALSE(data.noteDoc->rootSubDoc()->changeTime);
+}
+
+// A pause in typing saves the note through the one save and its synchronisation; typing that
+// goes on puts the save off, and the save leaves the editor as it was: controller, caret, undo.
+TEST_F(NoteSaveTest, APauseInTypingSavesTheNoteAndLeavesTheEditorAsItWas) {
+  NoteItem::Ptr item = storedNote("p", {"a"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  int saves = 0;
+  QObject::connect(&edit, &NoteEditState::saved, [&] { ++saves; });
+  const int syncs = env.syncs;
+  type(data, 0, "x");
+  CoClock::advance(NoteData::kIdleSaveMs - 1);
+  type(data, 1, "y");  // still typing: the pause starts again
+  CoClock::advance(NoteData::kIdleSaveMs - 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(saves, 0);
+  EXPECT_TRUE(data.unsaved());
+  NoteController *controller = data.controller();
+  controller->updateSelection(TextSelection::collapsed(2));
+  CoClock::advance(1);
+  ASSERT_TRUE(waitFor([&] { return saves == 1; }, 10'000));
+  EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "xya");
+  EXPECT_EQ(env.syncs, syncs + 1);
+  EXPECT_FALSE(data.unsaved());
+  EXPECT_EQ(data.controller(), controller);
+  EXPECT_EQ(controller->selection(), TextSelection::collapsed(2));
+  data.noteDoc->actUndoCont(std::nullopt);
+  EXPECT_EQ(bodyText(data).left(2), "xa");
+  CoClock::advance(NoteData::kIdleSaveMs);
+  ASSERT_TRUE(waitFor([&] { return saves == 2; }, 10'000));  // the undo was an edit too
+  // Nothing typed since: a later pause stores nothing more.
+  CoClock::advance(NoteData::kIdleSaveMs);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(saves, 2);
 }
 
 // A second trigger while the first save of a new note runs waits and then finds nothing: one

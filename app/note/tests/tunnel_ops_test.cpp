@@ -316,6 +316,41 @@ TEST_F(TunnelOpsTest, ImageMenuDeletesOrMakesNothingOutsideABlock) {
   EXPECT_EQ(line->text(), "abcd");
 }
 
+TEST_F(TunnelOpsTest, MakeFloatingShowsThePictureOverTheBlockAtItsShownSize) {
+  NoteItem::Ptr file = attachment("pic.png", pngBytes(3, 2));
+  const std::string id = file->strId().toStdString();
+  Json image{{"ty", "im"}, {"itype", "attach"}, {"id", id}, {"ow", 200}, {"oh", 100}, {"scale", 0.5}};
+  Json inBlock{{"u", 2}, {"a", {{"p", 1}}}, {"c", Json::array({"ab", image})}};
+  Json block{{"u", 3},
+             {"a", {{"p", 1}, {"blk", "grid2"}, {"gridTy", "c"}, {"doc", "num"}}},
+             {"c", Json::array({""})},
+             {"l", Json::array({inBlock})}};
+  Json root{{"u", 1}, {"a", {{"p", 1}}}, {"c", {"imgs"}}, {"l", Json::array({block})}};
+  NoteItem::Ptr item = stored("imgs", Json{{"root", root}}, Json{{"ver", 5}});
+  NoteData &data = open(item);
+  VxeLine *line = data.noteDoc->rootSubDoc()->lineByUid(2);
+  ASSERT_TRUE(line);
+  VxeLine *blockLine = line->parent();
+  ASSERT_EQ(blockLine->uid, 3);
+  tabHost->menuAnswers = {"floating"};
+  runTask(tunnel.imgPopupMenu(nullptr, line, image, 2, QPointF()));
+  EXPECT_EQ(tabHost->told.back(), "name=pic.png,del=Delete,floating=Make floating");
+  const auto &widgets = blockLine->side().widgets;
+  ASSERT_TRUE(widgets && widgets->size() == 1);
+  const VxeLine *w = widgets->front();
+  EXPECT_EQ(w->attrGetStr(LineAttr::widgetType), "img");
+  EXPECT_EQ(w->attrGetStr(LineAttr::imgId).toStdString(), id);
+  EXPECT_EQ(w->attrGetInt(LineAttr::origW), 200);
+  EXPECT_EQ(w->attrGetInt(LineAttr::origH), 100);
+  EXPECT_EQ(w->attrGetInt(LineAttr::cellW), 100);  // as large as the line shows it
+  EXPECT_EQ(w->attrGetInt(LineAttr::cellH), 50);
+  EXPECT_EQ(w->attrGetStr(LineAttr::fit), "contain");
+  EXPECT_EQ(line->length(), 3) << "the picture stays in the text";
+  EXPECT_TRUE(data.noteDoc->rootSubDoc()->changeTime);
+  data.noteDoc->actUndoCont(std::nullopt);  // one step
+  EXPECT_TRUE(!blockLine->side().widgets || blockLine->side().widgets->empty());
+}
+
 TEST_F(TunnelOpsTest, OpeningNotesAndPublications) {
   NoteItem::Ptr item = storedNote("Target", {"a"});
   runTask(tunnel.openNote(item->gsId(), 7, QString("group"), QString("find me")));

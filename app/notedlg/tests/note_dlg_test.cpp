@@ -1,12 +1,18 @@
 #include "app/notedlg/note_dlg.h"
 
+#include <QApplication>
+#include <QTest>
 #include <QToolButton>
 
 #include "app/note/tests/note_core_fixture.h"
 #include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_editor.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetoc/note_toc.h"
+#include "testing/wait_for.h"
 #include "vxedit/controller/scope.h"
+#include "vxedit/editor/editor.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -29,10 +35,24 @@ class NoteDlgTest : public NoteCoreTest {
   /// Turns the event loop until `done` holds (at most a few thousand turns).
   template <class Fn>
   static bool until(Fn done) {
-    for (int i = 0; i < 3000 && !done(); ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    waitFor([&] { return done(); });
     return done();
   }
   NoteDlg *shown() { return NoteDlg::lst().isEmpty() ? nullptr : NoteDlg::lst().last(); }
+  /// The dialog once its note is open, in the active window (keys go to the focused widget).
+  NoteDlg *openedAndActive() {
+    if (!waitFor([&] { return shown() && shown()->wrap(); }, 20'000)) return nullptr;
+    QWidget *window = shown()->window();
+    window->activateWindow();
+    if (!waitFor([&] { return QApplication::activeWindow() == window; }, 20'000)) return nullptr;
+    return shown();
+  }
+  /// The widget that takes the body's keys, after a click into the body's first line.
+  static QWidget *bodyKeys(NoteDlg &dlg) {
+    QWidget *keys = dlg.editState()->editor()->textView()->viewport();
+    QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(60, 12));
+    return keys;
+  }
   bool told(const QString &line) const {
     return std::find(NoteHost::g().told.begin(), NoteHost::g().told.end(), line) != NoteHost::g().told.end();
   }
@@ -155,6 +175,112 @@ TEST_F(NoteDlgTest, TheContentsStandBesideTheFrameOnAWidePage) {
   EXPECT_TRUE(until([&] { return !dlg->toc()->isVisible(); }));
   navigator->closeScreen(dlg);
   runTask(std::move(answer));
+}
+
+// A click on the title turns it into its editor with the keyboard focus; what is typed there is
+// the note's title, Enter goes on into the body, and back saves the title with the note.
+TEST_F(NoteDlgTest, TheTitleIsTypedInItsEditorAndSavedWithTheNote) {
+  NoteItem::Ptr item = storedNote("Plan", {"one"});
+  QCoro::Task<QVariant> answer = navigator->push("note?sid=" + item->strId());
+  NoteDlg *dlg = openedAndActive();
+  ASSERT_TRUE(dlg);
+  NoteTitleEdit *title = dlg->wrap()->titleRow()->titleEdit();
+  EXPECT_EQ(title->text(), "Plan");
+  EXPECT_FALSE(title->editing());
+  const QString body = bodyText(*dlg->noteData());
+  QTest::mouseClick(title, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(title->editing());
+  QTest::keyClicks(QApplication::focusWidget(), " B");
+  EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Plan B");  // the note's name
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->editFocus.hasFocus() && !title->editing(); }, 20'000));
+  EXPECT_EQ(title->text(), "Plan B");
+  EXPECT_EQ(bodyText(*dlg->noteData()), body);  // Enter went into no line of the body
+  dlg->backButton()->click();
+  runTask(std::move(answer));
+  EXPECT_EQ(item->getName(), "Plan B");
+  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+  QCoro::Task<QVariant> again = navigator->push("note?sid=" + item->strId());
+  ASSERT_TRUE(waitFor([&] { return shown() && shown()->wrap(); }, 20'000));
+  EXPECT_EQ(shown()->wrap()->titleRow()->titleEdit()->text(), "Plan B");
+  navigator->closeScreen(shown());
+  runTask(std::move(again));
+}
+
+// The title of a publication outside demo mode can be selected but not changed; a note that is
+// not yours to edit keeps its title as it was whatever is typed.
+TEST_F(NoteDlgTest, APublicationsTitleTakesNoTyping) {
+  env.replies = {pubReply("Pub")};
+  QCoro::Task<QVariant> answer = navigator->push("note?pubKey=k9");
+  NoteDlg *dlg = openedAndActive();
+  ASSERT_TRUE(dlg);
+  NoteTitleEdit *title = dlg->wrap()->titleRow()->titleEdit();
+  EXPECT_EQ(title->mode(), TitleEdit::selectOnly);
+  QTest::mouseClick(title, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+  QTest::keyClicks(QApplication::focusWidget(), "xy");
+  EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Pub");
+  navigator->closeScreen(dlg);
+  runTask(std::move(answer));
+}
+
+// A read-only publication and the "view" and "study" modes take no typing in the body; the
+// display setting's change of mode reaches the open editor at once, both ways.
+TEST_F(NoteDlgTest, ReadOnlyPublicationsAndTheViewAndStudyModesTakeNoTyping) {
+  struct Case {
+    const char *name;
+    const char *mode;  // the note's stored mode; null: a read-only publication
+  };
+  for (const Case &c : {Case{"publication", nullptr}, Case{"view", "view"}, Case{"study", "study"}}) {
+    SCOPED_TRACE(c.name);
+    QCoro::Task<QVariant> answer = [&] {
+      if (!c.mode) {
+        env.replies = {pubReply("Pub")};
+        return navigator->push("note?pubKey=k8");
+      }
+      NoteItem::Ptr item = storedNote("Plan", {"one"});
+      item->docEditModeSet(QString::fromLatin1(c.mode));
+      return navigator->push("note?sid=" + item->strId());
+    }();
+    NoteDlg *dlg = openedAndActive();
+    ASSERT_TRUE(dlg);
+    const QString before = bodyText(*dlg->noteData());
+    QTest::keyClicks(bodyKeys(*dlg), "zz");
+    EXPECT_EQ(bodyText(*dlg->noteData()), before);
+    if (c.mode) {
+      // "Edit" in the display settings (whose dialog takes the keyboard away and gives it back):
+      // typing goes in; back to the stored mode: it stops.
+      NoteController *controller = dlg->noteData()->controller();
+      controller->docEditMode = DocEditMode::edit;
+      controller->notiControlEvent();
+      QTest::mouseClick(dlg->wrap()->titleRow()->titleEdit(), Qt::LeftButton);
+      ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+      QTest::keyClicks(bodyKeys(*dlg), "zz");
+      const QString edited = bodyText(*dlg->noteData());
+      EXPECT_TRUE(edited.contains("zz"));
+      controller->docEditMode = DocEditMode::fromStr(QString::fromLatin1(c.mode));
+      controller->notiControlEvent();
+      QTest::keyClicks(bodyKeys(*dlg), "w");
+      EXPECT_EQ(bodyText(*dlg->noteData()), edited);
+    }
+    navigator->closeScreen(dlg);
+    runTask(std::move(answer));
+    ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+  }
+}
+
+// Cancel in the password input ends the opening: one request, one question, "Note Open Error"
+// with the refusal's text, and the page closes.
+TEST_F(NoteDlgTest, CancellingThePasswordEndsTheOpening) {
+  for (int i = 0; i < NoteDlg::kPasswordAttempts; ++i) env.replies.push_back(refusal("inputPw"));
+  dialogs.inputs = {std::nullopt};
+  QCoro::Task<QVariant> answer = navigator->push("publish/k6");
+  runTask(std::move(answer));
+  EXPECT_EQ(sentPasswords(), QStringList{""});
+  EXPECT_EQ(dialogs.asked.size(), 1);
+  EXPECT_TRUE(told("Note Open Error|This note is locked with a password."));
+  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
 }
 
 // A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each

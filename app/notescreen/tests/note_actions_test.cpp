@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QFile>
 #include <QMenu>
+#include <QPointer>
 #include <QTest>
 #include <QToolButton>
 
 #include "app/guarded.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/note_lang.h"
+#include "app/notescreen/save_button.h"
 #include "app/notescreen/title_buttons.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/tests/notetab_fixture.h"
@@ -49,6 +51,18 @@ class FakeHost : public NoteScreenHost {
   std::unique_ptr<CaptureSource> captureCopy() override { return nullptr; }
   int findBars = 0;
   void findBarShow() override { ++findBars; }
+  bool dirty = false;
+  bool unsaved() const override { return dirty; }
+  std::vector<std::pair<QPointer<QObject>, std::function<void()>>> watchers;
+  void saveStateWatch(QObject *context, std::function<void()> fn) override {
+    watchers.emplace_back(context, std::move(fn));
+  }
+  /// The note's edits were saved or made: tells the watchers still there.
+  void dirtySet(bool d) {
+    dirty = d;
+    for (auto &[context, fn] : watchers)
+      if (context) fn();
+  }
 };
 
 using NoteActionsTest = NoteTabTest;
@@ -229,6 +243,44 @@ TEST_F(TitleButtonsTest, TheHistoryButtonOpensTheNotesHistoryAndReloadsTheNoteAf
   wrap->uiRefresh();
   nav->pop();
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.reinits == 1; }));
+}
+
+// The save button shows whether the note holds unsaved edits and saves it when pressed; a
+// note that is never written from here has none.
+TEST_F(TitleButtonsTest, TheSaveButtonMarksUnsavedEditsAndSaves) {
+  wrap->resize(800, 600);
+  ASSERT_TRUE(buttons());
+  NoteSaveButton *save = buttons()->saveButton();
+  ASSERT_TRUE(save);
+  EXPECT_EQ(wrap->findChild<QToolButton *>("btnSave"), save);
+  EXPECT_EQ(save->toolTip(), "Save");
+  EXPECT_FALSE(save->marked());
+  host.dirtySet(true);
+  EXPECT_TRUE(save->marked());
+  EXPECT_TRUE(save->styleSheet().contains("#2196F3"));
+  QTest::mouseClick(save, Qt::LeftButton);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.saves == 1; }));
+  host.dirtySet(false);
+  EXPECT_FALSE(save->marked());
+  EXPECT_TRUE(save->styleSheet().isEmpty());
+
+  struct Case {
+    const char *what;
+    std::function<void(NoteItem &)> make;
+  };
+  for (const Case &c : {Case{"read-only publication",
+                             [](NoteItem &n) {
+                               n.pubKey = QString("key");
+                               n.isEdit = false;
+                             }},
+                        Case{"demo publication", [](NoteItem &n) { n.isDemo = true; }}}) {
+    SCOPED_TRACE(c.what);
+    host.note = add(pkg(), c.what);
+    c.make(*host.note);
+    wrap->uiRefresh();
+    EXPECT_FALSE(buttons()->saveButton());
+    EXPECT_FALSE(wrap->findChild<QToolButton *>("btnSave"));
+  }
 }
 
 TEST_F(TitleButtonsTest, APublishedNoteHasNoHistoryButton) {

@@ -1,11 +1,18 @@
 #include "app/notescreen/note_edit_wrap.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
+#include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include "app/notescreen/note_enc.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/tests/notetab_fixture.h"
+#include "testing/wait_for.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/sub_doc.h"
 
@@ -141,6 +148,59 @@ TEST_F(WrapTest, ThePathBarFollowsTheCaretLine) {
   host.focus = doc.rootSubDoc()->lineByUid(4);
   path.uiRefresh();
   EXPECT_EQ(path.text(), "Top / Middle");
+}
+
+// A right click on the lock icon of an unlocked note offers "Change Password"; the new
+// password is stored at once and is the only one that unlocks the note after. On a locked note
+// the right click asks for the password, as a press does.
+TEST_F(WrapTest, TheLockIconsMenuChangesThePassword) {
+  Json content = Json::object();
+  content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
+  WrapHost host;
+  host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    QString name = QStringLiteral("Secret");
+    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
+    item->attrSetInt(FieldDefInt::ver, 3);
+    co_await item->doAdd(t);
+    co_return item;
+  });
+  ASSERT_TRUE(runTask(encSet(host.note, QString("first"))));
+  NoteEditWrap wrap(&host, true, {});
+  wrap.show();
+  auto rightClick = [&] {
+    auto *button = wrap.findChild<QPushButton *>("encIconKey");
+    ASSERT_TRUE(button);
+    const QPoint at = button->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, button->mapToGlobal(at));
+    QApplication::sendEvent(button, &event);
+  };
+  // The menu runs its own loop: its first entry is chosen with the keys once it shows.
+  QTimer chooser;
+  QObject::connect(&chooser, &QTimer::timeout, [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) return;
+    chooser.stop();
+    EXPECT_EQ(menu->actions().value(0)->text(), "Change Password");
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  chooser.start(10);
+  dialogs.inputs = {QString("second")};
+  rightClick();
+  ASSERT_TRUE(waitFor([&] { return !dialogs.notices.isEmpty(); }));
+  EXPECT_EQ(dialogs.asked, QStringList{"Input new password||"});
+  EXPECT_EQ(dialogs.notices, QStringList{"Change Password|The password has been successfully changed"});
+  encLock(*host.note);
+  EXPECT_NE(encUnlock(*host.note, "first"), EncUnlock::opened);  // the old password is refused
+  ASSERT_TRUE(host.note->isLocked());
+
+  wrap.uiRefresh();
+  dialogs.asked.clear();
+  dialogs.inputs = {QString("second")};
+  rightClick();
+  ASSERT_TRUE(waitFor([&] { return !host.note->isLocked(); }));  // the new one opens it
+  EXPECT_EQ(dialogs.asked, QStringList{"Input password||"});
+  EXPECT_EQ(host.note->nodeRoot()->at("l")[0]["c"][0], "the body");
 }
 
 }  // namespace

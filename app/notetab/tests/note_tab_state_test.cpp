@@ -1,8 +1,10 @@
 #include "app/notetab/note_tab_state.h"
 
 #include <qcoro/qcorotimer.h>
+#include <QTest>
 #include "notetab_fixture.h"
 
+#include "testing/wait_for.h"
 #include "vxnote/note_helper.h"
 
 namespace {
@@ -92,6 +94,33 @@ TEST_F(NoteTabTest, ChangeListKeepsTheModelOrder) {
   EXPECT_EQ(tab->noteListItems->front().kind, NoteListItemType::changed);
 }
 
+// A note of the shown folder was saved: its row takes its new name and place at once, in
+// memory; neither the tree nor the list is read again. A change that moves a note still is.
+TEST_F(NoteTabTest, ASavedNoteOfTheListUpdatesItsRowWithoutARebuild) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr n1 = add(f.get(), "n1");
+  CoClock::advance(1000);
+  add(f.get(), "n2");
+  setting->sortModeGroup = NoteListSortMode::modificationDesc;
+  showGroup(f.get());
+  ASSERT_EQ(rowNames(), (QStringList{"F", "n2", "n1"}));
+  const int passes = tab->rebuildPasses();
+  int listChanges = 0;
+  QObject::connect(tab.get(), &NoteTabState::listChanged, [&] { ++listChanges; });
+  CoClock::advance(1000);
+  n1->attrSetStr(FieldDefStr::name, "n1 saved");
+  txn([&](Txn t) { return n1->doUpdate(t); });
+  Note::g()->itemNotifier.noti(n1.get());
+  EXPECT_EQ(rowNames(), (QStringList{"F", "n1 saved", "n2"}));
+  EXPECT_EQ(listChanges, 1);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(tab->rebuildPasses(), passes);
+
+  NoteItem::Ptr other = add(pkg(), "elsewhere");
+  Note::g()->itemNotifier.noti(other.get());  // not in this list: read again
+  EXPECT_TRUE(QTest::qWaitFor([&] { return tab->rebuildPasses() == passes + 1; }, 20000));
+}
+
 TEST_F(NoteTabTest, UnknownGroupTypeFailsTheBuild) {
   tab->setCurGroup(std::make_shared<TreeGroup>(QString(), TreeGroupType(7)));
   EXPECT_EQ(errorOf(tab->listRebuild()), "invalid current note group type - 7");
@@ -121,7 +150,7 @@ TEST_F(NoteTabTest, ThreeNoticesDuringARebuildGiveExactlyOneMorePass) {
   EXPECT_EQ(tab->rebuildPasses() - before, 2);
   // A store notice reaches the tab the same way.
   Note::g()->itemNotifier.noti(nullptr);
-  for (int i = 0; i < 50 && tab->rebuildPasses() - before < 3; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return tab->rebuildPasses() - before >= 3; });
   EXPECT_EQ(tab->rebuildPasses() - before, 3);
 }
 

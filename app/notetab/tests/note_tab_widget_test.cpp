@@ -13,6 +13,7 @@
 #include "app/notetab/split_bar.h"
 #include "cobase/clock.h"
 #include "notetab_fixture.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -112,14 +113,13 @@ TEST_F(NoteTabTest, TheTabShowsTreeListAndEditorAndATapOpensTheNote) {
   NoteListView *view = widget.list()->view();
   ASSERT_EQ(view->rowAt(QPoint(10, view->rowHeight() + 5)), 1);
   QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(40, view->rowHeight() + 5));
-  for (int i = 0; i < 50 && opener.shown.isEmpty(); ++i) QCoreApplication::processEvents();
+  waitFor([&] { return !opener.shown.isEmpty(); });
   EXPECT_EQ(opener.shown, QStringList{x->strId() + "@-"});
   // The tree's rows follow the state; a tap on "Trash" shows the trash.
   ASSERT_EQ(tab->treeGroupList.size(), 5u);
   QTest::mouseClick(widget.tree()->viewport(), Qt::LeftButton, {},
                     QPoint(40, NoteTabTree::kRowHeight * 2 + 5));
-  for (int i = 0; i < 50 && tab->curGroup()->type != TreeGroupType::trash; ++i)
-    QCoreApplication::processEvents();
+  waitFor([&] { return tab->curGroup()->type == TreeGroupType::trash; });
   EXPECT_EQ(tab->curGroup()->type, TreeGroupType::trash);
 }
 
@@ -160,7 +160,7 @@ TEST_F(NoteTabTest, FoldingHidesDescendantRowsAndTheButtonFollowsThePointer) {
   const QRect button = tree->foldButtonRect(indexOf(f));
   ASSERT_FALSE(button.isEmpty());
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, button.center());
-  for (int i = 0; i < 100 && shownNames().size() != 6; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return shownNames().size() == 6; });
   EXPECT_EQ(shownNames().mid(4), (QStringList{"F", "Leaf"}));
   EXPECT_EQ(db->foldingList(), QStringList{f->strId()});
   EXPECT_TRUE(treeRowHidden(*tab->treeGroupList[indexOf(h)]));
@@ -170,7 +170,7 @@ TEST_F(NoteTabTest, FoldingHidesDescendantRowsAndTheButtonFollowsThePointer) {
 
   // "+" unfolds it again.
   QTest::mouseClick(tree->viewport(), Qt::LeftButton, {}, tree->foldButtonRect(indexOf(f)).center());
-  for (int i = 0; i < 100 && shownNames().size() != 8; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return shownNames().size() == 8; });
   EXPECT_EQ(shownNames().mid(4), (QStringList{"F", "G", "H", "Leaf"}));
   EXPECT_TRUE(db->foldingList().isEmpty());
 }
@@ -229,7 +229,7 @@ TEST_F(NoteTabTest, TheListColumnHoldsTheListOverTheContents) {
   QTest::mousePress(handle, Qt::LeftButton, {}, start);
   QTest::mouseMove(handle, start + QPoint(0, 37));
   QTest::mouseRelease(handle, Qt::LeftButton, {}, start + QPoint(0, 37));
-  for (int i = 0; i < 50 && setting->listWeight == 2; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return setting->listWeight != 2; });
   EXPECT_NE(setting->listWeight, 2);
   EXPECT_EQ(double(setting->listWeight), std::trunc(split->sizes()[0].size));
 
@@ -339,7 +339,7 @@ TEST_F(NoteTabTest, TheRowMenuSavesFirstAndClearsItsMarksWhenDismissed) {
   const QPoint at(40, view->rowHeight() + 5);
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, view->viewport()->mapToGlobal(at));
   QCoreApplication::sendEvent(view->viewport(), &event);
-  for (int i = 0; i < 200 && (tab->rowMenuOpen || opener.saves == 0); ++i) QCoreApplication::processEvents();
+  waitFor([&] { return !tab->rowMenuOpen && opener.saves != 0; });
   EXPECT_EQ(opener.saves, 1);
   EXPECT_TRUE(markedWhileOpen);
   EXPECT_FALSE(tab->rowMenuOpen);

@@ -3,6 +3,7 @@
 #include "app/guarded.h"
 #include "app/routes.h"
 #include "notetab_fixture.h"
+#include "testing/wait_for.h"
 #include "vxnote/note_helper.h"
 
 namespace {
@@ -247,7 +248,7 @@ TEST_F(RowMenuTest, PublishOpensTheSettingsPageOfTheNoteUnlessAnotherUserSharedI
   EXPECT_EQ(opened, QStringList{n->strId()});
   EXPECT_FALSE(done);  // the action lasts as long as the page
   nav.pop();
-  for (int i = 0; i < 100 && !done; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+  waitFor([&] { return done; });
   EXPECT_TRUE(done);
   EXPECT_TRUE(dialogs.failures.isEmpty()) << dialogs.failures.join('\n').toStdString();
 

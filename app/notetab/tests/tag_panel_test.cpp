@@ -172,7 +172,7 @@ TEST_F(TagPanelTest, TheTagButtonSwapsTheTreeForTheTagsPanel) {
   ASSERT_TRUE(button);
   button->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() != nullptr; }));
-  QTest::qWait(10);
+  QTest::qWaitFor([&] { return widget.tags()->isVisible() && !widget.tree()->isVisible(); });
   EXPECT_TRUE(widget.tags()->isVisible());
   EXPECT_FALSE(widget.tree()->isVisible());
   runTask(widget.tags()->tap(1));
@@ -180,7 +180,7 @@ TEST_F(TagPanelTest, TheTagButtonSwapsTheTreeForTheTagsPanel) {
 
   button->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() == nullptr; }));
-  QTest::qWait(10);
+  QTest::qWaitFor([&] { return widget.tree()->isVisible(); });
   EXPECT_TRUE(widget.tree()->isVisible());
   EXPECT_EQ(helper->filterItem, nullptr);
   EXPECT_EQ(helper->filterType, &MemoFilterType::ch);

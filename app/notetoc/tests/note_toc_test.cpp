@@ -10,6 +10,7 @@
 #include "app/settings/display_setting_dlg.h"
 #include "coui/con_list_tile.h"
 #include "coui/cu_dialog.h"
+#include "testing/wait_for.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/doc.h"
 #include "vxedit/controller/selection.h"
@@ -187,11 +188,11 @@ TEST_F(NoteTocTest, ANoteWithoutQnaShowsNoStudyAndTogglesFlipTheirSetting) {
   auto *button = toc.findChild<QToolButton *>("btnMarkToc");
   ASSERT_NE(button, nullptr);
   button->click();
-  for (int i = 0; i < 50 && Setting::g()->markToc == before; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return Setting::g()->markToc != before; });
   EXPECT_EQ(Setting::g()->markToc, !before);
   EXPECT_EQ(button->property("on").toBool(), !before);
   button->click();
-  for (int i = 0; i < 50 && Setting::g()->markToc != before; ++i) QCoreApplication::processEvents();
+  waitFor([&] { return Setting::g()->markToc == before; });
   EXPECT_EQ(Setting::g()->markToc, before);
 }
 
@@ -202,13 +203,13 @@ TEST_F(NoteTocTest, TheDisplaySettingButtonSetsTheNotesEditMode) {
   view(data);
   NoteToc &toc = panel(data);
   toc.findChild<QToolButton *>("btnDisplaySetting")->click();
-  for (int i = 0; i < 50 && !cuTopDialog(&toc); ++i) QCoreApplication::processEvents();
+  waitFor([&] { return cuTopDialog(&toc) != nullptr; });
   ASSERT_TRUE(cuTopDialog(&toc) && cuTopDialog(&toc)->findChild<DisplaySettingDlg *>());
   CuDialog *dialog = cuTopDialog(&toc);
   dialog->findChild<ConCheckTile *>("modeView")->checkBox()->click();
   EXPECT_EQ(data.item->docEditMode(), "view");
   QTest::keyClick(dialog, Qt::Key_Escape);
-  for (int i = 0; i < 50 && cuTopDialog(&toc); ++i) QCoreApplication::processEvents();
+  waitFor([&] { return cuTopDialog(&toc) == nullptr; });
   EXPECT_FALSE(cuTopDialog(&toc));
   EXPECT_EQ(data.item->docEditMode(), "view");
 }

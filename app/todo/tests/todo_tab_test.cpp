@@ -97,7 +97,7 @@ TEST_F(TodoTabTest, RowsNameTheNoteAndAlarmAndAreGreyOnceTheTimeHasPassed) {
 TEST_F(TodoTabTest, TheRowsDoNotFollowLaterAlarms) {
   TodoTab &t = loadedTab();
   addAlarm("u.0.999999", 1, "onetime", now.addDays(1));
-  QTest::qWait(20);
+  QCoreApplication::processEvents();  // whatever the stored alarm notified
   EXPECT_EQ(t.alarms()->list()->count(), 0);
   EXPECT_EQ(loadedTab().alarms()->list()->count(), 1);
 }

@@ -80,6 +80,12 @@ VxeGridTableState *VxeGrid2::rootState() const {
   return dynamic_cast<VxeGridTableState *>(rootKey_.current());
 }
 
+void VxeGrid2::setHiPart(const VxeLine *part) {
+  if (part == hiPart_) return;
+  hiPart_ = part;
+  uiRefresh();
+}
+
 // ---- nodes
 
 std::unique_ptr<RenderBox> VxeGrid2::nodeWidget(VxeLineUi *node, bool expand, VxeGridTable *table,
@@ -105,7 +111,7 @@ std::unique_ptr<RenderBox> VxeGrid2::nodeWidget(VxeLineUi *node, bool expand, Vx
     return std::make_unique<ErrorTextWidget>("Unknown node type[" + ty + "]");
   }
   if (minHeight) view = std::make_unique<GridMinHeight>(std::move(view), *minHeight);
-  if (table && node == table->hiLine())
+  if ((table && node == table->hiLine()) || (node == hiPart_ && node != line_))
     view = std::make_unique<CoColoredBox>(QColor::fromRgba(VxeGridTable::kHighlight), QMarginsF(1, 1, 1, 1),
                                           std::move(view));
   return view;

@@ -85,6 +85,7 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   void uiRefresh() override;
   RenderBox *rootBox() const override;
   VxeGridTableState *rootState() const override;
+  void setHiPart(const VxeLine *part) override;
 
  protected:
   void dragRebuild() override { uiRefresh(); }
@@ -102,7 +103,8 @@ class VxeGrid2 : public GridDragHost, public VxeGrid2State, public VxeBlockHandl
   VxeLineKey rootKey_{QStringLiteral("grid2/root")};
   ClLogger logger_{QStringLiteral("vxeGrid2")};
   std::unordered_map<const VxeLine *, GridTableMemo> memos_;
-  QSizeF viewSize_;  // the last size the block was measured at
+  const VxeLine *hiPart_ = nullptr;  // the division part the cell settings point at
+  QSizeF viewSize_;                  // the last size the block was measured at
   bool hScrollOn_ = true;
   qreal hScroll_ = 0;      // how far its scroll view is moved
   BoxPtr<RenderBox> box_;  // the framed block with its title and caption: the margin handles' box

@@ -38,7 +38,7 @@ class VxeGridTable : public RenderProxyBox, public VxeGridTableState, public Gri
   /// The pinned header of a table with "tblFixedHeader"; none without a scope.
   GridPinnedHeader *pinnedHeader() const { return pinned_.get(); }
   /// The row or cell the cell settings highlight.
-  void setHiLine(VxeLineUi *l);
+  void setHiLine(VxeLineUi *l) override;
   VxeLineUi *hiLine() const;
 
   /// The cell is inside the controller's cell selection of this table.

@@ -1,5 +1,5 @@
 #pragma once
-// Drags inside a grid block. Every move rebuilds the block, which replaces the handle that
+// Drags inside a grid or paper block. Every move rebuilds the block, which replaces the handle that
 // started the drag, so a drag is an object of the block (it follows the pointer through the
 // block, which stays on the pointer's path) and holds lines, never views.
 #include <QPointF>

@@ -1,0 +1,83 @@
+// The note tags dialog, driven the way a user drives it.
+#include "app/notescreen/note_tags.h"
+
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QListWidget>
+
+#include "app/guarded.h"
+#include "app/notetab/tests/notetab_fixture.h"
+#include "coui/cu_dialog.h"
+#include "testing/wait_for.h"
+
+namespace {
+
+class NoteTagsTest : public NoteTabTest {
+ protected:
+  void TearDown() override {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) d->closeWith();
+    waitFor([&] { return closed; });
+    NoteTabTest::TearDown();
+  }
+  void open(NoteItem::Ptr memo) {
+    auto run = [](QWidget *context, NoteItem::Ptr memo, bool *closed) -> QCoro::Task<> {
+      co_await tagOpenDlg(context, memo, {});
+      *closed = true;
+    };
+    context.show();
+    appSpawn(run(&context, memo, &closed));
+    ASSERT_TRUE(waitFor([&] { return list() != nullptr; }));
+  }
+  static QListWidget *list() {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed())
+        if (auto *l = d->findChild<QListWidget *>("noteEditTagDlg")) return l;
+    return nullptr;
+  }
+  // A right click on row `row`, through the list's viewport as the mouse delivers it.
+  static void rightClick(int row) {
+    QListWidget *l = list();
+    const QPoint at = l->visualItemRect(l->item(row)).center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, at, l->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(l->viewport(), &event);
+  }
+  QString storedName(const NoteItem &item) {
+    return *txn([&](Txn t) -> QCoro::Task<std::optional<QString>> {
+      const QList<QVariantMap> rows =
+          t.query("SELECT json_extract(attr,'$.name') AS v FROM knowItem WHERE id=?", SqlArgs{item.rec.id});
+      std::optional<QString> v = rows.isEmpty() ? QString("(none)") : rows[0]["v"].toString();
+      co_return v;
+    });
+  }
+  QWidget context;
+  bool closed = false;
+};
+
+// A right click on a tag renames it after "Modify tag", stored at once; the dialog can then be
+// dismissed without its button and the new name stays.
+TEST_F(NoteTagsTest, ARightClickRenamesTheTagAndStoresIt) {
+  NoteItem::Ptr memo = add(pkg(), "memo");
+  NoteItem::Ptr tag = runTask(helper->memoTagCreate("work"));
+  open(memo);
+  ASSERT_TRUE(waitFor([&] { return list()->count() == 1; }));
+  dialogs.inputs = {QString("office")};
+  rightClick(0);
+  ASSERT_TRUE(waitFor([&] { return list()->item(0)->text().endsWith("office"); }));
+  EXPECT_EQ(dialogs.asked, QStringList{"Modify tag||work"});
+  EXPECT_EQ(storedName(*tag), "office");
+  EXPECT_FALSE(memo->flagTagHas(tag->strId()));  // renaming does not put the tag on
+
+  // Cancelled, or emptied: the name stays.
+  for (const std::optional<QString> &answer : {std::optional<QString>(), std::optional<QString>("")}) {
+    dialogs.asked.clear();
+    dialogs.inputs = {answer};
+    rightClick(0);
+    ASSERT_TRUE(waitFor([&] { return !dialogs.asked.isEmpty() && dialogs.inputs.empty(); }));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(storedName(*tag), "office");
+    EXPECT_EQ(tag->getName(), "office");
+  }
+}
+
+}  // namespace

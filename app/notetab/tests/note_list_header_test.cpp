@@ -1,0 +1,143 @@
+// The note list header's list-level buttons, pressed with the mouse.
+#include <QTest>
+#include <QToolButton>
+
+#include "app/notetab/note_tab.h"
+#include "app/notetab/note_tab_list.h"
+#include "notetab_fixture.h"
+#include "testing/wait_for.h"
+#include "vxedit/items/icon_font.h"
+
+namespace {
+
+class NoteListHeaderTest : public NoteTabTest {
+ protected:
+  void SetUp() override {
+    NoteTabTest::SetUp();
+    widget = std::make_unique<NoteTab>(*tab, new QWidget);
+    widget->resize(1200, 700);
+    widget->show();
+    runTask(tab->rebuildAll());
+  }
+  void TearDown() override {
+    widget.reset();
+    NoteTabTest::TearDown();
+  }
+  QToolButton *button(const char *key) { return widget->list()->findChild<QToolButton *>(key); }
+  void press(const char *key) {
+    QToolButton *b = button(key);
+    ASSERT_TRUE(b);
+    ASSERT_TRUE(b->isVisible()) << key;
+    QTest::mouseClick(b, Qt::LeftButton);
+  }
+  bool listHas(const NoteItem::Ptr &item) {
+    if (!tab->noteListItems) return false;
+    for (const NoteListItem &r : *tab->noteListItems)
+      if (r.item == item) return true;
+    return false;
+  }
+  std::unique_ptr<NoteTab> widget;
+};
+
+// An archived note drops out of "All notes"; the archive button shows the archived notes, and
+// a second press brings the others back.
+TEST_F(NoteListHeaderTest, TheArchiveButtonShowsArchivedNotesAndGoesBack) {
+  NoteItem::Ptr kept = add(pkg(), "kept");
+  NoteItem::Ptr stored = add(pkg(), "stored");
+  stored->flagAdd();
+  txn([&](Txn t) { return stored->doUpdate(t); });
+  runTask(helper->noteListQuery());
+  helper->memoFilterList();
+  runTask(tab->changeChangeList());
+  ASSERT_EQ(tab->curGroup()->type, TreeGroupType::all);
+  EXPECT_TRUE(listHas(kept));
+  EXPECT_FALSE(listHas(stored));
+
+  press("btnArchive");
+  ASSERT_TRUE(waitFor([&] { return listHas(stored); }));
+  EXPECT_EQ(helper->filterType, &MemoFilterType::ac);
+  EXPECT_FALSE(listHas(kept));
+
+  press("btnArchive");
+  ASSERT_TRUE(waitFor([&] { return listHas(kept); }));
+  EXPECT_EQ(helper->filterType, &MemoFilterType::ch);
+  EXPECT_FALSE(listHas(stored));
+}
+
+// The change list's buttons are shown there alone; a folder shows its own.
+TEST_F(NoteListHeaderTest, EachGroupTypeShowsItsOwnButtons) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  struct Case {
+    TreeGroupType type;
+    NoteItem *item;
+    QStringList shown, hidden;
+  };
+  const Case cases[] = {
+      {TreeGroupType::all,
+       nullptr,
+       {"btnArchive", "btnShowEmptyDaily", "btnNew"},
+       {"btnAddNote", "btnAddFolder", "btnEmptyTrash"}},
+      {TreeGroupType::group,
+       f.get(),
+       {"btnAddNote", "btnAddFolder"},
+       {"btnArchive", "btnShowEmptyDaily", "btnNew", "btnEmptyTrash"}},
+      {TreeGroupType::trash, root().noteBin, {"btnEmptyTrash"}, {"btnArchive", "btnNew", "btnAddNote"}},
+  };
+  for (const Case &c : cases) {
+    if (c.type == TreeGroupType::all)
+      runTask(tab->changeChangeList());
+    else
+      showGroup(c.item, c.type);
+    for (const QString &key : c.shown) EXPECT_TRUE(button(key.toLatin1())->isVisible()) << key.toStdString();
+    for (const QString &key : c.hidden)
+      EXPECT_FALSE(button(key.toLatin1())->isVisible()) << key.toStdString();
+  }
+}
+
+TEST_F(NoteListHeaderTest, TheEmptyDailyButtonFlipsTheStoredSetting) {
+  runTask(tab->changeChangeList());
+  const bool was = setting->showEmptyDaily;
+  press("btnShowEmptyDaily");
+  ASSERT_TRUE(waitFor([&] { return setting->showEmptyDaily != was; }));
+  press("btnShowEmptyDaily");
+  ASSERT_TRUE(waitFor([&] { return setting->showEmptyDaily == was; }));
+}
+
+// In developer mode the sort button steps the shown group's sort mode, and its tooltip follows.
+TEST_F(NoteListHeaderTest, TheSortButtonStepsTheGroupsSortMode) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  ASSERT_TRUE(setting->isDev());
+  showGroup(f.get());
+  const NoteListSortMode before = setting->sortModeGroup;
+  const NoteListSortMode expected = before.next(TreeGroupType::group);
+  press("btnSortOrder");
+  ASSERT_TRUE(waitFor([&] { return setting->sortModeGroup.sort() == expected.sort(); }));
+  EXPECT_EQ(button("btnSortOrder")->toolTip(), "Sorted by " + expected.label());
+
+  runTask(tab->changeChangeList());
+  const NoteListSortMode change = setting->sortModeChange.next(TreeGroupType::all);
+  press("btnSortOrder");
+  ASSERT_TRUE(waitFor([&] { return setting->sortModeChange.sort() == change.sort(); }));
+  EXPECT_EQ(setting->sortModeGroup.sort(), expected.sort());
+}
+
+// "New Note" starts a new note: the opener is asked for a note without an id or a group.
+TEST_F(NoteListHeaderTest, TheNewButtonStartsANewNote) {
+  runTask(tab->changeChangeList());
+  opener.shown.clear();
+  press("btnNew");
+  ASSERT_TRUE(waitFor([&] { return !opener.shown.isEmpty(); }));
+  EXPECT_EQ(opener.shown.front(), "new@-");
+}
+
+// Every header icon is a glyph of an installed icon font.
+TEST(NoteListHeaderIcons, EveryGlyphResolves) {
+  for (const char *name : {"note_add", "bookmark", "calendar_today", "reorder"}) {
+    const std::optional<IconGlyph> glyph = materialGlyph(QString::fromLatin1(name));
+    ASSERT_TRUE(glyph) << name;
+    const IconFace face = iconFace(*glyph, 20);
+    EXPECT_TRUE(face.valid() && !face.fallback) << name;
+  }
+}
+
+}  // namespace

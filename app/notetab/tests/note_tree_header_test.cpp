@@ -1,0 +1,71 @@
+// The folder tree's header buttons and its row icons.
+#include <QTest>
+#include <QToolButton>
+
+#include "app/notetab/note_tab.h"
+#include "app/notetab/note_tab_tree.h"
+#include "notetab_fixture.h"
+#include "testing/wait_for.h"
+#include "vxedit/items/icon_font.h"
+
+namespace {
+
+using TreeHeaderTest = NoteTabTest;
+
+// "Today Note" shows the change list with the "All notes" row current and opens today's memo.
+TEST_F(TreeHeaderTest, TodayNoteOpensTheDailyMemoInTheChangeList) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  showGroup(f.get());
+  auto *today = widget.tree()->findChild<QToolButton *>("btnTodayNote");
+  ASSERT_TRUE(today);
+  ASSERT_TRUE(waitFor([&] { return today->isVisible(); }));
+  EXPECT_EQ(today->toolTip(), "Today Note");
+  // The study button is a developer's, and the tests run as one.
+  ASSERT_TRUE(setting->isDev());
+  EXPECT_NE(widget.tree()->findChild<QToolButton *>("btnStudy"), nullptr);
+  QTest::mouseClick(today, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return opener.shown.contains("dailyMemo@-"); }));
+  ASSERT_EQ(tab->curGroup()->type, TreeGroupType::all);
+  EXPECT_TRUE(treeRowIsCurrent(*tab->treeGroupList[0], tab->curGroup().get()));
+  EXPECT_FALSE(treeRowIsCurrent(*tab->treeGroupList[3], tab->curGroup().get()));
+}
+
+// Each kind of row has its glyph; a folder shows its own icon only when the table knows it.
+TEST_F(TreeHeaderTest, RowIconsFollowTheTypeAndTheFoldersOwnIcon) {
+  iconInit();
+  NoteItem::Ptr plain = add(pkg(), "plain", true);
+  NoteItem::Ptr own = add(pkg(), "own", true);
+  own->attrSetStr(FieldDefStr::icon, QString("f.search"));
+  own->attrSetStr(FieldDefStr::iconCr, QString("#ffff0000"));
+  NoteItem::Ptr unknown = add(pkg(), "unknown", true);
+  unknown->attrSetStr(FieldDefStr::icon, QString("f.no_such_icon"));
+  const TreeGroup rows[] = {
+      {QString(), TreeGroupType::all, nullptr},
+      {QString(), TreeGroupType::trash, root().noteBin->self()},
+      {QString(), TreeGroupType::sharedList, nullptr},
+      {QString(), TreeGroupType::root, pkg()->self()},
+      {QString(), TreeGroupType::group, plain},
+      {QString(), TreeGroupType::group, own},
+      {QString(), TreeGroupType::group, unknown},
+  };
+  QList<char32_t> seen;
+  for (const TreeGroup &row : rows) {
+    const TreeRowIcon icon = treeRowIcon(row);
+    const IconFace face = iconFace(icon.glyph, 17);
+    EXPECT_TRUE(face.valid() && !face.fallback) << int(row.type) << " " << row.item.get();
+    seen << icon.glyph.codePoint;
+  }
+  const char32_t folder = treeRowIcon(rows[3]).glyph.codePoint;
+  EXPECT_EQ(seen[4], folder);
+  EXPECT_EQ(seen[6], folder);
+  EXPECT_EQ(treeRowIcon(rows[5]).glyph, IconTable::g().find("f.search")->icon);
+  EXPECT_EQ(treeRowIcon(rows[5]).color, QColor("#ffff0000"));
+  EXPECT_FALSE(treeRowIcon(rows[4]).color);
+  EXPECT_EQ(QSet<char32_t>(seen.begin(), seen.begin() + 4).size(), 4);
+}
+
+}  // namespace

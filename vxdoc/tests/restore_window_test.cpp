@@ -1,0 +1,299 @@
+// An inverse record carries a window of the line, not the line: undo still gives back every
+// marker and run exactly (the result the whole-line copy gave), and the window stays the size
+// of the edit however long the line is.
+#include <gtest/gtest.h>
+
+#include <random>
+
+#include "vxdoc/core/txt_style.h"
+#include "vxdoc/ops/text_style.h"
+#include "vxdoc/tests/op_test_util.h"
+
+namespace {
+
+Json marker(const char *ty, const char *v) {
+  return {{"ty", ty}, {"v", v}};
+}
+
+Json chk() {
+  return {{"ty", "im"}, {"itype", "chk"}, {"vv", 0}};
+}
+
+std::unique_ptr<RecordingDoc> noteOf(const std::vector<Json> &lines) {
+  Json kids = Json::array();
+  qint64 uid = 2;
+  for (const Json &c : lines) kids.push_back({{"u", uid++}, {"a", {{"p", 1}}}, {"c", c}});
+  auto doc = std::make_unique<RecordingDoc>();
+  doc->initRoot({{"u", 1}, {"a", {{"p", 1}}}, {"c", {""}}, {"l", kids}}, false);
+  return doc;
+}
+
+// The records a peer received, replayed from their exchange form on a copy of the start.
+Json peerReplay(const Json &start, const std::vector<CharOp> &sent) {
+  VxeDoc peer;
+  peer.initRoot(start, false);
+  for (const CharOp &op : sent) {
+    CharOp received = CharOp::fromJson(op.toJson());
+    peer.charOpDo(OpFrom::peer(7), received, 1, {});
+  }
+  return stored(peer);
+}
+
+// The step undoes to the form before it, redoes to the form after it, and does both again;
+// a peer replaying everything sent ends where the document ends.
+void undoRedoTwice(RecordingDoc &doc, const Json &start, const Json &before, const Json &after) {
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(doc.actUndoCont(0));
+    ASSERT_EQ(stored(doc), before) << "undo, round " << round;
+    ASSERT_TRUE(doc.actRedoCont(0));
+    ASSERT_EQ(stored(doc), after) << "redo, round " << round;
+  }
+  EXPECT_EQ(peerReplay(start, doc.sent), after);
+}
+
+struct Case {
+  const char *name;
+  std::vector<Json> lines;  // the contents of lines 2, 3, ...
+  std::function<void(VxeDoc &, qint64 step)> edit;
+};
+
+// Style `ty` = `value` over [start, end) of line 2, as the toolbar applies it.
+auto styled(const TxtStyle &style, const char *value, int start, int end) {
+  return [&style, value, start, end](VxeDoc &d, qint64 s) {
+    opStyleApply(d.lineByUid(2), start, end, style, value, 0, s);
+  };
+}
+
+auto typed(int pos, const char *text) {
+  return [pos, text](VxeDoc &d, qint64 s) { d.doReplace(pos, 0, QString::fromUtf8(text), pos, s); };
+}
+
+auto deleted(int pos, int count) {
+  return [pos, count](VxeDoc &d, qint64 s) { d.doReplace(pos, count, QString(), pos, s); };
+}
+
+TEST(RestoreWindow, EachEditUndoesRedoesAndUndoesAgainExactly) {
+  const Json b = marker("fb", "b"), unb = marker("fb", ""), red = marker("fc", "#ff0000"),
+             unred = marker("fc", "");
+  const Case cases[] = {
+      {"typing at the start of a bold run",
+       {Json::array({"plain ", b, "bold", unb, " tail"})},
+       typed(6, "x")},
+      {"typing right after the closing marker",
+       {Json::array({"plain ", b, "bold", unb, " tail"})},
+       typed(10, "x")},
+      {"typing between two markers of one group",
+       {Json::array({"ab", b, red, "cd", unred, unb, "ef"})},
+       typed(4, "x")},
+      {"typing next to an inline item", {Json::array({"ab", chk(), "cd", b, "e"})}, typed(3, "x")},
+      {"typing at the line's start before a marker", {Json::array({b, "bold", unb, "x"})}, typed(0, "y")},
+      {"typing at the line's end after a marker", {Json::array({"x", b, "bold"})}, typed(5, "y")},
+      {"an emoji typed at the edge of a window", {Json::array({"a😀", b, "b"})}, typed(3, "😀")},
+      {"Backspace over the only letter of a bold run",
+       {Json::array({"left", b, "x", unb, "right"})},
+       [](VxeDoc &d, qint64 s) { d.doReplace(4, 1, QString(), 5, s, {.bs = true}); }},
+      {"Delete of a bold word joins the runs around it",
+       {Json::array({"left ", b, "word", unb, " right"})},
+       deleted(5, 4)},
+      {"Delete of an inline item", {Json::array({"ab", chk(), "cd", b, "e"})}, deleted(2, 1)},
+      {"a word replaced inside a bold run",
+       {Json::array({"x", b, "bold text", unb, "y"})},
+       [](VxeDoc &d, qint64 s) { d.doReplace(2, 3, QStringLiteral("OL"), 2, s); }},
+      {"bold over a word before a later bold run",
+       {Json::array({"aaa xyz bbb ", b, "ccc", unb, " ddd"})},
+       styled(TxtStyle::fb, "b", 4, 7)},
+      {"bold off over part of a bold run",
+       {Json::array({"x ", b, "bold run", unb, " y"})},
+       styled(TxtStyle::fb, "", 3, 6)},
+      {"a colour at the line's start",
+       {Json::array({b, "bold", unb, " plain"})},
+       styled(TxtStyle::fc, "#0000ff", 0, 2)},
+      {"a loaded line out of normal form typed far from what normalising moves",
+       {Json::array({"head", unb, red, "reddish", unred, std::string(300, 'p')})},
+       typed(200, "x")},
+      {"Enter inside a bold run",
+       {Json::array({"x", b, "bold", unb, "y"}), Json::array({"next"})},
+       typed(3, "\n")},
+      {"Backspace joining a styled line into a styled line",
+       {Json::array({"x", b, "bold"}), Json::array({red, "red", unred, " tail"})},
+       [](VxeDoc &d, qint64 s) { d.doReplace(5, 1, QString(), 6, s, {.bs = true}); }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto doc = noteOf(c.lines);
+    const Json start = stored(*doc);
+    c.edit(*doc, doc->genUndoUid());
+    const Json after = stored(*doc);
+    ASSERT_NE(after, start);
+    undoRedoTwice(*doc, start, start, after);
+  }
+}
+
+// Random lines of every shape (long runs, markers alone and in groups at any place, inline
+// items, surrogate pairs, lines out of normal form as loaded) and random edits on them, each
+// its own step: every step undoes to the form before it, which is what the whole-line copy
+// gave back, redoes to the form after it, twice over.
+TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
+  const char *kinds[] = {"fb", "fi", "fc", "bc"};
+  const char *values[] = {"", "b", "#123456", "#654321"};
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    std::mt19937 rng(seed);
+    auto below = [&](int n) { return std::uniform_int_distribution<int>(0, std::max(n, 1) - 1)(rng); };
+    Json c = Json::array();
+    for (int n = 3 + below(10); n > 0; --n) {
+      switch (below(5)) {
+        case 0:
+        case 1:
+          c.push_back(std::string(size_t(1 + below(below(4) == 0 ? 400 : 8)), char('a' + below(26))));
+          break;
+        case 2:
+          c.push_back("😀x");
+          break;
+        case 3:
+          c.push_back(marker(kinds[below(4)], values[below(4)]));
+          break;
+        default:
+          c.push_back(chk());
+      }
+    }
+    auto doc = noteOf({c, Json::array({marker("fb", "b"), "next line"})});
+    const Json start = stored(*doc);
+    for (int i = 0; i < 12; ++i) {
+      VxeLine *line = doc->lineByUid(2);
+      if (!line) break;
+      int len = line->length();
+      int pos = line->docOffset() + below(len + 1);
+      if (cnodeSplitsPair(line->content(), pos - line->docOffset())) continue;
+      const Json before = stored(*doc);
+      qint64 step = doc->genUndoUid();
+      try {
+        switch (below(6)) {
+          case 0:
+          case 1:
+            doc->doReplace(pos, 0, below(4) ? QStringLiteral("k") : QStringLiteral("😀"), pos, step);
+            break;
+          case 2: {
+            int off = pos - line->docOffset();
+            int count = 1 + below(4);
+            if (off + count > len || cnodeSplitsPair(line->content(), off + count)) continue;
+            doc->doReplace(pos, count, QString(), pos, step);
+            break;
+          }
+          case 3: {
+            int off = pos - line->docOffset();
+            int end = off + 1 + below(std::max(1, len - off));
+            if (end > len || cnodeSplitsPair(line->content(), end)) continue;
+            opStyleApply(line, off, end, TxtStyle::fromStr(kinds[below(4)]), values[1 + below(3)], pos, step);
+            break;
+          }
+          case 4:
+            doc->doReplace(pos, 0, QStringLiteral("\n"), pos, step);
+            break;
+          default:
+            if (line->length() > 0) doc->doReplace(line->docOffset() + len, 1, QString(), pos, step);
+        }
+      } catch (const std::exception &) {
+        continue;  // a step the model refuses changes nothing
+      }
+      const Json after = stored(*doc);
+      if (after == before) continue;
+      SCOPED_TRACE("seed " + std::to_string(seed) + " step " + std::to_string(i));
+      doc->redoList.clear();
+      for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(doc->actUndoCont(0));
+        ASSERT_EQ(stored(*doc), before);
+        ASSERT_TRUE(doc->actRedoCont(0));
+        ASSERT_EQ(stored(*doc), after);
+      }
+    }
+    EXPECT_EQ(peerReplay(start, doc->sent), stored(*doc)) << "seed " << seed;
+  }
+}
+
+// The undo entry of a keystroke holds a few positions of the line, whatever its length.
+TEST(RestoreWindow, AKeystrokesEntryIsTheSameForAShortAndALongStyledLine) {
+  auto entryOf = [](int side) {
+    std::string run(size_t(side), 'p');
+    auto doc = noteOf({Json::array({run, marker("fb", "b"), "bold", marker("fb", ""), run})});
+    qint64 step = doc->genUndoUid();
+    doc->doReplace(side / 2, 0, QStringLiteral("x"), side / 2, step);
+    const CharOp &inv = *doc->undoList.back().op;
+    const Content &r = *inv.ext().restore;
+    return std::make_pair(cnodeLength(r), inv.heapBytes());
+  };
+  auto small = entryOf(50), large = entryOf(500'000);
+  EXPECT_LE(small.first, 4);
+  EXPECT_EQ(large, small);
+}
+
+// A split and a join carry a window of the line that keeps the text, however long (a join's
+// inverse carries the joined line whole, as it must); undo still gives both back exactly.
+TEST(RestoreWindow, ASplitAndAJoinOfALongStyledLineCarryAWindow) {
+  const std::string run(200'000, 'p');
+  auto doc =
+      noteOf({Json::array({run, marker("fb", "b"), "bold", marker("fb", ""), run}), Json::array({"short"})});
+  const Json start = stored(*doc);
+  const int at = doc->lineByUid(2)->docOffset() + 100'000;
+  doc->doReplace(at, 0, QStringLiteral("\n"), at, doc->genUndoUid());
+  const CharOp &join = *doc->undoList.back().op;
+  ASSERT_EQ(join.type, CharOpType::upLine);
+  EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+  const Json split = stored(*doc);
+  const int lineBreak = doc->lineByUid(3)->docOffset() - 1;
+  doc->doReplace(lineBreak, 1, QString(), lineBreak + 1, doc->genUndoUid(), {.bs = true});
+  const CharOp &sep = *doc->undoList.back().op;
+  ASSERT_EQ(sep.type, CharOpType::sepLine);
+  EXPECT_LE(cnodeLength(*sep.ext().restore), 4);
+  EXPECT_EQ(cnodeLength(*sep.ext().restoreNew), 5);
+  const Json joined = stored(*doc);
+  undoRedoTwice(*doc, start, split, joined);
+  ASSERT_TRUE(doc->actUndoCont(0));
+  ASSERT_TRUE(doc->actUndoCont(0));
+  EXPECT_EQ(stored(*doc), start);
+}
+
+// A peer's change in the window between the edit and its undo: the undo takes back the local
+// character and keeps the peer's, and the line stays in normal form.
+TEST(RestoreWindow, APeersChangeInTheWindowKeepsItsText) {
+  auto doc = noteOf({Json::array({"ab", marker("fb", "b"), "cd", marker("fb", ""), "ef"})});
+  VxeLine *line = doc->lineByUid(2);
+  doc->doReplace(line->docOffset() + 3, 0, QStringLiteral("x"), 0, doc->genUndoUid());
+  ASSERT_EQ(line->text(), "abcxdef");
+  CharOp peer = CharOp::add(0, line->uid, line->ids()[3], Content{CNode("P")}, std::nullopt, true);
+  doc->charOpDo(OpFrom::peer(7), peer, 0, {});
+  ASSERT_TRUE(doc->actUndoCont(0));
+  EXPECT_EQ(line->text(), "abcPdef");
+  EXPECT_EQ(contentToJson(line->content()),
+            Json::array({"ab", marker("fb", "b"), "cPd", marker("fb", ""), "ef"}));
+}
+
+TEST(RestoreWindow, ASpliceRefusesAWindowThatDoesNotFit) {
+  const Content line{CNode("abc"), CNode(marker("fb", "b")), CNode("def")};
+  struct Row {
+    const char *name;
+    int from;
+    Content items;
+    bool joinLeft, joinRight, fits;
+    Content want;
+  };
+  const Row rows[] = {
+      {"the same stretch changes nothing", 1, Content{CNode("bc"), CNode(marker("fb", "b")), CNode("d")},
+       true, true, true, line},
+      {"a marker taken out", 1, Content{CNode("bcd")}, true, true, true, Content{CNode("abcdef")}},
+      {"other characters", 1, Content{CNode("bX"), CNode(marker("fb", "b")), CNode("d")}, true, true, false,
+       line},
+      {"a join where no run crosses", 3, Content{CNode(marker("fb", "b")), CNode("d")}, true, true, false,
+       line},
+      {"no join where a run crosses", 1, Content{CNode("bc"), CNode(marker("fb", "b")), CNode("d")}, false,
+       true, false, line},
+      {"past the end", 5, Content{CNode("fg")}, true, false, false, line},
+  };
+  for (const Row &r : rows) {
+    SCOPED_TRACE(r.name);
+    Content c = line;
+    EXPECT_EQ(cnodeSplice(c, r.from, r.items, r.joinLeft, r.joinRight), r.fits);
+    EXPECT_TRUE(std::equal(c.begin(), c.end(), r.want.begin(), r.want.end()));
+  }
+}
+
+}  // namespace

@@ -1,0 +1,236 @@
+// vxserverd as a process under hostile clients. The server's event loop is not the test's, so a
+// request that holds up the server shows as another client's request left unanswered, and a
+// connection the server never cuts shows as a socket that stays open.
+#include <QFile>
+#include <QProcess>
+#include <QTcpSocket>
+#include <memory>
+
+#include "cobase/ws_frames.h"
+#include "vxserver/tests/proto_client.h"
+
+namespace vxserver {
+namespace {
+
+constexpr int kMaxConnections = 12;
+constexpr int kMaxPerAddress = 8;
+
+class HostileDaemon : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    p.setStandardErrorFile(dir.filePath("stderr.log"));
+    p.start(QStringLiteral(VXSERVERD_PATH),
+            {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
+             QString::number(kMaxConnections), "--max-connections-per-address",
+             QString::number(kMaxPerAddress), "--body-deadline", "2"});
+    ASSERT_TRUE(p.waitForStarted());
+    ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 20000)) << log();
+    port = quint16(p.readLine().trimmed().toInt());
+    ASSERT_GT(port, 0);
+  }
+  void TearDown() override {
+    p.terminate();
+    p.waitForFinished(10000);
+  }
+  std::string log() const {
+    QFile f(dir.filePath("stderr.log"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll().toStdString() : std::string();
+  }
+
+  /// A connection from `from` (any loopback address reaches the server), connected.
+  std::unique_ptr<QTcpSocket> connection(const QHostAddress &from = QHostAddress::LocalHost) {
+    auto s = std::make_unique<QTcpSocket>();
+    EXPECT_TRUE(s->bind(from, 0)) << from.toString().toStdString();
+    s->connectToHost(QHostAddress::LocalHost, port);
+    // Refused at once, a socket may be closed again before a look sees it connected.
+    EXPECT_TRUE(waitUntil([&] {
+      return s->state() == QAbstractSocket::ConnectedState || s->state() == QAbstractSocket::UnconnectedState;
+    }));
+    EXPECT_TRUE(s->error() == QAbstractSocket::UnknownSocketError ||
+                s->error() == QAbstractSocket::RemoteHostClosedError)
+        << s->errorString().toStdString();
+    return s;
+  }
+  /// What came back on `s` until it closed or `ms` passed.
+  static QByteArray readUntilClosed(QTcpSocket &s, int ms = 10000) {
+    QByteArray got;
+    waitUntil(
+        [&] {
+          got += s.readAll();
+          return s.state() == QAbstractSocket::UnconnectedState;
+        },
+        ms);
+    return got + s.readAll();
+  }
+  /// The first answer on `s` once its head and body are in, or what came before `ms` passed.
+  static QByteArray answerOn(QTcpSocket &s, int ms = 10000) {
+    QByteArray got;
+    waitUntil(
+        [&] {
+          got += s.readAll();
+          const qsizetype end = got.indexOf("\r\n\r\n");
+          if (end < 0) return false;
+          const qsizetype at = got.toLower().indexOf("content-length: ");
+          const qsizetype length =
+              at < 0 ? 0 : got.mid(at + 16, got.indexOf("\r\n", at) - at - 16).toLongLong();
+          return got.size() >= end + 4 + length;
+        },
+        ms);
+    return got;
+  }
+  /// Another client's probe on a fresh connection: answered 200 within a generous deadline.
+  bool probeAnswered() {
+    std::unique_ptr<QTcpSocket> s = connection();
+    s->write("GET /cmd HTTP/1.1\r\nConnection: close\r\n\r\n");
+    return readUntilClosed(*s).startsWith("HTTP/1.1 200");
+  }
+  static QByteArray postHead(qint64 length) {
+    return "POST /cmd HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
+           QByteArray::number(length) + "\r\n\r\n";
+  }
+
+  QTemporaryDir dir;
+  QProcess p;
+  quint16 port = 0;
+};
+
+TEST_F(HostileDaemon, HeadsWithControlBytesOrBrokenFramingAreRefused) {
+  struct Case {
+    const char *what;
+    QByteArray bytes;
+    const char *status;
+  } cases[] = {
+      {"a NUL in a value", QByteArray("GET /cmd HTTP/1.1\r\nX-A: a") + '\0' + "b\r\n\r\n", "HTTP/1.1 400"},
+      {"a bare CR in a value", "GET /cmd HTTP/1.1\r\nX-A: a\rb\r\n\r\n", "HTTP/1.1 400"},
+      {"an escape in a value", "GET /cmd HTTP/1.1\r\nX-A: \x1b[31mred\r\n\r\n", "HTTP/1.1 400"},
+      {"a NUL in the session header of a notice socket",
+       QByteArray("GET /ws HTTP/1.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+                  "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: a") +
+           '\0' + "b\r\n\r\n",
+       "HTTP/1.1 400"},
+      {"a chunked body", "POST /cmd HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n", "HTTP/1.1 501"},
+      {"a body over the cap", postHead(32LL * 1024 * 1024 + 1), "HTTP/1.1 413"},
+      {"garbage", QByteArray(64, '\x01') + "\r\n\r\n", "HTTP/1.1 400"},
+  };
+  for (const Case &c : cases) {
+    std::unique_ptr<QTcpSocket> s = connection();
+    s->write(c.bytes);
+    const QByteArray got = readUntilClosed(*s);
+    EXPECT_TRUE(got.startsWith(c.status)) << c.what << ": " << got.left(80).toStdString();
+  }
+  EXPECT_TRUE(probeAnswered());
+}
+
+// 100,000 keys in one command: read in time linear in its keys, and without a session not
+// built at all. Another client's request is answered while the hostile connection stays open.
+TEST_F(HostileDaemon, ACommandWithManyKeysHoldsUpNoOtherClient) {
+  QByteArray body = R"({"type":"dataSync","groupUid":0,"syncId":0,"firstSyncId":0,"session":null)";
+  for (int i = 0; i < 100'000; ++i) body += ",\"k" + QByteArray::number(i) + "\":0";
+  body += "}";
+  ASSERT_GT(body.size(), 1'000'000);
+  std::unique_ptr<QTcpSocket> hostile = connection();
+  // Three in a row, and the start of a fourth that never ends.
+  for (int i = 0; i < 3; ++i) hostile->write(postHead(body.size()) + body);
+  hostile->write(postHead(body.size()) + body.left(100));
+  EXPECT_TRUE(probeAnswered());
+  EXPECT_EQ(hostile->state(), QAbstractSocket::ConnectedState);
+  QByteArray answers;
+  EXPECT_TRUE(waitUntil(
+      [&] {
+        answers += hostile->readAll();
+        return answers.count("invalidSession") == 3;
+      },
+      20000))
+      << answers.left(300).toStdString();
+}
+
+// Signed in, a command of a million keys (12 MB) is read and built on a worker thread, a few
+// seconds of work: another client's request is answered before it.
+TEST_F(HostileDaemon, ALargeSignedInCommandIsReadOffTheEventLoop) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  QByteArray body = R"({"type":"dataSync","groupUid":0,"syncId":0,"firstSyncId":0,"session":")" +
+                    c.session->toUtf8() + "\"";
+  for (int i = 0; i < 1'000'000; ++i) body += ",\"k" + QByteArray::number(i) + "\":0";
+  body += "}";
+  std::unique_ptr<QTcpSocket> hostile = connection();
+  hostile->write(postHead(body.size()) + body);
+  ASSERT_TRUE(waitUntil([&] { return hostile->bytesToWrite() == 0; }, 30000));
+  EXPECT_TRUE(probeAnswered());
+  // The probe's answer came while the large command was still being read.
+  EXPECT_EQ(hostile->bytesAvailable(), 0);
+  const QByteArray answer = answerOn(*hostile, 60000);
+  EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).toStdString();
+  EXPECT_TRUE(answer.contains("lstData")) << answer.left(300).toStdString();
+}
+
+TEST_F(HostileDaemon, ADrippedBodyIsCutAtItsDeadlineWhileOthersAreAnswered) {
+  std::unique_ptr<QTcpSocket> drip = connection();
+  drip->write(postHead(1000));
+  // A byte every 100 ms would take 100 s; the body's deadline is 2 s, its pause limit 30 s.
+  bool cut = false, othersAnswered = false;
+  for (int i = 0; i < 300 && !cut; ++i) {
+    drip->write("x");
+    if (i == 3) othersAnswered = probeAnswered() && drip->state() == QAbstractSocket::ConnectedState;
+    cut = waitUntil([&] { return drip->state() == QAbstractSocket::UnconnectedState; }, 100);
+  }
+  EXPECT_TRUE(othersAnswered);
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(probeAnswered());
+}
+
+// A client's frames are masked, and a server must close on one that is not.
+TEST_F(HostileDaemon, AnUnmaskedFrameFromAClientClosesItsNoticeSocket) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  std::unique_ptr<QTcpSocket> ws = connection();
+  ws->write(
+      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: " +
+      c.session->toUtf8() + "\r\n\r\n");
+  QByteArray got;
+  ASSERT_TRUE(waitUntil([&] {
+    got += ws->readAll();
+    return got.contains("\r\n\r\n");
+  }));
+  ASSERT_TRUE(got.startsWith("HTTP/1.1 101")) << got.toStdString();
+  EXPECT_TRUE(got.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
+  // Masked, "alive" is taken without an answer; the socket stays open while others are served.
+  ws->write(wsClientFrame(WsOpcode::text, "alive", 0x12345678));
+  EXPECT_TRUE(probeAnswered());
+  EXPECT_EQ(ws->state(), QAbstractSocket::ConnectedState);
+  // Unmasked: closed with "protocol error".
+  ws->write(
+      QByteArray("\x81\x05"
+                 "alive",
+                 7));
+  got = readUntilClosed(*ws);
+  EXPECT_TRUE(got.endsWith(QByteArray("\x88\x02\x03\xea", 4))) << got.toHex().toStdString();
+  EXPECT_EQ(ws->state(), QAbstractSocket::UnconnectedState);
+}
+
+TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {
+  std::vector<std::unique_ptr<QTcpSocket>> held;
+  for (int i = 0; i < kMaxPerAddress; ++i) held.push_back(connection());
+  // One more from the same address: refused, said so, and closed.
+  std::unique_ptr<QTcpSocket> over = connection();
+  EXPECT_TRUE(readUntilClosed(*over).startsWith("HTTP/1.1 503")) << "over the per-address cap";
+  // Another address may open the rest of the total.
+  const QHostAddress other(QStringLiteral("127.0.0.2"));
+  for (int i = kMaxPerAddress; i < kMaxConnections; ++i) held.push_back(connection(other));
+  over = connection(other);
+  EXPECT_TRUE(readUntilClosed(*over).startsWith("HTTP/1.1 503")) << "over the total cap";
+  // A flood while full: every one refused, none held.
+  std::vector<std::unique_ptr<QTcpSocket>> flood;
+  for (int i = 0; i < 40; ++i) flood.push_back(connection(other));
+  for (auto &s : flood) EXPECT_TRUE(readUntilClosed(*s).startsWith("HTTP/1.1 503"));
+  // The held ones are served; closed, they make room again.
+  held.front()->write("GET /cmd HTTP/1.1\r\n\r\n");
+  EXPECT_TRUE(answerOn(*held.front()).startsWith("HTTP/1.1 200"));
+  for (auto &s : held) s->abort();
+  held.clear();
+  EXPECT_TRUE(waitUntil([&] { return probeAnswered(); }, 10000));
+}
+
+}  // namespace
+}  // namespace vxserver
