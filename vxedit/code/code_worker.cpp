@@ -57,7 +57,6 @@ void CodeWorker::post(GenTicket::Stamp stamp, std::function<void(Highlighter &)>
   QMetaObject::invokeMethod(
       inThread_,
       [this, stamp = std::move(stamp), job = std::move(job)] {
-        ++handled_;
         if (closing_ || !stamp.current()) return;
         try {
           if (!engine_) engine_ = std::make_unique<Highlighter>();

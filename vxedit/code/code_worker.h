@@ -34,9 +34,6 @@ class CodeWorker : public QObject {
   /// thread with the answer, while `stamp` still counts.
   void detect(const QString &text, GenTicket::Stamp stamp, std::function<void(std::optional<QString>)> done);
 
-  /// How many requests the worker has run its engine for or skipped as stale (for tests).
-  int handled() const { return handled_.load(); }
-
  private:
   CodeWorker();
   /// Runs `job` on the worker thread with its highlighter unless `stamp` no longer counts.
@@ -48,7 +45,6 @@ class CodeWorker : public QObject {
   QObject *inThread_;                    // the worker thread's receiver of requests
   std::unique_ptr<Highlighter> engine_;  // made and deleted on the worker thread
   std::atomic<bool> closing_ = false;
-  std::atomic<int> handled_ = 0;
   QCache<QString, HlResult> results_;  // UI thread: key language + '\1' + text
   QCache<QString, std::optional<QString>> detected_;
 };
