@@ -405,6 +405,12 @@ TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
 
 // ---------------------------------------------------------------- off the UI thread
 
+/// `text` made unique in the process, so no answer kept from an earlier run (a repeat) answers it.
+std::string unique(const std::string &text) {
+  static int n = 0;
+  return text + "  # run " + std::to_string(++n);
+}
+
 /// A code line's view over a code box of `lang` holding `text`, laid out once.
 struct CodeViews : CodeCells {
   VxeLineW *view = nullptr;
@@ -427,19 +433,18 @@ struct CodeViews : CodeCells {
 };
 
 TEST_F(CodeViews, TheFirstPaintIsPlainAndTheHighlightingReplacesIt) {
-  // A text of its own: no answer for it is kept yet.
-  show("while first_paint_probe: pass  # plain first", "python");
+  const std::string text = unique("while first_paint_probe: pass");
+  show(text, "python");
   // The worker has not been waited for: its answer comes as an event, and none has run.
   ASSERT_EQ(runs().size(), 1u);
-  EXPECT_EQ(runs()[0].text, "while first_paint_probe: pass  # plain first");
+  EXPECT_EQ(runs()[0].text.toStdString(), text);
   EXPECT_EQ(runs()[0].style, VxeTextStyle{});
   EXPECT_EQ(findBox<RenderVxeParagraph>(view)->content().span.style.family, codeFontFamily());
 
   ASSERT_TRUE(waitFor([&] { return highlighted(); }));
   EXPECT_EQ(runs()[0].text, "while");
   EXPECT_EQ(runs()[0].style.color->rgba(), 0xFF000088u);
-  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText(),
-            "while first_paint_probe: pass  # plain first");
+  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText().toStdString(), text);
 
   // Built again, the line finds the kept answer at once.
   view->uiRefresh();
@@ -450,29 +455,32 @@ TEST_F(CodeViews, AnAnswerForAnOlderTextIsDropped) {
   CodeWorker &worker = CodeWorker::g();
   GenTicket ticket;
   bool stale = false, fresh = false;
-  worker.highlight("x = 'stale answer probe'", "python", ticket.stamp(), [&] { stale = true; });
+  worker.highlight(QString::fromStdString(unique("x = 'stale'")), "python", ticket.stamp(),
+                   [&] { stale = true; });
   ticket.renew();  // the text changed before the worker answered
-  worker.highlight("x = 'fresh answer probe'", "python", ticket.stamp(), [&] { fresh = true; });
+  worker.highlight(QString::fromStdString(unique("x = 'fresh'")), "python", ticket.stamp(),
+                   [&] { fresh = true; });
   // Answers come in the order asked, so the older one would have come first.
   ASSERT_TRUE(waitFor([&] { return fresh; }));
   EXPECT_FALSE(stale);
 
   // Through a view: the line typed into while its first answer was under way shows the new text.
-  show("y = 'typed into probe'", "python");
+  const std::string typed = unique("y = 'typed into'");
+  show(typed, "python");
   doc->doReplace(int(codeLine->docOffset()), 1, "z", std::nullopt, doc->genUndoUid());
   view->uiRefresh();
   ASSERT_TRUE(waitFor([&] { return highlighted(); }));
   host.flushLayout();
-  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText(), "z = 'typed into probe'");
+  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText().toStdString(), "z" + typed.substr(1));
 }
 
 TEST_F(CodeViews, AViewDeletedBeforeTheAnswerGetsNothing) {
-  show("return 'deleted view probe'", "python");
+  show(unique("return 'deleted view'"), "python");
   host.setRoot(std::unique_ptr<RenderBox>());
   const quint64 builds = VxeLineW::builds();
   GenTicket ticket;
   bool later = false;
-  CodeWorker::g().highlight("return 'after the deleted view'", "python", ticket.stamp(),
+  CodeWorker::g().highlight(QString::fromStdString(unique("return 'after'")), "python", ticket.stamp(),
                             [&] { later = true; });
   ASSERT_TRUE(waitFor([&] { return later; }));
   EXPECT_EQ(VxeLineW::builds(), builds);  // no line view was built again
@@ -499,6 +507,7 @@ TEST_F(CodeViews, DetectionReadsOnlyTheStartOfTheText) {
   // A cell of Python followed by much more SQL: only its start decides, and the lines show plain
   // until the answer comes.
   Json lines = Json::array();
+  lines.push_back(Json::array({unique("import math")}));
   for (int i = 0; i < 120; ++i)
     lines.push_back(Json::array({"def area_" + std::to_string(i) + "(r): return 3.14 * r * r"}));
   for (int i = 0; i < 1000; ++i)
