@@ -5,7 +5,8 @@
 //     the first screen's lines show the worker's colours. New texts each round, so nothing kept
 //     answers. Arg: 0 plain paragraphs, 1 a "python" cell, 2 an "_auto" cell.
 //   - KeyToFrame: a typed character from the Qt key event to the painted frame, a new text each
-//     time (the worker has never seen it); the code cell's prints its ratio to the plain note's.
+//     time (the worker has never seen it); the code cells print their ratio to the plain note's.
+//     Arg 3, a cell of an unregistered language, is the same cell shown without highlighting.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -39,7 +40,11 @@ const RenderVxeParagraph *paragraphIn(RenderBox *box) {
   return nullptr;
 }
 
-enum class Kind { plain = 0, python = 1, detected = 2 };
+enum class Kind { plain = 0, python = 1, detected = 2, unhighlighted = 3 };
+
+const char *langOf(Kind k) {
+  return k == Kind::python ? "python" : k == Kind::detected ? "_auto" : "cobol";
+}
 
 /// The note: kLines lines, each ending in `round` so a round's texts are its own; for a code
 /// kind, all of them in one code box.
@@ -55,7 +60,7 @@ struct CodeNote : ViewFixture {
     }
     load(root, [](VxeController &c) { c.dynamicMode = true; });
     if (kind != Kind::plain) {
-      VxeLine *cell = codeBoxSet(doc->lineByUid(2), 0, kind == Kind::python ? "python" : "_auto")->parent();
+      VxeLine *cell = codeBoxSet(doc->lineByUid(2), 0, langOf(kind))->parent();
       for (int i = 1; i < kLines; ++i)
         doc->lineByUid(i + 2)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
     }
@@ -91,7 +96,17 @@ struct CodeNote : ViewFixture {
 };
 
 const char *kindName(Kind k) {
-  return k == Kind::plain ? "plain paragraphs" : k == Kind::python ? "python cell" : "_auto cell";
+  switch (k) {
+    case Kind::plain:
+      return "plain paragraphs";
+    case Kind::python:
+      return "python cell";
+    case Kind::detected:
+      return "_auto cell";
+    case Kind::unhighlighted:
+      return "cell of an unknown language";
+  }
+  return "";
 }
 
 void BM_FirstPaint(benchmark::State &state) {
@@ -127,7 +142,8 @@ void BM_KeyToFrame(benchmark::State &state) {
   const Kind kind = Kind(state.range(0));
   CodeNote note(kind, 0);
   note.show();
-  if (kind != Kind::plain && !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
+  if ((kind == Kind::python || kind == Kind::detected) &&
+      !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
     return state.SkipWithError("the code lines were never highlighted");
   note.focusTypedLine();
   const int before = note.typedLine()->length();
@@ -149,6 +165,6 @@ void BM_KeyToFrame(benchmark::State &state) {
   state.SetLabel(kindName(kind));
 }
 // A fixed count keeps the typed line under the length beyond which code stays plain.
-BENCHMARK(BM_KeyToFrame)->Arg(0)->Arg(1)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToFrame)->Arg(0)->Arg(1)->Arg(3)->Iterations(300)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
