@@ -3,7 +3,8 @@
 //   - FirstPaint: the note opened until its first painted frame (highlighting and detection run
 //     on the code worker, so the frame shows plain code); "until_highlighted_ms" goes on until
 //     the first screen's lines show the worker's colours. New texts each round, so nothing kept
-//     answers. Arg: 0 plain paragraphs, 1 a "python" cell, 2 an "_auto" cell.
+//     answers. Arg: 0 plain paragraphs, 1 a "python" cell, 2 an "_auto" cell, 3 a cell of an
+//     unregistered language (the same cell, never highlighted).
 //   - KeyToFrame: a typed character from the Qt key event to the painted frame, a new text each
 //     time (the worker has never seen it); the code cells print their ratio to the plain note's.
 //     Arg 3, a cell of an unregistered language, is the same cell shown without highlighting.
@@ -44,6 +45,10 @@ enum class Kind { plain = 0, python = 1, detected = 2, unhighlighted = 3 };
 
 const char *langOf(Kind k) {
   return k == Kind::python ? "python" : k == Kind::detected ? "_auto" : "cobol";
+}
+
+bool highlights(Kind k) {
+  return k == Kind::python || k == Kind::detected;
 }
 
 /// The note: kLines lines, each ending in `round` so a round's texts are its own; for a code
@@ -121,7 +126,7 @@ void BM_FirstPaint(benchmark::State &state) {
     const BenchClock::time_point start = BenchClock::now();
     note.show();
     paint += nsSince(start);
-    if (kind != Kind::plain && !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
+    if (highlights(kind) && !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
       return state.SkipWithError("the code lines were never highlighted");
     highlighted += nsSince(start);
     state.PauseTiming();
@@ -130,10 +135,10 @@ void BM_FirstPaint(benchmark::State &state) {
   }
   const double n = double(state.iterations());
   state.counters["first_paint_ms"] = paint / n / 1e6;
-  if (kind != Kind::plain) state.counters["until_highlighted_ms"] = highlighted / n / 1e6;
+  if (highlights(kind)) state.counters["until_highlighted_ms"] = highlighted / n / 1e6;
   state.SetLabel(kindName(kind));
 }
-BENCHMARK(BM_FirstPaint)->DenseRange(0, 2)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaint)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 double gPlainKeyNs = 0;
 
@@ -142,8 +147,7 @@ void BM_KeyToFrame(benchmark::State &state) {
   const Kind kind = Kind(state.range(0));
   CodeNote note(kind, 0);
   note.show();
-  if ((kind == Kind::python || kind == Kind::detected) &&
-      !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
+  if (highlights(kind) && !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
     return state.SkipWithError("the code lines were never highlighted");
   note.focusTypedLine();
   const int before = note.typedLine()->length();
