@@ -6,6 +6,7 @@
 
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/line_attr.h"
+#include "vxedit/code/code_worker.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/doc_ui.h"
 
@@ -121,8 +122,20 @@ Highlighter &myHighlight() {
   return *h;
 }
 
+const QStringList &codeLanguages() {
+  static const QStringList names{"dart",  "javascript", "python",   "java", "cpp",  "go",  "lua",  "json",
+                                 "swift", "sql",        "markdown", "bash", "rust", "xml", "yaml", "php"};
+  return names;
+}
+
+QString codeDetectInput(const QString &text) {
+  if (text.size() <= kCodeDetectChars) return text;
+  const qsizetype lastBreak = text.lastIndexOf(u'\n', kCodeDetectChars - 1);
+  return text.left(lastBreak > 0 ? lastBreak + 1 : kCodeDetectChars);
+}
+
 std::optional<QString> codeDetect(const QString &text) {
-  return myHighlight().detect(text);
+  return myHighlight().detect(codeDetectInput(text));
 }
 
 std::optional<CodeStyle> codeThemeStyle(const QString &cls, bool dark) {
@@ -141,34 +154,72 @@ VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark) {
   return out;
 }
 
+namespace {
+
+bool highlightable(const QString &text, const QString &language) {
+  return text.size() <= kCodeHighlightChars && codeLanguages().contains(language);
+}
+
+VxeSpan plainCode(const QString &text, bool dark) {
+  return codeNodes2span(text.isEmpty() ? std::vector<HlNode>{} : std::vector<HlNode>{{{}, text, {}}}, dark);
+}
+
+}  // namespace
+
 VxeSpan code2span(const VxeLine &line, const QString &language) {
   const QString text = line.text();
-  Highlighter &h = myHighlight();
   // The default host answers light, so only an installed host in dark mode gives the dark theme.
   const bool dark = VxeTunnel::g().isDark();
-  if (!h.hasLanguage(language))
-    return codeNodes2span(text.isEmpty() ? std::vector<HlNode>{} : std::vector<HlNode>{{{}, text, {}}}, dark);
-  return codeNodes2span(h.highlight(text, language).nodes, dark);
+  if (!highlightable(text, language)) return plainCode(text, dark);
+  return codeNodes2span(myHighlight().highlight(text, language).nodes, dark);
+}
+
+VxeSpan codeSpanNow(const VxeLine &line, const QString &language, bool &pending) {
+  const QString text = line.text();
+  const bool dark = VxeTunnel::g().isDark();
+  pending = false;
+  if (!highlightable(text, language)) return plainCode(text, dark);
+  if (const HlResult *known = CodeWorker::g().highlighted(text, language))
+    return codeNodes2span(known->nodes, dark);
+  pending = true;
+  return plainCode(text, dark);
 }
 
 std::optional<QString> codeLanguageOf(const VxeLine &line) {
   const auto *cell = dynamic_cast<const VxeLineUi *>(line.parent());
-  if (!cell || !cell->codeLang || !myHighlight().hasLanguage(*cell->codeLang)) return std::nullopt;
+  if (!cell || !cell->codeLang || !codeLanguages().contains(*cell->codeLang)) return std::nullopt;
   return cell->codeLang;
 }
 
 void langInit(VxeLineUi &cell) {
   if (cell.codeLangInit) return;
   cell.codeLangInit = true;
+  cell.codeLangTicket.renew();  // a detection still under way is for what the cell was
   QString lang = cell.attrGetStr(LineAttr::code);
   if (lang.isEmpty()) {
     cell.codeLang.reset();
     return;
   }
-  if (lang == u"_auto") {
-    QString text;
-    for (const VxeLine *child : cell.children()) text += child->text() + u'\n';
-    lang = codeDetect(text).value_or(QStringLiteral("javascript"));
+  if (lang != u"_auto") {
+    cell.codeLang = lang;
+    return;
   }
-  cell.codeLang = lang;
+  QString text;
+  for (const VxeLine *child : cell.children()) {
+    if (text.size() > kCodeDetectChars) break;
+    text += child->text() + u'\n';
+  }
+  text = codeDetectInput(text);
+  CodeWorker &worker = CodeWorker::g();
+  if (const std::optional<QString> *known = worker.detected(text)) {
+    cell.codeLang = known->value_or(QStringLiteral("javascript"));
+    return;
+  }
+  cell.codeLang.reset();
+  // The stamp still counting means the cell lives and has not been worked out again since.
+  worker.detect(text, cell.codeLangTicket.stamp(), [c = &cell](const std::optional<QString> &found) {
+    c->codeLang = found.value_or(QStringLiteral("javascript"));
+    for (VxeLine *child : c->children())
+      if (VxeLineViewState *view = static_cast<VxeLineUi *>(child)->lineKey.current()) view->uiRefresh();
+  });
 }

@@ -3,6 +3,7 @@
 // code cells and pasted code boxes use, the two colour themes and code2span, which turns one
 // line of a code cell into the coloured span its line view shows.
 #include <QRgb>
+#include <QStringList>
 #include <optional>
 
 #include "vxedit/code/highlighter.h"
@@ -17,7 +18,20 @@ class VxeLineUi;
 /// "rust", "xml", "yaml", "php".
 Highlighter &myHighlight();
 
-/// The registered language detection finds for `text`; none when no language scores.
+/// The registered languages' names, known without loading the highlighter.
+const QStringList &codeLanguages();
+
+/// Detection reads this many characters at most: its cost grows much faster than the text.
+constexpr int kCodeDetectChars = 2048;
+/// A longer line stays plain: one line of this size already takes the engine a tenth of a second.
+constexpr int kCodeHighlightChars = 4096;
+
+/// What detection reads of `text`: its first kCodeDetectChars characters, cut back to the last
+/// line break among them when there is one.
+QString codeDetectInput(const QString &text);
+
+/// The registered language detection finds for the start of `text` (codeDetectInput); none when
+/// no language scores.
 std::optional<QString> codeDetect(const QString &text);
 
 /// How a code theme shows one class; unset fields leave the enclosing text's.
@@ -43,8 +57,14 @@ const QString &codeFontFamily();
 VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark);
 
 /// The line's plain text highlighted in `language`, in the dark theme while the host reports
-/// dark mode. An unregistered language shows the text unhighlighted.
+/// dark mode. An unregistered language, or a line over kCodeHighlightChars, shows the text
+/// unhighlighted.
 VxeSpan code2span(const VxeLine &line, const QString &language);
+
+/// What a code line's view shows at once, never waiting for the engine: code2span as the code
+/// worker answered it for the line's text, else the text unhighlighted, with `pending` set when
+/// an answer is to be asked for.
+VxeSpan codeSpanNow(const VxeLine &line, const QString &language, bool &pending);
 
 /// The language a line is shown in as code: its parent's resolved code language when that is a
 /// registered one; none for every other line.
@@ -53,4 +73,6 @@ std::optional<QString> codeLanguageOf(const VxeLine &line);
 /// A code cell's language, worked out once until the cell's `codeLangInit` is cleared: none for
 /// an empty "code"; for "_auto" detected from the plain texts of the cell's child lines (each
 /// followed by a line break), "javascript" when nothing is detected; else the value of "code".
+/// Detection runs on the code worker: until it answers (unless it answered for the same text
+/// before) the language stays none, then the child lines' views are built again.
 void langInit(VxeLineUi &cell);

@@ -7,6 +7,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLoggingCategory>
+#include <mutex>
 #include <stdexcept>
 
 #include "cobase/cl.h"
@@ -104,7 +105,9 @@ Highlighter::Highlighter() : e_(std::make_unique<Engine>()) {
   QFile bundle(QStringLiteral(":/vxedit/code/highlight_bundle.js"));
   if (!bundle.open(QIODevice::ReadOnly)) throw std::runtime_error("the highlighter's bundle is missing");
   const QString script = QString::fromUtf8(bundle.readAll());
-  if (!previousFilter) previousFilter = QLoggingCategory::installFilter(quietCompiler);
+  // Highlighters are made on more than one thread.
+  static std::once_flag quieted;
+  std::call_once(quieted, [] { previousFilter = QLoggingCategory::installFilter(quietCompiler); });
   const QJSValue loaded = e_->engine.evaluate(script, bundle.fileName());
   if (loaded.isError())
     throw std::runtime_error(QStringLiteral("the highlighter's bundle fails: %1 (line %2)")

@@ -10,6 +10,7 @@
 #include <unordered_set>
 
 #include "cobase/cl.h"
+#include "cobase/gen_ticket.h"
 #include "coui/notifier.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
@@ -232,6 +233,9 @@ class VxeLineUi : public VxeLine {
   std::optional<OuterLook> groupLook;
   std::optional<QString> codeLang;
   bool codeLangInit = false;
+  /// Renewed at each working out of `codeLang`: a detection answer for an older text, or for a
+  /// line gone meanwhile, no longer counts.
+  GenTicket codeLangTicket;
   qreal rowMinH = 0;
   /// The parsed shapes of a "vxv" floating-object line; the floating-object view fills it from
   /// the attribute "widgetSvg".

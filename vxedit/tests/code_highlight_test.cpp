@@ -5,10 +5,12 @@
 #include "controller_fixture.h"
 #include "render/render_host.h"
 #include "render_fixture.h"
+#include "testing/wait_for.h"
 #include "view_test_util.h"
 #include "vxdoc/blocks/block_setup.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/code/code_highlight.h"
+#include "vxedit/code/code_worker.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/lines/render_context.h"
 #include "vxedit/views/line_view.h"
@@ -50,6 +52,7 @@ TEST(CodeHighlight, RegistersTheSixteenLanguagesOnce) {
   const QStringList want{"dart",  "javascript", "python",   "java", "cpp",  "go",  "lua",  "json",
                          "swift", "sql",        "markdown", "bash", "rust", "xml", "yaml", "php"};
   EXPECT_EQ(myHighlight().languages(), want);
+  EXPECT_EQ(codeLanguages(), want);
   EXPECT_EQ(&myHighlight(), &myHighlight());
   EXPECT_THROW(myHighlight().highlight("x", "cobol"), std::invalid_argument);
 }
@@ -309,11 +312,12 @@ TEST_F(CodeCells, LangInitResolvesTheCellsLanguageOnce) {
     VxeLineUi *cell = codeBox(r.lines, r.code);
     langInit(*cell);
     EXPECT_TRUE(cell->codeLangInit);
-    EXPECT_EQ(cell->codeLang, r.lang) << r.code;
+    EXPECT_TRUE(waitFor([&] { return cell->codeLang == r.lang; })) << r.code;  // detection answers later
   }
   // Later changes wait for the flag to be cleared.
   VxeLineUi *cell = codeBox({{"def f(x):"}}, "_auto");
   langInit(*cell);
+  ASSERT_TRUE(waitFor([&] { return cell->codeLang == "python"; }));
   cell->opAttrSet(LineAttr::code, "sql", doc->genUndoUid());
   langInit(*cell);
   EXPECT_EQ(cell->codeLang, "python");
@@ -329,7 +333,8 @@ TEST_F(CodeCells, AutoDetectionReadsEveryChildLineOnItsOwnRow) {
   for (qint64 uid : {3, 4}) line(uid)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
   ASSERT_EQ(cell->children().size(), 3u);
   langInit(*cell);
-  EXPECT_EQ(cell->codeLang, "sql");
+  EXPECT_TRUE(waitFor([&] { return cell->codeLang == "sql"; }))
+      << cell->codeLang.value_or("none").toStdString();
 }
 
 TEST_F(CodeCells, OnlyARegisteredLanguageOfTheParentCellShowsALineAsCode) {
@@ -375,9 +380,12 @@ TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
 
     langInit(*cell);
     view->uiRefresh();
+    // The code worker's answer builds the line again.
+    ASSERT_TRUE(waitFor([&] {
+      rich = findBox<RenderVxeParagraph>(view);
+      return rich && rich->content().span.children.size() >= 2;
+    }));
     host.flushLayout();
-    rich = findBox<RenderVxeParagraph>(view);
-    ASSERT_NE(rich, nullptr);
     EXPECT_EQ(rich->renderedText(), "    return None  # done");
     const std::vector<VxeTextSpan> &runs = rich->content().span.children;
     ASSERT_GE(runs.size(), 2u);
@@ -397,6 +405,132 @@ TEST_F(CodeCells, ALineOfACodeCellShowsHighlighted) {
       }
     EXPECT_GT(keywordPixels, 5) << r.dark;  // the keyword is drawn in its colour
   }
+}
+
+// ---------------------------------------------------------------- off the UI thread
+
+/// `text` made unique in the process, so no answer kept from an earlier run (a repeat) answers it.
+std::string unique(const std::string &text) {
+  static int n = 0;
+  return text + "  # run " + std::to_string(++n);
+}
+
+/// A code line's view over a code box of `lang` holding `text`, laid out once.
+struct CodeViews : CodeCells {
+  VxeLineW *view = nullptr;
+  VxeLineUi *codeLine = nullptr;
+  void show(const std::string &text, const std::string &lang) {
+    VxeLineUi *cell = codeBox({{text}}, lang);
+    langInit(*cell);
+    codeLine = static_cast<VxeLineUi *>(cell->children().front());
+    view = host.setRoot(
+        std::make_unique<VxeLineW>(VxeLineWArgs{codeLine, scope.get(), {}, {}, true, false, &context, {}}));
+    host.flushLayout();
+  }
+  const std::vector<VxeTextSpan> &runs() const {
+    return findBox<RenderVxeParagraph>(view)->content().span.children;
+  }
+  bool highlighted() const {
+    const auto *rich = findBox<RenderVxeParagraph>(view);
+    return rich && rich->content().span.children.size() >= 2;
+  }
+};
+
+TEST_F(CodeViews, TheFirstPaintIsPlainAndTheHighlightingReplacesIt) {
+  const std::string text = unique("while first_paint_probe: pass");
+  show(text, "python");
+  // The worker has not been waited for: its answer comes as an event, and none has run.
+  ASSERT_EQ(runs().size(), 1u);
+  EXPECT_EQ(runs()[0].text.toStdString(), text);
+  EXPECT_EQ(runs()[0].style, VxeTextStyle{});
+  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->content().span.style.family, codeFontFamily());
+
+  ASSERT_TRUE(waitFor([&] { return highlighted(); }));
+  EXPECT_EQ(runs()[0].text, "while");
+  EXPECT_EQ(runs()[0].style.color->rgba(), 0xFF000088u);
+  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText().toStdString(), text);
+
+  // Built again, the line finds the kept answer at once.
+  view->uiRefresh();
+  EXPECT_TRUE(highlighted());
+}
+
+TEST_F(CodeViews, AnAnswerForAnOlderTextIsDropped) {
+  CodeWorker &worker = CodeWorker::g();
+  GenTicket ticket;
+  bool stale = false, fresh = false;
+  worker.highlight(QString::fromStdString(unique("x = 'stale'")), "python", ticket.stamp(),
+                   [&] { stale = true; });
+  ticket.renew();  // the text changed before the worker answered
+  worker.highlight(QString::fromStdString(unique("x = 'fresh'")), "python", ticket.stamp(),
+                   [&] { fresh = true; });
+  // Answers come in the order asked, so the older one would have come first.
+  ASSERT_TRUE(waitFor([&] { return fresh; }));
+  EXPECT_FALSE(stale);
+
+  // Through a view: the line typed into while its first answer was under way shows the new text.
+  const std::string typed = unique("y = 'typed into'");
+  show(typed, "python");
+  doc->doReplace(int(codeLine->docOffset()), 1, "z", std::nullopt, doc->genUndoUid());
+  view->uiRefresh();
+  ASSERT_TRUE(waitFor([&] { return highlighted(); }));
+  host.flushLayout();
+  EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText().toStdString(), "z" + typed.substr(1));
+}
+
+TEST_F(CodeViews, AViewDeletedBeforeTheAnswerGetsNothing) {
+  show(unique("return 'deleted view'"), "python");
+  host.setRoot(std::unique_ptr<RenderBox>());
+  const quint64 builds = VxeLineW::builds();
+  GenTicket ticket;
+  bool later = false;
+  CodeWorker::g().highlight(QString::fromStdString(unique("return 'after'")), "python", ticket.stamp(),
+                            [&] { later = true; });
+  ASSERT_TRUE(waitFor([&] { return later; }));
+  EXPECT_EQ(VxeLineW::builds(), builds);  // no line view was built again
+}
+
+TEST_F(CodeViews, DetectionReadsOnlyTheStartOfTheText) {
+  struct Row {
+    QString text;
+    qsizetype read;
+  };
+  const QString row = QStringLiteral("x = 1\n");
+  const Row rows[] = {
+      {"SELECT 1", 8},
+      {QString(kCodeDetectChars, u'*'), kCodeDetectChars},
+      {QString(3 * kCodeDetectChars, u'*'), kCodeDetectChars},  // one long line: cut where the cap is
+      {row.repeated(1000), (kCodeDetectChars / row.size()) * row.size()},  // cut after a whole line
+  };
+  for (const Row &r : rows) {
+    const QString read = codeDetectInput(r.text);
+    EXPECT_EQ(read.size(), r.read);
+    EXPECT_TRUE(r.text.startsWith(read));
+  }
+
+  // A cell of Python followed by much more SQL: only its start decides, and the lines show plain
+  // until the answer comes.
+  Json lines = Json::array();
+  lines.push_back(Json::array({unique("import math")}));
+  for (int i = 0; i < 120; ++i)
+    lines.push_back(Json::array({"def area_" + std::to_string(i) + "(r): return 3.14 * r * r"}));
+  for (int i = 0; i < 1000; ++i)
+    lines.push_back(Json::array({"SELECT name FROM users WHERE id = " + std::to_string(i) + ";"}));
+  VxeLineUi *cell = codeBox(lines, "_auto");
+  for (qint64 uid = 3; uid < qint64(lines.size()) + 2; ++uid)
+    line(uid)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
+  auto *first = static_cast<VxeLineUi *>(cell->children().front());
+  auto *lineView = host.setRoot(
+      std::make_unique<VxeLineW>(VxeLineWArgs{first, scope.get(), {}, {}, true, false, &context, {}}));
+  langInit(*cell);
+  EXPECT_EQ(cell->codeLang, std::nullopt);
+  ASSERT_TRUE(waitFor([&] { return cell->codeLang.has_value(); }));
+  EXPECT_EQ(cell->codeLang, "python");
+  // The answer built the cell's line views again, now as code.
+  EXPECT_TRUE(waitFor([&] {
+    const auto *rich = findBox<RenderVxeParagraph>(lineView);
+    return rich && rich->content().span.style.family == codeFontFamily();
+  }));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "cobase/ml.h"
 #include "vxedit/code/code_highlight.h"
+#include "vxedit/code/code_worker.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/controller/tunnel.h"
@@ -42,12 +43,20 @@ struct VxeLineW::Made {
   VxeSpan span;
   VxeRichTextArgs rich;
   std::optional<VxeEditableArgs> editable;  // none: the line's text is not selectable
+  std::optional<QString> codeAsk;           // the language to ask the code worker for
 };
 
 void VxeLineW::uiRefresh() {
   ++builds_;
+  codeTicket_.renew();  // an answer for what the line was no longer counts
   Made made = make();
+  const std::optional<QString> codeAsk = made.codeAsk;
   if (!updateInPlace(made)) setChild(build(std::move(made)));
+  if (codeAsk)
+    CodeWorker::g().highlight(a_.line->text(), *codeAsk, codeTicket_.stamp(),
+                              [self = BoxPtr<VxeLineW>(this)] {
+                                if (self) self->uiRefresh();
+                              });
   endMark_ = a_.line->isEndLine() && !a_.noScroll;
   markNeedsLayout();
 }
@@ -73,9 +82,12 @@ VxeLineW::Made VxeLineW::make() const {
     span.span.style = style;
     span.span.children.push_back(std::move(run));
   } else if (const std::optional<QString> lang = codeLanguageOf(*line)) {
-    // A code cell's line shows its text highlighted, inside the line's own text style.
-    span = code2span(*line, *lang);
+    // A code cell's line shows its text highlighted, inside the line's own text style; plain
+    // until the worker has highlighted it.
+    bool pending = false;
+    span = codeSpanNow(*line, *lang, pending);
     span.span.style = style.merge(span.span.style);
+    if (pending) m.codeAsk = *lang;
   } else {
     Line2SpanArgs la;
     la.base = style;

@@ -5,6 +5,7 @@
 // the line's marking and reports hovering. It is found through the line's "line/line" key.
 #include <optional>
 
+#include "cobase/gen_ticket.h"
 #include "render/layer_link.h"
 #include "render/render_proxy.h"
 #include "vxedit/lines/doc_ui.h"
@@ -69,6 +70,7 @@ class VxeLineW : public RenderProxyBox, public VxeLineViewState {
   BoxPtr<RenderEditableProxyBox> editable_;  // of the last build, none for a line not editable
   std::shared_ptr<LayerLink> link_;
   bool endMark_ = false;
+  GenTicket codeTicket_;  // renewed at each build: the code worker answers only the latest
 };
 
 /// The one-row scroll questions bringIntoView asks of the editor's list.

@@ -11,22 +11,7 @@
 #include "vxedit/views/error_text.h"
 
 void gridCellLangInit(VxeLineUi *cell) {
-  if (cell->codeLangInit) return;
-  cell->codeLangInit = true;
-  QString lang = cell->attrGetStr(LineAttr::code);
-  if (lang.isEmpty()) {
-    cell->codeLang.reset();
-    return;
-  }
-  if (lang == u"_auto") {
-    QString text;
-    for (const VxeLine *l : cell->children()) {
-      text += l->toPlainText();
-      text += '\n';
-    }
-    lang = codeDetect(text).value_or(QStringLiteral("javascript"));
-  }
-  cell->codeLang = lang;
+  langInit(*cell);
 }
 
 VxeGridCell::VxeGridCell(GridCellArgs a) : a_(std::move(a)) {
