@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include "vxdoc/core/char_cursor.h"
 #include "vxdoc/core/content.h"
 #include "vxdoc/core/txt_style.h"
 
@@ -279,25 +280,6 @@ Content cnodeCut(const Content &c, int start, int end) {
   for (const CNode &s : styles) out.emplace_back(marker(s.ty(), ""));
   return out;
 }
-
-namespace {
-
-// Walks the characters of a content list: the element it stands in and the offset in a run.
-struct CharCursor {
-  const Content &c;
-  size_t i = 0;
-  int off = 0;
-  // Steps over zero-width maps and finished runs; false at the end of the list.
-  bool settle() {
-    for (; i < c.size(); ++i, off = 0) {
-      const CNode &n = c[i];
-      if (n.isText() ? off < int(n.text().size()) : n.width() > 0) return true;
-    }
-    return false;
-  }
-};
-
-}  // namespace
 
 bool cnodeSameChars(const Content &a, const Content &b) {
   CharCursor x{a}, y{b};

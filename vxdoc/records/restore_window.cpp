@@ -2,22 +2,9 @@
 
 #include <algorithm>
 
-namespace {
+#include "vxdoc/core/char_cursor.h"
 
-// Steps over the characters of a list, markers and finished runs skipped.
-struct CharCursor {
-  const Content &c;
-  size_t i = 0;
-  int off = 0;
-  // False at the end of the list.
-  bool settle() {
-    for (; i < c.size(); ++i, off = 0) {
-      const CNode &n = c[i];
-      if (n.isText() ? off < int(n.text().size()) : n.width() > 0) return true;
-    }
-    return false;
-  }
-};
+namespace {
 
 // Appends the text of the positions [from, to) of `c`, which all stand in runs.
 void appendText(QString &out, const Content &c, int from, int to) {
