@@ -190,6 +190,8 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   ASSERT_TRUE(editor);
   waitUntil([] { return false; }, 300);
   const QImage empty = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The window's placement may still resize the view: the editor's area as it is in this shot.
+  const QRect emptyRect = rectIn(editor, &view).intersected(empty.rect());
   const QString text = QStringLiteral("Screenshots need visible words");
   NoteController *controller = tab->noteData()->controller();
   ASSERT_TRUE(controller);
@@ -220,7 +222,7 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   // The editor: the typed words add ink to its area.
   ASSERT_TRUE(editor->isVisible());
   const QRect editorRect = rectIn(editor, &view).intersected(shot.rect());
-  EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, editorRect) + 150);
+  EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, emptyRect) + 150);
 }
 
 // The drawer's "Version History" opens the publication "app.history", which the local server
