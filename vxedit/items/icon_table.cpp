@@ -219,6 +219,7 @@ const IconRow kViewGlyphs[] = {
     {"device_unknown", kMaterial, 0xE339},
     {"insert_drive_file", kMaterial, 0xE24D},
     {"add", kMaterial, 0xE145},
+    {"save", kMaterial, 0xE161},
     {"remove", kMaterial, 0xE15B},
     {"hide_image", kMaterial, 0xF022},
     {"content_copy", kMaterial, 0xE14D},

@@ -257,12 +257,12 @@ TEST_F(TitleButtonsTest, TheSaveButtonMarksUnsavedEditsAndSaves) {
   EXPECT_FALSE(save->marked());
   host.dirtySet(true);
   EXPECT_TRUE(save->marked());
-  EXPECT_TRUE(save->styleSheet().contains("#2196F3"));
+  EXPECT_FALSE(save->icon().isNull());
+  EXPECT_TRUE(save->text().isEmpty());
   QTest::mouseClick(save, Qt::LeftButton);
   EXPECT_TRUE(QTest::qWaitFor([&] { return host.saves == 1; }));
   host.dirtySet(false);
   EXPECT_FALSE(save->marked());
-  EXPECT_TRUE(save->styleSheet().isEmpty());
 
   struct Case {
     const char *what;
