@@ -12,6 +12,7 @@
 #include "engine/engine.h"
 #include "host/note_windows.h"
 #include "host/vx_win_mng.h"
+#include "testing/test_paths.h"
 
 namespace {
 
@@ -36,7 +37,8 @@ double secondsToFirstFrame(const QString &program, const QString &dir) {
 
 void BM_BareQtProcessToFirstFrame(benchmark::State &state) {
   QTemporaryDir dir;
-  for (auto _ : state) state.SetIterationTime(secondsToFirstFrame(VX_BARE_QT_WINDOW, dir.path()));
+  for (auto _ : state)
+    state.SetIterationTime(secondsToFirstFrame(vxTestPath("VX_BARE_QT_WINDOW"), dir.path()));
 }
 
 void BM_HostStartToFirstFrame(benchmark::State &state) {
@@ -45,14 +47,14 @@ void BM_HostStartToFirstFrame(benchmark::State &state) {
   if (f.open(QIODevice::WriteOnly))
     f.write(QByteArray::number(QRandomGenerator::global()->bounded(100000, 2000000000)));
   f.close();
-  for (auto _ : state) state.SetIterationTime(secondsToFirstFrame(VX_HOST_PROGRAM, dir.path()));
+  for (auto _ : state) state.SetIterationTime(secondsToFirstFrame(vxTestPath("VX_HOST_PROGRAM"), dir.path()));
 }
 
 void BM_PopupNewToNoteWindowFirstFrame(benchmark::State &state) {
   NoteWindows *notesPtr = nullptr;
   WinMngCore core([&](const QString &t, int x, int y, int w, int h) { return notesPtr->open(t, x, y, w, h); },
                   [](const QByteArray &) {});
-  NoteWindows notes(core, VX_HOST_PROGRAM, VX_BENCH_NOTE_APP);
+  NoteWindows notes(core, vxTestPath("VX_HOST_PROGRAM"), vxTestPath("VX_BENCH_NOTE_APP"));
   notesPtr = &notes;
   notes.listen();
   Engine engine(engineCapabilities(true));

@@ -19,6 +19,7 @@
 #include "app/tests/app_core_fixture.h"
 #include "app/tests/peer_instance.h"
 #include "coui/cu_dialog.h"
+#include "testing/test_paths.h"
 #include "vxnet/data.h"
 
 namespace {
@@ -58,7 +59,8 @@ TEST_F(AppEndToEndTest, ASecondInstanceSignedInToTheSameAccountSeesANewNoteAfter
 
   const QString text = QStringLiteral("Seen on the other desk %1").arg(QCoreApplication::applicationPid());
   PeerInstance peer;
-  ASSERT_TRUE(peer.startReady(QStringLiteral(APP_PEER_PATH), {server_->base, email, text})) << peer.errors();
+  ASSERT_TRUE(peer.startReady(QString::fromUtf8(vxTestPath("APP_PEER_PATH")), {server_->base, email, text}))
+      << peer.errors();
 
   // Written and saved here after the other instance signed in: only the notice tells it.
   ASSERT_TRUE(typeNewNote(*tab, text));
@@ -201,7 +203,7 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   waitUntil([] { return false; }, 300);  // the list and the editor repaint
 
   const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const QString dir = QStringLiteral(VX_TEST_ARTEFACT_DIR);
+  const QString dir = QString::fromUtf8(vxTestPath("VX_TEST_ARTEFACT_DIR"));
   QDir().mkpath(dir);
   EXPECT_TRUE(shot.save(dir + QStringLiteral("/main_screen_note_open.png")));
   ASSERT_EQ(shot.size(), view.size());

@@ -13,6 +13,7 @@
 #include "app/tests/app_core_fixture.h"
 #include "app/tests/peer_instance.h"
 #include "render/render_host.h"
+#include "testing/test_paths.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/editor/buttons.h"
@@ -99,8 +100,8 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   PeerInstance peer;
   const QString later = QStringLiteral(" and a later edit");
   // The texts as they are stored: the bold words are runs of their own.
-  ASSERT_TRUE(
-      peer.startReady(QStringLiteral(APP_PEER_PATH), {server_->base, email, "Kestrel", later.trimmed()}))
+  ASSERT_TRUE(peer.startReady(QString::fromUtf8(vxTestPath("APP_PEER_PATH")),
+                              {server_->base, email, "Kestrel", later.trimmed()}))
       << peer.errors();
 
   // Typed at the end, saved, uploaded: undo still undoes the typing; typed again and saved.

@@ -19,6 +19,7 @@
 #include "coui/cu.h"
 #include "testing/run_task.h"
 #include "testing/test_log.h"
+#include "testing/test_paths.h"
 #include "testing/wait_for.h"
 
 namespace {
@@ -158,14 +159,14 @@ TEST(PushMessage, NamesTheRoomOfItsRecordOrItsGroupUid) {
 // The assets shipped beside the program: the tray icon in its three sizes, and the Korean
 // translation table, which loads and translates the screens' texts.
 TEST(Assets, TheTrayIconAndTheTranslationTableLoad) {
-  const QIcon icon(QStringLiteral(VX_APP_DATA_DIR "/main.ico"));
+  const QIcon icon(QString::fromUtf8(vxTestPath("VX_APP_DATA_DIR")) + "/main.ico");
   for (const int size : {16, 32, 48}) {
     const QImage image = icon.pixmap(size, size).toImage();
     ASSERT_EQ(image.width(), size);
     EXPECT_GT(qAlpha(image.pixel(size / 2, size / 8)), 200) << size;  // the square is opaque
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0) << size;                  // its corners are round
   }
-  QFile table(QStringLiteral(VX_APP_DATA_DIR "/ko.json"));
+  QFile table(QString::fromUtf8(vxTestPath("VX_APP_DATA_DIR")) + "/ko.json");
   ASSERT_TRUE(table.open(QIODevice::ReadOnly));
   mlInit(QStringLiteral("ko"), table.readAll());
   EXPECT_EQ(ml(QStringLiteral("Logout")), QStringLiteral("로그아웃"));

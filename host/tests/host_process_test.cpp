@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "testing/test_paths.h"
+
 namespace {
 
 constexpr int kWaitMs = 20000;
@@ -26,7 +28,7 @@ struct Installation {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     for (const QString &kv : env) e.insert(kv.section('=', 0, 0), kv.section('=', 1));
     p->setProcessEnvironment(e);
-    p->start(VX_HOST_PROGRAM, {});
+    p->start(vxTestPath("VX_HOST_PROGRAM"), {});
     return p;
   }
 };
@@ -84,7 +86,7 @@ TEST(HostProcess, SecondStartOfAnInstallationSaysSoAndEndsWithZero) {
 namespace {
 
 TEST(HostProcess, TheApplicationAndItsAssetsLieInDataBesideTheProgram) {
-  const QDir data(QFileInfo(VX_HOST_PROGRAM).dir().filePath("data"));
+  const QDir data(QFileInfo(vxTestPath("VX_HOST_PROGRAM")).dir().filePath("data"));
   for (const char *name : {"app.so", "main.ico", "ko.json", "sound/beebitong.mp3"})
     EXPECT_TRUE(QFileInfo(data.filePath(name)).isFile()) << name;
 }

@@ -7,6 +7,7 @@
 #include "engine/engine.h"
 #include "host/note_windows.h"
 #include "host/vx_win_mng.h"
+#include "testing/test_paths.h"
 
 namespace {
 
@@ -22,8 +23,8 @@ struct MainProcess {
   std::function<void(const MethodCall &, std::unique_ptr<MethodResult>)> onCall;
   std::vector<MethodCall> calls;
 
-  explicit MainProcess(const QString &hostProgram = VX_HOST_PROGRAM)
-      : notes(core, hostProgram, VX_NOTE_TEST_APP) {
+  explicit MainProcess(const QString &hostProgram = vxTestPath("VX_HOST_PROGRAM"))
+      : notes(core, hostProgram, vxTestPath("VX_NOTE_TEST_APP")) {
     EXPECT_TRUE(notes.listen());
     VxWinMng::registerWith(engine.registrar("VxWinMng"), core);
     channel.setMethodCallHandler([this](const MethodCall &c, std::unique_ptr<MethodResult> r) {

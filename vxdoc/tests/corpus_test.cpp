@@ -4,13 +4,14 @@
 #include <QDir>
 #include <QFile>
 
+#include "testing/test_paths.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 
 namespace {
 
 TEST(Corpus, EveryDocumentLoadsAndWritesBackStably) {
-  QDir dir(VXDOC_CORPUS_DIR);
+  QDir dir(vxTestPath("VXDOC_CORPUS_DIR"));
   QStringList files = dir.entryList(QDir::Files);
   ASSERT_GE(files.size(), 5);
   for (const QString &name : files) {

@@ -11,6 +11,7 @@
 
 #include "cobase/cl.h"
 #include "testing/test_log.h"
+#include "testing/test_paths.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -44,7 +45,7 @@ Json loaded(const Json &note) {
 }
 
 TEST(LoadRepair, EveryOlderFormLoadsAsExpected) {
-  QDir dir(VXDOC_LEGACY_DIR);
+  QDir dir(vxTestPath("VXDOC_LEGACY_DIR"));
   QStringList files = dir.entryList({"*.json"}, QDir::Files);
   ASSERT_GE(files.size(), 8);
   for (const QString &name : files) {

@@ -14,6 +14,7 @@
 #include "bench/note_gen.h"
 #include "cobase/clock.h"
 #include "cobase/json_parse.h"
+#include "testing/test_paths.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/grid2_edit.h"
 #include "vxdoc/blocks/grid2_width.h"
@@ -38,7 +39,7 @@ std::string sha256(const std::string &bytes) {
 }
 
 std::string fileBytes(const QString &name) {
-  QFile f(QDir(VXDOC_CORPUS_DIR).filePath(name));
+  QFile f(QDir(vxTestPath("VXDOC_CORPUS_DIR")).filePath(name));
   if (!f.open(QIODevice::ReadOnly)) return {};
   return f.readAll().toStdString();
 }

@@ -10,6 +10,8 @@
 #include <functional>
 #include <stdexcept>
 
+#include "testing/test_paths.h"
+
 /// Runs the event loop until `done` holds or `ms` pass; whether it holds.
 inline bool waitUntil(const std::function<bool()> &done, int ms = 5000) {
   QElapsedTimer t;
@@ -45,7 +47,7 @@ class LocalServer {
   /// Starts the process on `port` (0: a free one) and returns the port it listens on.
   int start(int port) {
     const QString listen = QStringLiteral("127.0.0.1:%1").arg(port);
-    process_.start(QStringLiteral(VXSERVERD_PATH),
+    process_.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
                    {"--listen", listen, "--print-port", "--data", dir_.filePath("data")});
     if (!process_.waitForStarted(10'000)) throw std::runtime_error("vxserverd did not start");
     if (!waitUntil([&] { return process_.canReadLine(); }, 10'000))

@@ -7,6 +7,7 @@
 #include <csignal>
 
 #include "cobase/json.h"
+#include "testing/test_paths.h"
 #include "vxnet/tests/local_server.h"
 
 namespace {
@@ -20,7 +21,7 @@ class DeviceProcess {
     env.insert("QT_QPA_PLATFORM", "offscreen");
     process_.setProcessEnvironment(env);
     process_.setWorkingDirectory(folder + "/cwd");
-    process_.start(QStringLiteral(VXNOTE_DEVICE_PATH), {base});
+    process_.start(QString::fromUtf8(vxTestPath("VXNOTE_DEVICE_PATH")), {base});
     if (!process_.waitForStarted(10'000)) throw std::runtime_error("vxnote_device did not start");
     answer();  // "ready"
   }

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "cobase/ws_frames.h"
+#include "testing/test_paths.h"
 #include "vxserver/tests/proto_client.h"
 
 namespace vxserver {
@@ -19,7 +20,7 @@ class HostileDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     p.setStandardErrorFile(dir.filePath("stderr.log"));
-    p.start(QStringLiteral(VXSERVERD_PATH),
+    p.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
             {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
              QString::number(kMaxConnections), "--max-connections-per-address",
              QString::number(kMaxPerAddress), "--body-deadline", "2"});

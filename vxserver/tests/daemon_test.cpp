@@ -2,6 +2,7 @@
 #include <QDirIterator>
 #include <QProcess>
 
+#include "testing/test_paths.h"
 #include "vxproto/msg_account.h"
 #include "vxserver/tests/proto_client.h"
 
@@ -11,7 +12,7 @@ namespace {
 TEST(Daemon, StartsOnAFreePortAnswersAndStopsOnSigterm) {
   QTemporaryDir dir;
   QProcess p;
-  p.start(QStringLiteral(VXSERVERD_PATH),
+  p.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
           {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.path() + "/data"});
   ASSERT_TRUE(p.waitForStarted());
   ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 10000)) << p.readAllStandardError().toStdString();

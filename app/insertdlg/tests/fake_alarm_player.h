@@ -5,9 +5,10 @@
 #include <functional>
 
 #include "app/insertdlg/alarm_sound.h"
+#include "testing/test_paths.h"
 
 /// The packaged tone, an existing file for the players to be handed.
-inline const QString kAlarmTone = QStringLiteral(VX_APP_DATA_DIR "/sound/beebitong.mp3");
+inline const QString kAlarmTone = QString::fromUtf8(vxTestPath("VX_APP_DATA_DIR")) + "/sound/beebitong.mp3";
 
 class FakeAlarmPlayer : public AlarmSound::Player {
  public:

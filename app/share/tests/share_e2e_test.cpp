@@ -14,6 +14,7 @@
 #include "app/tests/app_core_fixture.h"
 #include "app/tests/peer_instance.h"
 #include "coui/cu_dialog.h"
+#include "testing/test_paths.h"
 
 namespace {
 
@@ -59,7 +60,8 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
 
   // The recipient's instance signs in and waits for a note holding the text.
   PeerInstance peer;
-  ASSERT_TRUE(peer.startReady(QStringLiteral(APP_PEER_PATH), {server_->base, recipient, text}))
+  ASSERT_TRUE(
+      peer.startReady(QString::fromUtf8(vxTestPath("APP_PEER_PATH")), {server_->base, recipient, text}))
       << peer.errors();
 
   // The owner opens the dialog from the note's row menu and shares with the recipient.
