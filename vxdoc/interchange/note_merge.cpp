@@ -138,11 +138,14 @@ Json noteMerge3ways(const Json &orig, const Json &local, const Json &remote) {
     return result;
   }
 
-  // The merged document is a scratch copy: every change below is made on its tree directly. Its
-  // end line stays where the load put it, after the lines the changes place.
+  // The merged document is a scratch copy: every change below is made on its tree directly.
+  // The remote's end line goes first, as the two sides were compared without theirs: a local
+  // line may follow a line that is the remote's end line, or share its uid. A fresh one is
+  // added at the end.
   VxeDoc m;
   m.initRoot(remote["root"], true);
   VxeSubDoc *sd = m.rootSubDoc();
+  sd->endLineRemove();
 
   for (const VxeLine *gone : d.removed) {
     VxeLine *line = m.lineByUid(gone->uid);

@@ -26,6 +26,40 @@ std::vector<int> markerPositionsInside(const VxeLine *line, int start, int end, 
   return out;
 }
 
+// The value of `kind` in effect at the character at `pos` (an inline item takes a position of
+// its own): the last such marker before it in the list, "" when none.
+std::string valueAt(const VxeLine *line, int pos, std::string_view kind) {
+  std::string value;
+  int at = 0;
+  for (const CNode &n : line->content()) {
+    if (n.isStyle() && n.tyIs(kind)) value = n.value();
+    at += n.width();
+    if (at > pos) break;
+  }
+  return value;
+}
+
+// Where the value of `kind` must read as it does now once [start, end) changed: the end of the
+// range, then each later marker of the kind, with the value in effect there.
+std::vector<std::pair<int, std::string>> boundariesAfter(const VxeLine *line, int end,
+                                                         std::string_view kind) {
+  std::vector<std::pair<int, std::string>> out;
+  if (end >= line->length()) return out;
+  out.emplace_back(end, valueAt(line, end, kind));
+  int pos = 0;
+  for (const CNode &n : line->content()) {
+    if (pos >= line->length()) break;
+    if (pos > end && n.isStyle() && n.tyIs(kind)) {
+      if (out.back().first == pos)
+        out.back().second = n.value();
+      else
+        out.emplace_back(pos, n.value());
+    }
+    pos += n.width();
+  }
+  return out;
+}
+
 // The line that follows in document positions: folded children and structure lines skipped.
 VxeLine *nextCounted(VxeLine *line) {
   return line->lineNext(true, true);
@@ -50,18 +84,22 @@ void opStyleApply(VxeLine *line, int start, int end, const TxtStyle &style, cons
                   OptInt caret, OptInt undoUid) {
   if (end == -1) end = line->length();
   const std::string kind(style.ty);
-  const std::string after = line->styleGet(end, kind);
   if (start < end) {
     // The applier normalises after every record, and normalising drops a marker that repeats
-    // the value in effect. So the start marker goes first: the closing marker at the end is then
-    // needed when it differs, and stays.
+    // the value in effect. So the start marker goes first; then the text after the range is given
+    // back what it had, from the range's end on: the first later marker of the kind drops when
+    // it repeats the applied value, and the closing marker can drop the one after it. Once a
+    // place reads right, all after it do. At the line's end nothing follows to keep a value; a
+    // marker there would only linger (toggles would pile them up).
+    const std::vector<std::pair<int, std::string>> after = boundariesAfter(line, end, kind);
     std::vector<int> inside = markerPositionsInside(line, start, end, kind);
     opStyleInsert(line, start, style, value, caret, undoUid, true);
     for (auto it = inside.rbegin(); it != inside.rend(); ++it)
       opStyleInsert(line, *it, style, value, caret, undoUid, true);
-    // At the line's end nothing follows to keep its value; a marker there would only linger
-    // (the value in effect at the end is read before it, so toggles would pile them up).
-    if (end < line->length() && after != value) opStyleInsert(line, end, style, after, caret, undoUid, false);
+    for (const auto &[pos, was] : after) {
+      if (valueAt(line, pos, kind) == was) break;
+      opStyleInsert(line, pos, style, was, caret, undoUid, true);
+    }
   }
   line->updateMts();
 }

@@ -93,6 +93,13 @@ void legacyToGrid(VxeLine *b) {
   }
 }
 
+// How many rows a cell spans decides the table's layout. The display's readers take a span
+// stored as anything but a whole number for one row; the conversion reads it strictly and fails
+// on it, so that a damaged block stays as it was stored.
+void spanCheck(const VxeLine *cell) {
+  (void)cell->attrGetInt(LineAttr::mergeV);
+}
+
 void gridToTable(VxeLine *g) {
   if (g->children().empty()) {
     g->attrSetStr(LineAttr::blk, QString());  // nothing to lay out: an ordinary line
@@ -108,7 +115,10 @@ void gridToTable(VxeLine *g) {
   }
   for (VxeLine *row : g->children()) {
     row->attrSetStr(LineAttr::gridTy, QStringLiteral("r"));
-    for (VxeLine *cell : row->children()) cell->attrSetStr(LineAttr::gridTy, QStringLiteral("c"));
+    for (VxeLine *cell : row->children()) {
+      spanCheck(cell);
+      cell->attrSetStr(LineAttr::gridTy, QStringLiteral("c"));
+    }
   }
   if (g->attrGetBool(LineAttr::fillH)) {
     for (VxeLine *cell : g->first()->children()) {

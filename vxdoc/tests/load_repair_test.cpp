@@ -361,4 +361,18 @@ TEST(LoadRepair, ABlockThatCannotBeConvertedStaysStoredAndTheRestLoads) {
   EXPECT_EQ(doc.lineByUid(4)->text(), "inside");
 }
 
+TEST(LoadRepair, ATableWhoseMergeIsStoredAsTextIsReportedAndStaysStored) {
+  QFile f(QDir(VXDOC_LEGACY_DIR).filePath("tbl-merge-text.json"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray bytes = f.readAll();
+  const Json fixture = Json::parse(bytes.begin(), bytes.end());
+  ReportingDoc doc;
+  doc.initRoot(fixture["note"]);
+  ASSERT_EQ(doc.reports.size(), 1u);
+  EXPECT_NE(doc.reports[0].find("migrateBlock l[0]"), std::string::npos) << doc.reports[0];
+  EXPECT_NE(doc.reports[0].find("mergeV"), std::string::npos) << doc.reports[0];
+  EXPECT_EQ(unstamped(doc.jsonGetRoot()), fixture["expect"]);
+  EXPECT_EQ(doc.derivedCheck(), QString());
+}
+
 }  // namespace

@@ -91,6 +91,9 @@ const MergeCase kMergeCases[] = {
     {"TheSameChangeOnBothSides", "2:abc", "2:aXc", "2:aXcd", "2:aXcd"},
     {"BothReplacedTheSameText", "2:abc", "2:aXc", "2:aYc", nullptr},
     {"InsertedInsideTextTheOtherReplaced", "2:abcd", "2:abXcd", "2:aYd", nullptr},
+    // Typing into the end line made it a line of the note, and a new line followed it; the
+    // remote still has it as its end line.
+    {"TypedIntoTheEndLineAndAddedBelow", "2:a,5:", "2:a,5:typed,9:more", "2:a,5:", "2:a,5:typed,9:more"},
 };
 
 INSTANTIATE_TEST_SUITE_P(NoteMerge, Merge3, ::testing::ValuesIn(kMergeCases),
@@ -149,6 +152,20 @@ TEST(NoteMerge, AnAddedLineWhoseUidTheRemoteUsedGetsAFreshOne) {
   Json merged = noteMerge3ways(note("2:a"), note("2:a,3:mine"), note("2:a,3:theirs"));
   EXPECT_EQ(merged["root"]["l"].size(), 4u);  // a, mine, theirs, the end line
   EXPECT_NE(merged["root"]["l"][1]["u"], merged["root"]["l"][2]["u"]);
+}
+
+// The sides are compared without their end lines, so the remote's goes too: a line added here
+// may carry its uid, and the merged note ends in a fresh end line, not in the remote's.
+TEST(NoteMerge, TheRemotesEndLineGivesWayToAFreshOne) {
+  Json remote = note("2:a,7:");
+  remote["root"]["l"][1]["a"]["ha"] = "c";
+  Json merged = noteMerge3ways(note("2:a"), note("2:a,7:mine"), remote);
+  const Json &lines = merged["root"]["l"];
+  ASSERT_EQ(lines.size(), 3u) << merged.dump();  // a, mine, the end line
+  EXPECT_EQ(lines[1]["u"], 7);
+  EXPECT_EQ(lines[1]["c"], Json::array({"mine"}));
+  EXPECT_NE(lines[2]["u"], 7);
+  EXPECT_FALSE(lines[2]["a"].contains("ha")) << lines[2].dump();
 }
 
 TEST(NoteMerge, TheOldestFlatFormIsReadToo) {

@@ -2,6 +2,8 @@
 // what was there (the replay twin checks every record too).
 #include <gtest/gtest.h>
 
+#include <map>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -64,10 +66,89 @@ const LineCase kLineCases[] = {
     {"ToTheEndOfTheLine", R"(["abcdef"])", 2, -1, &TxtStyle::ud, "1", false,
      R"(["ab",{"ty":"ud","v":"1"},"cdef"])"},
     {"EmptyLineKeepsNoMarker", R"([""])", 0, 0, &TxtStyle::fb, "b", true, R"([""])"},
+    // The marker of the bold run after the range repeats the applied value; the run stays bold.
+    {"TheBoldRunAfterTheRangeStaysBold", R"(["dd",{"ty":"fb","v":"b"},"z"])", 0, 1, &TxtStyle::fb, "b", true,
+     R"([{"ty":"fb","v":"b"},"d",{"ty":"fb","v":""},"d",{"ty":"fb","v":"b"},"z"])"},
+    {"ItalicInsideBoldKeepsTheItalicAfterIt", R"([{"ty":"fb","v":"b"},"abcd",{"ty":"fi","v":"i"},"e"])", 1, 3,
+     &TxtStyle::fi, "i", false,
+     R"([{"ty":"fb","v":"b"},"a",{"ty":"fi","v":"i"},"bc",{"ty":"fi","v":""},"d",{"ty":"fi","v":"i"},"e"])"},
+    // The closing marker repeats the value of the run after the next one, which stays as it was.
+    {"TheRunsAfterTheNextOneStayAsTheyWere", R"(["dd",{"ty":"fb","v":"b"},"x",{"ty":"fb","v":""},"z"])", 0, 1,
+     &TxtStyle::fb, "b", false,
+     R"([{"ty":"fb","v":"b"},"d",{"ty":"fb","v":""},"d",{"ty":"fb","v":"b"},"x",{"ty":"fb","v":""},"z"])"},
+    {"AnInlineItemAtTheEndKeepsItsColour", R"(["cdd",{"ty":"im","v":"x"},{"ty":"fc","v":"r"},"z"])", 1, 3,
+     &TxtStyle::fc, "g", false,
+     R"(["c",{"ty":"fc","v":"g"},"dd",{"ty":"fc","v":""},{"ty":"im","v":"x"},{"ty":"fc","v":"r"},"z"])"},
+    {"TheTextAfterAnInlineItemKeepsItsStyle", R"([{"ty":"im","v":"x"},{"ty":"fb","v":"b"},"z"])", 0, 1,
+     &TxtStyle::fb, "b", false, R"([{"ty":"fb","v":"b"},{"ty":"im","v":"x"},"z"])"},
 };
 
 INSTANTIATE_TEST_SUITE_P(TextStyle, OneLine, ::testing::ValuesIn(kLineCases),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The value of each style kind for each character of a content list, read as the editor shows
+// it: the last marker of the kind before the character; "" values left out.
+std::vector<std::map<std::string, std::string>> stylesPerChar(const Json &content) {
+  std::map<std::string, std::string> now;
+  std::vector<std::map<std::string, std::string>> out;
+  for (const Json &e : content) {
+    if (e.is_string()) {
+      out.insert(out.end(), e.get<std::string>().size(), now);
+    } else if (e.value("ty", "") == "im") {
+      out.push_back(now);
+    } else if (e.value("ty", "") != "lk") {
+      if (e.value("v", "").empty())
+        now.erase(e.value("ty", ""));
+      else
+        now[e.value("ty", "")] = e.value("v", "");
+    }
+  }
+  return out;
+}
+
+// Random lines of runs, markers of three kinds, inline items and links, each given one value over
+// a random range: the range reads the value, every other character reads what it did, and one
+// undo gives back the exact list.
+TEST(TextStyle, ApplyingChangesTheRangeAndNothingElse) {
+  std::mt19937 random(7);
+  const TxtStyle *styles[] = {&TxtStyle::fb, &TxtStyle::fi, &TxtStyle::fc};
+  const char *values[3][3] = {{"b", "", "b"}, {"i", "", "i"}, {"r", "g", ""}};
+  for (int round = 0; round < 2000; ++round) {
+    Json c = Json::array();
+    for (int i = 0, n = 1 + int(random() % 6); i < n; ++i) {
+      const int pick = int(random() % 7);
+      if (pick < 2)
+        c.push_back(std::string(1 + random() % 2, char('a' + random() % 5)));
+      else if (pick == 2)
+        c.push_back(Json{{"ty", "im"}, {"v", "x"}});
+      else if (pick == 3)
+        c.push_back(Json{{"ty", "lk"}, {"v", "u"}});
+      else {
+        const int k = int(random() % 3);
+        c.push_back(Json{{"ty", std::string(styles[k]->ty)}, {"v", values[k][random() % 3]}});
+      }
+    }
+    c.push_back("z");
+    auto doc = lines(std::string(R"({"u": 2, "a": {"p": 1}, "c": )") + c.dump() + "}");
+    VxeLine *l = doc->lineByUid(2);
+    const Json before = contentToJson(l->content());
+    const int start = int(random() % l->length());
+    const int end = start + 1 + int(random() % (l->length() - start));
+    const int k = int(random() % 3);
+    const std::string value = values[k][random() % 3];
+    opStyleApply(l, start, end, *styles[k], value, 0, doc->genUndoUid());
+    std::vector<std::map<std::string, std::string>> expected = stylesPerChar(before);
+    for (int i = start; i < end; ++i)
+      value.empty() ? void(expected[i].erase(std::string(styles[k]->ty)))
+                    : void(expected[i][std::string(styles[k]->ty)] = value);
+    const std::string what = before.dump() + " [" + std::to_string(start) + ", " + std::to_string(end) +
+                             ") " + std::string(styles[k]->ty) + "=" + value;
+    ASSERT_EQ(stylesPerChar(contentToJson(l->content())), expected)
+        << what << " gave " << contentToJson(l->content()).dump();
+    doc->actUndoCont(0);
+    ASSERT_EQ(contentToJson(doc->lineByUid(2)->content()), before) << what;
+  }
+}
 
 TEST(TextStyle, UndoOfTheBoldToggleOffGivesBackTheExactList) {
   auto doc = lines(R"({"u": 2, "a": {"p": 1}, "c": [{"ty":"fb","v":"b"},"abc",{"ty":"fb","v":""},"def"]})");

@@ -9,9 +9,9 @@
 #include <optional>
 
 #include "vxdoc/core/doc.h"
+#include "vxdoc/core/line.h"
+#include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/view_api.h"
-
-class VxeLine;
 
 struct VxeActionCall {
   VxeDoc *doc = nullptr;
@@ -25,6 +25,15 @@ struct VxeActionCall {
     return *undoUid;
   }
 };
+
+/// Writes one of the switches undo leaves alone (folding, a check box's tick, a table or paper
+/// kind, a fixed header, a paper cell's padding): a record with undo id 0, so that peers and the
+/// saved note get it while the undo and redo lists stay as they were; the note is marked changed
+/// for the next save.
+inline void attrSetWithoutUndo(VxeLine *line, const LineAttr &a, Json value) {
+  line->opAttrSet(a, std::move(value), 0);
+  line->subDoc->changeMark();
+}
 
 /// Runs `fn` once the document view has drawn its next frame (the next event-loop turn); the
 /// call is dropped when `owner` is gone by then.

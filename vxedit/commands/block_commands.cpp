@@ -1,7 +1,8 @@
 // The dispatcher's commands that build and take apart blocks and edit the rows, columns and
 // merged cells of grids and tables. The block operations themselves belong to the document's
 // block structures (vxdoc/blocks); these choose the operation, the line it acts on, the refresh
-// and where the caret goes. Every change is an edit record under the call's undo id.
+// and where the caret goes. Every change is an edit record under the call's undo id, but for
+// the table and paper conversions and the fixed header, whose records undo does not see.
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "vxdoc/blocks/block_setup.h"
@@ -136,9 +137,9 @@ bool tableNew(VxeController &c, VxeActionCall &call) {
 bool tableConv(VxeController &c, VxeActionCall &call) {
   VxeLine *root = tableGetRoot(call.focus);
   if (!root)
-    call.focus->opAttrSet(LineAttr::blk, "tbl", call.undo());
+    attrSetWithoutUndo(call.focus, LineAttr::blk, "tbl");
   else
-    root->opAttrSet(LineAttr::blk, "", call.undo());
+    attrSetWithoutUndo(root, LineAttr::blk, "");
   c.noti();
   return true;
 }
@@ -146,9 +147,9 @@ bool tableConv(VxeController &c, VxeActionCall &call) {
 bool paperConv(VxeController &c, VxeActionCall &call) {
   VxeLine *root = paperGetRoot(call.focus);
   if (!root) {
-    call.focus->opAttrSet(LineAttr::blk, "paper", call.undo());
+    attrSetWithoutUndo(call.focus, LineAttr::blk, "paper");
   } else {
-    root->opAttrSet(LineAttr::blk, "", call.undo());
+    attrSetWithoutUndo(root, LineAttr::blk, "");
     // The paper's divisions and cells count their own text in the positions again.
     root->setTextCounted(true);
     root->lineVisit([](VxeLine *l) {
@@ -432,7 +433,7 @@ std::optional<bool> VxeCommands::blocks(VxeController &c, VxeActionCall &call, V
     case A::tableFixedHeader: {
       VxeLine *table = tableGetRoot(f);
       if (!table) return false;
-      table->opAttrSet(LineAttr::tblFixedHeader, !table->attrGetBool(LineAttr::tblFixedHeader), call.undo());
+      attrSetWithoutUndo(table, LineAttr::tblFixedHeader, !table->attrGetBool(LineAttr::tblFixedHeader));
       c.notiGroupRefresh(table);
       return true;
     }

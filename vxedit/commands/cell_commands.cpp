@@ -1,7 +1,8 @@
 // The controller operations behind the commands that rearrange tables and grids (a column left
 // or right, a row up or down), nudge paper cells, align text and cells, move groups of lines,
 // colour a line's background and open the settings panel. Every change is an edit record under
-// one undo id per command, so undo and the peers of a joint edit see it.
+// one undo id per command, so undo and the peers of a joint edit see it; the paper nudges' records
+// are for the peers only, undo does not see them.
 #include "vxdoc/blocks/block_lookup.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
@@ -39,7 +40,7 @@ bool paperNudge(VxeController &c, VxeLine *block, VxeLine *focus, const LineAttr
   VxeLine *cell = paperCellGet(focus);
   if (!cell) return false;
   const qint64 value = std::clamp<qint64>(cell->attrGetInt(pad) + by, 0, kPaperPadMax);
-  if (value != cell->attrGetInt(pad)) cell->opAttrSet(pad, value, c.doc->genUndoUid());
+  if (value != cell->attrGetInt(pad)) attrSetWithoutUndo(cell, pad, value);
   c.notiBlockRefresh(block);
   return true;
 }

@@ -10,9 +10,10 @@ ClipShare &g_clip() {
 }
 
 void ClipShare::allocNewUid(VxeSubDoc &subDoc) {
-  // A stack, not recursion: a copied group nests as deep as a note may.
+  // A stack, not recursion: a copied group nests as deep as a note may. Each list goes on it
+  // last map first, so the maps come off it in document order.
   std::vector<Json *> todo;
-  for (Json &map : lines) todo.push_back(&map);
+  for (auto it = lines.rbegin(); it != lines.rend(); ++it) todo.push_back(&*it);
   while (!todo.empty()) {
     Json *map = todo.back();
     todo.pop_back();

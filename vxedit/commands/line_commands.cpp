@@ -1,6 +1,7 @@
 // The dispatcher's commands over the focus lines: check boxes, question lines and their
 // translation, folding, groups, headings, separators, list kinds and post-its. Each command is
-// one undo step; the walk over the selected lines is `focusLinesDo`.
+// one undo step, but for folding and the tick of a check box, which undo leaves alone; the walk
+// over the selected lines is `focusLinesDo`.
 #include <QPointer>
 
 #include "cobase/coHttp.h"
@@ -129,9 +130,8 @@ bool foldable(VxeController &c, VxeActionCall &call) {
   VxeLine *f = call.focus;
   const qint64 fold = f->attrGetInt(LineAttr::f);
   if (fold == -1 && f->children().empty()) return true;
-  f->opAttrSet(LineAttr::f, fold == -1 ? 1 : -1, call.undo());
+  attrSetWithoutUndo(f, LineAttr::f, fold == -1 ? 1 : -1);
   c.selectionCorrect(c.focus(), false);
-  f->subDoc->changeMark();
   c.noti();
   return true;
 }
@@ -198,7 +198,7 @@ std::optional<bool> VxeCommands::lines(VxeController &c, VxeActionCall &call, Vx
       return true;
     }
     case A::checkChange:
-      f->opAttrSet(LineAttr::lc, f->attrGetInt(LineAttr::lc) == 1 ? 0 : 1, call.undo());
+      attrSetWithoutUndo(f, LineAttr::lc, f->attrGetInt(LineAttr::lc) == 1 ? 0 : 1);
       f->updateMts();
       c.notiGroupRefresh(f);
       c.notiLineBtnRefresh();
@@ -212,7 +212,7 @@ std::optional<bool> VxeCommands::lines(VxeController &c, VxeActionCall &call, Vx
     case A::fold: {
       const qint64 fold = f->attrGetInt(LineAttr::f);
       if (fold == -1) return c.handleAction(A::foldable, call.context);
-      f->opAttrSet(LineAttr::f, fold == 1 ? 0 : 1, call.undo());
+      attrSetWithoutUndo(f, LineAttr::f, fold == 1 ? 0 : 1);
       c.notiGroupRefresh(f);
       return true;
     }

@@ -17,6 +17,22 @@ bool hidesAnswer(VxeLine *line) {
   return line && line->attrGetBool(LineAttr::qna) && !line->qnaSafe().showA;
 }
 
+/// The line a caret leaving `question` forwards lands on, past its hidden answer: its next
+/// sibling, else whatever follows its subtree (a question that is its parent's last child); none
+/// at the document's end.
+VxeLine *pastAnswer(VxeLine *question) {
+  if (VxeLine *next = question->siblingNext()) return next;
+  return question->lineLast()->lineNext(true, true);
+}
+
+/// The outermost question whose hidden answer holds `line`; none when no answer hides it.
+VxeLine *hidingQuestion(VxeLine *line) {
+  VxeLine *found = nullptr;
+  for (VxeLine *a = line ? line->parent() : nullptr; a; a = a->parent())
+    if (hidesAnswer(a)) found = a;
+  return found;
+}
+
 VxeScrollView *scrollViewOf(const VxeController &c) {
   return dynamic_cast<VxeScrollView *>(c.listKey.current());
 }
@@ -71,9 +87,12 @@ void VxeController::keyArrowRight() {
   if (k.shift) return updateSelection(TextSelection{selection_.base, selection_.extent + 1});
   int a = selection_.extent + 1;
   VxeLine *line = focus().line;
-  // At the end of a question with a hidden answer the caret jumps over the answer.
-  if (line && hidesAnswer(line) && a > line->docOffset() + line->length())
-    if (VxeLine *next = line->siblingNext()) a = next->docOffset();
+  // At the end of a question with a hidden answer the caret jumps over the answer; with nothing
+  // after it, it stays.
+  if (line && hidesAnswer(line) && a > line->docOffset() + line->length()) {
+    VxeLine *past = pastAnswer(line);
+    a = past ? past->docOffset() : selection_.extent;
+  }
   updateSelection(TextSelection::collapsed(a));
   // A cell covered by a merged cell shows nothing to stand in: go past the merged area.
   if (VxeLine *now = focus().line)
@@ -94,8 +113,9 @@ void VxeController::keyArrowLeft() {
   }
   int a = selection_.extent - 1;
   const LinePos &f = focus();
+  // From the start of the line after a hidden answer back to the end of its question.
   if (f.line && f.offset == 0)
-    if (VxeLine *question = f.line->siblingPrev(); hidesAnswer(question))
+    if (VxeLine *question = hidingQuestion(f.line->linePrevious(true, true)))
       a = question->docOffset() + question->length();
   updateSelection(TextSelection::collapsed(std::max(a, 0)));
 }

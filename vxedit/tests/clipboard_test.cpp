@@ -154,6 +154,37 @@ TEST_F(ClipboardTest, ACutGroupPastedTwiceGivesTheSecondPasteFreshUids) {
   expectUidsUnique();
 }
 
+TEST_F(ClipboardTest, PastedLinesTakeTheirFreshUidsInDocumentOrder) {
+  Json root = lines({"a", "b", "c", "dXY"});
+  root["l"][0]["l"] = Json::array({Json{{"u", 9},
+                                        {"a", {{"p", 1}}},
+                                        {"c", {"a1"}},
+                                        {"l", {Json{{"u", 10}, {"a", {{"p", 1}}}, {"c", {"a11"}}}}}},
+                                   Json{{"u", 11}, {"a", {{"p", 1}}}, {"c", {"a2"}}}});
+  make(root);
+  rangeOver(line(2), 0, line(4), 1);
+  EXPECT_TRUE(run(A::clipCopy));
+  caretIn(line(5), 1);
+  EXPECT_TRUE(run(A::clipPaste));
+  // The pasted lines follow the line pasted into, which keeps its uid.
+  VxeLine *into = line(5);
+  ASSERT_TRUE(into);
+  EXPECT_EQ(into->text(), "da");
+  QStringList texts;
+  std::vector<qint64> uids;
+  for (VxeLine *l = into->lineNext(); l; l = l->lineNext()) {
+    texts << l->text();
+    uids.push_back(l->uid);
+  }
+  EXPECT_EQ(texts, (QStringList{"a1", "a11", "a2", "b", "cXY"}));
+  for (size_t i = 0; i < uids.size(); ++i) {
+    EXPECT_GT(uids[i], 11) << "a fresh uid";
+    if (i > 0)
+      EXPECT_GT(uids[i], uids[i - 1]) << "depth first, in document order: " << texts[int(i)].toStdString();
+  }
+  expectUidsUnique();
+}
+
 TEST_F(ClipboardTest, ShiftTakesThePlainTextOfForeignHtml) {
   make(lines({"ab"}));
   caretIn(line(2), 1);

@@ -225,7 +225,7 @@ TEST_F(CommandTest, CheckChangeTicksAndInlineBoxesGoInAtTheCaret) {
   root["l"][0]["a"]["lc"] = 0;
   make(root);
   caretIn(line(2), 2);
-  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::checkChange)); });
+  EXPECT_TRUE(run(A::checkChange));
   EXPECT_EQ(line(2)->attrGetInt(LineAttr::lc), 1);
   EXPECT_TRUE(run(A::checkChange));
   EXPECT_EQ(line(2)->attrGetInt(LineAttr::lc), 0);

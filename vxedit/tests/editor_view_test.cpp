@@ -237,6 +237,58 @@ TEST(VxeThemeData, ThemesCompareByStylesNotByTheirCodeColours) {
   EXPECT_EQ(t.merge(std::nullopt), t);
 }
 
+// Right at the end of a question whose answer is hidden goes over the answer, to the question's
+// next sibling or, for a question that is its parent's last child, to the line after the
+// parent; Left from there comes back to the question's end. Keys as the window gets them.
+TEST_F(EditorViewTest, RightAtTheEndOfAQuestionGoesOverItsHiddenAnswerAndLeftComesBack) {
+  struct Case {
+    const char *name;
+    const char *note;
+  };
+  const Case cases[] = {
+      {"a question with a next sibling", R"({"u":1,"c":[""],"l":[
+        {"u":2,"c":["question"],"a":{"p":1,"qna":true},"l":[
+          {"u":3,"c":["answer"],"a":{"p":1}},{"u":4,"c":["more"],"a":{"p":1}}]},
+        {"u":5,"c":["next"],"a":{"p":1}}]})"},
+      {"a question that is its parent's last child", R"({"u":1,"c":[""],"l":[
+        {"u":6,"c":["parent"],"a":{"p":1},"l":[
+          {"u":2,"c":["question"],"a":{"p":1,"qna":true},"l":[
+            {"u":3,"c":["answer"],"a":{"p":1},"l":[{"u":7,"c":["deeper"],"a":{"p":1}}]}]}]},
+        {"u":5,"c":["next"],"a":{"p":1}}]})"},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    openEditor(InterfaceMode::mouse, k.note);
+    focusEditor();
+    RenderHost *host = editor->textView()->host();
+    caretIn(2, 8);
+    settle();
+    QTest::keyClick(host, Qt::Key_Right);
+    settle();
+    EXPECT_EQ(controller->focus().line, line(5));
+    EXPECT_EQ(controller->focus().offset, 0);
+    caretIn(5, 0);
+    settle();
+    QTest::keyClick(host, Qt::Key_Left);
+    settle();
+    EXPECT_EQ(controller->focus().line, line(2));
+    EXPECT_EQ(controller->focus().offset, 8);
+  }
+}
+
+// A hidden answer at the very end of the note: Right at the question's end has nowhere to go.
+TEST_F(EditorViewTest, RightAtTheEndOfALastQuestionWithAHiddenAnswerStays) {
+  openEditor(InterfaceMode::mouse, R"({"u":1,"c":[""],"l":[
+    {"u":2,"c":["question"],"a":{"p":1,"qna":true},"l":[{"u":3,"c":["answer"],"a":{"p":1}}]}]})");
+  focusEditor();
+  caretIn(2, 8);
+  settle();
+  QTest::keyClick(editor->textView()->host(), Qt::Key_Right);
+  settle();
+  EXPECT_EQ(controller->focus().line, line(2));
+  EXPECT_EQ(controller->focus().offset, 8);
+}
+
 /// A host whose setting is the dark mode, whatever the window shows.
 class DarkSettingHost : public VxeTunnel {
  public:

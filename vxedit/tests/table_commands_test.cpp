@@ -274,7 +274,7 @@ TEST_F(CommandTest, MultiStageColumnsAreAddedAndRemovedAsOneUndoStepEach) {
 
 namespace {
 
-TEST_F(CommandTest, PaperConversionBackCountsTheCellsTextAgainAsOneStep) {
+TEST_F(CommandTest, PaperConversionBackCountsTheCellsTextAgainForPeersToo) {
   GridMaker m;
   Json cell = m.line("c", {{"paperTy", "c"}, {"doc", "num"}, {"p", 1}}, Json::array({m.line("in")}));
   make(m.root(
@@ -282,9 +282,11 @@ TEST_F(CommandTest, PaperConversionBackCountsTheCellsTextAgainAsOneStep) {
   VxeLine *block = doc->root()->children()[1];
   ASSERT_FALSE(block->first()->textCounted());
   caretIn(block->first()->first(), 0);
-  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::paperConv)); });
+  if (!doc->replayTwin()) doc->testInit();
+  EXPECT_TRUE(run(A::paperConv));
   EXPECT_EQ(block->attrGetStr(LineAttr::blk), "");
   EXPECT_TRUE(block->first()->textCounted());
+  expectPeerSame(*doc);
 }
 
 }  // namespace
