@@ -139,14 +139,14 @@ void BM_ColdStartToFirstPaintedNote(benchmark::State &state) {
     appRestart(&k.view);
     MyApp *root = appRoot();
     MyMain *main = nullptr;
-    waitUntil(
+    waitFor(
         [&] {
           main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
           return main && main->started();
         },
         60'000);
     mainMs += nsSince(start) / 1e6;
-    if (!waitUntil([&] { return paint.painted; }, 60'000)) state.SkipWithError("the note never painted");
+    if (!waitFor([&] { return paint.painted; }, 60'000)) state.SkipWithError("the note never painted");
     noteMs += nsSince(start) / 1e6;
     qApp->removeEventFilter(&paint);
     state.PauseTiming();

@@ -87,7 +87,7 @@ struct Device {
     saver.start(5);
     runTask(data->perGroup().syncAll());
     saver.stop();
-    waitUntil([&] { return pending == 0; });
+    waitFor([&] { return pending == 0; });
     return longest;
   }
 

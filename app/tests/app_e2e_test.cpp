@@ -81,14 +81,14 @@ TEST_F(AppEndToEndTest, AfterTheUploadOfASaveUndoStillUndoesTheTyping) {
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Kept words")));
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
   NoteItem::Ptr note = tab->currentNote()->self();
-  ASSERT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 20'000)) << note->rec.id;
+  ASSERT_TRUE(waitFor([&] { return note->rec.id >= 10000; })) << note->rec.id;
 
   NoteController *controller = tab->noteData()->controller();
   const EditingValue value = controller->plainTextEditingValue();
   controller->replaceText(value.selection.extent, 0, QStringLiteral(" and typed ones"));
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
   // The modification's upload: the server's revision lands in the item.
-  ASSERT_TRUE(waitUntil([&] { return note->attrGetInt(FieldDefInt::srev) > 0; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return note->attrGetInt(FieldDefInt::srev) > 0; }));
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_EQ(tab->noteData()->controller(), controller) << "the note was reloaded";
   ASSERT_TRUE(tab->noteData()->noteDoc->toPlainText().contains("typed ones"))
@@ -117,15 +117,15 @@ TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoThe
   QPointer<MyApp> before = appRoot();
   runTask(MyCore::g()->doLogout(false));
   appRestartLater();
-  ASSERT_TRUE(waitUntil([&] { return !before && appRoot(); }));
+  ASSERT_TRUE(waitFor([&] { return !before && appRoot(); }));
   QString failure;
   main = signInToMainScreen(email, false, failure);
   ASSERT_TRUE(main) << failure.toStdString();
   ASSERT_TRUE(noteTabOf(*main));
   // The account's notes came back from the server into the new core.
-  EXPECT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }, 10'000));
+  EXPECT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
   // Let whatever the old core left behind run out.
-  waitUntil([] { return false; }, 1'000);
+  waitFor([] { return false; });
   EXPECT_TRUE(errors.empty()) << errors.front();
   appSetGuardedHandler({});
 }
@@ -133,10 +133,10 @@ TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoThe
 TEST_F(AppEndToEndTest, TheServerGoneAndBackShowsGreyKeepsTheNoteLocallyAndSyncsIt) {
   MainNoteTab *tab = signUp(freshEmail("outage"));
   ASSERT_TRUE(tab);
-  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return dotConnected(); }));
 
   server_->stop();
-  ASSERT_TRUE(waitUntil([&] { return dotGrey(); }, 15'000));
+  ASSERT_TRUE(waitFor([&] { return dotGrey(); }));
 
   // Writing goes on: the note is stored here and waits for the server.
   const QString text = QStringLiteral("Written while the server was away");
@@ -149,8 +149,8 @@ TEST_F(AppEndToEndTest, TheServerGoneAndBackShowsGreyKeepsTheNoteLocallyAndSyncs
   EXPECT_LT(note->rec.id, 10000);
 
   server_->restart();
-  EXPECT_TRUE(waitUntil([&] { return dotConnected(); }, 40'000));
-  EXPECT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 30'000)) << note->rec.id;
+  EXPECT_TRUE(waitFor([&] { return dotConnected(); }));
+  EXPECT_TRUE(waitFor([&] { return note->rec.id >= 10000; })) << note->rec.id;
   EXPECT_EQ(storedRowsHolding(text), 1);
   EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(text));
 }
@@ -184,13 +184,13 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   view.show();
   MainNoteTab *tab = signUp(freshEmail("shot"));
   ASSERT_TRUE(tab);
-  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return dotConnected(); }));
   // The new note's editor empty, then with the words typed: the ink they add is the text's.
   runTask(tab->state().newNote());
   ASSERT_TRUE(tab->editState());
   QWidget *editor = tab->editState()->editor();
   ASSERT_TRUE(editor);
-  waitUntil([] { return false; }, 300);
+  waitFor([] { return false; });
   const QImage empty = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   // The window's placement may still resize the view: the editor's area as it is in this shot.
   const QRect emptyRect = rectIn(editor, &view).intersected(empty.rect());
@@ -200,7 +200,7 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   const EditingValue value = controller->plainTextEditingValue();
   controller->replaceText(value.selection.extent, 0, text);
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
-  waitUntil([] { return false; }, 300);  // the list and the editor repaint
+  waitFor([] { return false; });  // the list and the editor repaint
 
   const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QString dir = QString::fromUtf8(vxTestPath("VX_TEST_ARTEFACT_DIR"));
@@ -233,7 +233,7 @@ TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationG
   view.show();
   MainNoteTab *tab = signUp(freshEmail("history"));
   ASSERT_TRUE(tab);
-  ASSERT_TRUE(waitUntil([&] { return dotConnected(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return dotConnected(); }));
   // A note open with unsaved typing: the page's coming and going each save it.
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("before the history page")));
   auto *drawer = main->findChild<MainDrawer *>(QStringLiteral("mainDrawer"));
@@ -243,16 +243,16 @@ TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationG
   ASSERT_TRUE(history);
   QTest::mouseClick(history, Qt::LeftButton);
   CuDialog *warning = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (warning = cuTopDialog(appRoot())) != nullptr; }, 15'000));
+  ASSERT_TRUE(waitFor([&] { return (warning = cuTopDialog(appRoot())) != nullptr; }));
   QStringList texts;
   for (QLabel *l : warning->findChildren<QLabel *>()) texts << l->text();
   EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("no such publication")))
       << texts.join('|').toStdString();
-  ASSERT_TRUE(waitUntil([] { return NoteDlg::lst().isEmpty(); }, 10'000));
+  ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }));
   warning->closeWith();
   // The main screen is shown again and keeps working: a note is made, typed and saved.
-  ASSERT_TRUE(waitUntil(
-      [&] { return !cuTopDialog(appRoot()) && appRoot()->navigator()->currentWidget() == main; }, 10'000));
+  ASSERT_TRUE(
+      waitFor([&] { return !cuTopDialog(appRoot()) && appRoot()->navigator()->currentWidget() == main; }));
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("after the history page")));
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
 }

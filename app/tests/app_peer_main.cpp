@@ -44,7 +44,7 @@ int main(int argc, char **argv) {
       say("ready");
       // Nothing but the server's notice makes this instance pull: it neither saves nor polls.
       for (qsizetype i = 3; i < args.size() && result == 0; ++i) {
-        if (!waitUntil([&] { return storedRowsHolding(args[i]) > 0; }, 30'000))
+        if (!waitFor([&] { return storedRowsHolding(args[i]) > 0; }))
           result = 4;
         else if (!waitUntilIdle())
           result = 5;

@@ -46,17 +46,17 @@ inline MyMain *signInToMainScreen(const QString &email, bool signUp, QString &fa
   MyApp *root = appRoot();
   if (!root) return failure = QStringLiteral("no root"), nullptr;
   QPointer<MyApp> guard(root);
-  if (!waitUntil([&] { return guard && guard->navigator()->currentName() == "login"; }, 15'000))
+  if (!waitFor([&] { return guard && guard->navigator()->currentName() == "login"; }))
     return failure = QStringLiteral("no login page: the root shows \"%1\"")
                          .arg(guard ? guard->navigator()->currentName() : QStringLiteral("(gone)")),
            nullptr;
   if (!fillLoginPage(*root, email, signUp)) return failure = QStringLiteral("login page gone"), nullptr;
-  if (!waitUntil([&] { return !guard || guard->core()->initDone; }, 20'000))
+  if (!waitFor([&] { return !guard || guard->core()->initDone; }))
     return failure = QStringLiteral("the start did not finish"), nullptr;
   if (!guard) return failure = QStringLiteral("the start restarted the core"), nullptr;
   auto *main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
   if (!main) return failure = QStringLiteral("no main screen"), nullptr;
-  if (!waitUntil([&] { return main->started(); }, 10'000))
+  if (!waitFor([&] { return main->started(); }))
     return failure = QStringLiteral("the main screen did not start"), nullptr;
   return main;
 }
@@ -64,7 +64,7 @@ inline MyMain *signInToMainScreen(const QString &email, bool signUp, QString &fa
 /// The notes tab of `main` once its list is built, or null.
 inline MainNoteTab *noteTabOf(MyMain &main) {
   auto *tab = qobject_cast<MainNoteTab *>(main.tabBody());
-  if (!tab || !waitUntil([&] { return tab->state().noteListItems.has_value(); }, 10'000)) return nullptr;
+  if (!tab || !waitFor([&] { return tab->state().noteListItems.has_value(); })) return nullptr;
   return tab;
 }
 
@@ -82,10 +82,10 @@ inline bool typeNewNote(MainNoteTab &tab, const QString &text) {
 /// Waits until the running core has had no transaction open and no group synchronisation running
 /// for `quietMs` (the work a notice or a pull started); false when it never settles within `ms`.
 /// Work still running when the core is dropped leaves its coroutine frames behind.
-inline bool waitUntilIdle(int quietMs = 300, int ms = 10'000) {
+inline bool waitUntilIdle(int quietMs = 300, int ms = 60'000) {
   QElapsedTimer quiet;
   quiet.start();
-  return waitUntil(
+  return waitFor(
       [&] {
         const bool busy = (Db::g() && Db::g()->inTransaction()) || (Data::g() && Data::g()->syncing);
         if (busy) quiet.restart();

@@ -21,9 +21,9 @@ class ChatEndToEndTest : public AppCoreTest {
   MyMain *mainAfterRestart() {
     appRestart(&view, RunType::autotest);
     MyApp *root = appRoot();
-    if (!root || !waitUntil([&] { return appRoot() && appRoot()->core()->initDone; }, 20'000)) return nullptr;
+    if (!root || !waitFor([&] { return appRoot() && appRoot()->core()->initDone; })) return nullptr;
     auto *main = qobject_cast<MyMain *>(appRoot()->navigator()->currentWidget());
-    return main && waitUntil([&] { return main->started(); }, 10'000) ? main : nullptr;
+    return main && waitFor([&] { return main->started(); }) ? main : nullptr;
   }
 };
 
@@ -41,16 +41,16 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
   ChatRoom::Ptr room = runTask(Chat::g().doChatMake("e2e room"));
   const qint64 gid = room->rec.groupUid;
   QLabel *row = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     return (row = tab->findChild<QLabel *>(QStringLiteral("chatRoom/%1").arg(gid)));
   })) << "the new room is not in the room list";
   QTest::mouseClick(row, Qt::LeftButton);
   ChatRoomW *view = tab->roomView();
-  ASSERT_TRUE(waitUntil([&] { return view->room() == room.get() && view->shown().has_value(); }))
+  ASSERT_TRUE(waitFor([&] { return view->room() == room.get() && view->shown().has_value(); }))
       << "the clicked room did not open";
   view->input()->setText(QStringLiteral("hello"));
   QTest::mouseClick(view->findChild<QPushButton *>(QStringLiteral("btnSend")), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return room->rec.lastId >= 10'000; })) << "the message was not sent";
+  ASSERT_TRUE(waitFor([&] { return room->rec.lastId >= 10'000; })) << "the message was not sent";
   EXPECT_EQ(room->rec.readMsgId, room->rec.lastId);
   // The send's transaction ends before the restart drops the core it runs in.
   ASSERT_TRUE(waitUntilIdle());
@@ -58,14 +58,14 @@ TEST_F(ChatEndToEndTest, ARoomMadeAndWrittenInStaysOverARestartAndOpensFromAPush
   main = mainAfterRestart();
   ASSERT_TRUE(main) << "no main screen after the restart";
   ChatRoom *again = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (again = Chat::g().roomGetSafe(gid)); }))
+  ASSERT_TRUE(waitFor([&] { return (again = Chat::g().roomGetSafe(gid)); }))
       << "the server's room list did not bring the room back";
   runTask(main->gotoChatRoom(gid));
   ASSERT_TRUE(ChatTab::g()) << "the push message's room opened no chat tab";
   EXPECT_EQ(main->selectedTab(), MyMain::chat);
   EXPECT_EQ(ChatTab::g()->openedRoom(), again);
   ChatRoomW *reopened = ChatTab::g()->roomView();
-  ASSERT_TRUE(waitUntil([&] { return reopened->shown() && reopened->shown()->size() == 1; }))
+  ASSERT_TRUE(waitFor([&] { return reopened->shown() && reopened->shown()->size() == 1; }))
       << "the room's pull showed " << (reopened->shown() ? reopened->shown()->size() : -1) << " messages";
   EXPECT_EQ(again->rec.lastId, room->rec.lastId);
   EXPECT_EQ(reopened->shown()->first()->data["t"], "hello");

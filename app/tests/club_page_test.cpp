@@ -22,9 +22,9 @@ TEST_F(ClubPageTest, TheRouteShowsTheClubListOfTheSignedInUser) {
     co_await nav->push(path);
   }(nav));
   QPointer<ClubRoomW> area;
-  ASSERT_TRUE(waitUntil([&] { return (area = nav->findChild<ClubRoomW *>()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return (area = nav->findChild<ClubRoomW *>()) != nullptr; }));
   EXPECT_EQ(nav->currentName(), "clubs");
-  ASSERT_TRUE(waitUntil([&] { return area && area->state().myClubs.has_value(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return area && area->state().myClubs.has_value(); }));
   EXPECT_TRUE(area->state().myClubs->empty());
   EXPECT_TRUE(area->findChild<QWidget *>("club/list"));
 }

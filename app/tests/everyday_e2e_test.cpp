@@ -65,15 +65,14 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   auto *add = tab->findChild<QToolButton *>(QStringLiteral("btnAddNote"));
   ASSERT_TRUE(add);
   QTest::mouseClick(add, Qt::LeftButton);
-  ASSERT_TRUE(
-      waitUntil([&] { return tab->noteData() && tab->noteData()->item->isNew() && editorHost(*tab); }));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData() && tab->noteData()->item->isNew() && editorHost(*tab); }));
   RenderHost *host = editorHost(*tab);
   ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
   QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(80, 20));
   // The title step (editing the note's title in its title row) joins here with the title editor.
   const QString words = QStringLiteral("Kestrel words");
   QTest::keyClicks(host, words);
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->noteDoc->toPlainText().contains(words); }))
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->noteDoc->toPlainText().contains(words); }))
       << tab->noteData()->noteDoc->toPlainText().toStdString();
 
   // "words" bold from the keyboard, "Kestrel" from the toolbar panel's button.
@@ -93,7 +92,7 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
 
   // Saved from the keyboard; the upload gives the note the server's id.
   QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(waitUntil([&] { return tab->currentNote() && tab->currentNote()->rec.id >= 10000; }, 30'000));
+  ASSERT_TRUE(waitFor([&] { return tab->currentNote() && tab->currentNote()->rec.id >= 10000; }));
   NoteItem::Ptr note = tab->currentNote()->self();
   ASSERT_TRUE(waitUntilIdle());
 
@@ -113,8 +112,8 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   ASSERT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(words + " typo"))
       << tab->noteData()->noteDoc->toPlainText().toStdString();
   QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(waitUntil(
-      [&] { return !tab->noteData()->unsaved() && note->attrGetInt(FieldDefInt::srev) > firstRev; }, 30'000));
+  ASSERT_TRUE(
+      waitFor([&] { return !tab->noteData()->unsaved() && note->attrGetInt(FieldDefInt::srev) > firstRev; }));
   ASSERT_TRUE(waitUntilIdle());
   host = editorHost(*tab);
   // One undo step a key: " typo" goes in five.
@@ -130,7 +129,7 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   ASSERT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(words + later))
       << tab->noteData()->noteDoc->toPlainText().toStdString();
   QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
-  ASSERT_TRUE(waitUntil([&] { return !tab->noteData()->unsaved(); }, 30'000));
+  ASSERT_TRUE(waitFor([&] { return !tab->noteData()->unsaved(); }));
   ASSERT_TRUE(waitUntilIdle());
 
   // The other desk saw the note, then the later edit.
@@ -143,10 +142,10 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   note.reset();
   delete appRoot();
   appRestart(&view, RunType::autotest);
-  ASSERT_TRUE(waitUntil([] { return appRoot() && appRoot()->core()->initDone; }, 30'000));
+  ASSERT_TRUE(waitFor([] { return appRoot() && appRoot()->core()->initDone; }));
   main = qobject_cast<MyMain *>(appRoot()->navigator()->currentWidget());
   ASSERT_TRUE(main);
-  ASSERT_TRUE(waitUntil([&] { return main->started(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return main->started(); }));
   tab = noteTabOf(*main);
   ASSERT_TRUE(tab);
   runTask(tab->state().openNote(strId, std::nullopt));

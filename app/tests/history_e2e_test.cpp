@@ -37,7 +37,7 @@ class AppHistoryTest : public AppCoreTest {
   /// The open dialog holding a text button `key`, pressed; false when none came.
   static bool pressInDialog(const char *key) {
     CuTextButton *found = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
       for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed())
           if (auto *b = d->findChild<CuTextButton *>(QLatin1String(key))) found = b;
@@ -80,10 +80,10 @@ TEST_F(AppHistoryTest, TheHistoryButtonOpensTheNotesVersionsAndARestoreShowsInTh
   ASSERT_TRUE(buttons->historyButton()->isVisible());
   buttons->historyButton()->click();
   AppNavigator *nav = appRoot()->navigator();
-  ASSERT_TRUE(waitUntil([&] { return nav->currentName() == "know/history"; }));
+  ASSERT_TRUE(waitFor([&] { return nav->currentName() == "know/history"; }));
   auto *page = qobject_cast<NoteHistory *>(nav->currentWidget());
   ASSERT_TRUE(page);
-  ASSERT_TRUE(waitUntil([&] { return page->versions() && page->versions()->size() == 3; }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return page->versions() && page->versions()->size() == 3; }));
   const QString oldest = page->versions()->back().decoded().dump().c_str();
   ASSERT_FALSE(oldest.contains("and eggs")) << oldest.toStdString();
   const QString middle = (*page->versions())[1].decoded().dump().c_str();
@@ -95,8 +95,8 @@ TEST_F(AppHistoryTest, TheHistoryButtonOpensTheNotesVersionsAndARestoreShowsInTh
   ASSERT_TRUE(page->restoreEnabled());
   page->findChild<QPushButton *>("btnRestore")->click();
   ASSERT_TRUE(pressInDialog("btnYes"));
-  ASSERT_TRUE(waitUntil([&] { return nav->currentName() == "main"; }, 10'000));
-  ASSERT_TRUE(waitUntil([&] { return !editorText(*tab).contains("and bread"); }, 10'000))
+  ASSERT_TRUE(waitFor([&] { return nav->currentName() == "main"; }));
+  ASSERT_TRUE(waitFor([&] { return !editorText(*tab).contains("and bread"); }))
       << editorText(*tab).toStdString();
   EXPECT_TRUE(editorText(*tab).contains("and eggs"));
   if (CuDialog *d = dialogHolding("Successfully recovered")) d->closeWith();
@@ -108,7 +108,7 @@ TEST_F(AppHistoryTest, TheDrawersReportOpensTheReportDialog) {
   ASSERT_TRUE(report);
   report->click();
   CuDialog *dialog = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed() && d->findChild<ReportCtrl *>())
         dialog = d;

@@ -31,23 +31,21 @@ MyMain *chooseLanguage(const QString &language, QString &failure) {
     co_await nav->push(path);
   }(nav));
   QPointer<SettingDlg> page;
-  if (!waitUntil([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }))
+  if (!waitFor([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }))
     return failure = QStringLiteral("no settings page"), nullptr;
   auto *box = page->findChild<QComboBox *>(QStringLiteral("language"));
   if (!box) return failure = QStringLiteral("no language box"), nullptr;
   box->setCurrentText(language);
   page->findChild<CuTextButton *>(QStringLiteral("btnSave"))->press();
-  if (!waitUntil([&] { return cuTopDialog(page) != nullptr; }))
+  if (!waitFor([&] { return cuTopDialog(page) != nullptr; }))
     return failure = QStringLiteral("no question"), nullptr;
   QTest::mouseClick(cuTopDialog(page)->findChild<QPushButton *>(QStringLiteral("btnYes")), Qt::LeftButton);
-  if (!waitUntil([&] { return !page; }, 10'000)) return failure = QStringLiteral("the page stayed"), nullptr;
+  if (!waitFor([&] { return !page; })) return failure = QStringLiteral("the page stayed"), nullptr;
   MyMain *main = nullptr;
-  if (!waitUntil(
-          [&] {
-            main = qobject_cast<MyMain *>(nav->currentWidget());
-            return main && main->titleBar() && main->started();
-          },
-          10'000))
+  if (!waitFor([&] {
+        main = qobject_cast<MyMain *>(nav->currentWidget());
+        return main && main->titleBar() && main->started();
+      }))
     return failure = QStringLiteral("no main screen after saving"), nullptr;
   return main;
 }

@@ -42,7 +42,7 @@ class LoginDlgTest : public NetTest {
   }
   /// The title and texts of the dialog that opened over the page ("" when none opens), closed.
   QString takeDialog() {
-    if (!waitUntil([&] { return cuTopDialog(page.get()) != nullptr; }, 10'000)) return {};
+    if (!waitFor([&] { return cuTopDialog(page.get()) != nullptr; })) return {};
     CuDialog *d = cuTopDialog(page.get());
     QStringList texts;
     for (QLabel *l : d->findChildren<QLabel *>()) texts << l->text();
@@ -89,7 +89,7 @@ TEST_F(LoginDlgTest, SignUpSignsInWithWhatWasTypedAndStoresTheCookie) {
   field("inputPw")->setText("pass word");
   field("inputPw2")->setText("pass word");
   QTest::keyClick(field("inputPw2"), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }, 10'000)) << takeDialog().toStdString();
+  ASSERT_TRUE(waitFor([&] { return signedIn.count() == 1; })) << takeDialog().toStdString();
   ASSERT_TRUE(storedCookie());
   EXPECT_FALSE(storedCookie()->isEmpty());
   EXPECT_EQ(setting->cfgInit().curServer().loginEmail, email);
@@ -114,7 +114,7 @@ TEST_F(LoginDlgTest, RefusedLoginShowsTheServersReasonAndKeepsThePage) {
   QSignalSpy signedIn(page.get(), &LoginDlg::signedIn);
   field("inputPw")->setText("right-password");
   QTest::keyClick(field("inputPw"), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return signedIn.count() == 1; }, 10'000)) << takeDialog().toStdString();
+  ASSERT_TRUE(waitFor([&] { return signedIn.count() == 1; })) << takeDialog().toStdString();
   EXPECT_EQ(setting->cfgInit().curServer().loginEmail, email);
 }
 
@@ -141,11 +141,11 @@ TEST_F(LoginDlgTest, ATakenAddressIsToldInPlainWords) {
 // gives the keyboard back to the field it came from when it closes.
 TEST_F(LoginDlgTest, TheKeyboardIsInTheEmailFieldAndComesBackAfterADialog) {
   page->activateWindow();
-  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == page.get(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == page.get(); }));
   for (const char *open : {"btnEmailLogin", "btnEmailSignup"}) {
     SCOPED_TRACE(open);
     press(open);
-    EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field("inputEmail"); }, 10'000));
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == field("inputEmail"); }));
     QTest::keyClicks(QApplication::focusWidget(), "a@example.org");
     EXPECT_EQ(field("inputEmail")->text(), "a@example.org");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);  // back to the choice page
@@ -154,13 +154,13 @@ TEST_F(LoginDlgTest, TheKeyboardIsInTheEmailFieldAndComesBackAfterADialog) {
   press("btnEmailLogin");
   field("inputEmail")->setText("a@example.org");
   QTest::mouseClick(field("inputPw"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == field("inputPw"); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field("inputPw"); }));
   QTest::keyClick(field("inputPw"), Qt::Key_Return);  // no password: a dialog says so
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(page.get()) != nullptr; }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(page.get()) != nullptr; }));
   CuDialog *dialog = cuTopDialog(page.get());
-  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == dialog; }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == dialog; }));
   QTest::keyClick(dialog, Qt::Key_Escape);
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() != nullptr; }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() != nullptr; }));
   QTest::keyClicks(QApplication::focusWidget(), "pw");
   EXPECT_EQ(field("inputPw")->text(), "pw")
       << "the keyboard went to "

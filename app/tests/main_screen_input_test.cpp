@@ -37,7 +37,7 @@ class MainScreenInputTest : public AppCoreTest {
     }
     view.show();
     view.activateWindow();
-    if (!waitUntil([&] { return QApplication::activeWindow() == view.window(); }, 20'000)) {
+    if (!waitFor([&] { return QApplication::activeWindow() == view.window(); })) {
       ADD_FAILURE() << "the window did not become active";
       return nullptr;
     }
@@ -58,7 +58,7 @@ TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   ASSERT_TRUE(tab);
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("drawer note")));
   QWidget *keys = clickIntoNote(*tab);
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == keys; }));
   MainDrawer *drawer = main->drawer();
   auto *button = main->titleBar()->findChild<QToolButton *>("btnDrawer");
   ASSERT_TRUE(button);
@@ -68,7 +68,7 @@ TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
   EXPECT_FALSE(drawer->isOpen());
   // The keyboard is back in the note.
-  EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+  EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == keys; }));
 
   QTest::mouseClick(button, Qt::LeftButton);
   ASSERT_TRUE(drawer->isOpen());
@@ -93,14 +93,12 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   auto *list = tab->findChild<NoteListView *>();
   ASSERT_TRUE(list);
   int row = -1;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        const auto &rows = tab->state().noteListItems;
-        for (size_t i = 0; rows && i < rows->size(); ++i)
-          if ((*rows)[i].item->getName() == "row menu other") row = int(i);
-        return row >= 0;
-      },
-      20'000));
+  ASSERT_TRUE(waitFor([&] {
+    const auto &rows = tab->state().noteListItems;
+    for (size_t i = 0; rows && i < rows->size(); ++i)
+      if ((*rows)[i].item->getName() == "row menu other") row = int(i);
+    return row >= 0;
+  }));
   NoteItem::Ptr other = (*tab->state().noteListItems)[size_t(row)].item;
 
   // The menu: "Move to trash" clicked; then "Yes" in the question.
@@ -119,12 +117,12 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   const QPoint at(40, row * list->rowHeight() + list->rowHeight() / 2 - list->verticalScrollBar()->value());
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
   QCoreApplication::sendEvent(list->viewport(), &event);
-  ASSERT_TRUE(waitUntil([&] { return chose; }, 20'000));
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(main) != nullptr; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return chose; }));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(main) != nullptr; }));
   auto *yes = cuTopDialog(main)->findChild<CuTextButton *>("btnYes");
   ASSERT_TRUE(yes);
   QTest::mouseClick(yes, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return other->isBinItem() || open->isBinItem(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return other->isBinItem() || open->isBinItem(); }));
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_TRUE(other->isBinItem());
   EXPECT_FALSE(open->isBinItem());
@@ -138,9 +136,9 @@ TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
   Setting::g()->useVx = true;
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("find key note")));
   QWidget *keys = clickIntoNote(*tab);
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == keys; }));
   QTest::keyClick(keys, Qt::Key_F3);
-  EXPECT_TRUE(waitUntil([] { return appRoot()->navigator()->currentName() == "search"; }, 20'000))
+  EXPECT_TRUE(waitFor([] { return appRoot()->navigator()->currentName() == "search"; }))
       << appRoot()->navigator()->currentName().toStdString();
   Setting::g()->useVx = false;
 }

@@ -44,7 +44,7 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();
   ASSERT_TRUE(root);
-  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
+  ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "login"; }));
   EXPECT_TRUE(view.isVisible());  // shown before the connection, so that the login page is seen
   EXPECT_FALSE(root->core()->initDone);
   // The window opens inside its screen (the offscreen platform's is 800 by 800), and where the
@@ -59,7 +59,7 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   const QString email = QStringLiteral("core%1@example.org").arg(QCoreApplication::applicationPid());
   submitLoginPage(*root, email, true);
 
-  const bool done = waitUntil([&] { return !root || root->core()->initDone; }, 20'000);
+  const bool done = waitFor([&] { return !root || root->core()->initDone; });
   ASSERT_TRUE(root) << "the start restarted the core";
   if (!done) {
     QStringList texts;
@@ -76,7 +76,7 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_TRUE(view.windowTitle().startsWith("Vellumix V")) << view.windowTitle().toStdString();
 
   // The start ran its steps in their order, the script engine's last.
-  ASSERT_TRUE(waitUntil([&] { return root->core()->steps.contains("scripts"); }));
+  ASSERT_TRUE(waitFor([&] { return root->core()->steps.contains("scripts"); }));
   const QStringList order{"settings",     "shortcutCheck", "keySetInit", "theme",       "title",
                           "servers",      "database",      "groups",     "preferences", "tray",
                           "translations", "notes",         "hotKey",     "frame",       "scripts"};
@@ -103,7 +103,7 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   // The main screen: its title bar and the notes tab.
   auto *main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
   ASSERT_TRUE(main);
-  ASSERT_TRUE(waitUntil([&] { return main->started(); }));
+  ASSERT_TRUE(waitFor([&] { return main->started(); }));
   EXPECT_EQ(main->selectedTab(), MyMain::notes);
   ASSERT_TRUE(main->tabBody());
   EXPECT_EQ(main->tabBody()->objectName(), "noteTab");
@@ -118,8 +118,8 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_EQ(AppKey::g().mainKey, main);
 
   // Groups synchronised: the welcome memo was made and uploaded (it carries the server's id).
-  ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
-  ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix")->rec.id >= 10000; }, 10'000));
+  ASSERT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
+  ASSERT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix")->rec.id >= 10000; }));
   EXPECT_GT(Data::g()->perGroup().record.syncId, 0);
   EXPECT_TRUE(Data::g()->firstSyncDone);
 
@@ -152,9 +152,9 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
 
   // The global keys: F6 and F7 only in developer debugging; a key no editor holds is not taken.
   EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F6));
-  ASSERT_TRUE(waitUntil([&] { return main->selectedTab() == MyMain::notes; }));
+  ASSERT_TRUE(waitFor([&] { return main->selectedTab() == MyMain::notes; }));
   EXPECT_FALSE(root->onKeyGlobal(Qt::Key_F12));
-  ASSERT_TRUE(waitUntil([] { return !Setting::g()->memoSidebar; }));
+  ASSERT_TRUE(waitFor([] { return !Setting::g()->memoSidebar; }));
 
   // A second start call does nothing.
   EXPECT_FALSE(runTask(root->core()->initCore(&view)));
@@ -166,16 +166,16 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   EXPECT_FALSE(Setting::g()->cfgInit().curServer().loginCookie);
   EXPECT_FALSE(Setting::g()->cfgInit().curServer().loginEmail);
   appRestartLater();
-  ASSERT_TRUE(waitUntil([&] { return root.isNull(); }));
+  ASSERT_TRUE(waitFor([&] { return root.isNull(); }));
   QPointer<MyApp> again = appRoot();
   ASSERT_TRUE(again);
-  ASSERT_TRUE(waitUntil([&] { return again->navigator()->currentName() == "login"; }, 15'000));
+  ASSERT_TRUE(waitFor([&] { return again->navigator()->currentName() == "login"; }));
 
   // Signing in again on the new core reaches the main screen with the synchronised memo.
   submitLoginPage(*again, email, false);
-  ASSERT_TRUE(waitUntil([&] { return !again || again->core()->initDone; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return !again || again->core()->initDone; }));
   ASSERT_TRUE(again);
-  ASSERT_TRUE(waitUntil([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }, 10'000));
+  ASSERT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
 }
 
 // The alarm engine's minute timer belongs to the core that started it: once that core is gone

@@ -41,20 +41,20 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();
   ASSERT_TRUE(root);
-  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
+  ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "login"; }));
   const QString email = QStringLiteral("path%1@example.org").arg(QCoreApplication::applicationPid());
   submitLoginPage(*root, email, true);
-  ASSERT_TRUE(waitUntil([&] { return !root || root->core()->initDone; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return !root || root->core()->initDone; }));
   ASSERT_TRUE(root) << "the start restarted the core";
   auto *main = qobject_cast<MyMain *>(root->navigator()->currentWidget());
   ASSERT_TRUE(main);
-  ASSERT_TRUE(waitUntil([&] { return main->started(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return main->started(); }));
 
   // The notes tab is the note tab, with the tree and the list built from the store.
   auto *tab = qobject_cast<MainNoteTab *>(main->tabBody());
   ASSERT_TRUE(tab) << main->tabBody()->objectName().toStdString();
   EXPECT_EQ(MainNoteTab::current(), tab);
-  ASSERT_TRUE(waitUntil([&] { return tab->state().noteListItems.has_value(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return tab->state().noteListItems.has_value(); }));
   EXPECT_FALSE(tab->state().treeGroupList.empty());
 
   // The tab's own action opens the new-note placeholder in the editor area, inside its frame.
@@ -136,7 +136,7 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
 
   // The save synchronised the personal group: the note carries the server's id.
   NoteItem::Ptr note = stored->self();
-  ASSERT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 10'000)) << note->rec.id;
+  ASSERT_TRUE(waitFor([&] { return note->rec.id >= 10000; })) << note->rec.id;
 
   // Opening it again by its id (as the start does with the stored "note.id") shows the text.
   const QString strId = note->strId();
@@ -181,7 +181,7 @@ TEST_F(NotePathTest, ANewNoteTypedInTheNoteTabIsStoredAndSynchronised) {
   objPanel->placeSet(true);
   EXPECT_EQ(obj->attrGetStr(LineAttr::widgetPlace), "fg");
   objPanel->handleClose();
-  ASSERT_TRUE(waitUntil([&] { return !VxeWidgetEditor::g(); }, 2'000));
+  ASSERT_TRUE(waitFor([&] { return !VxeWidgetEditor::g(); }));
   EXPECT_FALSE(tab->tab()->sideFrame() && tab->tab()->sideFrame()->findChild<WidgetSetting *>());
 }
 

@@ -86,18 +86,18 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   EXPECT_TRUE(root->core()->inPopup);
   auto *popup = qobject_cast<NotePopup *>(root->navigator()->currentWidget());
   ASSERT_TRUE(popup);
-  ASSERT_TRUE(waitUntil([&] { return popup->loaded(); }));
+  ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
   EXPECT_EQ(popup->noteName(), "Shopping");
   EXPECT_EQ(view.windowTitle(), "Shopping");
   EXPECT_EQ(Setting::g()->wheelAccel, 9);  // what the main window published
   // The body is the note editing core's editor over the note the main window handed over.
   auto *editor = popup->findChild<PopupNoteEditor *>();
   ASSERT_NE(editor, nullptr);
-  ASSERT_TRUE(waitUntil([&] { return editor->editState() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return editor->editState() != nullptr; }));
   EXPECT_EQ(editor->noteData()->item->rec.id, 10001);
   // The stored pin is applied when the window opens (its call may reach the host after the
   // editor opened).
-  ASSERT_TRUE(waitUntil([&] { return methods().contains("winPinTop"); }));
+  ASSERT_TRUE(waitFor([&] { return methods().contains("winPinTop"); }));
   EXPECT_EQ(calls.back().method, "winPinTop");
   EXPECT_EQ(calls.back().arguments, QVariantList{true});
 
@@ -111,7 +111,7 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   calls.clear();
   popup->titleToolbarShow();
   QTest::mouseClick(popup->findChild<QToolButton *>("btnPopupPin"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return methods().contains("mainUpdateExtra"); }));
+  ASSERT_TRUE(waitFor([&] { return methods().contains("mainUpdateExtra"); }));
   EXPECT_EQ(popup->extra()["topmost"], false);
 
   // Closing saves first: the editor's caret and scroll go back in the extra map, then the close.
@@ -128,9 +128,9 @@ TEST_F(NotePopupTest, TheEditButtonLetsTheTitleBeTypedAndTheSaveSendsIt) {
   appRestart(&view, RunType::unittest);
   auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
   ASSERT_TRUE(popup);
-  ASSERT_TRUE(waitUntil([&] { return popup->titleRow() != nullptr; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return popup->titleRow() != nullptr; }));
   view.activateWindow();
-  ASSERT_TRUE(waitUntil([&] { return QApplication::activeWindow() == view.window(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return QApplication::activeWindow() == view.window(); }));
   NoteTitleEdit *title = popup->titleRow()->titleEdit();
   EXPECT_EQ(title->text(), "Shopping");
   EXPECT_EQ(title->mode(), TitleEdit::locked);
@@ -139,13 +139,13 @@ TEST_F(NotePopupTest, TheEditButtonLetsTheTitleBeTypedAndTheSaveSendsIt) {
 
   popup->titleToolbarShow();
   QTest::mouseClick(popup->findChild<QToolButton *>("btnPopupEdit"), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return title->editing() && QApplication::focusWidget() != nullptr; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return title->editing() && QApplication::focusWidget() != nullptr; }));
   EXPECT_FALSE(popup->movebarOn());
   auto *editor = popup->findChild<PopupNoteEditor *>();
-  ASSERT_TRUE(waitUntil([&] { return editor->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return editor->noteData()->titleFocus.hasFocus(); }));
   QTest::keyClicks(QApplication::focusWidget(), " list");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on into the body
-  ASSERT_TRUE(waitUntil([&] { return popup->movebarOn() && !title->editing(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return popup->movebarOn() && !title->editing(); }));
   EXPECT_EQ(title->text(), "Shopping list");
   EXPECT_EQ(title->mode(), TitleEdit::locked);
 
@@ -172,7 +172,7 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   appRestart(&view, RunType::unittest);
   auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
   ASSERT_TRUE(popup);
-  ASSERT_TRUE(waitUntil([&] { return popup->loaded(); }));
+  ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
   // Opened without a colour of its own: the theme's page colour.
   EXPECT_EQ(popup->canvasColor(), Setting::g()->themeData.pageBackground);
 
@@ -189,10 +189,10 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(popup, &leave);
   popup->setMouseInToolbar(true);
-  waitUntil([] { return false; }, NotePopup::kToolbarHideMs + 200);
+  waitFor([] { return false; }, NotePopup::kToolbarHideMs + 200);
   EXPECT_TRUE(toolbar);
   popup->setMouseInToolbar(false);
-  EXPECT_TRUE(waitUntil([&] { return !toolbar; }, 2000));
+  EXPECT_TRUE(waitFor([&] { return !toolbar; }));
   EXPECT_FALSE(popup->titleToolbar());
 
   // Dragging the pin sets the alpha from the stored 200, kept within 50 and 250; each step sends
@@ -204,9 +204,9 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   const QPoint start(5, 5);
   QTest::mousePress(pin, Qt::LeftButton, {}, start);
   dragBy(pin, start, 500);
-  ASSERT_TRUE(waitUntil([&] { return popup->extra().value("transVal", 0) == 250; }));
+  ASSERT_TRUE(waitFor([&] { return popup->extra().value("transVal", 0) == 250; }));
   dragBy(pin, start, -500);
-  ASSERT_TRUE(waitUntil([&] { return popup->extra().value("transVal", 0) == 50; }));
+  ASSERT_TRUE(waitFor([&] { return popup->extra().value("transVal", 0) == 50; }));
   QTest::mouseRelease(pin, Qt::LeftButton, {}, start - QPoint(500, 0));
   QList<QVariant> alphas;
   for (const MethodCall &c : calls)
@@ -235,18 +235,18 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   ASSERT_EQ(menu->actions().size(), 1);
   EXPECT_EQ(menu->actions()[0]->data(), "color");
   menu->actions()[0]->trigger();
-  ASSERT_TRUE(waitUntil([&] { return popup->findChild<PopupColorDlg *>() || cuTopDialog(popup); }));
+  ASSERT_TRUE(waitFor([&] { return popup->findChild<PopupColorDlg *>() || cuTopDialog(popup); }));
   auto *dialog = cuTopDialog(popup)->findChild<PopupColorDlg *>();
   ASSERT_TRUE(dialog);
   QTest::mouseClick(dialog->findChild<QToolButton *>("popupColorSwatch"), Qt::LeftButton);
   ASSERT_TRUE(
-      waitUntil([&] { return cuTopDialog(popup) && !cuTopDialog(popup)->findChild<PopupColorDlg *>(); }));
+      waitFor([&] { return cuTopDialog(popup) && !cuTopDialog(popup)->findChild<PopupColorDlg *>(); }));
   calls.clear();
   cuTopDialog(popup)->closeWith(QColor(0x33, 0x66, 0x99));
   ASSERT_TRUE(
-      waitUntil([&] { return cuTopDialog(popup) && cuTopDialog(popup)->findChild<PopupColorDlg *>(); }));
+      waitFor([&] { return cuTopDialog(popup) && cuTopDialog(popup)->findChild<PopupColorDlg *>(); }));
   cuTopDialog(popup)->findChild<CuTextButton *>("btnClose")->press();
-  ASSERT_TRUE(waitUntil([&] { return methods().contains("mainUpdateExtra"); }));
+  ASSERT_TRUE(waitFor([&] { return methods().contains("mainUpdateExtra"); }));
   EXPECT_EQ(popup->extra()["noteColor"], "#ff336699");
   EXPECT_EQ(popup->canvasColor(), QColor(0x33, 0x66, 0x99));
   EXPECT_EQ(popup->palette().color(QPalette::Window), QColor(0x33, 0x66, 0x99));
@@ -279,9 +279,9 @@ TEST(PopupColorDlg, EditsTheRecordItIsHanded) {
   PopupColorCfg picked{.noColor = true};
   auto *dialog = new PopupColorDlg(picked, &context);
   appSpawn(dialog->pickColor());
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(&context) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(&context) != nullptr; }));
   cuTopDialog(&context)->closeWith(QColor(Qt::green));
-  ASSERT_TRUE(waitUntil([&] { return picked.isChanged; }));
+  ASSERT_TRUE(waitFor([&] { return picked.isChanged; }));
   EXPECT_FALSE(picked.noColor);
   EXPECT_EQ(picked.color, QColor(Qt::green));
   EXPECT_FALSE(dialog->findChild<ConCheckTile *>("popupNoColor")->value());

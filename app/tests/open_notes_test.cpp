@@ -115,7 +115,7 @@ TEST_F(OpenNotesTest, OpeningANoteReplacesTheOpenOneAfterSavingItAndTheTabBarFol
   tab->toc()->treeRoot().add(TocType::sep);  // a row of no line: a refresh drops it
   Note::g()->changedItems.push_back(share->noteCur()->item);
   Note::g()->changeNoti();
-  EXPECT_TRUE(waitUntil([&] { return tab->toc()->treeRoot().children.size() == tocRows; }, 5'000));
+  EXPECT_TRUE(waitFor([&] { return tab->toc()->treeRoot().children.size() == tocRows; }));
 
   // Without "edit.tab" the area shows the one note without a bar.
   Setting::g()->noteTab = false;
@@ -144,13 +144,13 @@ TEST_F(OpenNotesTest, TheRouteObserverSavesTheNoteThenNamesThePageShown) {
   }(nav));
   EXPECT_EQ(share->routeName, "setting");
   EXPECT_FALSE(NoteEditState::dropEnabled());
-  ASSERT_TRUE(waitUntil([] { return storedRowsHolding("saved-by-the-route") == 1; }, 10'000));
+  ASSERT_TRUE(waitFor([] { return storedRowsHolding("saved-by-the-route") == 1; }));
   ASSERT_TRUE(nav->pop());
   EXPECT_EQ(share->routeName, "main");
   EXPECT_TRUE(NoteEditState::dropEnabled());
   // The page shown again saved once more; that save ends before the restart below.
-  ASSERT_TRUE(waitUntil([&] { return share->noteCur() && !share->noteCur()->saving(); }, 10'000));
-  ASSERT_TRUE(waitUntil([] { return !Data::g()->syncing; }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return share->noteCur() && !share->noteCur()->saving(); }));
+  ASSERT_TRUE(waitFor([] { return !Data::g()->syncing; }));
 
   // A restart of the core drops the holder with its note; the new one starts empty.
   appRestart(&view, RunType::autotest);
@@ -165,7 +165,7 @@ TEST_F(OpenNotesTest, TheDemoPageOfTheLoginPageMakesTheStartItNeedsAndNoSecondLo
   appRestart(&view, RunType::autotest);
   QPointer<MyApp> root = appRoot();
   ASSERT_TRUE(root);
-  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 15'000));
+  ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "login"; }));
   ASSERT_FALSE(root->core()->initDone);
   ASSERT_TRUE(Net::g()->session);  // the start opened a session before it showed the page
   const qsizetype servers = Net::g()->servers.size();
@@ -181,7 +181,7 @@ TEST_F(OpenNotesTest, TheDemoPageOfTheLoginPageMakesTheStartItNeedsAndNoSecondLo
   QPointer<NoteDlg> page = NoteDlg::lst().first();
   EXPECT_EQ(page->pubKey(), std::nullopt);  // not yet opened
   // The demo publication opens without a sign-in.
-  ASSERT_TRUE(waitUntil([&] { return !page || page->noteData(); }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return !page || page->noteData(); }));
   ASSERT_TRUE(page);
   EXPECT_EQ(page->pubKey(), "app.demo.editor");
   EXPECT_FALSE(Setting::g()->scrollModified);  // this run only
@@ -189,18 +189,18 @@ TEST_F(OpenNotesTest, TheDemoPageOfTheLoginPageMakesTheStartItNeedsAndNoSecondLo
   EXPECT_EQ(globalRowsOf(VxeKeys::arrowLeft)->size(), arrowRows);
   EXPECT_FALSE(Net::g()->connected());  // no notice socket for a session not signed in
   root->navigator()->pop();
-  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "login"; }, 5'000));
+  ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "login"; }));
   // A socket opened for the session not signed in would be refused, and the refusal would start
   // the sign-in over again with a second login page.
-  EXPECT_FALSE(waitUntil([&] { return root->navigator()->depth() > 2; }, 1'500));
+  EXPECT_FALSE(waitFor([&] { return root->navigator()->depth() > 2; }, 1'500));
   EXPECT_EQ(root->navigator()->depth(), 2);  // main and one login page
   EXPECT_EQ(Share::g()->routeName, "login");
 
   // The sign-in goes on as before and finishes the start.
   submitLoginPage(*root, QStringLiteral("demo%1@example.org").arg(QCoreApplication::applicationPid()), true);
-  ASSERT_TRUE(waitUntil([&] { return !root || root->core()->initDone; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return !root || root->core()->initDone; }));
   ASSERT_TRUE(root);
-  EXPECT_TRUE(waitUntil([] { return Net::g()->connected(); }, 10'000));
+  EXPECT_TRUE(waitFor([] { return Net::g()->connected(); }));
 }
 
 TEST_F(OpenNotesTest, TheReducedStartMakesWhatNoStartMadeAndNothingOnceTheStartIsDone) {

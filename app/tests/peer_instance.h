@@ -25,7 +25,7 @@ class PeerInstance {
     process.setWorkingDirectory(cwd);
     process.start(program, args);
     if (!process.waitForStarted(10'000)) return false;
-    waitUntil([&] { return hasSaid("ready") || process.state() == QProcess::NotRunning; }, 60'000);
+    waitFor([&] { return hasSaid("ready") || process.state() == QProcess::NotRunning; }, 60'000);
     return hasSaid("ready");
   }
   /// Whether it has said `line` so far.
@@ -35,7 +35,7 @@ class PeerInstance {
   }
   /// Waits until it has ended.
   bool waitEnded() {
-    return waitUntil([&] { return process.state() == QProcess::NotRunning; }, 40'000);
+    return waitFor([&] { return process.state() == QProcess::NotRunning; });
   }
   std::string errors() { return process.readAllStandardError().toStdString(); }
 

@@ -81,7 +81,7 @@ class ReportTest : public NetTest {
             if (l->text() == "Report sent successfully.") sent = CuDialog::of(l);
       return sent != nullptr;
     };
-    ASSERT_TRUE(waitUntil(saysSent));
+    ASSERT_TRUE(waitFor(saysSent));
     EXPECT_EQ(sent->windowTitle(), "Report");
     sent->closeWith();
     runTask(std::move(*sending));

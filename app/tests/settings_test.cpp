@@ -36,7 +36,7 @@ ConCheckTile *tile(SettingDlg &page, const QString &name) {
 
 // Answers the question the page's "Save" asks.
 bool answerSave(SettingDlg &page, bool yes) {
-  if (!waitUntil([&] { return cuTopDialog(&page) != nullptr; })) return false;
+  if (!waitFor([&] { return cuTopDialog(&page) != nullptr; })) return false;
   QPushButton *b = cuTopDialog(&page)->findChild<QPushButton *>(yes ? "btnYes" : "btnNo");
   if (!b) return false;
   QTest::mouseClick(b, Qt::LeftButton);
@@ -59,7 +59,7 @@ TEST_F(SettingPageTest, TheRouteOpensThePageWhichSavesOnlyAfterYesWhatItCollecte
     co_await nav->push(path);
   }(nav));
   QPointer<SettingDlg> page;
-  ASSERT_TRUE(waitUntil([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }));
   EXPECT_EQ(nav->currentName(), "setting");
   EXPECT_FALSE(button(page, "btnSave")->isEnabled());
 
@@ -87,8 +87,8 @@ TEST_F(SettingPageTest, TheRouteOpensThePageWhichSavesOnlyAfterYesWhatItCollecte
   QTest::keyClick(nick, Qt::Key_Delete);
   button(page, "btnSave")->press();
   ASSERT_TRUE(answerSave(*page, true));
-  ASSERT_TRUE(waitUntil(
-      [&] { return cuTopDialog(page) && cuTopDialog(page)->findChild<CuTextButton *>("btnClose"); }));
+  ASSERT_TRUE(
+      waitFor([&] { return cuTopDialog(page) && cuTopDialog(page)->findChild<CuTextButton *>("btnClose"); }));
   cuTopDialog(page)->findChild<CuTextButton *>("btnClose")->press();
   EXPECT_EQ(s.foldingBox, foldingBox);
   ASSERT_TRUE(page);
@@ -97,7 +97,7 @@ TEST_F(SettingPageTest, TheRouteOpensThePageWhichSavesOnlyAfterYesWhatItCollecte
   QTest::keyClicks(nick, QStringLiteral("Zed"));
   button(page, "btnSave")->press();
   ASSERT_TRUE(answerSave(*page, true));
-  ASSERT_TRUE(waitUntil([&] { return !page; }, 10'000)) << "the page did not close after saving";
+  ASSERT_TRUE(waitFor([&] { return !page; })) << "the page did not close after saving";
   EXPECT_EQ(s.foldingBox, !foldingBox);
   EXPECT_EQ(s.wheelAccel, 3);
   EXPECT_EQ(s.language.value_or(QString()), QString());  // "System"
@@ -163,7 +163,7 @@ TEST_F(SettingDialogTest, TheScrollBarMarksChangeAtOnceForEveryNote) {
   ASSERT_TRUE(box);
   EXPECT_EQ(box->value(), modified);
   QTest::mouseClick(box->checkBox(), Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return setting->scrollModified != modified; }));
+  ASSERT_TRUE(waitFor([&] { return setting->scrollModified != modified; }));
   EXPECT_EQ(box->value(), !modified);
 }
 

@@ -56,13 +56,11 @@ struct TypingTest : ::testing::Test, ViewFixture {
     view->scopeDoKeyboardShow(true);
     if (!vx->hasEditingCallback()) return false;
     constexpr int kVkF12 = 0x7B;
-    return waitFor(
-        [&] {
-          QTest::keyClick(window.windowHandle(), Qt::Key_F12);
-          QCoreApplication::processEvents();
-          return vx->lastKey().vk == kVkF12;
-        },
-        20000);
+    return waitFor([&] {
+      QTest::keyClick(window.windowHandle(), Qt::Key_F12);
+      QCoreApplication::processEvents();
+      return vx->lastKey().vk == kVkF12;
+    });
   }
   /// A key with Control held, as a keyboard sends it: the modifier's own press first.
   void controlChord(Qt::Key key, const QString &text, bool shift = false) {
@@ -107,7 +105,7 @@ TEST_F(TypingTest, ControlChordsTypeNothing) {
   controlChord(Qt::Key_1, QStringLiteral("1"));
   // A plain key after them, through the same channel: once it has landed, so have they.
   QTest::keyClick(window.windowHandle(), Qt::Key_X);
-  ASSERT_TRUE(waitFor([&] { return line0().contains('x'); }, 20000)) << line0().toStdString();
+  ASSERT_TRUE(waitFor([&] { return line0().contains('x'); })) << line0().toStdString();
   EXPECT_EQ(line0(), "lxe 0");
   EXPECT_EQ(doc->root()->children().size(), 3u);
 }
@@ -120,18 +118,18 @@ TEST_F(TypingTest, ControlEndAndHomeGoToTheEndsOfTheNote) {
   QWindow *w = window.windowHandle();
   controlChord(Qt::Key_End, QString());
   QTest::keyClick(w, Qt::Key_X);
-  ASSERT_TRUE(waitFor([&] { return lineText(2).contains('x'); }, 20000)) << lineText(2).toStdString();
+  ASSERT_TRUE(waitFor([&] { return lineText(2).contains('x'); })) << lineText(2).toStdString();
   EXPECT_EQ(lineText(2), "line 2x");
   EXPECT_EQ(lineText(0), "line 0");
 
   controlChord(Qt::Key_Home, QString());
   QTest::keyClick(w, Qt::Key_Y);
-  ASSERT_TRUE(waitFor([&] { return line0().contains('y'); }, 20000)) << line0().toStdString();
+  ASSERT_TRUE(waitFor([&] { return line0().contains('y'); })) << line0().toStdString();
   EXPECT_EQ(line0(), "yline 0");
 
   // With Shift the selection runs from the caret to the end.
   controlChord(Qt::Key_End, QString(), true);
-  ASSERT_TRUE(waitFor([&] { return !controller->selection().isCollapsed(); }, 20000));
+  ASSERT_TRUE(waitFor([&] { return !controller->selection().isCollapsed(); }));
   EXPECT_EQ(controller->selection().base, 1);
   VxeLine *last = doc->root()->children()[2];
   EXPECT_EQ(controller->selection().extent, last->docOffset() + last->length());

@@ -116,13 +116,13 @@ TEST_F(ChatRoomsTest, AnInvitationAndAMessageFromTheLocalServerReachTheClient) {
   const qint64 gid = them.post({{"type", "chatRoomMake"}, {"name", "talk"}, {"friends", ""}})["groupUid"];
   them.post(
       {{"type", "chatRoomInvite"}, {"groupUid", gid}, {"userType", "u"}, {"userEmail", email.toStdString()}});
-  ASSERT_TRUE(waitUntil([&] { return data->groupGetSafe(gid) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return data->groupGetSafe(gid) != nullptr; }));
   const Json sent = them.post({{"type", "actChatAd"},
                                {"roomUid", gid},
                                {"pid", 0},
                                {"attr", {{"msgT", "t"}}},
                                {"data", {{"text", "hello"}}}});
-  ASSERT_TRUE(waitUntil([&] { return !taken.empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !taken.empty(); }));
   EXPECT_EQ(taken[0]->rec.groupUid, gid);
   EXPECT_EQ(taken[0]->rec.id, sent["dataId"].get<qint64>());
   EXPECT_EQ(taken[0]->rec.msgT, "t");

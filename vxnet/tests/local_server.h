@@ -11,14 +11,7 @@
 #include <stdexcept>
 
 #include "testing/test_paths.h"
-
-/// Runs the event loop until `done` holds or `ms` pass; whether it holds.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  return done();
-}
+#include "testing/wait_for.h"
 
 class LocalServer {
  public:
@@ -50,7 +43,7 @@ class LocalServer {
     process_.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
                    {"--listen", listen, "--print-port", "--data", dir_.filePath("data")});
     if (!process_.waitForStarted(10'000)) throw std::runtime_error("vxserverd did not start");
-    if (!waitUntil([&] { return process_.canReadLine(); }, 10'000))
+    if (!waitFor([&] { return process_.canReadLine(); }))
       throw std::runtime_error("vxserverd printed no port: " + process_.readAllStandardError().toStdString());
     return process_.readLine().trimmed().toInt();
   }

@@ -57,7 +57,7 @@ TEST_F(NetWsTest, TheKeepAliveSynchronisesThePersonalGroup) {
   addNote("n1", "x");
   CoClock::advance(15 * 60'000);
   CoClock::setReal();
-  EXPECT_TRUE(waitUntil([&] { return queued().isEmpty() && !data->syncing; }));
+  EXPECT_TRUE(waitFor([&] { return queued().isEmpty() && !data->syncing; }));
 }
 
 TEST_F(NetWsTest, ALostSessionRebuildsSessionAndSocketWithoutTheReconnect) {

@@ -169,10 +169,10 @@ class SyncTest : public NetTest {
     // Let a running synchronisation end first, and the notices waiting for it (they look every
     // Data::kSyncWaitMs) find it ended, so no task is left suspended at the end of the test.
     if (data) {
-      waitUntil([&] { return !data->syncing; });
+      waitFor([&] { return !data->syncing; });
       QElapsedTimer quiet;
       quiet.start();
-      waitUntil([&] { return quiet.elapsed() > 2 * Data::kSyncWaitMs && !data->syncing; });
+      waitFor([&] { return quiet.elapsed() > 2 * Data::kSyncWaitMs && !data->syncing; });
     }
     kindsDrop();
     config.reset();
@@ -191,7 +191,7 @@ class SyncTest : public NetTest {
   /// Lets the notices of the other device's changes run their synchronisation to the end.
   void settle(Peer &other) {
     const qint64 last = other.lastSyncId();
-    ASSERT_TRUE(waitUntil([&] { return !data->syncing && personal().record.syncId >= last; }));
+    ASSERT_TRUE(waitFor([&] { return !data->syncing && personal().record.syncId >= last; }));
   }
   std::map<QString, QString> noteTexts() {
     return inTxn([&](Txn txn) { return notes->all(txn, 0); });

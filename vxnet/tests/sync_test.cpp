@@ -38,7 +38,7 @@ TEST_F(SyncTest, ANoteAddedElsewhereArrivesThroughTheNoticeAndAPull) {
   use("a");
   auto other = peer();
   other->addNote("from-peer", "hi");
-  ASSERT_TRUE(waitUntil([&] { return noteTexts().count("from-peer") == 1 && !data->syncing; }));
+  ASSERT_TRUE(waitFor([&] { return noteTexts().count("from-peer") == 1 && !data->syncing; }));
   EXPECT_EQ(noteTexts()["from-peer"], "hi");
   EXPECT_EQ(storedSyncId(), personal().record.syncId);
   // A notice of a sync id already reached starts nothing.
@@ -265,7 +265,7 @@ TEST_F(SyncTest, AFailedHostLookupClosesTheSocketAndItReopens) {
   EXPECT_FALSE(net->connected());
   EXPECT_EQ(queued(), QStringList{"ki ad"});
   net->current->base = base;
-  EXPECT_TRUE(waitUntil([&] { return net->connected(); }, 10'000));
+  EXPECT_TRUE(waitFor([&] { return net->connected(); }));
   sync();
   EXPECT_EQ(queued(), QStringList());
 }

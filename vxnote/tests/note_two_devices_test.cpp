@@ -43,8 +43,7 @@ class DeviceProcess {
 
  private:
   QString answer() {
-    if (!waitUntil([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; },
-                   60'000))
+    if (!waitFor([&] { return process_.canReadLine() || process_.state() == QProcess::NotRunning; }, 60'000))
       throw std::runtime_error("vxnote_device gave no answer");
     const QString line = QString::fromUtf8(process_.readLine()).trimmed();
     if (!line.startsWith("ok"))

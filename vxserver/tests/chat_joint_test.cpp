@@ -14,7 +14,7 @@ namespace {
 using ChatJoint = ServerFixture;
 
 // The next frame of `type` on `ws`, passing over others.
-std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 5000) {
+std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 60000) {
   for (;;) {
     std::optional<Json> f = ws.next(ms);
     if (!f || f->value("type", "") == type) return f;

@@ -236,12 +236,11 @@ TEST_F(SlowHash, PasswordHashingLeavesTheEventLoopFree) {
   probe->write("GET /cmd HTTP/1.1\r\n\r\n");
   probe->flush();
   QByteArray answer;
-  ASSERT_TRUE(waitUntil([&] { return (answer += probe->readAll()).endsWith("ok"); }, 10000));
+  ASSERT_TRUE(waitFor([&] { return (answer += probe->readAll()).endsWith("ok"); }));
   EXPECT_EQ(first->bytesAvailable() + second->bytesAvailable(), 0) << allLog();
   QByteArray one, two;
-  ASSERT_TRUE(waitUntil(
-      [&] { return (one += first->readAll()).endsWith("{}") && (two += second->readAll()).endsWith("{}"); },
-      20000));
+  ASSERT_TRUE(waitFor(
+      [&] { return (one += first->readAll()).endsWith("{}") && (two += second->readAll()).endsWith("{}"); }));
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ class HostileDaemon : public ::testing::Test {
              QString::number(kMaxConnections), "--max-connections-per-address",
              QString::number(kMaxPerAddress), "--body-deadline", "2"});
     ASSERT_TRUE(p.waitForStarted());
-    ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 20000)) << log();
+    ASSERT_TRUE(waitFor([&] { return p.canReadLine(); })) << log();
     port = quint16(p.readLine().trimmed().toInt());
     ASSERT_GT(port, 0);
   }
@@ -44,7 +44,7 @@ class HostileDaemon : public ::testing::Test {
     EXPECT_TRUE(s->bind(from, 0)) << from.toString().toStdString();
     s->connectToHost(QHostAddress::LocalHost, port);
     // Refused at once, a socket may be closed again before a look sees it connected.
-    EXPECT_TRUE(waitUntil([&] {
+    EXPECT_TRUE(waitFor([&] {
       return s->state() == QAbstractSocket::ConnectedState || s->state() == QAbstractSocket::UnconnectedState;
     }));
     EXPECT_TRUE(s->error() == QAbstractSocket::UnknownSocketError ||
@@ -53,9 +53,9 @@ class HostileDaemon : public ::testing::Test {
     return s;
   }
   /// What came back on `s` until it closed or `ms` passed.
-  static QByteArray readUntilClosed(QTcpSocket &s, int ms = 10000) {
+  static QByteArray readUntilClosed(QTcpSocket &s, int ms = 60000) {
     QByteArray got;
-    waitUntil(
+    waitFor(
         [&] {
           got += s.readAll();
           return s.state() == QAbstractSocket::UnconnectedState;
@@ -64,9 +64,9 @@ class HostileDaemon : public ::testing::Test {
     return got + s.readAll();
   }
   /// The first answer on `s` once its head and body are in, or what came before `ms` passed.
-  static QByteArray answerOn(QTcpSocket &s, int ms = 10000) {
+  static QByteArray answerOn(QTcpSocket &s, int ms = 60000) {
     QByteArray got;
-    waitUntil(
+    waitFor(
         [&] {
           got += s.readAll();
           const qsizetype end = got.indexOf("\r\n\r\n");
@@ -136,13 +136,10 @@ TEST_F(HostileDaemon, ACommandWithManyKeysHoldsUpNoOtherClient) {
   EXPECT_TRUE(probeAnswered());
   EXPECT_EQ(hostile->state(), QAbstractSocket::ConnectedState);
   QByteArray answers;
-  EXPECT_TRUE(waitUntil(
-      [&] {
-        answers += hostile->readAll();
-        return answers.count("invalidSession") == 3;
-      },
-      20000))
-      << answers.left(300).toStdString();
+  EXPECT_TRUE(waitFor([&] {
+    answers += hostile->readAll();
+    return answers.count("invalidSession") == 3;
+  })) << answers.left(300).toStdString();
 }
 
 // Signed in, a command of a million keys (12 MB) is read and built on a worker thread, a few
@@ -156,11 +153,11 @@ TEST_F(HostileDaemon, ALargeSignedInCommandIsReadOffTheEventLoop) {
   body += "}";
   std::unique_ptr<QTcpSocket> hostile = connection();
   hostile->write(postHead(body.size()) + body);
-  ASSERT_TRUE(waitUntil([&] { return hostile->bytesToWrite() == 0; }, 30000));
+  ASSERT_TRUE(waitFor([&] { return hostile->bytesToWrite() == 0; }));
   EXPECT_TRUE(probeAnswered());
   // The probe's answer came while the large command was still being read.
   EXPECT_EQ(hostile->bytesAvailable(), 0);
-  const QByteArray answer = answerOn(*hostile, 60000);
+  const QByteArray answer = answerOn(*hostile, 240000);
   EXPECT_TRUE(answer.startsWith("HTTP/1.1 200")) << answer.left(200).toStdString();
   EXPECT_TRUE(answer.contains("lstData")) << answer.left(300).toStdString();
 }
@@ -173,7 +170,7 @@ TEST_F(HostileDaemon, ADrippedBodyIsCutAtItsDeadlineWhileOthersAreAnswered) {
   for (int i = 0; i < 300 && !cut; ++i) {
     drip->write("x");
     if (i == 3) othersAnswered = probeAnswered() && drip->state() == QAbstractSocket::ConnectedState;
-    cut = waitUntil([&] { return drip->state() == QAbstractSocket::UnconnectedState; }, 100);
+    cut = waitFor([&] { return drip->state() == QAbstractSocket::UnconnectedState; });
   }
   EXPECT_TRUE(othersAnswered);
   EXPECT_TRUE(cut);
@@ -190,7 +187,7 @@ TEST_F(HostileDaemon, AnUnmaskedFrameFromAClientClosesItsNoticeSocket) {
       "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: " +
       c.session->toUtf8() + "\r\n\r\n");
   QByteArray got;
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     got += ws->readAll();
     return got.contains("\r\n\r\n");
   }));
@@ -230,7 +227,7 @@ TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {
   EXPECT_TRUE(answerOn(*held.front()).startsWith("HTTP/1.1 200"));
   for (auto &s : held) s->abort();
   held.clear();
-  EXPECT_TRUE(waitUntil([&] { return probeAnswered(); }, 10000));
+  EXPECT_TRUE(waitFor([&] { return probeAnswered(); }));
 }
 
 }  // namespace

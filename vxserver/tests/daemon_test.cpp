@@ -15,7 +15,7 @@ TEST(Daemon, StartsOnAFreePortAnswersAndStopsOnSigterm) {
   p.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
           {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.path() + "/data"});
   ASSERT_TRUE(p.waitForStarted());
-  ASSERT_TRUE(waitUntil([&] { return p.canReadLine(); }, 10000)) << p.readAllStandardError().toStdString();
+  ASSERT_TRUE(waitFor([&] { return p.canReadLine(); })) << p.readAllStandardError().toStdString();
   const int port = p.readLine().trimmed().toInt();
   ASSERT_GT(port, 0);
   const QString base = QStringLiteral("http://127.0.0.1:%1").arg(port);

@@ -72,12 +72,12 @@ TEST_F(Files, AnUploadOverTheQuotaIsRefusedBeforeItsBody) {
   const QUrl url(up.url);
   QTcpSocket s;
   s.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
-  ASSERT_TRUE(waitUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }));
+  ASSERT_TRUE(waitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }));
   s.write("POST " + url.path().toUtf8() +
           " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
           QByteArray::number(kQuota + 100 * 1024) + "\r\n\r\n");
   QByteArray got;
-  EXPECT_TRUE(waitUntil([&] {
+  EXPECT_TRUE(waitFor([&] {
     got += s.readAll();
     return got.contains("\r\n\r\n");
   }));

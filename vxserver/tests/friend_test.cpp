@@ -8,7 +8,7 @@ namespace {
 
 using Friends = ServerFixture;
 
-std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 5000) {
+std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 60000) {
   for (;;) {
     std::optional<Json> f = ws.next(ms);
     if (!f || f->value("type", "") == type) return f;

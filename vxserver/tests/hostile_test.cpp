@@ -17,10 +17,10 @@ class Hostile : public ServerFixture {
   QByteArray rawExchange(const QByteArray &bytes, int waitMs = 3000) {
     QTcpSocket s;
     s.connectToHost(QHostAddress::LocalHost, server->port());
-    EXPECT_TRUE(waitUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }));
+    EXPECT_TRUE(waitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }));
     s.write(bytes);
     QByteArray got;
-    waitUntil(
+    waitFor(
         [&] {
           got += s.readAll();
           return s.state() == QAbstractSocket::UnconnectedState;
@@ -60,21 +60,21 @@ TEST_F(Hostile, MalformedRequestsAreAnsweredWithAnErrorStatusAndClosed) {
 TEST_F(Hostile, ASlowDripIsCutOff) {
   QTcpSocket s;
   s.connectToHost(QHostAddress::LocalHost, server->port());
-  ASSERT_TRUE(waitUntil([&] { return s.state() == QAbstractSocket::ConnectedState; }));
+  ASSERT_TRUE(waitFor([&] { return s.state() == QAbstractSocket::ConnectedState; }));
   const QByteArray head = "GET /cmd HTTP/1.1\r\nX-Slow: ";
   // One byte every 50 ms never completes the head within its 300 ms.
   bool closed = false;
   for (int i = 0; i < 40 && !closed; ++i) {
     s.write(head.mid(i % head.size(), 1));
-    closed = waitUntil([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 50);
+    closed = waitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; });
   }
   EXPECT_TRUE(closed);
   // A body that stalls is cut off the same way.
   QTcpSocket b;
   b.connectToHost(QHostAddress::LocalHost, server->port());
-  ASSERT_TRUE(waitUntil([&] { return b.state() == QAbstractSocket::ConnectedState; }));
+  ASSERT_TRUE(waitFor([&] { return b.state() == QAbstractSocket::ConnectedState; }));
   b.write(postHead(100) + "{\"type\":");
-  EXPECT_TRUE(waitUntil([&] { return b.state() == QAbstractSocket::UnconnectedState; }, 2000));
+  EXPECT_TRUE(waitFor([&] { return b.state() == QAbstractSocket::UnconnectedState; }));
 }
 
 TEST_F(Hostile, BadCommandsGetErrorReplies) {

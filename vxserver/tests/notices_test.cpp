@@ -39,7 +39,7 @@ TEST_F(Notices, AnAddReachesTheOtherClientWhichPullsItAndAStaleModifyPullsFirst)
   NoticeSocket wsA(base, a.session), wsB(base, b.session);
   ASSERT_TRUE(wsA.waitOpen());
   ASSERT_TRUE(wsB.waitOpen());
-  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return server->hub().openSockets() == 2; }));
 
   const ResActAdd added = a.send(noteAdd(0, "from A"));
   const std::optional<Json> frame = wsB.next();
@@ -76,7 +76,7 @@ TEST_F(Notices, ASocketWithoutASignedInSessionIsToldNoSessionAndClosed) {
     const std::optional<Json> frame = ws.next();
     ASSERT_TRUE(frame);
     EXPECT_EQ(*frame, Json({{"err", "no session"}, {"errCode", "noSession"}}));
-    EXPECT_TRUE(waitUntil([&] { return ws.closed; }));
+    EXPECT_TRUE(waitFor([&] { return ws.closed; }));
   }
 }
 
@@ -86,7 +86,7 @@ TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
   b.signIn("user@example.org");
   NoticeSocket wsB(base, b.session);
   ASSERT_TRUE(wsB.waitOpen());
-  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return server->hub().openSockets() == 1; }));
   CmdChangePw pw;
   pw.email = "user@example.org";
   pw.oldPw = "password1";
@@ -95,7 +95,7 @@ TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
   const std::optional<Json> frame = wsB.next();
   ASSERT_TRUE(frame);
   EXPECT_EQ((*frame)["errCode"], "noSession");
-  EXPECT_TRUE(waitUntil([&] { return wsB.closed; }));
+  EXPECT_TRUE(waitFor([&] { return wsB.closed; }));
 }
 
 TEST_F(Notices, AUserHasAtMostTenSockets) {
@@ -106,9 +106,9 @@ TEST_F(Notices, AUserHasAtMostTenSockets) {
     open.push_back(std::make_unique<NoticeSocket>(base, a.session));
     ASSERT_TRUE(open.back()->waitOpen());
   }
-  ASSERT_TRUE(waitUntil([&] { return server->hub().openSockets() == 10; }));
+  ASSERT_TRUE(waitFor([&] { return server->hub().openSockets() == 10; }));
   NoticeSocket eleventh(base, a.session);
-  EXPECT_TRUE(waitUntil([&] { return eleventh.closed; }));
+  EXPECT_TRUE(waitFor([&] { return eleventh.closed; }));
   EXPECT_TRUE(eleventh.frames.empty());
   EXPECT_EQ(server->hub().openSockets(), 10);
 }
@@ -125,10 +125,10 @@ TEST_F(KeepAlive, AnsweredPingsKeepTheSocketAliveButALargeFrameClosesIt) {
   ASSERT_TRUE(ws.waitOpen());
   // Without the client's pongs reaching the server, it would close after a second.
   ws.ws.sendTextMessage(QStringLiteral("alive"));
-  EXPECT_FALSE(waitUntil([&] { return ws.closed; }, 2000));
+  EXPECT_FALSE(waitFor([&] { return ws.closed; }, 2000));
   EXPECT_TRUE(ws.frames.empty());
   ws.ws.sendTextMessage(QString(4096, 'x'));
-  EXPECT_TRUE(waitUntil([&] { return ws.closed; }));
+  EXPECT_TRUE(waitFor([&] { return ws.closed; }));
 }
 
 }  // namespace

@@ -12,18 +12,11 @@
 #include <QTemporaryDir>
 #include <QWebSocket>
 
+#include "testing/wait_for.h"
 #include "vxproto/wire.h"
 #include "vxserver/server.h"
 
 namespace vxserver {
-
-/// Runs the event loop until `done` holds or `ms` pass; whether it holds.
-inline bool waitUntil(const std::function<bool()> &done, int ms = 5000) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < ms) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-  return done();
-}
 
 /// The server of a test, with its log lines kept.
 class ServerFixture : public ::testing::Test {
@@ -114,7 +107,7 @@ class ProtoClient {
 
  private:
   static HttpAnswer finish(QNetworkReply *r) {
-    EXPECT_TRUE(waitUntil([r] { return r->isFinished(); }, 10000));
+    EXPECT_TRUE(waitFor([r] { return r->isFinished(); }));
     HttpAnswer a{r->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt(), r->readAll(), r->error()};
     r->deleteLater();
     return a;
@@ -135,11 +128,11 @@ class NoticeSocket {
     ws.open(req);
   }
   bool waitOpen() {
-    return waitUntil([this] { return ws.state() == QAbstractSocket::ConnectedState; });
+    return waitFor([this] { return ws.state() == QAbstractSocket::ConnectedState; });
   }
   /// The next frame, waiting for it.
-  std::optional<Json> next(int ms = 5000) {
-    if (!waitUntil([this] { return taken < frames.size(); }, ms)) return std::nullopt;
+  std::optional<Json> next(int ms = 60000) {
+    if (!waitFor([this] { return taken < frames.size(); }, ms)) return std::nullopt;
     return frames[taken++];
   }
 

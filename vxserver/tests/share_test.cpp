@@ -64,7 +64,7 @@ struct Party {
     return out;
   }
   /// The next "roomDataNoti" on the socket, passing over other notices.
-  std::optional<NotiGroupData> notice(int ms = 5000) {
+  std::optional<NotiGroupData> notice(int ms = 60000) {
     for (;;) {
       const std::optional<Json> f = ws->next(ms);
       if (!f) return std::nullopt;

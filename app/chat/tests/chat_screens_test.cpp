@@ -92,8 +92,8 @@ class ChatScreensTest : public ChatTest {
     if (!tab) tab = std::make_unique<ChatTab>();
     const int before = view().loads();
     tab->openRoom(room);
-    ASSERT_TRUE(waitUntil([&] { return view().loads() > before; }));
-    waitUntil([] { return false; }, 100);  // the pull after the load
+    ASSERT_TRUE(waitFor([&] { return view().loads() > before; }));
+    waitFor([] { return false; });  // the pull after the load
   }
   /// The texts of the labels named `objectName` that the room view shows now.
   QStringList labels(const QString &objectName) {
@@ -162,7 +162,7 @@ TEST_F(ChatScreensTest, SendingPostsTheTextWithLineFeedsAndDisconnectedKeepsItLo
   runTask(net->wsClose());
   view().input()->setText("offline");
   EXPECT_EQ(errorOf(view().handleSend()), "not connected");
-  ASSERT_TRUE(waitUntil([&] { return view().shown()->size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return view().shown()->size() == 2; }));
   const ChatMsg::Ptr offline = view().shown()->last();  // a local id stands below the server's
   EXPECT_LT(offline->rec.id, 10'000);
   EXPECT_EQ(offline->data["t"], "offline");
@@ -190,7 +190,7 @@ TEST_F(ChatScreensTest, AViewOrDialogClosedWhileTheServerAnswersIsLeftAlone) {
   ChatRoom::Ptr room = makeRoom("leave");
   tab = std::make_unique<ChatTab>();
   auto *members = new ChatMembers(room->rec.groupUid);
-  ASSERT_TRUE(waitUntil([&] { return members->room() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return members->room() != nullptr; }));
   QStringList closedAt;
   flaky->beforePost = [&](const QString &type) {
     if (type != "chatSync" && type != "chatRoomInvite") return;
@@ -202,12 +202,12 @@ TEST_F(ChatScreensTest, AViewOrDialogClosedWhileTheServerAnswersIsLeftAlone) {
     });
   };
   tab->openRoom(room);
-  ASSERT_TRUE(waitUntil([&] { return !tab; }));
+  ASSERT_TRUE(waitFor([&] { return !tab; }));
   Other b = otherUser("bee");
   runTask(members->invite(b.email));
   flaky->beforePost = nullptr;
   EXPECT_EQ(closedAt, (QStringList{"chatSync", "chatRoomInvite"}));
-  EXPECT_TRUE(waitUntil([] { return !Db::g()->inTransaction(); }));
+  EXPECT_TRUE(waitFor([] { return !Db::g()->inTransaction(); }));
   // The invited user is made known all the same.
   EXPECT_TRUE(std::ranges::any_of(user->users, [&](const RecordUser &u) { return u.email == b.email; }));
 }
@@ -219,12 +219,12 @@ TEST_F(ChatScreensTest, AfterSwitchingRoomsTheFormerRoomsMessagesNoLongerReloadT
   const int loads = view().loads();
   ChatMsg::Ptr late = serverMsg(a->rec.groupUid, 10'050, "late");
   inTrans([&](Txn txn) { return Chat::g().msgAdd(txn, a->rec.groupUid, late); });
-  waitUntil([] { return false; }, 100);
+  waitFor([] { return false; });
   EXPECT_EQ(view().loads(), loads);
   EXPECT_EQ(view().room(), b.get());
   ChatMsg::Ptr mine = serverMsg(b->rec.groupUid, 10'051, "here");
   inTrans([&](Txn txn) { return Chat::g().msgAdd(txn, b->rec.groupUid, mine); });
-  EXPECT_TRUE(waitUntil([&] { return view().loads() > loads; }));
+  EXPECT_TRUE(waitFor([&] { return view().loads() > loads; }));
 }
 
 TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
@@ -250,7 +250,7 @@ TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
                         ->widget()
                         ->findChild<QLabel *>(QStringLiteral("chatFile/10001"));
   ASSERT_TRUE(picture);
-  ASSERT_TRUE(waitUntil([&] { return !picture->pixmap().isNull(); }));
+  ASSERT_TRUE(waitFor([&] { return !picture->pixmap().isNull(); }));
   EXPECT_EQ(picture->pixmap().height(), 100);
   EXPECT_FALSE(flaky->posted.contains("fileDownload"));
   // A key without its size is an error in its row; the rest of the room shows.
@@ -260,7 +260,7 @@ TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
   // a tap on the picture closes it.
   tab->show();
   QTest::mouseDClick(picture, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(tab.get()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(tab.get()) != nullptr; }));
   CuDialog *dialog = cuTopDialog(tab.get());
   EXPECT_EQ(dialog->findChild<QLabel *>()->text(), "a.png");
   auto *shown = dialog->findChild<ImageView *>(QStringLiteral("imageView"));
@@ -268,13 +268,13 @@ TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
   EXPECT_EQ(shown->image().size(), QSize(4, 4));
   EXPECT_EQ(shown->image().pixel(0, 0), QColor(Qt::red).rgb());
   QTest::mouseClick(shown, Qt::LeftButton);
-  EXPECT_TRUE(waitUntil([&] { return cuTopDialog(tab.get()) == nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return cuTopDialog(tab.get()) == nullptr; }));
 }
 
 TEST_F(ChatScreensTest, InvitingAnUnknownAddressIsRefusedAndAKnownOneBecomesAMember) {
   ChatRoom::Ptr room = makeRoom("members");
   ChatMembers members(room->rec.groupUid);
-  ASSERT_TRUE(waitUntil([&] { return members.room() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return members.room() != nullptr; }));
   std::optional<QString> code;
   try {
     runTask(members.invite("nobody@example.org"));
@@ -285,14 +285,14 @@ TEST_F(ChatScreensTest, InvitingAnUnknownAddressIsRefusedAndAKnownOneBecomesAMem
   Other b = otherUser("bee");
   runTask(members.invite(b.email));
   // The server's room notice brings the new member list, and the invited user is known here.
-  ASSERT_TRUE(waitUntil([&] { return room->memberCount() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return room->memberCount() == 2; }));
   EXPECT_TRUE(chatMemberNicks(*room).contains("bee"));
   auto rows = [&] {
     QStringList out;
     for (QLabel *l : members.findChildren<QLabel *>("chatMember")) out << l->text();
     return out;
   };
-  EXPECT_TRUE(waitUntil([&] { return rows().filter("bee[" + b.email + "]").size() == 1; }))
+  EXPECT_TRUE(waitFor([&] { return rows().filter("bee[" + b.email + "]").size() == 1; }))
       << rows().join(" ").toStdString();
 }
 
@@ -344,7 +344,7 @@ TEST_F(ChatScreensTest, MembersNamesAndTextsShowAsTheyWereWritten) {
   EXPECT_TRUE(tipDoc.toPlainText().endsWith(", <b>bee</b>")) << tip.toStdString();
 
   ChatMembers members(gid);
-  ASSERT_TRUE(waitUntil([&] { return !members.findChildren<QLabel *>("chatMember").isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !members.findChildren<QLabel *>("chatMember").isEmpty(); }));
   EXPECT_TRUE(
       shownAll(members.findChildren<QLabel *>("chatMember")).contains("<b>bee</b>[<u>b</u>@example.org]"));
 }
@@ -358,9 +358,9 @@ TEST_F(ChatScreensTest, AFriendAddedAndRemovedReachesTheFriendListByTheServersNo
       if (u.email == b.email && u.userT == "f") return true;
     return false;
   };
-  ASSERT_TRUE(waitUntil(isFriend));
+  ASSERT_TRUE(waitFor(isFriend));
   runTask(ChatRoomList::removeFriend(b.email));
-  EXPECT_TRUE(waitUntil([&] { return !isFriend(); }));
+  EXPECT_TRUE(waitFor([&] { return !isFriend(); }));
   EXPECT_NE(errorOf(ChatRoomList::removeFriend("nobody@example.org")), "no error");
 }
 
@@ -387,48 +387,48 @@ TEST_F(ChatScreensTest, TheAddFriendAndInviteDialogsShowRefusalsAndSendNothingOn
   ASSERT_TRUE(add);
   flaky->posted.clear();
   QTest::mouseClick(add, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return top() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top() != nullptr; }));
   CuDialog *input = top();
   EXPECT_TRUE(topTexts().contains("Enter the email address of the friend to add"));
   press("btnCancel");
-  ASSERT_TRUE(waitUntil([&] { return top() == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
   EXPECT_FALSE(flaky->posted.contains("friendAdd"));
 
   QTest::mouseClick(add, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return top() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top() != nullptr; }));
   input = top();
   field()->setText("nobody@example.org");
   press("btnInput");
-  ASSERT_TRUE(waitUntil([&] { return top() != input && top() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top() != input && top() != nullptr; }));
   EXPECT_EQ(top()->windowTitle(), "Add friend");
   press("btnClose");
-  ASSERT_TRUE(waitUntil([&] { return top() == input; }));  // the input stays for another try
+  ASSERT_TRUE(waitFor([&] { return top() == input; }));  // the input stays for another try
   Other b = otherUser("bee");
   field()->setText(b.email);
   press("btnInput");
-  ASSERT_TRUE(waitUntil([&] { return top() != input && top() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top() != input && top() != nullptr; }));
   EXPECT_TRUE(topTexts().contains("Success to add new friend"));
   press("btnClose");
-  ASSERT_TRUE(waitUntil([&] { return top() == nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return top() == nullptr; }));
 
   ChatRoom::Ptr room = makeRoom("members");
   appSpawn([](QWidget *ctx, qint64 gid) -> QCoro::Task<> {
     const bool closed = co_await popupChatMembers(ctx, gid);
     (void)closed;
   }(tab.get(), room->rec.groupUid));
-  ASSERT_TRUE(waitUntil([&] { return top() && top()->findChild<QPushButton *>("btnInvite"); }));
+  ASSERT_TRUE(waitFor([&] { return top() && top()->findChild<QPushButton *>("btnInvite"); }));
   CuDialog *members = top();
   press("btnInvite");
-  ASSERT_TRUE(waitUntil([&] { return top() != members; }));
+  ASSERT_TRUE(waitFor([&] { return top() != members; }));
   field()->setText("nobody@example.org");
   press("btnInput");
-  ASSERT_TRUE(waitUntil([&] { return top() != members && top() && !field(); }));
+  ASSERT_TRUE(waitFor([&] { return top() != members && top() && !field(); }));
   EXPECT_EQ(top()->windowTitle(), "Invite");
   EXPECT_EQ(room->memberCount(), 1);
   press("btnClose");
-  ASSERT_TRUE(waitUntil([&] { return top() == members; }));
+  ASSERT_TRUE(waitFor([&] { return top() == members; }));
   press("btnClose");
-  EXPECT_TRUE(waitUntil([&] { return top() == nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return top() == nullptr; }));
 }
 
 }  // namespace

@@ -248,7 +248,7 @@ TEST_F(ChatStoreTest, AListAnsweredBeforeARoomNoticeLeavesTheNewerName) {
   const qint64 gid = room->rec.groupUid;
   const RecordChatRoom made = room->rec;
   runTask(Chat::g().doChatRename(gid, "after"));
-  ASSERT_TRUE(waitUntil([&] { return room->rec.name == "after"; }));
+  ASSERT_TRUE(waitFor([&] { return room->rec.name == "after"; }));
   const qint64 rev = room->rec.rev;
   ASSERT_GT(rev, made.rev);
   const Json old{{"uid", gid},
@@ -300,7 +300,7 @@ TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
                 {"pid", 0},
                 {"attr", {{"msgT", "c"}}},
                 {"data", {{"t", "hello"}}}});
-  ASSERT_TRUE(waitUntil([&] { return !room->msgs.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !room->msgs.isEmpty(); }));
   EXPECT_EQ(room->msgs[0]->data["t"], "hello");
   EXPECT_EQ(room->msgs[0]->rec.msgT, "c");
   EXPECT_EQ(room->rec.lastId - room->rec.readMsgId, room->rec.lastId);  // unread
@@ -332,7 +332,7 @@ TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
                 {"groupUid", theirs},
                 {"userType", "u"},
                 {"userEmail", email.toStdString()}});
-  ASSERT_TRUE(waitUntil([&] { return Chat::g().roomGetSafe(theirs) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return Chat::g().roomGetSafe(theirs) != nullptr; }));
   ChatRoom &invited = *Chat::g().roomGetSafe(theirs);
   EXPECT_EQ(invited.rec.name, "theirs");
   ChatSyncResult r;
@@ -348,7 +348,7 @@ TEST_F(ChatStoreTest, TwoUsersTalkThroughTheLocalServer) {
 
   // A rename comes back by the room's notice.
   runTask(Chat::g().doChatRename(gid, "renamed"));
-  ASSERT_TRUE(waitUntil([&] { return room->rec.name == "renamed"; }));
+  ASSERT_TRUE(waitFor([&] { return room->rec.name == "renamed"; }));
   EXPECT_EQ(storedRoom(gid).name, "renamed");
   EXPECT_EQ(storedRoom(gid).lastId, room->rec.lastId);  // the notice leaves the marks alone
 }
@@ -373,10 +373,10 @@ TEST_F(ChatStoreTest, AMessageNoticeAfterMessagesNeverFetchedBringsThemToo) {
                 {"groupUid", theirs},
                 {"userType", "u"},
                 {"userEmail", email.toStdString()}});
-  ASSERT_TRUE(waitUntil([&] { return Chat::g().roomGetSafe(theirs) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return Chat::g().roomGetSafe(theirs) != nullptr; }));
   ChatRoom &room = *Chat::g().roomGetSafe(theirs);
   say("three");
-  ASSERT_TRUE(waitUntil([&] { return room.rec.lastId >= 10'002; }));
+  ASSERT_TRUE(waitFor([&] { return room.rec.lastId >= 10'002; }));
   // The room opened later pulls after its last id.
   inTrans([&](Txn txn) -> QCoro::Task<> { co_await room.chatSync(txn); });
   QStringList texts;

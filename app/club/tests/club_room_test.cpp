@@ -32,7 +32,7 @@ TEST_F(ClubTest, TheListShowsMyClubsThenTheOthersAndOffersSettingsOnlyOnMine) {
 
   // The view: a row per club, the divider before the others, settings on my club only.
   ClubRoomW view(nullptr, &dialogs);
-  ASSERT_TRUE(waitUntil([&] { return view.state().myClubs.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return view.state().myClubs.has_value(); }));
   const qint64 mine = view.state().myClubs->front()->item.uid;
   const qint64 theirs = view.state().otherClubs->front()->item.uid;
   EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("club/row/%1").arg(mine)));
@@ -80,14 +80,14 @@ TEST_F(ClubTest, TheDeleteQuestionShowsTheNameAsItIs) {
     *out = true;
   }(&screen, text, &done));
   CuDialog *dialog = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (dialog = cuTopDialog(&window)) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return (dialog = cuTopDialog(&window)) != nullptr; }));
   QLabel *shown = nullptr;
   for (QLabel *l : dialog->findChildren<QLabel *>())
     if (l->text() == text) shown = l;
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->textFormat(), Qt::PlainText);
   dialog->closeWith();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
 }
 
 TEST_F(ClubTest, TheStoredClubOpensOncePerAreaAndAMissingOneIsToldEachTime) {
@@ -185,10 +185,10 @@ TEST_F(ClubTest, OnlyThePageAskedForLastIsShown) {
       co_await a->pageSelect(1);
       *d = true;
     }(area.get(), &done));
-    ASSERT_TRUE(waitUntil([&] { return held().holding(); })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return held().holding(); })) << c.what;
     runTask(c.meanwhile());
     held().release();
-    ASSERT_TRUE(waitUntil([&] { return done; })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return done; })) << c.what;
     ASSERT_TRUE(area->pagePosts && !area->pagePosts->empty()) << c.what;
     EXPECT_EQ(area->pagePosts->front()->name, c.front) << c.what;
     EXPECT_EQ(area->totalPosts, c.total) << c.what;
@@ -206,10 +206,10 @@ TEST_F(ClubTest, TheClubChosenLastIsSelectedAndStoredWhicheverAnswersLast) {
     co_await a->clubSelect(uid);
     *d = true;
   }(&area, first, &done));
-  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  ASSERT_TRUE(waitFor([&] { return held().holding(); }));
   runTask(area.clubSelect(second));
   held().release();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   ASSERT_TRUE(area.selectedClub);
   EXPECT_EQ(area.selectedClub->item.uid, second);
   EXPECT_EQ(setting->clubActive, second);
@@ -225,10 +225,10 @@ TEST_F(ClubTest, AClubLeftWhileItReloadsAfterANewBoardStaysLeft) {
     co_await a->createBoard();
     *d = true;
   }(&area, &done));
-  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  ASSERT_TRUE(waitFor([&] { return held().holding(); }));
   runTask(area.clubSelect(-1));
   held().release();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   EXPECT_FALSE(area.selectedClub) << "back on the club list, as chosen";
 }
 
@@ -264,7 +264,7 @@ TEST_F(ClubTest, TheViewShowsTheBoardsPostsAndNothingToDisplay) {
   const qint64 nid = send(postCmd(full, "hello", "x")).nid;
   runTask(setting->dbUpdateClubActive(club));
   ClubRoomW view(nullptr, &dialogs);
-  ASSERT_TRUE(waitUntil([&] { return bool(view.state().selectedClub); }));
+  ASSERT_TRUE(waitFor([&] { return bool(view.state().selectedClub); }));
   EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("board/row/%1").arg(empty)));
   EXPECT_TRUE(view.findChild<QWidget *>("board/create"));
   ClubRoomState &s = view.state();

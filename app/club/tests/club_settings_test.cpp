@@ -22,7 +22,7 @@ TEST_F(SettingsTest, TheClubDialogSavesOnlyChangesAndListsMembers) {
     ClubSettingDlg dlg(club, dialogs);
     dlg.onClose = [&] { ++closed; };
     EXPECT_EQ(dlg.membersText(), "Members: (...)");
-    ASSERT_TRUE(waitUntil([&] { return dlg.members.has_value(); }));
+    ASSERT_TRUE(waitFor([&] { return dlg.members.has_value(); }));
     EXPECT_EQ(dlg.membersText(), "Members: (1)");
     EXPECT_FALSE(dlg.saveButton()->isEnabled());
     dlg.descField()->setText("about");
@@ -48,7 +48,7 @@ TEST_F(SettingsTest, InvitingMakesAUserAndRemovingLeavesAGuest) {
   Peer invited(server().base, peerEmail);
   ClubPtr club = loaded(myClub());
   ClubSettingDlg dlg(club, dialogs);
-  ASSERT_TRUE(waitUntil([&] { return dlg.members.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return dlg.members.has_value(); }));
   dialogs.inputs = {peerEmail};
   runTask(dlg.invite());
   EXPECT_EQ(dialogs.asked.back(), "Invite|Enter a email address to invite|");
@@ -69,7 +69,7 @@ TEST_F(SettingsTest, OnlyTheMemberListAskedForLastIsShown) {
   Peer one(server().base, first), two(server().base, second);
   ClubPtr club = loaded(myClub());
   ClubSettingDlg dlg(club, dialogs);
-  ASSERT_TRUE(waitUntil([&] { return dlg.members.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return dlg.members.has_value(); }));
   dialogs.inputs = {first, second};
   runTask(dlg.invite());
   runTask(dlg.invite());
@@ -81,10 +81,10 @@ TEST_F(SettingsTest, OnlyTheMemberListAskedForLastIsShown) {
     co_await d->removeMember(m);
     *out = true;
   }(&dlg, dlg.members->at(1), &done));
-  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  ASSERT_TRUE(waitFor([&] { return held().holding(); }));
   runTask(dlg.removeMember(dlg.members->at(2)));
   held().release();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   ASSERT_EQ(dlg.members->size(), 3u);
   EXPECT_EQ(dlg.members->at(1).status, UserLevel::guest);
   EXPECT_EQ(dlg.members->at(2).status, UserLevel::guest) << "the second removal stays shown";
@@ -95,7 +95,7 @@ TEST_F(SettingsTest, ALoadFailureIsShownAndClosesTheDialog) {
   int closed = 0;
   ClubSettingDlg dlg(club, dialogs);
   dlg.onClose = [&] { ++closed; };
-  ASSERT_TRUE(waitUntil([&] { return closed == 1; }));
+  ASSERT_TRUE(waitFor([&] { return closed == 1; }));
   ASSERT_EQ(dialogs.failures.size(), 1);
   EXPECT_TRUE(dialogs.failures[0].startsWith("Club Setting|"));
 }

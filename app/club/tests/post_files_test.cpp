@@ -68,7 +68,7 @@ class PostFilesTest : public ClubTest {
   /// The form of the insert-file dialog once it is shown; null after 5 seconds.
   ImagePaste *form() {
     ImagePaste *found = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
       CuDialog *d = cuTopDialog(&window);
       found = d ? d->findChild<ImagePaste *>() : nullptr;
       return found != nullptr;
@@ -128,7 +128,7 @@ TEST_F(PostFilesTest, AnInsertedFileGoesToTheBoardAndItsReaderDownloadsIt) {
   EXPECT_FALSE(dlg->asChild) << "a post takes its files in a line only";
   EXPECT_FALSE(dlg->asWidget);
   runTask(dlg->doInsertLine());
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
 
   const std::vector<Json> items = fileKeyItems(line);
   ASSERT_EQ(items.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(PostFilesTest, AnInsertedFileGoesToTheBoardAndItsReaderDownloadsIt) {
 TEST_F(PostFilesTest, FilesDroppedOnTheEditorAreInsertedOneAfterTheOther) {
   ClubRoomW view(nullptr, &dialogs);
   view.resize(1000, 800);
-  ASSERT_TRUE(waitUntil([&] { return view.state().myClubs.has_value(); }));
+  ASSERT_TRUE(waitFor([&] { return view.state().myClubs.has_value(); }));
   runTask(view.state().clubSelect(club));
   runTask(view.state().boardSelect(view.state().selectedClub->boards[0]));
   runTask(view.state().newPost());
@@ -183,9 +183,9 @@ TEST_F(PostFilesTest, FilesDroppedOnTheEditorAreInsertedOneAfterTheOther) {
     ImagePaste *dlg = form();
     ASSERT_TRUE(dlg) << done;
     runTask(dlg->doInsertLine());
-    ASSERT_TRUE(waitUntil([&] { return fileKeyItems(line).size() == done; })) << done;
+    ASSERT_TRUE(waitFor([&] { return fileKeyItems(line).size() == done; })) << done;
   }
-  ASSERT_TRUE(waitUntil([&] { return !cuTopDialog(&window); }));
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
   const std::vector<Json> items = fileKeyItems(line);
   ASSERT_EQ(items.size(), 2u);
   auto nameOf = [](const Json &item) {

@@ -132,7 +132,7 @@ TEST_F(PostTest, ALateReplyForAPostNoLongerOpenIsDropped) {
   }(area.get(), older, &firstDone));
   // Another post is opened while the first one's content is on its way.
   area->openPost = newer;
-  ASSERT_TRUE(waitUntil([&] { return firstDone; }));
+  ASSERT_TRUE(waitFor([&] { return firstDone; }));
   // The late content is not shown as the other post's: a save would overwrite that post with it.
   EXPECT_FALSE(docText().contains("older text"));
   EXPECT_NE(area->titleText, "Older");
@@ -150,10 +150,10 @@ TEST_F(PostTest, CommentsOfAPostLeftMeanwhileAreNotShownUnderTheNextOne) {
     co_await s->openFromList(p);
     *d = true;
   }(area.get(), postA, &done));
-  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  ASSERT_TRUE(waitFor([&] { return held().holding(); }));
   runTask(area->openFromList(postB));
   held().release();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   EXPECT_EQ(area->openPost, postB);
   ASSERT_TRUE(area->comments);
   EXPECT_TRUE(area->comments->empty()) << "A's comment is not listed under B";
@@ -170,10 +170,10 @@ TEST_F(PostTest, TextTypedWhileACommentIsOnItsWayStaysInTheField) {
     co_await s->sendCmt();
     *d = true;
   }(area.get(), &done));
-  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  ASSERT_TRUE(waitFor([&] { return held().holding(); }));
   area->commentText = "first, and a second thought";
   held().release();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   ASSERT_EQ(area->comments->size(), 1u);
   EXPECT_EQ(area->comments->front()->data.value("text", ""), "first");
   EXPECT_EQ(area->commentText, "first, and a second thought");
@@ -201,12 +201,12 @@ TEST_F(PostTest, ASaveOrDeleteAnsweredAfterThePostWasLeftLeavesTheOpenPostAlone)
       co_await act();
       *d = true;
     }(c.act, &done));
-    ASSERT_TRUE(waitUntil([&] { return held().holding(); })) << c.type;
+    ASSERT_TRUE(waitFor([&] { return held().holding(); })) << c.type;
     // Meanwhile the user opens B and starts editing it.
     runTask(area->openFromList(postB));
     area->modify();
     held().release();
-    ASSERT_TRUE(waitUntil([&] { return done; })) << c.type;
+    ASSERT_TRUE(waitFor([&] { return done; })) << c.type;
     EXPECT_EQ(area->openPost, postB) << c.type;
     EXPECT_TRUE(area->editing) << c.type << ": B stays in the editor";
     if (c.type == std::string("boardPostPut"))
@@ -227,10 +227,10 @@ TEST_F(PostTest, SavePressedTwiceBeforeTheAnswerMakesOnePost) {
     co_await s->savePost();
     *d = true;
   }(area.get(), &done));
-  ASSERT_TRUE(waitUntil([&] { return held().holding(); }));
+  ASSERT_TRUE(waitFor([&] { return held().holding(); }));
   runTask(area->savePost());
   held().release();
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   EXPECT_EQ(send(CmdBoardPostList{.boardUid = board}).tot, 1);
   EXPECT_EQ(dialogs.toasts, QStringList{"Saved successfully"});
   EXPECT_FALSE(area->editing);
@@ -249,10 +249,10 @@ TEST_F(PostTest, TheNicknameNoticeClosedAfterTheAreaOpensNoPreferences) {
     co_await s->newPost();
     *d = true;
   }(area.get(), &done));
-  ASSERT_TRUE(waitUntil([&] { return !dialogs.notices.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !dialogs.notices.isEmpty(); }));
   area.reset();
   shown = false;
-  ASSERT_TRUE(waitUntil([&] { return done; }));
+  ASSERT_TRUE(waitFor([&] { return done; }));
   EXPECT_EQ(dialogs.preferencesShown, 0);
 }
 
@@ -319,13 +319,13 @@ TEST_F(PostTest, ALiveUpdateReplacesTheReadPostAndMergesIntoTheEditedOne) {
   Peer otherDevice(server().base, myEmail);
 
   otherDevice.send(postCmd(board, "Live", "read update", nid));
-  ASSERT_TRUE(waitUntil([&] { return docText().contains("read update"); })) << docText().toStdString();
+  ASSERT_TRUE(waitFor([&] { return docText().contains("read update"); })) << docText().toStdString();
 
   // The base is the version read last: the remote side changes line 2, this side adds line 3.
   area->modify();
   typeLines({"read update", "typed here"});
   otherDevice.send(postCmd(board, "Live", "remote edit", nid));
-  ASSERT_TRUE(waitUntil([&] { return docText().contains("remote edit"); })) << docText().toStdString();
+  ASSERT_TRUE(waitFor([&] { return docText().contains("remote edit"); })) << docText().toStdString();
   EXPECT_TRUE(docText().contains("typed here")) << docText().toStdString();
   EXPECT_TRUE(area->editing);
 
@@ -334,7 +334,7 @@ TEST_F(PostTest, ALiveUpdateReplacesTheReadPostAndMergesIntoTheEditedOne) {
   const qint64 other = send(postCmd(board, "Other", "x")).nid;
   otherDevice.send(postCmd(board, "Other", "elsewhere", other));
   otherDevice.send(postCmd(board, "Live", "final", nid));
-  ASSERT_TRUE(waitUntil([&] { return docText().contains("final"); })) << docText().toStdString();
+  ASSERT_TRUE(waitFor([&] { return docText().contains("final"); })) << docText().toStdString();
   EXPECT_FALSE(docText().contains("elsewhere"));
 }
 
@@ -419,7 +419,7 @@ TEST_F(PostViewTest, ThePostViewOffersItsButtonsAndShowsCommentsAsATree) {
   runTask(setting->dbUpdateClubActive(club));
   ClubRoomW view(nullptr, &dialogs);
   view.resize(1000, 800);
-  ASSERT_TRUE(waitUntil([&] { return bool(view.state().selectedClub); }));
+  ASSERT_TRUE(waitFor([&] { return bool(view.state().selectedClub); }));
   ClubRoomState &s = view.state();
   runTask(s.boardSelect(s.selectedClub->boards[0]));
   PostPtr minePost, theirPost;

@@ -104,7 +104,7 @@ class NoteHistoryTest : public LocalServerSuite<NoteTestWith<NetNoteEnv>> {
   NoteHistory *open() {
     pushed.emplace(nav->push(QStringLiteral("know/history?sid=") + item->strId()));
     auto *page = qobject_cast<NoteHistory *>(nav->currentWidget());
-    if (!page || !waitUntil([&] { return page->versions().has_value(); })) return nullptr;
+    if (!page || !waitFor([&] { return page->versions().has_value(); })) return nullptr;
     return page;
   }
   QStringList rows(NoteHistory &page) {
@@ -170,7 +170,7 @@ TEST_F(NoteHistoryTest, LocalCopiesListNewestFirstWithTheirChangedLines) {
 
   // Without the lines: the versions alone, with no summary.
   page->findChild<QCheckBox *>("noteHistory/showLines")->click();
-  ASSERT_TRUE(waitUntil([&] { return page->list()->count() == 3; }));
+  ASSERT_TRUE(waitFor([&] { return page->list()->count() == 3; }));
   EXPECT_TRUE(rows(*page)[0].endsWith("KB ")) << rows(*page)[0].toStdString();
 }
 
@@ -230,7 +230,7 @@ TEST_F(NoteHistoryTest, RestoreAsksThenPutsTheVersionBackAndClosesThePage) {
 
   dialogs.answers = {true};
   restore->click();
-  ASSERT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; }));
   EXPECT_EQ(item->getName(), "Plan");
   EXPECT_EQ(item->rec.type, "kn");
   EXPECT_FALSE(item->attr.contains("type"));
@@ -252,7 +252,7 @@ TEST_F(NoteHistoryTest, AFailedLoadIsShownAndKeepsTheVersionsShown) {
   NoteHistory *page = open();
   ASSERT_TRUE(page);
   page->findChild<QCheckBox *>("noteHistory/serverHistory")->click();  // no server connected
-  ASSERT_TRUE(waitUntil([&] { return !dialogs.failures.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !dialogs.failures.isEmpty(); }));
   EXPECT_EQ(dialogs.failures, QStringList{"Note History|Failed to refresh history|not connected"});
   EXPECT_TRUE(page->serverHistory());
   EXPECT_EQ(page->versions()->size(), 3u);
@@ -292,7 +292,7 @@ TEST_F(NoteHistoryTest, TheServersVersionsListAndRestoreWhole) {
   NoteHistory *page = open();
   ASSERT_TRUE(page);
   page->findChild<QCheckBox *>("noteHistory/serverHistory")->click();
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     return page->versions() && page->versions()->size() == 2 && page->versions()->front().record.sync > 0;
   })) << dialogs.failures.join("\n").toStdString();
   EXPECT_TRUE(dialogs.failures.isEmpty());
@@ -306,7 +306,7 @@ TEST_F(NoteHistoryTest, TheServersVersionsListAndRestoreWhole) {
   EXPECT_EQ(page->selected()->record.rev, 1);
   dialogs.answers = {true};
   page->findChild<QPushButton *>("btnRestore")->click();
-  ASSERT_TRUE(waitUntil([&] { return nav->depth() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return nav->depth() == 1; }));
   EXPECT_EQ(item->getName(), "First");
   EXPECT_EQ(item->data->dump(), content({{2, "one"}}, "First").dump());
 }
@@ -318,11 +318,11 @@ TEST_F(NoteHistoryTest, SwitchingTheSourceKeepsTheChosenVersion) {
   tap(*page, 0);
   auto *server = page->findChild<QCheckBox *>("noteHistory/serverHistory");
   server->click();
-  ASSERT_TRUE(waitUntil([&] { return !dialogs.failures.isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return !dialogs.failures.isEmpty(); }));
   // A copy kept meanwhile shows that the local copies load again.
   keep(4);
   server->click();
-  ASSERT_TRUE(waitUntil([&] { return page->versions()->size() == 4; }));
+  ASSERT_TRUE(waitFor([&] { return page->versions()->size() == 4; }));
   EXPECT_FALSE(page->serverHistory());
   ASSERT_TRUE(page->selected());
   EXPECT_EQ(page->selected()->record.rev, 3);
@@ -336,7 +336,7 @@ TEST_F(NoteHistoryTest, AnUnknownNoteLeavesThePageLoading) {
   pushed.emplace(nav->push(QStringLiteral("know/history?sid=0.999999")));
   auto *page = qobject_cast<NoteHistory *>(nav->currentWidget());
   ASSERT_TRUE(page);
-  EXPECT_TRUE(waitUntil([&] { return !errors.empty(); }));
+  EXPECT_TRUE(waitFor([&] { return !errors.empty(); }));
   EXPECT_EQ(page->findChild<QStackedWidget *>()->currentIndex(), 0);
   appSetGuardedHandler(before);
   // Without "sid" the route matches nothing.

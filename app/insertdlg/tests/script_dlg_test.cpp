@@ -65,7 +65,7 @@ TEST_F(ScriptDlgTest, TheScriptCommandMakesANewScriptRunsItOnTheLineAndRecordsIt
   InsertScript *dlg = command(d, 3);
   ASSERT_TRUE(dlg);
   EXPECT_TRUE(dlg->add);
-  EXPECT_TRUE(waitFor([&] { return dlg->nameField->hasFocus(); }, 1000));
+  EXPECT_TRUE(waitFor([&] { return dlg->nameField->hasFocus(); }));
   EXPECT_TRUE(QRegularExpression("^Script-[A-Za-z0-9]{5}$").match(dlg->nameField->text()).hasMatch())
       << dlg->nameField->text().toStdString();
   const QString uid = dlg->script().uid;

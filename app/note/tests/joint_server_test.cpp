@@ -147,12 +147,12 @@ TEST_F(JointServerTest, TwoEditorsOfOneNoteSeeEachOthersSteps) {
   // The server's copy replaced the stored one, and each knows the other.
   EXPECT_TRUE(bodyText(*note).contains("one"));
   EXPECT_FALSE(bodyText(*note).contains("stale"));
-  ASSERT_TRUE(waitUntil([&] { return note->joint->participants().size() == 1; })) << cl.console.toStdString();
+  ASSERT_TRUE(waitFor([&] { return note->joint->participants().size() == 1; })) << cl.console.toStdString();
 
   type(*note, 3, "M");
-  ASSERT_TRUE(waitUntil([&] { return other->typedByOthers() == "M"; })) << other->typedByOthers();
+  ASSERT_TRUE(waitFor([&] { return other->typedByOthers() == "M"; })) << other->typedByOthers();
   otherTypes("O");
-  ASSERT_TRUE(waitUntil([&] { return bodyText(*note).contains("oneMO"); })) << bodyText(*note).toStdString();
+  ASSERT_TRUE(waitFor([&] { return bodyText(*note).contains("oneMO"); })) << bodyText(*note).toStdString();
   // The server holds what both did.
   const Json copy =
       other->post({{"type", "joint"}, {"nid", nid.toStdString()}, {"note", nullptr}, {"join", true}});
@@ -160,36 +160,36 @@ TEST_F(JointServerTest, TwoEditorsOfOneNoteSeeEachOthersSteps) {
 }
 
 TEST_F(JointServerTest, AnEditorWhoseSocketDroppedGetsWhatItMissedAndLosesNothing) {
-  ASSERT_TRUE(waitUntil([&] { return note->joint->participants().size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return note->joint->participants().size() == 1; }));
   runTask(net->wsClose());  // the connection drops; it reopens 5 s later (on the test clock)
   ASSERT_FALSE(net->connected());
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     for (const Json &f : other->frames)
       if (f.value("type", "") == "jointInfo" && f["lst"].empty()) return true;
     return false;
   }));
   otherTypes("O");      // missed by the editor that is away
   type(*note, 3, "M");  // typed while away: kept
-  EXPECT_TRUE(waitUntil([&] { return note->joint->unsent() > 0; }));
+  EXPECT_TRUE(waitFor([&] { return note->joint->unsent() > 0; }));
   CoClock::advance(HttpConn::kReconnectDelayMs);  // the socket's reconnect comes due
-  ASSERT_TRUE(waitUntil([&] { return net->connected(); }));
+  ASSERT_TRUE(waitFor([&] { return net->connected(); }));
   const auto both = [&] {
     const QString line = bodyText(*note).split('\n').value(0);
     return line.contains('O') && line.contains('M');
   };
-  ASSERT_TRUE(waitUntil(both)) << bodyText(*note).toStdString();
+  ASSERT_TRUE(waitFor(both)) << bodyText(*note).toStdString();
   EXPECT_EQ(note->joint->unsent(), 0u);
   EXPECT_EQ(other->typedByOthers(), "M");
   // Both go on editing.
   otherTypes("P");
-  ASSERT_TRUE(waitUntil([&] { return bodyText(*note).contains('P'); })) << bodyText(*note).toStdString();
+  ASSERT_TRUE(waitFor([&] { return bodyText(*note).contains('P'); })) << bodyText(*note).toStdString();
 }
 
 // The commands and the notice socket travel apart: a peer's record can reach this editor after
 // the copy a rejoin took, which holds it already. It is applied once (a deletion applied again
 // would take the characters before it too); later ones still apply.
 TEST_F(JointServerTest, ARecordTheRejoinsCopyHoldsAlreadyIsNotAppliedAgain) {
-  ASSERT_TRUE(waitUntil([&] { return note->joint->participants().size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return note->joint->participants().size() == 1; }));
   std::vector<Json> late;  // the notices held back, as a slow socket would
   net->notiReg(QString::fromLatin1(NotiJointAct::kType), [&late](const Json &n) -> QCoro::Task<> {
     late.push_back(n);
@@ -197,19 +197,19 @@ TEST_F(JointServerTest, ARecordTheRejoinsCopyHoldsAlreadyIsNotAppliedAgain) {
   });
   const Json deleteLast{{"type", "del"}, {"sid", 0}, {"lid", 2}, {"cid", -1}, {"delCnt", 1}};
   other->post({{"type", "jointOp"}, {"nid", nid.toStdString()}, {"ops", {deleteLast}}});
-  ASSERT_TRUE(waitUntil([&] { return late.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return late.size() == 1; }));
   runTask(note->joint->rejoin());
   const auto firstLine = [&] { return bodyText(*note).split('\n').value(0); };
   ASSERT_EQ(firstLine(), "on");
 
   runTask(hub->opNotice(late[0]));  // the held notice comes after the copy
-  ASSERT_TRUE(waitUntil([&] { return note->joint->batch().pending() == 0; }));
+  ASSERT_TRUE(waitFor([&] { return note->joint->batch().pending() == 0; }));
   EXPECT_EQ(firstLine(), "on");
 
   JointHub *h = hub.get();
   net->notiReg(QString::fromLatin1(NotiJointAct::kType), [h](const Json &n) { return h->opNotice(n); });
   otherTypes("Y");
-  ASSERT_TRUE(waitUntil([&] { return firstLine() == "onY"; })) << firstLine().toStdString();
+  ASSERT_TRUE(waitFor([&] { return firstLine() == "onY"; })) << firstLine().toStdString();
 }
 
 }  // namespace

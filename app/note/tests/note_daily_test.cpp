@@ -60,14 +60,12 @@ TEST_F(NoteDailyTest, TheWheelToTheTopOfTheDailyViewLoadsMoreMemos) {
   EXPECT_EQ(data.noteDoc.get(), before);  // away from the top nothing loads
   QWheelEvent wheel(QPointF(300, 200), text->host()->mapToGlobal(QPointF(300, 200)), QPoint(), QPoint(0, 120),
                     Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-  ASSERT_TRUE(waitFor(
-      [&] {
-        if (data.noteDoc.get() != before) return true;
-        QApplication::sendEvent(text->host(), &wheel);
-        CoClock::advance(200);
-        return false;
-      },
-      10'000));
+  ASSERT_TRUE(waitFor([&] {
+    if (data.noteDoc.get() != before) return true;
+    QApplication::sendEvent(text->host(), &wheel);
+    CoClock::advance(200);
+    return false;
+  }));
   EXPECT_TRUE(bodyText(data).contains("line 79"));
 }
 

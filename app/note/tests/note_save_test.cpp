@@ -113,7 +113,7 @@ TEST_F(NoteSaveTest, APauseInTypingSavesTheNoteAndLeavesTheEditorAsItWas) {
   NoteController *controller = data.controller();
   controller->updateSelection(TextSelection::collapsed(2));
   CoClock::advance(1);
-  ASSERT_TRUE(waitFor([&] { return saves == 1; }, 10'000));
+  ASSERT_TRUE(waitFor([&] { return saves == 1; }));
   EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "xya");
   EXPECT_EQ(env.syncs, syncs + 1);
   EXPECT_FALSE(data.unsaved());
@@ -122,7 +122,7 @@ TEST_F(NoteSaveTest, APauseInTypingSavesTheNoteAndLeavesTheEditorAsItWas) {
   data.noteDoc->actUndoCont(std::nullopt);
   EXPECT_EQ(bodyText(data).left(2), "xa");
   CoClock::advance(NoteData::kIdleSaveMs);
-  ASSERT_TRUE(waitFor([&] { return saves == 2; }, 10'000));  // the undo was an edit too
+  ASSERT_TRUE(waitFor([&] { return saves == 2; }));  // the undo was an edit too
   // Nothing typed since: a later pause stores nothing more.
   CoClock::advance(NoteData::kIdleSaveMs);
   QCoreApplication::processEvents();

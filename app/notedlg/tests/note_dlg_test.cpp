@@ -41,10 +41,10 @@ class NoteDlgTest : public NoteCoreTest {
   NoteDlg *shown() { return NoteDlg::lst().isEmpty() ? nullptr : NoteDlg::lst().last(); }
   /// The dialog once its note is open, in the active window (keys go to the focused widget).
   NoteDlg *openedAndActive() {
-    if (!waitFor([&] { return shown() && shown()->wrap(); }, 20'000)) return nullptr;
+    if (!waitFor([&] { return shown() && shown()->wrap(); })) return nullptr;
     QWidget *window = shown()->window();
     window->activateWindow();
-    if (!waitFor([&] { return QApplication::activeWindow() == window; }, 20'000)) return nullptr;
+    if (!waitFor([&] { return QApplication::activeWindow() == window; })) return nullptr;
     return shown();
   }
   /// The widget that takes the body's keys, after a click into the body's first line.
@@ -189,20 +189,20 @@ TEST_F(NoteDlgTest, TheTitleIsTypedInItsEditorAndSavedWithTheNote) {
   EXPECT_FALSE(title->editing());
   const QString body = bodyText(*dlg->noteData());
   QTest::mouseClick(title, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }));
   ASSERT_TRUE(title->editing());
   QTest::keyClicks(QApplication::focusWidget(), " B");
   EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Plan B");  // the note's name
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->editFocus.hasFocus() && !title->editing(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->editFocus.hasFocus() && !title->editing(); }));
   EXPECT_EQ(title->text(), "Plan B");
   EXPECT_EQ(bodyText(*dlg->noteData()), body);  // Enter went into no line of the body
   dlg->backButton()->click();
   runTask(std::move(answer));
   EXPECT_EQ(item->getName(), "Plan B");
-  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }));
   QCoro::Task<QVariant> again = navigator->push("note?sid=" + item->strId());
-  ASSERT_TRUE(waitFor([&] { return shown() && shown()->wrap(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return shown() && shown()->wrap(); }));
   EXPECT_EQ(shown()->wrap()->titleRow()->titleEdit()->text(), "Plan B");
   navigator->closeScreen(shown());
   runTask(std::move(again));
@@ -218,7 +218,7 @@ TEST_F(NoteDlgTest, APublicationsTitleTakesNoTyping) {
   NoteTitleEdit *title = dlg->wrap()->titleRow()->titleEdit();
   EXPECT_EQ(title->mode(), TitleEdit::selectOnly);
   QTest::mouseClick(title, Qt::LeftButton);
-  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }));
   QTest::keyClicks(QApplication::focusWidget(), "xy");
   EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Pub");
   navigator->closeScreen(dlg);
@@ -255,7 +255,7 @@ TEST_F(NoteDlgTest, ReadOnlyPublicationsAndTheViewAndStudyModesTakeNoTyping) {
       controller->docEditMode = DocEditMode::edit;
       controller->notiControlEvent();
       QTest::mouseClick(dlg->wrap()->titleRow()->titleEdit(), Qt::LeftButton);
-      ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }, 20'000));
+      ASSERT_TRUE(waitFor([&] { return dlg->noteData()->titleFocus.hasFocus(); }));
       QTest::keyClicks(bodyKeys(*dlg), "zz");
       const QString edited = bodyText(*dlg->noteData());
       EXPECT_TRUE(edited.contains("zz"));
@@ -266,7 +266,7 @@ TEST_F(NoteDlgTest, ReadOnlyPublicationsAndTheViewAndStudyModesTakeNoTyping) {
     }
     navigator->closeScreen(dlg);
     runTask(std::move(answer));
-    ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+    ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }));
   }
 }
 
@@ -280,7 +280,7 @@ TEST_F(NoteDlgTest, CancellingThePasswordEndsTheOpening) {
   EXPECT_EQ(sentPasswords(), QStringList{""});
   EXPECT_EQ(dialogs.asked.size(), 1);
   EXPECT_TRUE(told("Note Open Error|This note is locked with a password."));
-  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }, 20'000));
+  EXPECT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }));
 }
 
 // A locked publication: "inputPw", then a wrong password ("invalidPw"), then the right one; each

@@ -55,7 +55,7 @@ class PublishPageTest : public AppCoreTest {
     NoteItem *current = tab->currentNote();
     if (!current) return nullptr;
     NoteItem::Ptr note = current->self();
-    EXPECT_TRUE(waitUntil([&] { return note->rec.id >= 10000; }, 10'000)) << note->rec.id;
+    EXPECT_TRUE(waitFor([&] { return note->rec.id >= 10000; })) << note->rec.id;
     nav = appRoot()->navigator();
     return note;
   }
@@ -63,7 +63,7 @@ class PublishPageTest : public AppCoreTest {
   /// The page the navigator shows on top once it has loaded, or null.
   PublishSettingDlg *loadedPage() {
     PublishSettingDlg *page = nullptr;
-    waitUntil([&] {
+    waitFor([&] {
       page = qobject_cast<PublishSettingDlg *>(nav->currentWidget());
       return page && page->loaded();
     });
@@ -112,17 +112,17 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
 
   // An option of the unpublished note is sent with the note left unpublished.
   click(*page, "pubDemo");
-  ASSERT_TRUE(waitUntil([&] { return status(*note).serAttr.isDemo; }));
+  ASSERT_TRUE(waitFor([&] { return status(*note).serAttr.isDemo; }));
   EXPECT_EQ(status(*note).pubKey, "");
   EXPECT_FALSE(page->published());
 
   // Publishing fills the address with the new key and writes it into the note.
   click(*page, "pubPublish");
-  ASSERT_TRUE(waitUntil([&] { return page->published(); }));
+  ASSERT_TRUE(waitFor([&] { return page->published(); }));
   const QString key = status(*note).pubKey;
   ASSERT_FALSE(key.isEmpty());
   EXPECT_EQ(page->address(), "https://pub.example.com/publish/" + key);
-  EXPECT_TRUE(waitUntil([&] { return note->attrGetStr(FieldDefStr::pub) == page->address(); }));
+  EXPECT_TRUE(waitFor([&] { return note->attrGetStr(FieldDefStr::pub) == page->address(); }));
   EXPECT_TRUE(button(*page, "publishWeb")->isEnabled());
   EXPECT_TRUE(password->isEnabled());
   EXPECT_TRUE(status(*note).serAttr.isDemo);
@@ -130,7 +130,7 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
   CmdPubReq req;
   req.key = key;
   req.pw = "";
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     return runTask(Net::g()->sendCmdR(req)).attr.value("pub", "") == page->address().toStdString();
   }));
 
@@ -141,7 +141,7 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
   }(nav, key));
   NoteDlg *dlg = nullptr;
   // It holds no scripts, so nothing asks whether to run them.
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     dlg = qobject_cast<NoteDlg *>(nav->currentWidget());
     return dlg && dlg->noteData();
   }));
@@ -152,7 +152,7 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
 
   // An option of the published note keeps it published.
   click(*page, "pubWebPage");
-  ASSERT_TRUE(waitUntil([&] { return status(*note).serAttr.isWebPage; }));
+  ASSERT_TRUE(waitFor([&] { return status(*note).serAttr.isWebPage; }));
   EXPECT_EQ(status(*note).pubKey, key);
 
   // Copy puts the address on the clipboard; "Open web page" hands it to the browser.
@@ -166,10 +166,10 @@ TEST_F(PublishPageTest, TheRowMenuOpensThePageThatPublishesChangesAndWithdrawsTh
 
   // Withdrawing empties the key, the address and the note's "pub".
   click(*page, "pubPublish");
-  ASSERT_TRUE(waitUntil([&] { return !page->published(); }));
+  ASSERT_TRUE(waitFor([&] { return !page->published(); }));
   EXPECT_EQ(status(*note).pubKey, "");
   EXPECT_EQ(page->address(), "https://pub.example.com/publish/");
-  EXPECT_TRUE(waitUntil([&] { return note->attrGetStr(FieldDefStr::pub).value_or("x").isEmpty(); }));
+  EXPECT_TRUE(waitFor([&] { return note->attrGetStr(FieldDefStr::pub).value_or("x").isEmpty(); }));
   EXPECT_FALSE(button(*page, "publishWeb")->isEnabled());
 
   button(*page, "btnClose")->press();
@@ -190,20 +190,20 @@ TEST_F(PublishPageTest, ClicksBeforeTheAnswerEndInWhatWasLastAsked) {
   click(*page, "pubPublish");
   EXPECT_TRUE(publish->isChecked()) << "the tile shows what was asked at once";
   click(*page, "pubPublish");
-  ASSERT_TRUE(waitUntil([&] { return !page->sending(); }));
+  ASSERT_TRUE(waitFor([&] { return !page->sending(); }));
   EXPECT_EQ(status(*note).pubKey, "");
   EXPECT_FALSE(page->published());
   EXPECT_FALSE(publish->isChecked());
 
   click(*page, "pubPublish");
   click(*page, "pubEdit");
-  ASSERT_TRUE(waitUntil([&] { return !page->sending(); }));
+  ASSERT_TRUE(waitFor([&] { return !page->sending(); }));
   const ResPubStatus after = status(*note);
   EXPECT_NE(after.pubKey, "");
   EXPECT_TRUE(after.serAttr.isEdit);
   EXPECT_TRUE(page->published());
   EXPECT_TRUE(publish->isChecked());
-  EXPECT_TRUE(waitUntil([&] { return note->attrGetStr(FieldDefStr::pub) == page->address(); }));
+  EXPECT_TRUE(waitFor([&] { return note->attrGetStr(FieldDefStr::pub) == page->address(); }));
   EXPECT_TRUE(waitUntilIdle());
 }
 
@@ -219,7 +219,7 @@ TEST_F(PublishPageTest, ASharedNoteIsRefusedAndANoteThatCannotLoadLeavesOnlyTheW
   }
   // From the row menu the refusal is shown under "Publish".
   appSpawn(rowMenuDo(tab->state(), note, QStringLiteral("publish")));
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(tab) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(tab) != nullptr; }));
   QStringList texts;
   for (QLabel *l : cuTopDialog(tab)->findChildren<QLabel *>()) texts << l->text();
   EXPECT_TRUE(texts.contains("Publish")) << texts.join('|').toStdString();
@@ -232,10 +232,10 @@ TEST_F(PublishPageTest, ASharedNoteIsRefusedAndANoteThatCannotLoadLeavesOnlyTheW
     const QString path = publishSettingPath(QStringLiteral("0.99999"));
     co_await nav->push(path);
   }(nav));
-  ASSERT_TRUE(waitUntil([&] { return nav->currentName() == "setting/publish"; }));
+  ASSERT_TRUE(waitFor([&] { return nav->currentName() == "setting/publish"; }));
   QPointer<PublishSettingDlg> page = qobject_cast<PublishSettingDlg *>(nav->currentWidget());
   ASSERT_TRUE(page);
-  ASSERT_TRUE(waitUntil([&] { return cuTopDialog(page) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(page) != nullptr; }));
   EXPECT_FALSE(page->loaded());
   EXPECT_FALSE(button(*page, "btnClose")->isVisibleTo(page));
   cuCloseTop(page);

@@ -48,10 +48,10 @@ TEST_F(SearchMainTest, F3OpensThePageOnceAndTheChosenLineOpensInTheNotesTab) {
   MyApp *root = appRoot();
   const int depth = root->navigator()->depth();
   QTest::keyClick(root, Qt::Key_F3);
-  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "search"; }));
+  ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "search"; }));
   TotalSearch *page = searchPage();
   ASSERT_TRUE(page);
-  EXPECT_TRUE(waitUntil([&] { return page->field->hasFocus(); }));
+  EXPECT_TRUE(waitFor([&] { return page->field->hasFocus(); }));
   // F3 again, on the main screen's root and from the page's own field: still one page.
   QTest::keyClick(root, Qt::Key_F3);
   QTest::keyClick(page->field, Qt::Key_F3);
@@ -60,20 +60,20 @@ TEST_F(SearchMainTest, F3OpensThePageOnceAndTheChosenLineOpensInTheNotesTab) {
   EXPECT_EQ(root->findChildren<TotalSearch *>().size(), 1);
 
   page->field->setText("NEEDLE");
-  ASSERT_TRUE(waitUntil([&] { return !page->resultGroups().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !page->resultGroups().empty(); }));
   ASSERT_EQ(page->resultGroups().size(), 1u);
   ASSERT_EQ(page->resultGroups()[0].lines.size(), 1u);
   runTask(page->tap(0, 0, true));
 
-  ASSERT_TRUE(waitUntil([&] { return root->navigator()->currentName() == "main"; }));
+  ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "main"; }));
   // The notes tab now (the main screen may have built it again meanwhile).
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     tab = MainNoteTab::current();
     return tab && tab->currentNote() == found.get();
   }));
   NoteEditState *edit = tab->editState();
   ASSERT_TRUE(edit);
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     std::optional<LinePos> at = edit->noteData()->controller()->lineSelected();
     return at && at->line && at->line->uid == 3;
   }));
@@ -83,7 +83,7 @@ TEST_F(SearchMainTest, F3OpensThePageOnceAndTheChosenLineOpensInTheNotesTab) {
       if (QLatin1String(w->metaObject()->className()) == "VxeSearchBar") return w;
     return nullptr;
   };
-  ASSERT_TRUE(waitUntil([&] { return findBar() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return findBar() != nullptr; }));
   QLineEdit *findField = findBar()->findChild<QLineEdit *>();
   ASSERT_TRUE(findField);
   EXPECT_EQ(findField->text(), "NEEDLE");

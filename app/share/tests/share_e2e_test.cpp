@@ -33,16 +33,14 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
   QPointer<MyMain> main = signInToMainScreen(recipient, true, failure);
   ASSERT_TRUE(main) << failure.toStdString();
   ASSERT_TRUE(noteTabOf(*main));
-  ASSERT_TRUE(waitUntil(
-      [] {
-        NoteRoot *root = Note::g()->env().root(0);
-        return root && root->note && root->note->isServerId();
-      },
-      20'000));
+  ASSERT_TRUE(waitFor([] {
+    NoteRoot *root = Note::g()->env().root(0);
+    return root && root->note && root->note->isServerId();
+  }));
   QPointer<MyApp> before = appRoot();
   runTask(MyCore::g()->doLogout(false));
   appRestartLater();
-  ASSERT_TRUE(waitUntil([&] { return !before && appRoot(); }));
+  ASSERT_TRUE(waitFor([&] { return !before && appRoot(); }));
 
   // The owner writes a note and uploads it.
   main = signInToMainScreen(freshEmail("owner"), true, failure);
@@ -56,7 +54,7 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
   NoteItem *written = tab->currentNote();
   ASSERT_TRUE(written);
   NoteItem::Ptr note = written->self();
-  ASSERT_TRUE(waitUntil([&] { return note->isServerId(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return note->isServerId(); }));
 
   // The recipient's instance signs in and waits for a note holding the text.
   PeerInstance peer;
@@ -71,7 +69,7 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
     *done = true;
   }(&tab->state(), note, &menuDone));
   ShareNoteDlg *dlg = nullptr;
-  ASSERT_TRUE(waitUntil([&] {
+  ASSERT_TRUE(waitFor([&] {
     CuDialog *top = cuTopDialog(tab);
     dlg = top ? top->findChild<ShareNoteDlg *>() : nullptr;
     return dlg && dlg->page() == u"form";
@@ -79,12 +77,12 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
   EXPECT_TRUE(dlg->rows().isEmpty());
   dlg->emailField()->setText(recipient);
   dlg->addButton()->press();
-  ASSERT_TRUE(waitUntil([&] { return dlg->rows().size() == 1 && dlg->emailField()->text().isEmpty(); }));
+  ASSERT_TRUE(waitFor([&] { return dlg->rows().size() == 1 && dlg->emailField()->text().isEmpty(); }));
   EXPECT_EQ(note->attrGetStr(FieldDefStr::shareGsId),
             QStringLiteral("u.%1.%2").arg(Note::g()->env().meUid()).arg(note->rec.id));
   EXPECT_EQ(note->attrGetStr(FieldDefStr::ownerEmail), Note::g()->env().meEmail());
   cuCloseTop(tab);
-  EXPECT_TRUE(waitUntil([&] { return menuDone; }));
+  EXPECT_TRUE(waitFor([&] { return menuDone; }));
 
   ASSERT_TRUE(peer.waitEnded());
   EXPECT_TRUE(peer.hasSaid("seen")) << peer.errors();
