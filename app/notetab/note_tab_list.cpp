@@ -340,8 +340,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   addNote_->setToolTip(ml("Add new note"));
   emptyTrash_->setText(QStringLiteral("⌫"));
   emptyTrash_->setToolTip(ml("Empty trash"));
-  tagList_->setText(QStringLiteral("#"));
-  tagList_->setToolTip(ml("Show Note Tag List"));
+  tagList_->setToolTip(ml("Tag list"));
   showEmptyDaily_->setToolTip(ml("Display empty daily memo"));
   newNote_->setToolTip(ml("New Note"));
   archive_->setToolTip(ml("Show Archive List"));
@@ -431,8 +430,9 @@ void NoteTabList::headerRefresh() {
   sortOrder_->setToolTip(ml("Sorted by ") + sort.label());
   sortOrder_->setIcon(
       headerIcon(QStringLiteral("reorder"), palette().color(QPalette::ButtonText), sort.shortLabel()));
-  tagList_->setStyleSheet(tab_.tagListVisible ? QStringLiteral("color: blue")
-                                              : QStringLiteral("color: gray"));
+  // On the desktop the tree's header holds the tag button.
+  tagList_->setVisible(!desktop);
+  tagList_->setIcon(headerIcon(QStringLiteral("tag"), tab_.tagListVisible ? kHeaderBlue : headerColor(this)));
 }
 
 QCoro::Task<> NoteTabList::sortOrderNext() {
