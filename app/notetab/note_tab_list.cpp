@@ -330,9 +330,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
       {sortOrder_, "btnSortOrder"},   {showEmptyDaily_, "btnShowEmptyDaily"}, {newNote_, "btnNew"},
       {archive_, "btnArchive"}};
   for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
-  changeList_->setText(QStringLiteral("≡"));
   changeList_->setToolTip(ml("All notes"));
-  viewMode_->setText(QStringLiteral("☰"));
   viewMode_->setToolTip(ml("Change view mode"));
   addFolder_->setText(QStringLiteral("+▭"));
   addFolder_->setToolTip(ml("Add new folder"));
@@ -381,6 +379,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
     else
       Setting::g()->listViewMode = next;
     view_->rowsChanged();
+    headerRefresh();
   });
   connect(addFolder_, &QToolButton::clicked, this, [this] {
     if (tab_.curGroup() && tab_.curGroup()->item) appSpawn(tab_.addGroup(tab_.curGroup()->item));
@@ -414,6 +413,13 @@ void NoteTabList::headerRefresh() {
   emptyTrash_->setVisible(type == TreeGroupType::trash);
   const Setting &s = *Setting::g();
   const bool all = type == TreeGroupType::all;
+  changeList_->setIcon(headerIcon(QStringLiteral("list"), all ? kHeaderBlue : QColor(Qt::gray)));
+  const QString mode = listViewMode(shown.get());
+  const QColor modeColor = mode == u"1"         ? QColor(0x64, 0xb5, 0xf6)  // blue shade 300
+                           : mode == u"2"       ? QColor(0xbb, 0xde, 0xfb)  // blue shade 100
+                           : mode == u"preview" ? QColor(Qt::gray)
+                                                : palette().color(QPalette::ButtonText);
+  viewMode_->setIcon(headerIcon(QStringLiteral("view_list"), modeColor));
   const bool desktop = s.layoutMode == LayoutMode::desktop;
   divider_->setVisible(!all || desktop);
   newNote_->setVisible(all && desktop);
