@@ -96,18 +96,30 @@ QCoro::Task<> treeFoldSet(NoteItem::Ptr folder, bool folded) {
 
 namespace {
 
-QFont rowFont(const QFont &base, bool bold) {
+QFont sized(const QFont &base, int pixels, bool bold = false) {
   QFont font = base;
-  font.setPixelSize(15);
+  font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
 }
 
-// The row's name with its note count.
-QString rowText(const TreeGroup &g) {
-  QString text = g.name;
-  if (const std::optional<int> n = treeRowCount(g)) text += QStringLiteral("  %1").arg(*n);
-  return text;
+// The texts after a row's icon: the name, the note count at a smaller size and, for a developer
+// who asked for it, the item's strId in grey.
+struct RowText {
+  QString name, count, info;
+  QFont nameFont, countFont, infoFont;
+  int extraWidth() const {
+    return QFontMetrics(countFont).horizontalAdvance(count) + QFontMetrics(infoFont).horizontalAdvance(info);
+  }
+  int width() const { return QFontMetrics(nameFont).horizontalAdvance(name) + extraWidth(); }
+};
+
+RowText rowText(const QFont &base, const TreeGroup &g, bool bold) {
+  RowText t{g.name, {}, {}, sized(base, 15, bold), sized(base, 11), sized(base, 12)};
+  if (const std::optional<int> n = treeRowCount(g)) t.count = QStringLiteral(" %1").arg(*n);
+  if (g.item && Setting::g() && Setting::g()->devShowInfo)
+    t.info = QStringLiteral(" [%1]").arg(g.item->strId());
+  return t;
 }
 
 }  // namespace
@@ -184,7 +196,7 @@ QRect NoteTreeView::foldButtonRect(int index) const {
   const bool bold = treeRowIsCurrent(g, source_.current().get()) || g.item->attrGetStr(FieldDefStr::ntstyle);
   const int textLeft = 10 + 15 * g.level + 22;
   const int room = std::max(0, r.width() - textLeft - 5 - kFoldWidth);
-  const int textWidth = std::min(room, QFontMetrics(rowFont(font(), bold)).horizontalAdvance(rowText(g)));
+  const int textWidth = std::min(room, rowText(font(), g, bold).width());
   return QRect(textLeft + textWidth + 5, r.top() + (kRowHeight - kFoldHeight) / 2, kFoldWidth, kFoldHeight);
 }
 
@@ -205,7 +217,7 @@ void NoteTreeView::paintEvent(QPaintEvent *) {
     if (cur) p.fillRect(r, QColor(33, 150, 243, 50));
     if (i == dropRow_)
       p.fillRect(r, dropZone_ == DropZone::middle ? QColor(33, 150, 243, 100) : QColor(238, 238, 238));
-    p.setFont(rowFont(font(), cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle))));
+    const RowText text = rowText(font(), g, cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle)));
     const QString ntcr = g.item ? g.item->attrGetStr(FieldDefStr::ntcr).value_or(QString()) : QString();
     QColor color = palette().color(QPalette::Text);
     if (ntcr == u"r") color = Qt::red;
@@ -218,9 +230,21 @@ void NoteTreeView::paintEvent(QPaintEvent *) {
     const TreeRowIcon icon = treeRowIcon(g);
     paintIcon(p, icon.glyph, QPointF(indent, r.top() + (r.height() - 17) / 2.0), 17,
               icon.color.value_or(color));
-    const QRect textRect(indent + 22, r.top(), textRight - indent - 22, r.height());
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(rowText(g), Qt::ElideRight, textRect.width()));
+    // The name yields to the count and the strId.
+    int x = indent + 22;
+    const int nameRoom = std::max(0, textRight - x - text.extraWidth());
+    const QString name = QFontMetrics(text.nameFont).elidedText(text.name, Qt::ElideRight, nameRoom);
+    const auto piece = [&](const QString &part, const QFont &font) {
+      p.setFont(font);
+      const int w = p.fontMetrics().horizontalAdvance(part);
+      p.drawText(QRect(x, r.top(), std::max(0, textRight - x), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 part);
+      x += w;
+    };
+    piece(name, text.nameFont);
+    piece(text.count, text.countFont);
+    p.setPen(Qt::gray);
+    piece(text.info, text.infoFont);
     if (!fold.isEmpty()) {
       p.setPen(Qt::gray);
       p.drawRoundedRect(fold.adjusted(0, 0, -1, -1), 4, 4);

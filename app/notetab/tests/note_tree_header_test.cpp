@@ -1,4 +1,5 @@
 // The folder tree's header buttons and its row icons.
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -82,6 +83,37 @@ TEST_F(TreeHeaderTest, TheFloatingTreeKeepsItsHeader) {
   ASSERT_TRUE(waitFor([&] { return widget.overlay() && widget.tree()->isVisible(); }));
   EXPECT_TRUE(widget.treeHeader()->isVisible());
   EXPECT_TRUE(widget.overlay()->isAncestorOf(widget.treeHeader()));
+}
+
+// With "dev.showInfo" a row's strId follows its count, and the fold button moves behind it.
+TEST_F(TreeHeaderTest, DeveloperInfoPutsTheStrIdAfterTheCount) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  add(f.get(), "G", true);
+  setting->devShowInfo = false;
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  NoteTabTree *tree = widget.tree();
+  int row = -1;
+  for (int i = 0; i < int(tab->treeGroupList.size()); ++i)
+    if (tab->treeGroupList[i]->item == f) row = i;
+  ASSERT_GE(row, 0);
+  const QPoint overF(20, int(std::find(tree->shownRows().begin(), tree->shownRows().end(), row) -
+                             tree->shownRows().begin()) *
+                                 NoteTabTree::kRowHeight +
+                             5);
+  QMouseEvent move(QEvent::MouseMove, QPointF(overF), tree->viewport()->mapToGlobal(QPointF(overF)),
+                   Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(tree->viewport(), &move);
+  const QRect plain = tree->foldButtonRect(row);
+  ASSERT_FALSE(plain.isEmpty());
+  setting->devShowInfo = true;
+  QFont info = tree->font();
+  info.setPixelSize(12);
+  const int infoWidth = QFontMetrics(info).horizontalAdvance(" [" + f->strId() + "]");
+  EXPECT_EQ(tree->foldButtonRect(row).left(), plain.left() + infoWidth);
+  setting->devShowInfo = false;
 }
 
 // Each kind of row has its glyph; a folder shows its own icon only when the table knows it.
