@@ -5,11 +5,13 @@
 #include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
@@ -65,6 +67,23 @@ void NoteListView::rowsChanged() {
 void NoteListView::resizeEvent(QResizeEvent *e) {
   QAbstractScrollArea::resizeEvent(e);
   rowsChanged();
+}
+
+bool NoteListView::viewportEvent(QEvent *e) {
+  if (e->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(e);
+  auto *help = static_cast<QHelpEvent *>(e);
+  const int row = rowAt(help->pos());
+  const int endTop = int(rows().size()) * rowHeight() - verticalScrollBar()->value();
+  QString tip;
+  if (row >= 0 && rows()[row].item.get() == NoteHelper::pinSep())
+    tip = ml("The end of the pin list");
+  else if (row < 0 && help->pos().y() >= endTop && help->pos().y() < endTop + 30)
+    tip = ml("The end of the list");
+  if (tip.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), tip, viewport());
+  return true;
 }
 
 void NoteListView::paintEvent(QPaintEvent *) {

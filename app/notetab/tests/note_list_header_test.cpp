@@ -1,14 +1,17 @@
 // The note list header's list-level buttons, pressed with the mouse.
 #include <QHash>
+#include <QHelpEvent>
 #include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_list.h"
 #include "notetab_fixture.h"
 #include "testing/wait_for.h"
 #include "vxedit/items/icon_font.h"
+#include "vxnote/note_helper.h"
 
 namespace {
 
@@ -154,6 +157,32 @@ TEST_F(NoteListHeaderTest, TheViewModeButtonStepsThroughTheModesAndShowsWhichInI
   }
   showGroup(f.get());
   ASSERT_TRUE(waitFor([&] { return glyphColor(button("btnChangeList")) == QColor(Qt::gray); }));
+}
+
+// Hovering the pin list's separator or the end marker shows what it is.
+TEST_F(NoteListHeaderTest, TheSeparatorAndTheEndMarkerHaveTooltips) {
+  NoteItem::Ptr pinned = add(pkg(), "pinned");
+  add(pkg(), "other");
+  pinned->attrSetBool(FieldDefBool::pin, true);
+  note->pinAdd(*pinned);
+  runTask(helper->noteListQuery());
+  helper->memoFilterList();
+  runTask(tab->changeChangeList());
+  NoteListView *view = widget->list()->view();
+  int sep = -1;
+  for (int i = 0; i < int(tab->noteListItems->size()); ++i)
+    if ((*tab->noteListItems)[i].item.get() == NoteHelper::pinSep()) sep = i;
+  ASSERT_GE(sep, 0);
+  auto tipAt = [&](const QPoint &at) {
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const int h = view->rowHeight();
+  EXPECT_EQ(tipAt(QPoint(40, sep * h + h / 2)), "The end of the pin list");
+  EXPECT_EQ(tipAt(QPoint(40, int(tab->noteListItems->size()) * h + 10)), "The end of the list");
+  tipAt(QPoint(40, (sep + 1) * h + h / 2));  // a note's row: none
+  EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
 }
 
 // "New Note" starts a new note: the opener is asked for a note without an id or a group.
