@@ -1,10 +1,12 @@
 #include "app/insertdlg/doc_link_dlg.h"
 
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -34,12 +36,26 @@ namespace {
 constexpr int kLineRole = Qt::UserRole;  // the matched line, or null for the note's own row
 constexpr int kResultRole = Qt::UserRole + 1;
 
-InterfaceMode interfaceMode() {
+InterfaceMode settingInterfaceMode() {
   Setting *s = Setting::g();
   return s ? s->interfaceMode : InterfaceMode::mouse;
 }
 
 }  // namespace
+
+class InsertDocLink::PreviewController : public VxeController {
+ public:
+  PreviewController(InsertDocLink *dialog, MyNoteDoc *doc)
+      : VxeController(doc, settingInterfaceMode()), dialog_(dialog) {}
+  void notiLineView() override {
+    if (!dialog_ || !dialog_->covered_) return;
+    dialog_->covered_ = false;
+    dialog_->cover_->hide();
+  }
+
+ private:
+  QPointer<InsertDocLink> dialog_;
+};
 
 InsertDocLink::InsertDocLink(Args args, QWidget *parent) : QWidget(parent), args_(std::move(args)) {
   setFixedSize(1000, 900);
@@ -64,9 +80,14 @@ InsertDocLink::InsertDocLink(Args args, QWidget *parent) : QWidget(parent), args
   auto *left = new QVBoxLayout;
   left->addLayout(searchRow);
   left->addWidget(list, 1);
-  previewBox_ = new QVBoxLayout;
+  previewBox_ = new QGridLayout;
   nothing_ = new QLabel(ml("Nothing to display"), this);
-  previewBox_->addWidget(nothing_, 1);
+  previewBox_->addWidget(nothing_, 0, 0);
+  cover_ = new QWidget(this);  // in the dialog's own colour
+  cover_->setObjectName(QStringLiteral("insertDocLink/cover"));
+  cover_->setAutoFillBackground(true);
+  cover_->hide();
+  previewBox_->addWidget(cover_, 0, 0);
   auto *nameRow = new QHBoxLayout;
   nameRow->addWidget(nameField, 1);
   nameRow->addWidget(fromTitle);
@@ -200,6 +221,7 @@ void InsertDocLink::listRebuild() {
 
 void InsertDocLink::select(size_t index, VxeLine *line) {
   if (index >= results_.size()) return;
+  if (selected_ != index) covered_ = true;
   selected_ = index;
   selectedLine_ = line;
   const QString name = results_[index].note->getName();
@@ -217,21 +239,24 @@ void InsertDocLink::previewShow() {
   nothing_->setVisible(!selected_);
   if (!selected_) {
     if (preview_) preview_->hide();
+    cover_->hide();
     return;
   }
   MyNoteDoc *doc = results_[*selected_].doc.get();
   if (!previewController_ || previewController_->doc != doc) {
     delete preview_;
     preview_ = nullptr;
-    previewController_ = std::make_unique<VxeController>(doc, interfaceMode());
+    previewController_ = std::make_unique<PreviewController>(this, doc);
     VxeEditor::Config config;
     config.controller = previewController_.get();
     config.focusNode = previewFocus_.get();
     config.editMode = VxeEditMode::readOnly();
     preview_ = new VxeEditor(config, this);
-    previewBox_->addWidget(preview_, 1);
+    previewBox_->addWidget(preview_, 0, 0);
   }
   preview_->show();
+  cover_->setVisible(covered_);
+  cover_->raise();
   const int at = selectedLine_ ? selectedLine_->docOffset() : 0;
   UpdateSelOpt opt;
   opt.refresh = false;

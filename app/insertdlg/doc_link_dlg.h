@@ -17,7 +17,7 @@ class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPushButton;
-class QVBoxLayout;
+class QGridLayout;
 class VxeController;
 class VxeEditor;
 class VxeLine;
@@ -62,8 +62,13 @@ class InsertDocLink : public QWidget {
   /// mode its item) is gone, nothing is written and the dialog closes with false.
   void handleLink();
   bool changed() const { return changed_; }
+  /// The panel over the preview while the preview has not yet shown the picked line: a new
+  /// note's document is laid out at its top first, which would flash.
+  QWidget *previewCover() const { return cover_; }
 
  private:
+  /// The preview's controller: it lifts the cover once the picked line is in view.
+  class PreviewController;
   void listRebuild();
   void previewShow();
   void changedSet();
@@ -73,9 +78,11 @@ class InsertDocLink : public QWidget {
   VxeLine *selectedLine_ = nullptr;
   bool changed_ = false;
   bool settingFields_ = false;
-  QVBoxLayout *previewBox_ = nullptr;
+  QGridLayout *previewBox_ = nullptr;
   QLabel *nothing_ = nullptr;
-  std::unique_ptr<VxeController> previewController_;
+  QWidget *cover_ = nullptr;
+  bool covered_ = true;
+  std::unique_ptr<PreviewController> previewController_;
   std::unique_ptr<FocusNode> previewFocus_;
   VxeEditor *preview_ = nullptr;
   NoteItem::Ptr modifiedNote_;  // modify: the linked note, when it is loaded

@@ -13,6 +13,7 @@
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/split_bar.h"
 #include "app/notetab/tag_panel.h"
+#include "app/notetab/tree_header.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -61,6 +62,8 @@ NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
     : QWidget(parent),
       state_(state),
       tree_(new NoteTabTree(state, this)),
+      treeHeader_(new NoteTreeHeader(state, this)),
+      treeColumn_(new QWidget(this)),
       list_(new NoteTabList(state, this)),
       listColumn_(new QWidget(this)),
       tocEmpty_(new QWidget(this)),
@@ -76,7 +79,12 @@ NoteTab::NoteTab(NoteTabState &state, QWidget *editorArea, QWidget *parent)
       QStringLiteral("#noteTab\\/hoverBox { border: 1px solid rgba(0,0,0,40); border-radius: 5px; }"));
   hoverBox_->setGeometry(0, 0, kStripWidth, kStripBoxHeight);
   hoverBox_->installEventFilter(this);
-  tree_->installEventFilter(this);
+  treeColumn_->setObjectName(QStringLiteral("noteTab/treeColumn"));
+  auto *treeColumn = new QVBoxLayout(treeColumn_);
+  treeColumn->setContentsMargins(0, 0, 0, 0);
+  treeColumn->setSpacing(0);
+  connect(treeHeader_, &NoteTreeHeader::treeRepaint, tree_->viewport(), qOverload<>(&QWidget::update));
+  treeColumn_->installEventFilter(this);
   list_->installEventFilter(this);
   list_->view()->viewport()->installEventFilter(this);
   // Layout changes wait for the event that caused them to end: it may come from a moved panel.
@@ -154,6 +162,31 @@ void NoteTab::buildListColumn() {
   toc_->show();
 }
 
+void NoteTab::buildTreeColumn(const Shape &shape) {
+  // The panels outlive the frame they may be in.
+  unpin(tree_, this);
+  delete treeDismiss_;
+  if (tags_ && !shape.tags) delete tags_;
+  if (tags_) unpin(tags_, this);
+  if (shape.tags && !tags_) tags_ = new NoteTags(state_, this);
+  QLayout *column = treeColumn_->layout();
+  while (QLayoutItem *item = column->takeAt(0)) delete item;
+  column->addWidget(treeHeader_);
+  QWidget *body = shape.tags ? static_cast<QWidget *>(tags_) : tree_;
+  if (shape.treeFloats) {
+    // A drag that scrolls the floating tree closes the on-screen keyboard.
+    auto *dismiss = new DismissKeyboardOnScroll(tree_, treeColumn_);
+    dismiss->setObjectName(QStringLiteral("noteTab/treeDismiss"));
+    treeDismiss_ = dismiss;
+    body = dismiss;
+    tree_->show();
+  }
+  body->setParent(treeColumn_);
+  column->addWidget(body);
+  treeHeader_->show();
+  body->show();
+}
+
 NoteTab::Shape NoteTab::shapeNow() const {
   const Setting &s = *Setting::g();
   Shape shape;
@@ -176,10 +209,8 @@ void NoteTab::relayout() {
 
 void NoteTab::build(const Shape &shape) {
   // The panels outlive every bar and column they are put into.
-  for (QWidget *panel : {static_cast<QWidget *>(tree_), listColumn_, editorArea_, strip_}) unpin(panel, this);
-  if (tags_ && !shape.tags) delete tags_;
-  if (tags_) unpin(tags_, this);
-  if (shape.tags && !tags_) tags_ = new NoteTags(state_, this);
+  for (QWidget *panel : {treeColumn_, listColumn_, editorArea_, strip_}) unpin(panel, this);
+  buildTreeColumn(shape);
   delete bar_;
   bar_ = nullptr;
   delete overlay_;
@@ -190,7 +221,7 @@ void NoteTab::build(const Shape &shape) {
   std::vector<SplitSize> sizes;
   SplitBar::Options options;
   if (!shape.right) {
-    panels = {shape.tags ? static_cast<QWidget *>(tags_) : tree_, listColumn_, editorArea_};
+    panels = {treeColumn_, listColumn_, editorArea_};
     sizes = {SplitSize{false, s.treeWidth}, SplitSize{false, s.listWidth}, SplitSize{false, 0}};
     options.onChanged = [](int index, double size) {
       if (index == 0) storeTreeWidth(size);
@@ -233,12 +264,9 @@ void NoteTab::build(const Shape &shape) {
     int width = 1;
     row->addWidget(divider(overlay_));
     if (shape.treeFloats) {
-      // A drag that scrolls the floating tree closes the on-screen keyboard.
-      auto *dismiss = new DismissKeyboardOnScroll(tree_, overlay_);
-      dismiss->setObjectName(QStringLiteral("noteTab/treeDismiss"));
-      dismiss->setFixedWidth(int(s.treeWidth));
-      row->addWidget(dismiss);
-      tree_->show();
+      treeColumn_->setFixedWidth(int(s.treeWidth));
+      row->addWidget(treeColumn_);
+      treeColumn_->show();
       width += int(s.treeWidth);
     }
     if (shape.listFloats) {
@@ -305,7 +333,7 @@ void NoteTab::resizeEvent(QResizeEvent *e) {
 }
 
 bool NoteTab::eventFilter(QObject *watched, QEvent *e) {
-  if (watched == tree_) {
+  if (watched == treeColumn_) {
     if (e->type() == QEvent::Enter) state_.treeHoverEnter();
     if (e->type() == QEvent::Leave) state_.treeHoverLeave();
   } else if (watched == list_) {

@@ -13,6 +13,7 @@
 
 class NoteTabState;
 class NoteTabTree;
+class NoteTreeHeader;
 class NoteTags;
 class NoteTabList;
 class SplitBar;
@@ -30,6 +31,10 @@ class NoteTab : public QWidget {
 
   NoteTabState &state() const { return state_; }
   NoteTabTree *tree() const { return tree_; }
+  /// The header above the tree, which stays while the tags panel takes the tree's place.
+  NoteTreeHeader *treeHeader() const { return treeHeader_; }
+  /// The header over the tree or the tags panel: the tab's left panel.
+  QWidget *treeColumn() const { return treeColumn_; }
   /// The tags panel while it is shown, else null.
   NoteTags *tags() const;
   NoteTabList *list() const { return list_; }
@@ -73,9 +78,15 @@ class NoteTab : public QWidget {
   void placeSide();
   /// Lays the list column out again from the settings and the hover flags.
   void buildListColumn();
+  /// Puts the header and then the tags panel, the tree, or (floating) the tree in a frame that
+  /// closes the on-screen keyboard into the tree column.
+  void buildTreeColumn(const Shape &shape);
 
   NoteTabState &state_;
   NoteTabTree *tree_;
+  NoteTreeHeader *treeHeader_;
+  QWidget *treeColumn_;
+  QPointer<QWidget> treeDismiss_;
   /// Made while the left layout shows the tag list, dropped when it is hidden.
   QPointer<NoteTags> tags_;
   NoteTabList *list_;

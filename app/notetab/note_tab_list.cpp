@@ -5,11 +5,13 @@
 #include <QDrag>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QHelpEvent>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QToolButton>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
@@ -65,6 +67,23 @@ void NoteListView::rowsChanged() {
 void NoteListView::resizeEvent(QResizeEvent *e) {
   QAbstractScrollArea::resizeEvent(e);
   rowsChanged();
+}
+
+bool NoteListView::viewportEvent(QEvent *e) {
+  if (e->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(e);
+  auto *help = static_cast<QHelpEvent *>(e);
+  const int row = rowAt(help->pos());
+  const int endTop = int(rows().size()) * rowHeight() - verticalScrollBar()->value();
+  QString tip;
+  if (row >= 0 && rows()[row].item.get() == NoteHelper::pinSep())
+    tip = ml("The end of the pin list");
+  else if (row < 0 && help->pos().y() >= endTop && help->pos().y() < endTop + 30)
+    tip = ml("The end of the list");
+  if (tip.isEmpty())
+    QToolTip::hideText();
+  else
+    QToolTip::showText(help->globalPos(), tip, viewport());
+  return true;
 }
 
 void NoteListView::paintEvent(QPaintEvent *) {
@@ -330,9 +349,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
       {sortOrder_, "btnSortOrder"},   {showEmptyDaily_, "btnShowEmptyDaily"}, {newNote_, "btnNew"},
       {archive_, "btnArchive"}};
   for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
-  changeList_->setText(QStringLiteral("≡"));
   changeList_->setToolTip(ml("All notes"));
-  viewMode_->setText(QStringLiteral("☰"));
   viewMode_->setToolTip(ml("Change view mode"));
   addFolder_->setText(QStringLiteral("+▭"));
   addFolder_->setToolTip(ml("Add new folder"));
@@ -340,8 +357,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   addNote_->setToolTip(ml("Add new note"));
   emptyTrash_->setText(QStringLiteral("⌫"));
   emptyTrash_->setToolTip(ml("Empty trash"));
-  tagList_->setText(QStringLiteral("#"));
-  tagList_->setToolTip(ml("Show Note Tag List"));
+  tagList_->setToolTip(ml("Tag list"));
   showEmptyDaily_->setToolTip(ml("Display empty daily memo"));
   newNote_->setToolTip(ml("New Note"));
   archive_->setToolTip(ml("Show Archive List"));
@@ -382,6 +398,7 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
     else
       Setting::g()->listViewMode = next;
     view_->rowsChanged();
+    headerRefresh();
   });
   connect(addFolder_, &QToolButton::clicked, this, [this] {
     if (tab_.curGroup() && tab_.curGroup()->item) appSpawn(tab_.addGroup(tab_.curGroup()->item));
@@ -415,6 +432,13 @@ void NoteTabList::headerRefresh() {
   emptyTrash_->setVisible(type == TreeGroupType::trash);
   const Setting &s = *Setting::g();
   const bool all = type == TreeGroupType::all;
+  changeList_->setIcon(headerIcon(QStringLiteral("list"), all ? kHeaderBlue : QColor(Qt::gray)));
+  const QString mode = listViewMode(shown.get());
+  const QColor modeColor = mode == u"1"         ? QColor(0x64, 0xb5, 0xf6)  // blue shade 300
+                           : mode == u"2"       ? QColor(0xbb, 0xde, 0xfb)  // blue shade 100
+                           : mode == u"preview" ? QColor(Qt::gray)
+                                                : palette().color(QPalette::ButtonText);
+  viewMode_->setIcon(headerIcon(QStringLiteral("view_list"), modeColor));
   const bool desktop = s.layoutMode == LayoutMode::desktop;
   divider_->setVisible(!all || desktop);
   newNote_->setVisible(all && desktop);
@@ -431,8 +455,9 @@ void NoteTabList::headerRefresh() {
   sortOrder_->setToolTip(ml("Sorted by ") + sort.label());
   sortOrder_->setIcon(
       headerIcon(QStringLiteral("reorder"), palette().color(QPalette::ButtonText), sort.shortLabel()));
-  tagList_->setStyleSheet(tab_.tagListVisible ? QStringLiteral("color: blue")
-                                              : QStringLiteral("color: gray"));
+  // On the desktop the tree's header holds the tag button.
+  tagList_->setVisible(!desktop);
+  tagList_->setIcon(headerIcon(QStringLiteral("tag"), tab_.tagListVisible ? kHeaderBlue : headerColor(this)));
 }
 
 QCoro::Task<> NoteTabList::sortOrderNext() {

@@ -36,6 +36,8 @@ class NoteListView : public QAbstractScrollArea {
   void dragLeaveEvent(QDragLeaveEvent *e) override;
   void dropEvent(QDropEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
+  /// The end marker and the pin list's separator say what they are.
+  bool viewportEvent(QEvent *e) override;
 
  private:
   const std::vector<NoteListItem> &rows() const;

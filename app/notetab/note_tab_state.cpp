@@ -362,12 +362,12 @@ QCoro::Task<> NoteTabState::newNote() {
   co_await openNote(std::nullopt, groupStrId);
 }
 
-QCoro::Task<> NoteTabState::addGroup(NoteItem::Ptr parent) {
+QCoro::Task<bool> folderAddAsk(NoteItem::Ptr parent) {
   const QString title = ml("New note folder");
   const QString header = ml("Input folder name");
   CuInputOptions options;
   std::optional<QString> name = co_await PanelDialogs::g().input(title, header, options);
-  if (!name) co_return;
+  if (!name) co_return false;
   const QString folderName = *name;
   auto work = [&](Txn txn) -> QCoro::Task<> {
     Json content = Json::object();
@@ -378,7 +378,13 @@ QCoro::Task<> NoteTabState::addGroup(NoteItem::Ptr parent) {
   const std::optional<QString> failTitle = ml("New note folder");
   const std::optional<qint64> personal = 0;
   const bool ok = co_await itemAction(failTitle, personal, work);
-  if (!ok) co_return;
+  co_return ok;
+}
+
+QCoro::Task<> NoteTabState::addGroup(NoteItem::Ptr parent) {
+  QPointer<NoteTabState> self(this);
+  const bool added = co_await folderAddAsk(std::move(parent));
+  if (!added || !self) co_return;
   co_await rebuildAll();
   emit refreshed();
 }

@@ -116,5 +116,9 @@ class NoteTabState : public QObject {
   std::optional<qint64> treeLeftMs_;
 };
 
+/// Asks a folder name and adds the folder under `parent`, stores and synchronises it; false when
+/// cancelled or failed (the failure is shown).
+QCoro::Task<bool> folderAddAsk(NoteItem::Ptr parent);
+
 /// Marks an item of the current note list's rows as the open note (bold, blue bar).
 bool isOpenNote(const NoteTabState &state, const NoteItem *item);

@@ -3,15 +3,12 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
-#include <QToolButton>
 
 #include "app/guarded.h"
-#include "app/notetab/header_icon.h"
 #include "app/notetab/note_drag.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/row_menu.h"
@@ -99,18 +96,30 @@ QCoro::Task<> treeFoldSet(NoteItem::Ptr folder, bool folded) {
 
 namespace {
 
-QFont rowFont(const QFont &base, bool bold) {
+QFont sized(const QFont &base, int pixels, bool bold = false) {
   QFont font = base;
-  font.setPixelSize(15);
+  font.setPixelSize(pixels);
   font.setBold(bold);
   return font;
 }
 
-// The row's name with its note count.
-QString rowText(const TreeGroup &g) {
-  QString text = g.name;
-  if (const std::optional<int> n = treeRowCount(g)) text += QStringLiteral("  %1").arg(*n);
-  return text;
+// The texts after a row's icon: the name, the note count at a smaller size and, for a developer
+// who asked for it, the item's strId in grey.
+struct RowText {
+  QString name, count, info;
+  QFont nameFont, countFont, infoFont;
+  int extraWidth() const {
+    return QFontMetrics(countFont).horizontalAdvance(count) + QFontMetrics(infoFont).horizontalAdvance(info);
+  }
+  int width() const { return QFontMetrics(nameFont).horizontalAdvance(name) + extraWidth(); }
+};
+
+RowText rowText(const QFont &base, const TreeGroup &g, bool bold) {
+  RowText t{g.name, {}, {}, sized(base, 15, bold), sized(base, 11), sized(base, 12)};
+  if (const std::optional<int> n = treeRowCount(g)) t.count = QStringLiteral(" %1").arg(*n);
+  if (g.item && Setting::g() && Setting::g()->devShowInfo)
+    t.info = QStringLiteral(" [%1]").arg(g.item->strId());
+  return t;
 }
 
 }  // namespace
@@ -136,89 +145,67 @@ TreeRowIcon treeRowIcon(const TreeGroup &row) {
   return {*materialGlyph(QStringLiteral("folder_sharp")), std::nullopt};
 }
 
-NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent)
-    : QAbstractScrollArea(parent), tab_(tab), header_(new QWidget(this)) {
-  setObjectName(QStringLiteral("noteTab/tree"));
-  // The header sits in the margin above the rows, so row positions stay viewport positions.
-  setViewportMargins(0, kHeaderHeight, 0, 0);
-  auto *today = new QToolButton(header_);
-  today->setObjectName(QStringLiteral("btnTodayNote"));
-  today->setToolTip(ml("Today Note"));
-  today->setIcon(headerIcon(QStringLiteral("today"), Qt::gray));
-  connect(today, &QToolButton::clicked, this, [this] { appSpawn(todayNote()); });
-  auto *row = new QHBoxLayout(header_);
-  row->setContentsMargins(4, 0, 4, 0);
-  row->addWidget(today);
-  if (Setting::g()->isDev()) {
-    auto *study = new QToolButton(header_);
-    study->setObjectName(QStringLiteral("btnStudy"));
-    study->setToolTip(ml("Study"));
-    study->setIcon(headerIcon(QStringLiteral("lightbulb"), Qt::gray));
-    connect(study, &QToolButton::clicked, viewport(), qOverload<>(&QWidget::update));
-    row->addWidget(study);
-  }
-  row->addStretch(1);
+NoteTreeView::NoteTreeView(Source source, QWidget *parent)
+    : QAbstractScrollArea(parent), source_(std::move(source)) {
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   setAcceptDrops(true);
   viewport()->setAcceptDrops(true);
   viewport()->setMouseTracking(true);
-  connect(&tab_, &NoteTabState::treeChanged, this, &NoteTabTree::rowsChanged);
-  connect(&tab_, &NoteTabState::refreshed, this, &NoteTabTree::rowsChanged);
 }
 
-void NoteTabTree::rowsChanged() {
+NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent)
+    : NoteTreeView(Source{[&tab]() -> const std::vector<TreeGroup::Ptr> & { return tab.treeGroupList; },
+                          [&tab] { return tab.curGroup(); },
+                          [&tab](TreeGroup::Ptr g) { appSpawn(tab.onTreeItemClick(std::move(g))); }, &tab},
+                   parent) {
+  setObjectName(QStringLiteral("noteTab/tree"));
+  connect(&tab, &NoteTabState::treeChanged, this, &NoteTabTree::rowsChanged);
+  connect(&tab, &NoteTabState::refreshed, this, &NoteTabTree::rowsChanged);
+}
+
+void NoteTreeView::rowsChanged() {
   shown_.clear();
-  for (int i = 0; i < int(tab_.treeGroupList.size()); ++i)
-    if (!treeRowHidden(*tab_.treeGroupList[i])) shown_.push_back(i);
-  if (hoverRow_ >= int(tab_.treeGroupList.size())) hoverRow_ = -1;
+  for (int i = 0; i < int(rows().size()); ++i)
+    if (!treeRowHidden(*rows()[i])) shown_.push_back(i);
+  if (hoverRow_ >= int(rows().size())) hoverRow_ = -1;
   verticalScrollBar()->setRange(0, std::max(0, int(shown_.size()) * kRowHeight - viewport()->height()));
   verticalScrollBar()->setPageStep(viewport()->height());
   viewport()->update();
 }
 
-QCoro::Task<> NoteTabTree::todayNote() {
-  QPointer<NoteTabState> tab(&tab_);
-  tab_.setCurGroup(std::make_shared<TreeGroup>(QStringLiteral("change"), TreeGroupType::all, nullptr));
-  co_await tab_.listRebuild();
-  if (!tab) co_return;
-  emit tab->refreshed();
-  co_await tab->openNote(QStringLiteral("dailyMemo"), std::nullopt);
-}
-
-void NoteTabTree::resizeEvent(QResizeEvent *e) {
+void NoteTreeView::resizeEvent(QResizeEvent *e) {
   QAbstractScrollArea::resizeEvent(e);
-  header_->setGeometry(0, 0, width(), kHeaderHeight);
   rowsChanged();
 }
 
-int NoteTabTree::rowAt(const QPoint &pos) const {
+int NoteTreeView::rowAt(const QPoint &pos) const {
   const int shown = (pos.y() + verticalScrollBar()->value()) / kRowHeight;
   return pos.y() >= 0 && shown < int(shown_.size()) ? shown_[shown] : -1;
 }
 
-QRect NoteTabTree::rowRect(int shownIndex) const {
+QRect NoteTreeView::rowRect(int shownIndex) const {
   return QRect(0, shownIndex * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
 }
 
-QRect NoteTabTree::foldButtonRect(int index) const {
+QRect NoteTreeView::foldButtonRect(int index) const {
   const auto at = std::find(shown_.begin(), shown_.end(), index);
   if (at == shown_.end()) return {};
-  const TreeGroup &g = *tab_.treeGroupList[index];
+  const TreeGroup &g = *rows()[index];
   if (treeRowFoldText(g, index == hoverRow_).isEmpty()) return {};
   const QRect r = rowRect(int(at - shown_.begin()));
-  const bool bold = treeRowIsCurrent(g, tab_.curGroup().get()) || g.item->attrGetStr(FieldDefStr::ntstyle);
+  const bool bold = treeRowIsCurrent(g, source_.current().get()) || g.item->attrGetStr(FieldDefStr::ntstyle);
   const int textLeft = 10 + 15 * g.level + 22;
   const int room = std::max(0, r.width() - textLeft - 5 - kFoldWidth);
-  const int textWidth = std::min(room, QFontMetrics(rowFont(font(), bold)).horizontalAdvance(rowText(g)));
+  const int textWidth = std::min(room, rowText(font(), g, bold).width());
   return QRect(textLeft + textWidth + 5, r.top() + (kRowHeight - kFoldHeight) / 2, kFoldWidth, kFoldHeight);
 }
 
-void NoteTabTree::paintEvent(QPaintEvent *) {
+void NoteTreeView::paintEvent(QPaintEvent *) {
   QPainter p(viewport());
-  const TreeGroup *current = tab_.curGroup().get();
+  const TreeGroup *current = source_.current().get();
   for (int s = 0; s < int(shown_.size()); ++s) {
     const int i = shown_[s];
-    const TreeGroup &g = *tab_.treeGroupList[i];
+    const TreeGroup &g = *rows()[i];
     const QRect r = rowRect(s);
     if (r.bottom() < 0 || r.top() > viewport()->height()) continue;
     const int indent = 10 + 15 * g.level;
@@ -230,7 +217,7 @@ void NoteTabTree::paintEvent(QPaintEvent *) {
     if (cur) p.fillRect(r, QColor(33, 150, 243, 50));
     if (i == dropRow_)
       p.fillRect(r, dropZone_ == DropZone::middle ? QColor(33, 150, 243, 100) : QColor(238, 238, 238));
-    p.setFont(rowFont(font(), cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle))));
+    const RowText text = rowText(font(), g, cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle)));
     const QString ntcr = g.item ? g.item->attrGetStr(FieldDefStr::ntcr).value_or(QString()) : QString();
     QColor color = palette().color(QPalette::Text);
     if (ntcr == u"r") color = Qt::red;
@@ -243,9 +230,21 @@ void NoteTabTree::paintEvent(QPaintEvent *) {
     const TreeRowIcon icon = treeRowIcon(g);
     paintIcon(p, icon.glyph, QPointF(indent, r.top() + (r.height() - 17) / 2.0), 17,
               icon.color.value_or(color));
-    const QRect textRect(indent + 22, r.top(), textRight - indent - 22, r.height());
-    p.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
-               p.fontMetrics().elidedText(rowText(g), Qt::ElideRight, textRect.width()));
+    // The name yields to the count and the strId.
+    int x = indent + 22;
+    const int nameRoom = std::max(0, textRight - x - text.extraWidth());
+    const QString name = QFontMetrics(text.nameFont).elidedText(text.name, Qt::ElideRight, nameRoom);
+    const auto piece = [&](const QString &part, const QFont &font) {
+      p.setFont(font);
+      const int w = p.fontMetrics().horizontalAdvance(part);
+      p.drawText(QRect(x, r.top(), std::max(0, textRight - x), r.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                 part);
+      x += w;
+    };
+    piece(name, text.nameFont);
+    piece(text.count, text.countFont);
+    p.setPen(Qt::gray);
+    piece(text.info, text.infoFont);
     if (!fold.isEmpty()) {
       p.setPen(Qt::gray);
       p.drawRoundedRect(fold.adjusted(0, 0, -1, -1), 4, 4);
@@ -254,12 +253,12 @@ void NoteTabTree::paintEvent(QPaintEvent *) {
   }
 }
 
-void NoteTabTree::mousePressEvent(QMouseEvent *e) {
+void NoteTreeView::mousePressEvent(QMouseEvent *e) {
   pressRow_ = e->button() == Qt::LeftButton ? rowAt(e->position().toPoint()) : -1;
   pressPos_ = e->position().toPoint();
 }
 
-void NoteTabTree::mouseMoveEvent(QMouseEvent *e) {
+void NoteTreeView::mouseMoveEvent(QMouseEvent *e) {
   const int over = rowAt(e->position().toPoint());
   if (over != hoverRow_) {
     hoverRow_ = over;
@@ -268,7 +267,7 @@ void NoteTabTree::mouseMoveEvent(QMouseEvent *e) {
   if (pressRow_ < 0 || !(e->buttons() & Qt::LeftButton) ||
       (e->position().toPoint() - pressPos_).manhattanLength() < QApplication::startDragDistance())
     return;
-  const TreeGroup::Ptr g = tab_.treeGroupList[pressRow_];
+  const TreeGroup::Ptr g = rows()[pressRow_];
   pressRow_ = -1;
   if (g->type != TreeGroupType::group || !g->item) return;
   auto *drag = new QDrag(this);
@@ -276,29 +275,29 @@ void NoteTabTree::mouseMoveEvent(QMouseEvent *e) {
   drag->exec(Qt::MoveAction);
 }
 
-void NoteTabTree::mouseReleaseEvent(QMouseEvent *e) {
+void NoteTreeView::mouseReleaseEvent(QMouseEvent *e) {
   const int row = rowAt(e->position().toPoint());
   const bool tap = e->button() == Qt::LeftButton && row >= 0 && row == pressRow_;
   pressRow_ = -1;
   if (!tap) return;
-  const TreeGroup::Ptr g = tab_.treeGroupList[row];
+  const TreeGroup::Ptr g = rows()[row];
   if (foldButtonRect(row).contains(e->position().toPoint())) {
-    appSpawn(treeFoldSet(g->item, !treeRowFolded(*g)));
+    appSpawn(foldSet(g->item, !treeRowFolded(*g)));
     return;
   }
-  appSpawn(tab_.onTreeItemClick(g));
+  source_.tap(g);
 }
 
-void NoteTabTree::leaveEvent(QEvent *e) {
+void NoteTreeView::leaveEvent(QEvent *e) {
   QAbstractScrollArea::leaveEvent(e);
   hoverRow_ = -1;
   viewport()->update();
 }
 
-void NoteTabTree::contextMenuEvent(QContextMenuEvent *e) {
+void NoteTreeView::contextMenuEvent(QContextMenuEvent *e) {
   const int row = rowAt(e->pos());
   if (row < 0) return;
-  const TreeGroup::Ptr g = tab_.treeGroupList[row];
+  const TreeGroup::Ptr g = rows()[row];
   if (!g->item || g->item->isBin()) return;
   QMenu menu;
   for (const MenuEntry &entry : groupMenuEntry(*g->item)) {
@@ -306,17 +305,30 @@ void NoteTabTree::contextMenuEvent(QContextMenuEvent *e) {
     menu.addAction(entry.text)->setData(entry.value);
   }
   QAction *chosen = menu.exec(e->globalPos() + QPoint(80, 0));
-  if (chosen) appSpawn(groupMenuDo(tab_, g->item, chosen->data().toString()));
+  if (chosen) appSpawn(groupMenuRun(g->item, chosen->data().toString()));
 }
 
-void NoteTabTree::dragEnterEvent(QDragEnterEvent *e) {
+QCoro::Task<> NoteTreeView::groupMenuRun(NoteItem::Ptr item, QString value) {
+  QPointer<NoteTreeView> self(this);
+  co_await groupMenuDo(source_.tab, std::move(item), std::move(value));
+  if (self) viewport()->update();
+}
+
+QCoro::Task<> NoteTreeView::foldSet(NoteItem::Ptr folder, bool folded) {
+  QPointer<NoteTreeView> self(this);
+  co_await treeFoldSet(std::move(folder), folded);
+  // The dialog's rows are not rebuilt by the notice: they take the folding here.
+  if (self) rowsChanged();
+}
+
+void NoteTreeView::dragEnterEvent(QDragEnterEvent *e) {
   if (noteDragRead(e->mimeData())) e->acceptProposedAction();
 }
 
-void NoteTabTree::dragMoveEvent(QDragMoveEvent *e) {
+void NoteTreeView::dragMoveEvent(QDragMoveEvent *e) {
   const std::optional<NoteDragItem> payload = noteDragRead(e->mimeData());
   const int row = rowAt(e->position().toPoint());
-  if (!payload || row < 0 || !treeRowAccepts(*tab_.treeGroupList[row], *payload)) {
+  if (!payload || row < 0 || !treeRowAccepts(*rows()[row], *payload)) {
     dropRow_ = -1;
     e->ignore();
     viewport()->update();
@@ -331,13 +343,18 @@ void NoteTabTree::dragMoveEvent(QDragMoveEvent *e) {
   viewport()->update();
 }
 
-void NoteTabTree::dropEvent(QDropEvent *e) {
+void NoteTreeView::dragLeaveEvent(QDragLeaveEvent *) {
+  dropRow_ = -1;
+  viewport()->update();
+}
+
+void NoteTreeView::dropEvent(QDropEvent *e) {
   const std::optional<NoteDragItem> payload = noteDragRead(e->mimeData());
   const int row = dropRow_;
   dropRow_ = -1;
   viewport()->update();
-  if (!payload || row < 0 || row >= int(tab_.treeGroupList.size())) return;
-  tab_.logger.w(QStringLiteral("drag noteItem to noteGroup - %1").arg(payload->item->strId()));
+  if (!payload || row < 0 || row >= int(rows().size())) return;
+  logger.w(QStringLiteral("drag noteItem to noteGroup - %1").arg(payload->item->strId()));
   auto drop = [](NoteItem::Ptr dragged, NoteItem::Ptr target, DropZone zone) -> QCoro::Task<> {
     bool moved = false;
     auto work = [&](Txn txn) -> QCoro::Task<> {
@@ -347,6 +364,6 @@ void NoteTabTree::dropEvent(QDropEvent *e) {
     NoteItem *notice = dragged.get();
     if (moved) Note::g()->itemNotifier.noti(notice);
   };
-  appSpawn(drop(payload->item, tab_.treeGroupList[row]->item, dropZone_));
+  appSpawn(drop(payload->item, rows()[row]->item, dropZone_));
   e->acceptProposedAction();
 }

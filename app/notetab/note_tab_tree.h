@@ -4,6 +4,8 @@
 // can be dragged.
 #include <QAbstractScrollArea>
 #include <QColor>
+#include <QPointer>
+#include <functional>
 
 #include "app/notetab/note_list_item.h"
 #include "app/notetab/tree_group.h"
@@ -43,19 +45,30 @@ QString treeRowFoldText(const TreeGroup &row, bool hovered);
 /// the note tab rebuilds its tree and list.
 QCoro::Task<> treeFoldSet(NoteItem::Ptr folder, bool folded);
 
-class NoteTabTree : public QAbstractScrollArea {
+/// Rows of tree groups, one per group, indented by level: taps, folding, the group menu, drags
+/// of folder rows and drops on every row. The folder tree and the folder choice dialog each give
+/// it their rows, the group drawn as current and what a tap does.
+class NoteTreeView : public QAbstractScrollArea {
   Q_OBJECT
  public:
-  explicit NoteTabTree(NoteTabState &tab, QWidget *parent = nullptr);
+  struct Source {
+    std::function<const std::vector<TreeGroup::Ptr> &()> rows;
+    std::function<TreeGroup::Ptr()> current;
+    std::function<void(TreeGroup::Ptr)> tap;
+    /// The tab whose tree and list the group menu rebuilds after a change; none in the dialog.
+    QPointer<NoteTabState> tab;
+  };
+  explicit NoteTreeView(Source source, QWidget *parent = nullptr);
   static constexpr int kRowHeight = 26;
-  static constexpr int kHeaderHeight = 30;
   static constexpr int kFoldWidth = 50, kFoldHeight = 24;
-  /// The index in the tab's tree rows of the row drawn at `pos`, or -1.
+  /// The index in the rows of the row drawn at `pos`, or -1.
   int rowAt(const QPoint &pos) const;
-  /// The tab's tree rows that are drawn, in order (rows under folded folders are left out).
+  /// The rows that are drawn, in order (rows under folded folders are left out).
   const std::vector<int> &shownRows() const { return shown_; }
-  /// Where the fold button of the drawn row `index` (a tree row index) sits; empty without one.
+  /// Where the fold button of the drawn row `index` (a row index) sits; empty without one.
   QRect foldButtonRect(int index) const;
+  /// Takes the rows anew (after they or the folding changed).
+  void rowsChanged();
 
  protected:
   void paintEvent(QPaintEvent *e) override;
@@ -66,21 +79,29 @@ class NoteTabTree : public QAbstractScrollArea {
   void leaveEvent(QEvent *e) override;
   void dragEnterEvent(QDragEnterEvent *e) override;
   void dragMoveEvent(QDragMoveEvent *e) override;
+  void dragLeaveEvent(QDragLeaveEvent *e) override;
   void dropEvent(QDropEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
 
  private:
-  void rowsChanged();
-  /// Makes a new change list current and opens today's daily memo in it.
-  QCoro::Task<> todayNote();
+  const std::vector<TreeGroup::Ptr> &rows() const { return source_.rows(); }
   /// The row's rectangle in the viewport from its place among the drawn rows.
   QRect rowRect(int shownIndex) const;
-  NoteTabState &tab_;
-  QWidget *header_;
+  QCoro::Task<> foldSet(NoteItem::Ptr folder, bool folded);
+  QCoro::Task<> groupMenuRun(NoteItem::Ptr item, QString value);
+  Source source_;
+  const ClLogger logger{QStringLiteral("noteTreeItem")};
   std::vector<int> shown_;
   int hoverRow_ = -1;
   int pressRow_ = -1;
   QPoint pressPos_;
   int dropRow_ = -1;
   DropZone dropZone_ = DropZone::middle;
+};
+
+/// The folder tree panel: the note tab's tree rows; a tap shows the row's group.
+class NoteTabTree : public NoteTreeView {
+  Q_OBJECT
+ public:
+  explicit NoteTabTree(NoteTabState &tab, QWidget *parent = nullptr);
 };

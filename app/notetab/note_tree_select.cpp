@@ -2,11 +2,11 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/notetab/note_tab_tree.h"
 #include "cobase/ml.h"
 #include "coui/cu_dialog.h"
 #include "vxnote/note.h"
@@ -48,18 +48,28 @@ NoteItem *NoteTreeSelectState::answer() const {
 NoteTreeSelect::NoteTreeSelect(NoteItem::Ptr item, QWidget *parent)
     : QWidget(parent),
       state_(std::move(item)),
-      list_(new QListWidget(this)),
-      noParentBox_(new QCheckBox(QStringLiteral("No parent"), this)),
+      noParentBox_(new QCheckBox(ml("No parent"), this)),
       change_(new QPushButton(ml("Change"), this)),
       cancel_(new QPushButton(ml("Cancel"), this)) {
   setFixedSize(500, 500);
-  list_->setObjectName(QStringLiteral("noteTreeSelect/scroll"));
-  list_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+  NoteTreeView::Source source;
+  source.rows = [this]() -> const std::vector<TreeGroup::Ptr> & {
+    static const std::vector<TreeGroup::Ptr> none;
+    return state_.treeList ? *state_.treeList : none;
+  };
+  source.current = [this] { return state_.selected; };
+  source.tap = [this](TreeGroup::Ptr group) {
+    if (group->item && group->item->isSeparator()) return;  // a divider holds no notes
+    state_.select(std::move(group));
+    refresh();
+  };
+  tree_ = new NoteTreeView(std::move(source), this);
+  tree_->setObjectName(QStringLiteral("noteTreeSelect/scroll"));
   change_->setObjectName(QStringLiteral("btnChange"));
   cancel_->setObjectName(QStringLiteral("btnCancel"));
   auto *column = new QVBoxLayout(this);
   column->addSpacing(10);
-  column->addWidget(list_, 1);
+  column->addWidget(tree_, 1);
   auto *bottom = new QHBoxLayout;
   bottom->addWidget(noParentBox_);
   noParentBox_->setVisible(state_.noParentOffered());
@@ -67,19 +77,9 @@ NoteTreeSelect::NoteTreeSelect(NoteItem::Ptr item, QWidget *parent)
   bottom->addWidget(change_);
   bottom->addWidget(cancel_);
   column->addLayout(bottom);
-  connect(list_, &QListWidget::currentRowChanged, this, [this](int row) {
-    if (!state_.treeList || row < 0 || row >= int(state_.treeList->size())) return;
-    state_.select((*state_.treeList)[row]);
-    const QSignalBlocker block(noParentBox_);
-    noParentBox_->setChecked(false);
-    change_->setEnabled(state_.answer() != nullptr);
-  });
   connect(noParentBox_, &QCheckBox::toggled, this, [this](bool on) {
     state_.setNoParent(on);
-    const QSignalBlocker block(list_);
-    list_->clearSelection();
-    list_->setCurrentRow(-1);
-    change_->setEnabled(state_.answer() != nullptr);
+    refresh();
   });
   connect(change_, &QPushButton::clicked, this, [this] {
     if (NoteItem *answer = state_.answer()) emit chosen(answer);
@@ -89,19 +89,9 @@ NoteTreeSelect::NoteTreeSelect(NoteItem::Ptr item, QWidget *parent)
 }
 
 void NoteTreeSelect::refresh() {
-  const QSignalBlocker blockList(list_);
   const QSignalBlocker blockBox(noParentBox_);
-  list_->clear();
   noParentBox_->setChecked(state_.noParent);
-  if (state_.treeList) {
-    for (const TreeGroup::Ptr &group : *state_.treeList) {
-      const bool divider = group->item && group->item->isSeparator();
-      auto *row = new QListWidgetItem(QString(group->level * 4, QChar(' ')) +
-                                      (divider ? QStringLiteral("────") : group->name));
-      if (divider) row->setFlags(Qt::NoItemFlags);
-      list_->addItem(row);
-    }
-  }
+  tree_->rowsChanged();
   change_->setEnabled(state_.answer() != nullptr);
 }
 

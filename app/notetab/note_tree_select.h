@@ -1,11 +1,12 @@
 #pragma once
-// The folder picker: the user's folders as one indented list rooted at the note package, a
-// "No parent" box for notes, and the buttons "Change" and "Cancel".
+// The folder picker: the user's folders as tree rows rooted at the note package (folding, the
+// group menu and drags as in the folder tree), a "No parent" box for notes, and the buttons
+// "Change" and "Cancel".
 #include <QWidget>
 
 #include "app/notetab/tree_group.h"
 
-class QListWidget;
+class NoteTreeView;
 class QCheckBox;
 class QPushButton;
 
@@ -42,7 +43,8 @@ class NoteTreeSelect : public QWidget {
   QPushButton *changeButton() const { return change_; }
   QPushButton *cancelButton() const { return cancel_; }
   QCheckBox *noParentBox() const { return noParentBox_; }
-  QListWidget *list() const { return list_; }
+  /// The rows; a tap selects a row's folder.
+  NoteTreeView *tree() const { return tree_; }
 
  signals:
   /// The chosen item (null: cancelled).
@@ -50,7 +52,7 @@ class NoteTreeSelect : public QWidget {
 
  private:
   NoteTreeSelectState state_;
-  QListWidget *list_;
+  NoteTreeView *tree_;
   QCheckBox *noParentBox_;
   QPushButton *change_;
   QPushButton *cancel_;

@@ -310,14 +310,18 @@ QCoro::Task<> notePublishSetting(QWidget *context, NoteItem::Ptr item) {
   }
 }
 
-QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
-  tab.logger.d(QStringLiteral("group menu - %1 - %2[%3]").arg(value, item->getName()).arg(item->rec.id));
+QCoro::Task<> groupMenuDo(QPointer<NoteTabState> tab, NoteItem::Ptr item, QString value) {
+  static const ClLogger logger(QStringLiteral("noteTreeItem"));
+  logger.d(QStringLiteral("group menu - %1 - %2[%3]").arg(value, item->getName()).arg(item->rec.id));
   const std::optional<QString> noTitle;
   bool changedTree = false;
   if (value == u"dividerDelete") {
     changedTree = co_await deleteDivider(item);
   } else if (value == u"createFolder") {
-    co_await tab.addGroup(item);
+    if (tab)
+      co_await tab->addGroup(item);
+    else
+      co_await folderAddAsk(item);
   } else if (value == u"rename") {
     const QString title = ml("Input a new folder name");
     QString failTitle = QStringLiteral("Error to rename the folder");
@@ -348,5 +352,5 @@ QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) 
     toggleColor(*item, value.left(1));
     co_await storeAndSync(item, noTitle);
   }
-  if (changedTree) co_await tab.rebuildAll();
+  if (changedTree && tab) co_await tab->rebuildAll();
 }

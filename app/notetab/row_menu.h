@@ -2,6 +2,7 @@
 // The menus of the note list's rows and of the folder tree's rows: which entries an item gets,
 // and what each chosen entry does to the note tree. Every change runs as one item action
 // (transaction, then the group's sync); the panels follow through the store's notices.
+#include <QPointer>
 #include <QString>
 #include <vector>
 
@@ -22,8 +23,9 @@ std::vector<MenuEntry> groupMenuEntry(const NoteItem &item);
 
 /// Runs the list row menu's `value` on `item`. Dialogs come from PanelDialogs.
 QCoro::Task<> rowMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
-/// Runs the group menu's `value` on `item`, then refreshes tree and list where it changed them.
-QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value);
+/// Runs the group menu's `value` on `item`, then rebuilds the tree and list of `tab` where it
+/// changed them; the folder choice dialog has no tab to rebuild.
+QCoro::Task<> groupMenuDo(QPointer<NoteTabState> tab, NoteItem::Ptr item, QString value);
 /// Moves `item` to the trash, or back out of it, after asking; the note tab's row menu and the
 /// note screen's actions both use it.
 QCoro::Task<> noteBinToggle(NoteItem::Ptr item);

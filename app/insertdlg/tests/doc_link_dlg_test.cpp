@@ -3,11 +3,13 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTest>
 
 #include "app/guarded.h"
 #include "app/insertdlg/doc_link_dlg.h"
 #include "app/note/sub_note.h"
 #include "app/note/vxedit_tunnel.h"
+#include "cobase/clock.h"
 #include "insert_dlg_fixture.h"
 #include "vxdoc/core/content.h"
 
@@ -202,6 +204,65 @@ TEST_F(DocLinkDlgTest, ANoteReadAnewWhileTheDialogIsOpenTakesTheLinkOnItsLineOrN
   dlg->handleLink();
   ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
   EXPECT_FALSE(docItem(lineOf(data, 7)));
+}
+
+}  // namespace
+
+namespace {
+
+// A newly picked note is covered in the preview until the preview stands at the picked line;
+// another line of the same note moves the caret without covering it again.
+TEST_F(DocLinkDlgTest, ThePreviewIsCoveredUntilAPickedNoteStandsAtItsLine) {
+  QStringList far;
+  for (int i = 0; i < 80; ++i) far << QString("filler %1").arg(i);
+  far << "the needle one";
+  far << "the needle two";
+  storedNote("Far", far);
+  storedNote("Near", {"needle near"});
+  NoteItem::Ptr src = storedNote("src", {"x"});
+  NoteData &data = open(src);
+  InsertDocLink::Args args;
+  args.editing = src;
+  args.line = NoteLineRef(&data, data.noteDoc->rootSubDoc()->lineByUid(2));
+  appSpawn([](QWidget *ctx, InsertDocLink::Args a) -> QCoro::Task<> {
+    const bool changed = co_await popupInsertDoc(ctx, a);
+    (void)changed;
+  }(&window, args));
+  InsertDocLink *dlg = form<InsertDocLink>();
+  ASSERT_TRUE(dlg);
+  EXPECT_FALSE(dlg->previewCover()->isVisible());  // nothing picked: "Nothing to display"
+  QTest::mouseClick(dlg->searchField, Qt::LeftButton);
+  QTest::keyClicks(dlg->searchField, "needle");
+  QTest::keyClick(dlg->searchField, Qt::Key_Return);
+  auto rowOf = [&](const QString &text) -> QListWidgetItem * {
+    for (int i = 0; i < dlg->list->count(); ++i)
+      if (dlg->list->item(i)->text().trimmed() == text) return dlg->list->item(i);
+    return nullptr;
+  };
+  ASSERT_TRUE(waitFor([&] { return rowOf("the needle two") && rowOf("needle near"); }));
+  auto click = [&](const QString &text) {
+    QListWidgetItem *row = rowOf(text);
+    dlg->list->scrollToItem(row);
+    QTest::mouseClick(dlg->list->viewport(), Qt::LeftButton, {}, dlg->list->visualItemRect(row).center());
+  };
+  // The preview brings its line into view on the editor's timers, which run on the test clock.
+  auto uncovered = [&] {
+    return waitFor([&] {
+      CoClock::advance(20);
+      return !dlg->previewCover()->isVisible();
+    });
+  };
+
+  click("the needle two");
+  EXPECT_TRUE(dlg->previewCover()->isVisible());
+  ASSERT_TRUE(uncovered());
+  click("the needle one");
+  EXPECT_FALSE(dlg->previewCover()->isVisible());
+  click("needle near");
+  EXPECT_TRUE(dlg->previewCover()->isVisible());
+  ASSERT_TRUE(uncovered());
+  cuTopDialog(&window)->closeWith(false);
+  ASSERT_TRUE(waitFor([&] { return !cuTopDialog(&window); }));
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 // The note list header's list-level buttons, pressed with the mouse.
+#include <QHash>
+#include <QHelpEvent>
+#include <QImage>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_list.h"
 #include "notetab_fixture.h"
 #include "testing/wait_for.h"
 #include "vxedit/items/icon_font.h"
+#include "vxnote/note_helper.h"
 
 namespace {
 
@@ -121,6 +126,65 @@ TEST_F(NoteListHeaderTest, TheSortButtonStepsTheGroupsSortMode) {
   EXPECT_EQ(setting->sortModeGroup.sort(), expected.sort());
 }
 
+// The most used opaque colour of a button's icon: the glyph's.
+QColor glyphColor(const QToolButton *button) {
+  const QImage image = button->icon().pixmap(32, 32).toImage();
+  QHash<QRgb, int> seen;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      if (qAlpha(image.pixel(x, y)) == 255) ++seen[image.pixel(x, y)];
+  QRgb best = 0;
+  for (auto it = seen.begin(); it != seen.end(); ++it)
+    if (it.value() > seen.value(best)) best = it.key();
+  return QColor::fromRgba(best);
+}
+
+// The view mode steps 1, 2, preview and back to 1, stored for the change list, and the button's
+// colour tells which; the change list button is blue in the change list alone.
+TEST_F(NoteListHeaderTest, TheViewModeButtonStepsThroughTheModesAndShowsWhichInItsColour) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  runTask(tab->changeChangeList());
+  setting->changeViewMode = NoteListViewMode::one;
+  emit tab->refreshed();
+  ASSERT_TRUE(waitFor([&] { return glyphColor(button("btnSingleLine")) == QColor(0x64, 0xb5, 0xf6); }));
+  EXPECT_EQ(glyphColor(button("btnChangeList")), QColor(33, 150, 243));
+  const std::pair<QString, QColor> steps[] = {
+      {"2", QColor(0xbb, 0xde, 0xfb)}, {"preview", QColor(Qt::gray)}, {"1", QColor(0x64, 0xb5, 0xf6)}};
+  for (const auto &[mode, color] : steps) {
+    press("btnSingleLine");
+    ASSERT_TRUE(waitFor([&] { return setting->changeViewMode.name() == mode; })) << mode.toStdString();
+    EXPECT_EQ(glyphColor(button("btnSingleLine")), color) << mode.toStdString();
+  }
+  showGroup(f.get());
+  ASSERT_TRUE(waitFor([&] { return glyphColor(button("btnChangeList")) == QColor(Qt::gray); }));
+}
+
+// Hovering the pin list's separator or the end marker shows what it is.
+TEST_F(NoteListHeaderTest, TheSeparatorAndTheEndMarkerHaveTooltips) {
+  NoteItem::Ptr pinned = add(pkg(), "pinned");
+  add(pkg(), "other");
+  pinned->attrSetBool(FieldDefBool::pin, true);
+  note->pinAdd(*pinned);
+  runTask(helper->noteListQuery());
+  helper->memoFilterList();
+  runTask(tab->changeChangeList());
+  NoteListView *view = widget->list()->view();
+  int sep = -1;
+  for (int i = 0; i < int(tab->noteListItems->size()); ++i)
+    if ((*tab->noteListItems)[i].item.get() == NoteHelper::pinSep()) sep = i;
+  ASSERT_GE(sep, 0);
+  auto tipAt = [&](const QPoint &at) {
+    QHelpEvent help(QEvent::ToolTip, at, view->viewport()->mapToGlobal(at));
+    QCoreApplication::sendEvent(view->viewport(), &help);
+    return QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  const int h = view->rowHeight();
+  EXPECT_EQ(tipAt(QPoint(40, sep * h + h / 2)), "The end of the pin list");
+  EXPECT_EQ(tipAt(QPoint(40, int(tab->noteListItems->size()) * h + 10)), "The end of the list");
+  tipAt(QPoint(40, (sep + 1) * h + h / 2));  // a note's row: none
+  EXPECT_TRUE(waitFor([] { return !QToolTip::isVisible(); }));
+}
+
 // "New Note" starts a new note: the opener is asked for a note without an id or a group.
 TEST_F(NoteListHeaderTest, TheNewButtonStartsANewNote) {
   runTask(tab->changeChangeList());
@@ -132,7 +196,7 @@ TEST_F(NoteListHeaderTest, TheNewButtonStartsANewNote) {
 
 // Every header icon is a glyph of an installed icon font.
 TEST(NoteListHeaderIcons, EveryGlyphResolves) {
-  for (const char *name : {"note_add", "bookmark", "calendar_today", "reorder"}) {
+  for (const char *name : {"note_add", "bookmark", "calendar_today", "reorder", "list", "view_list", "tag"}) {
     const std::optional<IconGlyph> glyph = materialGlyph(QString::fromLatin1(name));
     ASSERT_TRUE(glyph) << name;
     const IconFace face = iconFace(*glyph, 20);

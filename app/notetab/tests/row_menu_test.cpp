@@ -217,7 +217,7 @@ TEST_F(RowMenuTest, IconChoiceStoresIconAndColourOrNothing) {
   EXPECT_EQ(stored(*n, "icon"), "heart");
   EXPECT_EQ(env.syncs, syncs + 2);
   dialogs.icons.push_back(IconChoice{"star", std::nullopt});
-  runTask(groupMenuDo(*tab, f, "emoji"));
+  runTask(groupMenuDo(tab.get(), f, "emoji"));
   EXPECT_EQ(stored(*f, "icon"), "star");
 }
 

@@ -12,6 +12,7 @@
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetab/tree_group.h"
+#include "app/notetab/tree_header.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_rows.h"
 
@@ -159,7 +160,7 @@ TEST_F(TagPanelTest, DeletingATagTakesItOffEveryMemoThatCarriedIt) {
   }
 }
 
-// The list header's tag button puts the tags panel in place of the folder tree and back; hiding
+// The tree header's tag button puts the tags panel in place of the folder tree and back; hiding
 // it drops the panel and takes the tag filter off.
 TEST_F(TagPanelTest, TheTagButtonSwapsTheTreeForTheTagsPanel) {
   runTask(helper->memoTagCreate("work"));
@@ -168,7 +169,7 @@ TEST_F(TagPanelTest, TheTagButtonSwapsTheTreeForTheTagsPanel) {
   widget.resize(1200, 700);
   widget.show();
   runTask(tab->rebuildAll());
-  auto *button = widget.list()->findChild<QToolButton *>("btnTag");
+  auto *button = widget.treeHeader()->findChild<QToolButton *>("btnTag");
   ASSERT_TRUE(button);
   button->click();
   ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() != nullptr; }));
