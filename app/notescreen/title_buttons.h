@@ -9,6 +9,7 @@
 
 #include "app/notescreen/note_screen_host.h"
 
+class NoteEditWrap;
 class NoteSaveButton;
 class QHBoxLayout;
 class QToolButton;
@@ -33,6 +34,8 @@ class NoteTitleButtons : public QWidget {
 
  private:
   void menuOpen();
+  /// The note frame the buttons stand in; null in a note window's toolbar.
+  NoteEditWrap *frame() const;
 
   NoteScreenHost *host_;
   QHBoxLayout *row_;

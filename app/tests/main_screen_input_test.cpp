@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -13,7 +14,12 @@
 
 #include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_buttons.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/tests/app_core_fixture.h"
 #include "coui/cu_dialog.h"
@@ -128,6 +134,56 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_TRUE(other->isBinItem());
   EXPECT_FALSE(open->isBinItem());
+}
+
+/// Clicks the entry `value` of the open note's action menu.
+void noteMenuPick(MainNoteTab &tab, const char *value) {
+  ASSERT_TRUE(tab.wrap() && tab.wrap()->titleButtons());
+  NoteTitleButtons &buttons = *tab.wrap()->titleButtons();
+  QTest::mouseClick(buttons.menuButton(), Qt::LeftButton);
+  QMenu *menu = buttons.shownMenu();
+  ASSERT_TRUE(menu);
+  auto *action = menu->findChild<QAction *>(value);
+  ASSERT_TRUE(action) << value;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// The note menu's "Show Comment View" shows the open note's comments beside it and hides them
+// again; "Note Setting" lists the facts of the open document.
+TEST_F(MainScreenInputTest, TheNoteMenusCommentViewAndSettingFacts) {
+  MainNoteTab *tab = signedIn("notemenu");
+  ASSERT_TRUE(tab);
+  CfgDevMode dev;
+  dev.dev = true;
+  Setting::g()->setDevMode(dev);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("menu note")));
+  ASSERT_TRUE(runTask(main->saveSyncFinish()));
+  tab->wrap()->uiRefresh();
+  NoteController *controller = tab->noteData()->controller();
+  ASSERT_FALSE(controller->commentShow);
+  noteMenuPick(*tab, "comment");
+  ASSERT_TRUE(
+      waitUntil([&] { return tab->noteData() && tab->noteData()->controller()->commentShow; }, 20'000));
+  noteMenuPick(*tab, "comment");
+  ASSERT_TRUE(waitUntil([&] { return !tab->noteData()->controller()->commentShow; }, 20'000));
+
+  noteMenuPick(*tab, "setting");
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d;
+        return dialog != nullptr;
+      },
+      20'000));
+  QStringList texts;
+  for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
+  const QString plain = tab->noteData()->noteDoc->toPlainText();
+  EXPECT_TRUE(texts.contains(QStringLiteral("CharacterCount: %1").arg(plain.size())))
+      << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains("Uuid: " + tab->noteData()->item->rec.uid)) << texts.join('|').toStdString();
+  dialog->closeWith();
 }
 
 // In the shipped program the editor takes its keys from the native keyboard path, which keeps
