@@ -28,12 +28,12 @@ QToolButton *titleButton(const char *key, const QString &glyph, const QString &t
 
 }  // namespace
 
-NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent)
+NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent, bool inNoteWindow)
     : QWidget(parent), host_(host), row_(new QHBoxLayout(this)) {
   setObjectName(QStringLiteral("noteTitleButtons"));
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(0);
-  if (!host_->item()->pubKey) {
+  if (!host_->item()->pubKey && !inNoteWindow) {
     history_ = titleButton("btnHistory", QStringLiteral("\u27F2"), ml("View old history"), this);
     connect(history_, &QToolButton::clicked, this, [this, host] {
       // The frame, not this row: the frame's rebuilds while the page is open replace the row.

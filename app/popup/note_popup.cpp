@@ -12,6 +12,7 @@
 #include "app/my_core.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/title_editor.h"
+#include "app/pin_button.h"
 #include "app/popup/popup_color_dlg.h"
 #include "app/popup/title_toolbar.h"
 #include "cobase/ml.h"
@@ -198,7 +199,7 @@ QCoro::Task<> NotePopup::transDragStart() {
 QCoro::Task<> NotePopup::transDragTo(int dx) {
   PiWinMng *winMng = PiWinMng::g();
   if (!loaded() || !winMng) co_return;
-  const int value = std::clamp(dragStartVal_ + dx, 50, 250);
+  const int value = PinButton::dragAlpha(dragStartVal_, dx);
   co_await winMng->winSetTrans(value);
   extra_["transVal"] = value;
   co_await extraUpdate();

@@ -136,6 +136,40 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   EXPECT_FALSE(open->isBinItem());
 }
 
+/// A mouse move over `w` with the left button held, `dx` pixels right of `from`.
+void dragBy(QWidget *w, QPoint from, int dx) {
+  const QPoint local = from + QPoint(dx, 0);
+  QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+}
+
+// Dragging the pin sets the window's alpha from the stored one, one step per pixel, kept within
+// 50 and 250, and turns transparency on; it neither pins nor unpins the window.
+TEST_F(MainScreenInputTest, DraggingThePinSetsTheTransparencyWithinItsBounds) {
+  ASSERT_TRUE(signedIn("pin"));
+  Setting *s = Setting::g();
+  runTask(s->dbUpdateWinTransVal(120));
+  runTask(s->dbUpdateWinTrans(false));
+  const bool topmost = s->winTopmost;
+  auto *pin = main->titleBar()->findChild<QToolButton *>("btnPin");
+  ASSERT_TRUE(pin);
+  const QPoint start(5, 5);
+  QTest::mousePress(pin, Qt::LeftButton, {}, start);
+  dragBy(pin, start, 30);
+  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 150; }, 20'000)) << s->winTransVal;
+  EXPECT_TRUE(s->winTrans);
+  dragBy(pin, start, 500);
+  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 250; }, 20'000)) << s->winTransVal;
+  dragBy(pin, start, -500);
+  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 50; }, 20'000)) << s->winTransVal;
+  QTest::mouseRelease(pin, Qt::LeftButton, {}, start - QPoint(500, 0));
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_EQ(s->winTransVal, 50);
+  EXPECT_TRUE(s->winTrans);
+  EXPECT_EQ(s->winTopmost, topmost);
+}
+
 /// Clicks the entry `value` of the open note's action menu.
 void noteMenuPick(MainNoteTab &tab, const char *value) {
   ASSERT_TRUE(tab.wrap() && tab.wrap()->titleButtons());
