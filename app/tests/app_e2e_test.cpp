@@ -225,9 +225,9 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, emptyRect) + 150);
 }
 
-// The drawer's "Version History" opens the publication "app.history", which the local server
-// does not hold: the page says so and closes, and the application goes on as before.
-TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationGoesOn) {
+// The drawer's "Version History" opens the publication "app.history" that the local server
+// seeds; closing the page comes back to the main screen, which goes on as before.
+TEST_F(AppEndToEndTest, VersionHistoryOpensTheServersPageAndTheApplicationGoesOn) {
   view.show();
   MainNoteTab *tab = signUp(freshEmail("history"));
   ASSERT_TRUE(tab);
@@ -240,14 +240,13 @@ TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationG
   auto *history = drawer->findChild<QPushButton *>(QStringLiteral("btnHistory"));
   ASSERT_TRUE(history);
   QTest::mouseClick(history, Qt::LeftButton);
-  CuDialog *warning = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (warning = cuTopDialog(appRoot())) != nullptr; }, 15'000));
-  QStringList texts;
-  for (QLabel *l : warning->findChildren<QLabel *>()) texts << l->text();
-  EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("no such publication")))
-      << texts.join('|').toStdString();
-  ASSERT_TRUE(waitUntil([] { return NoteDlg::lst().isEmpty(); }, 10'000));
-  warning->closeWith();
+  ASSERT_TRUE(
+      waitUntil([] { return NoteDlg::lst().size() == 1 && NoteDlg::lst().first()->noteData(); }, 15'000));
+  QPointer<NoteDlg> page = NoteDlg::lst().first();
+  EXPECT_EQ(page->pubKey(), "app.history");
+  EXPECT_EQ(page->item()->getName(), "Version history");
+  EXPECT_FALSE(cuTopDialog(appRoot()));
+  appRoot()->navigator()->pop();
   // The main screen is shown again and keeps working: a note is made, typed and saved.
   ASSERT_TRUE(waitUntil(
       [&] { return !cuTopDialog(appRoot()) && appRoot()->navigator()->currentWidget() == main; }, 10'000));

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
@@ -18,6 +19,7 @@
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
+#include "app/notedlg/note_dlg.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/title_buttons.h"
 #include "app/notetab/note_tab_list.h"
@@ -25,6 +27,7 @@
 #include "coui/cu_dialog.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/views/editable_text.h"
+#include "vxproto/msg_account.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -170,6 +173,70 @@ TEST_F(MainScreenInputTest, DraggingThePinSetsTheTransparencyWithinItsBounds) {
   EXPECT_EQ(s->winTopmost, topmost);
 }
 
+// The browser's stand-in: records the addresses it is asked to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+  Q_INVOKABLE void open(const QUrl &url) { urls << url; }
+};
+
+// Every page of the drawer opens from the local server without an error, "Home Page" goes to
+// the browser, and a double click on the build stamp shows the device id.
+TEST_F(MainScreenInputTest, TheDrawersPagesHomePageAndBuildStamp) {
+  ASSERT_TRUE(signedIn("drawerpages"));
+  MainDrawer *drawer = main->drawer();
+  auto *drawerButton = main->titleBar()->findChild<QToolButton *>("btnDrawer");
+  ASSERT_TRUE(drawerButton);
+  const std::pair<const char *, const char *> pages[] = {
+      {"btnHistory", "app.history"}, {"btnDemo", "app.demo.editor"}, {"btnPrivacy", "app.privacy_policy"}};
+  for (const auto &[key, pubKey] : pages) {
+    SCOPED_TRACE(key);
+    QTest::mouseClick(drawerButton, Qt::LeftButton);
+    auto *entry = drawer->findChild<QPushButton *>(key);
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_FALSE(drawer->isOpen());
+    // The page shown is the publication's, opened.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          QWidget *shown = appRoot()->navigator()->currentWidget();
+          auto *page = qobject_cast<NoteDlg *>(shown);
+          if (!page && shown) page = shown->findChild<NoteDlg *>();
+          return page && page->pubKey() == pubKey && page->noteData();
+        },
+        20'000));
+    EXPECT_FALSE(cuTopDialog(appRoot()));
+    appRoot()->navigator()->pop();
+    ASSERT_TRUE(waitUntil([&] { return appRoot()->navigator()->currentWidget() == main; }, 20'000));
+  }
+
+  UrlCatcher browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+  QTest::mouseClick(drawerButton, Qt::LeftButton);
+  auto *home = drawer->findChild<QPushButton *>("btnHomePage");
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->text(), "Home Page");
+  QTest::mouseClick(home, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  ASSERT_EQ(browser.urls.size(), 1);
+  EXPECT_FALSE(browser.urls[0].host().isEmpty());
+  EXPECT_FALSE(drawer->isOpen());
+
+  QTest::mouseClick(drawerButton, Qt::LeftButton);
+  auto *stamp = drawer->findChild<QLabel *>("drawerBuildStamp");
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->text(), "24-01-23T13");
+  QTest::mouseDClick(stamp, Qt::LeftButton);
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = cuTopDialog(appRoot())) != nullptr; }, 20'000));
+  QStringList texts;
+  for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("muid")) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains(CmdHttpInit().muid)) << texts.join('|').toStdString();
+  dialog->closeWith();
+}
+
 /// Clicks the entry `value` of the open note's action menu.
 void noteMenuPick(MainNoteTab &tab, const char *value) {
   ASSERT_TRUE(tab.wrap() && tab.wrap()->titleButtons());
@@ -236,3 +303,5 @@ TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
 }
 
 }  // namespace
+
+#include "main_screen_input_test.moc"
