@@ -1,5 +1,6 @@
 #include "app/popup/note_popup.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,7 +63,15 @@ NotePopup::NotePopup(QWidget *parent)
   hideTimer_->setSingleShot(true);
   hideTimer_->setInterval(kToolbarHideMs);
   connect(hideTimer_, &QTimer::timeout, this, [this] {
-    if (!mouseInWindow_ && !mouseInToolbar_) titleToolbarHide();
+    if (mouseInWindow_ || mouseInToolbar_) return;
+    // A menu of the toolbar takes the mouse (the window hears a leave) and goes with the toolbar:
+    // the toolbar stays until the menu is closed.
+    for (QObject *o = QApplication::activePopupWidget(); o && toolbar_; o = o->parent())
+      if (o == toolbar_) {
+        hideTimer_->start();
+        return;
+      }
+    titleToolbarHide();
   });
   setAutoFillBackground(true);
   initColor();

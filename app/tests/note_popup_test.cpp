@@ -150,8 +150,17 @@ TEST_F(NotePopupTest, TheToolbarCarriesTheNotesSaveButtonAndActionMenu) {
   EXPECT_LT(own->x(), pin->x());
 
   QTest::mouseClick(own->menuButton(), Qt::LeftButton);
-  QMenu *menu = own->shownMenu();
+  QPointer<QMenu> menu = own->shownMenu();
   ASSERT_TRUE(menu);
+  // The open menu takes the mouse: the window hears it leave, and the toolbar with its menu
+  // stays for as long as the menu is open.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(popup, &leave);
+  waitUntil([] { return false; }, NotePopup::kToolbarHideMs * 3);
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(popup->titleToolbar(), toolbar);
   QStringList values;
   for (QAction *a : menu->actions())
     if (!a->isSeparator()) values << a->objectName();
