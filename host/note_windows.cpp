@@ -169,9 +169,11 @@ void NoteWindows::drop(RemoteNote *note) {
 }
 
 QStringList NoteWindowArgs::toArguments() const {
+  // None of the option names is one Qt takes out of the arguments for itself: it reads "--x" as
+  // "-x", and on X11 "-geometry" and "-title" are its own.
   return {QStringLiteral("--note-window"),
           title,
-          QStringLiteral("--geometry"),
+          QStringLiteral("--note-frame"),
           QStringLiteral("%1,%2,%3,%4")
               .arg(geometry.x())
               .arg(geometry.y())
@@ -186,7 +188,7 @@ QStringList NoteWindowArgs::toArguments() const {
 }
 
 std::optional<NoteWindowArgs> NoteWindowArgs::parse(const QStringList &a) {
-  if (a.size() != 10 || a[0] != "--note-window" || a[2] != "--geometry" || a[4] != "--link" ||
+  if (a.size() != 10 || a[0] != "--note-window" || a[2] != "--note-frame" || a[4] != "--link" ||
       a[6] != "--token" || a[8] != "--app-image")
     return std::nullopt;
   const QStringList g = a[3].split(',');

@@ -77,7 +77,8 @@ std::string errorReply(const std::string &key, const std::string &text) {
   return Json{{"err", text}, {"key", key}}.dump();
 }
 
-// The seeded publications: a welcome note per language and the editor demo.
+// The seeded publications: a welcome note per language, the editor demo and the pages the main
+// window's drawer opens.
 struct SeedPub {
   const char *key, *title, *text;
   bool demo;
@@ -88,6 +89,10 @@ const SeedPub kSeedPubs[] = {
     {"app.welcome.ko", "Vellumix에 오신 것을 환영합니다",
      "노트는 이 컴퓨터에 저장되고 로컬 서버와 동기화됩니다.", false},
     {"app.demo.editor", "Editor demo", "Type here to try the editor.", true},
+    {"app.history", "Version history", "The changes of each Vellumix version are listed here.", false},
+    {"app.privacy_policy", "Privacy policy",
+     "Your notes and your account stay on this machine and on the local server; nothing is sent elsewhere.",
+     false},
 };
 
 Json twoLineRoot(const std::string &title, const std::string &text) {
@@ -124,9 +129,16 @@ void Router::jointStore() {
 
 void Router::seed() {
   Store &st = services_.store;
-  if (st.meta("seeded")) return;
   const int64_t now = services_.clock.nowSec();
   st.transaction([&] {
+    // A publication added to the seeds later reaches the stores seeded before it, too.
+    for (const SeedPub &p : kSeedPubs) {
+      if (st.publication(p.key)) continue;
+      const Json serAttr{{"pw", ""}, {"isDemo", p.demo}, {"isWebPage", false}, {"isEdit", p.demo}};
+      st.insertPublication({p.key, randomAlnum(21), now, now, Json{{"type", "kn"}, {"name", p.title}}.dump(),
+                            Json{{"root", twoLineRoot(p.title, p.text)}}.dump(), serAttr.dump(), true});
+    }
+    if (st.meta("seeded")) return;
     st.insertUser({kSystemUid, "system@vellumix.invalid", "!", "Vellumix", "", "0", false, now});
     const int64_t gid = st.insertGroup({kFirstGroupId, GroupKind::global, kSystemUid, "Vellumix", now, now});
     ItemRow tags{gid,        st.nextItemId(gid),
@@ -142,11 +154,6 @@ void Router::seed() {
                  "{}",        std::nullopt,       kSystemUid, now,
                  now};
     writeChange(st, gid, star, "ad");
-    for (const SeedPub &p : kSeedPubs) {
-      const Json serAttr{{"pw", ""}, {"isDemo", p.demo}, {"isWebPage", false}, {"isEdit", p.demo}};
-      st.insertPublication({p.key, randomAlnum(21), now, now, Json{{"type", "kn"}, {"name", p.title}}.dump(),
-                            Json{{"root", twoLineRoot(p.title, p.text)}}.dump(), serAttr.dump(), true});
-    }
     st.setMeta("seeded", std::to_string(now));
   });
 }

@@ -1,11 +1,14 @@
 #include "app/main/main_drawer.h"
 
 #include <QApplication>
+#include <QDesktopServices>
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
@@ -50,6 +53,24 @@ class DrawerScrim : public QWidget {
  private:
   std::function<void()> onPress_;
 };
+
+// The build stamp at the right of the header; a double click asks for the device id.
+class BuildStamp : public QLabel {
+ public:
+  BuildStamp(std::function<void()> onDoubleClick, QWidget *parent)
+      : QLabel(QLatin1String(kBuildStamp), parent), onDoubleClick_(std::move(onDoubleClick)) {
+    setObjectName(QStringLiteral("drawerBuildStamp"));
+  }
+
+ protected:
+  void mouseDoubleClickEvent(QMouseEvent *e) override {
+    e->accept();
+    appGuard(onDoubleClick_);
+  }
+
+ private:
+  std::function<void()> onDoubleClick_;
+};
 }  // namespace
 
 MainDrawer::MainDrawer(MyMain *main, QWidget *parent)
@@ -62,10 +83,17 @@ MainDrawer::MainDrawer(MyMain *main, QWidget *parent)
   setFrameShape(QFrame::StyledPanel);
   setAutoFillBackground(true);
   setFixedWidth(kWidth);
-  auto *header = new QLabel(ml("Vellumix") + QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION) +
-                                QStringLiteral("  ") + QLatin1String(kBuildStamp) + u'\n' + loginEmail(),
-                            this);
+  auto *header = new QWidget(this);
   header->setObjectName(QStringLiteral("drawerHeader"));
+  auto *headerColumn = new QVBoxLayout(header);
+  headerColumn->setContentsMargins(6, 6, 6, 6);
+  auto *headerRow = new QHBoxLayout;
+  headerRow->addWidget(
+      new QLabel(ml("Vellumix") + QStringLiteral(" V") + QStringLiteral(VX_APP_VERSION), header));
+  headerRow->addStretch(1);
+  headerRow->addWidget(new BuildStamp([this] { appSpawn(showMuid()); }, header));
+  headerColumn->addLayout(headerRow);
+  headerColumn->addWidget(new QLabel(loginEmail(), header));
   column_->addWidget(header);
   entry("btnHistory", ml("Version History"), {}, [this] {
     needsServer(ml("Version History"), [this] { pushRoute(QStringLiteral("note?pubKey=app.history")); });
@@ -73,6 +101,8 @@ MainDrawer::MainDrawer(MyMain *main, QWidget *parent)
   entry("btnDemo", ml("Editor Demo Page"), {}, [this] {
     needsServer(ml("Editor Demo Page"), [this] { pushRoute(QStringLiteral("note?pubKey=app.demo.editor")); });
   });
+  entry("btnHomePage", ml("Home Page"), {},
+        [] { QDesktopServices::openUrl(QUrl(QStringLiteral(VX_HOME_PAGE))); });
   entry("btnPrivacy", ml("Privacy Policy"), {}, [this] {
     needsServer(ml("Privacy Policy"),
                 [this] { pushRoute(QStringLiteral("note?pubKey=app.privacy_policy")); });
@@ -141,6 +171,12 @@ void MainDrawer::pushRoute(const QString &path) {
     const QVariant closed = co_await nav->push(path);
     Q_UNUSED(closed);
   }(nav, path));
+}
+
+QCoro::Task<> MainDrawer::showMuid() {
+  const CuView title = QStringLiteral("muid");
+  const CuView muid = CmdHttpInit().muid;
+  co_await cuInformation(main_, title, muid);
 }
 
 QCoro::Task<> MainDrawer::doLogout() {

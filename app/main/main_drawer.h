@@ -26,6 +26,8 @@ class MainDrawer : public QFrame {
 
   /// The drawer's "Logout": asks, then logs out and restarts the application.
   QCoro::Task<> doLogout();
+  /// The build stamp's double click: the device id the server connection sends.
+  QCoro::Task<> showMuid();
   /// The drawer's "Change Password".
   QCoro::Task<> doChangePassword();
 

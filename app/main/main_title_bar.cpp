@@ -10,6 +10,7 @@
 #include "app/guarded.h"
 #include "app/main/my_main.h"
 #include "app/pi_win_mng.h"
+#include "app/pin_button.h"
 #include "app/routes.h"
 #include "cobase/ml.h"
 #include "vxedit/items/icon_font.h"
@@ -97,31 +98,47 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
     }(nav, main_));
   });
   divider();
-  pin_ = iconButton("btnPin", "push_pin",
-                    ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
-                        ml("Change transparency(Drag)"));
-  onTapOrLongPress(
-      pin_,
-      [this] {
-        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
-          Setting *s = Setting::g();
-          const bool on = !s->winTopmost;
-          if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winPinTop(on);
-          co_await s->dbUpdateWinTopmost(on);
-          if (main) main->uiRefresh();
-        }(main_));
-      },
-      [this] {
-        // Transparency on (the stored alpha) or off (opaque).
-        appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
-          Setting *s = Setting::g();
-          const bool on = !s->winTrans;
-          const int alpha = on ? int(s->winTransVal) : 255;
-          if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winSetTrans(alpha);
-          co_await s->dbUpdateWinTrans(on);
-          if (main) main->uiRefresh();
-        }(main_));
-      });
+  pin_ = new PinButton({.tap =
+                            [this] {
+                              appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+                                Setting *s = Setting::g();
+                                const bool on = !s->winTopmost;
+                                if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winPinTop(on);
+                                co_await s->dbUpdateWinTopmost(on);
+                                if (main) main->uiRefresh();
+                              }(main_));
+                            },
+                        .longPress =
+                            [this] {
+                              // Transparency on (the stored alpha) or off (opaque).
+                              appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+                                Setting *s = Setting::g();
+                                const bool on = !s->winTrans;
+                                const int alpha = on ? int(s->winTransVal) : 255;
+                                if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winSetTrans(alpha);
+                                co_await s->dbUpdateWinTrans(on);
+                                if (main) main->uiRefresh();
+                              }(main_));
+                            },
+                        .dragStart =
+                            [this] {
+                              dragStartAlpha_ = int(Setting::g()->winTransVal);
+                              appSpawn([](int alpha) -> QCoro::Task<> {
+                                if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winSetTrans(alpha);
+                                co_await Setting::g()->dbUpdateWinTrans(true);
+                              }(dragStartAlpha_));
+                            },
+                        .dragTo =
+                            [this](int dx) {
+                              appSpawn([](int alpha) -> QCoro::Task<> {
+                                if (PiWinMng *winMng = PiWinMng::g()) co_await winMng->winSetTrans(alpha);
+                                co_await Setting::g()->dbUpdateWinTransVal(alpha);
+                              }(PinButton::dragAlpha(dragStartAlpha_, dx)));
+                            }},
+                       this);
+  iconButtonSet(pin_, "btnPin", "push_pin",
+                ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
+                    ml("Change transparency(Drag)"));
   QToolButton *minimise = iconButton("btnMinimize", "remove", ml("Minimize"));
   connect(minimise, &QToolButton::clicked, this, [this] {
     Setting *s = Setting::g();
@@ -151,6 +168,11 @@ void MainTitleBar::onTapOrLongPress(QToolButton *button, std::function<void()> t
 
 QToolButton *MainTitleBar::iconButton(const char *key, const char *glyph, const QString &tooltip) {
   auto *b = new QToolButton(this);
+  iconButtonSet(b, key, glyph, tooltip);
+  return b;
+}
+
+void MainTitleBar::iconButtonSet(QToolButton *b, const char *key, const char *glyph, const QString &tooltip) {
   b->setObjectName(QLatin1String(key));
   // The glyph as text in the icon font, so that the style's colour paints it.
   const char32_t cp = materialGlyph(QLatin1String(glyph)).value_or(IconGlyph{}).codePoint;
@@ -161,7 +183,6 @@ QToolButton *MainTitleBar::iconButton(const char *key, const char *glyph, const 
   b->setFixedHeight(kHeight);
   b->setStyleSheet(kButtonCss);
   row_->addWidget(b);
-  return b;
 }
 
 void MainTitleBar::divider() {

@@ -30,6 +30,8 @@ class MainTitleBar : public QWidget {
  private:
   /// A button showing the Material glyph named `glyph`.
   QToolButton *iconButton(const char *key, const char *glyph, const QString &tooltip);
+  /// Dresses `b` as such a button and adds it to the row.
+  void iconButtonSet(QToolButton *b, const char *key, const char *glyph, const QString &tooltip);
   void divider();
   /// `tap` on a short press of `button`, `longPress` when it was held.
   void onTapOrLongPress(QToolButton *button, std::function<void()> tap, std::function<void()> longPress);
@@ -42,4 +44,5 @@ class MainTitleBar : public QWidget {
               *close_ = nullptr;
   QToolButton *club_ = nullptr;
   bool connected_ = false;
+  int dragStartAlpha_ = 0;  // "win.transVal" when the pin's drag began
 };

@@ -72,9 +72,12 @@ JointFrames &JointEdit::defaultFrames() {
 bool JointEdit::wanted(const JointGate &gate, const NoteItem &item) {
   if (gate.runType == RunType::unittest || !gate.devMode || gate.serverName != QLatin1String("local"))
     return false;
+  // The server knows an edit only by its note's uid: without one a join can only be refused
+  // (the seeded publications have no note behind them).
+  if (item.rec.uid.isEmpty()) return false;
   if (item.isPubItem()) return true;
   const std::optional<QString> share = item.attrGetStr(FieldDefStr::shareGsId);
-  return share && !share->isEmpty() && !item.rec.uid.isEmpty();
+  return share && !share->isEmpty();
 }
 
 QString JointEdit::nid() const {

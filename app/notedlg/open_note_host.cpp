@@ -109,6 +109,22 @@ void OpenNoteHost::findBarShow() {
   if (edit_ && edit_->editor()) edit_->editor()->searchBarShow();
 }
 
+void OpenNoteHost::commentViewToggle() {
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  if (!c) return;
+  c->commentShow = !c->commentShow;
+  if (edit_) edit_->uiRefresh();
+}
+
+QString OpenNoteHost::plainText() const {
+  return data_ && data_->noteDoc ? data_->noteDoc->toPlainText() : QString();
+}
+
+bool OpenNoteHost::dynamicMode() const {
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  return c && c->dynamicMode;
+}
+
 std::unique_ptr<NoteData> OpenNoteHost::makeData(NoteItem::Ptr item) {
   return std::make_unique<NoteData>(std::move(item));
 }

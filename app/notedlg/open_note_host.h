@@ -35,6 +35,9 @@ class OpenNoteHost : public NoteScreenHost {
   void saveStateWatch(QObject *context, std::function<void()> fn) override;
   std::unique_ptr<CaptureSource> captureCopy() override;
   void findBarShow() override;
+  void commentViewToggle() override;
+  QString plainText() const override;
+  bool dynamicMode() const override;
   std::optional<int> coEditors() const override;
   VxeController *titleController() const override;
   FocusNode *titleFocus() const override;

@@ -1,12 +1,12 @@
 #include "app/notescreen/note_actions.h"
 
-#include <QDir>
-#include <QFile>
 #include <QUrl>
 
+#include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/note_lang.h"
 #include "app/notescreen/note_setting.h"
+#include "app/notescreen/pdf_preview.h"
 #include "app/notescreen/vmx_export.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/note_tab_state.h"
@@ -73,7 +73,8 @@ QCoro::Task<QString> noteExportVmx(NoteScreenHost &host, QString downloads) {
   co_return path;
 }
 
-QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads) {
+QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads,
+                           QPointer<NoteEditWrap> frame) {
   co_await host.save();
   NoteItem::Ptr note = host.item();
   if (value == u"find") {
@@ -107,20 +108,30 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     const DocPadding padding = host.docPadding();
     host.docDisplaySet(DocWidth::infinite, DocPadding::compact);
     auto restore = [&host, width, padding] { host.docDisplaySet(width, padding); };
-    const QByteArray pdf = co_await captureToPdf(*copy, restore);
-    const QString path = QDir(downloads).filePath(plainFileName(note->getName() + QStringLiteral(".pdf")));
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size())
-      throw std::runtime_error(("cannot write " + path).toStdString());
-    file.close();
-    note->logger.w(QStringLiteral("pdf: create pdf"));
-    PanelDialogs::g().showFile(path, true);
+    // "Exporting..." stands in the frame until the preview is closed, also after a failure.
+    if (frame) frame->setCapturing(true);
+    std::exception_ptr failure;
+    try {
+      // The preview paints every page again whenever it is laid out or printed, so it keeps them.
+      QList<QImage> pages;
+      co_await capturePages(*copy, restore, [&pages](const QImage &page) { pages << page; });
+      copy.reset();
+      note->logger.w(QStringLiteral("pdf: create pdf"));
+      const QString fileName = plainFileName(note->getName() + QStringLiteral(".pdf"));
+      co_await pdfPreviewShow(frame ? frame.data() : host.editor(), std::move(pages), fileName, downloads);
+    } catch (...) {
+      failure = std::current_exception();
+    }
+    if (frame) frame->setCapturing(false);
+    if (failure) std::rethrow_exception(failure);
   } else if (value == u"setting") {
-    const QStringList noFacts;
+    const QStringList facts =
+        noteSettingFacts(host.plainText(), note->attrGetInt(FieldDefInt::srev),
+                         note->attrGetInt(FieldDefInt::ver), note->rec.uid, host.dynamicMode());
     const DocPadding padding = host.docPadding();
     const DocWidth width = host.docWidth();
     QWidget *context = nullptr;
-    std::optional<ResultNoteSetting> chosen = co_await popupNoteSetting(context, noFacts, padding, width);
+    std::optional<ResultNoteSetting> chosen = co_await popupNoteSetting(context, facts, padding, width);
     if (!chosen) co_return;
     note->docPaddingSet(chosen->padding.code());
     note->docWidthSet(chosen->width.code());
@@ -152,7 +163,11 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
   } else if (value == u"multilingual") {
     QWidget *context = PanelDialogs::context();
     co_await popupMultilingual(context, note->gsId());
+  } else if (value == u"popup") {
+    // Only the main window opens note windows; its note tab knows how.
+    if (tab && tab->opener()) co_await tab->opener()->popupNote(note);
+  } else if (value == u"comment") {
+    host.commentViewToggle();
   }
-  // "split" does nothing; "popup" and "comment" belong to windows and dialogs of the main screen
-  // and the editing core.
+  // "split" does nothing.
 }

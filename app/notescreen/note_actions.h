@@ -1,9 +1,11 @@
 #pragma once
 // The action menu at the right end of an open note's title bar: which entries a note gets, and
 // what each does. The note itself is reached through NoteScreenHost, the editing core's side.
+#include <QPointer>
 #include <QString>
 #include <vector>
 
+#include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/note_screen_host.h"
 #include "app/notetab/row_menu.h"
 
@@ -13,8 +15,11 @@ class NoteTabState;
 std::vector<MenuEntry> noteActionEntries(const NoteItem &note, bool isDev, bool isDevOrPreview);
 
 /// Saves the note without finishing, then runs the action `value`. `tab` (may be null) rebuilds
-/// its tree and list after a move. `downloads` is the folder the ".vmx" export writes into.
-QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads);
+/// its tree and list after a move and opens note windows. `downloads` is the folder the ".vmx"
+/// export writes into and the PDF preview offers. `frame` (may be null: a note window's toolbar)
+/// shows "Exporting..." during the PDF export.
+QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads,
+                           QPointer<NoteEditWrap> frame = {});
 
 /// "Save as file": writes the ".vmx" of the open note into `downloads`, shows it, and warns when
 /// an encrypted note went out in plain. Answers the file's path.

@@ -15,7 +15,9 @@
 #include "app/notescreen/title_editor.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "cobase/cl.h"
 #include "cobase/ml.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxnote/note.h"
 
 QString toString(NoteEditEvent event) {
@@ -79,6 +81,25 @@ QPushButton *encButton(NoteScreenHost *host, const std::function<void(NoteEditEv
   return button;
 }
 
+// Before a sub-note's title: opens the note it belongs to. None for any other note.
+QPushButton *subButton(const NoteItem &note, QWidget *parent) {
+  const bool sub = note.rec.ktype == NoteType::memoSub || note.rec.ktype == NoteType::noteSub;
+  NoteItem *owner = sub ? note.parentItem() : nullptr;
+  if (!owner) return nullptr;
+  auto *button = new QPushButton(QStringLiteral("Sub"), parent);
+  button->setObjectName(QStringLiteral("btnSubParent"));
+  button->setFixedSize(40, 20);
+  button->setToolTip(owner->getName());
+  button->setStyleSheet(
+      QStringLiteral("QPushButton{background:#9E9E9E;color:white;border:none;font-size:10px;}"));
+  const QString ownerGsId = owner->gsId();
+  QObject::connect(button, &QPushButton::clicked, button, [ownerGsId] {
+    ClLogger(QStringLiteral("noteTitleRow")).d(QStringLiteral("sub: open parent note"));
+    appSpawn(VxeTunnel::g().openNote(ownerGsId));
+  });
+  return button;
+}
+
 QLabel *centredText(const QString &text, QWidget *parent) {
   auto *label = new QLabel(text, parent);
   label->setAlignment(Qt::AlignCenter);
@@ -127,6 +148,7 @@ NoteTitleRow::NoteTitleRow(NoteScreenHost *host, bool compact, bool locked,
   column->setContentsMargins(0, 0, 0, 0);
   auto *first = new QHBoxLayout;
   if (host_->item()->attrGetBool(FieldDefBool::enc)) first->addWidget(encButton(host_, onEvent_, this));
+  if (QPushButton *sub = subButton(*host_->item(), this)) first->addWidget(sub);
   trash_->setStyleSheet(QStringLiteral("QLabel{font-size:12px;color:grey;}"));
   first->addWidget(trash_);
   first->addWidget(edit_, 1);

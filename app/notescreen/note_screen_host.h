@@ -47,6 +47,12 @@ class NoteScreenHost {
   virtual std::unique_ptr<CaptureSource> captureCopy() = 0;
   /// Opens the editor's find bar.
   virtual void findBarShow() = 0;
+  /// Shows or hides the editor's comment view (the comments beside their lines).
+  virtual void commentViewToggle() {}
+  /// The open document's plain text and the dynamic-display flag of its controller: facts of
+  /// the note settings dialog.
+  virtual QString plainText() const { return {}; }
+  virtual bool dynamicMode() const { return false; }
   /// Whether the frame offers "Show SideBar": the host's side bar hides itself ("note.autoHideTree")
   /// with no hover strip to open it. None by default.
   virtual bool sideBarOffered() const { return false; }

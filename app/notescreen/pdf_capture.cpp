@@ -42,7 +42,10 @@ void PdfPages::add(const QImage &page) {
 }
 
 QRectF PdfPages::imageRect(QSizeF size) {
-  const QRectF area(kMargin, kMargin, kWidth - 2 * kMargin, kHeight - 2 * kMargin);
+  return fitCentred(size, QRectF(kMargin, kMargin, kWidth - 2 * kMargin, kHeight - 2 * kMargin));
+}
+
+QRectF fitCentred(QSizeF size, const QRectF &area) {
   size.scale(area.size(), Qt::KeepAspectRatio);
   return QRectF(area.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
@@ -56,10 +59,9 @@ QByteArray PdfPages::finish() {
   return impl_->bytes;
 }
 
-QCoro::Task<QByteArray> captureToPdf(CaptureSource &source, std::function<void()> restore) {
-  PdfPages pdf;
-  PageCutter cutter(CaptureGeometry::kPixelWidth, CaptureGeometry::kPixelHeight,
-                    [&pdf](const QImage &page) { pdf.add(page); });
+QCoro::Task<> capturePages(CaptureSource &source, std::function<void()> restore,
+                           std::function<void(const QImage &)> page) {
+  PageCutter cutter(CaptureGeometry::kPixelWidth, CaptureGeometry::kPixelHeight, std::move(page));
   double height = -1;
   try {
     for (int k = 0;; ++k) {
@@ -78,6 +80,10 @@ QCoro::Task<QByteArray> captureToPdf(CaptureSource &source, std::function<void()
   }
   restore();
   cutter.finish(int(height * CaptureGeometry::kRatio));
-  QByteArray bytes = pdf.finish();
-  co_return bytes;
+}
+
+QCoro::Task<QByteArray> captureToPdf(CaptureSource &source, std::function<void()> restore) {
+  PdfPages pdf;
+  co_await capturePages(source, std::move(restore), [&pdf](const QImage &page) { pdf.add(page); });
+  co_return pdf.finish();
 }

@@ -48,7 +48,13 @@ class PdfPages {
   int count_ = 0;
 };
 
-/// Photographs `source` (one photograph per 1000 logical pixels of content), calls `restore`
-/// once the photographs are taken or when taking them fails (the error is then passed on), and
-/// answers the PDF of the cut pages.
+/// `size` scaled to fit inside `area`, keeping its aspect ratio, and centred there.
+QRectF fitCentred(QSizeF size, const QRectF &area);
+
+/// Photographs `source` (one photograph per 1000 logical pixels of content), hands each cut page
+/// to `page` as soon as it is cut, and calls `restore` once the photographs are taken or when
+/// taking them fails (the error is then passed on).
+QCoro::Task<> capturePages(CaptureSource &source, std::function<void()> restore,
+                           std::function<void(const QImage &)> page);
+/// The cut pages of `source` as a PDF document, written page by page.
 QCoro::Task<QByteArray> captureToPdf(CaptureSource &source, std::function<void()> restore);

@@ -1,5 +1,6 @@
 #include "app/notescreen/title_buttons.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QStandardPaths>
@@ -27,18 +28,17 @@ QToolButton *titleButton(const char *key, const QString &glyph, const QString &t
 
 }  // namespace
 
-NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent)
+NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent, bool inNoteWindow)
     : QWidget(parent), host_(host), row_(new QHBoxLayout(this)) {
   setObjectName(QStringLiteral("noteTitleButtons"));
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(0);
-  if (!host_->item()->pubKey) {
+  if (!host_->item()->pubKey && !inNoteWindow) {
     history_ = titleButton("btnHistory", QStringLiteral("\u27F2"), ml("View old history"), this);
     connect(history_, &QToolButton::clicked, this, [this, host] {
       // The frame, not this row: the frame's rebuilds while the page is open replace the row.
-      QWidget *frame = this;
-      while (frame->parentWidget() && !qobject_cast<NoteEditWrap *>(frame)) frame = frame->parentWidget();
-      appSpawn(noteHistoryOpen(frame, host));
+      QWidget *frame = this->frame();
+      appSpawn(noteHistoryOpen(frame ? frame : this, host));
     });
     row_->addWidget(history_);
   }
@@ -50,6 +50,12 @@ NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent)
   menu_ = titleButton("editPopupBtn", QStringLiteral("\u22EE"), QString(), this);
   connect(menu_, &QToolButton::clicked, this, [this] { appGuard([this] { menuOpen(); }); });
   row_->addWidget(menu_);
+}
+
+NoteEditWrap *NoteTitleButtons::frame() const {
+  QWidget *w = parentWidget();
+  while (w && !qobject_cast<NoteEditWrap *>(w)) w = w->parentWidget();
+  return static_cast<NoteEditWrap *>(w);
 }
 
 void NoteTitleButtons::widthSet(int width) {
@@ -77,10 +83,17 @@ void NoteTitleButtons::menuOpen() {
     action->setObjectName(entry.value);
     NoteScreenHost *host = host_;
     const QString value = entry.value;
-    // The action outlives the menu and the buttons: the frame may be rebuilt while it runs.
-    connect(action, &QAction::triggered, menu, [host, value] {
-      const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-      appSpawn(noteActionDo(*host, host->noteTab(), value, downloads));
+    QPointer<NoteEditWrap> frame = this->frame();
+    // The action outlives the menu and the buttons: the frame may be rebuilt while it runs. It
+    // starts once the menu is done with the click, as the rebuild deletes the menu too.
+    connect(action, &QAction::triggered, menu, [host, value, frame] {
+      QMetaObject::invokeMethod(
+          qApp,
+          [host, value, frame] {
+            const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+            appSpawn(noteActionDo(*host, host->noteTab(), value, downloads, frame));
+          },
+          Qt::QueuedConnection);
     });
   }
   shown_ = menu;

@@ -1,6 +1,7 @@
 #pragma once
 // The buttons at the right end of an open note's title row: the note's history page, the save
-// button with its unsaved mark and the note's action menu.
+// button with its unsaved mark and the note's action menu. A note window's toolbar takes the
+// save button and the menu.
 #include <QMenu>
 #include <QPointer>
 #include <QWidget>
@@ -9,6 +10,7 @@
 
 #include "app/notescreen/note_screen_host.h"
 
+class NoteEditWrap;
 class NoteSaveButton;
 class QHBoxLayout;
 class QToolButton;
@@ -19,7 +21,8 @@ class NoteTitleButtons : public QWidget {
   /// The history button shows only in a title bar wider than this.
   static constexpr int kHistoryMinWidth = 400;
 
-  explicit NoteTitleButtons(NoteScreenHost *host, QWidget *parent = nullptr);
+  /// `inNoteWindow`: no history button (the note window has no page to show it on).
+  explicit NoteTitleButtons(NoteScreenHost *host, QWidget *parent = nullptr, bool inNoteWindow = false);
   /// Shows or hides the history button for a title bar `width` wide.
   void widthSet(int width);
   /// Puts `button` before the menu button (the frame's side-bar button).
@@ -33,6 +36,8 @@ class NoteTitleButtons : public QWidget {
 
  private:
   void menuOpen();
+  /// The note frame the buttons stand in; null in a note window's toolbar.
+  NoteEditWrap *frame() const;
 
   NoteScreenHost *host_;
   QHBoxLayout *row_;

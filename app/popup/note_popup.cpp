@@ -1,5 +1,6 @@
 #include "app/popup/note_popup.h"
 
+#include <QApplication>
 #include <QEnterEvent>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "app/my_core.h"
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notescreen/title_editor.h"
+#include "app/pin_button.h"
 #include "app/popup/popup_color_dlg.h"
 #include "app/popup/title_toolbar.h"
 #include "cobase/ml.h"
@@ -61,7 +63,15 @@ NotePopup::NotePopup(QWidget *parent)
   hideTimer_->setSingleShot(true);
   hideTimer_->setInterval(kToolbarHideMs);
   connect(hideTimer_, &QTimer::timeout, this, [this] {
-    if (!mouseInWindow_ && !mouseInToolbar_) titleToolbarHide();
+    if (mouseInWindow_ || mouseInToolbar_) return;
+    // A menu of the toolbar takes the mouse (the window hears a leave) and goes with the toolbar:
+    // the toolbar stays until the menu is closed.
+    for (QObject *o = QApplication::activePopupWidget(); o && toolbar_; o = o->parent())
+      if (o == toolbar_) {
+        hideTimer_->start();
+        return;
+      }
+    titleToolbarHide();
   });
   setAutoFillBackground(true);
   initColor();
@@ -198,7 +208,7 @@ QCoro::Task<> NotePopup::transDragStart() {
 QCoro::Task<> NotePopup::transDragTo(int dx) {
   PiWinMng *winMng = PiWinMng::g();
   if (!loaded() || !winMng) co_return;
-  const int value = std::clamp(dragStartVal_ + dx, 50, 250);
+  const int value = PinButton::dragAlpha(dragStartVal_, dx);
   co_await winMng->winSetTrans(value);
   extra_["transVal"] = value;
   co_await extraUpdate();

@@ -2,56 +2,18 @@
 
 #include <QHBoxLayout>
 #include <QMenu>
-#include <QMouseEvent>
 #include <QPointer>
 
 #include "app/guarded.h"
-#include "app/note/note_data.h"
-#include "app/notescreen/save_button.h"
+#include "app/notescreen/title_buttons.h"
+#include "app/pin_button.h"
 #include "app/popup/note_popup.h"
 #include "app/popup/popup_editor.h"
 #include "cobase/ml.h"
 
 namespace {
 const QString kActiveCss = QStringLiteral("QToolButton{color:#2196F3;}");
-
-QCoro::Task<> saveIn(QPointer<PopupNoteEditor> editor) {
-  if (editor) co_await editor->save();
-}
 }  // namespace
-
-PopupPinButton::PopupPinButton(NotePopup &popup, QWidget *parent) : QToolButton(parent), popup_(popup) {}
-
-void PopupPinButton::mousePressEvent(QMouseEvent *e) {
-  if (e->button() != Qt::LeftButton) return QToolButton::mousePressEvent(e);
-  pressed_ = true;
-  dragging_ = false;
-  pressX_ = qRound(e->globalPosition().x());
-  held_.start();
-  setDown(true);
-}
-
-void PopupPinButton::mouseMoveEvent(QMouseEvent *e) {
-  if (!pressed_) return QToolButton::mouseMoveEvent(e);
-  const int dx = qRound(e->globalPosition().x()) - pressX_;
-  if (!dragging_) {
-    if (qAbs(dx) < kDragStartPx) return;
-    dragging_ = true;
-    appSpawn(popup_.transDragStart());
-  }
-  appSpawn(popup_.transDragTo(dx));
-}
-
-void PopupPinButton::mouseReleaseEvent(QMouseEvent *e) {
-  if (!pressed_ || e->button() != Qt::LeftButton) return QToolButton::mouseReleaseEvent(e);
-  pressed_ = false;
-  setDown(false);
-  if (dragging_) return;
-  if (held_.elapsed() >= kLongPressMs)
-    appSpawn(popup_.toggleTrans());
-  else
-    appSpawn(popup_.togglePin());
-}
 
 TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
   setObjectName(QStringLiteral("popup2/titleTool"));
@@ -60,10 +22,15 @@ TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(0);
-  saveButtonAdd();
   edit_ = button("btnPopupEdit", QStringLiteral("\u270E"), ml("Edit the title text"));
   connect(edit_, &QToolButton::clicked, this, [this] { appSpawn(popup_.movebarSet(!popup_.movebarOn())); });
-  pin_ = new PopupPinButton(popup_, this);
+  noteButtonsAdd();
+  NotePopup *p = &popup_;
+  pin_ = new PinButton({.tap = [p] { appSpawn(p->togglePin()); },
+                        .longPress = [p] { appSpawn(p->toggleTrans()); },
+                        .dragStart = [p] { appSpawn(p->transDragStart()); },
+                        .dragTo = [p](int dx) { appSpawn(p->transDragTo(dx)); }},
+                       this);
   pin_->setObjectName(QStringLiteral("btnPopupPin"));
   pin_->setText(QStringLiteral("\U0001F4CC"));
   pin_->setToolTip(ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
@@ -79,14 +46,11 @@ TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
   refresh();
 }
 
-void TitleToolbar::saveButtonAdd() {
+void TitleToolbar::noteButtonsAdd() {
   auto *editor = popup_.findChild<PopupNoteEditor *>();
-  NoteData *data = editor ? editor->noteData() : nullptr;
-  if (!data || !NoteSaveButton::offeredFor(*data->item)) return;
-  QPointer<PopupNoteEditor> guard(editor);
-  save_ = new NoteSaveButton([data] { return data->unsaved(); }, [guard] { appSpawn(saveIn(guard)); }, this);
-  connect(data, &NoteData::saveStateChanged, save_, &NoteSaveButton::refresh);
-  layout()->addWidget(save_);
+  if (!editor || !editor->noteData()) return;
+  noteButtons_ = new NoteTitleButtons(editor, this, true);
+  layout()->addWidget(noteButtons_);
 }
 
 QToolButton *TitleToolbar::button(const char *key, const QString &glyph, const QString &tip) {

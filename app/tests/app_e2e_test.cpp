@@ -227,9 +227,9 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   EXPECT_GT(inkedPixels(shot, editorRect), inkedPixels(empty, emptyRect) + 150);
 }
 
-// The drawer's "Version History" opens the publication "app.history", which the local server
-// does not hold: the page says so and closes, and the application goes on as before.
-TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationGoesOn) {
+// The drawer's "Version History" opens the publication "app.history" that the local server
+// seeds; closing the page comes back to the main screen, which goes on as before.
+TEST_F(AppEndToEndTest, VersionHistoryOpensTheServersPageAndTheApplicationGoesOn) {
   view.show();
   MainNoteTab *tab = signUp(freshEmail("history"));
   ASSERT_TRUE(tab);
@@ -242,14 +242,12 @@ TEST_F(AppEndToEndTest, VersionHistoryOfAServerWithoutItSaysSoAndTheApplicationG
   auto *history = drawer->findChild<QPushButton *>(QStringLiteral("btnHistory"));
   ASSERT_TRUE(history);
   QTest::mouseClick(history, Qt::LeftButton);
-  CuDialog *warning = nullptr;
-  ASSERT_TRUE(waitFor([&] { return (warning = cuTopDialog(appRoot())) != nullptr; }));
-  QStringList texts;
-  for (QLabel *l : warning->findChildren<QLabel *>()) texts << l->text();
-  EXPECT_TRUE(texts.join('\n').contains(QStringLiteral("no such publication")))
-      << texts.join('|').toStdString();
-  ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }));
-  warning->closeWith();
+  ASSERT_TRUE(waitFor([] { return NoteDlg::lst().size() == 1 && NoteDlg::lst().first()->noteData(); }));
+  QPointer<NoteDlg> page = NoteDlg::lst().first();
+  EXPECT_EQ(page->pubKey(), "app.history");
+  EXPECT_EQ(page->item()->getName(), "Version history");
+  EXPECT_FALSE(cuTopDialog(appRoot()));
+  appRoot()->navigator()->pop();
   // The main screen is shown again and keeps working: a note is made, typed and saved.
   ASSERT_TRUE(
       waitFor([&] { return !cuTopDialog(appRoot()) && appRoot()->navigator()->currentWidget() == main; }));

@@ -5,6 +5,8 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QLabel>
 #include <QMenu>
 #include <QScrollBar>
 #include <QTest>
@@ -13,12 +15,19 @@
 
 #include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
+#include "app/note/note_controller.h"
+#include "app/note/note_data.h"
+#include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
+#include "app/notedlg/note_dlg.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_buttons.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/tests/app_core_fixture.h"
 #include "coui/cu_dialog.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/views/editable_text.h"
+#include "vxproto/msg_account.h"
 #include "vxstore/setting.h"
 
 namespace {
@@ -128,6 +137,154 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   EXPECT_FALSE(open->isBinItem());
 }
 
+/// A mouse move over `w` with the left button held, `dx` pixels right of `from`.
+void dragBy(QWidget *w, QPoint from, int dx) {
+  const QPoint local = from + QPoint(dx, 0);
+  QMouseEvent move(QEvent::MouseMove, local, w->mapToGlobal(local), Qt::NoButton, Qt::LeftButton,
+                   Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &move);
+}
+
+// Dragging the pin sets the window's alpha from the stored one, one step per pixel, kept within
+// 50 and 250, and turns transparency on; it neither pins nor unpins the window.
+TEST_F(MainScreenInputTest, DraggingThePinSetsTheTransparencyWithinItsBounds) {
+  ASSERT_TRUE(signedIn("pin"));
+  Setting *s = Setting::g();
+  runTask(s->dbUpdateWinTransVal(120));
+  runTask(s->dbUpdateWinTrans(false));
+  const bool topmost = s->winTopmost;
+  auto *pin = main->titleBar()->findChild<QToolButton *>("btnPin");
+  ASSERT_TRUE(pin);
+  const QPoint start(5, 5);
+  QTest::mousePress(pin, Qt::LeftButton, {}, start);
+  dragBy(pin, start, 30);
+  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 150; }, 20'000)) << s->winTransVal;
+  EXPECT_TRUE(s->winTrans);
+  dragBy(pin, start, 500);
+  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 250; }, 20'000)) << s->winTransVal;
+  dragBy(pin, start, -500);
+  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 50; }, 20'000)) << s->winTransVal;
+  QTest::mouseRelease(pin, Qt::LeftButton, {}, start - QPoint(500, 0));
+  ASSERT_TRUE(waitUntilIdle());
+  EXPECT_EQ(s->winTransVal, 50);
+  EXPECT_TRUE(s->winTrans);
+  EXPECT_EQ(s->winTopmost, topmost);
+}
+
+// The browser's stand-in: records the addresses it is asked to open.
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+  Q_INVOKABLE void open(const QUrl &url) { urls << url; }
+};
+
+// Every page of the drawer opens from the local server without an error, "Home Page" goes to
+// the browser, and a double click on the build stamp shows the device id.
+TEST_F(MainScreenInputTest, TheDrawersPagesHomePageAndBuildStamp) {
+  ASSERT_TRUE(signedIn("drawerpages"));
+  MainDrawer *drawer = main->drawer();
+  auto *drawerButton = main->titleBar()->findChild<QToolButton *>("btnDrawer");
+  ASSERT_TRUE(drawerButton);
+  const std::pair<const char *, const char *> pages[] = {
+      {"btnHistory", "app.history"}, {"btnDemo", "app.demo.editor"}, {"btnPrivacy", "app.privacy_policy"}};
+  for (const auto &[key, pubKey] : pages) {
+    SCOPED_TRACE(key);
+    QTest::mouseClick(drawerButton, Qt::LeftButton);
+    auto *entry = drawer->findChild<QPushButton *>(key);
+    ASSERT_TRUE(entry);
+    QTest::mouseClick(entry, Qt::LeftButton);
+    EXPECT_FALSE(drawer->isOpen());
+    // The page shown is the publication's, opened.
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          QWidget *shown = appRoot()->navigator()->currentWidget();
+          auto *page = qobject_cast<NoteDlg *>(shown);
+          if (!page && shown) page = shown->findChild<NoteDlg *>();
+          return page && page->pubKey() == pubKey && page->noteData();
+        },
+        20'000));
+    EXPECT_FALSE(cuTopDialog(appRoot()));
+    appRoot()->navigator()->pop();
+    ASSERT_TRUE(waitUntil([&] { return appRoot()->navigator()->currentWidget() == main; }, 20'000));
+  }
+
+  UrlCatcher browser;
+  QDesktopServices::setUrlHandler(QStringLiteral("https"), &browser, "open");
+  QTest::mouseClick(drawerButton, Qt::LeftButton);
+  auto *home = drawer->findChild<QPushButton *>("btnHomePage");
+  ASSERT_TRUE(home);
+  EXPECT_EQ(home->text(), "Home Page");
+  QTest::mouseClick(home, Qt::LeftButton);
+  QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+  ASSERT_EQ(browser.urls.size(), 1);
+  EXPECT_FALSE(browser.urls[0].host().isEmpty());
+  EXPECT_FALSE(drawer->isOpen());
+
+  QTest::mouseClick(drawerButton, Qt::LeftButton);
+  auto *stamp = drawer->findChild<QLabel *>("drawerBuildStamp");
+  ASSERT_TRUE(stamp);
+  EXPECT_EQ(stamp->text(), "24-01-23T13");
+  QTest::mouseDClick(stamp, Qt::LeftButton);
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil([&] { return (dialog = cuTopDialog(appRoot())) != nullptr; }, 20'000));
+  QStringList texts;
+  for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
+  EXPECT_TRUE(texts.contains("muid")) << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains(CmdHttpInit().muid)) << texts.join('|').toStdString();
+  dialog->closeWith();
+}
+
+/// Clicks the entry `value` of the open note's action menu.
+void noteMenuPick(MainNoteTab &tab, const char *value) {
+  ASSERT_TRUE(tab.wrap() && tab.wrap()->titleButtons());
+  NoteTitleButtons &buttons = *tab.wrap()->titleButtons();
+  QTest::mouseClick(buttons.menuButton(), Qt::LeftButton);
+  QMenu *menu = buttons.shownMenu();
+  ASSERT_TRUE(menu);
+  auto *action = menu->findChild<QAction *>(value);
+  ASSERT_TRUE(action) << value;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+// The note menu's "Show Comment View" shows the open note's comments beside it and hides them
+// again; "Note Setting" lists the facts of the open document.
+TEST_F(MainScreenInputTest, TheNoteMenusCommentViewAndSettingFacts) {
+  MainNoteTab *tab = signedIn("notemenu");
+  ASSERT_TRUE(tab);
+  CfgDevMode dev;
+  dev.dev = true;
+  Setting::g()->setDevMode(dev);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("menu note")));
+  ASSERT_TRUE(runTask(main->saveSyncFinish()));
+  tab->wrap()->uiRefresh();
+  NoteController *controller = tab->noteData()->controller();
+  ASSERT_FALSE(controller->commentShow);
+  noteMenuPick(*tab, "comment");
+  ASSERT_TRUE(
+      waitUntil([&] { return tab->noteData() && tab->noteData()->controller()->commentShow; }, 20'000));
+  noteMenuPick(*tab, "comment");
+  ASSERT_TRUE(waitUntil([&] { return !tab->noteData()->controller()->commentShow; }, 20'000));
+
+  noteMenuPick(*tab, "setting");
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d;
+        return dialog != nullptr;
+      },
+      20'000));
+  QStringList texts;
+  for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
+  const QString plain = tab->noteData()->noteDoc->toPlainText();
+  EXPECT_TRUE(texts.contains(QStringLiteral("CharacterCount: %1").arg(plain.size())))
+      << texts.join('|').toStdString();
+  EXPECT_TRUE(texts.contains("Uuid: " + tab->noteData()->item->rec.uid)) << texts.join('|').toStdString();
+  dialog->closeWith();
+}
+
 // In the shipped program the editor takes its keys from the native keyboard path, which keeps
 // every key from the widgets; F3 still opens the search.
 TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
@@ -144,3 +301,5 @@ TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
 }
 
 }  // namespace
+
+#include "main_screen_input_test.moc"

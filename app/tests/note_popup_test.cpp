@@ -17,6 +17,7 @@
 #include "app/note/note_data.h"
 #include "app/note_changed.h"
 #include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_buttons.h"
 #include "app/notescreen/title_editor.h"
 #include "app/popup/note_popup.h"
 #include "app/popup/popup_color_dlg.h"
@@ -26,6 +27,7 @@
 #include "coui/cu_dialog.h"
 #include "engine/engine.h"
 #include "testing/run_task.h"
+#include "vxedit/editor/search_bar.h"
 #include "vxnet/tests/local_server.h"
 #include "vxnote/note_item.h"
 #include "vxstore/tests/store_fixture.h"
@@ -118,6 +120,56 @@ TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   calls.clear();
   runTask(popup->onWinEvent("mainClose"));
   EXPECT_EQ(methods(), (QStringList{"mainUpdateExtra", "winClose"}));
+}
+
+// The toolbar carries the note's own buttons: its save button and its action menu, whose entries
+// act on the window's note; a note window has no history button.
+TEST_F(NotePopupTest, TheToolbarCarriesTheNotesSaveButtonAndActionMenu) {
+  ASSERT_EQ(runTask(client.doWinInit()), "popup-3");
+  appRestart(&view, RunType::unittest);
+  auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(waitUntil([&] { return popup->loaded(); }));
+  auto *editor = popup->findChild<PopupNoteEditor *>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(waitUntil([&] { return editor->editState() != nullptr; }));
+  popup->titleToolbarHide();
+  popup->titleToolbarShow();
+  TitleToolbar *toolbar = popup->titleToolbar();
+  ASSERT_TRUE(toolbar);
+  NoteTitleButtons *own = toolbar->noteButtons();
+  ASSERT_TRUE(own);
+  EXPECT_TRUE(own->saveButton());
+  EXPECT_FALSE(own->historyButton());
+  EXPECT_FALSE(toolbar->findChild<QToolButton *>("btnHistory"));
+  // Left to right: edit, the note's buttons, pin.
+  auto *edit = toolbar->findChild<QToolButton *>("btnPopupEdit");
+  auto *pin = toolbar->findChild<QToolButton *>("btnPopupPin");
+  ASSERT_TRUE(edit && pin);
+  EXPECT_LT(edit->x(), own->x());
+  EXPECT_LT(own->x(), pin->x());
+
+  QTest::mouseClick(own->menuButton(), Qt::LeftButton);
+  QPointer<QMenu> menu = own->shownMenu();
+  ASSERT_TRUE(menu);
+  // The open menu takes the mouse: the window hears it leave, and the toolbar with its menu
+  // stays for as long as the menu is open.
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(popup, &leave);
+  waitUntil([] { return false; }, NotePopup::kToolbarHideMs * 3);
+  ASSERT_TRUE(menu);
+  EXPECT_TRUE(menu->isVisible());
+  EXPECT_EQ(popup->titleToolbar(), toolbar);
+  QStringList values;
+  for (QAction *a : menu->actions())
+    if (!a->isSeparator()) values << a->objectName();
+  EXPECT_TRUE(values.contains("find")) << values.join('|').toStdString();
+  EXPECT_TRUE(values.contains("export")) << values.join('|').toStdString();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::mouseClick(menu, Qt::LeftButton, {},
+                    menu->actionGeometry(menu->findChild<QAction *>("find")).center());
+  EXPECT_TRUE(waitUntil([&] { return popup->findChild<VxeSearchBar *>() != nullptr; }));
 }
 
 // The title of a note window is locked while its move bar drags the window; the edit button

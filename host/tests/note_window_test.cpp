@@ -50,6 +50,43 @@ struct MainProcess {
 
 constexpr int kWaitMs = 20000;
 
+// A note window's process reads its arguments after Qt took its own out of them: on X11 that
+// is "-geometry", "-title", "-display" and "-name" with one dash or two, on every platform the
+// "-platform" and "-qwindow" options. None of the note window's options may be one of them.
+TEST(NoteWindow, ItsArgumentsSurviveTheOptionsQtTakes) {
+  const NoteWindowArgs args{"Shopping", QRect(1, 2, 3, 4), "server", "token", "app.so"};
+  const QStringList taken{"-geometry",
+                          "-title",
+                          "-display",
+                          "-name",
+                          "-platform",
+                          "-platformtheme",
+                          "-platformpluginpath",
+                          "-qwindowgeometry",
+                          "-qwindowtitle",
+                          "-qwindowicon",
+                          "-icon",
+                          "-plugin",
+                          "-reverse",
+                          "-session",
+                          "-style",
+                          "-stylesheet"};
+  QStringList kept;
+  const QStringList all = args.toArguments();
+  for (int i = 0; i < all.size(); ++i) {
+    const QString name = all[i].startsWith("--") ? all[i].mid(1) : all[i];
+    if (taken.contains(name)) {
+      ++i;  // Qt takes the option's value with it
+      continue;
+    }
+    kept << all[i];
+  }
+  const std::optional<NoteWindowArgs> back = NoteWindowArgs::parse(kept);
+  ASSERT_TRUE(back) << kept.join(' ').toStdString();
+  EXPECT_EQ(back->geometry, QRect(1, 2, 3, 4));
+  EXPECT_EQ(back->token, "token");
+}
+
 TEST(NoteWindow, SaveResultsReachTheNoteWindow) {
   struct Case {
     MethodReply mainAnswer;

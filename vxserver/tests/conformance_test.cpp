@@ -162,7 +162,8 @@ TEST_F(Conformance, AccountRepliesReadWithTheClientsReaders) {
   ProtoClient visitor(base);
   visitor.session = visitor.send(CmdHttpInit{}).session;
   for (ProtoClient *reader : {&c, &visitor}) {
-    for (const char *key : {"app.welcome.en", "app.welcome.ko", "app.demo.editor"}) {
+    for (const char *key :
+         {"app.welcome.en", "app.welcome.ko", "app.demo.editor", "app.history", "app.privacy_policy"}) {
       CmdPubReq pub;
       pub.key = key;
       const ResPubReq p = reader->send(pub);

@@ -79,6 +79,10 @@ TEST(JointGateTest, OnlyDevelopersOnTheLocalServerOutsideUnitTestsWithASharedOrP
   shared.attr["shareGsId"] = "u.5.10001";
   NoteItem published(RecordNote{});
   published.pubKey = "key";
+  published.rec.uid = "u3";
+  // A publication without a note behind it (the server's seeded pages).
+  NoteItem publishedNoUid(RecordNote{});
+  publishedNoUid.pubKey = "key";
   NoteItem own(RecordNote{});
   own.rec.uid = "u2";
   NoteItem sharedNoUid(RecordNote{});
@@ -93,6 +97,7 @@ TEST(JointGateTest, OnlyDevelopersOnTheLocalServerOutsideUnitTestsWithASharedOrP
       {dev, &published, true},
       {dev, &own, false},
       {dev, &sharedNoUid, false},
+      {dev, &publishedNoUid, false},
       {JointGate{RunType::prod, false, "local"}, &shared, false},
       {JointGate{RunType::prod, true, "prod"}, &shared, false},
       {JointGate{RunType::unittest, true, "local"}, &shared, false},

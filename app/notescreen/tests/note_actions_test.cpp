@@ -1,9 +1,16 @@
 #include "app/notescreen/note_actions.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QMenu>
 #include <QPointer>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
+#include <QPrinter>
+#include <QPushButton>
+#include <QStandardPaths>
 #include <QTest>
 #include <QToolButton>
 
@@ -48,7 +55,16 @@ class FakeHost : public NoteScreenHost {
     ++reinits;
     co_return;
   }
-  std::unique_ptr<CaptureSource> captureCopy() override { return nullptr; }
+  /// The content height of the copy `captureCopy` makes; none: the host makes no copy.
+  std::optional<double> copyHeight;
+  std::unique_ptr<CaptureSource> captureCopy() override;
+  int commentToggles = 0;
+  void commentViewToggle() override { ++commentToggles; }
+  QString text = "T\nbody";
+  QString plainText() const override { return text; }
+  bool dynamicMode() const override { return true; }
+  NoteTabState *tabState = nullptr;
+  NoteTabState *noteTab() const override { return tabState; }
   int findBars = 0;
   void findBarShow() override { ++findBars; }
   bool dirty = false;
@@ -64,6 +80,26 @@ class FakeHost : public NoteScreenHost {
       if (context) fn();
   }
 };
+
+// A copy of white pages, `height` logical pixels tall.
+class WhiteCopy : public CaptureSource {
+ public:
+  explicit WhiteCopy(double height) : height_(height) {}
+  double contentHeight() override { return height_; }
+  QCoro::Task<QImage> photograph(double) override {
+    QImage img(CaptureGeometry::kPixelWidth, CaptureGeometry::kPixelHeight, QImage::Format_RGBA8888);
+    img.fill(Qt::white);
+    co_return img;
+  }
+
+ private:
+  double height_;
+};
+
+std::unique_ptr<CaptureSource> FakeHost::captureCopy() {
+  if (!copyHeight) return nullptr;
+  return std::make_unique<WhiteCopy>(*copyHeight);
+}
 
 using NoteActionsTest = NoteTabTest;
 
@@ -316,6 +352,86 @@ TEST_F(TitleButtonsTest, TheMenuButtonOffersTheActionsAndRunsTheChosenOne) {
     return dialog && dialog->loaded();
   }));
   EXPECT_EQ(dialog->note().get(), host.note.get());
+}
+
+/// Clicks the entry `value` of the action menu that `buttons` shows.
+void menuPick(NoteTitleButtons &buttons, const char *value) {
+  QTest::mouseClick(buttons.menuButton(), Qt::LeftButton);
+  QMenu *menu = buttons.shownMenu();
+  ASSERT_TRUE(menu);
+  auto *action = menu->findChild<QAction *>(value);
+  ASSERT_TRUE(action) << value;
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+  QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+}
+
+/// The top dialog shown now, or null.
+CuDialog *shownDialog() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) return d;
+  return nullptr;
+}
+
+// "Popup this note" opens the note in a note window of the main window's; "Show Comment View"
+// shows the comments and hides them again; "Note Setting" lists the note's facts.
+TEST_F(TitleButtonsTest, PopupCommentViewAndTheSettingsFacts) {
+  CfgDevMode dev;
+  dev.dev = true;
+  setting->setDevMode(dev);
+  host.tabState = tab.get();
+  wrap->uiRefresh();
+  wrap->resize(800, 600);
+  menuPick(*buttons(), "popup");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return opener.popups == QStringList{host.note->strId()}; }));
+  menuPick(*buttons(), "comment");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.commentToggles == 1; }));
+  menuPick(*buttons(), "comment");
+  EXPECT_TRUE(QTest::qWaitFor([&] { return host.commentToggles == 2; }));
+
+  host.note->attrSetInt(FieldDefInt::srev, 7);
+  host.note->attrSetInt(FieldDefInt::ver, 3);
+  menuPick(*buttons(), "setting");
+  CuDialog *dialog = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; }));
+  QStringList texts;
+  for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
+  for (const QString &fact :
+       {QString("LineCount: 2"), QString("CharacterCount: 6"), QString("Revision number: 7"),
+        QString("DocVersion: 3"), "Uuid: " + host.note->rec.uid, QString("DynamicMode: true")})
+    EXPECT_TRUE(texts.contains(fact)) << fact.toStdString() << " in " << texts.join('|').toStdString();
+  dialog->closeWith();
+  EXPECT_EQ(host.saves, 4) << "every action saves the note first";
+}
+
+// "Export to PDF(Printing)" shows "Exporting..." in the frame while the pages are taken and
+// previewed, shows one page per 1000 pixels of a white note in the print preview, and the
+// frame shows the editor again once the preview is closed.
+TEST_F(TitleButtonsTest, TheExportShowsExportingAndThePagesInAPrintPreview) {
+  host.copyHeight = 1500;
+  wrap->resize(800, 600);
+  menuPick(*buttons(), "export");
+  QPrintPreviewDialog *preview = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        for (QWidget *w : QApplication::topLevelWidgets())
+          if (auto *d = qobject_cast<QPrintPreviewDialog *>(w); d && d->isVisible()) preview = d;
+        return preview != nullptr;
+      },
+      20'000));
+  EXPECT_EQ(wrap->shownState(), "exporting");
+  EXPECT_EQ(preview->windowTitle(), "Export to PDF(Printing)");
+  auto *pages = preview->findChild<QPrintPreviewWidget *>();
+  ASSERT_TRUE(pages);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return pages->pageCount() == 2; }, 20'000)) << pages->pageCount();
+  const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+  EXPECT_EQ(preview->printer()->outputFileName(), QDir(downloads).filePath("n.pdf"));
+  auto *close = preview->findChild<QPushButton *>("btnClose");
+  ASSERT_TRUE(close);
+  EXPECT_EQ(close->text(), "Close");
+  EXPECT_TRUE(close->isVisible());
+  QTest::mouseClick(close, Qt::LeftButton);
+  EXPECT_FALSE(preview->isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return wrap->shownState() == "editor"; }, 20'000));
 }
 
 }  // namespace

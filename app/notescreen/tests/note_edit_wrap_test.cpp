@@ -15,6 +15,7 @@
 #include "testing/wait_for.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/sub_doc.h"
+#include "vxedit/controller/tunnel.h"
 
 namespace {
 
@@ -69,6 +70,45 @@ TEST_F(WrapTest, ShowsTextsLockAndExportingInPlaceOfTheEditor) {
   EXPECT_NE(wrap.findChild<QPushButton *>("encIconKey"), nullptr);
   // The owner's log names the frame's events by type and value.
   EXPECT_EQ(toString(NoteEditEvent::encChangedPw), "NoteEditEvent.encChangedPw");
+}
+
+// The editor host's side of the note links: records the notes it is asked to open.
+class OpenedNotes : public VxeTunnel {
+ public:
+  QStringList gsIds;
+  QCoro::Task<> openNote(QString gsId, std::optional<qint64>, std::optional<QString>,
+                         std::optional<QString>) override {
+    gsIds << gsId;
+    co_return;
+  }
+};
+
+// A sub-note's title row starts with "Sub", named after the note it belongs to; a click opens
+// that note. Other notes have no such button.
+TEST_F(WrapTest, TheSubButtonOpensTheNoteASubNoteBelongsTo) {
+  WrapHost host;
+  NoteItem::Ptr owner = add(pkg(), "owner note");
+  host.note = add(owner.get(), "its part");
+  EXPECT_FALSE(NoteEditWrap(&host, true, {}).findChild<QPushButton *>("btnSubParent"));
+  auto tunnel = std::make_unique<OpenedNotes>();
+  OpenedNotes *opened = tunnel.get();
+  VxeTunnel::install(std::move(tunnel));
+  for (const NoteType *kind : {&NoteType::noteSub, &NoteType::memoSub}) {
+    SCOPED_TRACE(kind->code().toStdString());
+    host.note->rec.ktype = *kind;
+    NoteEditWrap wrap(&host, true, {});
+    wrap.resize(800, 600);
+    wrap.show();
+    auto *sub = wrap.findChild<QPushButton *>("btnSubParent");
+    ASSERT_TRUE(sub);
+    EXPECT_EQ(sub->text(), "Sub");
+    EXPECT_EQ(sub->toolTip(), "owner note");
+    opened->gsIds.clear();
+    QTest::mouseClick(sub, Qt::LeftButton);
+    EXPECT_TRUE(waitFor([&] { return !opened->gsIds.isEmpty(); }));
+    EXPECT_EQ(opened->gsIds, QStringList{owner->gsId()});
+  }
+  VxeTunnel::install(nullptr);
 }
 
 // "Show SideBar" stands beside the title only where the host offers it, and asks the host.
