@@ -158,12 +158,12 @@ TEST_F(MainScreenInputTest, DraggingThePinSetsTheTransparencyWithinItsBounds) {
   const QPoint start(5, 5);
   QTest::mousePress(pin, Qt::LeftButton, {}, start);
   dragBy(pin, start, 30);
-  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 150; }, 20'000)) << s->winTransVal;
+  ASSERT_TRUE(waitFor([&] { return s->winTransVal == 150; })) << s->winTransVal;
   EXPECT_TRUE(s->winTrans);
   dragBy(pin, start, 500);
-  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 250; }, 20'000)) << s->winTransVal;
+  ASSERT_TRUE(waitFor([&] { return s->winTransVal == 250; })) << s->winTransVal;
   dragBy(pin, start, -500);
-  ASSERT_TRUE(waitUntil([&] { return s->winTransVal == 50; }, 20'000)) << s->winTransVal;
+  ASSERT_TRUE(waitFor([&] { return s->winTransVal == 50; })) << s->winTransVal;
   QTest::mouseRelease(pin, Qt::LeftButton, {}, start - QPoint(500, 0));
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_EQ(s->winTransVal, 50);
@@ -196,17 +196,15 @@ TEST_F(MainScreenInputTest, TheDrawersPagesHomePageAndBuildStamp) {
     QTest::mouseClick(entry, Qt::LeftButton);
     EXPECT_FALSE(drawer->isOpen());
     // The page shown is the publication's, opened.
-    ASSERT_TRUE(waitUntil(
-        [&] {
-          QWidget *shown = appRoot()->navigator()->currentWidget();
-          auto *page = qobject_cast<NoteDlg *>(shown);
-          if (!page && shown) page = shown->findChild<NoteDlg *>();
-          return page && page->pubKey() == pubKey && page->noteData();
-        },
-        20'000));
+    ASSERT_TRUE(waitFor([&] {
+      QWidget *shown = appRoot()->navigator()->currentWidget();
+      auto *page = qobject_cast<NoteDlg *>(shown);
+      if (!page && shown) page = shown->findChild<NoteDlg *>();
+      return page && page->pubKey() == pubKey && page->noteData();
+    }));
     EXPECT_FALSE(cuTopDialog(appRoot()));
     appRoot()->navigator()->pop();
-    ASSERT_TRUE(waitUntil([&] { return appRoot()->navigator()->currentWidget() == main; }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return appRoot()->navigator()->currentWidget() == main; }));
   }
 
   UrlCatcher browser;
@@ -227,7 +225,7 @@ TEST_F(MainScreenInputTest, TheDrawersPagesHomePageAndBuildStamp) {
   EXPECT_EQ(stamp->text(), "24-01-23T13");
   QTest::mouseDClick(stamp, Qt::LeftButton);
   CuDialog *dialog = nullptr;
-  ASSERT_TRUE(waitUntil([&] { return (dialog = cuTopDialog(appRoot())) != nullptr; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return (dialog = cuTopDialog(appRoot())) != nullptr; }));
   QStringList texts;
   for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
   EXPECT_TRUE(texts.contains("muid")) << texts.join('|').toStdString();
@@ -262,20 +260,17 @@ TEST_F(MainScreenInputTest, TheNoteMenusCommentViewAndSettingFacts) {
   NoteController *controller = tab->noteData()->controller();
   ASSERT_FALSE(controller->commentShow);
   noteMenuPick(*tab, "comment");
-  ASSERT_TRUE(
-      waitUntil([&] { return tab->noteData() && tab->noteData()->controller()->commentShow; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData() && tab->noteData()->controller()->commentShow; }));
   noteMenuPick(*tab, "comment");
-  ASSERT_TRUE(waitUntil([&] { return !tab->noteData()->controller()->commentShow; }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return !tab->noteData()->controller()->commentShow; }));
 
   noteMenuPick(*tab, "setting");
   CuDialog *dialog = nullptr;
-  ASSERT_TRUE(waitUntil(
-      [&] {
-        for (QWidget *w : QApplication::topLevelWidgets())
-          if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d;
-        return dialog != nullptr;
-      },
-      20'000));
+  ASSERT_TRUE(waitFor([&] {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d;
+    return dialog != nullptr;
+  }));
   QStringList texts;
   for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
   const QString plain = tab->noteData()->noteDoc->toPlainText();

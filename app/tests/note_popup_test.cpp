@@ -129,10 +129,10 @@ TEST_F(NotePopupTest, TheToolbarCarriesTheNotesSaveButtonAndActionMenu) {
   appRestart(&view, RunType::unittest);
   auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
   ASSERT_TRUE(popup);
-  ASSERT_TRUE(waitUntil([&] { return popup->loaded(); }));
+  ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
   auto *editor = popup->findChild<PopupNoteEditor *>();
   ASSERT_TRUE(editor);
-  ASSERT_TRUE(waitUntil([&] { return editor->editState() != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return editor->editState() != nullptr; }));
   popup->titleToolbarHide();
   popup->titleToolbarShow();
   TitleToolbar *toolbar = popup->titleToolbar();
@@ -157,7 +157,7 @@ TEST_F(NotePopupTest, TheToolbarCarriesTheNotesSaveButtonAndActionMenu) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QEvent leave(QEvent::Leave);
   QCoreApplication::sendEvent(popup, &leave);
-  waitUntil([] { return false; }, NotePopup::kToolbarHideMs * 3);
+  waitFor([] { return false; }, NotePopup::kToolbarHideMs * 3);
   ASSERT_TRUE(menu);
   EXPECT_TRUE(menu->isVisible());
   EXPECT_EQ(popup->titleToolbar(), toolbar);
@@ -169,7 +169,7 @@ TEST_F(NotePopupTest, TheToolbarCarriesTheNotesSaveButtonAndActionMenu) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
   QTest::mouseClick(menu, Qt::LeftButton, {},
                     menu->actionGeometry(menu->findChild<QAction *>("find")).center());
-  EXPECT_TRUE(waitUntil([&] { return popup->findChild<VxeSearchBar *>() != nullptr; }));
+  EXPECT_TRUE(waitFor([&] { return popup->findChild<VxeSearchBar *>() != nullptr; }));
 }
 
 // The title of a note window is locked while its move bar drags the window; the edit button

@@ -362,7 +362,7 @@ TEST(LoadRepair, ABlockThatCannotBeConvertedStaysStoredAndTheRestLoads) {
 }
 
 TEST(LoadRepair, ATableWhoseMergeIsStoredAsTextIsReportedAndStaysStored) {
-  QFile f(QDir(VXDOC_LEGACY_DIR).filePath("tbl-merge-text.json"));
+  QFile f(QDir(vxTestPath("VXDOC_LEGACY_DIR")).filePath("tbl-merge-text.json"));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   const QByteArray bytes = f.readAll();
   const Json fixture = Json::parse(bytes.begin(), bytes.end());
