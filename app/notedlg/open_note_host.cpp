@@ -30,8 +30,8 @@ void OpenNoteHost::release() {
 }
 
 QCoro::Task<bool> OpenNoteHost::saveOpen() {
-  if (!edit_) co_return false;
-  NoteItem *saved = co_await edit_->doSaveSyncFinish(false);
+  if (!data_) co_return false;
+  NoteItem *saved = co_await data_->doSaveSyncFinish(false);
   co_return saved != nullptr;
 }
 
