@@ -167,7 +167,8 @@ class NoteData : public QObject {
   /// A changed item: a clean note reloads with its scroll and caret line kept, an edited one
   /// warns once per newer version and keeps the edit.
   QCoro::Task<> handleNoteUpdate(NoteItem *changed);
-  /// Reloads the body from `from`, keeping the scroll offset and the caret's line.
+  /// Reloads the body from `from` (its scripts too), keeping the scroll offset and the caret's
+  /// line.
   void updateDoc(NoteItem &from, std::optional<QString> pubKey = {});
   /// The item holds a version made elsewhere while this copy holds edits of its own: the edits
   /// made here since the copy's base are merged three ways into that version, which the editor
@@ -196,6 +197,8 @@ class NoteData : public QObject {
   QCoro::Task<NoteItem::Ptr> saveSubDoc(MyNoteSubDoc *subDoc, NoteItem::Ptr item);
   QCoro::Task<> syncAndFinish(QString message, bool finish);
   QCoro::Task<> saveScrollInfo();
+  /// Makes the scripts of `from` the body's script list.
+  void scriptsRead(const NoteItem &from);
   /// Relays the change notifier of a new body or title document as `saveStateChanged`.
   void saveStateWatch(MyNoteDoc &doc);
   void idleSave();

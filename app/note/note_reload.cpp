@@ -97,6 +97,12 @@ void NoteData::updateDoc(NoteItem &from, std::optional<QString> pubKey) {
   base_ = from.data.value_or(Json::object());
   if (edit) edit->editorDrop();
   noteDoc->initMyNoteDoc(from, std::move(pubKey));
+  // The scripts are those of the content now shown; they run again only on the next refresh
+  // (a run writes their results: a reload that ran them would be an edit to save).
+  if (from.isLocked())
+    noteDoc->scripts.clear();
+  else
+    scriptsRead(from);
   testInitDev();
   if (tocKey.current()) tocKey.current()->refreshAll();
   int caret = 0;
