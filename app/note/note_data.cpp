@@ -173,7 +173,12 @@ NoteData::~NoteData() {
   // The controllers point at the documents: they go first.
   titleController_.reset();
   controller_.reset();
-  retired_.reset();
+  retiredDrop();
+}
+
+void NoteData::retiredDrop() {
+  for (const QPointer<NoteController> &c : retired_) delete c.data();
+  retired_.clear();
 }
 
 MyLuaNote NoteData::luaNote() const {
@@ -306,9 +311,13 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
   c->isWebPage = item->isWebPage;
   c->editToolAbove = toolbarAbove;
   if (old) {
-    // Kept until the next replacement: a view may still hold it while it rebuilds.
+    // The call that replaced it may have come from it (its "save" event merging a version made
+    // elsewhere): it goes when control is back in the event loop, which is after every call
+    // that used it, and at the latest before its document.
     old->cleanup();
-    retired_ = std::move(old);
+    std::erase_if(retired_, [](const QPointer<NoteController> &r) { return r.isNull(); });
+    retired_.emplace_back(old.get());
+    old.release()->deleteLater();
   }
   return c;
 }
@@ -374,7 +383,7 @@ QCoro::Task<> NoteData::onScroll() {
   // The old controller goes before the old document it points at.
   std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);
   std::unique_ptr<NoteController> oldController = std::move(controller_);
-  retired_.reset();
+  retiredDrop();
   if (oldController) oldController->cleanup();
   noteDoc = std::make_unique<MyNoteDoc>(this);
   saveStateWatch(*noteDoc);

@@ -113,8 +113,8 @@ class NoteData : public QObject {
 
   /// Builds documents and controllers. Throws ErrorMsg for a document of a newer format.
   QCoro::Task<> initNoteData(std::optional<qint64> placeCaretLineId = {});
-  /// A new body controller with the offsets; the previous one is kept until the next
-  /// replacement (views may still hold it while they rebuild).
+  /// A new body controller with the offsets; the previous one is deleted once control is back
+  /// in the event loop (the call that replaced it may still be running in it).
   NoteController *controllerInit(int scrollOffset, int caretOffset);
   /// The factory of the body controller; the note dialog makes its own.
   virtual std::unique_ptr<NoteController> controllerGen(int scrollOffset, int caretOffset);
@@ -199,11 +199,14 @@ class NoteData : public QObject {
   QCoro::Task<> saveScrollInfo();
   /// Makes the scripts of `from` the body's script list.
   void scriptsRead(const NoteItem &from);
+  /// Deletes the replaced controllers still pending: they point at the document.
+  void retiredDrop();
   /// Relays the change notifier of a new body or title document as `saveStateChanged`.
   void saveStateWatch(MyNoteDoc &doc);
   void idleSave();
   std::unique_ptr<NoteController> controller_;
-  std::unique_ptr<NoteController> retired_;  // the controller replaced last
+  /// Replaced controllers whose deferred delete is pending.
+  std::vector<QPointer<NoteController>> retired_;
   std::unique_ptr<NoteTitleController> titleController_;
   QTimer initTimer_;
   CoTimer idleSave_;

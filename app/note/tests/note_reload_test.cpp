@@ -145,4 +145,27 @@ TEST_F(NoteReloadTest, AReloadReadsTheScriptsOfTheNewContent) {
   EXPECT_EQ(data.noteDoc->scripts[0].code, "6 * 7");
 }
 
+// The controller a reload replaced is released once control is back in the event loop, not
+// kept until the next reload; the new one stays.
+TEST_F(NoteReloadTest, AReloadReleasesTheControllerItReplaced) {
+  NoteItem::Ptr item = storedNote("r", {"a"});
+  NoteData &data = open(item);
+  view(data);
+  QPointer<NoteController> first = data.controller();
+  remoteChange(*item, rootData("r", {"b"}), 9);
+  QCoreApplication::processEvents();
+  QPointer<NoteController> second = data.controller();
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(bodyText(data).contains("b"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_FALSE(second.isNull());
+  remoteChange(*item, rootData("r", {"c"}), 10);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+  EXPECT_FALSE(QPointer<NoteController>(data.controller()).isNull());
+  EXPECT_TRUE(bodyText(data).contains("c"));
+}
+
 }  // namespace
