@@ -77,7 +77,8 @@ std::optional<int> OpenNoteHost::coEditors() const {
 }
 
 bool OpenNoteHost::webPage() const {
-  return data_ && data_->item->isPubItem();
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  return c && c->isWebPage;
 }
 
 const VxeLine *OpenNoteHost::focusLine() const {
