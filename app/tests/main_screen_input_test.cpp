@@ -1,6 +1,7 @@
 // The main screen driven by keys and the pointer against the local server: the drawer closes on
 // Escape and on a press beside it, a note list row's menu acts on the row it was opened on, and
-// F3 opens the search from inside a note's editor (last: it leaves the search page open).
+// F3 opens the search from inside a note's editor. The cases share one process, the search's
+// first: the page it leaves open goes with the application before the next case starts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -52,6 +53,21 @@ class MainScreenInputTest : public AppCoreTest {
 
   QPointer<MyMain> main;
 };
+
+// In the shipped program the editor takes its keys from the native keyboard path, which keeps
+// every key from the widgets; F3 still opens the search.
+TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
+  MainNoteTab *tab = signedIn("findkey");
+  ASSERT_TRUE(tab);
+  Setting::g()->useVx = true;
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("find key note")));
+  QWidget *keys = clickIntoNote(*tab);
+  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
+  QTest::keyClick(keys, Qt::Key_F3);
+  EXPECT_TRUE(waitUntil([] { return appRoot()->navigator()->currentName() == "search"; }, 20'000))
+      << appRoot()->navigator()->currentName().toStdString();
+  Setting::g()->useVx = false;
+}
 
 TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   MainNoteTab *tab = signedIn("drawer");
@@ -128,21 +144,6 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_TRUE(other->isBinItem());
   EXPECT_FALSE(open->isBinItem());
-}
-
-// In the shipped program the editor takes its keys from the native keyboard path, which keeps
-// every key from the widgets; F3 still opens the search.
-TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
-  MainNoteTab *tab = signedIn("findkey");
-  ASSERT_TRUE(tab);
-  Setting::g()->useVx = true;
-  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("find key note")));
-  QWidget *keys = clickIntoNote(*tab);
-  ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == keys; }, 20'000));
-  QTest::keyClick(keys, Qt::Key_F3);
-  EXPECT_TRUE(waitUntil([] { return appRoot()->navigator()->currentName() == "search"; }, 20'000))
-      << appRoot()->navigator()->currentName().toStdString();
-  Setting::g()->useVx = false;
 }
 
 }  // namespace
