@@ -7,6 +7,7 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/publish/publish_open.h"
 #include "app/share/share_note_dlg.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "vxedit/lines/color.h"
 #include "vxnote/note.h"
@@ -310,35 +311,36 @@ QCoro::Task<> notePublishSetting(QWidget *context, NoteItem::Ptr item) {
   }
 }
 
+// A change of the tree rebuilds it only while the tab's state is still there.
 QCoro::Task<> groupMenuDo(NoteTabState &tab, NoteItem::Ptr item, QString value) {
   tab.logger.d(QStringLiteral("group menu - %1 - %2[%3]").arg(value, item->getName()).arg(item->rec.id));
   const std::optional<QString> noTitle;
   bool changedTree = false;
   if (value == u"dividerDelete") {
-    changedTree = co_await deleteDivider(item);
+    changedTree = co_await whileAlive(&tab, deleteDivider(item));
   } else if (value == u"createFolder") {
     co_await tab.addGroup(item);
   } else if (value == u"rename") {
     const QString title = ml("Input a new folder name");
     QString failTitle = QStringLiteral("Error to rename the folder");
-    changedTree = co_await renameAsk(item, title, std::move(failTitle));
+    changedTree = co_await whileAlive(&tab, renameAsk(item, title, std::move(failTitle)));
   } else if (value == u"delete") {
     const QString title = ml("Delete the folder");
     const QString text = ml("Do you want to move this folder to the trash?");
-    const bool yes = co_await PanelDialogs::g().question(title, text);
+    const bool yes = co_await whileAlive(&tab, PanelDialogs::g().question(title, text));
     if (yes) {
       auto work = [&item](Txn txn) -> QCoro::Task<> {
         co_await item->moveToBin(txn, true);
         co_await item->doUpdate(txn);
       };
       const std::optional<QString> failTitle = QStringLiteral("Error to delete the folder");
-      changedTree = co_await itemActionOn(failTitle, *item, work);
+      changedTree = co_await whileAlive(&tab, itemActionOn(failTitle, *item, work));
     }
   } else if (value == u"changeParent") {
-    changedTree = co_await changeParentAsk(item);
+    changedTree = co_await whileAlive(&tab, changeParentAsk(item));
   } else if (value == u"divider") {
     QString failTitle = QStringLiteral("Error to delete the folder");
-    changedTree = co_await insertDivider(item, std::move(failTitle));
+    changedTree = co_await whileAlive(&tab, insertDivider(item, std::move(failTitle)));
   } else if (value == u"emoji") {
     co_await changeIcon(item);
   } else if (value == u"bold") {
