@@ -17,6 +17,7 @@
 #include "app/my_core.h"
 #include "app/report.h"
 #include "app/routes.h"
+#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
@@ -179,40 +180,43 @@ QCoro::Task<> MainDrawer::showMuid() {
   co_await cuInformation(main_, title, muid);
 }
 
+// The questions belong to the main screen: their answers count while it lives.
 QCoro::Task<> MainDrawer::doLogout() {
-  QPointer<MyMain> main(main_);
+  MyMain *main = main_;
   const CuView title = ml("Logout");
   const CuView question = ml("Do you want to log out of this account?");
-  const bool yes = co_await cuQuestion(main_, title, question);
-  if (!yes || !main || !MyCore::g()) co_return;
+  const bool yes = co_await whileAlive(main, cuQuestion(main, title, question));
+  if (!yes || !MyCore::g()) co_return;
   co_await MyCore::g()->doLogout();
   appRestartLater();
 }
 
 QCoro::Task<> MainDrawer::doChangePassword() {
-  QPointer<MyMain> main(main_);
+  MyMain *main = main_;
   const CuView title = ml("Change Password");
   const CuView currentHeader = ml("Input current password");
   const CuInputOptions currentOptions{.pw = true};
-  const std::optional<QString> current = co_await cuInput(main_, title, currentHeader, currentOptions);
-  if (!current || !main) co_return;
+  const std::optional<QString> current =
+      co_await whileAlive(main, cuInput(main, title, currentHeader, currentOptions));
+  if (!current) co_return;
   const CuView newHeader = ml("Input new password");
   const CuInputOptions newOptions{
       .pw = true, .twice = true, .okText = ml("Change"), .cancelText = ml("Cancel")};
-  const std::optional<QString> next = co_await cuInput(main, title, newHeader, newOptions);
-  if (!next || !main) co_return;
+  const std::optional<QString> next = co_await whileAlive(main, cuInput(main, title, newHeader, newOptions));
+  if (!next) co_return;
   std::optional<std::runtime_error> failure;
   try {
     CmdChangePw cmd;
     cmd.email = Setting::g()->cfgInit().curServer().loginEmail.value_or(QString());
     cmd.oldPw = *current;
     cmd.newPw = *next;
-    const ResChangePw reply = co_await Net::g()->sendCmdR(std::move(cmd));
+    const ResChangePw reply = co_await whileAlive(main, Net::g()->sendCmdR(std::move(cmd)));
     Q_UNUSED(reply);
+  } catch (const DisposedError &) {
+    throw;
   } catch (const std::exception &e) {
     failure.emplace(errorText(e).toStdString());
   }
-  if (!main) co_return;
   if (failure) {
     const CuView failTitle = ml("Change Password");
     const CuView failMessage = ml("Failed to change password");

@@ -22,6 +22,7 @@
 #include "app/push_message.h"
 #include "app/routes.h"
 #include "app/search/search_groups.h"
+#include "app/while_alive.h"
 #include "cobase/json.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
@@ -153,13 +154,12 @@ void MyMain::uiRefresh() {
 
 QCoro::Task<> MyMain::initCode() {
   logger_.w(QStringLiteral("initCode"));
-  QPointer<MyMain> self(this);
   MyCore *core = MyCore::g();
   if (!core) co_return;
   Setting *setting = Setting::g();
   setting->systemLanguage = QLocale::system().name().section(u'_', 0, 0);
-  const bool restarting = co_await core->initCore(this);
-  if (restarting || !self) co_return;
+  const bool restarting = co_await whileAlive(this, core->initCore(this));
+  if (restarting) co_return;
   startMarker_ = true;
   if (PiWinMng *winMng = PiWinMng::g()) {
     if (setting->winTrans) {
@@ -169,10 +169,8 @@ QCoro::Task<> MyMain::initCode() {
     if (setting->winTopmost) co_await winMng->winPinTop(true);
   }
   co_await NoteHelper::g()->memoQueryTags();
-  co_await NoteHelper::g()->noteListQuery();
-  if (!self) co_return;
-  co_await tabChange(notes);
-  if (!self) co_return;
+  co_await whileAlive(this, NoteHelper::g()->noteListQuery());
+  co_await whileAlive(this, tabChange(notes));
   logger_.w(QStringLiteral("initCode - saved noteId: ") + setting->noteId.value_or(QStringLiteral("null")));
   if (setting->noteId && openNote) {
     const QString id = *setting->noteId;
@@ -183,17 +181,15 @@ QCoro::Task<> MyMain::initCode() {
     listText = Db::g()->lconfigGetStr(txn, LConfigItem::popupList, QStringLiteral("[]")).value_or("[]");
     co_return;
   };
-  co_await Db::g()->trans(work);
+  co_await whileAlive(this, Db::g()->trans(work));
   startLog << QStringLiteral("popupList load - ") + listText;
   QStringList list;
   const Json decoded = Json::parse(listText.toStdString(), nullptr, false);
   if (decoded.is_array())
     for (const Json &entry : decoded)
       if (entry.is_string()) list << QString::fromStdString(entry.get<std::string>());
-  co_await AppKey::g().popupConfigSelf();
-  if (!self) co_return;
-  co_await popupsRestore(list);
-  if (!self) co_return;
+  co_await whileAlive(this, AppKey::g().popupConfigSelf());
+  co_await whileAlive(this, popupsRestore(list));
   if (PiWinMng *winMng = PiWinMng::g())
     winMng->onPopupsChanged = [winMng] {
       Json ids = Json::array();
@@ -233,7 +229,6 @@ QCoro::Task<> MyMain::gotoChatRoom(qint64 groupUid) {
 QCoro::Task<> MyMain::popupsRestore(QStringList list) {
   PiWinMng *winMng = PiWinMng::g();
   if (!winMng) co_return;
-  QPointer<MyMain> self(this);
   for (const QString &entry : list) {
     // An entry whose note is gone (deleted on another device) or that is malformed is skipped.
     NoteItem::Ptr item;
@@ -242,19 +237,20 @@ QCoro::Task<> MyMain::popupsRestore(QStringList list) {
       const auto load = [&](Txn txn) -> QCoro::Task<> {
         item = co_await Note::g()->loadSafeByGsId(txn, gsId);
       };
-      co_await Db::g()->trans(load);
+      co_await whileAlive(this, Db::g()->trans(load));
+    } catch (const DisposedError &) {
+      throw;
     } catch (const std::exception &e) {
       logger_.ex(QStringLiteral("popupList - skipped ") + entry, e);
     }
-    if (!self) co_return;
     if (!item) continue;
     const QString name = QStringLiteral("popup-%1").arg(QRandomGenerator::global()->bounded(99999));
     PopupNote note = popupNoteOf(*item);
     co_await winMng->popupNew(name, std::move(note));
-    for (int poll = 0; poll < kReadyPolls && self; ++poll) {
-      const bool ready = co_await winMng->doWinReady();
+    for (int poll = 0; poll < kReadyPolls; ++poll) {
+      const bool ready = co_await whileAlive(this, winMng->doWinReady());
       if (ready) break;
-      co_await QCoro::sleepFor(kReadyPollWait);
+      co_await whileAlive(this, QCoro::sleepFor(kReadyPollWait));
     }
   }
 }
@@ -267,9 +263,7 @@ QCoro::Task<bool> MyMain::saveSyncFinish() {
 }
 
 QCoro::Task<> MyMain::tabChange(int tab) {
-  QPointer<MyMain> self(this);
-  co_await saveSyncFinish();
-  if (!self) co_return;
+  co_await whileAlive(this, saveSyncFinish());
   selectedTab_ = tab;
   if (started() || startMarker_) showTab();
   titleBar_->refresh();
@@ -289,20 +283,19 @@ void MyMain::hideToTray() {
 }
 
 QCoro::Task<> MyMain::doExit(bool force) {
-  QPointer<MyMain> self(this);
   std::optional<std::runtime_error> failure;
   try {
-    const bool saved = co_await saveSyncFinish();
-    if (saved) co_await Data::g()->perGroup().syncAll();
+    const bool saved = co_await whileAlive(this, saveSyncFinish());
+    if (saved) co_await whileAlive(this, Data::g()->perGroup().syncAll());
+  } catch (const DisposedError &) {
+    throw;
   } catch (const std::exception &e) {
     failure.emplace(e.what());
   }
-  if (!self) co_return;
   if (failure) {
     const CuView title = ml("Synchronization");
     const CuView message = ml("Server synchronization failed");
-    co_await cuException(this, title, message, *failure);
-    if (!self) co_return;
+    co_await whileAlive(this, cuException(this, title, message, *failure));
   }
   if (!force && Setting::g()->trayicon) {
     hideToTray();
@@ -347,16 +340,14 @@ QCoro::Task<> MyMain::onVxEvent(QString name) {
 }
 
 QCoro::Task<> MyMain::handleWinActive(bool active) {
-  QPointer<MyMain> self(this);
-  if (!active) co_await saveSyncFinish();
-  if (!self) co_return;
+  if (!active) co_await whileAlive(this, saveSyncFinish());
   winActive_ = active;
   if (PiWinMng *winMng = PiWinMng::g()) {
     const bool dark = Setting::g()->cfgInit().darkMode;
     const int colour = active ? Setting::g()->win32TopColor(false) : dark ? 0x303030 : 0xBDBDBD;
-    co_await winMng->winSetTopColor(colour);
+    co_await whileAlive(this, winMng->winSetTopColor(colour));
   }
-  if (self) titleBar_->refresh();
+  titleBar_->refresh();
 }
 
 QCoro::Task<> MyMain::savePos(int x, int y, int w, int h) {

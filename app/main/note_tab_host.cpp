@@ -18,6 +18,7 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetoc/note_toc.h"
 #include "app/pi_win_mng.h"
+#include "app/while_alive.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"
@@ -129,14 +130,14 @@ MainNoteTab *MainNoteTab::current() {
 
 QCoro::Task<> MainNoteTab::releaseCurrent() {
   if (!data_) co_return;
-  QPointer<MainNoteTab> self(this);
   std::exception_ptr failure;
   try {
-    co_await saveOpen();
+    co_await whileAlive(this, saveOpen());
+  } catch (const DisposedError &) {
+    throw;
   } catch (...) {
     failure = std::current_exception();
   }
-  if (!self) co_return;
   drop();
   titleRefresh();  // no note is open until the next one shows (a folder opens none)
   if (failure) std::rethrow_exception(failure);
@@ -147,7 +148,7 @@ QCoro::Task<NoteItem *> MainNoteTab::showNote(std::optional<QString> strId, std:
   NoteOpenArgs args;
   args.strId = strId;
   args.parentNoteGroupStrId = groupStrId;
-  NoteItem::Ptr item = co_await prepareNoteItem(args);
+  NoteItem::Ptr item = co_await whileAlive(this, prepareNoteItem(args));
   NoteItem *shown = item.get();
   const bool open = co_await openData(std::move(item), lineId);
   co_return open ? shown : nullptr;

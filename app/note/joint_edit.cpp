@@ -12,6 +12,7 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
+#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxdoc/core/sub_doc.h"
@@ -97,18 +98,15 @@ QCoro::Task<> JointEdit::join() {
   if (data_.item->extraGetIntSafe(ExtraType::up, 0) == 1)
     throw ErrorMsg(
         ml(QStringLiteral("Joint editing is imposible because this shared note is not uploaded yet.")));
-  QPointer<JointEdit> self(this);
   // The others hear of this editor as soon as the server has it, maybe before its reply here.
   if (JointHub *hub = JointHub::g()) hub->setCurrent(this);
   const std::optional<Json> none;
-  ResJoint reply = co_await sendJoin(none);
-  if (!self) co_return;
+  ResJoint reply = co_await whileAlive(this, sendJoin(none));
   if (reply.ok && reply.note) {
     data_.noteDoc->initRoot(*reply.note);
   } else {
     std::optional<Json> own = data_.noteDoc->jsonGetRoot(true);
-    const ResJoint started = co_await sendJoin(std::move(own));
-    if (!self) co_return;
+    const ResJoint started = co_await whileAlive(this, sendJoin(std::move(own)));
     reply = started;
   }
   takeCharIds(reply);
@@ -237,56 +235,50 @@ void JointEdit::localOp(const CharOp &op) {
 QCoro::Task<> JointEdit::drain() {
   if (draining_) co_return;
   draining_ = true;
-  QPointer<JointEdit> self(this);
-  while (self && !outbox_.empty()) {
+  while (!outbox_.empty()) {
     CmdJointOp cmd;
     cmd.nid = nid();
     cmd.ops.push_back(outbox_.front());
     try {
-      co_await sendCmdR(env_, cmd);
+      co_await whileAlive(this, sendCmdR(env_, cmd));
+    } catch (const DisposedError &) {
+      throw;
     } catch (const std::exception &e) {
       // Kept, in order, for the next try when the connection is back.
-      if (self) {
-        logger.w(QStringLiteral("jointOp not sent, %1 waiting: %2")
-                     .arg(outbox_.size())
-                     .arg(QString::fromUtf8(e.what())));
-        draining_ = false;
-      }
+      logger.w(QStringLiteral("jointOp not sent, %1 waiting: %2")
+                   .arg(outbox_.size())
+                   .arg(QString::fromUtf8(e.what())));
+      draining_ = false;
       co_return;
     }
-    if (self) outbox_.pop_front();
+    outbox_.pop_front();
   }
-  if (self) draining_ = false;
+  draining_ = false;
 }
 
 QCoro::Task<> JointEdit::rejoin() {
   if (!joined_) co_return;
-  QPointer<JointEdit> self(this);
   const std::chrono::milliseconds pause(kDrainPollMs);
-  while (self && draining_) co_await QCoro::sleepFor(pause);
-  if (!self) co_return;
+  while (draining_) co_await whileAlive(this, QCoro::sleepFor(pause));
   // Back in the edit first: the server takes this editor's records only from a participant.
   const std::optional<Json> none;
-  ResJoint reply = co_await sendJoin(none);
-  if (!self) co_return;
+  ResJoint reply = co_await whileAlive(this, sendJoin(none));
   // Until a copy is loaded again every record that comes is new to this document: the server
   // sent nothing here while the socket was away, and its count may have started afresh.
   copySeq_.reset();
   if (!reply.ok) {
     // The edit ended while this editor was away (it was the last one): start it again.
     std::optional<Json> own = data_.noteDoc->jsonGetRoot(true);
-    const ResJoint started = co_await sendJoin(std::move(own));
-    if (!self) co_return;
+    const ResJoint started = co_await whileAlive(this, sendJoin(std::move(own)));
     takeCharIds(started);
     copySeq_ = started.opSeq;
-    co_await drain();
+    co_await whileAlive(this, drain());
     co_return;
   }
-  co_await drain();
-  if (!self || !outbox_.empty()) co_return;  // still unreachable: the next reconnect tries again
+  co_await whileAlive(this, drain());
+  if (!outbox_.empty()) co_return;  // still unreachable: the next reconnect tries again
   // The server's copy now holds this editor's records after what the others did meanwhile.
-  const ResJoint current = co_await sendJoin(none);
-  if (!self) co_return;
+  const ResJoint current = co_await whileAlive(this, sendJoin(none));
   if (current.ok && current.note) {
     loadServerCopy(*current.note);
     copySeq_ = current.opSeq;

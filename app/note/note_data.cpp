@@ -7,6 +7,7 @@
 #include "app/note/note_controller.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
+#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
@@ -156,7 +157,15 @@ void NoteData::idleSave() {
   bool changed = noteDoc && noteDoc->rootSubDoc()->changeTime.has_value();
   if (noteDoc)
     for (VxeSubDoc *sd : noteDoc->subDocs) changed = changed || sd->changeTime.has_value();
-  if (changed && edit) edit->saveDetached();
+  if (changed) saveDetached();
+}
+
+void NoteData::seenReset() {
+  lastSeen = item->isNew() ? NoteSeen{} : NoteSeen::of(*item);
+  base_ = item->data.value_or(Json::object());
+  dailySeen_.clear();
+  if (item->dailyItems)
+    for (const NoteItem::Ptr &memo : *item->dailyItems) dailySeen_[memo->rec.id] = NoteSeen::of(*memo);
 }
 
 NoteData::~NoteData() {
@@ -164,7 +173,12 @@ NoteData::~NoteData() {
   // The controllers point at the documents: they go first.
   titleController_.reset();
   controller_.reset();
-  retired_.reset();
+  retiredDrop();
+}
+
+void NoteData::retiredDrop() {
+  for (const QPointer<NoteController> &c : retired_) delete c.data();
+  retired_.clear();
 }
 
 MyLuaNote NoteData::luaNote() const {
@@ -193,6 +207,7 @@ QCoro::Task<> NoteData::initNoteData(std::optional<qint64> caretLine) {
   } else {
     dailyInit();
   }
+  seenReset();
   if (!isDaily(*item) && Note::g() && JointEdit::wanted(JointGate::current(), *item)) {
     joint = std::make_unique<JointEdit>(*this, Note::g()->env(), JointEdit::defaultFrames());
     co_await joint->join();
@@ -280,8 +295,9 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
     c->docWidth = DocWidth::fromStr(item->docWidthGet());
     c->docEditMode = DocEditMode::fromStr(item->docEditMode());
   }
+  // The editor's save command.
   c->eventNoti.addListener([this](const QString &event) {
-    if (edit) edit->onNotiController(event);
+    if (event == QLatin1String("save")) saveDetached();
   });
   // The daily view loads more day memos when it is scrolled to its very top; after the scroll
   // has returned, since the load replaces the view that scrolled.
@@ -295,9 +311,13 @@ NoteController *NoteData::controllerInit(int scrollOffset, int caretOffset) {
   c->isWebPage = item->isWebPage;
   c->editToolAbove = toolbarAbove;
   if (old) {
-    // Kept until the next replacement: a view may still hold it while it rebuilds.
+    // The call that replaced it may have come from it (its "save" event merging a version made
+    // elsewhere): it goes when control is back in the event loop, which is after every call
+    // that used it, and at the latest before its document.
     old->cleanup();
-    retired_ = std::move(old);
+    std::erase_if(retired_, [](const QPointer<NoteController> &r) { return r.isNull(); });
+    retired_.emplace_back(old.get());
+    old.release()->deleteLater();
   }
   return c;
 }
@@ -336,14 +356,16 @@ QCoro::Task<> NoteData::onScroll() {
     co_return;
   loadingMore_ = true;
   struct Done {
-    bool &flag;
-    ~Done() { flag = false; }
-  } done{loadingMore_};
+    QPointer<NoteData> data;
+    ~Done() {
+      if (data) data->loadingMore_ = false;
+    }
+  } done{this};
   // Rebuilding drops the sub-documents: unsaved day memos are saved first, and a rebuild that
   // would still lose an edit does not happen.
   bool dirty = false;
   for (VxeSubDoc *sd : noteDoc->subDocs) dirty = dirty || sd->changeTime.has_value();
-  if (dirty && edit) co_await edit->doSaveSyncFinish(false);
+  if (dirty) co_await whileAlive(this, doSaveSyncFinish(false));
   for (VxeSubDoc *sd : noteDoc->subDocs)
     if (sd->changeTime) co_return;
   if (!NoteHelper::g()) co_return;
@@ -355,17 +377,18 @@ QCoro::Task<> NoteData::onScroll() {
     if (VxeLine *line = first->root->first()) keptLine = line->uid;
   }
   int count = int(item->dailyItems->size()) + kDailyStep;
-  NoteItem::List memos = co_await NoteHelper::g()->dailyMemoGet(count);
+  NoteItem::List memos = co_await whileAlive(this, NoteHelper::g()->dailyMemoGet(count));
   item->dailyItems = memos;
   if (edit) edit->editorDrop();
   // The old controller goes before the old document it points at.
   std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);
   std::unique_ptr<NoteController> oldController = std::move(controller_);
-  retired_.reset();
+  retiredDrop();
   if (oldController) oldController->cleanup();
   noteDoc = std::make_unique<MyNoteDoc>(this);
   saveStateWatch(*noteDoc);
   dailyInit();
+  seenReset();
   testInitDev();
   controllerInit(0, 0);
   noteDoc->markingLastUpdate();

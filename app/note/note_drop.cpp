@@ -1,7 +1,6 @@
 // Files dropped on an open note become its attachments through the file insert dialog.
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QPointer>
 
 #include "app/guarded.h"
 #include "app/note/incoming_files.h"
@@ -9,23 +8,23 @@
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
+#include "app/while_alive.h"
 
 bool NoteEditState::dropEnabled() {
   return NoteHost::g().currentScreen() == QLatin1String("main");
 }
 
 QCoro::Task<> NoteEditState::filesDrop(QStringList paths) {
-  QPointer<NoteEditState> self(this);
   auto dialog = NoteDialogs::g().imagePaste;
   for (const QString &path : paths) {
-    NoteController *controller = self ? self->config_.noteData->controller() : nullptr;
+    NoteController *controller = config_.noteData->controller();
     if (!controller || !dialog) co_return;
     QByteArray noData;
     QString noName;
     QString file = path;
-    co_await dialog(*controller, noData, noName, file);
+    co_await whileAlive(this, dialog(*controller, noData, noName, file));
   }
-  if (self) self->uiRefresh();
+  uiRefresh();
 }
 
 void NoteEditState::dragEnterEvent(QDragEnterEvent *event) {

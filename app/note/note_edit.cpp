@@ -13,22 +13,10 @@
 #include "vxedit/editor/editor.h"
 #include "vxedit/editor/scaffold.h"
 
-NoteSeen NoteSeen::of(const NoteItem &item) {
-  return NoteSeen{item.attrGetInt(FieldDefInt::srev), item.rec.mts};
-}
-
-bool NoteSeen::olderThan(const NoteSeen &now) const {
-  if (now.srev != srev) return now.srev > srev;
-  return now.mts > mts;
-}
-
-bool NoteSeen::uploadedAs(const NoteItem &item) const {
-  const std::optional<NoteItem::Upload> &up = item.lastUpload;
-  return up && up->rev == item.attrGetInt(FieldDefInt::srev) && up->mts == mts && item.rec.mts == mts;
-}
-
-NoteEditState::NoteEditState(NoteEdit config, QWidget *parent) : QWidget(parent), config_(config) {
+NoteEditState::NoteEditState(NoteEdit config, QWidget *parent)
+    : QWidget(parent), lastSeen(config.noteData->lastSeen), config_(config) {
   Q_ASSERT(config_.noteData);
+  connect(config_.noteData, &NoteData::saved, this, &NoteEditState::saved);
   imageDelegate_ = std::make_unique<QObject>();
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -48,20 +36,11 @@ MyNoteDoc *NoteEditState::noteDoc() const {
   return config_.noteData->noteDoc.get();
 }
 
-bool NoteEditState::canFormat() const {
-  return !config_.fullView && config_.editMode.canFormat;
-}
-
 void NoteEditState::setConfig(NoteEdit config) {
-  if (config.noteData != config_.noteData) {
-    clean1();
-    if (config_.noteData && config_.noteData->edit == this) config_.noteData->edit = nullptr;
-    config_ = config;
-    init();
-  } else {
-    config_ = config;
-    uiRefresh();
-  }
+  Q_ASSERT(config.noteData == config_.noteData);
+  config_.editMode = config.editMode;
+  config_.fullView = config.fullView;
+  uiRefresh();
 }
 
 void NoteEditState::init() {
@@ -74,11 +53,6 @@ void NoteEditState::init() {
   data->edit = this;
   noteDoc()->markingLastUpdate();
   if (item->dailyItems) caret = noteDoc()->rootSubDoc()->root->totalLength() - 1;
-  if (!item->isNew()) lastSeen = NoteSeen::of(*item);
-  base_ = item->data.value_or(Json::object());
-  dailySeen_.clear();
-  if (item->dailyItems)
-    for (const NoteItem::Ptr &memo : *item->dailyItems) dailySeen_[memo->rec.id] = NoteSeen::of(*memo);
   if (data->placeCaretLineId) {
     VxeLine *line = noteDoc()->rootSubDoc()->lineByUid(*data->placeCaretLineId);
     data->placeCaretLineId.reset();
@@ -94,7 +68,7 @@ void NoteEditState::init() {
     } off{c};
     c->updateSelection(TextSelection::collapsed(std::max(0, caret)));
   }
-  auto onUpdate = [this](NoteItem *changed) { appSpawn(handleNoteUpdate(changed)); };
+  auto onUpdate = [data](NoteItem *changed) { appSpawn(data->handleNoteUpdate(changed)); };
   if (item->dailyItems) {
     for (const NoteItem::Ptr &memo : *item->dailyItems) {
       memo->notifier.reg(this, onUpdate);
@@ -107,17 +81,9 @@ void NoteEditState::init() {
   editorBuild();
 }
 
-NoteSeen &NoteEditState::seenOf(const NoteItem &item) {
-  return note()->dailyItems ? dailySeen_[item.rec.id] : lastSeen;
-}
-
 void NoteEditState::clean1() {
   for (const NoteItem::Ptr &item : watched_) item->notifier.unreg(this);
   watched_.clear();
-}
-
-void NoteEditState::onNotiController(const QString &event) {
-  if (event == QLatin1String("save")) saveDetached();
 }
 
 void NoteEditState::editorBuild() {
@@ -155,13 +121,17 @@ void NoteEditState::uiRefresh() {
 }
 
 void NoteEditState::appPaused() {
-  saveDetached();
+  config_.noteData->saveDetached();
 }
 
-void NoteEditState::saveDetached() {
-  appSpawn(saveUnawaited());
+QCoro::Task<NoteItem *> NoteEditState::doSaveSyncFinish(bool finish) {
+  return config_.noteData->doSaveSyncFinish(finish);
 }
 
-QCoro::Task<> NoteEditState::saveUnawaited() {
-  co_await doSaveSyncFinish(false);
+QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
+  return config_.noteData->handleNoteUpdate(item);
+}
+
+void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
+  config_.noteData->updateDoc(item, std::move(pubKey));
 }

@@ -1,13 +1,9 @@
 #pragma once
-// The view that shows the body of one open note in the embeddable editor, and the one place
-// where a note is saved. `NoteEdit` is what the view is built from; `NoteEditState` is the view:
-// it attaches itself to the NoteData, places the caret where the user left it, builds the
-// editor, listens to the controller's "save" event and to changes of the note from elsewhere,
-// and owns saving (note_save.cpp) and reloading (note_reload.cpp).
-//
-// A note is saved only by `doSaveSyncFinish`. One save runs at a time per NoteData: a second
-// trigger waits for the first and then looks again, so two triggers never store a new note
-// twice; a keystroke typed while a save waits keeps its change mark for the next save.
+// The view that shows the body of one open note in the embeddable editor. `NoteEdit` is what
+// the view is built from; `NoteEditState` is the view: it attaches itself to the NoteData,
+// places the caret where the user left it, builds the editor and binds the controller's "save"
+// event and the note's changes from elsewhere to the NoteData, which owns the save and its sync
+// state (note_save.cpp) and the reload (note_reload.cpp). A view shows one NoteData for its life.
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
@@ -15,13 +11,12 @@
 #include <memory>
 #include <optional>
 
+#include "app/note/note_data.h"
 #include "vxedit/controller/edit_mode.h"
 #include "vxedit/editor/editor.h"
 #include "vxnote/note_item.h"
 
-class NoteData;
 class MyNoteDoc;
-class MyNoteSubDoc;
 class VxeScaffold;
 
 struct NoteEdit {
@@ -30,20 +25,6 @@ struct NoteEdit {
   /// Nothing can be edited or selected and the whole document is laid out at its natural
   /// height (capturing the note as an image).
   bool fullView = false;
-};
-
-/// What the editor last knew of its note's stored version: the revision the store set when it
-/// applied a pull or took this device's upload ("srev") and the modification time of this
-/// device's last store of it. A change from elsewhere is newer by a higher revision, or by a
-/// later local store at the same revision; another device's clock is never compared. The
-/// upload of the version the editor knows only moves the revision: that is no change.
-struct NoteSeen {
-  qint64 srev = 0;
-  QDateTime mts;
-  static NoteSeen of(const NoteItem &item);
-  bool olderThan(const NoteSeen &now) const;
-  /// The item holds the version this one knows, as this device uploaded it since.
-  bool uploadedAs(const NoteItem &item) const;
 };
 
 class NoteEditState : public QWidget {
@@ -57,31 +38,25 @@ class NoteEditState : public QWidget {
   NoteItem *note() const;
   MyNoteDoc *noteDoc() const;
   VxeEditor *editor() const { return editor_; }
-  /// What the editor last knew of the note it shows (one note: its item; the daily view: each
-  /// day memo by its record id).
-  NoteSeen lastSeen;
-  NoteSeen &seenOf(const NoteItem &item);
+  /// What the note's data last knew of the note it shows (its sync state, shared by every view
+  /// of the note).
+  NoteSeen &lastSeen;
 
-  /// Shows another NoteData (or the same one again): the old note's callbacks go first.
+  /// Takes a new edit mode (the NoteData stays the same).
   void setConfig(NoteEdit config);
   /// Rebuilds the editor (a new controller, a new edit mode).
   void uiRefresh();
   /// Removes the editor at once: before its document's tree is replaced, no view of the old
   /// lines may paint again.
   void editorDrop();
-  /// The controller's event listener: "save" starts a save without finishing the route.
-  void onNotiController(const QString &event);
 
-  // ---- saving (note_save.cpp)
-  /// The only save: stores every changed sub-document, keeps scroll and caret, synchronises
-  /// the group (main window) and, with `finish`, closes the route. The saved item, or null when
-  /// nothing was saved. Store failures reach the caller with the change marks kept.
+  // ---- bound to the note's data (note_save.cpp, note_reload.cpp)
   QCoro::Task<NoteItem *> doSaveSyncFinish(bool finish = true);
   /// The application is paused: saved without finishing.
   void appPaused();
-  /// A save without finishing that no caller awaits (a pause in typing, the controller's
-  /// "save", the application paused).
-  void saveDetached();
+  QCoro::Task<> handleNoteUpdate(NoteItem *item);
+  void updateDoc(NoteItem &item, std::optional<QString> pubKey = {});
+
   /// Adds the file as an attachment of the note, up to 10 MiB; a larger file is refused with
   /// "File upload" / "You cannot upload files over 10Mb." and gives null.
   QCoro::Task<NoteItem::Ptr> doUpload(QString path);
@@ -94,20 +69,8 @@ class NoteEditState : public QWidget {
   /// note's controller, then rebuilds the editor. Without a controller nothing happens.
   QCoro::Task<> filesDrop(QStringList paths);
 
-  // ---- changes from elsewhere (note_reload.cpp)
-  /// A changed item: a clean note reloads with its scroll and caret line kept, an edited one
-  /// warns once per newer version and keeps the edit.
-  QCoro::Task<> handleNoteUpdate(NoteItem *item);
-  /// Reloads the body from the item, keeping the scroll offset and the caret's line.
-  void updateDoc(NoteItem &item, std::optional<QString> pubKey = {});
-  /// The item holds a version made elsewhere while this editor holds edits of its own: the
-  /// edits made here since the editor's base are merged three ways into that version, which
-  /// the editor then shows, marked for the next save (its undo history starts anew). False,
-  /// with nothing changed, when the merge cannot place them (both sides changed the same text).
-  bool mergeFromElsewhere(NoteItem &item);
-
  signals:
-  /// A save stored something (for tests and the chrome).
+  /// A save of the note stored something (relayed from the NoteData).
   void saved();
 
  protected:
@@ -118,21 +81,10 @@ class NoteEditState : public QWidget {
  private:
   void init();
   void clean1();
-  QCoro::Task<> saveUnawaited();
   void editorBuild();
-  QCoro::Task<NoteItem *> doSave();
-  QCoro::Task<NoteItem::Ptr> saveSubDoc(MyNoteSubDoc *subDoc, NoteItem::Ptr item);
-  QCoro::Task<> syncAndFinish(QString message, bool finish);
-  QCoro::Task<> saveScrollInfo();
-  bool canFormat() const;
 
   NoteEdit config_;
   QPointer<VxeEditor> editor_;
   std::unique_ptr<QObject> imageDelegate_;
   std::vector<NoteItem::Ptr> watched_;
-  std::map<qint64, NoteSeen> dailySeen_;
-  /// The newest remote version already warned about, so one version warns once.
-  std::optional<NoteSeen> warnedFor_;
-  /// The note's data as this editor last loaded or saved it: the base of a merge.
-  Json base_ = Json::object();
 };

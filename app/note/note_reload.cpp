@@ -1,6 +1,5 @@
 // An open note changed behind the editor's back: reloaded when it has no local edits, else the
 // user is warned once per newer version and the local edits stay for the next save.
-#include <QPointer>
 
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
@@ -16,43 +15,42 @@ namespace {
 const ClLogger logger{QStringLiteral("noteEdit")};
 }
 
-QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
-  NoteSeen now = NoteSeen::of(*item);
-  NoteSeen &known = seenOf(*item);
+QCoro::Task<> NoteData::handleNoteUpdate(NoteItem *changed) {
+  NoteSeen now = NoteSeen::of(*changed);
+  NoteSeen &known = seenOf(*changed);
   logger.d(QStringLiteral("handleNoteUpdate - seen rev:%1, recv rev:%2 updatedNote:%3")
                .arg(known.srev)
                .arg(now.srev)
-               .arg(item->rec.id));
+               .arg(changed->rec.id));
   if (!known.olderThan(now)) co_return;
   // This device's upload of what the editor shows: undo history, selection and typing stay.
-  if (known.uploadedAs(*item)) {
+  if (known.uploadedAs(*changed)) {
     known = now;
     co_return;
   }
-  NoteData *data = config_.noteData;
-  const bool daily = bool(data->item->dailyItems);
-  MyNoteSubDoc *sd = noteDoc()->subDocGetByDocId(item->rec.id);
+  const bool daily = bool(item->dailyItems);
+  MyNoteSubDoc *sd = noteDoc->subDocGetByDocId(changed->rec.id);
   if (!sd->changeTime) {
     if (daily) {
-      Json root = item->data ? item->data->value("root", Json()) : Json();
+      Json root = changed->data ? changed->data->value("root", Json()) : Json();
       if (root.is_object()) {
-        editorDrop();
-        auto *fresh = static_cast<MyNoteSubDoc *>(noteDoc()->subDocReplace(sd, root));
-        fresh->noteItem = item->self();
+        if (edit) edit->editorDrop();
+        auto *fresh = static_cast<MyNoteSubDoc *>(noteDoc->subDocReplace(sd, root));
+        fresh->noteItem = changed->self();
       }
-      noteDoc()->markingLastUpdate();
+      noteDoc->markingLastUpdate();
     } else {
-      updateDoc(*data->item, data->item->pubKey);
+      updateDoc(*item, item->pubKey);
     }
-    seenOf(*item) = now;
-    uiRefresh();
+    seenOf(*changed) = now;
+    if (edit) edit->uiRefresh();
     co_return;
   }
   // Both sides changed the note: merged three ways, the edits here placed into the other
   // version; the merge is this editor's to save. Where both changed the same text nothing is
   // merged: the edits here stay and the other version waits in the history.
-  if (!daily && mergeFromElsewhere(*data->item)) {
-    seenOf(*item) = now;
+  if (!daily && mergeFromElsewhere(*item)) {
+    seenOf(*changed) = now;
     co_return;
   }
   // One warning per newer version; the edit stays and is written by the next save.
@@ -63,28 +61,27 @@ QCoro::Task<> NoteEditState::handleNoteUpdate(NoteItem *item) {
   NoteHost::g().warning(title, text);
 }
 
-bool NoteEditState::mergeFromElsewhere(NoteItem &item) {
-  const Json remote = item.data.value_or(Json::object());
+bool NoteData::mergeFromElsewhere(NoteItem &changed) {
+  const Json remote = changed.data.value_or(Json::object());
   Json merged;
   try {
-    const Json local = {{"root", noteDoc()->rootSubDoc()->jsonGetRoot()}};
+    const Json local = {{"root", noteDoc->rootSubDoc()->jsonGetRoot()}};
     merged = noteMerge3ways(base_, local, remote);
   } catch (const std::exception &e) {
-    logger.w(QStringLiteral("3 ways merge - %1: %2").arg(item.strId(), QString::fromUtf8(e.what())));
+    logger.w(QStringLiteral("3 ways merge - %1: %2").arg(changed.strId(), QString::fromUtf8(e.what())));
     return false;
   }
-  item.data = std::move(merged);
-  updateDoc(item, item.pubKey);
-  item.data = remote;
+  changed.data = std::move(merged);
+  updateDoc(changed, changed.pubKey);
+  changed.data = remote;
   base_ = remote;
   // The merge holds edits the store has not seen: the next save writes it.
-  noteDoc()->rootSubDocMy()->changeMark();
+  noteDoc->rootSubDocMy()->changeMark();
   return true;
 }
 
-void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
-  NoteData *data = config_.noteData;
-  NoteController *old = data->controller();
+void NoteData::updateDoc(NoteItem &from, std::optional<QString> pubKey) {
+  NoteController *old = controller();
   int scroll = 0;
   std::optional<qint64> lineUid;
   int inLine = 0;
@@ -96,17 +93,23 @@ void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
       inLine = int(focus.offset);
     }
   }
-  lastSeen = NoteSeen::of(item);
-  base_ = item.data.value_or(Json::object());
-  editorDrop();
-  noteDoc()->initMyNoteDoc(item, std::move(pubKey));
-  data->testInitDev();
-  if (data->tocKey.current()) data->tocKey.current()->refreshAll();
+  lastSeen = NoteSeen::of(from);
+  base_ = from.data.value_or(Json::object());
+  if (edit) edit->editorDrop();
+  noteDoc->initMyNoteDoc(from, std::move(pubKey));
+  // The scripts are those of the content now shown; they run again only on the next refresh
+  // (a run writes their results: a reload that ran them would be an edit to save).
+  if (from.isLocked())
+    noteDoc->scripts.clear();
+  else
+    scriptsRead(from);
+  testInitDev();
+  if (tocKey.current()) tocKey.current()->refreshAll();
   int caret = 0;
   if (lineUid) {
-    if (VxeLine *line = noteDoc()->rootSubDoc()->lineByUid(*lineUid))
+    if (VxeLine *line = noteDoc->rootSubDoc()->lineByUid(*lineUid))
       caret = line->docOffset() + std::min(inLine, line->length());
   }
-  data->controllerInit(scroll, caret);
-  editorBuild();
+  controllerInit(scroll, caret);
+  if (edit) edit->uiRefresh();
 }

@@ -1,15 +1,18 @@
 // Saving an open note into its item, the database, the main window or the server, then
-// synchronising its group. `doSaveSyncFinish` is the only way in.
+// synchronising its group. `NoteData::doSaveSyncFinish` is the only way in: the editor, the save
+// buttons and the openers all reach the one save of the note's data.
 #include <qcoro/qcorosignal.h>
 
 #include <QPointer>
 
+#include "app/guarded.h"
 #include "app/note/incoming_files.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
 #include "vxdoc/core/line.h"
@@ -64,8 +67,13 @@ bool anyQnaLine(VxeSubDoc *sd) {
   return found;
 }
 
+// The document padding and width the new note takes from its controller.
+struct DocDisplay {
+  QString padding, width;
+};
+
 QCoro::Task<NoteItem::Ptr> newNoteStore(Txn t, NoteItem &placeholder, Json data, QString name,
-                                        VxeController *controller) {
+                                        std::optional<DocDisplay> display) {
   logger.w("doSave - new normal note");
   NoteItem *parent = nullptr;
   std::optional<NoteClass> cls;
@@ -84,50 +92,85 @@ QCoro::Task<NoteItem::Ptr> newNoteStore(Txn t, NoteItem &placeholder, Json data,
   }
   NoteItem::Ptr child = co_await parent->noteAdd(t, NoteType::kn, cls, name, std::move(data));
   logger.w("  - new note id: " + QString::number(child->rec.id));
-  if (controller) {
-    child->docPaddingSet(controller->docPadding.code());
-    child->docWidthSet(controller->docWidth.code());
+  if (display) {
+    child->docPaddingSet(display->padding);
+    child->docWidthSet(display->width);
   }
   co_return child;
 }
 
 }  // namespace
 
-QCoro::Task<NoteItem *> NoteEditState::doSaveSyncFinish(bool finish) {
-  QPointer<NoteEditState> self(this);
-  QPointer<NoteData> data(config_.noteData);
+NoteSeen NoteSeen::of(const NoteItem &item) {
+  return NoteSeen{item.attrGetInt(FieldDefInt::srev), item.rec.mts};
+}
+
+bool NoteSeen::olderThan(const NoteSeen &now) const {
+  if (now.srev != srev) return now.srev > srev;
+  return now.mts > mts;
+}
+
+bool NoteSeen::uploadedAs(const NoteItem &item) const {
+  const std::optional<NoteItem::Upload> &up = item.lastUpload;
+  return up && up->rev == item.attrGetInt(FieldDefInt::srev) && up->mts == mts && item.rec.mts == mts;
+}
+
+NoteSeen &NoteData::seenOf(const NoteItem &of) {
+  return item->dailyItems ? dailySeen_[of.rec.id] : lastSeen;
+}
+
+VxeEditMode NoteData::editRights() const {
+  if (edit) return edit->config().fullView ? VxeEditMode::locked() : edit->config().editMode;
+  return controller_ ? controller_->bodyEditMode() : VxeEditMode::locked();
+}
+
+void NoteData::saveDetached() {
+  appSpawn(saveUnawaited());
+}
+
+QCoro::Task<> NoteData::saveUnawaited() {
+  co_await doSaveSyncFinish(false);
+}
+
+QCoro::Task<NoteItem *> NoteData::doSaveSyncFinish(bool finish) {
+  // The callers go on when the note was closed meanwhile (a route push, a tab change): for them
+  // such a save stored nothing more.
+  try {
+    NoteItem *stored = co_await saveRun(finish);
+    co_return stored;
+  } catch (const DisposedError &) {
+    co_return nullptr;
+  }
+}
+
+QCoro::Task<NoteItem *> NoteData::saveRun(bool finish) {
   // One save in flight per note: a later trigger waits for it, then looks again, and so finds
   // only what changed since.
-  while (true) {
-    bool busy = data && data->saving();
-    if (!busy) break;
-    auto ended = qCoro(data.data(), &NoteData::saveEnded);
-    co_await ended;
+  while (saving()) {
+    auto ended = qCoro(this, &NoteData::saveEnded);
+    co_await whileAlive(this, std::move(ended));
   }
-  if (!self || !data) co_return nullptr;
-  NoteSaveGuard run(data);
-  NoteItem *stored = co_await doSave();
-  if (!self) co_return stored;
+  NoteSaveGuard run(this);
+  NoteItem *stored = co_await whileAlive(this, doSave());
   if (!stored) {
-    if (!note()->isNew() && config_.editMode.canEdit) co_await saveScrollInfo();
+    if (!item->isNew() && editRights().canEdit) co_await whileAlive(this, saveScrollInfo());
     if (finish) NoteHost::g().routeClose(std::nullopt);
     co_return nullptr;
   }
-  co_await saveScrollInfo();
+  co_await whileAlive(this, saveScrollInfo());
   QString message = ml("Succeed to save memo");
-  co_await syncAndFinish(message, finish);
-  if (self) emit saved();
+  co_await whileAlive(this, syncAndFinish(message, finish));
+  emit saved();
   co_return stored;
 }
 
-QCoro::Task<NoteItem *> NoteEditState::doSave() {
-  NoteData *data = config_.noteData;
-  NoteItem::Ptr item = data->item;
-  if (!canFormat() || !data->noteDoc || item->isReadOnly() || noteDoc()->jointOn) co_return nullptr;
+QCoro::Task<NoteItem *> NoteData::doSave() {
+  NoteItem::Ptr item = this->item;
+  if (!editRights().canFormat || !noteDoc || item->isReadOnly() || noteDoc->jointOn) co_return nullptr;
   // A demo publication without edit rights is shown, never written back.
   if (item->isPubItem() && !item->isEdit) co_return nullptr;
   if (!item->dailyItems) {
-    if (!noteDoc()->rootSubDocMy()->changeTime) {
+    if (!noteDoc->rootSubDocMy()->changeTime) {
       logger.w("doSave - skip");
       co_return nullptr;
     }
@@ -139,7 +182,7 @@ QCoro::Task<NoteItem *> NoteEditState::doSave() {
       NoteHost::g().warning(
           ml("Warning"),
           ml("This note is modified on other device. You can see the changed note on history dialog."));
-    MyNoteSubDoc *main = noteDoc()->rootSubDocMy();
+    MyNoteSubDoc *main = noteDoc->rootSubDocMy();
     VxeLine *root = main->root;
     // An untitled note is named from its first line, except an encrypted one: its name is
     // stored in the clear.
@@ -148,31 +191,29 @@ QCoro::Task<NoteItem *> NoteEditState::doSave() {
       if (!name.isEmpty()) {
         root->addObjs(-1, Content{CNode(name)}, true);
         root->contentArrange();
-        if (data->titleDoc && data->titleDoc->root()->first())
-          data->titleDoc->root()->first()->contentReplace(root->content());
+        if (titleDoc && titleDoc->root()->first()) titleDoc->root()->first()->contentReplace(root->content());
       }
     }
-    NoteItem::Ptr stored = co_await saveSubDoc(main, item);
-    data->item = stored;
+    NoteItem::Ptr stored = co_await whileAlive(this, saveSubDoc(main, item));
+    this->item = stored;
     main->noteItem = stored;
     if (Single::runType != RunType::unittest) NoteHost::g().titleRefresh();
   } else {
     int count = 0;
     std::vector<MyNoteSubDoc *> changed;
-    for (VxeSubDoc *sd : noteDoc()->subDocs)
+    for (VxeSubDoc *sd : noteDoc->subDocs)
       if (sd->changeTime) changed.push_back(static_cast<MyNoteSubDoc *>(sd));
     for (MyNoteSubDoc *sd : changed) {
       NoteItem::Ptr memo = sd->noteItem;
-      co_await saveSubDoc(sd, memo);
+      co_await whileAlive(this, saveSubDoc(sd, memo));
       ++count;
     }
     logger.w(QStringLiteral("doSave - %1 daily notes...").arg(count));
   }
-  co_return data->item.get();
+  co_return this->item.get();
 }
 
-QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr item) {
-  NoteData *data = config_.noteData;
+QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr item) {
   // The snapshot: what is written, and the change count it stands for.
   const quint64 counted = sd->changeCount();
   Json root = sd->jsonGetRoot();
@@ -181,15 +222,15 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
                .arg(kFormatVersion)
                .arg(item->isNew())
                .arg(setting && setting->isDev()));
-  if (item->attrGetBool(FieldDefBool::qna) && !anyQnaLine(noteDoc()->rootSubDoc()))
+  if (item->attrGetBool(FieldDefBool::qna) && !anyQnaLine(noteDoc->rootSubDoc()))
     item->attrSetBool(FieldDefBool::qna, false);
   item->qnaSave();
   // The other keys of the item's data are kept; its old root is not copied only to be replaced.
   Json newData = item->data ? item->data.keysExcept({"root", "lines"}) : Json::object();
   newData["root"] = std::move(root);
-  newData["scripts"] = noteDoc()->scriptGet();
+  newData["scripts"] = noteDoc->scriptGet();
   // What this editor's later merges with a version made elsewhere start from.
-  Json saved = data->item->dailyItems ? Json() : newData;
+  Json saved = this->item->dailyItems ? Json() : newData;
   const QString name = sd->root->text();
   const qint64 lines = sd->lineCountEmpty();
 
@@ -201,7 +242,7 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
     item->recSave();
     QString record = QString::fromStdString(item->rec.toJson().dump());
     item->recSaveCleanup();
-    co_await NoteHost::g().mainKnowUpdate(record);
+    co_await whileAlive(this, NoteHost::g().mainKnowUpdate(record));
   } else if (item->isPubItem()) {
     item->attrUpdate(name, lines, kFormatVersion);
     item->rec.mts = nowLocal();
@@ -214,14 +255,16 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
     cmd.attr = item->attr;
     cmd.attr["type"] = item->rec.type.toStdString();
     cmd.content = newData;
-    co_await sendCmdR(Note::g()->env(), cmd);
+    co_await whileAlive(this, sendCmdR(Note::g()->env(), cmd));
   } else {
-    NoteController *controller = data->controller();
+    // Taken now: the transaction may start after the note was closed.
+    std::optional<DocDisplay> display;
+    if (controller_) display = DocDisplay{controller_->docPadding.code(), controller_->docWidth.code()};
+    const QString first = sd->root->first() ? sd->root->first()->text() : QString();
     auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
       NoteItem::Ptr target = item;
       if (item->isNew()) {
-        QString first = sd->root->first() ? sd->root->first()->text() : QString();
-        target = co_await newNoteStore(t, *item, std::move(newData), first, controller);
+        target = co_await newNoteStore(t, *item, std::move(newData), first, display);
       } else {
         logger.w("doSave - update - " + QString::number(item->rec.id));
         item->data = std::move(newData);
@@ -233,26 +276,25 @@ QCoro::Task<NoteItem::Ptr> NoteEditState::saveSubDoc(MyNoteSubDoc *sd, NoteItem:
         co_await target->doUpdate(t);
       co_return target;
     };
-    stored = co_await Db::g()->trans(work);
+    stored = co_await whileAlive(this, Db::g()->trans(work));
   }
   seenOf(*stored) = NoteSeen::of(*stored);
-  if (!data->item->dailyItems) base_ = saved;
+  if (!this->item->dailyItems) base_ = saved;
   // Edits made while the write waited keep their mark, so the next save stores them.
   if (sd->changeCount() == counted) {
     sd->changeClear();
-    noteDoc()->eventNoti.setValue(QString());
-    if (data->titleDoc) {
-      data->titleDoc->rootSubDoc()->changeClear();
-      data->titleDoc->eventNoti.setValue(QString());
+    noteDoc->eventNoti.setValue(QString());
+    if (titleDoc) {
+      titleDoc->rootSubDoc()->changeClear();
+      titleDoc->eventNoti.setValue(QString());
     }
   }
   co_return stored;
 }
 
-QCoro::Task<> NoteEditState::syncAndFinish(QString message, bool finish) {
+QCoro::Task<> NoteData::syncAndFinish(QString message, bool finish) {
   if (NoteHost::g().isPopup()) co_return;
-  QPointer<NoteEditState> self(this);
-  qint64 groupUid = note()->rec.groupUid;
+  qint64 groupUid = item->rec.groupUid;
   try {
     co_await Note::g()->env().syncGroup(groupUid);
   } catch (const std::exception &e) {
@@ -262,10 +304,10 @@ QCoro::Task<> NoteEditState::syncAndFinish(QString message, bool finish) {
   if (finish) NoteHost::g().routeClose(message);
 }
 
-QCoro::Task<> NoteEditState::saveScrollInfo() {
-  NoteController *c = config_.noteData->controller();
+QCoro::Task<> NoteData::saveScrollInfo() {
+  NoteController *c = controller_.get();
   if (!c || !c->scrollController.hasClients()) co_return;
-  NoteItem::Ptr item = config_.noteData->item;
+  NoteItem::Ptr item = this->item;
   const bool popup = NoteHost::g().isPopup();
   item->extraSetInt(popup ? ExtraType::popupScrollV : ExtraType::stScrollV,
                     qint64(c->scrollController.offset()));

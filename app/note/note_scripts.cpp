@@ -7,11 +7,16 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 
-void NoteData::scriptInit() {
+void NoteData::scriptsRead(const NoteItem &from) {
   noteDoc->scripts.clear();
-  if (!item->data || !item->data.others().contains("scripts")) return;
-  const Json &list = item->data.others()["scripts"].value("lst", Json::array());
+  if (!from.data || !from.data.others().contains("scripts")) return;
+  const Json &list = from.data.others()["scripts"].value("lst", Json::array());
   for (const Json &entry : list) noteDoc->scripts.push_back(ScriptItem::fromJson(noteDoc.get(), entry));
+}
+
+void NoteData::scriptInit() {
+  scriptsRead(*item);
+  if (noteDoc->scripts.empty()) return;
   // After the first frame, so that the lines exist as views before their text is replaced.
   QTimer::singleShot(0, this, [this] {
     try {

@@ -53,8 +53,7 @@ Share *Share::g() {
 
 QCoro::Task<bool> Share::saveCur() {
   NoteData *data = noteCur();
-  if (!data || !data->edit) co_return false;
-  QPointer<NoteEditState> edit(data->edit);
-  NoteItem *saved = co_await edit->doSaveSyncFinish(false);
+  if (!data) co_return false;
+  NoteItem *saved = co_await data->doSaveSyncFinish(false);
   co_return saved != nullptr;
 }

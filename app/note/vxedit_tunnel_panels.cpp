@@ -91,6 +91,7 @@ QCoro::Task<> VxeditTunnel::imgPopupMenu(VxeViewContext context, VxeLine *line, 
   QPointer<VxeScope> scope = context ? VxeScope::of(context) : nullptr;
   VxeDoc *doc = line->doc();
   const qint64 subDocId = line->subDoc->id, uid = line->uid;
+  const bool inBlock = blockGetRoot(line) != nullptr;
   LineItemFile file = LineItemFile::fromJson(item);
   QString fileStrId = QString::fromStdString(file.id);
   NoteItem::Ptr fileItem = co_await fileItemLoad(fileStrId);
@@ -98,8 +99,7 @@ QCoro::Task<> VxeditTunnel::imgPopupMenu(VxeViewContext context, VxeLine *line, 
   if (name.isEmpty()) name = QStringLiteral("< Deleted image >");
   QList<NoteMenuEntry> entries{{QStringLiteral("name"), name, QString()},
                                {QStringLiteral("del"), ml("Delete"), QStringLiteral("edit-delete")}};
-  if (blockGetRoot(line))
-    entries.push_back({QStringLiteral("floating"), ml("Make floating"), QStringLiteral("flag")});
+  if (inBlock) entries.push_back({QStringLiteral("floating"), ml("Make floating"), QStringLiteral("flag")});
   std::optional<QString> chosen = co_await NoteHost::g().popupMenu(entries, globalPos);
   if (!chosen || (context && !scope)) co_return;
   VxeController *controller = scope ? scope->controller() : nullptr;

@@ -15,6 +15,7 @@
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetoc/note_toc.h"
+#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxnet/res_error.h"
@@ -153,27 +154,29 @@ void NoteDlg::setPubKey(const QString &key) {
 }
 
 QCoro::Task<> NoteDlg::initOpen() {
-  QPointer<NoteDlg> self(this);
   if (reducedStart) {
     try {
-      co_await reducedStart();
+      co_await whileAlive(this, reducedStart());
+    } catch (const DisposedError &) {
+      throw;
     } catch (const std::exception &e) {
       logger_.ex(QStringLiteral("reduced start"), e);
-      if (self) openFailed(e);
+      openFailed(e);
       co_return;
     }
   }
-  if (self) co_await openPubNote();
+  co_await openPubNote();
 }
 
 QCoro::Task<> NoteDlg::openPubNote() {
-  QPointer<NoteDlg> self(this);
   const std::optional<QString> key = args_.pubKey;
   try {
-    co_await openNoteInNoteDlg(key);
+    co_await whileAlive(this, openNoteInNoteDlg(key));
+  } catch (const DisposedError &) {
+    throw;
   } catch (const std::exception &e) {
     logger_.ex(QStringLiteral("openPubNote"), e);
-    if (self) openFailed(e);
+    openFailed(e);
   }
 }
 
@@ -183,7 +186,6 @@ void NoteDlg::openFailed(const std::exception &e) {
 }
 
 QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
-  QPointer<NoteDlg> self(this);
   if (pubKey) pubKey_ = pubKey;
   QString password;
   for (int attempt = 1;; ++attempt) {
@@ -195,13 +197,12 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
     std::optional<ResError> refusal;
     NoteItem::Ptr item;
     try {
-      item = co_await prepareNoteItem(open);
+      item = co_await whileAlive(this, prepareNoteItem(open));
     } catch (const ResError &e) {
       const bool askAgain = (e.hasCode("inputPw") || e.hasCode("invalidPw")) && attempt < kPasswordAttempts;
       if (!askAgain) throw;
       refusal.emplace(e);
     }
-    if (!self) co_return false;
     if (item) {
       if (!firstOpen_ && edit_) {
         edit_->updateDoc(*item, pubKey_);
@@ -226,8 +227,7 @@ QCoro::Task<bool> NoteDlg::openNoteInNoteDlg(std::optional<QString> pubKey) {
     options.pw = true;
     options.minLength = 1;
     const QString header;
-    std::optional<QString> typed = co_await PanelDialogs::g().input(title, header, options);
-    if (!self) co_return false;
+    std::optional<QString> typed = co_await whileAlive(this, PanelDialogs::g().input(title, header, options));
     // Cancel ends the opening with the refusal that asked for the password.
     if (!typed) throw *refusal;
     password = *typed;
@@ -289,13 +289,11 @@ void NoteDlg::drop() {
 }
 
 QCoro::Task<> NoteDlg::closePage() {
-  QPointer<NoteDlg> self(this);
   if (!edit_ || pubKey_) {
     closeRoute(QVariant());
     co_return;
   }
-  const bool saved = co_await saveOpen();
-  if (!self) co_return;
+  const bool saved = co_await whileAlive(this, saveOpen());
   closeRoute(saved ? QVariant(ml("Succeed to save memo")) : QVariant());
 }
 

@@ -30,8 +30,8 @@ void OpenNoteHost::release() {
 }
 
 QCoro::Task<bool> OpenNoteHost::saveOpen() {
-  if (!edit_) co_return false;
-  NoteItem *saved = co_await edit_->doSaveSyncFinish(false);
+  if (!data_) co_return false;
+  NoteItem *saved = co_await data_->doSaveSyncFinish(false);
   co_return saved != nullptr;
 }
 
@@ -77,7 +77,8 @@ std::optional<int> OpenNoteHost::coEditors() const {
 }
 
 bool OpenNoteHost::webPage() const {
-  return data_ && data_->item->isPubItem();
+  NoteController *c = data_ ? data_->controller() : nullptr;
+  return c && c->isWebPage;
 }
 
 const VxeLine *OpenNoteHost::focusLine() const {

@@ -15,6 +15,7 @@
 #include "app/notescreen/title_editor.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/while_alive.h"
 #include "cobase/cl.h"
 #include "cobase/ml.h"
 #include "vxedit/controller/tunnel.h"
@@ -34,23 +35,27 @@ QString toString(NoteEditEvent event) {
 
 namespace {
 
-// The lock button: unlocks a locked note with a typed password, locks an unlocked one.
-QPushButton *encButton(NoteScreenHost *host, const std::function<void(NoteEditEvent)> &onEvent,
-                       QWidget *parent) {
+// The lock button: unlocks a locked note with a typed password, locks an unlocked one. Its
+// waits last as long as `frame`, the frame of the host's open note (the button itself goes
+// with every rebuild of the frame).
+QPushButton *encButton(QObject *frame, NoteScreenHost *host,
+                       const std::function<void(NoteEditEvent)> &onEvent, QWidget *parent) {
   NoteItem::Ptr note = host->item();
   auto *button = new QPushButton(note->isLocked() ? QStringLiteral("🔒") : QStringLiteral("🔓"), parent);
   button->setObjectName(QStringLiteral("encIconKey"));
   button->setToolTip(note->isLocked() ? ml("Click to decrypt the note")
                                       : ml("Click to hide the note content"));
-  QObject::connect(button, &QPushButton::clicked, button, [host, onEvent] {
-    auto run = [](NoteScreenHost *host, std::function<void(NoteEditEvent)> onEvent) -> QCoro::Task<> {
+  QObject::connect(button, &QPushButton::clicked, button, [frame, host, onEvent] {
+    auto run = [](QObject *frame, NoteScreenHost *host,
+                  std::function<void(NoteEditEvent)> onEvent) -> QCoro::Task<> {
       NoteItem::Ptr note = host->item();
       if (note->isLocked()) {
         CuInputOptions options;
         options.pw = true;
         const QString title = ml("Input password");
         const QString header;
-        std::optional<QString> pw = co_await PanelDialogs::g().input(title, header, options);
+        std::optional<QString> pw =
+            co_await whileAlive(frame, PanelDialogs::g().input(title, header, options));
         if (!pw) co_return;
         const EncUnlock result = encUnlock(*note, *pw);
         if (result == EncUnlock::invalidPassword) {
@@ -63,20 +68,21 @@ QPushButton *encButton(NoteScreenHost *host, const std::function<void(NoteEditEv
           co_return;
         }
       } else {
-        co_await host->save();
+        co_await whileAlive(frame, host->save());
         encLock(*note);
       }
+      // The reload replaces the frame; the host stays.
       co_await host->reinit();
       if (onEvent) onEvent(NoteEditEvent::encRefresh);
     };
-    appSpawn(run(host, onEvent));
+    appSpawn(run(frame, host, onEvent));
   });
   button->setContextMenuPolicy(Qt::CustomContextMenu);
-  QObject::connect(button, &QPushButton::customContextMenuRequested, button, [host, button] {
+  QObject::connect(button, &QPushButton::customContextMenuRequested, button, [frame, host, button] {
     if (host->item()->isLocked())
       button->click();
     else
-      appSpawn(encPopupMenu(host, button->mapToGlobal(QPoint(40, 0))));
+      appSpawn(encPopupMenu(frame, host, button->mapToGlobal(QPoint(40, 0))));
   });
   return button;
 }
@@ -147,7 +153,7 @@ NoteTitleRow::NoteTitleRow(NoteScreenHost *host, bool compact, bool locked,
   auto *column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   auto *first = new QHBoxLayout;
-  if (host_->item()->attrGetBool(FieldDefBool::enc)) first->addWidget(encButton(host_, onEvent_, this));
+  if (host_->item()->attrGetBool(FieldDefBool::enc)) first->addWidget(encButton(this, host_, onEvent_, this));
   if (QPushButton *sub = subButton(*host_->item(), this)) first->addWidget(sub);
   trash_->setStyleSheet(QStringLiteral("QLabel{font-size:12px;color:grey;}"));
   first->addWidget(trash_);
@@ -285,7 +291,7 @@ void NoteEditWrap::rebuild() {
     }
     auto *center = new QHBoxLayout;
     center->addStretch(1);
-    center->addWidget(encButton(host_, onEvent_, content_));
+    center->addWidget(encButton(this, host_, onEvent_, content_));
     center->addStretch(1);
     column->addStretch(1);
     column->addLayout(center);

@@ -5,6 +5,7 @@
 #include "app/notescreen/note_screen_host.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "vxproto/aes.h"
 
@@ -42,7 +43,7 @@ QCoro::Task<bool> encSet(NoteItem::Ptr note, std::optional<QString> password) {
   co_return ok;
 }
 
-QCoro::Task<> encPopupMenu(NoteScreenHost *host, QPoint globalPos) {
+QCoro::Task<> encPopupMenu(QObject *frame, NoteScreenHost *host, QPoint globalPos) {
   QMenu menu;
   QAction *change = menu.addAction(ml("Change Password"));
   change->setData(QStringLiteral("changePw"));
@@ -55,12 +56,13 @@ QCoro::Task<> encPopupMenu(NoteScreenHost *host, QPoint globalPos) {
   options.okText = ml("Change");
   const QString title = ml("Input new password");
   const QString header;
-  const std::optional<QString> password = co_await PanelDialogs::g().input(title, header, options);
+  const std::optional<QString> password =
+      co_await whileAlive(frame, PanelDialogs::g().input(title, header, options));
   if (!password) co_return;
   // The note may have been locked or replaced while the dialog was open.
   NoteItem::Ptr note = host->item();
   if (!note || !note->attrGetBool(FieldDefBool::enc) || note->isLocked()) co_return;
-  co_await host->save();
+  co_await whileAlive(frame, host->save());
   encPasswordChange(*note, *password);
   auto work = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
   const std::optional<QString> noTitle;

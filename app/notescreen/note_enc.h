@@ -2,6 +2,7 @@
 // Note encryption as the note screen drives it: unlocking a locked note with a typed password,
 // locking an unlocked one, changing the password, and turning encryption on or off. The
 // password lives only in the note item, never in the database.
+#include <QObject>
 #include <QPoint>
 #include <QString>
 
@@ -28,5 +29,6 @@ QCoro::Task<bool> encSet(NoteItem::Ptr note, std::optional<QString> password);
 
 /// The lock icon's menu of an unlocked note, at `globalPos`: "Change Password" asks for the new
 /// password twice, saves what was typed, and stores the note enciphered with the new password
-/// at once, so that only it unlocks the note from then on.
-QCoro::Task<> encPopupMenu(NoteScreenHost *host, QPoint globalPos);
+/// at once, so that only it unlocks the note from then on. Its waits last as long as `frame`,
+/// the frame of the host's open note.
+QCoro::Task<> encPopupMenu(QObject *frame, NoteScreenHost *host, QPoint globalPos);

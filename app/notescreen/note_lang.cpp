@@ -9,6 +9,7 @@
 
 #include "app/guarded.h"
 #include "app/notetab/item_action.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/cu_dialog.h"
 #include "vxnote/note.h"
@@ -54,15 +55,13 @@ Multilingual::Multilingual(QString gsId, QWidget *parent)
 }
 
 QCoro::Task<> Multilingual::load() {
-  QPointer<Multilingual> self(this);
   const QString gsId = gsId_;
   auto work = [&gsId](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
     NoteItem::Ptr item = co_await Note::g()->loadSafeByGsId(txn, gsId);
     co_return item;
   };
-  NoteItem::Ptr item = co_await Db::g()->trans(work);
+  NoteItem::Ptr item = co_await whileAlive(this, Db::g()->trans(work));
   if (!item) throw std::runtime_error(("no stored note " + gsId).toStdString());
-  if (!self) co_return;
   note_ = item;
   value_ = item->attrGetStr(FieldDefStr::ml).value_or(QString());
   refresh();
@@ -81,13 +80,11 @@ void Multilingual::refresh() {
 
 QCoro::Task<> Multilingual::save() {
   if (!note_) co_return;
-  QPointer<Multilingual> self(this);
   NoteItem::Ptr note = note_;
   note->attrSetStr(FieldDefStr::ml, value_);
   auto work = [note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
   const std::optional<QString> uncaught;
-  co_await itemActionOn(uncaught, *note, work);
-  if (!self) co_return;
+  co_await whileAlive(this, itemActionOn(uncaught, *note, work));
   if (CuDialog *d = CuDialog::of(this)) d->closeWith(true);
 }
 

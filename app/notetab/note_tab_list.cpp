@@ -21,6 +21,7 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/row_menu.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
@@ -460,39 +461,35 @@ void NoteTabList::headerRefresh() {
   tagList_->setIcon(headerIcon(QStringLiteral("tag"), tab_.tagListVisible ? kHeaderBlue : headerColor(this)));
 }
 
+// The state outlives its panels: while this list lives, so does `tab_`.
 QCoro::Task<> NoteTabList::sortOrderNext() {
-  QPointer<NoteTabList> self(this);
-  QPointer<NoteTabState> tab(&tab_);
   const TreeGroup::Ptr shown = tab_.curGroup();
   const TreeGroupType type = shown ? shown->type : TreeGroupType::all;
   const NoteListSortMode next = NoteTabState::sortModeOf(type).next(type);
   tab_.logger.d(QStringLiteral("header: change sort mode - ") + next.sort());
-  co_await Setting::g()->dbUpdateNoteSortMode(type, next);
+  co_await whileAlive(this, Setting::g()->dbUpdateNoteSortMode(type, next));
   if (type == TreeGroupType::all) {
-    co_await NoteHelper::g()->noteListQuery();
+    co_await whileAlive(this, NoteHelper::g()->noteListQuery());
     NoteHelper::g()->memoFilterList();
   }
-  if (tab) co_await tab->listRebuild();
-  if (self) headerRefresh();
+  co_await whileAlive(this, tab_.listRebuild());
+  headerRefresh();
 }
 
 QCoro::Task<> NoteTabList::showEmptyDailyToggle() {
-  QPointer<NoteTabList> self(this);
   const bool was = Setting::g()->showEmptyDaily;
   tab_.logger.d(QStringLiteral("header: set show emptyDaily - %1").arg(was ? u"true" : u"false"));
-  co_await Setting::g()->dbUpdateShowEmptyDaily(!was);
-  if (self) headerRefresh();
+  co_await whileAlive(this, Setting::g()->dbUpdateShowEmptyDaily(!was));
+  headerRefresh();
 }
 
 QCoro::Task<> NoteTabList::archiveToggle() {
-  QPointer<NoteTabList> self(this);
-  QPointer<NoteTabState> tab(&tab_);
   NoteHelper *helper = NoteHelper::g();
   helper->filterType = helper->filterType == &MemoFilterType::ac ? &MemoFilterType::ch : &MemoFilterType::ac;
-  co_await helper->noteListQuery();
+  co_await whileAlive(this, helper->noteListQuery());
   helper->memoFilterList();
-  if (tab) co_await tab->listRebuild();
-  if (self) headerRefresh();
+  co_await whileAlive(this, tab_.listRebuild());
+  headerRefresh();
 }
 
 QCoro::Task<> NoteTabList::doEmptyTrash() {

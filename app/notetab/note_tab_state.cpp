@@ -7,6 +7,7 @@
 #include "app/guarded.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/while_alive.h"
 #include "cobase/clock.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
@@ -104,11 +105,11 @@ NoteListSortMode NoteTabState::sortModeOf(TreeGroupType type) {
 QCoro::Task<> NoteTabState::init() {
   if (!curGroup_) {
     TreeGroup::Ptr change = TreeGroup::change();
-    co_await onTreeItemClick(change);
+    co_await whileAlive(this, onTreeItemClick(change));
   }
   treeVisible = false;
   listVisible = false;
-  co_await rebuildAll();
+  co_await whileAlive(this, rebuildAll());
 }
 
 QCoro::Task<> NoteTabState::rebuildAll() {
@@ -116,12 +117,12 @@ QCoro::Task<> NoteTabState::rebuildAll() {
     co_await treeBuild(txn);
     co_await listBuild(txn);
   };
-  co_await Db::g()->trans(work);
+  co_await whileAlive(this, Db::g()->trans(work));
 }
 
 QCoro::Task<> NoteTabState::listRebuild() {
   auto work = [this](Txn txn) -> QCoro::Task<> { co_await listBuild(txn); };
-  co_await Db::g()->trans(work);
+  co_await whileAlive(this, Db::g()->trans(work));
 }
 
 QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional<QString> groupStrId,
@@ -130,14 +131,14 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
   logger.w(QStringLiteral("open note - strId:%1, group:%2")
                .arg(strId.value_or(QStringLiteral("null")), groupStrId.value_or(QStringLiteral("null"))));
   try {
-    if (opener_) co_await opener_->releaseCurrent();
+    if (opener_) co_await whileAlive(this, opener_->releaseCurrent());
     if (strId && *strId != u"dailyMemo") {
       const QString id = *strId;
       auto load = [&id](Txn txn) -> QCoro::Task<NoteItem::Ptr> {
         NoteItem::Ptr found = co_await Note::g()->loadSafeByStrId(txn, id);
         co_return found;
       };
-      NoteItem::Ptr item = co_await Db::g()->trans(load);
+      NoteItem::Ptr item = co_await whileAlive(this, Db::g()->trans(load));
       if (item && (item->noteIsGroup() || item->rec.ktype == NoteType::kg)) {
         if (item->isMemoSafe()) {
           NoteHelper::g()->memoFilterList();
@@ -145,15 +146,15 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
         } else {
           setCurGroup(std::make_shared<TreeGroup>(QString(), TreeGroupType::group, item));
         }
-        co_await listRebuild();
+        co_await whileAlive(this, listRebuild());
         emit refreshed();
         co_return;
       }
     }
     NoteItem *shown = nullptr;
-    if (opener_) shown = co_await opener_->showNote(strId, groupStrId, lineId);
+    if (opener_) shown = co_await whileAlive(this, opener_->showNote(strId, groupStrId, lineId));
     std::optional<QString> noteId = strId;
-    co_await Setting::g()->dbUpdateNoteId(noteId);
+    co_await whileAlive(this, Setting::g()->dbUpdateNoteId(noteId));
     const bool keepList = !shown || shown->isNew() || (curGroup_ && curGroup_->type == TreeGroupType::trash);
     if (!keepList) {
       if (keepChangeList && curGroup_ && curGroup_->type == TreeGroupType::all) {
@@ -162,7 +163,7 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
                                                 parent ? parent->self() : nullptr));
       } else if (shown != NoteItem::noteItemDaily()) {
         auto select = [this, &shown](Txn txn) -> QCoro::Task<> { co_await selectGroupOf(txn, shown); };
-        co_await Db::g()->trans(select);
+        co_await whileAlive(this, Db::g()->trans(select));
       }
     }
     if (opener_) opener_->titleRefresh();
@@ -172,6 +173,8 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
       NoteOpener *opener = opener_;
       QTimer::singleShot(0, this, [opener, text] { opener->findBarShow(text); });
     }
+  } catch (const DisposedError &) {
+    throw;
   } catch (const std::exception &e) {
     PanelDialogs::g().failure(ml("Open Note"), ml("Failed to open note"), e);
   }
@@ -276,7 +279,7 @@ QCoro::Task<> NoteTabState::onTreeItemClick(TreeGroup::Ptr group) {
     if (group->item->isSeparator()) co_return;
     NoteItem *item = group->item.get();
     auto load = [&item](Txn txn) -> QCoro::Task<> { co_await item->childLoad(txn); };
-    co_await Db::g()->trans(load);
+    co_await whileAlive(this, Db::g()->trans(load));
   }
   logger.w(
       QStringLiteral("tree - open group - %1 - %2[%3]")
@@ -285,12 +288,12 @@ QCoro::Task<> NoteTabState::onTreeItemClick(TreeGroup::Ptr group) {
   setCurGroup(group);
   if (group->type == TreeGroupType::all) {
     NoteHelper::g()->memoSetFilter(MemoFilterType::ch, nullptr);
-    co_await NoteHelper::g()->noteListQuery();
+    co_await whileAlive(this, NoteHelper::g()->noteListQuery());
     NoteHelper::g()->memoFilterList();
   }
   treeVisible = true;
   emit refreshed();
-  co_await listRebuild();
+  co_await whileAlive(this, listRebuild());
 }
 
 QCoro::Task<> NoteTabState::onListNoteTap(NoteListItem row, int index) {
@@ -299,8 +302,8 @@ QCoro::Task<> NoteTabState::onListNoteTap(NoteListItem row, int index) {
   if (curGroup_->type == TreeGroupType::all) {
     logger.d(QStringLiteral("listNoteTap(all) - openNote - %1[%2]").arg(item->getName(), item->strId()));
     const QString id = item == NoteHelper::todayItem() ? QStringLiteral("dailyMemo") : item->strId();
-    co_await openNote(id, std::nullopt, true);
-    co_await listRebuild();
+    co_await whileAlive(this, openNote(id, std::nullopt, true));
+    co_await whileAlive(this, listRebuild());
     co_return;
   }
   if (index != 0) {
@@ -311,15 +314,15 @@ QCoro::Task<> NoteTabState::onListNoteTap(NoteListItem row, int index) {
       if (curGroup_->type == TreeGroupType::trash) co_return;
       groupHistory.push_back(curGroup_);
       auto load = [&item](Txn txn) -> QCoro::Task<> { co_await item->childLoad(txn); };
-      co_await Db::g()->trans(load);
+      co_await whileAlive(this, Db::g()->trans(load));
       logger.w(QStringLiteral("list - open group - %1[%2]").arg(item->getName(), item->strId()));
       setCurGroup(std::make_shared<TreeGroup>(QString(), TreeGroupType::group, row.item));
-      co_await listRebuild();
+      co_await whileAlive(this, listRebuild());
     } else {
       logger.d(
           QStringLiteral("listNoteTap(other) - openNote - %1[id:%2]").arg(item->getName(), item->strId()));
       const QString id = item->strId();
-      co_await openNote(id, std::nullopt);
+      co_await whileAlive(this, openNote(id, std::nullopt));
       co_return;
     }
   } else {
@@ -331,9 +334,9 @@ QCoro::Task<> NoteTabState::onListNoteTap(NoteListItem row, int index) {
       groupHistory.push_back(curGroup_);
       setCurGroup(std::make_shared<TreeGroup>(QString(), TreeGroupType::group, parent->self()));
     }
-    co_await listRebuild();
+    co_await whileAlive(this, listRebuild());
   }
-  co_await rebuildAll();
+  co_await whileAlive(this, rebuildAll());
 }
 
 QCoro::Task<> NoteTabState::onUpdateNoteList() {
@@ -347,8 +350,10 @@ QCoro::Task<> NoteTabState::onUpdateNoteList() {
     while (listRebuildAgain_) {
       listRebuildAgain_ = false;
       ++rebuildPasses_;
-      co_await rebuildAll();
+      co_await whileAlive(this, rebuildAll());
     }
+  } catch (const DisposedError &) {
+    throw;
   } catch (...) {
     listRebuilding_ = false;
     throw;
@@ -359,7 +364,7 @@ QCoro::Task<> NoteTabState::onUpdateNoteList() {
 QCoro::Task<> NoteTabState::newNote() {
   std::optional<QString> groupStrId;
   if (curGroup_ && curGroup_->item) groupStrId = curGroup_->item->strId();
-  co_await openNote(std::nullopt, groupStrId);
+  co_await whileAlive(this, openNote(std::nullopt, groupStrId));
 }
 
 QCoro::Task<bool> folderAddAsk(NoteItem::Ptr parent) {
@@ -382,20 +387,19 @@ QCoro::Task<bool> folderAddAsk(NoteItem::Ptr parent) {
 }
 
 QCoro::Task<> NoteTabState::addGroup(NoteItem::Ptr parent) {
-  QPointer<NoteTabState> self(this);
-  const bool added = co_await folderAddAsk(std::move(parent));
-  if (!added || !self) co_return;
-  co_await rebuildAll();
+  const bool added = co_await whileAlive(this, folderAddAsk(std::move(parent)));
+  if (!added) co_return;
+  co_await whileAlive(this, rebuildAll());
   emit refreshed();
 }
 
 QCoro::Task<> NoteTabState::changeChangeList() {
   if (tagListVisible) {
-    co_await tagSet(false);
+    co_await whileAlive(this, tagSet(false));
     co_return;
   }
   setCurGroup(TreeGroup::change());
-  co_await listRebuild();
+  co_await whileAlive(this, listRebuild());
   emit refreshed();
 }
 
@@ -404,9 +408,9 @@ QCoro::Task<> NoteTabState::tagSet(bool show) {
   if (!show) {
     NoteHelper::g()->memoSetFilter(MemoFilterType::ch, nullptr);
     setCurGroup(TreeGroup::change());
-    co_await NoteHelper::g()->noteListQuery();
+    co_await whileAlive(this, NoteHelper::g()->noteListQuery());
     NoteHelper::g()->memoFilterList();
-    co_await listRebuild();
+    co_await whileAlive(this, listRebuild());
   }
   emit refreshed();
 }

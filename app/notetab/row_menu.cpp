@@ -7,6 +7,7 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/publish/publish_open.h"
 #include "app/share/share_note_dlg.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "vxedit/lines/color.h"
 #include "vxnote/note.h"

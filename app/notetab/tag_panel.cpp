@@ -12,6 +12,7 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/tree_group.h"
+#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "coui/con_utils.h"
 #include "vxnote/note.h"
@@ -97,15 +98,18 @@ void NoteTags::uiRefresh() {
 QCoro::Task<> NoteTags::tap(int index) {
   NoteHelper &helper = *NoteHelper::g();
   if (!helper.tagItems || index < 0 || index >= int(helper.tagItems->size())) co_return;
-  QPointer<NoteTags> self(this);
   const MyTagItem entry = (*helper.tagItems)[index];
   helper.memoSetFilter(*entry.type, entry.item.get());
-  co_await helper.noteListQuery();
+  co_await whileAlive(this, helper.noteListQuery());
   helper.memoFilterList();
   tab_.setCurGroup(TreeGroup::change());
-  auto work = [this](Txn txn) -> QCoro::Task<> { co_await tab_.listBuild(txn); };
-  co_await Db::g()->trans(work);
-  if (self) uiRefresh();
+  // The state outlives its panels; the transaction may start after this panel went.
+  QPointer<NoteTabState> tab(&tab_);
+  auto work = [tab](Txn txn) -> QCoro::Task<> {
+    if (tab) co_await tab->listBuild(txn);
+  };
+  co_await whileAlive(this, Db::g()->trans(work));
+  uiRefresh();
 }
 
 const MyTagItem *NoteTags::storedTag(int index) const {
@@ -137,7 +141,6 @@ QCoro::Task<> NoteTags::rowMenu(int index, QPoint pos) {
 QCoro::Task<> NoteTags::rename(int index) {
   const MyTagItem *entry = storedTag(index);
   if (!entry) co_return;
-  QPointer<NoteTags> self(this);
   NoteItem::Ptr tag = entry->item;
   CuInputOptions options;
   options.firstVal = nameOf(*tag);
@@ -148,14 +151,14 @@ QCoro::Task<> NoteTags::rename(int index) {
   auto work = [&tag](Txn txn) -> QCoro::Task<> { co_await tag->doUpdate(txn); };
   co_await Db::g()->trans(work);
   co_await syncPersonal();
-  co_await NoteHelper::g()->noteListQuery();
-  if (self) uiRefresh();
+  // The change stands whether or not the panel is still there to show it.
+  co_await whileAlive(this, NoteHelper::g()->noteListQuery());
+  uiRefresh();
 }
 
 QCoro::Task<> NoteTags::remove(int index) {
   const MyTagItem *entry = storedTag(index);
   if (!entry) co_return;
-  QPointer<NoteTags> self(this);
   NoteItem::Ptr tag = entry->item;
   const QString title = ml("Delete tag");
   const QString question = ml("Do you want to delete tag?") + QStringLiteral("\n[") + nameOf(*tag) + u']';
@@ -167,12 +170,12 @@ QCoro::Task<> NoteTags::remove(int index) {
   };
   co_await Db::g()->trans(work);
   co_await syncPersonal();
-  co_await NoteHelper::g()->noteListQuery();
-  if (self) uiRefresh();
+  // The change stands whether or not the panel is still there to show it.
+  co_await whileAlive(this, NoteHelper::g()->noteListQuery());
+  uiRefresh();
 }
 
 QCoro::Task<> NoteTags::newTag() {
-  QPointer<NoteTags> self(this);
   CuInputOptions options;
   options.okText = ml("Create");
   options.cancelText = ml("Cancel");
@@ -182,6 +185,6 @@ QCoro::Task<> NoteTags::newTag() {
   if (!name || name->isEmpty()) co_return;
   const QString tagName = *name;
   co_await NoteHelper::g()->memoTagCreate(tagName);
-  co_await NoteHelper::g()->memoQueryTags();
-  if (self) uiRefresh();
+  co_await whileAlive(this, NoteHelper::g()->memoQueryTags());
+  uiRefresh();
 }

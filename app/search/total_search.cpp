@@ -183,6 +183,9 @@ TotalSearch::TotalSearch(QWidget *parent) : QWidget(parent) {
 }
 
 TotalSearch::~TotalSearch() {
+  // The field loses the focus when the widget base deletes it, after the members went: its
+  // caret move must not ask for a search then (the pause's timer would be armed in freed memory).
+  field->disconnect(this);
   qApp->removeEventFilter(this);
   // The preview reads its controller and document: it goes first.
   delete editor_;

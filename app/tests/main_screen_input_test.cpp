@@ -1,6 +1,7 @@
 // The main screen driven by keys and the pointer against the local server: the drawer closes on
 // Escape and on a press beside it, a note list row's menu acts on the row it was opened on, and
-// F3 opens the search from inside a note's editor (last: it leaves the search page open).
+// F3 opens the search from inside a note's editor. The cases share one process, the search's
+// first: the page it leaves open goes with the application before the next case starts.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -61,6 +62,21 @@ class MainScreenInputTest : public AppCoreTest {
 
   QPointer<MyMain> main;
 };
+
+// In the shipped program the editor takes its keys from the native keyboard path, which keeps
+// every key from the widgets; F3 still opens the search.
+TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
+  MainNoteTab *tab = signedIn("findkey");
+  ASSERT_TRUE(tab);
+  Setting::g()->useVx = true;
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("find key note")));
+  QWidget *keys = clickIntoNote(*tab);
+  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == keys; }));
+  QTest::keyClick(keys, Qt::Key_F3);
+  EXPECT_TRUE(waitFor([] { return appRoot()->navigator()->currentName() == "search"; }))
+      << appRoot()->navigator()->currentName().toStdString();
+  Setting::g()->useVx = false;
+}
 
 TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   MainNoteTab *tab = signedIn("drawer");
@@ -279,22 +295,6 @@ TEST_F(MainScreenInputTest, TheNoteMenusCommentViewAndSettingFacts) {
   EXPECT_TRUE(texts.contains("Uuid: " + tab->noteData()->item->rec.uid)) << texts.join('|').toStdString();
   dialog->closeWith();
 }
-
-// In the shipped program the editor takes its keys from the native keyboard path, which keeps
-// every key from the widgets; F3 still opens the search.
-TEST_F(MainScreenInputTest, F3InANotesEditorOpensTheSearch) {
-  MainNoteTab *tab = signedIn("findkey");
-  ASSERT_TRUE(tab);
-  Setting::g()->useVx = true;
-  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("find key note")));
-  QWidget *keys = clickIntoNote(*tab);
-  ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == keys; }));
-  QTest::keyClick(keys, Qt::Key_F3);
-  EXPECT_TRUE(waitFor([] { return appRoot()->navigator()->currentName() == "search"; }))
-      << appRoot()->navigator()->currentName().toStdString();
-  Setting::g()->useVx = false;
-}
-
 }  // namespace
 
 #include "main_screen_input_test.moc"

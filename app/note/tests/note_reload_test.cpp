@@ -1,4 +1,5 @@
 #include "note_core_fixture.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -111,6 +112,60 @@ TEST_F(NoteReloadTest, TheNotesOwnUploadKeepsTheEditorAsItIs) {
   EXPECT_TRUE(bodyText(data).contains("xa"));
   data.noteDoc->actUndoCont(std::nullopt);
   EXPECT_FALSE(bodyText(data).contains("x"));
+}
+
+// A reload shows the scripts of the content it loads: those of the old content go.
+TEST_F(NoteReloadTest, AReloadReadsTheScriptsOfTheNewContent) {
+  Json data0 = rootData("s", {"one", "two"});
+  data0["scripts"] = {{"lst",
+                       {{{"uid", "abc"},
+                         {"rev", 1},
+                         {"name", "s"},
+                         {"code", "6 * 7"},
+                         {"targets", {{{"type", "line"}, {"id", 2}}}}}}}};
+  NoteItem::Ptr item = stored("s", data0, Json{{"ver", 5}});
+  NoteData &data = open(item);
+  view(data);
+  ASSERT_EQ(data.noteDoc->scripts.size(), 1u);
+  ASSERT_TRUE(waitFor([&] { return data.noteDoc->rootSubDoc()->lineByUid(2)->text() == "42"; }));
+  // Saved with the script's result, then changed elsewhere without the script.
+  runTask(data.doSaveSyncFinish(false));
+  ASSERT_FALSE(data.noteDoc->rootSubDoc()->changeTime);
+  remoteChange(*item, rootData("s", {"plain", "two"}), 9);
+  QCoreApplication::processEvents();
+  ASSERT_TRUE(bodyText(data).contains("plain")) << bodyText(data).toStdString();
+  EXPECT_TRUE(data.noteDoc->scripts.empty());
+  EXPECT_FALSE(data.noteDoc->rootSubDoc()->changeTime);  // reading is no edit
+  // And a version that brings a script brings it into the list.
+  Json data1 = rootData("s", {"again", "two"});
+  data1["scripts"] = data0["scripts"];
+  remoteChange(*item, data1, 10);
+  QCoreApplication::processEvents();
+  ASSERT_EQ(data.noteDoc->scripts.size(), 1u);
+  EXPECT_EQ(data.noteDoc->scripts[0].code, "6 * 7");
+}
+
+// The controller a reload replaced is released once control is back in the event loop, not
+// kept until the next reload; the new one stays.
+TEST_F(NoteReloadTest, AReloadReleasesTheControllerItReplaced) {
+  NoteItem::Ptr item = storedNote("r", {"a"});
+  NoteData &data = open(item);
+  view(data);
+  QPointer<NoteController> first = data.controller();
+  remoteChange(*item, rootData("r", {"b"}), 9);
+  QCoreApplication::processEvents();
+  QPointer<NoteController> second = data.controller();
+  ASSERT_NE(second, first);
+  ASSERT_TRUE(bodyText(data).contains("b"));
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(first.isNull());
+  EXPECT_FALSE(second.isNull());
+  remoteChange(*item, rootData("r", {"c"}), 10);
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(second.isNull());
+  EXPECT_FALSE(QPointer<NoteController>(data.controller()).isNull());
+  EXPECT_TRUE(bodyText(data).contains("c"));
 }
 
 }  // namespace

@@ -1,8 +1,12 @@
+#include <qcoro/qcorosignal.h>
 #include <QFile>
+#include <QPointer>
+#include <QTimer>
 #include <QtTest/QTest>
 
 #include "app/guarded.h"
 #include "testing/wait_for.h"
+#include "vxstore/db.h"
 
 #include "note_core_fixture.h"
 
@@ -226,6 +230,86 @@ TEST_F(NoteSaveTest, UploadTakesTenMebibytesAndNoMore) {
   EXPECT_EQ(host().told.back(), "File upload|You cannot upload files over 10Mb.");
   ASSERT_TRUE(f.resize(NoteEditState::kUploadMaxBytes));
   EXPECT_TRUE(runTask(edit.doUpload(big)));
+}
+
+// Two views of one note (the note screen's editor and another one, as a note window shows)
+// see one save state: a save through one is known to the other, which so neither reloads the
+// note when the save's own upload is announced nor warns of a change made elsewhere at its
+// next save; both hear of every save.
+TEST_F(NoteSaveTest, TwoViewsOfANoteShareOneSaveState) {
+  NoteItem::Ptr item = storedNote("two", {"a"});
+  NoteData &data = open(item);
+  NoteEditState &screen = view(data);
+  NoteEditState &window = view(data);
+  int screenSaves = 0, windowSaves = 0;
+  QObject::connect(&screen, &NoteEditState::saved, [&] { ++screenSaves; });
+  QObject::connect(&window, &NoteEditState::saved, [&] { ++windowSaves; });
+  EXPECT_EQ(&screen.lastSeen, &window.lastSeen);
+
+  type(data, 0, "x");
+  ASSERT_TRUE(save(screen));
+  EXPECT_FALSE(data.unsaved());
+  // The save's upload: the server's revision lands in the item and is announced.
+  item->revUpdate(9);
+  item->lastUpload = NoteItem::Upload{9, item->rec.mts};
+  NoteController *before = data.controller();
+  item->notifier.noti(item.get());
+  QCoreApplication::processEvents();
+  EXPECT_EQ(data.controller(), before);
+  EXPECT_EQ(window.lastSeen.srev, 9);
+
+  type(data, 1, "y");
+  ASSERT_TRUE(save(window));
+  EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "xya");
+  EXPECT_TRUE(host().told.empty());
+  EXPECT_EQ(data.controller(), before);
+  EXPECT_EQ(screenSaves, 2);
+  EXPECT_EQ(windowSaves, 2);
+}
+
+// A save of the note's own: the button's binding, without going through a view.
+TEST_F(NoteSaveTest, TheNotesOwnSaveIsTheViewsSave) {
+  NoteItem::Ptr item = storedNote("own", {"a"});
+  NoteData &data = open(item);
+  NoteEditState &edit = view(data);
+  int saves = 0;
+  QObject::connect(&edit, &NoteEditState::saved, [&] { ++saves; });
+  type(data, 0, "x");
+  EXPECT_TRUE(data.unsaved());
+  EXPECT_EQ(runTask(data.doSaveSyncFinish(false)), item.get());
+  EXPECT_FALSE(data.unsaved());
+  EXPECT_EQ(saves, 1);
+  EXPECT_EQ(edit.lastSeen.mts, item->rec.mts);
+  EXPECT_EQ(save(edit), nullptr);  // nothing changed since
+}
+
+// The note is closed (its editor and data go) while its save waits for the database: the
+// write stands, the save ends there without touching what went and tells its caller it stored
+// nothing more; the note opened again saves as usual.
+TEST_F(NoteSaveTest, ANoteClosedWhileItsSaveWaitsEndsTheSave) {
+  NoteItem::Ptr item = storedNote("closing", {"a"});
+  NoteData &data = open(item);
+  view(data);
+  QPointer<NoteData> alive(&data);
+  type(data, 0, "x");
+  // Another transaction holds the database until the note is closed.
+  QTimer gate;
+  gate.setSingleShot(true);
+  auto hold = [&gate](Txn) -> QCoro::Task<> { co_await qCoro(&gate, &QTimer::timeout); };
+  QCoro::Task<> holding = Db::g()->trans(hold);
+  QCoro::Task<NoteItem *> saving = data.doSaveSyncFinish(false);
+  views.clear();
+  datas.clear();
+  ASSERT_TRUE(alive.isNull());
+  gate.start(0);
+  runTask(std::move(holding));
+  EXPECT_EQ(runTask(std::move(saving)), nullptr);
+  EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "xa");
+  NoteData &again = open(item);
+  NoteEditState &edit = view(again);
+  type(again, 0, "y");
+  EXPECT_EQ(save(edit), item.get());
+  EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "yxa");
 }
 
 TEST_F(NoteSaveTest, NothingIsSavedWithoutFormatRights) {

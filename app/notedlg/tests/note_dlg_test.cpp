@@ -1,6 +1,7 @@
 #include "app/notedlg/note_dlg.h"
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QToolButton>
 
@@ -223,6 +224,27 @@ TEST_F(NoteDlgTest, APublicationsTitleTakesNoTyping) {
   EXPECT_EQ(dlg->noteData()->noteDoc->rootSubDoc()->root->text(), "Pub");
   navigator->closeScreen(dlg);
   runTask(std::move(answer));
+}
+
+// A publication has its "Web" badge unless it is shown as a web page, which the publication's
+// own attribute decides (and the controller carries), not being a publication.
+TEST_F(NoteDlgTest, OnlyAPublicationShownAsAWebPageLeavesOutItsWebBadge) {
+  for (const bool asPage : {false, true}) {
+    SCOPED_TRACE(asPage ? "web page" : "publication");
+    Json reply = pubReply("Pub");
+    reply["serAttr"]["isWebPage"] = asPage;
+    env.replies = {reply};
+    QCoro::Task<QVariant> answer = navigator->push("note?pubKey=k7");
+    ASSERT_TRUE(waitFor([&] { return shown() && shown()->wrap(); }));
+    NoteDlg *dlg = shown();
+    EXPECT_EQ(dlg->webPage(), asPage);
+    QStringList labels;
+    for (QPushButton *badge : dlg->wrap()->titleRow()->badges()) labels << badge->text();
+    EXPECT_EQ(labels.contains("Web"), !asPage) << labels.join(',').toStdString();
+    navigator->closeScreen(dlg);
+    runTask(std::move(answer));
+    ASSERT_TRUE(waitFor([] { return NoteDlg::lst().isEmpty(); }));
+  }
 }
 
 // A read-only publication and the "view" and "study" modes take no typing in the body; the

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <qcoro/qcorosignal.h>
+
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/tests/notetab_fixture.h"
@@ -241,6 +243,50 @@ TEST_F(WrapTest, TheLockIconsMenuChangesThePassword) {
   ASSERT_TRUE(waitFor([&] { return !host.note->isLocked(); }));  // the new one opens it
   EXPECT_EQ(dialogs.asked, QStringList{"Input password||"});
   EXPECT_EQ(host.note->nodeRoot()->at("l")[0]["c"][0], "the body");
+}
+
+// The note is closed (its frame and host go) while the lock button asks for the password: the
+// answer that comes afterwards acts on nothing, and nothing touches the host that went.
+TEST_F(WrapTest, APasswordAnsweredAfterTheNoteClosedActsOnNothing) {
+  // Its answer is held until the test lets it go.
+  struct HeldInput : FakeDialogs {
+    QTimer gate;
+    bool answered = false;
+    QCoro::Task<std::optional<QString>> input(QString title, QString, CuInputOptions) override {
+      asked << title;
+      co_await qCoro(&gate, &QTimer::timeout);
+      answered = true;
+      co_return QString("first");
+    }
+  } held;
+  held.gate.setSingleShot(true);
+  PanelDialogs::set(&held);
+  Json content = Json::object();
+  content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
+  auto host = std::make_unique<WrapHost>();
+  host->note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    QString name = QStringLiteral("Secret");
+    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
+    item->attrSetInt(FieldDefInt::ver, 3);
+    co_await item->doAdd(t);
+    co_return item;
+  });
+  ASSERT_TRUE(runTask(encSet(host->note, QString("first"))));
+  encLock(*host->note);
+  NoteItem::Ptr note = host->note;
+  auto wrap = std::make_unique<NoteEditWrap>(host.get(), true, [](NoteEditEvent) {});
+  wrap->show();
+  auto *button = wrap->findChild<QPushButton *>("encIconKey");
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return !held.asked.isEmpty(); }));
+  wrap.reset();
+  host.reset();
+  held.gate.start(0);
+  ASSERT_TRUE(waitFor([&] { return held.answered; }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(note->isLocked());
+  PanelDialogs::set(&dialogs);
 }
 
 }  // namespace
