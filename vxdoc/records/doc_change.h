@@ -29,8 +29,10 @@ class DocLineSet {
   auto end() const { return lines_.end(); }
 
  private:
-  InlineVector<VxeLine *> lines_;       // a keystroke's one line costs no heap block
-  std::unordered_set<VxeLine *> seen_;  // every listed line once there are more than kListed
+  InlineVector<VxeLine *> lines_;  // a keystroke's one line costs no heap block
+  // Every listed line once there are more than kListed; none before, so that the summary of a
+  // keystroke makes and frees no set.
+  std::optional<std::unordered_set<VxeLine *>> seen_;
 };
 
 /// The selection the editor placed after a step, in document positions.
