@@ -296,5 +296,6 @@ BlockPrepareBatch::~BlockPrepareBatch() {
 }
 
 DocPrepareBatch::DocPrepareBatch(const VxeDoc &doc) {
-  for (VxeSubDoc *sd : doc.allSubDocs()) batches_.push_back(std::make_unique<BlockPrepareBatch>(*sd));
+  root_.emplace(*doc.rootSubDoc());
+  for (VxeSubDoc *sd : doc.subDocs) others_.push_back(std::make_unique<BlockPrepareBatch>(*sd));
 }

@@ -4,6 +4,7 @@
 // every record that may change it (a line added, moved or deleted inside a block, a kind or a
 // merge changed). A peer applying the same records derives the same flags.
 #include <memory>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -51,6 +52,8 @@ class BlockPrepareBatch {
 /// A `BlockPrepareBatch` on every sub-document the document has when it opens: for replaying a
 /// whole step (undo, redo, the records of another copy), whose records may touch several
 /// sub-documents and whose table rows would otherwise prepare the table once per record.
+/// The root's batch sits inside: an undo step in a note without extra sub-documents allocates
+/// nothing for it. The root's closes first.
 class DocPrepareBatch {
  public:
   explicit DocPrepareBatch(const VxeDoc &doc);
@@ -58,5 +61,6 @@ class DocPrepareBatch {
   DocPrepareBatch &operator=(const DocPrepareBatch &) = delete;
 
  private:
-  std::vector<std::unique_ptr<BlockPrepareBatch>> batches_;
+  std::vector<std::unique_ptr<BlockPrepareBatch>> others_;
+  std::optional<BlockPrepareBatch> root_;
 };

@@ -5,21 +5,21 @@
 bool DocLineSet::add(VxeLine *line) {
   if (!line || contains(line)) return false;
   lines_.push_back(line);
-  if (!seen_.empty())
-    seen_.insert(line);
+  if (seen_)
+    seen_->insert(line);
   else if (lines_.size() > kListed)
-    seen_.insert(lines_.begin(), lines_.end());
+    seen_.emplace(lines_.begin(), lines_.end());
   return true;
 }
 
 bool DocLineSet::contains(const VxeLine *line) const {
-  if (!seen_.empty()) return seen_.count(const_cast<VxeLine *>(line)) > 0;
+  if (seen_) return seen_->count(const_cast<VxeLine *>(line)) > 0;
   return std::find(lines_.begin(), lines_.end(), line) != lines_.end();
 }
 
 void DocLineSet::clear() {
   lines_.clear();
-  seen_.clear();
+  seen_.reset();
 }
 
 bool DocChange::empty() const {

@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "vxdoc/core/inline_vector.h"
+
 class VxeLine;
 
 /// Lines in the order they were first added, each once. A record changes a line or a few: up
@@ -19,7 +21,7 @@ class DocLineSet {
   /// Adds `line` unless it is listed; false when it was.
   bool add(VxeLine *line);
   bool contains(const VxeLine *line) const;
-  const std::vector<VxeLine *> &lines() const { return lines_; }
+  std::vector<VxeLine *> lines() const { return {lines_.begin(), lines_.end()}; }
   bool empty() const { return lines_.empty(); }
   size_t size() const { return lines_.size(); }
   void clear();
@@ -27,8 +29,10 @@ class DocLineSet {
   auto end() const { return lines_.end(); }
 
  private:
-  std::vector<VxeLine *> lines_;
-  std::unordered_set<VxeLine *> seen_;  // every listed line once there are more than kListed
+  InlineVector<VxeLine *> lines_;  // a keystroke's one line costs no heap block
+  // Every listed line once there are more than kListed; none before, so that the summary of a
+  // keystroke makes and frees no set.
+  std::optional<std::unordered_set<VxeLine *>> seen_;
 };
 
 /// The selection the editor placed after a step, in document positions.

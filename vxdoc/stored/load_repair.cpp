@@ -235,24 +235,36 @@ std::vector<IdSpan> overlaps(const std::map<qint64, qint64> &taken, IdSpan s) {
 
 // Character ids held twice (notes of older versions have them) name one character for two, and
 // a record over them is refused: every position after the first that holds an id gets a fresh
-// one. The runs are compared first, so a note without repeats costs a pass over its runs. The
-// fresh ids lie above every id the note holds (the reader counted them all). How many changed.
+// one. The runs are compared first, so a note without repeats costs a pass over its runs (one
+// that keeps nothing while they ascend, as in most notes). The fresh ids lie above every id the
+// note holds (the reader counted them all). How many changed.
 qint64 charIdsUnique(VxeSubDoc &sd) {
+  bool ascending = true;
+  qint64 last = 0;
+  bool any = false;
+  VxeLine::subtreeEach(sd.root, [&](VxeLine *l) {
+    if (l->subDoc != &sd) return true;
+    const CharIds &ids = l->ids();
+    for (int i = 0, n = ids.runCount(); i < n && ascending; ++i) {
+      CharIds::Run r = ids.run(i);
+      ascending = !any || r.first > last;
+      last = r.first + r.count - 1, any = true;
+    }
+    return true;
+  });
+  if (ascending) return 0;
   std::vector<VxeLine *> lines;
   std::vector<IdSpan> runs;
-  bool ascending = true;
   VxeLine::subtreeEach(sd.root, [&](VxeLine *l) {
     if (l->subDoc != &sd) return true;
     lines.push_back(l);
     const CharIds &ids = l->ids();
     for (int i = 0, n = ids.runCount(); i < n; ++i) {
       CharIds::Run r = ids.run(i);
-      ascending = ascending && (runs.empty() || r.first > runs.back().last);
       runs.push_back({r.first, r.first + r.count - 1});
     }
     return true;
   });
-  if (ascending) return 0;
   std::sort(runs.begin(), runs.end(), [](const IdSpan &a, const IdSpan &b) { return a.first < b.first; });
   bool repeats = false;
   // The furthest id reached so far: a long run may cover several that start after it.

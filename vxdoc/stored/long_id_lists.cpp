@@ -84,6 +84,14 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
   // Most notes have no long list: as the note writer writes one, without spaces, a look for
   // its key costs a fraction of the scan that follows strings.
   if (text.size() < minBytes) return std::nullopt;
+  // Between its brackets a list of at least `minBytes` holds minBytes - 2 bytes without a ']',
+  // among them every byte of a block of half that which starts at a multiple of it: one short
+  // look per block rules most notes out, where a look for the key reads the whole text.
+  const size_t block = (minBytes - 2) / 2;
+  bool quiet = block < 64;
+  for (size_t at = 0; !quiet && at + block <= text.size(); at += block)
+    quiet = !std::memchr(text.data() + at, ']', block);
+  if (!quiet) return std::nullopt;
   bool mayHold = false;
   const char *p = text.data();
   const char *const end = p + text.size();
@@ -92,7 +100,7 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
     if (!key) break;
     const char *list = static_cast<const char *>(key) + kCompactKey.size();
     const void *close = std::memchr(list, ']', size_t(end - list));
-    mayHold = !close || size_t(static_cast<const char *>(close) - list) + 1 >= minBytes;
+    mayHold = !close || size_t(static_cast<const char *>(close) - list) + 2 >= minBytes;  // '[' to ']'
     if (!close) break;
     p = static_cast<const char *>(close);
   }

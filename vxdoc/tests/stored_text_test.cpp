@@ -835,6 +835,25 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
   }
 }
 
+// The scan's first look, block by block: a list of just the least length is found wherever it
+// starts, one byte shorter is not.
+TEST(StoredText, TheScanFindsAListOfTheLeastLengthAtEveryPlace) {
+  constexpr size_t kMin = 200;
+  auto list = [](size_t bytes) {  // "[" ... "]", `bytes` long in all
+    std::string l = (bytes % 2 == 0) ? "[10" : "[1";
+    while (l.size() + 1 < bytes) l += ",1";
+    return l + "]";
+  };
+  ASSERT_EQ(list(kMin).size(), kMin);
+  ASSERT_EQ(list(kMin - 1).size(), kMin - 1);
+  for (size_t pad = 0; pad < 3 * kMin; ++pad) {
+    for (size_t bytes : {kMin, kMin - 1}) {
+      const std::string text = R"({"x":")" + std::string(pad, 'a') + R"(","ids":)" + list(bytes) + "}";
+      EXPECT_EQ(longIdListsTakeOut(text, kMin).has_value(), bytes == kMin) << pad << " " << bytes;
+    }
+  }
+}
+
 }  // namespace
 
 // A note item's content text read through its "root": the same lines as the root's own text,
