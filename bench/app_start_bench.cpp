@@ -22,6 +22,7 @@
 #include "app/note/note_edit.h"
 #include "app/tests/app_session.h"
 #include "bench/bench_util.h"
+#include "bench/first_editor_paint.h"
 #include "vxdoc/core/doc.h"
 #include "vxedit/editor/editor.h"
 #include "vxnet/data.h"
@@ -42,20 +43,6 @@ Json linesRoot(int lines) {
         {{"u", i + 2}, {"a", {{"p", 1}}}, {"c", {"line " + std::to_string(i) + " of a long shopping list"}}});
   return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", l}};
 }
-
-/// Records the first paint of a widget inside an editor.
-struct FirstEditorPaint : QObject {
-  bool painted = false;
-  bool eventFilter(QObject *o, QEvent *e) override {
-    if (e->type() != QEvent::Paint || painted) return false;
-    for (auto *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
-      if (qobject_cast<VxeEditor *>(w)) {
-        painted = true;
-        break;
-      }
-    return false;
-  }
-};
 
 struct KnownDatabase {
   QuietCl cl;
