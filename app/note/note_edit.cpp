@@ -75,7 +75,7 @@ void NoteEditState::init() {
   noteDoc()->markingLastUpdate();
   if (item->dailyItems) caret = noteDoc()->rootSubDoc()->root->totalLength() - 1;
   if (!item->isNew()) lastSeen = NoteSeen::of(*item);
-  base_ = item->data.value_or(Json::object());
+  base_ = item->data ? item->data : ItemContent(Json::object());
   dailySeen_.clear();
   if (item->dailyItems)
     for (const NoteItem::Ptr &memo : *item->dailyItems) dailySeen_[memo->rec.id] = NoteSeen::of(*memo);

@@ -68,7 +68,7 @@ bool NoteEditState::mergeFromElsewhere(NoteItem &item) {
   Json merged;
   try {
     const Json local = {{"root", noteDoc()->rootSubDoc()->jsonGetRoot()}};
-    merged = noteMerge3ways(base_, local, remote);
+    merged = noteMerge3ways(*base_, local, remote);
   } catch (const std::exception &e) {
     logger.w(QStringLiteral("3 ways merge - %1: %2").arg(item.strId(), QString::fromUtf8(e.what())));
     return false;
@@ -97,7 +97,7 @@ void NoteEditState::updateDoc(NoteItem &item, std::optional<QString> pubKey) {
     }
   }
   lastSeen = NoteSeen::of(item);
-  base_ = item.data.value_or(Json::object());
+  base_ = item.data ? item.data : ItemContent(Json::object());
   editorDrop();
   noteDoc()->initMyNoteDoc(item, std::move(pubKey));
   data->testInitDev();
