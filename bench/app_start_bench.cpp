@@ -22,6 +22,8 @@
 #include "app/note/note_edit.h"
 #include "app/tests/app_session.h"
 #include "bench/bench_util.h"
+#include "bench/first_editor_paint.h"
+#include "bench/known_app_database.h"
 #include "vxdoc/core/doc.h"
 #include "vxedit/editor/editor.h"
 #include "vxnet/data.h"
@@ -30,32 +32,6 @@
 #include "vxstore/setting.h"
 
 namespace {
-
-constexpr int kNotes = 10'000;
-constexpr int kLines = 10'000;
-constexpr int kBatch = 2'000;
-
-Json linesRoot(int lines) {
-  Json l = Json::array();
-  for (int i = 0; i < lines; ++i)
-    l.push_back(
-        {{"u", i + 2}, {"a", {{"p", 1}}}, {"c", {"line " + std::to_string(i) + " of a long shopping list"}}});
-  return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", l}};
-}
-
-/// Records the first paint of a widget inside an editor.
-struct FirstEditorPaint : QObject {
-  bool painted = false;
-  bool eventFilter(QObject *o, QEvent *e) override {
-    if (e->type() != QEvent::Paint || painted) return false;
-    for (auto *w = qobject_cast<QWidget *>(o); w; w = w->parentWidget())
-      if (qobject_cast<VxeEditor *>(w)) {
-        painted = true;
-        break;
-      }
-    return false;
-  }
-};
 
 struct KnownDatabase {
   QuietCl cl;
@@ -71,39 +47,7 @@ struct KnownDatabase {
     view.resize(1200, 800);
     view.show();
     LocalServer server;
-    Net::bases().autoTest = server.base;
-    appRestart(&view, RunType::autotest);
-    QString failure;
-    MyMain *main = signInToMainScreen(QStringLiteral("bench@example.org"), true, failure);
-    if (!main) throw std::runtime_error(failure.toStdString());
-    // Local ids are few (the server's start at 10,000): the notes go up in batches, each
-    // synchronised before the next is made.
-    NoteItem::Ptr open;
-    for (int made = 0; made < kNotes;) {
-      const int batch = std::min(kBatch, kNotes - made);
-      runTask(Db::g()->trans([&](Txn t) -> QCoro::Task<> {
-        NoteItem *folder = co_await Note::g()->env().root(0)->packageNote(t);
-        for (int i = made; i < made + batch; ++i) {
-          const bool last = i == kNotes - 1;
-          QString name = last ? QStringLiteral("the long one") : QStringLiteral("note %1").arg(i);
-          Json data = {{"root", linesRoot(last ? kLines : 3)}};
-          NoteItem::Ptr note = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
-          if (last) {
-            note->attrSetInt(FieldDefInt::ver, 5);
-            note->attrSetInt(FieldDefInt::chCnt, kLines);
-            open = note;
-          }
-          co_await note->doAdd(t);
-        }
-      }));
-      made += batch;
-      runTask(Data::g()->perGroup().syncAll());
-    }
-    const QString strId = open->strId();
-    runTask(MyMain::openNote(strId));  // remembered as the open note
-    storedContent = QString::fromStdString(open->data->dump());
-    delete appRoot();
-    QCoreApplication::processEvents();
+    storedContent = makeKnownDatabase(view, server.base);
   }
 };
 

@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "bench/process_clock.h"
 #include "engine/engine.h"
 #include "host/note_windows.h"
 #include "host/vx_win_mng.h"
@@ -16,23 +17,8 @@
 
 namespace {
 
-// Starts `program` in `dir` and waits for its "first frame" line; the seconds it took.
 double secondsToFirstFrame(const QString &program, const QString &dir) {
-  QProcess p;
-  p.setWorkingDirectory(dir);
-  QElapsedTimer t;
-  t.start();
-  p.start(program, {});
-  QByteArray out;
-  while (!out.contains("first frame") && t.elapsed() < 30000) {
-    p.waitForReadyRead(5);
-    out += p.readAllStandardOutput();
-    if (p.state() == QProcess::NotRunning) break;
-  }
-  const double s = t.nsecsElapsed() / 1e9;
-  p.kill();
-  p.waitForFinished();
-  return s;
+  return secondsToLine(program, {}, dir, "first frame");
 }
 
 void BM_BareQtProcessToFirstFrame(benchmark::State &state) {

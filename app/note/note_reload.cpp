@@ -66,7 +66,7 @@ bool NoteData::mergeFromElsewhere(NoteItem &changed) {
   Json merged;
   try {
     const Json local = {{"root", noteDoc->rootSubDoc()->jsonGetRoot()}};
-    merged = noteMerge3ways(base_, local, remote);
+    merged = noteMerge3ways(*base_, local, remote);
   } catch (const std::exception &e) {
     logger.w(QStringLiteral("3 ways merge - %1: %2").arg(changed.strId(), QString::fromUtf8(e.what())));
     return false;
@@ -94,7 +94,7 @@ void NoteData::updateDoc(NoteItem &from, std::optional<QString> pubKey) {
     }
   }
   lastSeen = NoteSeen::of(from);
-  base_ = from.data.value_or(Json::object());
+  base_ = from.data ? from.data : ItemContent(Json::object());
   if (edit) edit->editorDrop();
   noteDoc->initMyNoteDoc(from, std::move(pubKey));
   // The scripts are those of the content now shown; they run again only on the next refresh

@@ -10,13 +10,17 @@ void noteListSort(std::vector<NoteListItem> &list, const NoteListSortMode &mode)
   if (!byMts && !byCts) return;
   const bool newestFirst =
       mode == NoteListSortMode::modificationDesc || mode == NoteListSortMode::creationDesc;
-  std::stable_sort(list.begin(), list.end(), [&](const NoteListItem &a, const NoteListItem &b) {
-    const bool ga = a.item->noteIsGroup(), gb = b.item->noteIsGroup();
-    if (ga != gb) return ga;
+  // Folders first, each part by time: the folder mark is read from the attributes once a row,
+  // not twice in every comparison.
+  const auto notes = std::stable_partition(list.begin(), list.end(),
+                                           [](const NoteListItem &e) { return e.item->noteIsGroup(); });
+  auto byTime = [&](const NoteListItem &a, const NoteListItem &b) {
     const QDateTime &ta = byMts ? a.item->rec.mts : a.item->rec.cts;
     const QDateTime &tb = byMts ? b.item->rec.mts : b.item->rec.cts;
     return newestFirst ? ta > tb : ta < tb;
-  });
+  };
+  std::stable_sort(list.begin(), notes, byTime);
+  std::stable_sort(notes, list.end(), byTime);
 }
 
 DropZone dropZoneAt(double y, double top, double height) {

@@ -89,6 +89,29 @@ TEST_F(NoteReloadTest, EditsHereAndAVersionMadeElsewhereAreMergedAndSaved) {
   }
 }
 
+// A long note opens from its stored text, which the editor keeps unparsed as the base of a
+// merge: edits here and a version made elsewhere still merge as in a short note.
+TEST_F(NoteReloadTest, ALongNoteOpenedFromItsStoredTextMergesAsAShortOne) {
+  QStringList texts;
+  for (int i = 0; i < 3000; ++i) texts << QStringLiteral("line %1 of a long note").arg(i);
+  NoteItem::Ptr made = storedNote("m", texts);
+  made->recSave();
+  const RecordNote row = made->rec;
+  made->recSaveCleanup();
+  auto item = std::make_shared<NoteItem>(row);
+  item->recLoad();
+  ASSERT_NE(item->data.storedText(), nullptr);  // read as the stored text, not parsed
+  NoteData &data = open(item);
+  view(data);
+  type(data, 0, "A ");
+  QStringList theirs = texts;
+  theirs[1] += " B";
+  remoteChange(*item, rootData("m", theirs), 9);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).contains("A line 0 of a long note")) << bodyText(data).left(200).toStdString();
+  EXPECT_TRUE(bodyText(data).contains("line 1 of a long note B")) << bodyText(data).left(200).toStdString();
+}
+
 // The store took this device's upload of the saved version: only the revision moved. The
 // editor keeps its controller, its undo history and what was typed while the upload travelled,
 // and warns of nothing.
