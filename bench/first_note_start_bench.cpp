@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "bench/process_clock.h"
+#include "testing/test_paths.h"
 
 namespace {
 
@@ -26,7 +27,7 @@ struct KnownFolder {
   bool made = false;
   KnownFolder() {
     QProcess make;
-    make.start(QStringLiteral(VX_FIRST_NOTE_APP), {QStringLiteral("make"), dir.path()});
+    make.start(QString::fromUtf8(vxTestPath("VX_FIRST_NOTE_APP")), {QStringLiteral("make"), dir.path()});
     made = make.waitForFinished(30 * 60'000) && make.exitStatus() == QProcess::NormalExit &&
            make.exitCode() == 0;
   }
@@ -44,11 +45,13 @@ void BM_ColdStartToFirstPaintedNote(benchmark::State &state) {
   QTemporaryDir bareDir;
   std::vector<double> ours, bare;
   for (auto _ : state) {
-    bare.push_back(secondsToLine(QStringLiteral(VX_BARE_QT_WINDOW), {}, bareDir.path(), "first frame") * 1e3);
+    bare.push_back(
+        secondsToLine(QString::fromUtf8(vxTestPath("VX_BARE_QT_WINDOW")), {}, bareDir.path(), "first frame") *
+        1e3);
     bool painted = false;
-    const double s =
-        secondsToLine(QStringLiteral(VX_FIRST_NOTE_APP), {QStringLiteral("start"), known.dir.path()},
-                      known.dir.path(), "first note painted", &painted);
+    const double s = secondsToLine(QString::fromUtf8(vxTestPath("VX_FIRST_NOTE_APP")),
+                                   {QStringLiteral("start"), known.dir.path()}, known.dir.path(),
+                                   "first note painted", &painted);
     if (!painted) state.SkipWithError("the note never painted");
     ours.push_back(s * 1e3);
     state.SetIterationTime(s);
