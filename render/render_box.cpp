@@ -271,6 +271,10 @@ bool RenderBox::hitTest(HitTestResult &result, QPointF local) {
   return hit;
 }
 
+bool HitTestResult::holds(const RenderBox *box) const {
+  return std::any_of(path_.begin(), path_.end(), [box](const HitTestEntry &e) { return e.box.get() == box; });
+}
+
 bool RenderBox::hitTestChildren(HitTestResult &result, QPointF local) {
   for (auto it = children_.rbegin(); it != children_.rend(); ++it)
     if ((*it)->hitTest(result, local - (*it)->offset())) return true;

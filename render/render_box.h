@@ -76,6 +76,12 @@ class HitTestResult {
   void add(RenderBox *box, QPointF local) { path_.push_back({box, local, position_ - local}); }
   const std::vector<HitTestEntry> &path() const { return path_; }
   QPointF position() const { return position_; }
+  /// Whether `box` is on the path.
+  bool holds(const RenderBox *box) const;
+  /// Puts the path of `inner` (a test at the same position) before this one's.
+  void prepend(const HitTestResult &inner) {
+    path_.insert(path_.begin(), inner.path_.begin(), inner.path_.end());
+  }
   /// The innermost box on the path of type T, or null.
   template <class T>
   T *find() const;
