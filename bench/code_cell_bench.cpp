@@ -6,12 +6,15 @@
 //     answers. Arg: 0 plain paragraphs, 1 a "python" cell, 2 an "_auto" cell, 3 a cell of an
 //     unregistered language (the same cell, never highlighted).
 //   - KeyToFrame: a typed character from the Qt key event to the painted frame, a new text each
-//     time (the worker has never seen it); the code cells print their ratio to the plain note's.
-//     Arg 3, a cell of an unregistered language, is the same cell shown without highlighting.
+//     time (the worker has never seen it); the code cells print their ratio to the plain note's
+//     of the same size. Arg 3, a cell of an unregistered language, is the same cell shown without
+//     highlighting. The second argument is the number of lines: a keystroke costs the same in a
+//     cell of 200 lines as in one of 2,000.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <map>
 
 #include "bench/bench_util.h"
 #include "testing/wait_for.h"
@@ -23,7 +26,7 @@
 
 namespace {
 
-constexpr int kLines = 2'000;
+constexpr int kLines = 2'000;  // of the first paint
 constexpr int kTypedLine = 5;
 
 const char *const kRows[] = {
@@ -51,12 +54,12 @@ bool highlights(Kind k) {
   return k == Kind::python || k == Kind::detected;
 }
 
-/// The note: kLines lines, each ending in `round` so a round's texts are its own; for a code
+/// The note: `lines` lines, each ending in `round` so a round's texts are its own; for a code
 /// kind, all of them in one code box.
 struct CodeNote : ViewFixture {
-  CodeNote(Kind kind, int round) {
+  CodeNote(Kind kind, int round, int lines = kLines) {
     Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
-    for (int i = 0; i < kLines; ++i) {
+    for (int i = 0; i < lines; ++i) {
       const std::string text = kind == Kind::plain ? "line " + std::to_string(i) + " of a note"
                                                    : std::string(kRows[i % std::size(kRows)]);
       Json l{{"u", i + 2}, {"c", Json::array({text + "  # " + std::to_string(round)})}};
@@ -66,7 +69,7 @@ struct CodeNote : ViewFixture {
     load(root, [](VxeController &c) { c.dynamicMode = true; });
     if (kind != Kind::plain) {
       VxeLine *cell = codeBoxSet(doc->lineByUid(2), 0, langOf(kind))->parent();
-      for (int i = 1; i < kLines; ++i)
+      for (int i = 1; i < lines; ++i)
         doc->lineByUid(i + 2)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
     }
   }
@@ -140,12 +143,13 @@ void BM_FirstPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_FirstPaint)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
-double gPlainKeyNs = 0;
+std::map<int, double> gPlainKeyNs;  // by the number of lines
 
 void BM_KeyToFrame(benchmark::State &state) {
   QuietCl quiet;
   const Kind kind = Kind(state.range(0));
-  CodeNote note(kind, 0);
+  const int lines = int(state.range(1));
+  CodeNote note(kind, 0, lines);
   note.show();
   if (highlights(kind) && !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
     return state.SkipWithError("the code lines were never highlighted");
@@ -163,12 +167,16 @@ void BM_KeyToFrame(benchmark::State &state) {
   const double perKey = ns / double(typed);
   state.counters["us_per_key"] = perKey / 1000;
   if (kind == Kind::plain)
-    gPlainKeyNs = perKey;
-  else if (gPlainKeyNs > 0)
-    state.counters["ratio_to_plain"] = perKey / gPlainKeyNs;
+    gPlainKeyNs[lines] = perKey;
+  else if (gPlainKeyNs.count(lines))
+    state.counters["ratio_to_plain"] = perKey / gPlainKeyNs[lines];
   state.SetLabel(kindName(kind));
 }
 // A fixed count keeps the typed line under the length beyond which code stays plain.
-BENCHMARK(BM_KeyToFrame)->Arg(0)->Arg(1)->Arg(3)->Iterations(300)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_KeyToFrame)
+    ->ArgsProduct({{0, 1, 3}, {200, 2'000}})
+    ->ArgNames({"kind", "lines"})
+    ->Iterations(300)
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -179,7 +179,13 @@ void ExpandResizer::release() {
   if (auto end = onDragEnd) end();
 }
 
+void ExpandResizer::attached() {
+  // Its padding reaches past the block it stands on the edge of.
+  host()->addReach(this);
+}
+
 void ExpandResizer::detached() {
+  host()->removeReach(this);
   release();
   // The host never tells a handle that is gone that the pointer left it: the owner hears it now,
   // so no hover state outlives the handle (an owner that rebuilds its handles is told by the

@@ -7,7 +7,9 @@
 // wins the gesture arena at once, so the cell under the pointer gets no tap; a secondary click
 // released within 200 ms is reported with its position. A press that another handler already
 // took (the process-wide press stamp) is left alone, and a press taken here is recorded there.
-// A handle taken out of the tree while the pointer is over it reports the exit then.
+// A handle taken out of the tree while the pointer is over it reports the exit then. Its area
+// reaches past the boxes that hold it (the host tests it there), so a handle on a block's edge
+// takes the pointer on both sides of the edge.
 #include <QMarginsF>
 #include <functional>
 #include <memory>
@@ -61,6 +63,7 @@ class ExpandResizer : public RenderBox {
   void paint(QPainter &p, QPointF offset) override;
 
  protected:
+  void attached() override;
   void detached() override;
 
  private:

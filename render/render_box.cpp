@@ -105,10 +105,11 @@ bool RenderBox::dropSizeCache() const {
 
 void RenderBox::markNeedsLayout() {
   ownLayout_ = true;
-  markNeedsLayoutUp();
+  markNeedsLayoutUp(nullptr);
 }
 
-void RenderBox::markNeedsLayoutUp() {
+void RenderBox::markNeedsLayoutUp(const RenderBox *child) {
+  sizesChanged(child);
   // A parent's cached intrinsic sizes were made from this box's: they go too, whatever the
   // relayout boundary says about the parent's layout.
   const bool hadCache = dropSizeCache();
@@ -117,7 +118,7 @@ void RenderBox::markNeedsLayoutUp() {
   needsLayout_ = true;
   if (wasClean) onNeedsLayout();
   if (parent_ && (!relayoutBoundary_ || hadCache)) {
-    parent_->markNeedsLayoutUp();
+    parent_->markNeedsLayoutUp(this);
     return;
   }
   // What the layout changes is damaged by the layout itself (see layout()).
@@ -269,6 +270,10 @@ bool RenderBox::hitTest(HitTestResult &result, QPointF local) {
   const bool hit = hitTestChildren(result, local) || hitTestSelf(local);
   if (hit || behavior_ == HitBehavior::translucent) result.add(this, local);
   return hit;
+}
+
+bool HitTestResult::holds(const RenderBox *box) const {
+  return std::any_of(path_.begin(), path_.end(), [box](const HitTestEntry &e) { return e.box.get() == box; });
 }
 
 bool RenderBox::hitTestChildren(HitTestResult &result, QPointF local) {

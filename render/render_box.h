@@ -76,6 +76,12 @@ class HitTestResult {
   void add(RenderBox *box, QPointF local) { path_.push_back({box, local, position_ - local}); }
   const std::vector<HitTestEntry> &path() const { return path_; }
   QPointF position() const { return position_; }
+  /// Whether `box` is on the path.
+  bool holds(const RenderBox *box) const;
+  /// Puts the path of `inner` (a test at the same position) before this one's.
+  void prepend(const HitTestResult &inner) {
+    path_.insert(path_.begin(), inner.path_.begin(), inner.path_.end());
+  }
   /// The innermost box on the path of type T, or null.
   template <class T>
   T *find() const;
@@ -226,6 +232,10 @@ class RenderBox {
   /// Called when markNeedsLayout made a clean box dirty (a box that keeps a registry of laid-out
   /// boxes takes itself out of it).
   virtual void onNeedsLayout() {}
+  /// Called whenever markNeedsLayout reaches this box: from `child`, whose sizes may have changed
+  /// (and only its), or, with null, for this box's own sake (its children or settings changed).
+  /// A box that keeps what it learnt of its children's sizes beyond its own cache forgets it here.
+  virtual void sizesChanged(const RenderBox *child) { (void)child; }
   void setSize(QSizeF s) { size_ = s; }
   /// Replaces `child`'s parent data (from setupParentData), keeping its offset.
   static void setParentData(RenderBox &child, std::unique_ptr<ParentData> data);
@@ -249,8 +259,9 @@ class RenderBox {
   /// Where this boundary's layer stands in the host now (its size widened by overflow()).
   QRectF layerHostRect() const;
   void moveTo(QPointF o);
-  /// The propagation of markNeedsLayout to the parents (which are not dirty for their own sake).
-  void markNeedsLayoutUp();
+  /// The propagation of markNeedsLayout to the parents (which are not dirty for their own sake),
+  /// coming from `child` (null: from this box itself).
+  void markNeedsLayoutUp(const RenderBox *child);
 
   /// One cached answer: an intrinsic size (kind, extent) or a dry layout (constraints).
   struct CachedSize {

@@ -37,12 +37,11 @@ RenderFlex::Sizes RenderFlex::computeSizes(const BoxConstraints &c, const Layout
                                            std::vector<QSizeF> *sizes) const {
   const bool horizontal = axis_ == Axis::horizontal;
   const qreal maxMain = horizontal ? c.maxWidth : c.maxHeight;
-  const qreal maxCross = horizontal ? c.maxHeight : c.maxWidth;
   const bool bounded = maxMain < kInfinity;
-  const qreal crossMin = cross_ == Cross::stretch && maxCross < kInfinity ? maxCross : 0;
+  const BoxConstraints loose = childConstraints(c);
   auto along = [&](qreal minMain, qreal maxMainC) {
-    return horizontal ? BoxConstraints{minMain, maxMainC, crossMin, maxCross}
-                      : BoxConstraints{crossMin, maxCross, minMain, maxMainC};
+    return horizontal ? BoxConstraints{minMain, maxMainC, loose.minHeight, loose.maxHeight}
+                      : BoxConstraints{loose.minWidth, loose.maxWidth, minMain, maxMainC};
   };
   const auto &cs = children();
   std::vector<QSizeF> local(cs.size());
@@ -66,14 +65,71 @@ RenderFlex::Sizes RenderFlex::computeSizes(const BoxConstraints &c, const Layout
     for (size_t i = 0; i < cs.size(); ++i)
       if (flexOf(*cs[i]) > 0) take(i, along(perFlex * flexOf(*cs[i]), perFlex * flexOf(*cs[i])));
   }
-  if (mainSize_ == MainSize::max && bounded) s.main = maxMain;
+  return finish(s, c);
+}
+
+BoxConstraints RenderFlex::childConstraints(const BoxConstraints &c) const {
+  const bool horizontal = axis_ == Axis::horizontal;
+  const qreal maxCross = horizontal ? c.maxHeight : c.maxWidth;
+  const qreal crossMin = cross_ == Cross::stretch && maxCross < kInfinity ? maxCross : 0;
+  return horizontal ? BoxConstraints{0, kInfinity, crossMin, maxCross}
+                    : BoxConstraints{crossMin, maxCross, 0, kInfinity};
+}
+
+RenderFlex::Sizes RenderFlex::finish(Sizes s, const BoxConstraints &c) const {
+  const bool horizontal = axis_ == Axis::horizontal;
+  const qreal maxMain = horizontal ? c.maxWidth : c.maxHeight;
+  const qreal maxCross = horizontal ? c.maxHeight : c.maxWidth;
+  if (mainSize_ == MainSize::max && maxMain < kInfinity) s.main = maxMain;
   s.main = horizontal ? c.constrainWidth(s.main) : c.constrainHeight(s.main);
   if (cross_ == Cross::stretch && maxCross < kInfinity) s.cross = maxCross;
   s.cross = horizontal ? c.constrainHeight(s.cross) : c.constrainWidth(s.cross);
   return s;
 }
 
+bool RenderFlex::relayoutChanged() {
+  const auto &cs = children();
+  // Across, every child sits at 0 only at the start or stretched; centred or at the end it
+  // would move with the widest.
+  if (relayoutAll_ || !(constraints() == laidFor_) || sizes_.size() != cs.size() || !keeps() ||
+      (cross_ != Cross::start && cross_ != Cross::stretch))
+    return false;
+  const bool horizontal = axis_ == Axis::horizontal;
+  const BoxConstraints cc = childConstraints(constraints());
+  std::sort(changed_.begin(), changed_.end());
+  changed_.erase(std::unique(changed_.begin(), changed_.end()), changed_.end());
+  size_t firstMoved = cs.size();
+  for (const size_t i : changed_) {
+    RenderBox &c = *cs[i];
+    c.layout(cc);
+    if (mainOf(c.size()) != mainOf(sizes_[i])) firstMoved = std::min(firstMoved, i);
+    sizes_[i] = c.size();
+    const QMarginsF o = c.overflow();
+    overflow_ = std::max({overflow_, horizontal ? o.left() : o.top(), horizontal ? o.right() : o.bottom()});
+  }
+  changed_.clear();
+  // The children after the first whose length changed move; the others stay where they are.
+  if (firstMoved < cs.size()) {
+    qreal at = mainOf(cs[firstMoved]->offset()) + mainOf(sizes_[firstMoved]);
+    for (size_t i = firstMoved + 1; i < cs.size(); ++i) {
+      cs[i]->setOffset(horizontal ? QPointF(at, 0) : QPointF(0, at));
+      at += mainOf(sizes_[i]);
+    }
+  }
+  Sizes s;
+  for (const QSizeF &size : sizes_) {
+    s.main += mainOf(size);
+    s.cross = std::max(s.cross, crossOf(size));
+  }
+  s = finish(s, constraints());
+  setSize(horizontal ? QSizeF(s.main, s.cross) : QSizeF(s.cross, s.main));
+  return true;
+}
+
 void RenderFlex::performLayout() {
+  if (relayoutChanged()) return;
+  relayoutAll_ = false;
+  changed_.clear();
   std::vector<QSizeF> sizes;
   const Sizes s = computeSizes(
       constraints(),
@@ -95,6 +151,8 @@ void RenderFlex::performLayout() {
     overflow_ = std::max({overflow_, horizontal ? o.left() : o.top(), horizontal ? o.right() : o.bottom()});
   }
   setSize(horizontal ? QSizeF(s.main, s.cross) : QSizeF(s.cross, s.main));
+  sizes_ = std::move(sizes);
+  laidFor_ = constraints();
 }
 
 QSizeF RenderFlex::computeDryLayout(const BoxConstraints &c) const {
@@ -103,7 +161,75 @@ QSizeF RenderFlex::computeDryLayout(const BoxConstraints &c) const {
   return axis_ == Axis::horizontal ? QSizeF(s.main, s.cross) : QSizeF(s.cross, s.main);
 }
 
+void RenderFlex::sizesChanged(const RenderBox *child) {
+  if (!child) {  // the flex itself changed: its children, or their weights
+    answers_.clear();
+    numbered_ = false;
+    weightless_.reset();
+    relayoutAll_ = true;
+    changed_.clear();
+    return;
+  }
+  if (children().size() < kKeptFrom || (relayoutAll_ && answers_.empty())) return;
+  const size_t i = indexOf(*child);
+  // Visiting every child again is the cheaper way once many changed.
+  const size_t many = children().size() / 8;
+  if (!relayoutAll_) {
+    changed_.push_back(i);
+    if (changed_.size() > many) relayoutAll_ = true;
+  }
+  for (auto a = answers_.begin(); a != answers_.end();) {
+    a->stale.push_back(i);
+    a = a->stale.size() > many ? answers_.erase(a) : a + 1;
+  }
+}
+
+bool RenderFlex::keeps() const {
+  const auto &cs = children();
+  if (cs.size() < kKeptFrom) return false;
+  if (!weightless_)
+    weightless_ = std::none_of(cs.begin(), cs.end(), [](const auto &c) { return flexOf(*c) > 0; });
+  return *weightless_;
+}
+
+size_t RenderFlex::indexOf(const RenderBox &child) const {
+  const auto &cs = children();
+  if (!numbered_) {
+    for (size_t i = 0; i < cs.size(); ++i) static_cast<FlexParentData *>(cs[i]->parentData())->index = i;
+    numbered_ = true;
+  }
+  return static_cast<const FlexParentData *>(child.parentData())->index;
+}
+
+qreal RenderFlex::childAnswer(const RenderBox &child, Intrinsic which, qreal extent) const {
+  if (alongMain(which)) return child.intrinsic(which, extent);
+  const Intrinsic natural = axis_ == Axis::horizontal ? Intrinsic::maxWidth : Intrinsic::maxHeight;
+  return child.intrinsic(which, child.intrinsic(natural, kInfinity));
+}
+
+std::optional<qreal> RenderFlex::keptIntrinsic(Intrinsic which, qreal extent) const {
+  const auto &cs = children();
+  if (!keeps()) return std::nullopt;
+  auto a = std::find_if(answers_.begin(), answers_.end(),
+                        [&](const Answers &x) { return x.which == which && x.extent == extent; });
+  if (a == answers_.end()) {
+    if (answers_.size() >= kKeptQuestions) answers_.erase(answers_.begin());
+    Answers fresh{which, extent, std::vector<qreal>(cs.size()), {}};
+    for (size_t i = 0; i < cs.size(); ++i) fresh.values[i] = childAnswer(*cs[i], which, extent);
+    answers_.push_back(std::move(fresh));
+    a = answers_.end() - 1;
+  } else {
+    for (const size_t i : a->stale) a->values[i] = childAnswer(*cs[i], which, extent);
+    a->stale.clear();
+  }
+  // In the order computeIntrinsic adds them, so both give the same answer to the last bit.
+  qreal result = 0;
+  for (const qreal v : a->values) result = alongMain(which) ? result + v : std::max(result, v);
+  return result;
+}
+
 qreal RenderFlex::computeIntrinsic(Intrinsic which, qreal extent) const {
+  if (const std::optional<qreal> kept = keptIntrinsic(which, extent)) return *kept;
   const bool horizontal = axis_ == Axis::horizontal;
   int totalFlex = 0;
   qreal inflexible = 0;

@@ -5,7 +5,13 @@
 //
 // Children lie in order along the main axis, so hit tests and paints find the few children under
 // a point or inside the clip by binary search: a column of thousands of lines costs a log.
+//
+// A long flex without weights keeps what it learnt of its children: their answers to each
+// intrinsic question it was asked, and their sizes at its last layout. After a few children
+// changed it asks and lays out those alone again, and moves only the children after one whose
+// length changed: a line typed in a column of thousands costs that line, not one visit to each.
 #include <functional>
+#include <vector>
 
 #include "render/render_box.h"
 
@@ -13,6 +19,7 @@
 /// above 0 the child shares the free space).
 struct FlexParentData : ParentData {
   int flex = 0;
+  size_t index = 0;  // the child's place among the flex's children, while the flex keeps it
 };
 
 class RenderFlex : public RenderBox {
@@ -50,6 +57,7 @@ class RenderFlex : public RenderBox {
   QSizeF computeDryLayout(const BoxConstraints &c) const override;
   qreal computeIntrinsic(Intrinsic which, qreal extent) const override;
   bool hitTestChildren(HitTestResult &result, QPointF local) override;
+  void sizesChanged(const RenderBox *child) override;
 
  private:
   struct Sizes {
@@ -62,8 +70,42 @@ class RenderFlex : public RenderBox {
   qreal crossOf(QSizeF s) const { return axis_ == Axis::horizontal ? s.height() : s.width(); }
   qreal mainOf(QPointF p) const { return axis_ == Axis::horizontal ? p.x() : p.y(); }
 
+  /// The children's answers to one intrinsic question, and those asked again since (indices).
+  struct Answers {
+    Intrinsic which;
+    qreal extent;
+    std::vector<qreal> values;
+    std::vector<size_t> stale;
+  };
+  /// Children from which answers and sizes are kept, and how many questions' answers.
+  static constexpr size_t kKeptFrom = 64;
+  static constexpr size_t kKeptQuestions = 8;
+  /// Whether this flex keeps what it learns of its children: long enough, without weights.
+  bool keeps() const;
+  /// The place of `child` among the children (numbered again after they changed).
+  size_t indexOf(const RenderBox &child) const;
+  /// The intrinsic size from the children's kept answers; none where none are kept.
+  std::optional<qreal> keptIntrinsic(Intrinsic which, qreal extent) const;
+  /// Lays out again only the children that changed since the last layout, for the same
+  /// constraints; false where it cannot (the flex changed, or too many children did).
+  bool relayoutChanged();
+  /// The flex's own lengths from its children's (`s`: their sum along, their largest across).
+  Sizes finish(Sizes s, const BoxConstraints &c) const;
+  BoxConstraints childConstraints(const BoxConstraints &c) const;
+  /// What `child` answers to the question, as computeIntrinsic asks it (no weights).
+  qreal childAnswer(const RenderBox &child, Intrinsic which, qreal extent) const;
+  bool alongMain(Intrinsic which) const { return isWidth(which) == (axis_ == Axis::horizontal); }
+
   Axis axis_;
   Cross cross_;
   MainSize mainSize_;
   qreal overflow_ = 0;  // the largest main-axis overflow of a child, from the last layout
+  // What is kept, valid while the children and their weights stay as they are.
+  mutable std::vector<Answers> answers_;
+  mutable bool numbered_ = false;  // the children's parent data hold their index
+  mutable std::optional<bool> weightless_;
+  std::vector<QSizeF> sizes_;  // the children's sizes at the last layout
+  BoxConstraints laidFor_;     // that layout's constraints
+  bool relayoutAll_ = true;    // false: only the children in changed_ need a layout
+  std::vector<size_t> changed_;
 };

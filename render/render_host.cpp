@@ -220,7 +220,38 @@ HitTestResult RenderHost::hitTest(QPointF position) {
   flushLayout();
   HitTestResult r(position);
   view_->hitTest(r, position);
+  for (const BoxPtr<RenderBox> &each : std::vector<BoxPtr<RenderBox>>(reach_)) {
+    RenderBox *box = each.get();
+    if (!box) continue;
+    const QPointF local = box->hostToLocal(position);
+    if (!QRectF(QPointF(), box->size()).marginsAdded(box->overflow()).contains(local) || r.holds(box))
+      continue;
+    // A box around it that takes the point itself (a scroll bar over the block) covers it.
+    const RenderBox *innermost = r.path().empty() ? nullptr : r.path().front().box.get();
+    bool covered = false;
+    for (const RenderBox *a = box->parent(); a && !covered; a = a->parent()) covered = a == innermost;
+    if (covered) continue;
+    // Its parents up to those on the path follow, as if the test had come down through them:
+    // the block that owns the box sees the pointer's events too (a drag it follows).
+    HitTestResult own(position);
+    box->hitTest(own, local);
+    for (RenderBox *a = box->parent(); a && !r.holds(a); a = a->parent())
+      own.add(a, a->hostToLocal(position));
+    r.prepend(own);
+  }
   return r;
+}
+
+void RenderHost::addReach(RenderBox *box) {
+  removeReach(box);
+  reach_.emplace_back(box);
+}
+
+void RenderHost::removeReach(RenderBox *box) {
+  // Boxes destroyed since go too.
+  reach_.erase(std::remove_if(reach_.begin(), reach_.end(),
+                              [box](const BoxPtr<RenderBox> &b) { return !b.get() || b.get() == box; }),
+               reach_.end());
 }
 
 void RenderHost::deliver(const std::vector<HitTestEntry> &path, const PointerEvent &e) {

@@ -76,6 +76,12 @@ class RenderHost : public QWidget {
   // ---- events ----
   /// The path under `position` (host coordinates), top-most overlay first.
   HitTestResult hitTest(QPointF position);
+  /// A box whose hit area reaches past the boxes that hold it (a handle on a block's edge, whose
+  /// hit padding reaches into what lies beyond the block) while it is shown in this host: a
+  /// position inside its size widened by its overflow() puts it first on the path, wherever the
+  /// boxes above would have stopped the test.
+  void addReach(RenderBox *box);
+  void removeReach(RenderBox *box);
   /// Sends a pointer event to the tree as the Qt handlers do (tests may call it directly). A zero
   /// time stamp is replaced by a fresh one. Answers whether a box took a wheel or pan event.
   bool dispatchPointer(PointerEvent e);
@@ -150,6 +156,7 @@ class RenderHost : public QWidget {
   std::function<bool()> afterLayout_;
   bool postFrameQueued_ = false;
   std::map<int, std::vector<HitTestEntry>> paths_;  // pointer -> hit path of its press
+  std::vector<BoxPtr<RenderBox>> reach_;            // see addReach, each while attached here
   std::vector<BoxPtr<RenderBox>> hovered_;          // hover trackers under the mouse, innermost first
   BoxPtr<RenderBox> dropOver_;                      // the drop target a drag is over
   QPointer<FocusNode> focus_;

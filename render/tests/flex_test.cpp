@@ -104,3 +104,75 @@ TEST(Flex, PaintSkipsChildrenOutsideTheClip) {
 }
 
 }  // namespace
+
+namespace {
+
+/// A line of text in miniature: its intrinsic sizes are its wanted size, which it can change.
+class Measured : public FixedBox {
+ public:
+  explicit Measured(QSizeF s) : FixedBox(s) {}
+  void resize(QSizeF s) {
+    want = s;
+    markNeedsLayout();
+  }
+  int questions = 0;
+  mutable int visits = 0;  // the parent reads every child's overflow when it places it
+  QMarginsF overflow() const override {
+    ++visits;
+    return FixedBox::overflow();
+  }
+
+ protected:
+  qreal computeIntrinsic(Intrinsic which, qreal) const override {
+    ++const_cast<Measured *>(this)->questions;
+    return isWidth(which) ? want.width() : want.height();
+  }
+};
+
+struct LongColumn {
+  static constexpr int kCount = 300;
+  RenderFlex col{Axis::vertical, Cross::start, MainSize::min};
+  std::vector<Measured *> lines;
+  explicit LongColumn(const std::function<QSizeF(int)> &size = [](int i) { return QSizeF(10 + i % 7, 5); }) {
+    for (int i = 0; i < kCount; ++i) lines.push_back(col.addChild(std::make_unique<Measured>(size(i))));
+  }
+  void layout() { col.layout(BoxConstraints{0, 500, 0, kInfinity}); }
+  /// What the column answers and how it placed its children.
+  std::vector<qreal> picture() {
+    std::vector<qreal> out{col.maxIntrinsicWidth(kInfinity), col.maxIntrinsicHeight(500),
+                           col.minIntrinsicWidth(kInfinity), col.size().width(), col.size().height()};
+    for (const Measured *l : lines) out.insert(out.end(), {l->offset().y(), l->size().width()});
+    return out;
+  }
+};
+
+}  // namespace
+
+TEST(Flex, ALongColumnAsksAndLaysOutOnlyTheChildThatChangedAndMovesThoseAfterIt) {
+  LongColumn c;
+  c.layout();
+  c.picture();
+  for (Measured *l : c.lines) l->questions = l->layouts = l->visits = 0;
+  // A line grows wider and taller, then shrinks back below the widest of the others.
+  for (const QSizeF s : {QSizeF(200, 9), QSizeF(3, 5)}) {
+    SCOPED_TRACE(testing::Message() << "line 40 becomes " << s.width() << " x " << s.height());
+    c.lines[40]->resize(s);
+    c.layout();
+    const std::vector<qreal> seen = c.picture();
+    EXPECT_EQ(c.lines[10]->visits + c.lines[200]->visits, 0) << "the others are left where they are";
+    EXPECT_EQ(c.lines[10]->questions + c.lines[200]->questions, 0);
+    EXPECT_GT(c.lines[40]->questions, 0);
+    LongColumn fresh([&](int i) { return i == 40 ? s : QSizeF(10 + i % 7, 5); });
+    fresh.layout();
+    EXPECT_EQ(seen, fresh.picture()) << "the same as a column laid out from scratch";
+  }
+  EXPECT_EQ(c.col.maxIntrinsicWidth(kInfinity), 16);
+  // A new child, and many changed children, lay the column out whole again.
+  Measured *added = static_cast<Measured *>(c.col.insertChild(std::make_unique<Measured>(QSizeF(50, 20)), 5));
+  c.lines.insert(c.lines.begin() + 5, added);
+  for (int i = 100; i < 200; ++i) c.lines[size_t(i)]->resize({30, 6});
+  c.layout();
+  EXPECT_EQ(c.lines[6]->offset().y(), 5 * 5 + 20);
+  EXPECT_EQ(c.lines.back()->offset().y(), c.col.size().height() - 5);
+  EXPECT_EQ(c.col.maxIntrinsicWidth(kInfinity), 50);
+}

@@ -57,6 +57,8 @@ void ParaText::setContent(const QString &text, const QList<QTextLayout::FormatRa
 
 void ParaText::build() {
   laidOut_ = false;
+  committed_ = false;
+  measures_.clear();
   width_ = -1;
   rows_.clear();
   doc_.reset();
@@ -121,7 +123,13 @@ QTextLayout *ParaText::engine() const {
 }
 
 void ParaText::layout(qreal width) {
+  layoutAt(width);
+  committed_ = true;
+}
+
+void ParaText::layoutAt(qreal width) {
   if (laidOut_ && width == width_) return;
+  committed_ = false;
   width_ = width;
   const bool unbounded = !(width < kInfinity);
   rows_.clear();
@@ -156,26 +164,31 @@ void ParaText::layout(qreal width) {
   laidOut_ = true;
 }
 
-template <class Read>
-qreal ParaText::measureAt(qreal width, Read read) {
+ParaText::Measure ParaText::measureAt(qreal width) {
+  for (const Measure &m : measures_)
+    if (m.width == width) return m;
   const qreal was = width_;
-  const bool had = laidOut_;
-  layout(width);
-  const qreal v = read();
-  if (had) layout(was);  // the paragraph keeps the layout it had
-  return v;
+  const bool keep = laidOut_ && committed_;
+  layoutAt(width);
+  const Measure m{width, naturalWidth_, height_};
+  measures_.push_back(m);
+  if (keep) {  // the paragraph keeps the layout it had
+    layoutAt(was);
+    committed_ = true;
+  }
+  return m;
 }
 
 qreal ParaText::heightAt(qreal width) {
-  return measureAt(width, [this] { return height_; });
+  return measureAt(width).height;
 }
 
 qreal ParaText::minContentWidth() {
-  return measureAt(0, [this] { return naturalWidth_; });
+  return measureAt(0).naturalWidth;
 }
 
 qreal ParaText::maxContentWidth() {
-  return measureAt(kInfinity, [this] { return naturalWidth_; });
+  return measureAt(kInfinity).naturalWidth;
 }
 
 const QTextLine *ParaText::rowOf(int pos) const {

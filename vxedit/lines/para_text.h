@@ -27,7 +27,7 @@ class ParaText {
   bool hasPlaceholders() const { return !placeholders_.empty(); }
 
   /// Lays the text out `width` wide (kInfinity: one unwrapped line per paragraph); skipped when
-  /// already laid out at that width.
+  /// already laid out at that width. The measures below keep this layout.
   void layout(qreal width);
   bool isLaidOut() const { return laidOut_; }
   /// The widest line's natural width and the height of all lines.
@@ -63,9 +63,13 @@ class ParaText {
   QTextLayout *engine() const;
   void build();
   const QTextLine *rowOf(int pos) const;
-  /// `read()` of a layout `width` wide, the current layout kept.
-  template <class Read>
-  qreal measureAt(qreal width, Read read);
+  /// The natural width and the height of a layout `width` wide; the layout of layout() kept
+  /// (only that one: the rows a measure leaves serve the next measure or layout at its width).
+  struct Measure {
+    qreal width, naturalWidth, height;
+  };
+  Measure measureAt(qreal width);
+  void layoutAt(qreal width);
 
   QString text_;
   QList<QTextLayout::FormatRange> formats_;
@@ -77,7 +81,9 @@ class ParaText {
   std::unique_ptr<QTextDocument> doc_;
   std::unique_ptr<Objects> objects_;
   bool laidOut_ = false;
+  bool committed_ = false;  // the rows are those of layout(), not of a measure
   qreal width_ = -1;
+  std::vector<Measure> measures_;  // of the present content: each width is laid out once
   qreal naturalWidth_ = 0, height_ = 0;
   std::vector<QTextLine> rows_;
 };

@@ -1,7 +1,10 @@
 #include "vxedit/overlay/selection_overlay.h"
 
+#include <QClipboard>
 #include <QGraphicsOpacityEffect>
+#include <QGuiApplication>
 #include <QHBoxLayout>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 
@@ -69,12 +72,19 @@ VxeSelectionOverlay::VxeSelectionOverlay(VxeScope *scope, std::unique_ptr<Render
   // The grip stands beside a line of the document as it was laid out: a scroll takes it away.
   scrollConn_ = QObject::connect(&controller()->scrollController, &VxeScrollController::changed,
                                  [this] { lineBtnHide(); });
+  // The toolbar waits for the clipboard's status before it shows: it must be known from the
+  // start and follow every change.
+  clipConn_ = QObject::connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, [this] {
+    if (readClipboardStatus() && selectToolbar_) buildSelectToolbar();
+  });
+  readClipboardStatus();
 }
 
 VxeSelectionOverlay::~VxeSelectionOverlay() {
   QObject::disconnect(scopeConn_);
   QObject::disconnect(focusConn_);
   QObject::disconnect(scrollConn_);
+  QObject::disconnect(clipConn_);
   pressTimer_.reset();
   hideToolbar();
   editToolHide();
@@ -351,6 +361,7 @@ QWidget *VxeSelectionOverlay::selectToolbar() const {
 void VxeSelectionOverlay::showSelectToolbar() {
   if (controller()->interfaceMode != InterfaceMode::touch || !host()) return;
   toolbarFade_->setValue(0);
+  readClipboardStatus();
   buildSelectToolbar();
   toolbarFade_->forward();
 }
@@ -507,6 +518,15 @@ void VxeSelectionOverlay::correctSelectToolbar() {
   if (!s.isCollapsed()) showSelectToolbar();
 }
 
+bool VxeSelectionOverlay::readClipboardStatus() {
+  if (!scope_->editMode().canEdit) return false;
+  const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+  const bool pasteable = data && (data->hasText() || data->hasHtml() || data->hasImage());
+  if (clipboardPasteable == pasteable) return false;
+  clipboardPasteable = pasteable;
+  return true;
+}
+
 void VxeSelectionOverlay::buildSelectToolbar() {
   VxeController *c = controller();
   MyTextSelectionControls &controls = myTextSelectionControls();
@@ -554,5 +574,11 @@ void VxeSelectionOverlay::buildSelectToolbar() {
                                                               screen.left() + screen.width(), bar->size());
   bar->move(host()->mapFromGlobal(at).toPoint());
   bar->show();
+  // The old bar may be the one whose button is being clicked (a copy changes the clipboard, a
+  // select all the selection): it goes after the event.
+  if (selectToolbar_) {
+    selectToolbar_->hide();
+    selectToolbar_.release()->deleteLater();
+  }
   selectToolbar_ = std::move(bar);
 }

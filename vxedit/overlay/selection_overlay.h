@@ -76,7 +76,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   QWidget *selectToolbar() const;
   /// Its opacity: from 0 to 1 over 200 ms each time it is shown (rebuilt in place it keeps it).
   std::optional<double> selectToolbarOpacity() const;
-  /// Whether the clipboard holds something to paste; none before it was first read.
+  /// Whether the clipboard holds something to paste; none before it was first read. Read while
+  /// the editor can edit: when the overlay is made, each time the toolbar shows and whenever
+  /// the clipboard changes (a shown toolbar then rebuilds).
   std::optional<bool> clipboardPasteable;
   /// Controls are hidden while nothing can be selected, over a collapsed caret in a view-only
   /// mode, and in an editable one unless a range is selected with the focus in the editor.
@@ -148,6 +150,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// After the scope notified: the touch toolbar follows the selection.
   void correctSelectToolbar();
   void buildSelectToolbar();
+  /// Reads the clipboard into `clipboardPasteable` (not in a mode that cannot edit, where no
+  /// paste is offered); whether the answer changed.
+  bool readClipboardStatus();
   /// Puts the handles at the selection's ends, or hides them.
   void placeHandles();
   /// Places or removes the pen layer and its toolbar as the conditions now say.
@@ -182,5 +187,5 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   bool scrolls_;
   PenWidget *pen_ = nullptr;  // with penBar_ the last two children, or none
   PenToolbar *penBar_ = nullptr;
-  QMetaObject::Connection scopeConn_, focusConn_, scrollConn_;
+  QMetaObject::Connection scopeConn_, focusConn_, scrollConn_, clipConn_;
 };

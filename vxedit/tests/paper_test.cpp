@@ -423,6 +423,50 @@ TEST_F(PaperMouse, TheEdgesFollowTheMouseAndOneUndoTakesEachDragBack) {
   }
 }
 
+TEST_F(PaperMouse, EachHandleTakesThePointerOnBothSidesOfItsLine) {
+  // The hit padding reaches 5 px across the line on each side: outside the paper too, over
+  // the place right of it and the line below it.
+  enum Which { right, bottom, divider };
+  struct Case {
+    Which which;
+    qreal across;  // from the handle's line, towards the right or down
+    bool takes;
+  };
+  for (const Case c :
+       {Case{right, -4, true}, Case{right, 4, true}, Case{right, -7, false}, Case{right, 7, false},
+        Case{bottom, -4, true}, Case{bottom, 4, true}, Case{bottom, 7, false}, Case{divider, -4, true},
+        Case{divider, 4, true}, Case{divider, 8, false}}) {
+    SCOPED_TRACE(testing::Message() << "handle " << c.which << ", " << c.across << " px across");
+    VxeLineUi *block = open();
+    if (c.which == divider) {
+      paperDivV(root(block), 0, 150);
+      paper()->uiRefresh();
+    }
+    relayout();
+    VxeLine *first = root(block)->children().empty() ? nullptr : root(block)->children().front();
+    const qreal paperLeft = paper()->localToHost({}).x();
+    ExpandResizer *handle = nullptr;
+    for (ExpandResizer *h : handles()) {
+      const bool isDivider = !h->horizontal && h->localToHost({}).x() < paperLeft + 200;
+      if (c.which == bottom ? h->horizontal : !h->horizontal && isDivider == (c.which == divider)) handle = h;
+    }
+    ASSERT_TRUE(handle);
+    const bool vertical = c.which == bottom;
+    const QPointF line = QRectF(handle->localToHost({}), handle->size()).center();
+    const QPointF at = line + (vertical ? QPointF(0, c.across) : QPointF(c.across, 0));
+    hover(at);
+    EXPECT_EQ(handle->showDivider() == ShowDivider::drag, c.takes) << "hovered";
+    auto size = [&] {
+      return c.which == divider ? first->attrGetInt(LineAttr::paperSize)
+                                : block->attrGetInt(vertical ? LineAttr::cellH : LineAttr::cellW);
+    };
+    const qint64 before = size();
+    drag(at, vertical ? QPointF(0, 30) : QPointF(30, 0), true);
+    EXPECT_EQ(size(), c.takes ? before + 30 : before);
+    f.close();
+  }
+}
+
 TEST_F(PaperMouse, ADividerFollowsTheMouse) {
   VxeLineUi *block = open();
   paperDivV(root(block), 0, 150);  // the left part 150 wide, fixed

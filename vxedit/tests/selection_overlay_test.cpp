@@ -3,13 +3,17 @@
 // and the hit search's clamps and depth bound.
 #include <gtest/gtest.h>
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTest>
 
 #include "cobase/clock.h"
 #include "render/render_flex.h"
 #include "testing/test_log.h"
+#include "testing/wait_for.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
@@ -313,6 +317,40 @@ TEST_F(OverlayTest, InTheTouchModeAWordShowsTheSelectionToolbarAndACaretHidesIt)
   CoClock::advance(1000);
   click(pointIn(4, 10));
   EXPECT_FALSE(overlay()->selectToolbar());
+}
+
+TEST_F(OverlayTest, TheTouchToolbarKnowsTheClipboardAndFollowsItsChanges) {
+  f.load(viewLinesRoot(6, false, kTail), {}, [](VxeDocUi *d) {
+    return std::make_unique<VxeController>(d, InterfaceMode::touch, ControllerOpt{.useVx = false});
+  });
+  QClipboard *clipboard = QGuiApplication::clipboard();
+  clipboard->setText(QStringLiteral("to paste"));
+  f.open(plainGroups(), {500, 300});
+  auto labels = [&] {
+    QStringList out;
+    if (QWidget *bar = overlay()->selectToolbar())
+      for (const QPushButton *b : bar->findChildren<QPushButton *>()) out << b->text();
+    return out;
+  };
+  // Nothing else tells the overlay what the clipboard holds: the word's toolbar has its buttons.
+  click(pointIn(2, 45));
+  CoClock::advance(100);
+  click(pointIn(2, 45));
+  ASSERT_FALSE(sel().isCollapsed());
+  ASSERT_TRUE(overlay()->selectToolbar());
+  EXPECT_EQ(labels(), (QStringList{"Cut", "Copy", "Paste", "Select all", "LineCopy"}));
+  clipboard->clear();
+  EXPECT_EQ(labels(), (QStringList{"Cut", "Copy", "Select all", "LineCopy"}));
+  clipboard->setText(QStringLiteral("again"));
+  EXPECT_EQ(labels(), (QStringList{"Cut", "Copy", "Paste", "Select all", "LineCopy"}));
+  // A copy from the toolbar changes the clipboard under the button being clicked.
+  QPushButton *copy = nullptr;
+  for (QPushButton *b : overlay()->selectToolbar()->findChildren<QPushButton *>())
+    if (b->text() == u"Copy") copy = b;
+  ASSERT_TRUE(copy);
+  QTest::mouseClick(copy, Qt::LeftButton);
+  EXPECT_TRUE(waitFor([&] { return clipboard->text() != u"again"; }));
+  clipboard->clear();
 }
 
 TEST_F(OverlayTest, TouchHandlesDragTheEndsAcrossLinesAndNeverCross) {
