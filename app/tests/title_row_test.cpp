@@ -1,6 +1,7 @@
 // The title row of the note open in the main window, driven by keys and the pointer against the
-// local server: the title is typed in its one-line editor and a save keeps the editor the user
-// types in.
+// local server: the title is typed in its one-line editor, Enter or Tab goes on into the body,
+// the save that follows keeps the editor the user types in, and the first key typed into the
+// body after a click arrives.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -55,6 +56,49 @@ class TitleRowTest : public AppCoreTest {
 
   QPointer<MyMain> main;
 };
+
+// Typed into the title, Enter or Tab goes on into the body and types nothing there; the save
+// that follows (the idle save's, or the key's) leaves the title editor standing, so a pointer
+// to it holds; and the first letter typed into the body after a click is there.
+TEST_F(TitleRowTest, EnterOrTabGoesOnIntoTheBodyAndTheFirstKeyThereArrives) {
+  struct Case {
+    const char *name;
+    Qt::Key key;
+  };
+  MainNoteTab *tab = signedIn(QStringLiteral("titlekeys"));
+  ASSERT_TRUE(tab);
+  int round = 0;
+  for (const Case &c : {Case{"Enter", Qt::Key_Return}, Case{"Tab", Qt::Key_Tab}}) {
+    SCOPED_TRACE(c.name);
+    const QString body = QStringLiteral("Body %1").arg(++round);
+    ASSERT_TRUE(typeNewNote(*tab, body));
+    runTask(tab->saveCurrent());
+    ASSERT_TRUE(waitUntil([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }, 20'000));
+    ASSERT_TRUE(waitUntilIdle());
+
+    QPointer<NoteTitleEdit> title = titleOf(*tab);
+    ASSERT_TRUE(title);
+    QTest::mouseClick(title, Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus(); }, 20'000));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" two"));
+    ASSERT_TRUE(noteName(*tab).endsWith(" two")) << noteName(*tab).toStdString();
+    QTest::keyClick(QApplication::focusWidget(), c.key);
+    ASSERT_TRUE(waitUntil([&] { return tab->noteData()->editFocus.hasFocus() && title && !title->editing(); },
+                          20'000));
+    EXPECT_EQ(bodyText(*tab).trimmed(), body);
+    EXPECT_FALSE(noteName(*tab).contains(u'\t'));
+
+    runTask(tab->saveCurrent());
+    ASSERT_TRUE(waitUntil([&] { return !tab->noteData()->unsaved(); }, 20'000));
+    ASSERT_TRUE(waitUntilIdle());
+    ASSERT_TRUE(title) << "the save rebuilt the title editor";
+    EXPECT_EQ(titleOf(*tab), title.data());
+    EXPECT_EQ(title->text(), noteName(*tab));
+
+    QTest::keyClicks(clickIntoBody(*tab), QStringLiteral("Kestrel"));
+    EXPECT_TRUE(bodyText(*tab).contains(body + "Kestrel")) << bodyText(*tab).toStdString();
+  }
+}
 
 // The idle save comes while the title is being typed: the editor stays with the keyboard, and
 // what is typed next goes on into the title.
