@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/note/note_edit.h"
 #include "app/notescreen/note_edit_wrap.h"
@@ -121,6 +122,30 @@ TEST_F(TitleRowTest, ASaveWhileTheTitleIsTypedKeepsItsEditor) {
   EXPECT_TRUE(tab->noteData()->titleFocus.hasFocus());
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" B"));
   EXPECT_TRUE(noteName(*tab).endsWith(" Plan B")) << noteName(*tab).toStdString();
+}
+
+// The title editor is one line tall, as the title is as text: the path bar and the body under
+// it stay where they were.
+TEST_F(TitleRowTest, TheTitleEditorIsOneLineTall) {
+  MainNoteTab *tab = signedIn(QStringLiteral("titletall"));
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Body")));
+  runTask(tab->saveCurrent());
+  ASSERT_TRUE(waitUntil([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }, 20'000));
+  ASSERT_TRUE(waitUntilIdle());
+  NoteTitleEdit *title = titleOf(*tab);
+  ASSERT_TRUE(title);
+  QWidget *body = tab->editState();
+  const int textHeight = title->height();
+  const int bodyTop = body->mapTo(tab, QPoint()).y();
+  QTest::mouseClick(title, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(title->editing());
+  // The editor's line is a little taller than the text's: its own font size and line band.
+  QWidget *editor = title->editor();
+  EXPECT_TRUE(waitUntil([&] { return editor->height() > 0 && editor->height() < 2 * textHeight; }, 20'000))
+      << editor->height() << " against the text's " << textHeight;
+  EXPECT_LT(body->mapTo(tab, QPoint()).y() - bodyTop, textHeight) << "the body moved down from " << bodyTop;
 }
 
 }  // namespace
