@@ -230,6 +230,15 @@ NoteEditWrap::NoteEditWrap(NoteScreenHost *host, bool withTitle, std::function<v
   new QVBoxLayout(this);
   layout()->setContentsMargins(0, 0, 0, 0);
   rebuild();
+  // A new note is named first: its title takes the keyboard once the frame shows, so that what
+  // the user types goes into the note.
+  if (titleRow_ && state_ == u"editor" && host_->item()->isNew())
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+          if (titleRow_) titleRow_->titleEdit()->editStart();
+        },
+        Qt::QueuedConnection);
 }
 
 void NoteEditWrap::uiRefresh() {

@@ -124,6 +124,27 @@ TEST_F(TitleRowTest, ASaveWhileTheTitleIsTypedKeepsItsEditor) {
   EXPECT_TRUE(noteName(*tab).endsWith(" Plan B")) << noteName(*tab).toStdString();
 }
 
+// A new note from the list's button takes the keyboard in its title: what is typed names the
+// note, and Enter goes on into its body.
+TEST_F(TitleRowTest, ANewNoteTakesTheKeyboardInItsTitle) {
+  MainNoteTab *tab = signedIn(QStringLiteral("titlenew"));
+  ASSERT_TRUE(tab);
+  auto *add = tab->findChild<QToolButton *>(QStringLiteral("btnAddNote"));
+  ASSERT_TRUE(add);
+  QTest::mouseClick(add, Qt::LeftButton);
+  ASSERT_TRUE(waitUntil([&] { return tab->noteData() && tab->noteData()->item->isNew() && titleOf(*tab); }));
+  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus() && QApplication::focusWidget(); },
+                        20'000));
+  EXPECT_TRUE(titleOf(*tab)->editing());
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tern"));
+  EXPECT_EQ(noteName(*tab), "Tern");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->editFocus.hasFocus(); }, 20'000));
+  QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kestrel"));
+  EXPECT_EQ(bodyText(*tab).trimmed(), "Kestrel");
+  EXPECT_EQ(noteName(*tab), "Tern");
+}
+
 // The title editor is one line tall, as the title is as text: the path bar and the body under
 // it stay where they were.
 TEST_F(TitleRowTest, TheTitleEditorIsOneLineTall) {
