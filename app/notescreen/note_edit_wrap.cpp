@@ -230,15 +230,9 @@ NoteEditWrap::NoteEditWrap(NoteScreenHost *host, bool withTitle, std::function<v
   new QVBoxLayout(this);
   layout()->setContentsMargins(0, 0, 0, 0);
   rebuild();
-  // A new note is named first: its title takes the keyboard once the frame shows, so that what
+  // A new note is named first: its title takes the keyboard when the frame shows, so that what
   // the user types goes into the note.
-  if (titleRow_ && state_ == u"editor" && host_->item()->isNew())
-    QMetaObject::invokeMethod(
-        this,
-        [this] {
-          if (titleRow_) titleRow_->titleEdit()->editStart();
-        },
-        Qt::QueuedConnection);
+  titleFirst_ = titleRow_ && state_ == u"editor" && host_->item()->isNew();
 }
 
 void NoteEditWrap::uiRefresh() {
@@ -369,6 +363,11 @@ void NoteEditWrap::relayoutTitle() {
 void NoteEditWrap::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   relayoutTitle();
+}
+
+void NoteEditWrap::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  if (std::exchange(titleFirst_, false) && titleRow_) titleRow_->titleEdit()->editStart();
 }
 
 void NoteEditWrap::enterEvent(QEnterEvent *e) {

@@ -84,6 +84,7 @@ class NoteEditWrap : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *e) override;
+  void showEvent(QShowEvent *e) override;
   void enterEvent(QEnterEvent *e) override;
 
  private:
@@ -102,6 +103,7 @@ class NoteEditWrap : public QWidget {
   bool withTitle_;
   std::function<void(NoteEditEvent)> onEvent_;
   bool capturing_ = false;
+  bool titleFirst_ = false;  // the title takes the keyboard at the first show
   bool centred_ = false;
   QString state_;
   Shape shape_;
