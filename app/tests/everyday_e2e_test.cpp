@@ -95,6 +95,9 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   EXPECT_EQ(boldMarks(firstLine(*tab)), 1) << firstLine(*tab);
   QTest::keyClick(host, Qt::Key_Home);
   keys(host, Qt::Key_Right, Qt::ShiftModifier, 7);
+  // The selection brought up the floating edit toolbar, whose hide on the next press outside it
+  // closes the toolbar panel too: Escape puts it away first, the selection stays.
+  QTest::keyClick(host, Qt::Key_Escape);
   tab->panels().toolbar = true;
   tab->panelsRebuild();
   VxeButton *bold = nullptr;
