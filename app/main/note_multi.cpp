@@ -59,9 +59,12 @@ void NoteMulti::refresh() {
   } else if (!notes.empty()) {
     shown = notes.front();
   }
-  // The stack holds only the frame shown; the host owns every frame and deletes it itself.
+  // The stack holds only the frame shown; the host owns every frame and deletes it itself. The
+  // frame already shown stays: taken out, it would lose the keyboard focus.
+  QWidget *frame = shown ? genNoteEdit_(shown) : nullptr;
+  if (stack_->count() == 1 && stack_->widget(0) == frame) return;
   while (stack_->count() > 0) stack_->removeWidget(stack_->widget(0));
-  if (QWidget *frame = shown ? genNoteEdit_(shown) : nullptr) {
+  if (frame) {
     stack_->addWidget(frame);
     stack_->setCurrentWidget(frame);
   }

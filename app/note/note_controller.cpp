@@ -293,14 +293,39 @@ bool NoteTitleController::handleAction(VxeAction action, VxeViewContext context)
   return VxeController::handleAction(action, context);
 }
 
+bool NoteTitleController::handleKey(const VxeKeyEvent &event) {
+  const bool tab = event.isDown && event.key == VxeKeys::tab && !ignoreKeyOnce;
+  inTab_ = tab;
+  const bool used = VxeController::handleKey(event);
+  inTab_ = false;
+  // Left unused, Qt would move the focus on along the widgets' tab chain.
+  return used || tab;
+}
+
 void NoteTitleController::notiSingleNextFocus() {
   if (!noteData) return;
+  if (!inTab_) {
+    bodyFocus();
+    return;
+  }
+  // The tab's own text, where it comes, reaches the title's input before the move runs: the
+  // window's native key events are delivered in order, and this move is queued behind them.
+  inputIgnoreOnce(QStringLiteral("tab"));
+  QMetaObject::invokeMethod(
+      this,
+      [this] {
+        ignoreInputOnce = false;
+        bodyFocus();
+      },
+      Qt::QueuedConnection);
+}
+
+void NoteTitleController::bodyFocus() {
   // The body's focus node stays with the body's own view: the keyboard goes over to that view.
   if (RenderHost *host = noteData->editFocus.host()) {
     noteData->editFocus.requestFocus(host);
     host->setFocus(Qt::TabFocusReason);
   }
-  if (NoteController *body = noteData->controller()) body->inputIgnoreOnce(QStringLiteral("tab"));
 }
 
 std::optional<VxeTextStyle> NoteTitleController::overrideTextStyle() const {

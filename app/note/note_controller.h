@@ -89,7 +89,14 @@ class NoteTitleController : public VxeController {
 
   NoteData *noteData;
   bool handleAction(VxeAction action, VxeViewContext context) override;
-  /// Enter or Tab in the title: the focus goes to the body, which ignores the next tab once.
+  /// Tab is used here: it types nothing, neither into the title nor into the body.
+  bool handleKey(const VxeKeyEvent &event) override;
+  /// Enter or Tab in the title: the focus goes to the body. After Tab, the text the key still
+  /// types (on the native path it follows the key) goes into the title first, which drops it.
   void notiSingleNextFocus() override;
   std::optional<VxeTextStyle> overrideTextStyle() const override;
+
+ private:
+  void bodyFocus();
+  bool inTab_ = false;
 };

@@ -11,6 +11,7 @@
 #include "app/guarded.h"
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/note_tags.h"
+#include "app/notescreen/save_button.h"
 #include "app/notescreen/title_buttons.h"
 #include "app/notescreen/title_editor.h"
 #include "app/notescreen/title_state.h"
@@ -257,6 +258,9 @@ NoteEditWrap::NoteEditWrap(NoteScreenHost *host, bool withTitle, std::function<v
   new QVBoxLayout(this);
   layout()->setContentsMargins(0, 0, 0, 0);
   rebuild();
+  // A new note is named first: its title takes the keyboard when the frame shows, so that what
+  // the user types goes into the note.
+  titleFirst_ = titleRow_ && state_ == u"editor" && host_->item()->isNew();
 }
 
 void NoteEditWrap::uiRefresh() {
@@ -268,7 +272,40 @@ void NoteEditWrap::setCapturing(bool on) {
   rebuild();
 }
 
+NoteEditWrap::Shape NoteEditWrap::shapeNow() const {
+  NoteItem::Ptr note = host_ ? host_->item() : nullptr;
+  Shape shape;
+  if (!note) {
+    shape.state = ml("Nothing to display");
+  } else if (note.get() == NoteItem::noteItemDeleted()) {
+    shape.state = ml("Deleted note");
+  } else if (note->isLocked()) {
+    shape.state = QStringLiteral("locked");
+  } else if (capturing_) {
+    shape.state = QStringLiteral("exporting");
+  } else {
+    shape.state = QStringLiteral("editor");
+    shape.editor = host_->editor();
+    shape.enc = note->attrGetBool(FieldDefBool::enc);
+    shape.webPage = host_->webPage();
+    shape.sideBar = host_->sideBarOffered();
+    shape.history = !note->pubKey;
+    shape.save = NoteSaveButton::offeredFor(*note);
+  }
+  return shape;
+}
+
 void NoteEditWrap::rebuild() {
+  const Shape shape = shapeNow();
+  // The same parts again: they are refreshed where they stand, so that the title editor the
+  // user may be typing in (and whoever holds it) stays.
+  if (titleRow_ && shape.state == u"editor" && shape == shape_) {
+    titleRow_->uiRefresh();
+    if (path_) path_->uiRefresh();
+    relayoutTitle();
+    return;
+  }
+  shape_ = shape;
   if (content_) {
     // The editor belongs to the editing core: keep it alive while the frame is rebuilt.
     if (host_ && host_->editor() && host_->editor()->parent() == content_)
@@ -282,9 +319,8 @@ void NoteEditWrap::rebuild() {
   layout()->addWidget(content_);
   auto *column = new QVBoxLayout(content_);
   column->setContentsMargins(0, 0, 0, 0);
-  NoteItem::Ptr note = host_ ? host_->item() : nullptr;
-  if (note && note.get() != NoteItem::noteItemDeleted() && note->isLocked()) {
-    state_ = QStringLiteral("locked");
+  state_ = shape.state;
+  if (state_ == u"locked") {
     if (withTitle_) {
       titleRow_ = new NoteTitleRow(host_, false, false, onEvent_, content_);
       column->addWidget(titleRow_);
@@ -298,23 +334,15 @@ void NoteEditWrap::rebuild() {
     column->addStretch(1);
     return;
   }
-  if (!note) {
-    state_ = ml("Nothing to display");
-    column->addWidget(centredText(state_, content_));
-    return;
-  }
-  if (note.get() == NoteItem::noteItemDeleted()) {
-    state_ = ml("Deleted note");
-    column->addWidget(centredText(state_, content_));
-    return;
-  }
-  if (capturing_) {
-    state_ = QStringLiteral("exporting");
+  if (state_ == u"exporting") {
     column->addWidget(
         centredText(ml("Exporting...\nIt can take a few minutes depending on the document"), content_));
     return;
   }
-  state_ = QStringLiteral("editor");
+  if (state_ != u"editor") {
+    column->addWidget(centredText(state_, content_));
+    return;
+  }
   if (withTitle_) {
     titleRow_ = new NoteTitleRow(host_, false, false, onEvent_, content_);
     auto *row = new QHBoxLayout;
@@ -363,6 +391,11 @@ void NoteEditWrap::relayoutTitle() {
 void NoteEditWrap::resizeEvent(QResizeEvent *e) {
   QWidget::resizeEvent(e);
   relayoutTitle();
+}
+
+void NoteEditWrap::showEvent(QShowEvent *e) {
+  QWidget::showEvent(e);
+  if (std::exchange(titleFirst_, false) && titleRow_) titleRow_->titleEdit()->editStart();
 }
 
 void NoteEditWrap::enterEvent(QEnterEvent *e) {

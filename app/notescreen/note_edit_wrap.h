@@ -67,7 +67,8 @@ class NoteEditWrap : public QWidget {
   /// `host` is the open note (null: nothing to show); `onEvent` receives the frame's events.
   NoteEditWrap(NoteScreenHost *host, bool withTitle, std::function<void(NoteEditEvent)> onEvent,
                QWidget *parent = nullptr);
-  /// Builds the frame again from the note's state (after unlocking, locking, a reload).
+  /// Builds the frame again from the note's state (after unlocking, locking, a reload); where it
+  /// would build the same parts, they are refreshed in place.
   void uiRefresh();
   /// While set, the frame shows "Exporting..." in place of the title and the editor.
   void setCapturing(bool on);
@@ -83,17 +84,29 @@ class NoteEditWrap : public QWidget {
 
  protected:
   void resizeEvent(QResizeEvent *e) override;
+  void showEvent(QShowEvent *e) override;
   void enterEvent(QEnterEvent *e) override;
 
  private:
+  /// What a build of the frame is made of: the state shown and, with the editor, the parts
+  /// that come and go with the note's kind.
+  struct Shape {
+    QString state;
+    QWidget *editor = nullptr;
+    bool enc = false, webPage = false, sideBar = false, history = false, save = false;
+    bool operator==(const Shape &) const = default;
+  };
+  Shape shapeNow() const;
   void rebuild();
   void relayoutTitle();
   NoteScreenHost *host_;
   bool withTitle_;
   std::function<void(NoteEditEvent)> onEvent_;
   bool capturing_ = false;
+  bool titleFirst_ = false;  // the title takes the keyboard at the first show
   bool centred_ = false;
   QString state_;
+  Shape shape_;
   QWidget *content_ = nullptr;
   NoteTitleRow *titleRow_ = nullptr;
   NoteTitleButtons *titleButtons_ = nullptr;

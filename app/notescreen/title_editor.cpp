@@ -4,15 +4,18 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QTimer>
+#include <cmath>
 
 #include "app/notescreen/note_screen_host.h"
 #include "cobase/ml.h"
 #include "render/focus_node.h"
+#include "render/render_host.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/editor/scaffold.h"
 #include "vxedit/views/editable_text.h"
+#include "vxedit/views/scroll_view.h"
 
 namespace {
 
@@ -122,10 +125,31 @@ void NoteTitleEdit::editorBuild() {
   layout()->addWidget(scaffold);
   // Shown now, not by the layout's next pass: the focus only goes to a widget that shows.
   scaffold->show();
+  editorFit();
+  connect(controller, &VxeController::changed, scaffold, [this] { editorFit(); });
   QPointer<NoteTitleEdit> self(this);
   focusConn_ = connect(focus, &FocusNode::focusChanged, this, [self](bool focused) {
     if (self && !focused) self->focusLeft();
   });
+}
+
+void NoteTitleEdit::editorFit() {
+  if (!editing()) return;
+  // A view of its own size would take what the row leaves: it is as tall as its laid-out
+  // document at the row's width, one line for a title that fits.
+  VxeEditableText *view = editor_->textView();
+  RenderHost *host = view->host();
+  const int width = std::max(1, this->width() - 2 * view->frameWidth());
+  if (host->width() != width) host->resize(width, std::max(1, host->height()));
+  host->flushLayout();
+  const RenderBox *content = view->scrollView() ? view->scrollView()->content() : nullptr;
+  const qreal height = content ? content->size().height() : 0;
+  if (height > 0) view->setFixedHeight(int(std::ceil(height)) + 2 * view->frameWidth());
+}
+
+void NoteTitleEdit::resizeEvent(QResizeEvent *e) {
+  QWidget::resizeEvent(e);
+  editorFit();
 }
 
 void NoteTitleEdit::focusLeft() {

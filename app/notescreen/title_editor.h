@@ -39,11 +39,14 @@ class NoteTitleEdit : public QWidget {
 
  protected:
   void mousePressEvent(QMouseEvent *e) override;
+  void resizeEvent(QResizeEvent *e) override;
 
  private:
   QString titleLine() const;
   void editorBuild();
   void editorDrop();
+  /// Sizes the editor to its document.
+  void editorFit();
   /// The editor lost the focus: back to text once the focus change has run its course.
   void focusLeft();
 

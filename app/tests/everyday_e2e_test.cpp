@@ -1,15 +1,19 @@
 // The everyday path through the real main window against the local server, driven as a person
-// drives it: sign up, make a note from the list's button, type into the editor, bold a word
-// from the keyboard and one from the toolbar, save from the keyboard, undo after the upload,
-// quit and start again (the note and its formatting are there), and see the note and a later
-// edit arrive in a second instance signed in to the same account.
+// drives it: sign up, make a note from the list's button, type its title in the title row and
+// its text into the editor, bold a word from the keyboard and one from the toolbar, save from
+// the keyboard, undo after the upload, quit and start again (the note, its title and its
+// formatting are there), and see the note and a later edit arrive in a second instance signed
+// in to the same account.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QProcess>
 #include <QToolButton>
 
 #include "app/main/note_tab_host.h"
 #include "app/note/note_edit.h"
+#include "app/notescreen/note_edit_wrap.h"
+#include "app/notescreen/title_editor.h"
 #include "app/tests/app_core_fixture.h"
 #include "app/tests/peer_instance.h"
 #include "render/render_host.h"
@@ -20,6 +24,8 @@
 #include "vxedit/views/editable_text.h"
 
 namespace {
+
+const QString kTitle = QStringLiteral("Field notes");
 
 class EverydayTest : public AppCoreTest {
  protected:
@@ -61,15 +67,23 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   MainNoteTab *tab = noteTabOf(*main);
   ASSERT_TRUE(tab);
 
-  // A new note from the list's button; a click into its body puts the caret there.
+  // A new note from the list's button, its title in its row: the new note starts there, what is
+  // typed names it, Enter goes on into the body, and a click back into the body takes every key
+  // typed there.
   auto *add = tab->findChild<QToolButton *>(QStringLiteral("btnAddNote"));
   ASSERT_TRUE(add);
   QTest::mouseClick(add, Qt::LeftButton);
   ASSERT_TRUE(waitFor([&] { return tab->noteData() && tab->noteData()->item->isNew() && editorHost(*tab); }));
   RenderHost *host = editorHost(*tab);
   ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
+  ASSERT_TRUE(
+      waitUntil([&] { return tab->noteData()->titleFocus.hasFocus() && QApplication::focusWidget(); }));
+  NoteTitleEdit *title = tab->wrap()->titleRow()->titleEdit();
+  QTest::keyClicks(QApplication::focusWidget(), kTitle);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->editFocus.hasFocus() && !title->editing(); }));
+  EXPECT_EQ(title->text(), kTitle);
   QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(80, 20));
-  // The title step (editing the note's title in its title row) joins here with the title editor.
   const QString words = QStringLiteral("Kestrel words");
   QTest::keyClicks(host, words);
   ASSERT_TRUE(waitFor([&] { return tab->noteData()->noteDoc->toPlainText().contains(words); }))
@@ -81,6 +95,9 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   EXPECT_EQ(boldMarks(firstLine(*tab)), 1) << firstLine(*tab);
   QTest::keyClick(host, Qt::Key_Home);
   keys(host, Qt::Key_Right, Qt::ShiftModifier, 7);
+  // The selection brought up the floating edit toolbar, whose hide on the next press outside it
+  // closes the toolbar panel too: Escape puts it away first, the selection stays.
+  QTest::keyClick(host, Qt::Key_Escape);
   tab->panels().toolbar = true;
   tab->panelsRebuild();
   VxeButton *bold = nullptr;
@@ -152,6 +169,8 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   ASSERT_TRUE(tab->noteData());
   EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(words + later));
   EXPECT_EQ(boldMarks(firstLine(*tab)), 2) << firstLine(*tab);
+  EXPECT_EQ(tab->currentNote()->getName(), kTitle);
+  EXPECT_EQ(tab->wrap()->titleRow()->titleEdit()->text(), kTitle);
 }
 
 }  // namespace

@@ -131,7 +131,9 @@ TEST_F(NoteControllerTest, EscapeClosesTheSearchBar) {
 TEST_F(NoteControllerTest, EnterInTheTitleMovesToTheBodyWithoutATab) {
   NoteData &data = open(storedNote("n", {"a"}));
   data.titleController()->notiSingleNextFocus();
-  EXPECT_TRUE(data.controller()->ignoreInputOnce);
+  // Enter typed its line break into the title: nothing follows it into the body, whose next
+  // input is the user's first key there.
+  EXPECT_FALSE(data.controller()->ignoreInputOnce);
 }
 
 TEST_F(NoteControllerTest, EditModeIsStoredOnTheItem) {
