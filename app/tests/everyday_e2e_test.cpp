@@ -76,12 +76,11 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   ASSERT_TRUE(waitFor([&] { return tab->noteData() && tab->noteData()->item->isNew() && editorHost(*tab); }));
   RenderHost *host = editorHost(*tab);
   ASSERT_TRUE(QTest::qWaitForWindowActive(host->window()));
-  ASSERT_TRUE(
-      waitUntil([&] { return tab->noteData()->titleFocus.hasFocus() && QApplication::focusWidget(); }));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->titleFocus.hasFocus() && QApplication::focusWidget(); }));
   NoteTitleEdit *title = tab->wrap()->titleRow()->titleEdit();
   QTest::keyClicks(QApplication::focusWidget(), kTitle);
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->editFocus.hasFocus() && !title->editing(); }));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->editFocus.hasFocus() && !title->editing(); }));
   EXPECT_EQ(title->text(), kTitle);
   QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(80, 20));
   const QString words = QStringLiteral("Kestrel words");

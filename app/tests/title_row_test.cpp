@@ -34,7 +34,7 @@ class TitleRowTest : public AppCoreTest {
     }
     view.show();
     view.activateWindow();
-    if (!waitUntil([&] { return QApplication::activeWindow() == view.window(); }, 20'000)) {
+    if (!waitFor([&] { return QApplication::activeWindow() == view.window(); })) {
       ADD_FAILURE() << "the window did not become active";
       return nullptr;
     }
@@ -74,25 +74,24 @@ TEST_F(TitleRowTest, EnterOrTabGoesOnIntoTheBodyAndTheFirstKeyThereArrives) {
     const QString body = QStringLiteral("Body %1").arg(++round);
     ASSERT_TRUE(typeNewNote(*tab, body));
     runTask(tab->saveCurrent());
-    ASSERT_TRUE(waitUntil([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }));
     ASSERT_TRUE(waitUntilIdle());
 
     QPointer<NoteTitleEdit> title = titleOf(*tab);
     ASSERT_TRUE(title);
     clickIntoBody(*tab);  // the new note started in its title
-    ASSERT_TRUE(waitUntil([&] { return !title->editing(); }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return !title->editing(); }));
     QTest::mouseClick(title, Qt::LeftButton);
-    ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus(); }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return tab->noteData()->titleFocus.hasFocus(); }));
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" two"));
     ASSERT_TRUE(noteName(*tab).endsWith(" two")) << noteName(*tab).toStdString();
     QTest::keyClick(QApplication::focusWidget(), c.key);
-    ASSERT_TRUE(waitUntil([&] { return tab->noteData()->editFocus.hasFocus() && title && !title->editing(); },
-                          20'000));
+    ASSERT_TRUE(waitFor([&] { return tab->noteData()->editFocus.hasFocus() && title && !title->editing(); }));
     EXPECT_EQ(bodyText(*tab).trimmed(), body);
     EXPECT_FALSE(noteName(*tab).contains(u'\t'));
 
     runTask(tab->saveCurrent());
-    ASSERT_TRUE(waitUntil([&] { return !tab->noteData()->unsaved(); }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return !tab->noteData()->unsaved(); }));
     ASSERT_TRUE(waitUntilIdle());
     ASSERT_TRUE(title) << "the save rebuilt the title editor";
     EXPECT_EQ(titleOf(*tab), title.data());
@@ -110,14 +109,14 @@ TEST_F(TitleRowTest, ASaveWhileTheTitleIsTypedKeepsItsEditor) {
   ASSERT_TRUE(tab);
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Body")));
   runTask(tab->saveCurrent());
-  ASSERT_TRUE(waitUntil([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }));
   ASSERT_TRUE(waitUntilIdle());
   QPointer<NoteTitleEdit> title = titleOf(*tab);
   ASSERT_TRUE(title);
   clickIntoBody(*tab);  // the new note started in its title
-  ASSERT_TRUE(waitUntil([&] { return !title->editing(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return !title->editing(); }));
   QTest::mouseClick(title, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->titleFocus.hasFocus(); }));
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" Plan"));
   runTask(tab->saveCurrent());
   ASSERT_TRUE(waitUntilIdle());
@@ -136,14 +135,13 @@ TEST_F(TitleRowTest, ANewNoteTakesTheKeyboardInItsTitle) {
   auto *add = tab->findChild<QToolButton *>(QStringLiteral("btnAddNote"));
   ASSERT_TRUE(add);
   QTest::mouseClick(add, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData() && tab->noteData()->item->isNew() && titleOf(*tab); }));
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus() && QApplication::focusWidget(); },
-                        20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData() && tab->noteData()->item->isNew() && titleOf(*tab); }));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->titleFocus.hasFocus() && QApplication::focusWidget(); }));
   EXPECT_TRUE(titleOf(*tab)->editing());
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tern"));
   EXPECT_EQ(noteName(*tab), "Tern");
   QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->editFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->editFocus.hasFocus(); }));
   QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Kestrel"));
   EXPECT_EQ(bodyText(*tab).trimmed(), "Kestrel");
   EXPECT_EQ(noteName(*tab), "Tern");
@@ -156,22 +154,22 @@ TEST_F(TitleRowTest, TheTitleEditorIsOneLineTall) {
   ASSERT_TRUE(tab);
   ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Body")));
   runTask(tab->saveCurrent());
-  ASSERT_TRUE(waitUntil([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->currentNote() && !tab->currentNote()->isNew(); }));
   ASSERT_TRUE(waitUntilIdle());
   NoteTitleEdit *title = titleOf(*tab);
   ASSERT_TRUE(title);
   clickIntoBody(*tab);  // the new note started in its title
-  ASSERT_TRUE(waitUntil([&] { return !title->editing(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return !title->editing(); }));
   QWidget *body = tab->editState();
   const int textHeight = title->height();
   const int bodyTop = body->mapTo(tab, QPoint()).y();
   QTest::mouseClick(title, Qt::LeftButton);
-  ASSERT_TRUE(waitUntil([&] { return tab->noteData()->titleFocus.hasFocus(); }, 20'000));
+  ASSERT_TRUE(waitFor([&] { return tab->noteData()->titleFocus.hasFocus(); }));
   ASSERT_TRUE(title->editing());
   // The editor's one line stands under the document view's top margin and is drawn in the title's
   // own font size: a little taller than the text, far from a scroll area's default size.
   QWidget *editor = title->editor();
-  EXPECT_TRUE(waitUntil([&] { return editor->height() > 0 && editor->height() < 4 * textHeight; }, 20'000))
+  EXPECT_TRUE(waitFor([&] { return editor->height() > 0 && editor->height() < 4 * textHeight; }))
       << editor->height() << " against the text's " << textHeight;
   EXPECT_LT(body->mapTo(tab, QPoint()).y() - bodyTop, 2 * textHeight)
       << "the body moved down from " << bodyTop;
