@@ -125,7 +125,7 @@ TEST_F(AppEndToEndTest, ALogoutAndLoginWhileASyncIsUnderWayResumesNothingIntoThe
   // The account's notes came back from the server into the new core.
   EXPECT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
   // Let whatever the old core left behind run out.
-  waitFor([] { return false; });
+  waitFor([] { return false; }, 1'000);
   EXPECT_TRUE(errors.empty()) << errors.front();
   appSetGuardedHandler({});
 }
@@ -190,7 +190,7 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   ASSERT_TRUE(tab->editState());
   QWidget *editor = tab->editState()->editor();
   ASSERT_TRUE(editor);
-  waitFor([] { return false; });
+  waitFor([] { return false; }, 300);
   const QImage empty = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   // The window's placement may still resize the view: the editor's area as it is in this shot.
   const QRect emptyRect = rectIn(editor, &view).intersected(empty.rect());
@@ -200,7 +200,7 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   const EditingValue value = controller->plainTextEditingValue();
   controller->replaceText(value.selection.extent, 0, text);
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
-  waitFor([] { return false; });  // the list and the editor repaint
+  waitFor([] { return false; }, 300);  // the list and the editor repaint
 
   const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
   const QString dir = QString::fromUtf8(vxTestPath("VX_TEST_ARTEFACT_DIR"));

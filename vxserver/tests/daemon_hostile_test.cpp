@@ -170,7 +170,7 @@ TEST_F(HostileDaemon, ADrippedBodyIsCutAtItsDeadlineWhileOthersAreAnswered) {
   for (int i = 0; i < 300 && !cut; ++i) {
     drip->write("x");
     if (i == 3) othersAnswered = probeAnswered() && drip->state() == QAbstractSocket::ConnectedState;
-    cut = waitFor([&] { return drip->state() == QAbstractSocket::UnconnectedState; });
+    cut = waitFor([&] { return drip->state() == QAbstractSocket::UnconnectedState; }, 100);
   }
   EXPECT_TRUE(othersAnswered);
   EXPECT_TRUE(cut);

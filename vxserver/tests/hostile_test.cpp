@@ -66,7 +66,7 @@ TEST_F(Hostile, ASlowDripIsCutOff) {
   bool closed = false;
   for (int i = 0; i < 40 && !closed; ++i) {
     s.write(head.mid(i % head.size(), 1));
-    closed = waitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; });
+    closed = waitFor([&] { return s.state() == QAbstractSocket::UnconnectedState; }, 50);
   }
   EXPECT_TRUE(closed);
   // A body that stalls is cut off the same way.

@@ -93,7 +93,7 @@ class ChatScreensTest : public ChatTest {
     const int before = view().loads();
     tab->openRoom(room);
     ASSERT_TRUE(waitFor([&] { return view().loads() > before; }));
-    waitFor([] { return false; });  // the pull after the load
+    waitFor([] { return false; }, 100);  // the pull after the load
   }
   /// The texts of the labels named `objectName` that the room view shows now.
   QStringList labels(const QString &objectName) {
@@ -219,7 +219,7 @@ TEST_F(ChatScreensTest, AfterSwitchingRoomsTheFormerRoomsMessagesNoLongerReloadT
   const int loads = view().loads();
   ChatMsg::Ptr late = serverMsg(a->rec.groupUid, 10'050, "late");
   inTrans([&](Txn txn) { return Chat::g().msgAdd(txn, a->rec.groupUid, late); });
-  waitFor([] { return false; });
+  waitFor([] { return false; }, 100);
   EXPECT_EQ(view().loads(), loads);
   EXPECT_EQ(view().room(), b.get());
   ChatMsg::Ptr mine = serverMsg(b->rec.groupUid, 10'051, "here");
