@@ -52,6 +52,11 @@ class EverydayTest : public AppCoreTest {
       ++n;
     return n;
   }
+  /// "Kestrel" and `second` bold, the space between them plain, as stored text.
+  static std::string boldBoth(const std::string &second) {
+    return R"([{"ty":"fb","v":"b"},"Kestrel",{"ty":"fb","v":""}," ",{"ty":"fb","v":"b"},")" + second +
+           R"("])";
+  }
   static void keys(QWidget *host, Qt::Key key, Qt::KeyboardModifiers mods, int times = 1) {
     for (int i = 0; i < times; ++i) QTest::keyClick(host, key, mods);
   }
@@ -104,7 +109,9 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
     if (b->action() == VxeAction::fontBold && b->isVisible()) bold = b;
   ASSERT_TRUE(bold);
   QTest::mouseClick(bold, Qt::LeftButton);
-  EXPECT_EQ(boldMarks(firstLine(*tab)), 2) << firstLine(*tab);
+  // Both words bold and the space between them plain: bolding "Kestrel" keeps the bold of
+  // "words" after it.
+  EXPECT_EQ(firstLine(*tab), boldBoth("words"));
 
   // Saved from the keyboard; the upload gives the note the server's id.
   QTest::keyClick(host, Qt::Key_S, Qt::ControlModifier);
@@ -167,7 +174,7 @@ TEST_F(EverydayTest, SignUpWriteFormatSaveUndoRestartAndSeeItOnASecondInstance) 
   runTask(tab->state().openNote(strId, std::nullopt));
   ASSERT_TRUE(tab->noteData());
   EXPECT_TRUE(tab->noteData()->noteDoc->toPlainText().contains(words + later));
-  EXPECT_EQ(boldMarks(firstLine(*tab)), 2) << firstLine(*tab);
+  EXPECT_EQ(firstLine(*tab), boldBoth("words" + later.toStdString()));
   EXPECT_EQ(tab->currentNote()->getName(), kTitle);
   EXPECT_EQ(tab->wrap()->titleRow()->titleEdit()->text(), kTitle);
 }
