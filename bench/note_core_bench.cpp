@@ -18,6 +18,7 @@
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
 #include "app/script/my_lua.h"
+#include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "cobase/json_parse.h"
 #include "testing/fake_note_env.h"
@@ -49,24 +50,13 @@ Json linesRoot(int lines, bool expressions) {
   return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", l}};
 }
 
-struct Store {
-  QuietCl cl;
-  QTemporaryDir dir;
-  Setting setting;
-  Db db;
-  FakeEnv env;
-  std::unique_ptr<Note> note;
+struct Store : BenchNoteStore {
   NoteItem::Ptr item;
   RecordNote row;        // the item's row with its texts, as the database gives it
   std::string rootText;  // the stored text of the note's root
 
   Store(int lines, bool expressions) {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    runTask(setting.init());
     setting.dynamicDisplay = true;  // long notes open with lazy display, as users have it
-    runTask(db.initSqlite(QStringLiteral("bench"), false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
     Json data = {{"root", linesRoot(lines, expressions)}};
     item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
       co_await env.root(0)->initBase(t);

@@ -15,6 +15,7 @@
 
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_state.h"
+#include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "bench/growth.h"
 #include "bench/note_row_copies.h"
@@ -30,25 +31,13 @@ namespace {
 
 constexpr QSize kListSize(300, 1000);
 
-struct Tab {
-  QuietCl cl;
-  QTemporaryDir dir;
-  Setting setting;
-  Db db;
-  FakeEnv env;
-  std::unique_ptr<Note> note;
-  NoteHelper helper;
+struct Tab : BenchNoteStore {
   std::unique_ptr<NoteTabState> state;
   std::unique_ptr<NoteTabList> list;
   NoteItem::Ptr folder;
   sqlite3 *raw = nullptr;
 
   explicit Tab(int notes) {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    runTask(setting.init());
-    runTask(db.initSqlite(QStringLiteral("bench"), false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {
       co_await env.root(0)->initBase(t);
       NoteItem *pkg = env.root(0)->note;

@@ -15,6 +15,7 @@
 #include "app/note/note_host.h"
 #include "app/note/share.h"
 #include "app/notedlg/note_dlg.h"
+#include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "bench/first_editor_paint.h"
 #include "bench/growth.h"
@@ -42,26 +43,14 @@ Json linesRoot(int lines) {
   return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", l}};
 }
 
-struct Store {
-  QuietCl cl;
-  QTemporaryDir dir;
-  Setting setting;
-  Db db;
-  FakeEnv env;
-  std::unique_ptr<Note> note;
-  NoteHelper helper;
+struct Store : BenchNoteStore {
   Share share;
   qint64 id = 0;
   QString strId;
   std::string storedText;  // the row's content, as the database gives it
 
   explicit Store(int lines) {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    runTask(setting.init());
     setting.dynamicDisplay = true;  // long notes open with lazy display, as users have it
-    runTask(db.initSqlite(QStringLiteral("bench"), false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
     NoteHost::install(nullptr);
     Json data = {{"root", linesRoot(lines)}};
     NoteItem::Ptr item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {

@@ -14,6 +14,7 @@
 #include "app/notescreen/pdf_capture.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_state.h"
+#include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "testing/fake_note_env.h"
 #include "testing/run_task.h"
@@ -24,24 +25,12 @@
 
 namespace {
 
-struct Tab {
-  QuietCl cl;
-  QTemporaryDir dir;
-  Setting setting;
-  Db db;
-  FakeEnv env;
-  std::unique_ptr<Note> note;
-  NoteHelper helper;
+struct Tab : BenchNoteStore {
   std::unique_ptr<NoteTabState> state;
   std::unique_ptr<NoteTabList> list;
   NoteItem::Ptr folder;
 
   explicit Tab(int notes) {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    runTask(setting.init());
-    runTask(db.initSqlite(QStringLiteral("bench"), false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {
       co_await env.root(0)->initBase(t);
       NoteItem *pkg = env.root(0)->note;

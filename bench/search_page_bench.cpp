@@ -13,6 +13,7 @@
 
 #include "app/note/note_host.h"
 #include "app/search/total_search.h"
+#include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "bench/growth.h"
 #include "bench/note_row_copies.h"
@@ -39,22 +40,10 @@ Json noteRoot(int n) {
   return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"note " + std::to_string(n)}}, {"l", lines}};
 }
 
-struct Store {
-  QuietCl cl;
-  QTemporaryDir dir;
-  Setting setting;
-  Db db;
-  FakeEnv env;
-  std::unique_ptr<Note> note;
-  NoteHelper helper;
+struct Store : BenchNoteStore {
   sqlite3 *raw = nullptr;
 
   explicit Store(int notes) {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    runTask(setting.init());
-    runTask(db.initSqlite(QStringLiteral("bench"), false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
     NoteHost::install(nullptr);
     // One note made by the store, the others copies of its row.
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {

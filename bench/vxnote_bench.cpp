@@ -15,6 +15,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "testing/fake_note_env.h"
 #include "testing/run_task.h"
@@ -53,22 +54,10 @@ QString content(bool match, int i) {
       Json{{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", lines}}}}.dump());
 }
 
-struct Store {
-  QuietCl cl;
-  QTemporaryDir dir;
-  Setting setting;
-  Db db;
-  FakeEnv env;
-  std::unique_ptr<Note> note;
-  NoteHelper helper;
+struct Store : BenchNoteStore {
   sqlite3 *raw = nullptr;
 
   Store() {
-    qputenv("LOCALAPPDATA", dir.path().toUtf8());
-    runTask(setting.init());
-    runTask(db.initSqlite(QStringLiteral("bench"), false));
-    env.addGroup(0);
-    note = std::make_unique<Note>(env);
     NoteItem *month = nullptr;
     runTask(db.trans([&](Txn t) -> QCoro::Task<> {
       co_await env.root(0)->initBase(t);
