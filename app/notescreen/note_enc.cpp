@@ -16,7 +16,12 @@ EncUnlock encUnlock(NoteItem &note, const QString &password) {
   } catch (const std::exception &e) {
     note.password.reset();
     note.data.reset();
-    return QString::fromUtf8(e.what()).contains(QStringLiteral("corrupted pad block"))
+    // The cipher text carries no check of its own, so a wrong password passes the padding check
+    // once in 256 tries and decrypts into noise that does not read as a note. The right password
+    // always reads back what was written: noise is a wrong password too.
+    const QString why = QString::fromUtf8(e.what());
+    return why.contains(QStringLiteral("corrupted pad block")) ||
+                   why.startsWith(QStringLiteral("the decrypted content"))
                ? EncUnlock::invalidPassword
                : EncUnlock::broken;
   }

@@ -13,7 +13,8 @@ class NoteScreenHost;
 enum class EncUnlock { opened, invalidPassword, broken };
 
 /// Puts `password` into the note and decrypts its stored content. A wrong password
-/// ("corrupted pad block") answers invalidPassword, any other failure broken; either way the
+/// ("corrupted pad block", or a decryption that does not read as a note) answers
+/// invalidPassword, any other failure broken; either way the
 /// password is dropped and the note stays locked.
 EncUnlock encUnlock(NoteItem &note, const QString &password);
 

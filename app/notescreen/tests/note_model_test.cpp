@@ -71,6 +71,10 @@ TEST_F(NoteScreenTest, LockUnlockWithAWrongPasswordAndAPasswordChange) {
   EXPECT_EQ(encUnlock(*n, "wrong"), EncUnlock::invalidPassword);
   EXPECT_TRUE(n->isLocked());
   EXPECT_FALSE(n->password);
+  // About one wrong password in 256 passes the padding check and decrypts into noise; among
+  // 6,000 some do, and each is told as a wrong password, not as a broken note.
+  for (int i = 0; i < 6000; ++i)
+    ASSERT_EQ(encUnlock(*n, QStringLiteral("wrong%1").arg(i)), EncUnlock::invalidPassword) << i;
   EXPECT_EQ(encUnlock(*n, "first"), EncUnlock::opened);
   EXPECT_EQ(n->nodeRoot()->at("l")[0]["c"][0], "the body");
 
