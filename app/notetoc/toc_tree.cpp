@@ -30,7 +30,10 @@ QCoro::Task<NoteItem::List> childItems(NoteItem &item) {
 }
 
 QCoro::Task<NoteItem::List> lineTags() {
-  NoteItem *tagRoot = Note::g()->rootOf(0).memoLineTag;
+  // Signed out (a publication opened from the sign-in page) there is no personal group, and so
+  // no line tags.
+  NoteRoot *personal = Note::g()->env().root(0);
+  NoteItem *tagRoot = personal ? personal->memoLineTag : nullptr;
   if (!tagRoot) co_return NoteItem::List{};
   NoteItem::List tags = co_await childItems(*tagRoot);
   co_return tags;

@@ -87,6 +87,18 @@ TEST_F(NoteTocTest, TheTreeNestsHeadingsAndListsChildrenAndScripts) {
   EXPECT_EQ(toc.rowWidgets().last()->findChildren<QLabel *>().last()->text(), "Sum[2] - 0 lines");
 }
 
+// Signed out, as a publication opened from the sign-in page is, there is no personal group and
+// so no line tags: the tree still lists the note's headings (the page showed nothing before).
+TEST_F(NoteTocTest, WithoutThePersonalGroupTheHeadingsStillShow) {
+  const Json head{{"toc", 1}};
+  NoteItem::Ptr item =
+      stored("Pub", doc(Json::array({line(2, "A", head), line(3, "body")})), Json{{"ver", 5}});
+  NoteData &data = open(item);
+  env.rootDrop(0);
+  NoteToc &toc = panel(data);
+  EXPECT_EQ(shape(toc), QStringList({"toc:A"}));
+}
+
 // A note not stored yet lists no children.
 TEST_F(NoteTocTest, ANewNoteShowsNoChildren) {
   NoteData &data = open(NoteItem::noteItemNew()->self());
