@@ -375,10 +375,11 @@ std::optional<double> VxeSelectionOverlay::selectToolbarOpacity() const {
 
 void VxeSelectionOverlay::hideToolbar() {
   caretToggle_ = false;
-  if (selectToolbar_) {
-    // A button of it may be what asked: it goes after the event.
-    selectToolbar_->hide();
-    selectToolbar_.release()->deleteLater();
+  // A button of it may be what asked: it goes after the event. Hiding it can move the focus,
+  // which comes back here: it is taken off the overlay first.
+  if (QWidget *toolbar = selectToolbar_.release()) {
+    toolbar->hide();
+    toolbar->deleteLater();
   }
 }
 
