@@ -169,6 +169,10 @@ void NoteData::seenReset() {
 }
 
 NoteData::~NoteData() {
+  // A save waiting for the one in flight waits on this object's signal, which would never come
+  // now: it is let go here, sees the note closing and ends without touching it.
+  disposing_ = true;
+  emit saveEnded();
   joint.reset();  // its batch points at the body document
   // The controllers point at the documents: they go first.
   titleController_.reset();

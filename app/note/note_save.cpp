@@ -149,6 +149,7 @@ QCoro::Task<NoteItem *> NoteData::saveRun(bool finish) {
   while (saving()) {
     auto ended = qCoro(this, &NoteData::saveEnded);
     co_await whileAlive(this, std::move(ended));
+    if (disposing_) throw DisposedError("the note closed while its save waited");
   }
   NoteSaveGuard run(this);
   NoteItem *stored = co_await whileAlive(this, doSave());
