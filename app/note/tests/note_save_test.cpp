@@ -1,4 +1,5 @@
 #include <qcoro/qcorosignal.h>
+#include <QAction>
 #include <QFile>
 #include <QPointer>
 #include <QTimer>
@@ -293,15 +294,16 @@ TEST_F(NoteSaveTest, ANoteClosedWhileItsSaveWaitsEndsTheSave) {
   QPointer<NoteData> alive(&data);
   type(data, 0, "x");
   // Another transaction holds the database until the note is closed.
-  QTimer gate;
-  gate.setSingleShot(true);
-  auto hold = [&gate](Txn) -> QCoro::Task<> { co_await qCoro(&gate, &QTimer::timeout); };
+  // An action's signal, not a timer's: awaiting a signal that carries QPrivateSignal trips the
+  // sanitizer inside QCoro.
+  QAction gate;
+  auto hold = [&gate](Txn) -> QCoro::Task<> { co_await qCoro(&gate, &QAction::triggered); };
   QCoro::Task<> holding = Db::g()->trans(hold);
   QCoro::Task<NoteItem *> saving = data.doSaveSyncFinish(false);
   views.clear();
   datas.clear();
   ASSERT_TRUE(alive.isNull());
-  gate.start(0);
+  QTimer::singleShot(0, &gate, &QAction::trigger);
   runTask(std::move(holding));
   EXPECT_EQ(runTask(std::move(saving)), nullptr);
   EXPECT_EQ((*item->data)["root"]["l"][0]["c"][0], "xa");

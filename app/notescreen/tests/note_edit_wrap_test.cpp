@@ -1,5 +1,6 @@
 #include "app/notescreen/note_edit_wrap.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -250,16 +251,17 @@ TEST_F(WrapTest, TheLockIconsMenuChangesThePassword) {
 TEST_F(WrapTest, APasswordAnsweredAfterTheNoteClosedActsOnNothing) {
   // Its answer is held until the test lets it go.
   struct HeldInput : FakeDialogs {
-    QTimer gate;
+    // An action's signal, not a timer's: awaiting a signal that carries QPrivateSignal trips
+    // the sanitizer inside QCoro.
+    QAction gate;
     bool answered = false;
     QCoro::Task<std::optional<QString>> input(QString title, QString, CuInputOptions) override {
       asked << title;
-      co_await qCoro(&gate, &QTimer::timeout);
+      co_await qCoro(&gate, &QAction::triggered);
       answered = true;
       co_return QString("first");
     }
   } held;
-  held.gate.setSingleShot(true);
   PanelDialogs::set(&held);
   Json content = Json::object();
   content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
@@ -282,7 +284,7 @@ TEST_F(WrapTest, APasswordAnsweredAfterTheNoteClosedActsOnNothing) {
   ASSERT_TRUE(waitFor([&] { return !held.asked.isEmpty(); }));
   wrap.reset();
   host.reset();
-  held.gate.start(0);
+  QTimer::singleShot(0, &held.gate, &QAction::trigger);
   ASSERT_TRUE(waitFor([&] { return held.answered; }));
   QCoreApplication::processEvents();
   EXPECT_TRUE(note->isLocked());
