@@ -81,6 +81,10 @@ void NoteController::linkInsert() {
   appSpawn(linkDialog(NoteLineRef(noteData, pos.line), offset, selection().extent, initUrl, delPt));
 }
 
+bool NoteController::replaced() const {
+  return noteData->controller() != this;
+}
+
 // The dialogs run as coroutines whose arguments live in their frames; the controller may go
 // while a dialog is open, and the note may be read anew (its lines with it), so each follow-up
 // runs only while the controller lives and looks its line up again.
@@ -89,6 +93,7 @@ QCoro::Task<> NoteController::linkDialog(NoteLineRef line, int offset, int caret
   auto dialog = NoteDialogs::g().insertLink;
   QCoro::Task<bool> shown = dialog(*this, line, offset, caret, initUrl, delPt);
   const bool inserted = co_await whileAlive(this, std::move(shown));
+  if (replaced()) co_return;
   VxeLine *now = line.line();
   if (inserted && now && now->doc() == doc)
     updateSelection(TextSelection::collapsed(now->docOffset() + std::min(offset + 1, now->length())));
@@ -98,7 +103,7 @@ QCoro::Task<> NoteController::iconDialog() {
   auto picker = NoteDialogs::g().insertIcon;
   auto asked = picker();
   auto chosen = co_await whileAlive(this, std::move(asked));
-  if (!chosen) co_return;
+  if (!chosen || replaced()) co_return;
   const LinePos &pos = focus();
   if (!pos.line) co_return;
   QString colour = chosen->second ? chosen->second->name(QColor::HexArgb) : QString();
@@ -125,6 +130,7 @@ QCoro::Task<> NoteController::lineDialog(VxeAction action, NoteLineRef line, int
     }
   }();
   co_await whileAlive(this, std::move(shown));
+  if (replaced()) co_return;
   if (action == VxeAction::lineTag) {
     if (edit()) edit()->uiRefresh();
     co_return;

@@ -52,6 +52,10 @@ class NoteController : public VxeController {
   NoteController(NoteData *noteData, VxeDocUi *doc, const ControllerOpt &opt);
 
   NoteData *noteData;
+  /// A reload replaced this controller while a dialog of it was open: it lives until the event
+  /// loop comes back, but its selection and focus line point into the lines before the reload,
+  /// so what follows its dialogs is left to the controller that replaced it.
+  bool replaced() const;
   /// The initial caret placement of a just-opened note is running (focus-line work waits).
   bool placingCaret = false;
 
