@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QTimer>
 
+#include "bench/bench_util.h"
 #include "testing/run_task.h"
 #include "vxnet/config.h"
 #include "vxnet/tests/local_server.h"
@@ -14,11 +15,6 @@
 #include "vxstore/setting.h"
 
 namespace {
-
-class QuietCl : public Cl {
- protected:
-  void writeConsole(const QByteArray &) override {}
-};
 
 // One client over a data folder of its own, signed in and connected.
 struct Device {

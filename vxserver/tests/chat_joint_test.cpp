@@ -13,14 +13,6 @@ namespace {
 
 using ChatJoint = ServerFixture;
 
-// The next frame of `type` on `ws`, passing over others.
-std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 60000) {
-  for (;;) {
-    std::optional<Json> f = ws.next(ms);
-    if (!f || f->value("type", "") == type) return f;
-  }
-}
-
 // Two users, each signed in with a notice socket, in one room that A made and invited B into.
 struct Room {
   explicit Room(const QString &base) : a(base), b(base) {
@@ -44,14 +36,14 @@ struct Room {
 
 TEST_F(ChatJoint, ARoomsInvitationMessagesAndNameReachItsMembersOnly) {
   Room r(base);
-  const std::optional<Json> invited = nextOf(*r.wsB, "chatRoomNoti");
+  const std::optional<Json> invited = r.wsB->nextOf("chatRoomNoti");
   ASSERT_TRUE(invited);
   const NotiChatUpdate inv = NotiChatUpdate::fromJson(*invited);
   EXPECT_EQ(inv.reason, ChatChangeReason::invite);
   EXPECT_EQ(inv.gid, r.gid);
   EXPECT_EQ(inv.friends->count(QStringLiteral("u.")), 2);
   // The inviter's own session hears of the new member too.
-  const std::optional<Json> own = nextOf(*r.wsA, "chatRoomNoti");
+  const std::optional<Json> own = r.wsA->nextOf("chatRoomNoti");
   ASSERT_TRUE(own);
   EXPECT_EQ(NotiChatUpdate::fromJson(*own).friends, inv.friends);
 
@@ -66,7 +58,7 @@ TEST_F(ChatJoint, ARoomsInvitationMessagesAndNameReachItsMembersOnly) {
   msg.data = Json{{"text", "hello"}};
   const ResChatAdd sent = r.b.send(msg);
   EXPECT_GE(sent.dataId, 10000);
-  const std::optional<Json> arrived = nextOf(*r.wsA, "chatMsgNoti");
+  const std::optional<Json> arrived = r.wsA->nextOf("chatMsgNoti");
   ASSERT_TRUE(arrived);
   RecordChatMsgBase rec;
   rec.readFrom((*arrived)["data"]);
@@ -74,7 +66,7 @@ TEST_F(ChatJoint, ARoomsInvitationMessagesAndNameReachItsMembersOnly) {
   EXPECT_EQ(rec.groupUid, r.gid);
   EXPECT_EQ(Json::parse(rec.data.toStdString()), (Json{{"text", "hello"}}));
   EXPECT_EQ((*arrived)["data"]["msgT"], "txt");
-  EXPECT_FALSE(nextOf(*r.wsB, "chatMsgNoti", 200));
+  EXPECT_FALSE(r.wsB->nextOf("chatMsgNoti", 200));
 
   // The room's messages after an id, then the end mark.
   CmdChatSync sync;
@@ -92,7 +84,7 @@ TEST_F(ChatJoint, ARoomsInvitationMessagesAndNameReachItsMembersOnly) {
   rename.name = "renamed";
   EXPECT_EQ(r.a.send(rename).rev, 3);
   for (NoticeSocket *ws : {r.wsA.get(), r.wsB.get()}) {
-    const std::optional<Json> n = nextOf(*ws, "chatRoomNoti");
+    const std::optional<Json> n = ws->nextOf("chatRoomNoti");
     ASSERT_TRUE(n);
     EXPECT_EQ(NotiChatUpdate::fromJson(*n).name, "renamed");
   }
@@ -147,9 +139,9 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   EXPECT_GE(*b.charIdStart - *a.charIdStart, kJointCharIdRange);  // ranges of their own
   EXPECT_EQ(a.opSeq, 0);                                          // no batch applied yet
   EXPECT_EQ(b.opSeq, 0);
-  std::optional<Json> info = nextOf(*r.wsA, "jointInfo");
+  std::optional<Json> info = r.wsA->nextOf("jointInfo");
   ASSERT_TRUE(info);
-  info = nextOf(*r.wsA, "jointInfo");  // after B joined
+  info = r.wsA->nextOf("jointInfo");  // after B joined
   ASSERT_TRUE(info);
   const NotiJointInfo seen = NotiJointInfo::fromJson(*info);
   ASSERT_EQ(seen.lst.size(), 1u);
@@ -163,13 +155,13 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
       Json{{"type", "add"}, {"sid", 0}, {"lid", 2}, {"cid", -1}, {"insert", {"!"}}, {"charIds", {id}}}));
   op.ops.push_back(CharOp::caret(0, 2, id));
   r.a.send(op);
-  const std::optional<Json> relayed = nextOf(*r.wsB, "jointOp");
+  const std::optional<Json> relayed = r.wsB->nextOf("jointOp");
   ASSERT_TRUE(relayed);
   const NotiJointAct act = NotiJointAct::fromJson(*relayed);
   EXPECT_EQ(act.nid, "joint-note");
   ASSERT_EQ(act.ops.size(), 2u);
   EXPECT_EQ(act.opSeq, 1);  // the edit's first batch
-  EXPECT_FALSE(nextOf(*r.wsA, "jointOp", 200));
+  EXPECT_FALSE(r.wsA->nextOf("jointOp", 200));
 
   // While the edit goes on the periodic store writes the change back, once.
   auto changesSince = [&](qint64 syncId) {
@@ -194,7 +186,7 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
 
   // B's socket drops: it leaves, and A is told with A's caret where A put it.
   r.wsB->ws.close();
-  info = nextOf(*r.wsA, "jointInfo");
+  info = r.wsA->nextOf("jointInfo");
   ASSERT_TRUE(info);
   EXPECT_TRUE(NotiJointInfo::fromJson(*info).lst.empty());
   EXPECT_EQ(r.b.errorOf(op), "noRight");
@@ -205,7 +197,7 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
   ASSERT_TRUE(again.ok);
   EXPECT_EQ(lineText(*again.note), lineText(noteRoot("one!")));
   EXPECT_EQ(again.opSeq, 1);  // the copy holds that batch: its notice is not to be applied again
-  info = nextOf(wsB2, "jointInfo");
+  info = wsB2.nextOf("jointInfo");
   ASSERT_TRUE(info);
   const NotiJointInfo others = NotiJointInfo::fromJson(*info);
   ASSERT_EQ(others.lst.size(), 1u);

@@ -8,13 +8,6 @@ namespace {
 
 using Friends = ServerFixture;
 
-std::optional<Json> nextOf(NoticeSocket &ws, const std::string &type, int ms = 60000) {
-  for (;;) {
-    std::optional<Json> f = ws.next(ms);
-    if (!f || f->value("type", "") == type) return f;
-  }
-}
-
 QStringList friendEmails(ProtoClient &c) {
   QStringList out;
   for (const ResUserQuery &u : c.send(CmdFriendReqAll{}).d_lst) out << u.email;
@@ -35,7 +28,7 @@ TEST_F(Friends, AddAndRemoveChangeBothListsAndNotifyBothUsers) {
   EXPECT_EQ(friendEmails(b), QStringList{"a@example.org"});
   // Each hears of the other, the sender's own session too.
   for (auto [ws, other] : {std::pair{&wsA, "b@example.org"}, std::pair{&wsB, "a@example.org"}}) {
-    const std::optional<Json> n = nextOf(*ws, "friendNoti");
+    const std::optional<Json> n = ws->nextOf("friendNoti");
     ASSERT_TRUE(n);
     const NotiFriend noti = NotiFriend::fromJson(*n);
     EXPECT_EQ(noti.email, other);
@@ -43,7 +36,7 @@ TEST_F(Friends, AddAndRemoveChangeBothListsAndNotifyBothUsers) {
   }
   // Adding again changes nothing and tells nobody.
   a.send(add);
-  EXPECT_FALSE(nextOf(wsB, "friendNoti", 200));
+  EXPECT_FALSE(wsB.nextOf("friendNoti", 200));
   // An unknown address and oneself are refused.
   EXPECT_EQ(b.errorOf(CmdFriendAdd{.email = "nobody@example.org"}), "noUser");
   EXPECT_EQ(b.errorOf(CmdFriendAdd{.email = "b@example.org"}), "badCmd");
@@ -54,13 +47,13 @@ TEST_F(Friends, AddAndRemoveChangeBothListsAndNotifyBothUsers) {
   EXPECT_TRUE(friendEmails(a).isEmpty());
   EXPECT_TRUE(friendEmails(b).isEmpty());
   for (NoticeSocket *ws : {&wsA, &wsB}) {
-    const std::optional<Json> n = nextOf(*ws, "friendNoti");
+    const std::optional<Json> n = ws->nextOf("friendNoti");
     ASSERT_TRUE(n);
     EXPECT_EQ(NotiFriend::fromJson(*n).event, "remove");
   }
   // Removing someone who is no friend is no change.
   b.send(remove);
-  EXPECT_FALSE(nextOf(wsA, "friendNoti", 200));
+  EXPECT_FALSE(wsA.nextOf("friendNoti", 200));
   EXPECT_EQ(a.errorOf(remove), "badCmd");  // oneself
 }
 

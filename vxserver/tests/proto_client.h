@@ -135,6 +135,13 @@ class NoticeSocket {
     if (!waitFor([this] { return taken < frames.size(); }, ms)) return std::nullopt;
     return frames[taken++];
   }
+  /// The next frame of `type`, passing over others.
+  std::optional<Json> nextOf(const std::string &type, int ms = 60000) {
+    for (;;) {
+      std::optional<Json> f = next(ms);
+      if (!f || f->value("type", "") == type) return f;
+    }
+  }
 
   QWebSocket ws;
   std::vector<Json> frames;
