@@ -5,34 +5,13 @@
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/items/qna.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/hidden_answer.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/scroll_view.h"
 
 namespace {
-/// A question line whose answer (its children) is hidden: caret moves pass over the answer.
-bool hidesAnswer(VxeLine *line) {
-  return line && line->attrGetBool(LineAttr::qna) && !line->qnaSafe().showA;
-}
-
-/// The line a caret leaving `question` forwards lands on, past its hidden answer: its next
-/// sibling, else whatever follows its subtree (a question that is its parent's last child); none
-/// at the document's end.
-VxeLine *pastAnswer(VxeLine *question) {
-  if (VxeLine *next = question->siblingNext()) return next;
-  return question->lineLast()->lineNext(true, true);
-}
-
-/// The outermost question whose hidden answer holds `line`; none when no answer hides it.
-VxeLine *hidingQuestion(VxeLine *line) {
-  VxeLine *found = nullptr;
-  for (VxeLine *a = line ? line->parent() : nullptr; a; a = a->parent())
-    if (hidesAnswer(a)) found = a;
-  return found;
-}
-
 VxeScrollView *scrollViewOf(const VxeController &c) {
   return dynamic_cast<VxeScrollView *>(c.listKey.current());
 }
