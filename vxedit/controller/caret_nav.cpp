@@ -5,6 +5,7 @@
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
+#include "vxedit/commands/action_call.h"
 #include "vxedit/controller/controller.h"
 #include "vxedit/controller/hidden_answer.h"
 #include "vxedit/controller/text_util.h"
@@ -149,7 +150,7 @@ void VxeController::keyRightCellResize() {
   if (!table) return;
   inputIgnoreOnce(QStringLiteral("table.sizeIncrease"));
   if (!header) return;  // the caret on the table line itself: no column to widen
-  header->attrSetInt(LineAttr::cellW, header->attrGetInt(LineAttr::cellW) + 20);
+  attrSetWithoutUndo(header, LineAttr::cellW, header->attrGetInt(LineAttr::cellW) + 20);
   notiGroupRefresh(table);
 }
 
@@ -161,7 +162,7 @@ void VxeController::keyLeftCellResize() {
   if (!header) return;
   const qint64 w = header->attrGetInt(LineAttr::cellW);
   if (w <= 30) return;
-  header->attrSetInt(LineAttr::cellW, w - 20);
+  attrSetWithoutUndo(header, LineAttr::cellW, w - 20);
   notiGroupRefresh(table);
 }
 

@@ -1,5 +1,6 @@
 // Caret moves on documents without views (every line one row): characters, words, lines through
 // grids, legacy tables, hidden answers, and the column-width keys.
+#include "vxdoc/tests/replay_diff_catcher.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/controller_fixture.h"
@@ -264,6 +265,7 @@ TEST_F(CaretNavTest, LegacyTableWidthKeysWriteWithoutUndo) {
   auto cell = [&](const std::string &text, int w) {
     return m.line("c", {{"doc", "num"}, {"cellW", w}}, Json::array({m.line(text)}));
   };
+  ReplayDiffCatcher legacyTwin;  // the self-check twin loads the legacy table converted
   Json rows = Json::array({m.line("r", Json::object(), Json::array({cell("a", 40), cell("b", 30)})),
                            m.line("r", Json::object(), Json::array({cell("c", 0), cell("d", 0)}))});
   makeJson(m.root({m.line("", {{"blk", "grid"}}, rows)}));
@@ -281,6 +283,7 @@ TEST_F(CaretNavTest, LegacyTableWidthKeysWriteWithoutUndo) {
   EXPECT_EQ(doc->undoList.size(), undo);
   EXPECT_TRUE(controller->ignoreInputOnce);
   EXPECT_TRUE(view.calls.contains("group " + QString::number(table->uid)));
+  scope.reset(), controller.reset(), doc.reset();  // while the twin's differences are still caught
 }
 
 // A move to the next or previous line takes that line's place from the focus line's instead of

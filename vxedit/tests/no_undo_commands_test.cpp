@@ -207,4 +207,33 @@ TEST_F(CommandTest, ColumnChangesUndoLeavesAloneAreSavedAndSharedWithoutAnUndoEn
   }
 }
 
+TEST_F(CommandTest, LegacyTableWidthKeysAreSavedAndSharedWithoutAnUndoEntry) {
+  ReplayDiffCatcher legacyTwin;  // the self-check twin loads the legacy table converted
+  GridMaker m;
+  const Json root = m.root({grid1Block(m, 2, 2, [](int r, int) {
+    return Json{{"cellW", r == 0 ? 60 : 0}};
+  })});
+  make(root);
+  auto peerDoc = std::make_unique<VxeDoc>();
+  peerDoc->initRoot(root, false);
+  legacyKindSet(doc->root()->children()[1], "tbl");
+  legacyKindSet(peerDoc->root()->children()[1], "tbl");
+  LegacyPeer peer(*doc, std::move(peerDoc));
+  VxeLine *table = doc->root()->children()[1];
+  VxeLine *header = table->first()->children()[1];
+  const size_t undoCount = doc->undoList.size();
+  doc->rootSubDoc()->changeClear();
+  caretIn(table->children()[1]->children()[1]->first(), 0);
+  for (bool wider : {true, true, false}) {
+    EXPECT_TRUE(controller->handleKey(
+        VxeKeyEvent{.key = wider ? VxeKeys::arrowRight : VxeKeys::arrowLeft, .alt = true, .shift = true}));
+  }
+  EXPECT_EQ(header->attrGetInt(LineAttr::cellW), 80);
+  EXPECT_EQ(storedAttr(doc->jsonGetRoot(), header->uid, "cellW"), 80) << "the saved form";
+  EXPECT_TRUE(doc->rootSubDoc()->changeTime.has_value()) << "the note is marked changed";
+  peer.expectSame();
+  EXPECT_EQ(doc->undoList.size(), undoCount);
+  TearDown();  // the document goes while its twin's differences are still caught
+}
+
 }  // namespace
