@@ -54,19 +54,20 @@ TEST_F(OverlayTest, TwoClicksMakeAWordOnlyWhenSoonAndNearEnough) {
 }
 
 TEST_F(OverlayTest, AThirdClickSelectsTheLinesOwnText) {
-  click(pointIn(3, 45));
+  click(pointIn(5, 45));
   CoClock::advance(100);
-  click(pointIn(3, 45));
+  click(pointIn(5, 45));
   ASSERT_FALSE(sel().isCollapsed());
   CoClock::advance(100);
-  click(pointIn(3, 70));
-  const int start = lineAt(3)->docOffset();
-  EXPECT_EQ(sel(), (TextSelection{start, start + lineAt(3)->length()}));
-  // The edit toolbar shows over the range at the release: its bottom 7 px above the line, at the
-  // line's left edge.
+  click(pointIn(5, 70));
+  const int start = lineAt(5)->docOffset();
+  EXPECT_EQ(sel(), (TextSelection{start, start + lineAt(5)->length()}));
+  // The edit toolbar shows over the range at the release (a line with room above it): its bottom
+  // 7 px above the line, at the line's left edge.
   ASSERT_TRUE(overlay()->editToolShown());
   const QRect bar = overlay()->editToolWidget()->geometry();
-  const QPointF top = proxyOf(3)->localToHost({});
+  const QPointF top = proxyOf(5)->localToHost({});
+  ASSERT_GE(top.y(), toolbarRowCount() * toolbarRowHeight() + 7);
   EXPECT_EQ(bar.y() + toolbarRowCount() * toolbarRowHeight() + 7, qRound(top.y()));
   EXPECT_EQ(bar.x(), qRound(top.x()));
   // Typing over the range hides it.
@@ -141,6 +142,24 @@ TEST_F(OverlayTest, TheEditToolbarLeavesTheSelectionInSightAndGoesOnEscapeOrAPre
   elsewhere.show();
   QTest::mouseClick(&elsewhere, Qt::LeftButton);
   EXPECT_FALSE(overlay()->editToolShown());
+}
+
+// Over a note's first line there is no room above: the toolbar goes below the line, wholly inside
+// the view that would cut it off, and leaves the line in sight.
+TEST_F(OverlayTest, TheEditToolbarOnTheFirstLineShowsWholeBelowIt) {
+  f.close();
+  f.load(viewLinesRoot(6, false, kTail));
+  f.open(plainGroups(), {VxeSelectionOverlay::kToolbarWidth + 20, 300});
+  RenderHost *host = f.view->host();
+  ASSERT_TRUE(f.controller->editToolAbove);
+  ASSERT_LT(proxyOf(0)->localToHost({}).y(), toolbarRowCount() * toolbarRowHeight() + 7);
+  QTest::mouseClick(host, Qt::RightButton, {}, pointIn(0, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QRect bar = overlay()->editToolWidget()->geometry();
+  EXPECT_TRUE(QRect(QPoint(), host->size()).contains(bar)) << "cut off: " << bar.y() << " " << bar.x();
+  RenderEditableProxyBox *p = proxyOf(0);
+  EXPECT_EQ(bar.y(), qRound(p->localToHost({}).y() + p->size().height() + 5));
+  EXPECT_FALSE(QRectF(bar).intersects(QRectF(p->localToHost({}), p->size())));
 }
 
 // A press in the document's margin, beside a line, is a press at that line's start: the caret
