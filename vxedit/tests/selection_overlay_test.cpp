@@ -17,6 +17,7 @@
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
+#include "vxedit/editor/buttons.h"
 #include "vxedit/editor/toolbar.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/line_button.h"
@@ -160,6 +161,25 @@ TEST_F(OverlayTest, TheEditToolbarOnTheFirstLineShowsWholeBelowIt) {
   RenderEditableProxyBox *p = proxyOf(0);
   EXPECT_EQ(bar.y(), qRound(p->localToHost({}).y() + p->size().height() + 5));
   EXPECT_FALSE(QRectF(bar).intersects(QRectF(p->localToHost({}), p->size())));
+}
+
+// The toolbar is whole as it first shows: every button of its three rows draws its glyph, the
+// buttons without an action included.
+TEST_F(OverlayTest, TheEditToolbarsButtonsAllDrawTheirGlyphsAtTheFirstShow) {
+  QTest::mouseClick(f.view->host(), Qt::RightButton, {}, pointIn(2, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QList<VxeButton *> buttons = overlay()->editToolWidget()->findChildren<VxeButton *>();
+  ASSERT_GT(buttons.size(), 30);
+  int disabled = 0;
+  for (VxeButton *b : buttons) {
+    disabled += !b->hasHandler();
+    const QImage shot = b->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) ink += qAlpha(shot.pixel(x, y)) > 100;
+    EXPECT_GT(ink, 10) << vxeActionName(b->action());
+  }
+  EXPECT_GT(disabled, 0) << "a line without children cannot be made foldable";
 }
 
 // A press in the document's margin, beside a line, is a press at that line's start: the caret
