@@ -353,7 +353,17 @@ void VxeSelectionOverlay::placeEditTool() {
   if (!fits(y) && fits(preferBelow ? aboveY : belowY)) y = preferBelow ? aboveY : belowY;
   y = std::clamp<qreal>(y, 0, std::max(0, room.height() - height));
   const qreal x = std::clamp<qreal>(top.x(), 0, std::max(0, room.width() - kToolbarWidth));
+  editToolAnchor_ = sel.start();
+  editToolFromLine_ = QPointF(x, y) - top;
   editTool_->move(QPoint(qRound(x), qRound(y)));
+}
+
+void VxeSelectionOverlay::followEditTool() {
+  if (!editTool_) return;
+  RenderEditableProxyBox *line = scope_->renderContext.boxForTextOffset(editToolAnchor_);
+  if (!line || line->host() != host()) return editTool_->hide();
+  editTool_->move((line->localToHost({}) + editToolFromLine_).toPoint());
+  editTool_->show();
 }
 
 bool VxeSelectionOverlay::shouldHideControls() const {
@@ -439,9 +449,11 @@ void VxeSelectionOverlay::removePenLayer() {
 }
 
 void VxeSelectionOverlay::paint(QPainter &p, QPointF offset) {
-  // The lines may have moved (a scroll) since the layout: the handles and the grip follow them.
+  // The lines may have moved (a scroll) since the layout: the handles, the grip and the edit
+  // toolbar follow them.
   placeHandles();
   if (lineBtn_ && !lineBtn_->dragging()) lineBtn_->place();
+  followEditTool();
   // The overlay's area clips what stands over the document (a pinned header wider than it).
   p.save();
   p.setClipRect(QRectF(offset, size()), Qt::IntersectClip);

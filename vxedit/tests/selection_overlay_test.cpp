@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "cobase/clock.h"
 #include "render/render_flex.h"
@@ -161,6 +162,32 @@ TEST_F(OverlayTest, TheEditToolbarOnTheFirstLineShowsWholeBelowIt) {
   RenderEditableProxyBox *p = proxyOf(0);
   EXPECT_EQ(bar.y(), qRound(p->localToHost({}).y() + p->size().height() + 5));
   EXPECT_FALSE(QRectF(bar).intersects(QRectF(p->localToHost({}), p->size())));
+}
+
+// The toolbar stands beside its line as the document scrolls, never over other lines.
+TEST_F(OverlayTest, TheEditToolbarMovesWithItsLineAsTheDocumentScrolls) {
+  f.close();
+  f.load(viewLinesRoot(60, false, kTail));
+  f.open(plainGroups(), {VxeSelectionOverlay::kToolbarWidth + 20, 300});
+  RenderHost *host = f.view->host();
+  QTest::mouseClick(host, Qt::RightButton, {}, pointIn(8, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  QWidget *bar = overlay()->editToolWidget();
+  auto fromLine = [&] { return bar->geometry().topLeft() - proxyOf(8)->localToHost({}).toPoint(); };
+  const QPoint placed = fromLine();
+  const qreal lineY = proxyOf(8)->localToHost({}).y();
+  for (int notch : {1, 2}) {
+    SCOPED_TRACE(notch);
+    const QPointF at(100, 150);
+    QWheelEvent wheel(at, host->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host, &wheel);
+    CoClock::advance(200);
+    host->pump();
+    ASSERT_LT(proxyOf(8)->localToHost({}).y(), lineY) << "the document scrolled";
+    EXPECT_EQ(fromLine(), placed);
+    EXPECT_TRUE(bar->isVisible());
+  }
 }
 
 // The toolbar is whole as it first shows: every button of its three rows draws its glyph, the
