@@ -235,6 +235,11 @@ TEST(Content, StyleInEffect) {
     std::string value;
   } cases[] = {{0, ""}, {1, "b"}, {2, "b"}, {3, ""}, {4, ""}};
   for (const Case &k : cases) EXPECT_EQ(cnodeStyleGet(c, k.pos, "fb"), k.value) << k.pos;
+  // An inline item is found by the position just after it: its own position reads the style of
+  // what follows it (the marker behind it counts), the position after it what stands before it.
+  Content item = C(list({R"("ab")", kImg, B, R"("c")"}).c_str());
+  EXPECT_EQ(cnodeStyleGet(item, 2, "fb"), "b");
+  EXPECT_EQ(cnodeStyleGet(item, 3, "fb"), "");
   EXPECT_EQ(cnodeStyleNextIdx(c, 2, "fb"), 3);
   EXPECT_EQ(cnodeStyleNextIdx(c, 4, "fb"), -1);
 }

@@ -10,6 +10,7 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/records/replay_check.h"
+#include "vxdoc/tests/replay_diff_catcher.h"
 
 /// A document loaded from a root map given as text.
 inline std::unique_ptr<VxeDoc> docFrom(const char *rootJson) {
@@ -55,17 +56,4 @@ class RecordingDoc : public VxeDoc {
     VxeDoc::notiCharOp(op);
     sent.push_back(op);
   }
-};
-
-/// Collects the replay differences reported while it lives instead of failing the test.
-class ReplayDiffCatcher {
- public:
-  ReplayDiffCatcher() : saved_(ReplayCheck::onDiff) {
-    ReplayCheck::onDiff = [this](const ReplayDiff &d) { diffs.push_back(d); };
-  }
-  ~ReplayDiffCatcher() { ReplayCheck::onDiff = saved_; }
-  std::vector<ReplayDiff> diffs;
-
- private:
-  std::function<void(const ReplayDiff &)> saved_;
 };

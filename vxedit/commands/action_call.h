@@ -27,9 +27,9 @@ struct VxeActionCall {
 };
 
 /// Writes one of the switches undo leaves alone (folding, a check box's tick, a table or paper
-/// kind, a fixed header, a paper cell's padding): a record with undo id 0, so that peers and the
-/// saved note get it while the undo and redo lists stay as they were; the note is marked changed
-/// for the next save.
+/// kind, a fixed header, a paper cell's padding, a legacy table's column width): a record with undo id 0, so
+/// that peers and the saved note get it while the undo and redo lists stay as they were; the note is marked
+/// changed for the next save.
 inline void attrSetWithoutUndo(VxeLine *line, const LineAttr &a, Json value) {
   line->opAttrSet(a, std::move(value), 0);
   line->subDoc->changeMark();

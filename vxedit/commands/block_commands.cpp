@@ -2,7 +2,8 @@
 // merged cells of grids and tables. The block operations themselves belong to the document's
 // block structures (vxdoc/blocks); these choose the operation, the line it acts on, the refresh
 // and where the caret goes. Every change is an edit record under the call's undo id, but for
-// the table and paper conversions and the fixed header, whose records undo does not see.
+// the table and paper conversions, the fixed header and the multi-stage columns, whose records
+// undo does not see.
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "vxdoc/blocks/block_setup.h"
@@ -296,24 +297,28 @@ bool grid2Merge(VxeController &c, VxeActionCall &call, VxeLine *root) {
   return true;
 }
 
-// A multi-stage column added after the focus line's column, or that column removed.
+// A multi-stage column added after the focus line's column, or that column removed. Undo leaves
+// the columns alone: the records go with undo id 0, so peers and the save get them.
 bool msColumn(VxeController &c, VxeActionCall &call, bool add) {
   VxeLine *col = msGetCol(call.focus);
   if (!col || !col->parent()) return false;
   VxeLine *block = col->parent();
   const int caret = c.selection().extent;
-  const qint64 u = call.undo();
+  constexpr qint64 kNoUndo = 0;
   if (add) {
-    VxeLine *fresh = block->opAddLine(true, caret, u, LineType::normal, std::nullopt, col->parentIndex() + 1);
-    msInit(fresh, u);
+    VxeLine *fresh =
+        block->opAddLine(true, caret, kNoUndo, LineType::normal, std::nullopt, col->parentIndex() + 1);
+    msInit(fresh, kNoUndo);
     fresh->setTextCounted(false);
-    VxeLine *line = fresh->opAddLine(true, caret, u);
+    VxeLine *line = fresh->opAddLine(true, caret, kNoUndo);
+    block->subDoc->changeMark();
     c.notiGroupRefresh(block);
     c.updateSelection(TextSelection::collapsed(line->docOffset()));
     return true;
   }
   VxeLine *next = col->siblingNext() ? col->siblingNext() : col->siblingPrev();
-  col->opDelLine(caret, u, true, true);
+  col->opDelLine(caret, kNoUndo, true, true);
+  block->subDoc->changeMark();
   c.notiGroupRefresh(block);
   if (next && next->first()) c.updateSelection(TextSelection::collapsed(next->first()->docOffset()));
   return true;

@@ -1,8 +1,9 @@
 // The controller operations behind the commands that rearrange tables and grids (a column left
 // or right, a row up or down), nudge paper cells, align text and cells, move groups of lines,
 // colour a line's background and open the settings panel. Every change is an edit record under
-// one undo id per command, so undo and the peers of a joint edit see it; the paper nudges' records
-// are for the peers only, undo does not see them.
+// one undo id per command, so undo and the peers of a joint edit see it; the records of the paper
+// nudges and of a legacy table's column move are for the peers and the save only, undo does not
+// see them.
 #include "vxdoc/blocks/block_lookup.h"
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
@@ -61,7 +62,9 @@ bool cellSideways(VxeController &c, bool right) {
   const int last = cell->parent()->childrenCount() - 1;
   if (right ? col >= last : col == 0) return false;
   const int other = right ? col + 1 : col - 1;
-  const qint64 u = c.doc->genUndoUid();
+  // Undo leaves a legacy table's column move alone; its records (undo id 0) still reach the
+  // peers and the save. A version-2 grid's move is one undo step.
+  const qint64 u = legacy ? 0 : c.doc->genUndoUid();
   // A legacy block's rows are its children; a version-2 table's rows are the table's.
   VxeLine *rows = legacy ? block : cell->parent()->parent();
   for (VxeLine *row : rows->children().toVector()) {
@@ -71,6 +74,7 @@ bool cellSideways(VxeController &c, bool right) {
       continue;
     row->opGiveChildren(row, u, col, 1, other);
   }
+  if (legacy) block->subDoc->changeMark();
   return tableMoveFinish(c, f.line, int(f.offset), block);
 }
 

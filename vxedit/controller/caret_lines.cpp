@@ -9,8 +9,8 @@
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/blocks/paper.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/items/qna.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/hidden_answer.h"
 
 namespace {
 VxeLine *nextSkip(const VxeLine *l) {
@@ -22,10 +22,6 @@ VxeLine *prevSkip(const VxeLine *l) {
 
 qint64 mergeV(const VxeLine *cell) {
   return cell->attrGetInt(LineAttr::mergeV);
-}
-
-bool hidesAnswer(VxeLine *line) {
-  return line && line->attrGetBool(LineAttr::qna) && !line->qnaSafe().showA;
 }
 
 /// The node at column `c` of row `r` of a table (version 2) or legacy grid block; none outside.
@@ -262,7 +258,8 @@ TextSelection VxeController::_lineUp() {
   }
   if (t && (isBlock(t, BlockType::paper) || isBlock(t, BlockType::grid))) t = prevSkip(t);
   if (!t) return TextSelection::collapsed(0);
-  if (hidesAnswer(t->parent())) t = t->parent();
+  // However deep in a hidden answer the line above lies, the caret goes to its question.
+  if (VxeLine *question = hidingQuestion(t)) t = question;
   const TextRange w =
       t->length() == 0 ? TextRange{0, 0} : getInline(t, t->length() - 1, TextAffinity::upstream);
   return caretOnLine(t, std::min(w.start + k, w.end), t == walked, false);
@@ -304,10 +301,8 @@ TextSelection VxeController::_lineDown() {
     }
   }
   if (!t) return caretIn(l, l->length());
-  if (VxeLine *question = t->parent(); hidesAnswer(question)) {
-    // Past the hidden answer: the question's next sibling, else whatever follows its subtree.
-    t = question->siblingNext();
-    if (!t) t = nextSkip(question->lineLast());
+  if (VxeLine *question = hidingQuestion(t)) {
+    t = pastAnswer(question);
     if (!t) return caretIn(l, l->length());
   }
   const TextRange first = getInline(t, 0, TextAffinity::downstream);

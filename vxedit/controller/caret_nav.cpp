@@ -5,34 +5,14 @@
 #include "vxdoc/blocks/grid1.h"
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line.h"
-#include "vxdoc/items/qna.h"
+#include "vxedit/commands/action_call.h"
 #include "vxedit/controller/controller.h"
+#include "vxedit/controller/hidden_answer.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/views/line_place.h"
 #include "vxedit/views/scroll_view.h"
 
 namespace {
-/// A question line whose answer (its children) is hidden: caret moves pass over the answer.
-bool hidesAnswer(VxeLine *line) {
-  return line && line->attrGetBool(LineAttr::qna) && !line->qnaSafe().showA;
-}
-
-/// The line a caret leaving `question` forwards lands on, past its hidden answer: its next
-/// sibling, else whatever follows its subtree (a question that is its parent's last child); none
-/// at the document's end.
-VxeLine *pastAnswer(VxeLine *question) {
-  if (VxeLine *next = question->siblingNext()) return next;
-  return question->lineLast()->lineNext(true, true);
-}
-
-/// The outermost question whose hidden answer holds `line`; none when no answer hides it.
-VxeLine *hidingQuestion(VxeLine *line) {
-  VxeLine *found = nullptr;
-  for (VxeLine *a = line ? line->parent() : nullptr; a; a = a->parent())
-    if (hidesAnswer(a)) found = a;
-  return found;
-}
-
 VxeScrollView *scrollViewOf(const VxeController &c) {
   return dynamic_cast<VxeScrollView *>(c.listKey.current());
 }
@@ -170,7 +150,7 @@ void VxeController::keyRightCellResize() {
   if (!table) return;
   inputIgnoreOnce(QStringLiteral("table.sizeIncrease"));
   if (!header) return;  // the caret on the table line itself: no column to widen
-  header->attrSetInt(LineAttr::cellW, header->attrGetInt(LineAttr::cellW) + 20);
+  attrSetWithoutUndo(header, LineAttr::cellW, header->attrGetInt(LineAttr::cellW) + 20);
   notiGroupRefresh(table);
 }
 
@@ -182,7 +162,7 @@ void VxeController::keyLeftCellResize() {
   if (!header) return;
   const qint64 w = header->attrGetInt(LineAttr::cellW);
   if (w <= 30) return;
-  header->attrSetInt(LineAttr::cellW, w - 20);
+  attrSetWithoutUndo(header, LineAttr::cellW, w - 20);
   notiGroupRefresh(table);
 }
 

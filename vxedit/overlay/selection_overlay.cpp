@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
+#include <algorithm>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
@@ -340,9 +341,29 @@ void VxeSelectionOverlay::placeEditTool() {
   const QPointF top = first->localToHost({});
   const int height = toolbarRowCount() * toolbarRowHeight();
   const bool nearTop = top.y() - localToHost({}).y() < 50 && !c->editToolAbove;
-  const bool below = c->operMode == VxeOperMode::single || nearTop;
-  const qreal y = below ? last->localToHost({}).y() + last->size().height() + 5 : top.y() - (height + 7);
-  editTool_->move(QPoint(qRound(top.x()), qRound(y)));
+  const bool preferBelow = c->operMode == VxeOperMode::single || nearTop;
+  const qreal aboveY = top.y() - (height + 7);
+  const qreal belowY = last->localToHost({}).y() + last->size().height() + 5;
+  // The toolbar is a child of the view it floats in, which cuts off what reaches outside it: it
+  // takes the other side of the selection when its own has no room (above a note's first line),
+  // and is kept inside the view when neither side has room.
+  const QSize room = host()->size();
+  auto fits = [&](qreal y) { return y >= 0 && y + height <= room.height(); };
+  qreal y = preferBelow ? belowY : aboveY;
+  if (!fits(y) && fits(preferBelow ? aboveY : belowY)) y = preferBelow ? aboveY : belowY;
+  y = std::clamp<qreal>(y, 0, std::max(0, room.height() - height));
+  const qreal x = std::clamp<qreal>(top.x(), 0, std::max(0, room.width() - kToolbarWidth));
+  editToolAnchor_ = sel.start();
+  editToolFromLine_ = QPointF(x, y) - top;
+  editTool_->move(QPoint(qRound(x), qRound(y)));
+}
+
+void VxeSelectionOverlay::followEditTool() {
+  if (!editTool_) return;
+  RenderEditableProxyBox *line = scope_->renderContext.boxForTextOffset(editToolAnchor_);
+  if (!line || line->host() != host()) return editTool_->hide();
+  editTool_->move((line->localToHost({}) + editToolFromLine_).toPoint());
+  editTool_->show();
 }
 
 bool VxeSelectionOverlay::shouldHideControls() const {
@@ -428,9 +449,11 @@ void VxeSelectionOverlay::removePenLayer() {
 }
 
 void VxeSelectionOverlay::paint(QPainter &p, QPointF offset) {
-  // The lines may have moved (a scroll) since the layout: the handles and the grip follow them.
+  // The lines may have moved (a scroll) since the layout: the handles, the grip and the edit
+  // toolbar follow them.
   placeHandles();
   if (lineBtn_ && !lineBtn_->dragging()) lineBtn_->place();
+  followEditTool();
   // The overlay's area clips what stands over the document (a pinned header wider than it).
   p.save();
   p.setClipRect(QRectF(offset, size()), Qt::IntersectClip);

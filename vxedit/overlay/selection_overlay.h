@@ -146,6 +146,9 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   /// Where the edit toolbar stands: above the line (below it in a one-line editor, or near the
   /// view's top when the controller wants it so), at the line's left edge.
   void placeEditTool();
+  /// Keeps the edit toolbar where it was placed beside its line as the document scrolls; hidden
+  /// while its line is not laid out.
+  void followEditTool();
   bool editToolInUse(bool hovered) const;
   /// After the scope notified: the touch toolbar follows the selection.
   void correctSelectToolbar();
@@ -173,6 +176,8 @@ class VxeSelectionOverlay : public RenderProxyBox, public VxeOverlayView {
   int downButtons_ = 0;
   std::optional<int> editToolOffset_;
   std::unique_ptr<VxeToolbar> editTool_;
+  int editToolAnchor_ = 0;              // the text offset of the line the toolbar stands beside
+  QPointF editToolFromLine_;            // its top-left from that line's
   QPointer<VxeEditToolFade> editFade_;  // lives on editTool_
   std::unique_ptr<QWidget> selectToolbar_;
   std::unique_ptr<CoAnimation> toolbarFade_;

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTest>
 
 #include "cobase/clock.h"
 #include "render/press_stamp.h"
@@ -12,8 +13,11 @@
 #include "vxdoc/blocks/grid2.h"
 #include "vxdoc/core/line_attr.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/buttons.h"
+#include "vxedit/editor/toolbar.h"
 #include "vxedit/input/key_match.h"
 #include "vxedit/lines/paragraph.h"
+#include "vxedit/overlay/selection_overlay.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 #include "vxedit/views/error_text.h"
@@ -212,6 +216,44 @@ TEST_F(BlocksMade, TabGoesFromCellToCellOfANewTableAndTypesNothing) {
     EXPECT_FALSE(f.doc->toPlainText().contains('\t'));
     f.close();
   }
+}
+
+// The way a user meets it: a right click on a line shows the floating toolbar, whose second page's
+// Table button makes a table at once editable, with Tab going from cell to cell.
+TEST_F(BlocksMade, TheToolbarsTableButtonMakesATableThatTakesTypingAndTabAtOnce) {
+  open(note());
+  RenderHost *h = f.view->host();
+  VxeLine *x = f.doc->lineByUid(3);
+  RenderEditableProxyBox *p = f.scope->renderContext.boxForTextOffset(x->docOffset());
+  ASSERT_TRUE(p);
+  QTest::mouseClick(h, Qt::RightButton, {}, p->localToHost({5, p->size().height() / 2}).toPoint());
+  settle();
+  auto *overlay = dynamic_cast<VxeSelectionOverlay *>(f.scope->selectionKey.current());
+  ASSERT_TRUE(overlay && overlay->editToolShown());
+  auto *bar = dynamic_cast<VxeToolbar *>(overlay->editToolWidget());
+  ASSERT_TRUE(bar);
+  ASSERT_TRUE(bar->button(VxeAction::second));
+  QTest::mouseClick(bar->button(VxeAction::second), Qt::LeftButton);
+  settle();
+  ASSERT_EQ(bar->page(), 1);
+  VxeButton *table = bar->button(VxeAction::table);
+  ASSERT_TRUE(table && table->hasHandler());
+  QTest::mouseClick(table, Qt::LeftButton);
+  settle();
+
+  VxeLine *block = blockGetRoot(focus());
+  ASSERT_TRUE(block);
+  EXPECT_EQ(block->attrGetStr(LineAttr::blk), "grid");
+  EXPECT_EQ(errors(), std::vector<QString>{}) << "the new table builds whole";
+  VxeLine *first = grid12CellGet(focus());
+  ASSERT_TRUE(first);
+  VxeLine *typed = focus();
+  type("hi");
+  EXPECT_TRUE(typed->text().startsWith("hi"));
+  EXPECT_EQ(shown(typed).left(typed->length()), typed->text()) << "what is typed shows";
+  key(Qt::Key_Tab, "\t");
+  EXPECT_EQ(grid12CellGet(focus()), first->siblingNext()) << "Tab goes to the next cell";
+  EXPECT_FALSE(f.doc->toPlainText().contains('\t'));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Caret moves on documents without views (every line one row): characters, words, lines through
 // grids, legacy tables, hidden answers, and the column-width keys.
+#include "vxdoc/tests/replay_diff_catcher.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/controller_fixture.h"
@@ -234,10 +235,37 @@ TEST_F(CaretNavTest, HiddenAnswersAreSkipped) {
   EXPECT_EQ(at().first, "answer");
 }
 
+// An answer of several levels: the line above the one after it is the answer's deepest line.
+TEST_F(CaretNavTest, HiddenAnswersWithChildrenAreSkippedWhole) {
+  Json deep = m.line("answer", Json::object(),
+                     Json::array({m.line("deep", Json::object(), Json::array({m.line("deeper")}))}));
+  Json inner = m.line("inner question", {{"qna", true}}, Json::array({m.line("inner answer")}));
+  Json shown = m.line("shown", {{"qna", true}}, Json::array({m.line("shown answer"), inner}));
+  makeJson(m.root({m.line("question", {{"qna", true}}, Json::array({deep})), m.line("next"), shown}));
+  byText("shown")->qnaSafe().showA = true;
+  caretIn(byText("next"), 2);
+  press(arrowUp);
+  EXPECT_EQ(at(), (std::pair<QString, int>{"question", 2}));
+  press(arrowDown);
+  EXPECT_EQ(at(), (std::pair<QString, int>{"next", 2}));
+  caretIn(byText("next"), 0);
+  press(arrowLeft);
+  EXPECT_EQ(at(), (std::pair<QString, int>{"question", 8}));
+  press(arrowRight);
+  EXPECT_EQ(at(), (std::pair<QString, int>{"next", 0}));
+  // A hidden answer inside a shown one: Up from the line after the shown question's subtree.
+  caretIn(byText("after"), 1);
+  press(arrowUp);
+  EXPECT_EQ(at(), (std::pair<QString, int>{"inner question", 1}));
+  press(arrowDown);
+  EXPECT_EQ(at(), (std::pair<QString, int>{"after", 1}));
+}
+
 TEST_F(CaretNavTest, LegacyTableWidthKeysWriteWithoutUndo) {
   auto cell = [&](const std::string &text, int w) {
     return m.line("c", {{"doc", "num"}, {"cellW", w}}, Json::array({m.line(text)}));
   };
+  ReplayDiffCatcher legacyTwin;  // the self-check twin loads the legacy table converted
   Json rows = Json::array({m.line("r", Json::object(), Json::array({cell("a", 40), cell("b", 30)})),
                            m.line("r", Json::object(), Json::array({cell("c", 0), cell("d", 0)}))});
   makeJson(m.root({m.line("", {{"blk", "grid"}}, rows)}));
@@ -255,6 +283,7 @@ TEST_F(CaretNavTest, LegacyTableWidthKeysWriteWithoutUndo) {
   EXPECT_EQ(doc->undoList.size(), undo);
   EXPECT_TRUE(controller->ignoreInputOnce);
   EXPECT_TRUE(view.calls.contains("group " + QString::number(table->uid)));
+  scope.reset(), controller.reset(), doc.reset();  // while the twin's differences are still caught
 }
 
 // A move to the next or previous line takes that line's place from the focus line's instead of

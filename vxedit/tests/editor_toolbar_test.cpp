@@ -91,6 +91,36 @@ TEST_F(EditorToolbarTest, UndoFollowsTheUndoListAndRestoresTheDocument) {
   EXPECT_TRUE(toolbar()->button(A::redo)->hasHandler()) << "the undo rebuilt the toolbar";
 }
 
+// A button without a handler shows, greyed, on the toolbar's colour in both themes: the largest
+// difference in grey between its pixels and the toolbar's colour.
+TEST_F(EditorToolbarTest, DisabledButtonsStandOutFromTheToolbar) {
+  openEditor();
+  caretIn(2, 0);
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    if (dark) {
+      QPalette p;
+      p.setColor(QPalette::Window, QColor(0x30, 0x30, 0x30));
+      p.setColor(QPalette::WindowText, Qt::white);
+      window->setPalette(p);
+    }
+    VxeToolbar &bar = showToolbar();
+    if (bar.page() != 1) bar.pageNext();
+    settle();  // laid out in its rows
+    VxeButton *undo = bar.button(A::undo);
+    ASSERT_TRUE(undo);
+    ASSERT_FALSE(undo->hasHandler()) << "nothing to undo";
+    const QColor background = *vxeThemeFor(*undo).toolbarTheme->color;
+    const QImage shot = bar.grab().toImage();
+    const QRect r(undo->mapTo(&bar, QPoint()), undo->size());
+    int most = 0;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        most = std::max(most, std::abs(qGray(shot.pixel(x, y)) - qGray(background.rgb())));
+    EXPECT_GE(most, 30);
+  }
+}
+
 TEST_F(EditorToolbarTest, PagesTurnByTheNextButtonAndTheRightButtonAndTheBlockPageFollowsTheCaret) {
   openEditor();
   caretIn(2, 0);

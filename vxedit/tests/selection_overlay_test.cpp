@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QTest>
+#include <QWheelEvent>
 
 #include "cobase/clock.h"
 #include "render/render_flex.h"
@@ -17,6 +18,7 @@
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/widget_state.h"
+#include "vxedit/editor/buttons.h"
 #include "vxedit/editor/toolbar.h"
 #include "vxedit/overlay/hit_search.h"
 #include "vxedit/overlay/line_button.h"
@@ -54,19 +56,20 @@ TEST_F(OverlayTest, TwoClicksMakeAWordOnlyWhenSoonAndNearEnough) {
 }
 
 TEST_F(OverlayTest, AThirdClickSelectsTheLinesOwnText) {
-  click(pointIn(3, 45));
+  click(pointIn(5, 45));
   CoClock::advance(100);
-  click(pointIn(3, 45));
+  click(pointIn(5, 45));
   ASSERT_FALSE(sel().isCollapsed());
   CoClock::advance(100);
-  click(pointIn(3, 70));
-  const int start = lineAt(3)->docOffset();
-  EXPECT_EQ(sel(), (TextSelection{start, start + lineAt(3)->length()}));
-  // The edit toolbar shows over the range at the release: its bottom 7 px above the line, at the
-  // line's left edge.
+  click(pointIn(5, 70));
+  const int start = lineAt(5)->docOffset();
+  EXPECT_EQ(sel(), (TextSelection{start, start + lineAt(5)->length()}));
+  // The edit toolbar shows over the range at the release (a line with room above it): its bottom
+  // 7 px above the line, at the line's left edge.
   ASSERT_TRUE(overlay()->editToolShown());
   const QRect bar = overlay()->editToolWidget()->geometry();
-  const QPointF top = proxyOf(3)->localToHost({});
+  const QPointF top = proxyOf(5)->localToHost({});
+  ASSERT_GE(top.y(), toolbarRowCount() * toolbarRowHeight() + 7);
   EXPECT_EQ(bar.y() + toolbarRowCount() * toolbarRowHeight() + 7, qRound(top.y()));
   EXPECT_EQ(bar.x(), qRound(top.x()));
   // Typing over the range hides it.
@@ -141,6 +144,69 @@ TEST_F(OverlayTest, TheEditToolbarLeavesTheSelectionInSightAndGoesOnEscapeOrAPre
   elsewhere.show();
   QTest::mouseClick(&elsewhere, Qt::LeftButton);
   EXPECT_FALSE(overlay()->editToolShown());
+}
+
+// Over a note's first line there is no room above: the toolbar goes below the line, wholly inside
+// the view that would cut it off, and leaves the line in sight.
+TEST_F(OverlayTest, TheEditToolbarOnTheFirstLineShowsWholeBelowIt) {
+  f.close();
+  f.load(viewLinesRoot(6, false, kTail));
+  f.open(plainGroups(), {VxeSelectionOverlay::kToolbarWidth + 20, 300});
+  RenderHost *host = f.view->host();
+  ASSERT_TRUE(f.controller->editToolAbove);
+  ASSERT_LT(proxyOf(0)->localToHost({}).y(), toolbarRowCount() * toolbarRowHeight() + 7);
+  QTest::mouseClick(host, Qt::RightButton, {}, pointIn(0, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QRect bar = overlay()->editToolWidget()->geometry();
+  EXPECT_TRUE(QRect(QPoint(), host->size()).contains(bar)) << "cut off: " << bar.y() << " " << bar.x();
+  RenderEditableProxyBox *p = proxyOf(0);
+  EXPECT_EQ(bar.y(), qRound(p->localToHost({}).y() + p->size().height() + 5));
+  EXPECT_FALSE(QRectF(bar).intersects(QRectF(p->localToHost({}), p->size())));
+}
+
+// The toolbar stands beside its line as the document scrolls, never over other lines.
+TEST_F(OverlayTest, TheEditToolbarMovesWithItsLineAsTheDocumentScrolls) {
+  f.close();
+  f.load(viewLinesRoot(60, false, kTail));
+  f.open(plainGroups(), {VxeSelectionOverlay::kToolbarWidth + 20, 300});
+  RenderHost *host = f.view->host();
+  QTest::mouseClick(host, Qt::RightButton, {}, pointIn(8, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  QWidget *bar = overlay()->editToolWidget();
+  auto fromLine = [&] { return bar->geometry().topLeft() - proxyOf(8)->localToHost({}).toPoint(); };
+  const QPoint placed = fromLine();
+  const qreal lineY = proxyOf(8)->localToHost({}).y();
+  for (int notch : {1, 2}) {
+    SCOPED_TRACE(notch);
+    const QPointF at(100, 150);
+    QWheelEvent wheel(at, host->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(host, &wheel);
+    CoClock::advance(200);
+    host->pump();
+    ASSERT_LT(proxyOf(8)->localToHost({}).y(), lineY) << "the document scrolled";
+    EXPECT_EQ(fromLine(), placed);
+    EXPECT_TRUE(bar->isVisible());
+  }
+}
+
+// The toolbar is whole as it first shows: every button of its three rows draws its glyph, the
+// buttons without an action included.
+TEST_F(OverlayTest, TheEditToolbarsButtonsAllDrawTheirGlyphsAtTheFirstShow) {
+  QTest::mouseClick(f.view->host(), Qt::RightButton, {}, pointIn(2, 20).toPoint());
+  ASSERT_TRUE(overlay()->editToolShown());
+  const QList<VxeButton *> buttons = overlay()->editToolWidget()->findChildren<VxeButton *>();
+  ASSERT_GT(buttons.size(), 30);
+  int disabled = 0;
+  for (VxeButton *b : buttons) {
+    disabled += !b->hasHandler();
+    const QImage shot = b->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < shot.height(); ++y)
+      for (int x = 0; x < shot.width(); ++x) ink += qAlpha(shot.pixel(x, y)) > 100;
+    EXPECT_GT(ink, 10) << vxeActionName(b->action());
+  }
+  EXPECT_GT(disabled, 0) << "a line without children cannot be made foldable";
 }
 
 // A press in the document's margin, beside a line, is a press at that line's start: the caret

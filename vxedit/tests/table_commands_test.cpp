@@ -36,16 +36,6 @@ TEST_F(CommandTest, Grid2ColumnMoveSkipsRowsWithAMergedCellAndUndoesInOneStep) {
   EXPECT_FALSE(run(A::cellRight)) << "the last column";
 }
 
-TEST_F(CommandTest, LegacyColumnMoveIsRecordedSoUndoBringsItBack) {
-  GridMaker m;
-  make(m.root({grid1Block(m, 2, 2)}));
-  VxeLine *block = doc->root()->children()[1];
-  caretIn(block->first()->children()[1]->first(), 0);
-  expectOneStep(*doc, [&] { EXPECT_TRUE(run(A::cellLeft)); });
-  EXPECT_EQ(gridTexts(block), (std::vector<std::vector<std::string>>{{"0.1", "0.0"}, {"1.1", "1.0"}}));
-  EXPECT_FALSE(run(A::cellLeft)) << "the first column";
-}
-
 TEST_F(CommandTest, PaperNudgesStayWithinZeroAndAThousand) {
   GridMaker m;
   Json cell = m.line("c", {{"paperTy", "c"}, {"doc", "num"}, {"p", 1}, {"cellPadL", 3}, {"cellPadT", 998}},
@@ -240,34 +230,6 @@ TEST_F(CommandTest, TableIsAVersion2TableInDeveloperModeAndALegacyGridOtherwise)
     EXPECT_TRUE(dev ? bool(grid2CellGet(controller->focus().line))
                     : bool(gridCellGet(controller->focus().line)));
   }
-}
-
-TEST_F(CommandTest, MultiStageColumnsAreAddedAndRemovedAsOneUndoStepEach) {
-  ReplayDiffCatcher legacyTwin;  // the replay twin loads the older kind converted
-  GridMaker m;
-  Json col = m.line("col", {{"doc", "doc"}, {"cellW", 300}}, Json::array({m.line("in first")}));
-  make(m.root({m.line("", {{"p", 1}}, Json::array({col}))}));
-  VxeLine *block = doc->root()->children()[1];
-  legacyKindSet(block, "ms");
-  VxeLine *inFirst = block->first()->first();
-  caretIn(inFirst, 0);
-  const Json before = stored(*doc);
-  EXPECT_TRUE(run(A::msColAdd));
-  ASSERT_EQ(block->childrenCount(), 2);
-  VxeLine *added = block->children()[1];
-  EXPECT_EQ(added->text(), "col");
-  EXPECT_EQ(controller->focus().line, added->first());
-  ASSERT_TRUE(doc->actUndoCont({}));
-  EXPECT_EQ(stored(*doc), before) << "one undo takes the column away";
-  caretIn(inFirst, 0);
-  EXPECT_TRUE(run(A::msColAdd));
-  caretIn(inFirst, 0);
-  EXPECT_TRUE(run(A::msColDel));
-  ASSERT_EQ(block->childrenCount(), 1);
-  EXPECT_EQ(controller->focus().line, block->first()->first()) << "the caret goes to the next column";
-  ASSERT_TRUE(doc->actUndoCont({}));
-  EXPECT_EQ(block->childrenCount(), 2);
-  TearDown();  // the document goes while its twin's differences are still caught
 }
 
 }  // namespace

@@ -79,6 +79,17 @@ TEST(VxeThemeEquality, BrightnessChangesItAColourCodeDoesNot) {
   EXPECT_FALSE(light == bigHeading);
 }
 
+// What builds spans over the fallback alone (list prefixes, paragraph padding, check boxes) takes
+// its default line style: 15 high, line height 1.3, padding 2 above and below.
+TEST(VxeThemeFallback, TheDefaultLineIsFifteenHighInBothBrightnesses) {
+  for (bool dark : {false, true}) {
+    const LineTheme &line = VxeThemeData::fallback(dark).defaultLineTheme;
+    EXPECT_EQ(line.textStyle.fontSize, 15) << dark;
+    EXPECT_EQ(line.textStyle.height, 1.3) << dark;
+    EXPECT_EQ(line.padding, EdgeInsets::ltrb(0, 2, 0, 2)) << dark;
+  }
+}
+
 TEST(VxeThemeAttributes, HeadingsAndBlocksDeriveFromTheLineTheme) {
   const VxeThemeData t = VxeThemeData::fallback(true, 15);
   const AttributeTheme &a = *t.attributeTheme;

@@ -175,7 +175,9 @@ ToolbarTheme ToolbarTheme::fallback(const QPalette &palette) {
   t.color = QColor::fromRgba(light ? 0xFFBDBDBD : 0xFF424242);
   t.toggleColor = QColor::fromRgba(light ? 0xFF9E9E9E : 0xFF212121);
   t.iconColor = palette.color(QPalette::Active, QPalette::WindowText);
-  t.disabledIconColor = palette.color(QPalette::Disabled, QPalette::WindowText);
+  // The material disabled colour, black or white at 38 %: the palette's disabled text colour is
+  // made for the window's background and vanishes on the toolbar's grey (#bebebe on #bdbdbd).
+  t.disabledIconColor = QColor::fromRgba(light ? 0x61000000 : 0x62FFFFFF);
   return t;
 }
 
