@@ -45,6 +45,9 @@ class Txn {
   int execute(const QString &sql, const SqlArgs &args = {}) const { return db().execute(sql, args); }
   qint64 insert(const QString &sql, const SqlArgs &args = {}) const { return db().insert(sql, args); }
   QList<SqlRow> query(const QString &sql, const SqlArgs &args = {}) const { return db().query(sql, args); }
+  QList<SqlValues> queryValues(const QString &sql, const SqlArgs &args = {}) const {
+    return db().queryValues(sql, args);
+  }
   std::optional<qint64> queryInt(const QString &sql, std::optional<qint64> def = std::nullopt,
                                  const SqlArgs &args = {}) const {
     return db().queryInt(sql, def, args);

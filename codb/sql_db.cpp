@@ -248,6 +248,21 @@ QList<SqlRow> SqlDb::query(const QString &sql, const SqlArgs &args) {
   });
 }
 
+QList<SqlValues> SqlDb::queryValues(const QString &sql, const SqlArgs &args) {
+  return watched([&] {
+    Use use(*this, sql, args);
+    QList<SqlValues> rows;
+    const int columns = sqlite3_column_count(use.stmt);
+    while (step(db_, use.stmt, sql)) {
+      SqlValues row;
+      row.reserve(columns);
+      for (int i = 0; i < columns; ++i) row.append(column(use.stmt, i));
+      rows.append(std::move(row));
+    }
+    return rows;
+  });
+}
+
 std::optional<qint64> SqlDb::queryInt(const QString &sql, std::optional<qint64> def, const SqlArgs &args) {
   return watched([&]() -> std::optional<qint64> {
     Use use(*this, sql, args);

@@ -21,7 +21,8 @@ struct sqlite3;
 struct sqlite3_stmt;
 
 using SqlArgs = QVariantList;
-using SqlRow = QVariantMap;  // column name -> value
+using SqlRow = QVariantMap;      // column name -> value
+using SqlValues = QVariantList;  // the values of one row, in column order
 
 /// A failure reported by SQLite, with its message and the statement's text. `code()` is SQLite's
 /// extended result code (SQLITE_CONSTRAINT_PRIMARYKEY, SQLITE_BUSY_SNAPSHOT...), or -1 for a
@@ -87,6 +88,9 @@ class SqlDb {
   qint64 insert(const QString &sql, const SqlArgs &args = {});
   /// Runs one query and returns every row.
   QList<SqlRow> query(const QString &sql, const SqlArgs &args = {});
+  /// Runs one query and returns every row as its values in column order: for many rows, where
+  /// naming each value of each row costs more than reading it.
+  QList<SqlValues> queryValues(const QString &sql, const SqlArgs &args = {});
   /// The first column of the first row as an integer; `def` when there is no row. A first value
   /// that is not an integer (also NULL) fails.
   std::optional<qint64> queryInt(const QString &sql, std::optional<qint64> def = std::nullopt,

@@ -18,6 +18,24 @@ const QString kNoteColumns = QStringLiteral(
 
 namespace {
 
+// The places of kNoteColumns.
+enum NoteColumn {
+  cRowid,
+  cGroupUid,
+  cId,
+  cPid,
+  cUid,
+  cPuid,
+  cCts,
+  cMts,
+  cOwner,
+  cType,
+  cAttr,
+  cContent,
+  cExtra,
+  cDownLinks
+};
+
 std::optional<QString> textOf(const QVariant &v) {
   if (v.isNull()) return std::nullopt;
   return v.toString();
@@ -29,39 +47,40 @@ QVariant textArg(const std::optional<QString> &t) {
 
 }  // namespace
 
-RecordNote noteRowRecord(const SqlRow &row) {
+RecordNote noteRowRecord(const SqlValues &row) {
   RecordNote r;
-  r.groupUid = row.value("groupUid").toLongLong();
-  r.id = row.value("id").toLongLong();
-  r.pid = row.value("pid").toLongLong();
-  r.uid = row.value("uid").toString();
-  r.puid = row.value("puid").toString();
-  r.cts = timeFromEpochSec(row.value("cts").toLongLong());
-  r.mts = timeFromEpochSec(row.value("mts").toLongLong());
-  r.owner = textOf(row.value("owner"));
-  r.setType(row.value("type").toString());
-  r.attr = textOf(row.value("attr"));
-  r.content = textOf(row.value("content"));
-  r.extra = textOf(row.value("extra"));
-  r.downLinks = textOf(row.value("downLinks"));
+  r.groupUid = row[cGroupUid].toLongLong();
+  r.id = row[cId].toLongLong();
+  r.pid = row[cPid].toLongLong();
+  r.uid = row[cUid].toString();
+  r.puid = row[cPuid].toString();
+  r.cts = timeFromEpochSec(row[cCts].toLongLong());
+  r.mts = timeFromEpochSec(row[cMts].toLongLong());
+  r.owner = textOf(row[cOwner]);
+  r.setType(row[cType].toString());
+  r.attr = textOf(row[cAttr]);
+  r.content = textOf(row[cContent]);
+  r.extra = textOf(row[cExtra]);
+  r.downLinks = textOf(row[cDownLinks]);
   return r;
 }
 
 std::optional<RecordNote> noteRowLoad(Txn txn, qint64 groupUid, qint64 id) {
-  const QList<SqlRow> rows =
-      txn.query(QStringLiteral("SELECT %1 FROM knowItem WHERE groupUid = ? AND id = ?").arg(kNoteColumns),
-                {groupUid, id});
+  const QList<SqlValues> rows = txn.queryValues(
+      QStringLiteral("SELECT %1 FROM knowItem WHERE groupUid = ? AND id = ?").arg(kNoteColumns),
+      {groupUid, id});
   if (rows.isEmpty()) return std::nullopt;
   return noteRowRecord(rows.first());
 }
 
 QList<RecordNote> noteRowChildren(Txn txn, qint64 groupUid, qint64 pid) {
   QList<RecordNote> out;
-  for (const SqlRow &row :
-       txn.query(QStringLiteral("SELECT %1 FROM knowItem WHERE groupUid = ? AND pid = ? ORDER BY rowid")
-                     .arg(kNoteColumns),
-                 {groupUid, pid}))
-    out.append(noteRowRecord(row));
+  const QList<SqlValues> rows =
+      txn.queryValues(QStringLiteral("SELECT %1 FROM knowItem WHERE groupUid = ? AND pid = ? ORDER BY rowid")
+                          .arg(kNoteColumns),
+                      {groupUid, pid});
+  out.reserve(rows.size());
+  for (const SqlValues &row : rows) out.append(noteRowRecord(row));
   return out;
 }
 
@@ -119,14 +138,15 @@ QList<qint64> pidChildIdList(Txn txn, qint64 groupUid, qint64 pid) {
 NotePage noteRowAllList(Txn txn, qint64 groupUid, const std::optional<QString> &tagId, bool archived,
                         const QString &sortMode, const std::optional<NotePageBound> &after) {
   QString column, direction, beyond;
+  int timeColumn = cMts;
   if (sortMode == QLatin1String("modificationDesc"))
     column = "mts", direction = "DESC", beyond = "<";
   else if (sortMode == QLatin1String("modificationAsc"))
     column = "mts", direction = "ASC", beyond = ">";
   else if (sortMode == QLatin1String("creationDesc"))
-    column = "cts", direction = "DESC", beyond = "<";
+    column = "cts", direction = "DESC", beyond = "<", timeColumn = cCts;
   else if (sortMode == QLatin1String("creationAsc"))
-    column = "cts", direction = "ASC", beyond = ">";
+    column = "cts", direction = "ASC", beyond = ">", timeColumn = cCts;
   else
     throw std::runtime_error(("invalid sort mode - " + sortMode).toStdString());
 
@@ -157,11 +177,11 @@ NotePage noteRowAllList(Txn txn, qint64 groupUid, const std::optional<QString> &
   sql += QStringLiteral(" ORDER BY %1 %2, rowid %2 LIMIT %3").arg(column, direction).arg(kNotePageRows);
 
   NotePage page;
-  const QList<SqlRow> rows = txn.query(sql, args);
-  for (const SqlRow &row : rows) page.rows.append(noteRowRecord(row));
+  const QList<SqlValues> rows = txn.queryValues(sql, args);
+  for (const SqlValues &row : rows) page.rows.append(noteRowRecord(row));
   if (!rows.isEmpty())
-    page.last = NotePageBound{timeFromEpochSec(rows.last().value(column).toLongLong()),
-                              rows.last().value("rowid").toLongLong()};
+    page.last = NotePageBound{timeFromEpochSec(rows.last()[timeColumn].toLongLong()),
+                              rows.last()[cRowid].toLongLong()};
   return page;
 }
 

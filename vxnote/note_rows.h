@@ -10,8 +10,9 @@
 #include "vxnet/record_collect.h"
 #include "vxproto/records.h"
 
-/// A row of "knowItem" read into a record, with its down links' text.
-RecordNote noteRowRecord(const SqlRow &row);
+/// A row of "knowItem" read into a record, with its down links' text: the values of
+/// `kNoteColumns` in their order.
+RecordNote noteRowRecord(const SqlValues &row);
 /// The columns `noteRowRecord` reads, for a SELECT.
 extern const QString kNoteColumns;
 

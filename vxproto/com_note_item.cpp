@@ -1,5 +1,7 @@
 #include "vxproto/com_note_item.h"
 
+#include <simdjson.h>
+
 #include <stdexcept>
 
 #include "cobase/json_parse.h"
@@ -21,13 +23,24 @@ Json objectOf(const QString &text, const char *what) {
   throw WireError(std::string("RecordNote: \"") + what + "\" is not a JSON object");
 }
 
-// Content texts from this length on stay text until their map is asked for (ItemContent).
-constexpr qsizetype kDeferredChars = 64 * 1024;
+// Content texts stay text until their map is asked for (ItemContent); those below this length
+// are checked when they are loaded, those from it on when they are parsed.
+constexpr size_t kCheckedChars = 64 * 1024;
 
 bool firstIsBrace(const QString &text) {
   for (QChar c : text)
     if (!c.isSpace()) return c == u'{';
   return false;
+}
+
+// Whether `text`, which opens with a brace, is a JSON text as nlohmann reads one, without
+// building it. simdjson checks the usual text at a fraction of nlohmann's cost; what it refuses
+// nlohmann may still read (an integer beyond 64 bits, a deeper nesting), so nlohmann decides then.
+bool isJsonText(const std::string &text) {
+  thread_local simdjson::dom::parser parser;
+  simdjson::dom::element root;
+  if (parser.parse(text.data(), text.size(), true).get(root) == simdjson::SUCCESS) return true;
+  return Json::accept(text);
 }
 
 }  // namespace
@@ -188,10 +201,15 @@ void ComNoteItem::recLoad() {
     if (attrGetBool(FieldDefBool::enc)) {
       data.reset();
       if (password) encDecrypt();
-    } else if (rec.content->size() >= kDeferredChars && firstIsBrace(*rec.content)) {
-      // Opening the note reads this text straight into its lines; parsed here, it would be
-      // parsed twice.
-      data.setStored(rec.content->toStdString());
+    } else if (firstIsBrace(*rec.content)) {
+      // Opening the note reads this text straight into its lines, and a list of notes reads
+      // none of it: parsed here, every row of a folder would be built and mostly never read.
+      // A short text is checked all the same (a check builds nothing), so a malformed one
+      // still fails its load.
+      std::string text = rec.content->toStdString();
+      if (text.size() < kCheckedChars && !isJsonText(text))
+        throw WireError("RecordNote: \"content\" is not a JSON object");
+      data.setStored(std::move(text));
     } else {
       data = *rec.content == u"null" ? Json::object() : objectOf(*rec.content, "content");
     }

@@ -1,6 +1,7 @@
 #include "app/notetab/note_list_item.h"
 
 #include <algorithm>
+#include <limits>
 
 void noteListSort(std::vector<NoteListItem> &list, const NoteListSortMode &mode) {
   if (mode == NoteListSortMode::user) return;
@@ -10,17 +11,26 @@ void noteListSort(std::vector<NoteListItem> &list, const NoteListSortMode &mode)
   if (!byMts && !byCts) return;
   const bool newestFirst =
       mode == NoteListSortMode::modificationDesc || mode == NoteListSortMode::creationDesc;
-  // Folders first, each part by time: the folder mark is read from the attributes once a row,
-  // not twice in every comparison.
-  const auto notes = std::stable_partition(list.begin(), list.end(),
-                                           [](const NoteListItem &e) { return e.item->noteIsGroup(); });
-  auto byTime = [&](const NoteListItem &a, const NoteListItem &b) {
-    const QDateTime &ta = byMts ? a.item->rec.mts : a.item->rec.cts;
-    const QDateTime &tb = byMts ? b.item->rec.mts : b.item->rec.cts;
-    return newestFirst ? ta > tb : ta < tb;
+  // Folders first, each part by time. The folder mark and the time are read once a row, not in
+  // every comparison: comparing two times converts both.
+  struct Keyed {
+    bool folder;
+    qint64 time;
+    NoteListItem entry;
   };
-  std::stable_sort(list.begin(), notes, byTime);
-  std::stable_sort(notes, list.end(), byTime);
+  std::vector<Keyed> keyed;
+  keyed.reserve(list.size());
+  for (NoteListItem &e : list) {
+    const QDateTime &t = byMts ? e.item->rec.mts : e.item->rec.cts;
+    // An unset time comes before every set one, as QDateTime compares them.
+    const qint64 time = t.isValid() ? t.toMSecsSinceEpoch() : std::numeric_limits<qint64>::min();
+    keyed.push_back(Keyed{e.item->noteIsGroup(), time, std::move(e)});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed &a, const Keyed &b) {
+    if (a.folder != b.folder) return a.folder;
+    return newestFirst ? a.time > b.time : a.time < b.time;
+  });
+  for (size_t i = 0; i < keyed.size(); ++i) list[i] = std::move(keyed[i].entry);
 }
 
 DropZone dropZoneAt(double y, double top, double height) {

@@ -341,6 +341,22 @@ TEST_F(CoSqliteTest, ValuesAreBoundNeverSpliced) {
   }));
 }
 
+// The positional read gives what the named one gives, in the columns' order, also for columns
+// of the same name.
+TEST_F(CoSqliteTest, QueryValuesGivesEachRowInColumnOrder) {
+  auto db = openDb();
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "a");
+    TestDb::add(txn, "b");
+    const QList<SqlValues> rows =
+        txn.queryValues("SELECT name, id, NULL, name FROM item WHERE id > ? ORDER BY id", {0});
+    EXPECT_EQ(rows, (QList<SqlValues>{{"a", qint64(1), QVariant(), "a"}, {"b", qint64(2), QVariant(), "b"}}));
+    EXPECT_TRUE(txn.queryValues("SELECT name FROM item WHERE id = ?", {9}).isEmpty());
+    EXPECT_THROW(txn.queryValues("SELECT name FROM item WHERE id = ?"), SqlError);
+    co_return;
+  }));
+}
+
 TEST_F(CoSqliteTest, StatementsAreCompiledOnceAndErrorsCarryTheExtendedCode) {
   auto db = openDb();
   runTask(db->trans([&](Txn txn) -> QCoro::Task<> {

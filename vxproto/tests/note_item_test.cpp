@@ -227,6 +227,21 @@ TEST(ComNoteItem, ALongContentTextIsParsedOnlyWhenItsMapIsAskedFor) {
   EXPECT_EQ(throwsText([&] { (void)*malformed->data; }), "RecordNote: \"content\" is not a JSON object");
 }
 
+// A folder's rows are loaded for their names: a short content text stays text as well, and is
+// still refused at load when it is not a map, whatever the parser that checks it would refuse.
+TEST(ComNoteItem, AShortContentTextIsKeptAsTextYetCheckedAtLoad) {
+  const std::string content = R"({"root":{"u":1,"c":["a"]},"n":18446744073709551616,"s":"\u00e9"})";
+  auto item = loaded("{}", content.c_str());
+  ASSERT_TRUE(item->data.storedText());
+  item->recSave();
+  EXPECT_EQ(item->rec.content->toStdString(), content);
+  EXPECT_EQ((*item->data)["root"], (Json{{"u", 1}, {"c", {"a"}}}));
+  EXPECT_FALSE(item->data.storedText());
+  for (const char *bad :
+       {R"({"a":1,})", R"({"a":"\ud800"})", R"({"a":1} {})", R"({"a":01})", R"({"a":1e400})"})
+    EXPECT_EQ(throwsText([&] { loaded("{}", bad); }), "RecordNote: \"content\" is not a JSON object") << bad;
+}
+
 // A map of 100,000 keys (and one repeated key), in its text form: an ordered map that finds
 // each key by a search through the keys before it takes seconds to read one.
 std::string manyKeys(const char *first) {
