@@ -268,15 +268,23 @@ TEST_F(EditableTextTest, AShortNoteInDynamicModeShowsEveryLineFromTheFirstFrame)
     EXPECT_TRUE(static_cast<VxeLineUi *>(l)->paraKey.current()) << l->text().toStdString();
 }
 
-// A key and a commit that wraps the line, in a note of group views (each line's group is a layer):
-// the frame repaints the typed line alone while its height stays, the whole view once it grows,
-// and what it shows equals a view opened anew on the edited note.
+// A key, keys typed one by one until the line wraps, and a commit that wraps the line, in a note
+// of group views (each line's group is a layer): the frame repaints the typed line alone while
+// its height stays, the whole view once it grows, and what it shows equals a view opened anew on
+// the edited note.
 TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
   const QString wrap = QString("wrapping text ").repeated(12);
-  for (bool grows : {false, true}) {
-    SCOPED_TRACE(grows ? "a commit that wraps" : "one key");
+  enum class Edit { key, keysPastTheEdge, commit };
+  for (Edit edit : {Edit::key, Edit::keysPastTheEdge, Edit::commit}) {
+    const bool grows = edit != Edit::key;
+    SCOPED_TRACE(edit == Edit::key      ? "one key"
+                 : edit == Edit::commit ? "a commit that wraps"
+                                        : "keys that wrap");
+    // The keys go to the editor's own paragraph views, which lay out the text inside the line's
+    // prefix and controls.
+    auto builder = [&] { return edit == Edit::keysPastTheEdge ? vxeDocumentColumn() : plainGroups(); };
     load(viewLinesRoot(40, true), [](VxeController &c) { c.dynamicMode = true; });
-    VxeEditableText &v = open(plainGroups());
+    VxeEditableText &v = open(builder());
     controller->updateSelection(TextSelection::collapsed(3));
     ASSERT_TRUE(takeKeyboardFocus(*v.host()));
     v.scopeDoKeyboardShow(true);
@@ -285,15 +293,22 @@ TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
     auto *group = dynamic_cast<RenderBox *>(line->groupKey.current());
     ASSERT_TRUE(group);
     const QRect before = QRectF(group->localToHost({}), group->size()).toAlignedRect();
-    if (grows) {
+    auto key = [&] {
+      QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+      QApplication::sendEvent(v.host(), &x);
+      v.host()->pump();
+    };
+    if (edit == Edit::commit) {
       QInputMethodEvent commit;
       commit.setCommitString(wrap);
       QApplication::sendEvent(v.host(), &commit);
+      v.host()->pump();
+    } else if (edit == Edit::keysPastTheEdge) {
+      // Each key but the last keeps the line on one row.
+      for (int i = 0; i < 400 && group->size().height() == before.height(); ++i) key();
     } else {
-      QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-      QApplication::sendEvent(v.host(), &x);
+      key();
     }
-    v.host()->pump();
     ASSERT_EQ(group->size().height() > before.height(), grows);
     if (grows)
       EXPECT_EQ(v.host()->lastDamage(), QRegion(v.host()->rect()));
@@ -305,7 +320,7 @@ TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
     Json root = viewLinesRoot(40, true);
     root["l"][0]["c"] = Json::array({line->text().toStdString()});
     fresh.load(root, [](VxeController &c) { c.dynamicMode = true; });
-    VxeEditableText &f = fresh.open(plainGroups());
+    VxeEditableText &f = fresh.open(builder());
     fresh.controller->updateSelection(controller->selection());
     ASSERT_TRUE(takeKeyboardFocus(*f.host()));
     f.host()->pump();
