@@ -1,25 +1,33 @@
 // A code cell of 2,000 lines in the editor's production document view, beside a note of 2,000
-// plain paragraph lines, 600 x 800.
+// plain paragraph lines holding the same texts, 600 x 800.
 //   - FirstPaint: the note opened until its first painted frame (highlighting and detection run
 //     on the code worker, so the frame shows plain code); "until_highlighted_ms" goes on until
 //     the first screen's lines show the worker's colours. New texts each round, so nothing kept
 //     answers. Arg: 0 plain paragraphs, 1 a "python" cell, 2 an "_auto" cell, 3 a cell of an
 //     unregistered language (the same cell, never highlighted).
-//   - KeyToFrame: a typed character from the Qt key event to the painted frame, a new text each
-//     time (the worker has never seen it); the code cells print their ratio to the plain note's
-//     of the same size. Arg 3, a cell of an unregistered language, is the same cell shown without
-//     highlighting. The second argument is the number of lines: a keystroke costs the same in a
-//     cell of 200 lines as in one of 2,000.
+//   - KeyToFrame: a typed character, a new text each time (the worker has never seen it), in
+//     notes of 200 and 2,000 lines. "us_per_key" is what the key costs the UI thread: the key
+//     event to the painted frame and, in a highlighted cell, taking the worker's answer for the
+//     new text and painting what it changed (the wait for the worker costs the UI thread nothing
+//     and is not counted); "frame_us_per_key" is the key event to the painted frame alone, in
+//     wall time. Each code row prints the plain note's figure of the same size ("plain_us"),
+//     its ratio to it, and every row how its cost grew from 200 to 2,000 lines ("growth").
+//     Keys go to successive lines, 24 to each, so a line stays as long as code lines are.
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
 #include <QApplication>
 #include <QKeyEvent>
+#include <ctime>
 #include <map>
 
 #include "bench/bench_util.h"
+#include "bench/growth.h"
+#include "cobase/gen_ticket.h"
 #include "testing/wait_for.h"
 #include "vxdoc/blocks/block_setup.h"
 #include "vxedit/code/code_highlight.h"
+#include "vxedit/code/code_worker.h"
 #include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/views/line_view.h"
@@ -28,6 +36,7 @@ namespace {
 
 constexpr int kLines = 2'000;  // of the first paint
 constexpr int kTypedLine = 5;
+constexpr int kKeysPerLine = 24;
 
 const char *const kRows[] = {
     "def area(radius, unit='cm'):",
@@ -60,8 +69,7 @@ struct CodeNote : ViewFixture {
   CodeNote(Kind kind, int round, int lines = kLines) {
     Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
     for (int i = 0; i < lines; ++i) {
-      const std::string text = kind == Kind::plain ? "line " + std::to_string(i) + " of a note"
-                                                   : std::string(kRows[i % std::size(kRows)]);
+      const std::string text = kRows[i % std::size(kRows)];
       Json l{{"u", i + 2}, {"c", Json::array({text + "  # " + std::to_string(round)})}};
       if (kind == Kind::plain) l["a"] = Json{{"p", 1}};
       root["l"].push_back(std::move(l));
@@ -73,7 +81,8 @@ struct CodeNote : ViewFixture {
         doc->lineByUid(i + 2)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
     }
   }
-  VxeLine *typedLine() const { return doc->lineByUid(kTypedLine + 2); }
+  /// The line the keys go to: the `n`th from kTypedLine on.
+  VxeLine *typedLine(int n = 0) const { return doc->lineByUid(kTypedLine + n + 2); }
   /// Opened, shown and painted once.
   void show() {
     open(vxeDocumentColumn(), {600, 800}, /*show*/ true);
@@ -92,11 +101,30 @@ struct CodeNote : ViewFixture {
     view->activateWindow();
     for (int i = 0; i < 100 && !view->isActiveWindow(); ++i) QApplication::processEvents();
     view->host()->setFocus();
-    controller->updateSelection(TextSelection::collapsed(typedLine()->docOffset() + 3));
+    caretTo(0);
     view->scopeDoKeyboardShow(true);
     view->host()->pump();
   }
-  void key(const QString &text) {
+  /// The caret into the `n`th typed line, after its first characters.
+  void caretTo(int n) {
+    controller->updateSelection(TextSelection::collapsed(typedLine(n)->docOffset() + 3));
+    view->host()->pump();
+  }
+  /// Takes the worker's answer for the `n`th typed line's text, as the event loop would, and
+  /// paints what it changed; false when none came within a minute.
+  [[gnu::noinline]] bool takeAnswer(int n, const QString &language) {
+    const QString text = typedLine(n)->text();
+    CodeWorker &worker = CodeWorker::g();
+    const BenchClock::time_point start = BenchClock::now();
+    while (!worker.highlighted(text, language)) {
+      if (nsSince(start) > 60e9) return false;
+      QCoreApplication::sendPostedEvents(&worker, QEvent::MetaCall);
+      if (!worker.highlighted(text, language)) usleep(200);  // asleep: no time of the thread
+    }
+    view->host()->pump();
+    return true;
+  }
+  [[gnu::noinline]] void key(const QString &text) {  // a function of its own for profilers
     QKeyEvent press(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, text);
     QApplication::sendEvent(view->host(), &press);
     view->host()->pump();
@@ -143,6 +171,13 @@ void BM_FirstPaint(benchmark::State &state) {
 }
 BENCHMARK(BM_FirstPaint)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
 
+/// The UI thread's CPU time in nanoseconds.
+double threadNs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
+}
+
 std::map<int, double> gPlainKeyNs;  // by the number of lines
 
 void BM_KeyToFrame(benchmark::State &state) {
@@ -151,28 +186,45 @@ void BM_KeyToFrame(benchmark::State &state) {
   const int lines = int(state.range(1));
   CodeNote note(kind, 0, lines);
   note.show();
-  if (highlights(kind) && !waitFor([&] { return note.typedLineHighlighted(); }, 60'000))
+  // Every line of the cell asked for its colours as it was built, and the worker answers in turn:
+  // the keys begin once it has answered a question asked after them all, so that no other line's
+  // answer is counted.
+  GenTicket ticket;
+  bool drained = !highlights(kind);
+  if (!drained)
+    CodeWorker::g().highlight(QStringLiteral("asked_last = %1").arg(lines), langOf(kind), ticket.stamp(),
+                              [&] { drained = true; });
+  if (!waitFor([&] { return drained; }, 120'000))
     return state.SkipWithError("the code lines were never highlighted");
   note.focusTypedLine();
   const int before = note.typedLine()->length();
-  double ns = 0;
+  double cpu = 0, frame = 0;
   int typed = 0;
   for (auto _ : state) {
+    const int n = typed / kKeysPerLine;
+    if (n > 0 && typed % kKeysPerLine == 0) note.caretTo(n);
+    const double startCpu = threadNs();
     const BenchClock::time_point start = BenchClock::now();
     note.key(QString(QChar(u'a' + typed++ % 26)));  // a new text every time
-    ns += nsSince(start);
+    frame += nsSince(start);
+    if (highlights(kind) && !note.takeAnswer(n, langOf(kind)))
+      return state.SkipWithError("the worker did not answer for a typed text");
+    cpu += threadNs() - startCpu;
   }
-  if (note.typedLine()->length() != before + typed)
-    return state.SkipWithError("the keys did not type into the line");
-  const double perKey = ns / double(typed);
+  if (note.typedLine()->length() != before + std::min(typed, kKeysPerLine))
+    return state.SkipWithError("the keys did not type into the lines");
+  const double perKey = cpu / double(typed);
   state.counters["us_per_key"] = perKey / 1000;
-  if (kind == Kind::plain)
+  state.counters["frame_us_per_key"] = frame / double(typed) / 1000;
+  if (kind == Kind::plain) {
     gPlainKeyNs[lines] = perKey;
-  else if (gPlainKeyNs.count(lines))
+  } else if (gPlainKeyNs.count(lines)) {
+    state.counters["plain_us"] = gPlainKeyNs[lines] / 1000;
     state.counters["ratio_to_plain"] = perKey / gPlainKeyNs[lines];
+  }
+  state.counters["growth"] = growthOf(kindName(kind), lines, perKey);
   state.SetLabel(kindName(kind));
 }
-// A fixed count keeps the typed line under the length beyond which code stays plain.
 BENCHMARK(BM_KeyToFrame)
     ->ArgsProduct({{0, 1, 3}, {200, 2'000}})
     ->ArgNames({"kind", "lines"})

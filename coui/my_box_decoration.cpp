@@ -2,6 +2,8 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <algorithm>
+#include <optional>
 
 CoBoxDecoration CoBoxDecoration::bordered(CoBorderSide side, std::optional<QColor> fill) {
   CoBoxDecoration d;
@@ -26,6 +28,21 @@ bool CoBoxDecoration::contains(QSizeF size, QPointF p) const {
   return r.contains(p);
 }
 
+namespace {
+
+/// The part of `r` that the painter's clip lets through (grown by a pixel, so that its edges
+/// cover what the whole shape would), when it lies in the rows between the corners, each `corner`
+/// tall: there a rounded box is its rectangle, and painting that part costs what shows rather
+/// than the whole shape (a code cell thousands of pixels tall behind the one line typed in).
+std::optional<QRectF> straightPart(const QPainter &p, const QRectF &r, qreal corner) {
+  if (!p.hasClipping()) return std::nullopt;
+  const QRectF part = p.clipBoundingRect().adjusted(-1, -1, 1, 1) & r;
+  if (part.top() < r.top() + corner || part.bottom() > r.bottom() - corner) return std::nullopt;
+  return part;
+}
+
+}  // namespace
+
 void CoBoxDecoration::paint(QPainter &painter, const QRectF &r) const {
   if (r.isEmpty()) return;
   painter.save();
@@ -37,10 +54,18 @@ void CoBoxDecoration::paint(QPainter &painter, const QRectF &r) const {
     else
       path.addRoundedRect(rr, borderRadius, borderRadius);
   };
+  const bool stroked = !dashed && uniformBorder() && left.width > 0;
+  const std::optional<QRectF> part =
+      shape == Shape::circle ? std::nullopt
+                             : straightPart(painter, r, std::max(borderRadius, stroked ? left.width : 0));
   if (color) {
-    QPainterPath fill;
-    outline(fill, r);
-    painter.fillPath(fill, *color);
+    if (part) {
+      painter.fillRect(*part, *color);
+    } else {
+      QPainterPath fill;
+      outline(fill, r);
+      painter.fillPath(fill, *color);
+    }
   }
   if (dashed) {
     // The dash runs along the box's own edge; the corners all take the one radius.
@@ -49,12 +74,21 @@ void CoBoxDecoration::paint(QPainter &painter, const QRectF &r) const {
       outline(edge, r);
       dashed->paint(painter, edge);
     }
-  } else if (uniformBorder() && left.width > 0) {
-    // A uniform border follows the shape: a stroke centred half a width inside the edge.
+  } else if (stroked) {
+    // A uniform border follows the shape: a stroke centred half a width inside the edge; between
+    // the corners, its two sides.
     QPainterPath stroke;
     const qreal h = left.width / 2;
-    outline(stroke, r.adjusted(h, h, -h, -h));
-    painter.strokePath(stroke, QPen(left.color, left.width));
+    if (part) {
+      for (const qreal x : {r.left() + h, r.right() - h}) {
+        stroke.moveTo(x, part->top());
+        stroke.lineTo(x, part->bottom());
+      }
+      painter.strokePath(stroke, QPen(left.color, left.width, Qt::SolidLine, Qt::FlatCap));
+    } else {
+      outline(stroke, r.adjusted(h, h, -h, -h));
+      painter.strokePath(stroke, QPen(left.color, left.width));
+    }
   } else if (!uniformBorder()) {
     // Sides of their own are straight bands along the rectangle's edges.
     painter.fillRect(QRectF(r.left(), r.top(), left.width, r.height()), left.color);

@@ -44,6 +44,11 @@ QSizeF RenderConstrainedBox::computeDryLayout(const BoxConstraints &c) const {
 
 // An intrinsic size stays inside the box's own limits along the measured axis.
 qreal RenderConstrainedBox::computeIntrinsic(Intrinsic which, qreal extent) const {
+  // A fixed length is the answer whatever the child says: a fixed-width cell of thousands of
+  // lines is not asked to measure each of them unwrapped.
+  const bool width = isWidth(which);
+  if (width ? extra_.minWidth >= extra_.maxWidth : extra_.minHeight >= extra_.maxHeight)
+    return width ? extra_.minWidth : extra_.minHeight;
   const qreal v = RenderProxyBox::computeIntrinsic(which, extent);
   return isWidth(which) ? extra_.constrainWidth(v) : extra_.constrainHeight(v);
 }

@@ -72,6 +72,23 @@ VxeTextStyle textStyleOf(const CodeStyle &c) {
   return s;
 }
 
+/// Appends `text` in `style` to the runs of `root`, to the last run when that has the style.
+void appendRun(VxeTextSpan &root, const QString &text, const VxeTextStyle &style) {
+  if (text.isEmpty()) return;
+  if (!root.children.empty() && root.children.back().style == style) {
+    root.children.back().text += text;
+    return;
+  }
+  VxeTextSpan run;
+  run.text = text;
+  run.style = style;
+  root.children.push_back(std::move(run));
+}
+
+QString withTabsAsSpaces(QString text) {
+  return text.replace(u'\t', QStringLiteral("    "));
+}
+
 /// Appends the runs of `node` to `out`, inside the merged style of its ancestors; `offset` is
 /// the rendered offset reached.
 void appendRuns(const HlNode &node, const VxeTextStyle &outer, bool dark, VxeSpan &out, int &offset) {
@@ -79,13 +96,9 @@ void appendRuns(const HlNode &node, const VxeTextStyle &outer, bool dark, VxeSpa
   const VxeTextStyle style = own ? outer.merge(textStyleOf(*own)) : outer;
   const int start = offset;
   if (node.children.empty()) {
-    QString t = node.text;
-    t.replace(u'\t', QStringLiteral("    "));
+    const QString t = withTabsAsSpaces(node.text);
     if (!t.isEmpty()) {
-      VxeTextSpan run;
-      run.text = t;
-      run.style = style;
-      out.span.children.push_back(std::move(run));
+      appendRun(out.span, t, style);
       offset += int(t.size());
     }
   } else {
@@ -174,7 +187,55 @@ VxeSpan code2span(const VxeLine &line, const QString &language) {
   return codeNodes2span(myHighlight().highlight(text, language).nodes, dark);
 }
 
-VxeSpan codeSpanNow(const VxeLine &line, const QString &language, bool &pending) {
+std::optional<VxeSpan> codeSpanCarried(const CodeShown &shown, const QString &text) {
+  const std::vector<VxeTextSpan> &runs = shown.span.span.children;
+  const QString was = withTabsAsSpaces(shown.text), now = withTabsAsSpaces(text);
+  qsizetype shownChars = 0;
+  for (const VxeTextSpan &r : runs) {
+    if (r.kind != VxeSpanKind::text) return std::nullopt;
+    shownChars += r.text.size();
+  }
+  if (shownChars != was.size()) return std::nullopt;
+  // What the edit left at the start and at the end.
+  const qsizetype n0 = was.size(), n1 = now.size();
+  qsizetype head = 0;
+  while (head < n0 && head < n1 && was[head] == now[head]) ++head;
+  qsizetype tail = 0;
+  while (tail < n0 - head && tail < n1 - head && was[n0 - 1 - tail] == now[n1 - 1 - tail]) ++tail;
+  const qsizetype tailFrom = n0 - tail;  // in `was`
+  VxeSpan out;
+  out.span.style = shown.span.span.style;
+  VxeTextStyle changed = runs.empty() ? VxeTextStyle{} : runs.front().style;
+  qsizetype at = 0;
+  for (const VxeTextSpan &r : runs) {
+    const qsizetype end = at + r.text.size();
+    if (at < head) appendRun(out.span, r.text.left(std::min(end, head) - at), r.style);
+    if (head > 0 && at < head && head <= end) changed = r.style;
+    at = end;
+  }
+  appendRun(out.span, now.mid(head, n1 - tail - head), changed);
+  at = 0;
+  for (const VxeTextSpan &r : runs) {
+    const qsizetype end = at + r.text.size();
+    if (end > tailFrom) appendRun(out.span, r.text.mid(std::max(at, tailFrom) - at), r.style);
+    at = end;
+  }
+  if (shown.span.decos) {
+    const qsizetype moved = n1 - n0;
+    auto startOf = [&](qsizetype x) { return x < head ? x : x >= tailFrom ? x + moved : head; };
+    auto endOf = [&](qsizetype x) { return x <= head ? x : x >= tailFrom ? x + moved : n1 - tail; };
+    for (VxeTextDeco d : *shown.span.decos) {
+      d.start = int(startOf(d.start));
+      d.end = int(endOf(d.end));
+      if (d.end <= d.start) continue;
+      if (!out.decos) out.decos.emplace();
+      out.decos->push_back(d);
+    }
+  }
+  return out;
+}
+
+VxeSpan codeSpanNow(const VxeLine &line, const QString &language, const CodeShown *shown, bool &pending) {
   const QString text = line.text();
   const bool dark = VxeTunnel::g().isDark();
   pending = false;
@@ -182,6 +243,8 @@ VxeSpan codeSpanNow(const VxeLine &line, const QString &language, bool &pending)
   if (const HlResult *known = CodeWorker::g().highlighted(text, language))
     return codeNodes2span(known->nodes, dark);
   pending = true;
+  if (shown && shown->language == language && shown->dark == dark)
+    if (std::optional<VxeSpan> carried = codeSpanCarried(*shown, text)) return std::move(*carried);
   return plainCode(text, dark);
 }
 

@@ -52,8 +52,8 @@ const QString &codeFontFamily();
 
 /// Highlighted nodes as a display span: one outer span in the code font (black in the light
 /// theme, no colour of its own in the dark one) over runs in the order of the text. Nested nodes become runs
-/// with their ancestors' styles merged; styled runs are 12 px; tabs are four spaces; a theme background
-/// becomes a background decoration.
+/// with their ancestors' styles merged (neighbours of one style are one run); styled runs are 12 px; tabs
+/// are four spaces; a theme background becomes a background decoration.
 VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark);
 
 /// The line's plain text highlighted in `language`, in the dark theme while the host reports
@@ -61,10 +61,26 @@ VxeSpan codeNodes2span(const std::vector<HlNode> &nodes, bool dark);
 /// unhighlighted.
 VxeSpan code2span(const VxeLine &line, const QString &language);
 
+/// What a code line's view showed: the span it showed for `text` in `language` and theme.
+struct CodeShown {
+  QString text;
+  QString language;
+  bool dark = false;
+  VxeSpan span;
+};
+
+/// `shown`'s colours carried over to `text`, an edit of `shown.text`: the runs before the first
+/// character that differs and after the last keep their styles, the changed part between takes
+/// the style of the run it follows, and background decorations move with their runs. What a
+/// typed line shows until the worker has highlighted its new text; none when `shown` does not
+/// hold runs of its whole text.
+std::optional<VxeSpan> codeSpanCarried(const CodeShown &shown, const QString &text);
+
 /// What a code line's view shows at once, never waiting for the engine: code2span as the code
-/// worker answered it for the line's text, else the text unhighlighted, with `pending` set when
-/// an answer is to be asked for.
-VxeSpan codeSpanNow(const VxeLine &line, const QString &language, bool &pending);
+/// worker answered it for the line's text; else, with `pending` set (an answer is to be asked
+/// for), the colours of what the view showed before (`shown`, when it was this language in this
+/// theme) carried over to the new text, or the text unhighlighted.
+VxeSpan codeSpanNow(const VxeLine &line, const QString &language, const CodeShown *shown, bool &pending);
 
 /// The language a line is shown in as code: its parent's resolved code language when that is a
 /// registered one; none for every other line.

@@ -108,10 +108,10 @@ void VxeDocUi::stepViewsRebuild() {
     auto *ui = static_cast<VxeLineUi *>(l);
     if (VxeLineViewState *g = ui->groupKey.current()) {
       // Typing that leaves what the group shows around the text as it was rebuilds the text's
-      // own view inside it (a block's cells keep their group rebuild: they size by it).
+      // own view inside it, also in a block's cell: the new size reaches the cell through the
+      // layout.
       VxeLineViewState *text = ui->lineKey.current();
-      if (textOnly && text && ui->groupLook == ui->outerLook() &&
-          isInside(text->renderBox(), g->renderBox()) && !blockGetRoot(l, false))
+      if (textOnly && text && ui->groupLook == ui->outerLook() && isInside(text->renderBox(), g->renderBox()))
         text->uiRefresh();
       else
         g->uiRefresh();

@@ -121,6 +121,7 @@ void RenderEditableProxyBox::setIsFocus(bool v) {
 }
 
 void RenderEditableProxyBox::setIsHover(bool v) {
+  if (v == isHover_) return;  // a rebuild of the line at every keystroke and highlighting
   isHover_ = v;
   markNeedsPaint();
 }

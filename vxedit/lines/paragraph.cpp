@@ -151,8 +151,6 @@ void RenderVxeParagraph::rebuildInlines() {
 }
 
 void RenderVxeParagraph::setContent(VxeParaContent content) {
-  selRects_.reset();
-  selFor_.reset();
   const bool spanChanged =
       content.span.children.size() != c_.span.children.size() ||
       !std::equal(content.span.children.begin(), content.span.children.end(), c_.span.children.begin(),
@@ -162,6 +160,13 @@ void RenderVxeParagraph::setContent(VxeParaContent content) {
                            a.end == b.end && a.item == b.item;
                   }) ||
       !(content.span.style == c_.span.style) || content.align != c_.align;
+  // The same content again (a code line's highlighting that confirms what it shows) keeps the
+  // layout, the picture and the selection boxes made for them.
+  if (!spanChanged && content.line == c_.line && content.start == c_.start && content.len == c_.len &&
+      content.decos == c_.decos && content.posLen == c_.posLen && content.highlight == c_.highlight)
+    return;
+  selRects_.reset();
+  selFor_.reset();
   c_ = std::move(content);
   if (spanChanged) {
     rebuildInlines();

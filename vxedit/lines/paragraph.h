@@ -45,7 +45,8 @@ class RenderVxeParagraph : public RenderBox, public RenderEditableBox {
   explicit RenderVxeParagraph(VxeParaContent content, VxeInlineFactory inlines = {});
 
   /// New content from a rebuild: drops the cached selection boxes; a changed span lays out
-  /// again (and rebuilds the inline boxes), anything else repaints.
+  /// again (and rebuilds the inline boxes), anything else repaints; the same content again
+  /// changes nothing.
   void setContent(VxeParaContent content);
   const VxeParaContent &content() const { return c_; }
   /// Called with the paragraph's height after each of its layouts (the line's cached height).

@@ -478,6 +478,48 @@ TEST_F(CodeViews, AnAnswerForAnOlderTextIsDropped) {
   EXPECT_EQ(findBox<RenderVxeParagraph>(view)->renderedText().toStdString(), "z" + typed.substr(1));
 }
 
+// A key in a highlighted line keeps its colours while the worker highlights the new text: the
+// runs before and after the edit keep theirs and the typed characters take the colour of the run
+// they follow. An answer that shows the same colours lays nothing out again; one that changes
+// them (the keyword the key broke) is shown, and an answer never goes to a text it was not for.
+TEST_F(CodeViews, AKeyKeepsTheLinesColoursUntilItsNewTextIsHighlighted) {
+  const std::string text = unique("def area(r): return r");
+  show(text, "python");
+  ASSERT_TRUE(waitFor([&] { return highlighted(); }));
+  auto *para = findBox<RenderVxeParagraph>(view);
+  int layouts = 0;
+  para->onLaidOut = [&](qreal) { ++layouts; };
+  auto type = [&](int at, const QString &what) {
+    doc->doReplace(int(codeLine->docOffset()) + at, 0, what, std::nullopt, doc->genUndoUid());
+    view->uiRefresh();
+    host.flushLayout();
+  };
+  auto colourOf = [&](const QString &word) -> std::optional<QRgb> {
+    for (const VxeTextSpan &r : runs())
+      if (r.text.contains(word))
+        return r.style.color ? std::optional<QRgb>(r.style.color->rgba()) : std::nullopt;
+    ADD_FAILURE() << word.toStdString() << " is in no run";
+    return std::nullopt;
+  };
+  const std::optional<QRgb> keyword = colourOf("def"), title = colourOf("area");
+  ASSERT_TRUE(keyword && title && *keyword != *title);
+
+  type(6, "x");  // ar|x|ea: inside the function's name
+  EXPECT_EQ(para->renderedText().toStdString(), "def arxea(r): return r" + text.substr(21));
+  EXPECT_EQ(colourOf("def"), keyword) << "before the worker answered";
+  EXPECT_EQ(colourOf("arxea"), title);
+  EXPECT_EQ(colourOf("return"), keyword);
+  layouts = 0;
+  ASSERT_TRUE(waitFor([&] { return CodeWorker::g().highlighted(codeLine->text(), "python"); }));
+  host.flushLayout();
+  EXPECT_EQ(layouts, 0) << "the answer showed what the line showed";
+
+  type(3, "y");  // def|y: no keyword any more
+  EXPECT_EQ(colourOf("defy"), keyword);
+  ASSERT_TRUE(waitFor([&] { return colourOf("defy") != keyword; }));
+  EXPECT_EQ(para->renderedText().toStdString(), "defy arxea(r): return r" + text.substr(21));
+}
+
 TEST_F(CodeViews, AViewDeletedBeforeTheAnswerGetsNothing) {
   show(unique("return 'deleted view'"), "python");
   host.setRoot(std::unique_ptr<RenderBox>());

@@ -13,6 +13,7 @@
 #include "coui/co_scrollbar.h"
 #include "coui/wheel_accel.h"
 #include "render/render_flex.h"
+#include "vxdoc/blocks/block_setup.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_shot.h"
 #include "vxedit/tests/view_test_util.h"
@@ -268,15 +269,23 @@ TEST_F(EditableTextTest, AShortNoteInDynamicModeShowsEveryLineFromTheFirstFrame)
     EXPECT_TRUE(static_cast<VxeLineUi *>(l)->paraKey.current()) << l->text().toStdString();
 }
 
-// A key and a commit that wraps the line, in a note of group views (each line's group is a layer):
-// the frame repaints the typed line alone while its height stays, the whole view once it grows,
-// and what it shows equals a view opened anew on the edited note.
+// A key, keys typed one by one until the line wraps, and a commit that wraps the line, in a note
+// of group views (each line's group is a layer): the frame repaints the typed line alone while
+// its height stays, the whole view once it grows, and what it shows equals a view opened anew on
+// the edited note.
 TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
   const QString wrap = QString("wrapping text ").repeated(12);
-  for (bool grows : {false, true}) {
-    SCOPED_TRACE(grows ? "a commit that wraps" : "one key");
+  enum class Edit { key, keysPastTheEdge, commit };
+  for (Edit edit : {Edit::key, Edit::keysPastTheEdge, Edit::commit}) {
+    const bool grows = edit != Edit::key;
+    SCOPED_TRACE(edit == Edit::key      ? "one key"
+                 : edit == Edit::commit ? "a commit that wraps"
+                                        : "keys that wrap");
+    // The keys go to the editor's own paragraph views, which lay out the text inside the line's
+    // prefix and controls.
+    auto builder = [&] { return edit == Edit::keysPastTheEdge ? vxeDocumentColumn() : plainGroups(); };
     load(viewLinesRoot(40, true), [](VxeController &c) { c.dynamicMode = true; });
-    VxeEditableText &v = open(plainGroups());
+    VxeEditableText &v = open(builder());
     controller->updateSelection(TextSelection::collapsed(3));
     ASSERT_TRUE(takeKeyboardFocus(*v.host()));
     v.scopeDoKeyboardShow(true);
@@ -285,15 +294,22 @@ TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
     auto *group = dynamic_cast<RenderBox *>(line->groupKey.current());
     ASSERT_TRUE(group);
     const QRect before = QRectF(group->localToHost({}), group->size()).toAlignedRect();
-    if (grows) {
+    auto key = [&] {
+      QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+      QApplication::sendEvent(v.host(), &x);
+      v.host()->pump();
+    };
+    if (edit == Edit::commit) {
       QInputMethodEvent commit;
       commit.setCommitString(wrap);
       QApplication::sendEvent(v.host(), &commit);
+      v.host()->pump();
+    } else if (edit == Edit::keysPastTheEdge) {
+      // Each key but the last keeps the line on one row.
+      for (int i = 0; i < 400 && group->size().height() == before.height(); ++i) key();
     } else {
-      QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
-      QApplication::sendEvent(v.host(), &x);
+      key();
     }
-    v.host()->pump();
     ASSERT_EQ(group->size().height() > before.height(), grows);
     if (grows)
       EXPECT_EQ(v.host()->lastDamage(), QRegion(v.host()->rect()));
@@ -305,13 +321,71 @@ TEST_F(EditableTextTest, AnEditRepaintsItsLineAndTheFrameEqualsAFreshView) {
     Json root = viewLinesRoot(40, true);
     root["l"][0]["c"] = Json::array({line->text().toStdString()});
     fresh.load(root, [](VxeController &c) { c.dynamicMode = true; });
-    VxeEditableText &f = fresh.open(plainGroups());
+    VxeEditableText &f = fresh.open(builder());
     fresh.controller->updateSelection(controller->selection());
     ASSERT_TRUE(takeKeyboardFocus(*f.host()));
     f.host()->pump();
     EXPECT_EQ(kept, f.host()->frame());
     fresh.close();
   }
+}
+
+/// A note of `n` lines of code, all in one code box of `lang` (the first line's uid is 2).
+Json codeCellRoot(int n) {
+  Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
+  for (int i = 0; i < n; ++i)
+    root["l"].push_back(
+        {{"u", i + 2}, {"c", Json::array({"value_" + std::to_string(i) + " = area(radius)"})}});
+  return root;
+}
+void putInCodeBox(VxeDoc &doc, int n, const std::string &lang) {
+  VxeLine *cell = codeBoxSet(doc.lineByUid(2), 0, lang)->parent();
+  for (int i = 1; i < n; ++i)
+    doc.lineByUid(i + 2)->opChangeParent(cell, doc.genUndoUid(), int(cell->children().size()));
+}
+
+// Keys typed into a line of a code cell rebuild that line's text view alone, inside its kept
+// paragraph view, as in plain text; the key that wraps the line grows the cell with it, and the
+// frame then equals a view opened anew on the edited note.
+TEST_F(EditableTextTest, KeysInACodeCellRebuildTheirLineAloneAndTheCellGrowsWithIt) {
+  constexpr int kLines = 100;
+  auto setup = [](VxeController &c) { c.dynamicMode = true; };
+  load(codeCellRoot(kLines), setup);
+  putInCodeBox(*doc, kLines, "cobol");  // not highlighted: what the frame shows waits for nothing
+  VxeEditableText &v = open(vxeDocumentColumn(), {600, 500});
+  auto *typed = static_cast<VxeLineUi *>(doc->lineByUid(5));
+  controller->updateSelection(TextSelection::collapsed(typed->docOffset() + 3));
+  ASSERT_TRUE(takeKeyboardFocus(*v.host()));
+  v.scopeDoKeyboardShow(true);
+  v.host()->pump();
+  auto *cell = static_cast<VxeLineUi *>(typed->parent());
+  ASSERT_TRUE(typed->paraKey.current() && cell->blockKey && cell->blockKey->current());
+  const BoxPtr<RenderBox> para(typed->paraKey.current()->renderBox());
+  const qreal lineH = para->size().height();
+  RenderBox *cellView = cell->blockKey->current()->renderBox();
+  const qreal cellH = cellView->size().height();
+  for (int i = 0; i < 400 && para && para->size().height() == lineH; ++i) {
+    QKeyEvent x(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, "x");
+    QApplication::sendEvent(v.host(), &x);
+    v.host()->pump();
+  }
+  ASSERT_TRUE(para) << "a key rebuilt the line's group";
+  ASSERT_GT(para->size().height(), lineH) << typed->text().toStdString();
+  EXPECT_EQ(cellView->size().height() - cellH, para->size().height() - lineH);
+  const QImage kept = v.host()->frame();
+
+  ViewFixture fresh;
+  Json root = codeCellRoot(kLines);
+  root["l"][3]["c"] = Json::array({typed->text().toStdString()});
+  fresh.load(root, setup);
+  putInCodeBox(*fresh.doc, kLines, "cobol");
+  VxeEditableText &f = fresh.open(vxeDocumentColumn(), {600, 500});
+  fresh.controller->updateSelection(controller->selection());
+  ASSERT_TRUE(takeKeyboardFocus(*f.host()));
+  f.scopeDoKeyboardShow(true);
+  f.host()->pump();
+  EXPECT_EQ(kept, f.host()->frame());
+  fresh.close();
 }
 
 // In dynamic mode most lines have no view: a line's place comes from the view that holds it (an

@@ -44,6 +44,7 @@ struct VxeLineW::Made {
   VxeRichTextArgs rich;
   std::optional<VxeEditableArgs> editable;  // none: the line's text is not selectable
   std::optional<QString> codeAsk;           // the language to ask the code worker for
+  std::optional<CodeShown> code;            // a code line: what it shows, before the line's style
 };
 
 void VxeLineW::uiRefresh() {
@@ -51,14 +52,20 @@ void VxeLineW::uiRefresh() {
   codeTicket_.renew();  // an answer for what the line was no longer counts
   Made made = make();
   const std::optional<QString> codeAsk = made.codeAsk;
-  if (!updateInPlace(made)) setChild(build(std::move(made)));
+  codeShown_ = std::move(made.code);
+  // Boxes given their new content in place lay out again or repaint as far as it changed: the
+  // worker's answer that only confirms the colours a typed line kept costs nothing more.
+  const bool inPlace = updateInPlace(made);
+  if (!inPlace) setChild(build(std::move(made)));
   if (codeAsk)
     CodeWorker::g().highlight(a_.line->text(), *codeAsk, codeTicket_.stamp(),
                               [self = BoxPtr<VxeLineW>(this)] {
                                 if (self) self->uiRefresh();
                               });
-  endMark_ = a_.line->isEndLine() && !a_.noScroll;
-  markNeedsLayout();
+  const bool endMark = a_.line->isEndLine() && !a_.noScroll;
+  if (endMark != endMark_) markNeedsPaint();
+  endMark_ = endMark;
+  if (!inPlace) markNeedsLayout();
 }
 
 VxeLineW::Made VxeLineW::make() const {
@@ -82,10 +89,11 @@ VxeLineW::Made VxeLineW::make() const {
     span.span.style = style;
     span.span.children.push_back(std::move(run));
   } else if (const std::optional<QString> lang = codeLanguageOf(*line)) {
-    // A code cell's line shows its text highlighted, inside the line's own text style; plain
-    // until the worker has highlighted it.
+    // A code cell's line shows its text highlighted, inside the line's own text style: until the
+    // worker has highlighted its text, plain at first, and after an edit in the colours it had.
     bool pending = false;
-    span = codeSpanNow(*line, *lang, pending);
+    span = codeSpanNow(*line, *lang, codeShown_ ? &*codeShown_ : nullptr, pending);
+    m.code = CodeShown{line->text(), *lang, dark, span};
     span.span.style = style.merge(span.span.style);
     if (pending) m.codeAsk = *lang;
   } else {

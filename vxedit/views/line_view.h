@@ -8,6 +8,7 @@
 #include "cobase/gen_ticket.h"
 #include "render/layer_link.h"
 #include "render/render_proxy.h"
+#include "vxedit/code/code_highlight.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxedit/lines/span.h"
 
@@ -70,7 +71,8 @@ class VxeLineW : public RenderProxyBox, public VxeLineViewState {
   BoxPtr<RenderEditableProxyBox> editable_;  // of the last build, none for a line not editable
   std::shared_ptr<LayerLink> link_;
   bool endMark_ = false;
-  GenTicket codeTicket_;  // renewed at each build: the code worker answers only the latest
+  GenTicket codeTicket_;                // renewed at each build: the code worker answers only the latest
+  std::optional<CodeShown> codeShown_;  // a code line: what the last build showed
 };
 
 /// The one-row scroll questions bringIntoView asks of the editor's list.

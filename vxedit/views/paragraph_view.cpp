@@ -199,16 +199,18 @@ void VxeParagraph::performLayout() {
     trailingW += child(i)->maxIntrinsicWidth(kInfinity);
   RenderBox *body = child(prefixCount_);
   const qreal bodyW = std::max<qreal>(0, c.maxWidth - prefixW - trailingW);
-  body->layout(BoxConstraints{bodyW < kInfinity ? bodyW : 0, bodyW, 0, c.maxHeight});
-  qreal h = body->size().height();
+  qreal itemsH = 0;
   for (size_t i = 0; i < children().size(); ++i)
-    if (i != prefixCount_) h = std::max(h, child(i)->maxIntrinsicHeight(kInfinity));
+    if (i != prefixCount_) itemsH = std::max(itemsH, child(i)->maxIntrinsicHeight(kInfinity));
+  // The text is laid out once, at least as tall as the items and free to be taller: laid out
+  // again at a fixed height it would keep that height when its own text wraps onto a new row.
+  body->layout(
+      BoxConstraints{bodyW < kInfinity ? bodyW : 0, bodyW, std::min(itemsH, c.maxHeight), c.maxHeight});
+  const qreal h = body->size().height();
   qreal x = 0;
   for (size_t i = 0; i < children().size(); ++i) {
     RenderBox *ch = child(i);
-    if (i == prefixCount_) {
-      ch->layout(BoxConstraints{ch->size().width(), ch->size().width(), h, h});
-    } else {
+    if (i != prefixCount_) {
       const qreal w = ch->maxIntrinsicWidth(kInfinity);
       ch->layout(BoxConstraints{w, w, h, h});
     }
