@@ -1,5 +1,6 @@
-// The group synchroniser: pull, pending tasks and push of one group, each pulled item and each
-// push reply applied in a short transaction of its own.
+// The group synchroniser: pull, pending tasks and push of one group. The pulled items are
+// applied in short transactions of a bounded batch each, with the sync id the batch reaches;
+// each push reply in a short transaction of its own.
 #include "cobase/clock.h"
 #include "cobase/transport_error.h"
 #include "vxnet/data.h"
@@ -7,7 +8,10 @@
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QElapsedTimer>
+
+#include <chrono>
 
 namespace {
 
@@ -159,15 +163,36 @@ QCoro::Task<> Group::syncServer() {
 
 QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items) {
   logger.w(QStringLiteral("procServerList - sz:%1...").arg(items.size()));
-  for (const ResDataSyncItem &item : items) {
-    if (item.isEnd()) co_return true;
-    auto work = [&](Txn txn) -> QCoro::Task<> {
-      co_await applyItem(txn, item);
-      updateSyncId(txn, item.h_syncId);
+  Db *db = Db::g();
+  size_t next = 0;
+  for (;;) {
+    if (next == items.size()) co_return false;
+    if (items[next].isEnd()) co_return true;
+    // The events that came in during the last batch (input, paint) run before the next one.
+    if (next > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    std::exception_ptr failed;
+    auto batch = [&](Txn txn) -> QCoro::Task<> {
+      const size_t bound = joined ? items.size() : std::min(items.size(), next + applyBatchRows);
+      QElapsedTimer spent;
+      spent.start();
+      std::optional<qint64> reached;
+      while (next < bound && !items[next].isEnd() &&
+             (joined || !reached || spent.elapsed() < kApplyBatchMs)) {
+        const ResDataSyncItem &item = items[next];
+        try {
+          co_await db->savepoint(txn, [&](Txn t) { return applyItem(t, item); });
+        } catch (...) {
+          failed = std::current_exception();  // reported once what came before it is kept
+          break;
+        }
+        reached = item.h_syncId;
+        ++next;
+      }
+      if (reached) updateSyncId(txn, *reached);
     };
-    co_await Db::g()->transSafe(joined, work);
+    co_await db->transSafe(joined, batch);
+    if (failed) std::rethrow_exception(failed);
   }
-  co_return false;
 }
 
 QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
