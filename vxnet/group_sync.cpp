@@ -11,6 +11,7 @@
 #include <qcoro/qcorotimer.h>
 #include <QElapsedTimer>
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -146,18 +147,44 @@ QCoro::Task<> Group::syncServer() {
   auto work = [&](Txn txn) -> QCoro::Task<qsizetype> { co_return db->historyLoad(txn, uid()).size(); };
   const qsizetype queued = co_await db->trans(work);
   logger.w(QStringLiteral("syncSer - hisLen:%1").arg(queued));
-  for (;;) {
+  auto pageAfter = [this](qint64 syncId) {
     CmdDataSync cmd;
     cmd.groupUid = uid();
-    cmd.syncId = record.syncId;
+    cmd.syncId = syncId;
     cmd.firstSyncId = firstSyncId;
-    const ResDataSync page = co_await Net::g()->sendCmdR(cmd);
+    return Net::g()->sendCmdR(cmd);
+  };
+  ResDataSync page = co_await pageAfter(record.syncId);
+  for (;;) {
+    // The next page travels while this one is applied: it starts after this one's last item,
+    // where the sync id stands once this page is in.
+    const std::vector<ResDataSyncItem> &items = page.lstData;
+    const bool more = !items.empty() && std::none_of(items.begin(), items.end(),
+                                                     [](const ResDataSyncItem &i) { return i.isEnd(); });
+    std::optional<QCoro::Task<ResDataSync>> next;
+    if (more) next.emplace(pageAfter(items.back().h_syncId));
     const qint64 before = record.syncId;
-    const bool end = co_await applyList(nullptr, page.lstData);
-    if (end) co_return;
-    // A page without the end mark must move the sync id on, or the pull would ask forever.
-    if (record.syncId == before)
-      throw std::runtime_error("sync: a pulled page without the end mark moved nothing");
+    std::exception_ptr failed;
+    bool end = false;
+    try {
+      end = co_await applyList(nullptr, items);
+      // A page without the end mark must move the sync id on, or the pull would ask forever.
+      if (!end && record.syncId == before)
+        throw std::runtime_error("sync: a pulled page without the end mark moved nothing");
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    if (failed) {
+      if (next) {
+        try {
+          co_await std::move(*next);  // not left running behind the failed run; its page is dropped
+        } catch (...) {
+        }
+      }
+      std::rethrow_exception(failed);
+    }
+    if (end || !next) co_return;
+    page = co_await std::move(*next);
   }
 }
 

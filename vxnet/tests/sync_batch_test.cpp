@@ -1,6 +1,6 @@
-// The pull applied by batches of a transaction each: an item that fails, a device that stops
-// midway, and what runs between two batches. A suite of its own: its devices' sessions would
-// pass the server's per-minute allowance of the synchroniser's suite.
+// The pull applied by batches of a transaction each, the next page fetched meanwhile: an item
+// that fails, a device that stops midway, and what runs between two batches. A suite of its own: its devices'
+// sessions would pass the server's per-minute allowance of the synchroniser's suite.
 #include "sync_fixture.h"
 
 #include <QDirIterator>
@@ -54,6 +54,40 @@ TEST_F(SyncBatchTest, AFailingItemInABatchLeavesTheOthersAppliedAndTheSyncIdBefo
   sync();
   EXPECT_EQ(noteTexts().size(), 5u);
   EXPECT_EQ(inTxn([](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM knowItem"); }), 5);
+  EXPECT_EQ(storedSyncId(), other->lastSyncId());
+}
+
+// The next page is on its way while a page is applied; when an item of that page fails, the
+// pull stops there and nothing of the next page goes in.
+TEST_F(SyncBatchTest, AFailingItemStopsThePullBeforeThePageAlreadyFetched) {
+  use("a");
+  for (int i = 0; i < 4; ++i) addNote(QStringLiteral("n%1").arg(i), "text");
+  sync();
+  auto other = peer();
+  Json all = other->post({{"type", "dataSync"}, {"groupUid", 0}, {"syncId", 0}, {"firstSyncId", 0}});
+  Json firstTwo = Json::array();
+  for (const Json &i : all["lstData"])
+    if (firstTwo.size() < 2 && i["h_syncId"] != 0) firstTwo.push_back(i);
+  const qint64 secondAt = firstTwo[1]["h_syncId"];
+  use("b");
+  // A first page of two items without the end mark: the rest is asked for after the second.
+  flaky->loss = FlakyNet::Loss{"dataSync", 0, false, Json{{"lstData", firstTwo}}};
+  const QString failing =
+      QString::fromStdString(Json::parse(firstTwo[1]["d_attr"].get<std::string>())["name"]);
+  notes->afterServerAdd = [&](Txn, const QString &name) {
+    if (name == failing) throw std::runtime_error("test: refused");
+  };
+  flaky->posted.clear();
+  EXPECT_EQ(errorOf(personal().syncAll()), "test: refused");
+  EXPECT_EQ(flaky->posted, (QStringList{"dataSync", "dataSync"}));
+  EXPECT_EQ(noteTexts().size(), 1u);
+  EXPECT_EQ(storedSyncId(), qint64(firstTwo[0]["h_syncId"]));
+  EXPECT_LT(storedSyncId(), secondAt);
+
+  notes->afterServerAdd = nullptr;
+  sync();
+  EXPECT_EQ(noteTexts().size(), 4u);
+  EXPECT_EQ(inTxn([](Txn txn) { return *txn.queryInt("SELECT COUNT(*) FROM knowItem"); }), 4);
   EXPECT_EQ(storedSyncId(), other->lastSyncId());
 }
 
