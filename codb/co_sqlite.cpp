@@ -75,6 +75,7 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
     co_await work(txn);
     if (self) {
       current_ = 0;
+      if (!database_.inTransaction()) throw SqlError("sqlite: the transaction was rolled back");
       database_.execute(QStringLiteral("COMMIT"));
       for (const std::function<void()> &done : std::exchange(afterCommit_, {})) {
         try {
@@ -151,6 +152,44 @@ QCoro::Task<> CoSqlite::transSafe(const Txn *joined, std::function<QCoro::Task<>
   const Txn txn = *joined;
   txn.db();  // fails when that transaction has ended
   co_await work(txn);
+}
+
+QCoro::Task<> CoSqlite::savepoint(Txn txn, std::function<QCoro::Task<>(Txn)> work) {
+  // One name serves nested savepoints too: each ends before the one around it, and SQLite
+  // goes back to the latest of that name.
+  txn.execute(QStringLiteral("SAVEPOINT part"));
+  QPointer<CoSqlite> self(this);
+  const size_t stepsBefore = afterCommit_.size();
+  std::exception_ptr failure;
+  try {
+    co_await work(txn);
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (!self || !txn.active()) {
+    if (failure) std::rethrow_exception(failure);
+    co_return;  // the transaction ended meanwhile; its own end tells
+  }
+  if (!failure) {
+    txn.execute(QStringLiteral("RELEASE part"));
+    co_return;
+  }
+  afterCommit_.resize(stepsBefore);
+  if (database_.inTransaction()) {
+    try {
+      database_.execute(QStringLiteral("ROLLBACK TO part"));
+      database_.execute(QStringLiteral("RELEASE part"));
+    } catch (const std::exception &e) {
+      logger.ex(QStringLiteral("savepoint - rollback failed"), e);
+      // What the part wrote would commit with the rest: nothing of the transaction may.
+      try {
+        database_.execute(QStringLiteral("ROLLBACK"));
+      } catch (const std::exception &again) {
+        logger.ex(QStringLiteral("savepoint - the transaction's rollback failed"), again);
+      }
+    }
+  }
+  std::rethrow_exception(failure);
 }
 
 QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {

@@ -11,6 +11,9 @@
 // Other `trans` calls wait behind a running transaction for as long as it takes, so a work must
 // not wait on the network or a dialog: it gathers what it needs first and writes in a short
 // transaction afterwards. A work must not call `trans` itself (it would wait for its own end).
+//
+// Inside a transaction, `savepoint` runs a part of the work that may fail alone: its writes
+// are undone and the rest of the transaction goes on to commit.
 #include <qcoro/qcorotask.h>
 #include <QObject>
 #include <QString>
@@ -95,6 +98,13 @@ class CoSqlite : public QObject {
   /// once; without, as a `trans` of its own. A handle of an ended transaction or of another
   /// database fails: its caller believes its work is part of a transaction that it is not.
   QCoro::Task<> transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work);
+
+  /// Runs `work` on `txn` under a savepoint. When the work fails, what it wrote is undone and
+  /// the `afterCommit` steps it asked for are dropped, while the transaction goes on; the
+  /// work's error propagates. A failure that took the whole transaction with it (a statement
+  /// whose conflict clause is ROLLBACK) leaves nothing to go on with: every later statement on
+  /// `txn` fails and so does the transaction's end, so no write after it lands outside it.
+  QCoro::Task<> savepoint(Txn txn, std::function<QCoro::Task<>(Txn)> work);
 
   /// True while a transaction runs (also while its work is suspended).
   bool inTransaction() const { return current_ != 0; }
@@ -182,5 +192,8 @@ inline bool Txn::active() const {
 
 inline SqlDb &Txn::db() const {
   if (!active()) throw SqlError("sqlite: the transaction has ended");
+  // A statement whose conflict clause is ROLLBACK ends SQLite's transaction under the work;
+  // what the work wrote after that would commit on its own, statement by statement.
+  if (!owner_->database_.inTransaction()) throw SqlError("sqlite: the transaction was rolled back");
   return owner_->database_;
 }

@@ -31,10 +31,13 @@ class Group {
   /// queued changes one by one. Does nothing while the socket is closed. One run of a group is
   /// under way at a time and one group runs at a time: a request made while this group's run is
   /// under way shares the group's next run and ends with it (its failure, or success), and a
-  /// group waits while another one runs. No transaction is held across a command: each pulled
-  /// item and each push reply is applied in a short transaction of its own, with the sync id it
-  /// brings, and memory follows only what committed. A lost session ("invalidSession") is
-  /// renewed once (session, cookie login, socket) before one retry.
+  /// group waits while another one runs. No transaction is held across a command: the pulled
+  /// items are applied in batches of at most kApplyBatchRows, each in a short transaction with
+  /// the sync id of its last item (a crash loses at most the batch, which the next pull brings
+  /// again), and each push reply in a short transaction of its own; memory follows only what
+  /// committed. An item that fails is undone alone: the items before it are kept with their
+  /// sync id and the run fails with its error. A lost session ("invalidSession") is renewed
+  /// once (session, cookie login, socket) before one retry.
   QCoro::Task<> syncAll(bool procInvalidSession = true);
   /// `syncAll`: it opens its own short transactions, so callers hold none.
   QCoro::Task<> syncAllTxn() { return syncAll(); }
@@ -48,6 +51,13 @@ class Group {
 
   /// Pushing the same queued change is retried this often after "-1" before the run fails.
   static constexpr int kConflictRetries = 3;
+  /// Pulled items applied in one transaction at most (a server page holds up to 200): a commit
+  /// per item made the disk's sync the pull's main cost.
+  static constexpr size_t kApplyBatchRows = 200;
+  /// A batch takes no further item once it has worked this long, so the event loop (input,
+  /// paint, a save waiting for its turn) is never held up for longer.
+  static constexpr qint64 kApplyBatchMs = 40;
+  size_t applyBatchRows = kApplyBatchRows;  // tests make batches of a few items
 
   /// A local change of an item of this group was queued: the group needs a synchronisation,
   /// and an upload of that item now on the wire does not count as sending it.
@@ -67,8 +77,9 @@ class Group {
   UpdateNotifier<DataItem> itemNotifier;
 
  private:
-  // Applies a pulled list, each item together with its sync id: on `joined` (a push reply's
-  // transaction) or, without, each item in a transaction of its own. True at the end mark.
+  // Applies a pulled list, each item under a savepoint of its own: on `joined` (a push reply's
+  // transaction) or, without, in batches of a transaction each, with the event loop let in
+  // between. The sync id goes with the items it covers. True at the end mark.
   QCoro::Task<bool> applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items);
   QCoro::Task<> applyItem(Txn txn, const ResDataSyncItem &item);
   QCoro::Task<> applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem &item, const QString &localAct);

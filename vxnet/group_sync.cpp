@@ -1,5 +1,6 @@
-// The group synchroniser: pull, pending tasks and push of one group, each pulled item and each
-// push reply applied in a short transaction of its own.
+// The group synchroniser: pull, pending tasks and push of one group. The pulled items are
+// applied in short transactions of a bounded batch each, with the sync id the batch reaches;
+// each push reply in a short transaction of its own.
 #include "cobase/clock.h"
 #include "cobase/transport_error.h"
 #include "vxnet/data.h"
@@ -7,7 +8,11 @@
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
+#include <qcoro/qcorotimer.h>
 #include <QElapsedTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
 
@@ -142,32 +147,79 @@ QCoro::Task<> Group::syncServer() {
   auto work = [&](Txn txn) -> QCoro::Task<qsizetype> { co_return db->historyLoad(txn, uid()).size(); };
   const qsizetype queued = co_await db->trans(work);
   logger.w(QStringLiteral("syncSer - hisLen:%1").arg(queued));
-  for (;;) {
+  auto pageAfter = [this](qint64 syncId) {
     CmdDataSync cmd;
     cmd.groupUid = uid();
-    cmd.syncId = record.syncId;
+    cmd.syncId = syncId;
     cmd.firstSyncId = firstSyncId;
-    const ResDataSync page = co_await Net::g()->sendCmdR(cmd);
+    return Net::g()->sendCmdR(cmd);
+  };
+  ResDataSync page = co_await pageAfter(record.syncId);
+  for (;;) {
+    // The next page travels while this one is applied: it starts after this one's last item,
+    // where the sync id stands once this page is in.
+    const std::vector<ResDataSyncItem> &items = page.lstData;
+    const bool more = !items.empty() && std::none_of(items.begin(), items.end(),
+                                                     [](const ResDataSyncItem &i) { return i.isEnd(); });
+    std::optional<QCoro::Task<ResDataSync>> next;
+    if (more) next.emplace(pageAfter(items.back().h_syncId));
     const qint64 before = record.syncId;
-    const bool end = co_await applyList(nullptr, page.lstData);
-    if (end) co_return;
-    // A page without the end mark must move the sync id on, or the pull would ask forever.
-    if (record.syncId == before)
-      throw std::runtime_error("sync: a pulled page without the end mark moved nothing");
+    std::exception_ptr failed;
+    bool end = false;
+    try {
+      end = co_await applyList(nullptr, items);
+      // A page without the end mark must move the sync id on, or the pull would ask forever.
+      if (!end && record.syncId == before)
+        throw std::runtime_error("sync: a pulled page without the end mark moved nothing");
+    } catch (...) {
+      failed = std::current_exception();
+    }
+    if (failed) {
+      if (next) {
+        try {
+          co_await std::move(*next);  // not left running behind the failed run; its page is dropped
+        } catch (...) {
+        }
+      }
+      std::rethrow_exception(failed);
+    }
+    if (end || !next) co_return;
+    page = co_await std::move(*next);
   }
 }
 
 QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items) {
   logger.w(QStringLiteral("procServerList - sz:%1...").arg(items.size()));
-  for (const ResDataSyncItem &item : items) {
-    if (item.isEnd()) co_return true;
-    auto work = [&](Txn txn) -> QCoro::Task<> {
-      co_await applyItem(txn, item);
-      updateSyncId(txn, item.h_syncId);
+  Db *db = Db::g();
+  size_t next = 0;
+  for (;;) {
+    if (next == items.size()) co_return false;
+    if (items[next].isEnd()) co_return true;
+    // The events that came in during the last batch (input, paint) run before the next one.
+    if (next > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    std::exception_ptr failed;
+    auto batch = [&](Txn txn) -> QCoro::Task<> {
+      const size_t bound = joined ? items.size() : std::min(items.size(), next + applyBatchRows);
+      QElapsedTimer spent;
+      spent.start();
+      std::optional<qint64> reached;
+      while (next < bound && !items[next].isEnd() &&
+             (joined || !reached || spent.elapsed() < kApplyBatchMs)) {
+        const ResDataSyncItem &item = items[next];
+        try {
+          co_await db->savepoint(txn, [&](Txn t) { return applyItem(t, item); });
+        } catch (...) {
+          failed = std::current_exception();  // reported once what came before it is kept
+          break;
+        }
+        reached = item.h_syncId;
+        ++next;
+      }
+      if (reached) updateSyncId(txn, *reached);
     };
-    co_await Db::g()->transSafe(joined, work);
+    co_await db->transSafe(joined, batch);
+    if (failed) std::rethrow_exception(failed);
   }
-  co_return false;
 }
 
 QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {

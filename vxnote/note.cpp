@@ -309,9 +309,13 @@ void Note::oldLeaveItem(Txn txn, NoteItem &item, qint64 rev) {
 }
 
 void Note::oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev,
-                    Json attr, const Json &content) {
+                    Json attr, Json content) {
   attr["type"] = kind.toStdString();
-  Db::g()->oldAdd(txn, groupUid, id, pid, rev, Json{{"attr", attr}, {"data", content}});
+  // Moved in, not copied: every pulled note passes here with its whole content.
+  Json old = Json::object();
+  old["attr"] = std::move(attr);
+  old["data"] = std::move(content);
+  Db::g()->oldAdd(txn, groupUid, id, pid, rev, old);
 }
 
 QCoro::Task<bool> Note::checkAllParent(Txn txn, NoteItem &item) {

@@ -122,7 +122,7 @@ class Note : public SyncKind {
 
  private:
   void oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev, Json attr,
-                const Json &content);
+                Json content);
   // The attribute map an upload sends: attributes with "type" and "links".
   Json uploadAttr(NoteItem &item) const;
   NoteEnv &env_;

@@ -290,6 +290,79 @@ TEST_F(CoSqliteTest, StepsAfterTheCommitRunOnlyForACommittedTransactionInOrder) 
   EXPECT_TRUE(cl.console.contains("the mirror file is gone"));
 }
 
+// A part of a transaction that fails is undone alone, nested parts too; the steps it asked to
+// run after the commit go with it.
+TEST_F(CoSqliteTest, AFailingSavepointUndoesItsPartAloneAndTheRestCommits) {
+  auto db = openDb();
+  QStringList ran;
+  auto part = [&](Txn txn, const QString &name, bool fails) -> QCoro::Task<> {
+    TestDb::add(txn, name);
+    txn.afterCommit([&ran, name] { ran << name; });
+    if (fails) throw std::runtime_error("part " + name.toStdString() + " failed");
+    co_return;
+  };
+  QStringList errors;
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    co_await part(txn, "a", false);
+    for (const auto &[name, fails] : {std::pair{QStringLiteral("b"), true}, {QStringLiteral("c"), false}}) {
+      try {
+        co_await db->savepoint(txn, [&](Txn t) { return part(t, name, fails); });
+      } catch (const std::runtime_error &e) {
+        errors << e.what();
+      }
+    }
+    co_await db->savepoint(txn, [&](Txn t) -> QCoro::Task<> {
+      co_await part(t, "d", false);
+      try {
+        co_await db->savepoint(t, [&](Txn inner) { return part(inner, "e", true); });
+      } catch (const std::runtime_error &e) {
+        errors << e.what();
+      }
+      co_await part(t, "f", false);
+    });
+  }));
+  EXPECT_EQ(errors, (QStringList{"part b failed", "part e failed"}));
+  EXPECT_EQ(ran, (QStringList{"a", "c", "d", "f"}));
+  const QList<SqlRow> rows = runTask(
+      db->trans([](Txn txn) -> QCoro::Task<QList<SqlRow>> { co_return txn.query("SELECT name FROM item"); }));
+  QStringList names;
+  for (const SqlRow &r : rows) names << r.value("name").toString();
+  EXPECT_EQ(names, (QStringList{"a", "c", "d", "f"}));
+}
+
+// A statement whose conflict clause rolls back the whole transaction, inside a part: what the
+// work writes after that must not commit on its own, row by row.
+TEST_F(CoSqliteTest, AStatementThatRollsBackTheWholeTransactionLeavesNothingToCommit) {
+  auto db = openDb();
+  QStringList errors;
+  auto work = db->trans([&](Txn txn) -> QCoro::Task<> {
+    txn.insert("INSERT INTO item (id, name) VALUES (1, 'a')");
+    try {
+      co_await db->savepoint(txn, [](Txn t) -> QCoro::Task<> {
+        t.insert("INSERT OR ROLLBACK INTO item (id, name) VALUES (1, 'again')");
+        co_return;
+      });
+    } catch (const SqlError &) {
+      errors << "part";
+    }
+    try {
+      TestDb::add(txn, "after");
+    } catch (const SqlError &e) {
+      errors << QString::fromUtf8(e.what());
+    }
+  });
+  EXPECT_THAT(errorOf(std::move(work)), testing::HasSubstr("the transaction was rolled back"));
+  EXPECT_EQ(errors, (QStringList{"part", "sqlite: the transaction was rolled back"}));
+  EXPECT_EQ(countOf(*db), 0);
+  EXPECT_FALSE(db->inTransaction());
+  // The queue goes on.
+  runTask(db->trans([](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "next");
+    co_return;
+  }));
+  EXPECT_EQ(countOf(*db), 1);
+}
+
 TEST_F(CoSqliteTest, ClearDropsAndCreatesAgain) {
   {
     auto db = openDb();

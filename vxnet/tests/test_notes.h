@@ -87,8 +87,11 @@ class TestNotes : public SyncKind {
         {groupUid, pulled.h_dataId, pulled.d_pid, pulled.h_uid, pulled.d_attr, pulled.d_data});
     if (pulled.d_pid != 0 && !load(txn, groupUid, pulled.d_pid))
       Data::g()->pendingAdd(RecordPending(groupUid, "ki", pulled.hact, pulled.h_dataId, pulled.d_pid));
+    if (afterServerAdd) afterServerAdd(txn, textIn(pulled.d_attr, "name"));
     co_return;
   }
+  /// Runs at the end of each `serverAdd` with the pulled note's name (it may fail the item).
+  std::function<void(Txn, const QString &name)> afterServerAdd;
   QCoro::Task<> serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &item) override {
     auto &note = static_cast<TestNote &>(stored);
     txn.execute("UPDATE knowItem SET attr = ?, content = ? WHERE groupUid = ? AND id = ?",
