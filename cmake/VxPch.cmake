@@ -45,7 +45,8 @@ endif()
 # vx_use_shared_pch(<dir>)
 # Gives every library and program defined in <dir> and below the shared header: the tests made
 # by vx_add_gtest (property VX_GTEST) the tests' one, the rest the other. Targets that link
-# nothing do not see Qt and keep compiling without it.
+# nothing do not see Qt and keep compiling without it; those that hide their symbols would get
+# the header's declarations with default visibility, so they keep their own too.
 function(vx_use_shared_pch dir)
   if(NOT TARGET vx_pch)
     return()
@@ -58,7 +59,8 @@ function(vx_use_shared_pch dir)
       continue()
     endif()
     get_target_property(libs ${t} LINK_LIBRARIES)
-    if(NOT libs)
+    get_target_property(visibility ${t} CXX_VISIBILITY_PRESET)
+    if(NOT libs OR visibility)
       continue()
     endif()
     get_target_property(gtest ${t} VX_GTEST)
