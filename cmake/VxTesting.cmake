@@ -94,4 +94,7 @@ ${rows}  };
 }
 ")
   target_sources(${target} PRIVATE ${out})
+  # Its paths differ in every checkout, so it is the one object each clone compiles afresh: it
+  # needs none of the shared precompiled header, whose loading would cost more than the rest.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
