@@ -66,6 +66,11 @@ function(vx_use_shared_pch dir)
     get_target_property(gtest ${t} VX_GTEST)
     if(gtest)
       target_precompile_headers(${t} REUSE_FROM vx_test_pch)
+      # A test's own classes are compiled in its sources, so the file of the headers' moc output
+      # is mostly empty: loading the header would be all its cost (2 s for nothing).
+      get_target_property(bin ${t} BINARY_DIR)
+      set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
+                                  PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
     else()
       target_precompile_headers(${t} REUSE_FROM vx_pch)
     endif()
