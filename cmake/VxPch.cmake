@@ -34,11 +34,6 @@ if(VX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_libraries(vx_test_pch PRIVATE Qt6::Core GTest::gtest)
     target_include_directories(vx_test_pch SYSTEM PRIVATE ${vx_pch_includes})
     target_precompile_headers(vx_test_pch PRIVATE ${vx_pch_headers} <gtest/gtest.h>)
-    if(VX_SANITIZE)
-      # As the tests are built there (cmake/VxTesting.cmake): gcc takes a header made at another
-      # optimisation level for none.
-      target_compile_options(vx_test_pch PRIVATE -O0)
-    endif()
   endif()
 endif()
 

@@ -20,11 +20,6 @@ function(vx_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;SUITES_IN_ONE_PROCESS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES VX_GTEST ON)
-  if(VX_SANITIZE)
-    # The tests' own code compiles a quarter faster under the sanitizers at -O0, and the checks
-    # only get stricter; the code under test keeps the build's -O1.
-    target_compile_options(${name} PRIVATE -O0)
-  endif()
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE vx_gtest_gui_main ${ARG_LIBS})
   else()
