@@ -19,6 +19,7 @@ endmacro()
 function(vx_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;SUITES_IN_ONE_PROCESS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
+  set_target_properties(${name} PROPERTIES VX_GTEST ON)
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE vx_gtest_gui_main ${ARG_LIBS})
   else()
@@ -88,4 +89,7 @@ ${rows}  };
 }
 ")
   target_sources(${target} PRIVATE ${out})
+  # Its paths differ in every checkout, so it is the one object each clone compiles afresh: it
+  # needs none of the shared precompiled header, whose loading would cost more than the rest.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
 endfunction()

@@ -4,7 +4,7 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev clang-format
+  build-essential cmake ninja-build ccache pkg-config clang libclang-rt-dev clang-format lld
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev qt6-websockets-dev
   qt6-speech-dev qt6-multimedia-dev qt6-declarative-dev qt6-declarative-dev-tools
   # Read-aloud: Qt's speech engine over speech-dispatcher, with the espeak-ng voices.
