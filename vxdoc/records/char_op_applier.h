@@ -267,6 +267,15 @@ class Applier {
                                               [](const CNode &n) { return n.isText(); }));
   }
 
+  // A change inside one run of a normalised line, a single run typed or none, the run left on
+  // both sides of it: it changes that run alone and leaves the line normalised, and its plain
+  // inverse changes the run back, so neither needs a copy of the content nor normalising.
+  static bool staysInRun(const Content &line, int at, int delCnt, const Content *inserted) {
+    if (inserted && (inserted->size() != 1 || !(*inserted)[0].isText() || (*inserted)[0].text().isEmpty()))
+      return false;
+    return cnodeInsideRun(line, at, at + delCnt) && cnodeArranged(line);
+  }
+
   // The record's own copy of what `line` is to hold: taken when the record left the same
   // characters (a peer may have changed the line in between; its text then stays as it is).
   static void restoreInto(VxeLine *line, const std::optional<Content> &r) {

@@ -29,13 +29,17 @@ Inverses Applier::addDel() {
   if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
   checkRestore();
   change_.content.add(line);
+  const Content *inserted = op_.insert ? &*op_.insert : nullptr;
+  const bool window = windowFits(line, end - delCnt, delCnt, inserted);
+  const bool inRun =
+      !window && !op_.ext().restore && staysInRun(line->content(), end - delCnt, delCnt, inserted);
   // A line that comes back plain needs no window; any other is noted for the inverse's.
   LineBefore *noted = nullptr;
-  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) {
+  if (!inRun && !comesBackPlain(line->content(), inserted)) {
     noted = &LineBefore::scratch();
     noted->take(line->content());
   }
-  const bool window = windowFits(line, end - delCnt, delCnt, op_.insert ? &*op_.insert : nullptr);
+  const bool arrange = !window && !inRun;
 
   CharOp inv;
   inv.type = op_.type;
@@ -46,7 +50,7 @@ Inverses Applier::addDel() {
   if (op_.delCnt) {
     int start = end - delCnt;
     inv.charIds.emplace(line->ids().slice(start, end));
-    inv.insert = line->delMany(start, delCnt, !window);
+    inv.insert = line->delMany(start, delCnt, arrange);
     res_.delObjs = inv.insert;
     res_.delCharIds = inv.charIds;
   }
@@ -66,7 +70,7 @@ Inverses Applier::addDel() {
         if (n.width() > 0) chars.push_back(n);
       line->addObjs(pos, chars, op_.pre.value_or(true), &*op_.charIds, false);
     } else {
-      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, !window);
+      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, arrange);
     }
     // Ids that came with the record are the document's from now on, as ids read are.
     for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {

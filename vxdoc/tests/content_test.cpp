@@ -292,6 +292,44 @@ TEST(Content, Arrange) {
   }
 }
 
+// Typing skips normalising a line that cnodeArranged calls normal: over every list of up to
+// five elements drawn from runs, markers that override, repeat, close or reorder each other, an
+// item and a link, it says exactly whether cnodeArrange would change the list.
+TEST(Content, ArrangedSaysWhetherArrangeChangesTheList) {
+  const char *kElements[] = {R"("a")",
+                             R"("")",
+                             B,
+                             E,
+                             R"({"ty": "fb", "v": "c"})",
+                             R"({"ty": "fc", "v": "r"})",
+                             R"({"ty": "ud", "v": "1"})",
+                             kImg,
+                             R"({"ty": "lk", "v": "x"})"};
+  const int kinds = int(std::size(kElements));
+  int lists = 0, arranged = 0;
+  for (int n = 0; n <= 5; ++n) {
+    int total = 1;
+    for (int i = 0; i < n; ++i) total *= kinds;
+    for (int code = 0; code < total; ++code) {
+      std::string json = "[";
+      for (int i = 0, c = code; i < n; ++i, c /= kinds)
+        json += std::string(i ? ", " : "") + kElements[c % kinds];
+      json += "]";
+      Content content = C(json.c_str());
+      Content normal = content;
+      cnodeArrange(normal);
+      bool unchanged = J(normal) == J(content);
+      ASSERT_EQ(cnodeArranged(content), unchanged) << json;
+      ASSERT_TRUE(cnodeArranged(normal)) << json;
+      ++lists;
+      arranged += unchanged;
+    }
+  }
+  // Both answers came up often.
+  EXPECT_GT(arranged, lists / 50);
+  EXPECT_LT(arranged, lists / 2);
+}
+
 // Markers are compared by kind and value through codes kept in the element; whatever the
 // length of the strings (around the 6 and 7 bytes kept in place, equal prefixes, bytes above
 // 127, a NUL), the comparisons say what comparing the strings says.
