@@ -61,8 +61,9 @@ class Inverses {
 // they go on the undo list (the main inverse last); none when the record changed nothing.
 class Applier {
  public:
-  Applier(VxeDoc &doc, VxeSubDoc &sd, CharOp &op, CharOpApplied &out, CharOpResult &res)
-      : doc_(doc), sd_(sd), op_(op), out_(out), res_(res) {}
+  // Without `exact`, the inverses need not give back the markers and runs exactly.
+  Applier(VxeDoc &doc, VxeSubDoc &sd, CharOp &op, CharOpApplied &out, CharOpResult &res, bool exact)
+      : doc_(doc), sd_(sd), op_(op), out_(out), res_(res), exact_(exact) {}
 
   // Applies the record; its inverses go after those of the records it issued.
   void runInto() {
@@ -147,7 +148,7 @@ class Applier {
   // the records it issued in turn.
   void nested(CharOp op) {
     CharOpResult scratch;
-    Applier(doc_, *doc_.subDocGet(op.sid), op, out_, scratch).runInto();
+    Applier(doc_, *doc_.subDocGet(op.sid), op, out_, scratch, exact_).runInto();
     if (!out_.inverses.empty()) out_.issued.push_back(std::move(op));
   }
 
@@ -274,6 +275,15 @@ class Applier {
     if (inserted && (inserted->size() != 1 || !(*inserted)[0].isText() || (*inserted)[0].text().isEmpty()))
       return false;
     return cnodeInsideRun(line, at, at + delCnt) && cnodeArranged(line);
+  }
+
+  // `line` noted for the window of an exact inverse; null when the inverse needs none, as one
+  // that `comesBack` plain does not, nor one no undo keeps.
+  LineBefore *noteForWindow(const Content &line, bool comesBack) const {
+    if (comesBack || !exact_) return nullptr;
+    LineBefore &noted = LineBefore::scratch();
+    noted.take(line);
+    return &noted;
   }
 
   // The record's own copy of what `line` is to hold: taken when the record left the same
@@ -448,6 +458,7 @@ class Applier {
   CharOp &op_;
   CharOpApplied &out_;
   CharOpResult &res_;
+  const bool exact_;
   DocChange change_;  // what this record changed, apart from the records it issued
 };
 

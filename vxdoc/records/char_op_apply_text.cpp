@@ -34,11 +34,7 @@ Inverses Applier::addDel() {
   const bool inRun =
       !window && !op_.ext().restore && staysInRun(line->content(), end - delCnt, delCnt, inserted);
   // A line that comes back plain needs no window; any other is noted for the inverse's.
-  LineBefore *noted = nullptr;
-  if (!inRun && !comesBackPlain(line->content(), inserted)) {
-    noted = &LineBefore::scratch();
-    noted->take(line->content());
-  }
+  LineBefore *noted = noteForWindow(line->content(), inRun || comesBackPlain(line->content(), inserted));
   const bool arrange = !window && !inRun;
 
   CharOp inv;
@@ -100,8 +96,7 @@ Inverses Applier::styleApply() {
   checkWhole(line, pos, "position");
   checkRestore();
   std::string before = line->styleGet(pos, *x.style);
-  LineBefore &noted = LineBefore::scratch();
-  noted.take(line->content());
+  LineBefore *noted = noteForWindow(line->content(), false);
   if (windowFits(line, pos, 0, nullptr)) {
     // The window holds the marker where the record puts it, and what normalising makes of it.
     windowInto(line, pos);
@@ -118,7 +113,7 @@ Inverses Applier::styleApply() {
   out.push_back(op_);
   out.back().extMut().styleVal = before;
   out.back().extMut().styleReplace = true;
-  windowTo(out.back(), noted, line->content(), pos, QString(), 0);
+  if (noted) windowTo(out.back(), *noted, line->content(), pos, QString(), 0);
   return out;
 }
 
