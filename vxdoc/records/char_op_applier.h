@@ -179,12 +179,16 @@ class Applier {
   }
 
   void checkContent(const Content &c) const {
+    bool maps = false;
     for (const CNode &n : c)
-      if (n.isMap()) checkValue(n.map(), "content map");
+      if (n.isMap()) {
+        checkValue(n.map(), "content map");
+        maps = true;
+      }
     // The heading list reads the alarms of an alarm-marked line, and the reader refuses one
     // that does not read there: wherever the text goes, it must hold none.
     try {
-      VxeLine::alarmsOf(c);
+      if (maps) VxeLine::alarmsOf(c);
     } catch (const std::runtime_error &e) {
       fail(e.what());
     }
