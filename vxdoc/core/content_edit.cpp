@@ -57,9 +57,10 @@ bool insertAtExpressionEnd(Content &c, int k, int pos, const Content &items) {
 
 bool affectsStyle(const CNode &n) {
   if (!n.isMap()) return false;
-  const TxtStyle &s = TxtStyle::fromStr(n.ty());
-  return !(s == TxtStyle::uk || s == TxtStyle::im || s == TxtStyle::expression || s == TxtStyle::lk ||
-           s == TxtStyle::ul || s == TxtStyle::at);
+  // fromStr gives one of the constants: they are told apart by address.
+  const TxtStyle *s = &TxtStyle::fromStr(n.ty());
+  return !(s == &TxtStyle::uk || s == &TxtStyle::im || s == &TxtStyle::expression || s == &TxtStyle::lk ||
+           s == &TxtStyle::ul || s == &TxtStyle::at);
 }
 
 // Normalising runs after every keystroke: its scratch lists keep their room between calls, so

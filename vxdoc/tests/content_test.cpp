@@ -379,6 +379,18 @@ TEST(Content, MarkerKindAndValueComparisons) {
 TEST(Content, StyleKinds) {
   EXPECT_EQ(TxtStyle::fromStr("fb"), TxtStyle::fb);
   EXPECT_EQ(TxtStyle::fromStr("zz"), TxtStyle::uk);
+  // Every kind finds its own constant, short keys compared as words and long ones as strings;
+  // a key that only shares a prefix, a length or bytes with one finds none.
+  for (const TxtStyle *k : {&TxtStyle::sr, &TxtStyle::ud, &TxtStyle::fb, &TxtStyle::fi, &TxtStyle::fs,
+                            &TxtStyle::fc, &TxtStyle::ss, &TxtStyle::cd, &TxtStyle::formula,
+                            &TxtStyle::expression, &TxtStyle::bc, &TxtStyle::lbs, &TxtStyle::lbe,
+                            &TxtStyle::st, &TxtStyle::lk, &TxtStyle::ul, &TxtStyle::at, &TxtStyle::im})
+    EXPECT_EQ(&TxtStyle::fromStr(k->ty), k) << k->ty;
+  for (std::string_view key :
+       {std::string_view(""), std::string_view("f"), std::string_view("fbb"), std::string_view("formul"),
+        std::string_view("formulas"), std::string_view("expressio"), std::string_view("fb\0", 3),
+        std::string_view("uk")})
+    EXPECT_EQ(&TxtStyle::fromStr(key), &TxtStyle::uk) << key;
   EXPECT_EQ(TxtStyle::getStyleType(C(list({B}).c_str())[0]), "fb");
   EXPECT_EQ(TxtStyle::getStyleType(C(list({kImg}).c_str())[0]), std::nullopt);
   EXPECT_EQ(TxtStyle::getStyleType(CNode(QString("t"))), std::nullopt);
