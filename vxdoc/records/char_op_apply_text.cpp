@@ -33,8 +33,15 @@ Inverses Applier::addDel() {
   const bool window = windowFits(line, end - delCnt, delCnt, inserted);
   const bool inRun =
       !window && !op_.ext().restore && staysInRun(line->content(), end - delCnt, delCnt, inserted);
+  // Typing one run: its inverse, if it needs a window, says so, as the redo is then the typing.
+  const bool typing = !op_.delCnt && inserted && inserted->size() == 1 && (*inserted)[0].isText() &&
+                      !(*inserted)[0].text().isEmpty() && !op_.ext().restore;
+  // A deletion that the typing of its text alone redoes: one inside a run of a normalised line
+  // (the text goes back into the run), or the undo of typing, from the line as it was.
+  const bool retyped = op_.delCnt && !inserted && (inRun || (window && op_.ext().undoesTyping));
   // A line that comes back plain needs no window; any other is noted for the inverse's.
-  LineBefore *noted = noteForWindow(line->content(), inRun || comesBackPlain(line->content(), inserted));
+  LineBefore *noted =
+      noteForWindow(line->content(), inRun || retyped || comesBackPlain(line->content(), inserted));
   const bool arrange = !window && !inRun;
 
   CharOp inv;
@@ -46,8 +53,16 @@ Inverses Applier::addDel() {
   if (op_.delCnt) {
     int start = end - delCnt;
     inv.charIds.emplace(line->ids().slice(start, end));
-    inv.insert = line->delMany(start, delCnt, arrange);
-    res_.delObjs = inv.insert;
+    Content removed = line->delMany(start, delCnt, arrange);
+    if (retyped) {
+      QString text;
+      for (const CNode &n : removed)
+        if (n.isText()) text += n.text();
+      inv.insert.emplace().emplace_back(std::move(text));
+    } else {
+      inv.insert = removed;
+    }
+    res_.delObjs = std::move(removed);
     res_.delCharIds = inv.charIds;
   }
   if (op_.insert) {
@@ -79,9 +94,11 @@ Inverses Applier::addDel() {
     windowInto(line, end - delCnt);
   else if (!restoresWindow())
     restoreInto(line);
-  if (noted)
+  if (noted) {
     windowTo(inv, *noted, line->content(), end - delCnt, inv.insert ? cnode2str(*inv.insert) : QString(),
              insLen);
+    inv.extMut().undoesTyping = typing;
+  }
   event(line, LineEvent::lineChanged);
   Inverses out;
   out.push_back(std::move(inv));
