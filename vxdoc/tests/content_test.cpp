@@ -328,6 +328,20 @@ TEST(Content, ArrangedSaysWhetherArrangeChangesTheList) {
   // Both answers came up often.
   EXPECT_GT(arranged, lists / 50);
   EXPECT_LT(arranged, lists / 2);
+  // A line of many kinds: after ten opened kinds, one that repeats its value, the first or the
+  // last of them, a new value, and a kind closed that none opened.
+  auto marker = [](int kind, const char *value) {
+    return "{\"ty\": \"k" + std::to_string(kind) + "\", \"v\": \"" + value + "\"}";
+  };
+  std::string opened;
+  for (int k = 0; k < 10; ++k) opened += marker(k, "1") + ", ";
+  for (const std::string &then : {marker(9, "1"), marker(0, "1"), marker(9, "2"), marker(10, "")}) {
+    std::string json = "[" + opened + R"("x", )" + then + R"(, "y"])";
+    Content content = C(json.c_str());
+    Content normal = content;
+    cnodeArrange(normal);
+    EXPECT_EQ(cnodeArranged(content), J(normal) == J(content)) << json;
+  }
 }
 
 // Markers are compared by kind and value through codes kept in the element; whatever the
