@@ -233,8 +233,12 @@ Content cnodeStyleGetAll(const Content &c, int pos);
 /// The content of the characters from `start` up to `end` (-1: the end), with the markers in
 /// effect at `start` repeated in front and closed behind; (0, -1) is the whole list unchanged.
 Content cnodeCut(const Content &c, int start, int end);
-/// A run of `c` holds the positions on both sides of `pos`.
-bool cnodeInsideRun(const Content &c, int pos);
+/// A run of `c` holds the positions on both sides of `pos`; with `to`, on both sides of the
+/// positions [pos, to).
+bool cnodeInsideRun(const Content &c, int pos, int to);
+inline bool cnodeInsideRun(const Content &c, int pos) {
+  return cnodeInsideRun(c, pos, pos);
+}
 /// The positions [from, from + cnodeLength(items)] of `c`, with the zero-width items standing
 /// at either end, become `items` (content_splice.cpp). With `joinLeft` a run of `c` crosses
 /// `from` and its part before joins the first item, a run; without, none may cross; the same
@@ -244,3 +248,5 @@ bool cnodeSplice(Content &c, int from, const Content &items, bool joinLeft, bool
 /// Normalises a list in place: empty runs removed, neighbouring runs joined, overridden and
 /// redundant markers dropped, a font colour marker first in its group; markers alone vanish.
 void cnodeArrange(Content &c, bool isRemoveDupStyle = true);
+/// `cnodeArrange(c)` would leave `c` as it is. Reads the list only.
+bool cnodeArranged(const Content &c);

@@ -57,9 +57,10 @@ bool insertAtExpressionEnd(Content &c, int k, int pos, const Content &items) {
 
 bool affectsStyle(const CNode &n) {
   if (!n.isMap()) return false;
-  const TxtStyle &s = TxtStyle::fromStr(n.ty());
-  return !(s == TxtStyle::uk || s == TxtStyle::im || s == TxtStyle::expression || s == TxtStyle::lk ||
-           s == TxtStyle::ul || s == TxtStyle::at);
+  // fromStr gives one of the constants: they are told apart by address.
+  const TxtStyle *s = &TxtStyle::fromStr(n.ty());
+  return !(s == &TxtStyle::uk || s == &TxtStyle::im || s == &TxtStyle::expression || s == &TxtStyle::lk ||
+           s == &TxtStyle::ul || s == &TxtStyle::at);
 }
 
 // Normalising runs after every keystroke: its scratch lists keep their room between calls, so
@@ -305,4 +306,38 @@ void cnodeArrange(Content &c, bool isRemoveDupStyle) {
     return;
   }
   if (isRemoveDupStyle && removeRedundantMarkers(c)) cnodeArrange(c, false);
+}
+
+bool cnodeArranged(const Content &c) {
+  // One pass for both of cnodeArrange's: neither changes a list before the first element this
+  // finds, so the second reads the list the first would leave.
+  std::vector<int> &inEffect = arrangeScratch().inEffect;
+  inEffect.clear();
+  size_t group = 0;  // where the markers since the last run or item begin
+  bool counted = false;
+  for (size_t i = 0; i < c.size(); ++i) {
+    const CNode &e = c[i];
+    if (e.isStyle()) {
+      // A kind twice in one group, the earlier overridden.
+      for (size_t k = group; k < i; ++k)
+        if (c[k].sameTy(e)) return false;
+      // A marker that repeats the value in effect, or closes a kind that none opened.
+      auto cur = std::find_if(inEffect.begin(), inEffect.end(), [&](int k) { return c[k].sameTy(e); });
+      if (cur == inEffect.end() ? e.valueEmpty() : e.sameValue(c[*cur])) return false;
+      if (cur == inEffect.end())
+        inEffect.push_back(int(i));
+      else
+        *cur = int(i);
+      continue;
+    }
+    // An empty run, or two runs side by side.
+    if (e.isText() && (e.text().isEmpty() || (i > 0 && c[i - 1].isText()))) return false;
+    // A font colour marker that a run or item finds after others of its group.
+    for (size_t k = group + 1; k < i; ++k)
+      if (c[k].tyIs(TxtStyle::fc.ty)) return false;
+    group = i + 1;
+    counted = true;
+  }
+  // Markers alone vanish.
+  return counted || c.empty();
 }

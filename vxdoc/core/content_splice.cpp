@@ -4,12 +4,12 @@
 
 #include "vxdoc/core/content.h"
 
-bool cnodeInsideRun(const Content &c, int pos) {
+bool cnodeInsideRun(const Content &c, int pos, int to) {
   int p = 0;
   for (const CNode &n : c) {
     if (p >= pos) return false;
     int w = n.width();
-    if (n.isText() && pos < p + w) return true;
+    if (n.isText() && pos < p + w) return to < p + w;
     p += w;
   }
   return false;

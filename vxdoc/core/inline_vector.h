@@ -208,7 +208,21 @@ class InlineVector {
     size_t cap;
   };
   static constexpr size_t kHead = std::max(sizeof(Head), alignof(T));
-  static constexpr std::align_val_t kAlign{std::max(alignof(T), alignof(Head))};
+  static constexpr size_t kAlign = std::max(alignof(T), alignof(Head));
+  // The plain allocation unless the elements need more than it aligns to: the aligned one
+  // costs about twice as much, and every keystroke's undo entry makes a few blocks.
+  static void *allocate(size_t bytes) {
+    if constexpr (kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      return ::operator new(bytes);
+    else
+      return ::operator new(bytes, std::align_val_t(kAlign));
+  }
+  static void deallocate(void *p) {
+    if constexpr (kAlign <= __STDCPP_DEFAULT_NEW_ALIGNMENT__)
+      ::operator delete(p);
+    else
+      ::operator delete(p, std::align_val_t(kAlign));
+  }
 
   bool onHeap() const { return onHeap_; }
   T *local() { return std::launder(reinterpret_cast<T *>(store_)); }
@@ -230,7 +244,7 @@ class InlineVector {
   // Moves the elements into a heap block of `n` (> 1) elements.
   void regrow(size_t n) {
     if (n > kMaxSize) throw std::length_error("InlineVector too long");
-    auto *base = static_cast<std::byte *>(::operator new(kHead + n * sizeof(T), kAlign));
+    auto *base = static_cast<std::byte *>(allocate(kHead + n * sizeof(T)));
     ::new (static_cast<void *>(base)) Head{n};
     T *block = reinterpret_cast<T *>(base + kHead);
     T *from = data();
@@ -241,7 +255,7 @@ class InlineVector {
     onHeap_ = true;
   }
   void freeBlock() {
-    if (onHeap()) ::operator delete(head(), kAlign);
+    if (onHeap()) deallocate(head());
   }
   void release() {
     clear();

@@ -92,6 +92,10 @@ struct CharOpExt {
   std::optional<Content> restoreNew;  // sepLine: the same for the new line
   OptInt restoreLead;
   OptInt restoreJoin;
+  // add, del with a window: the record undoes the typing of the text it deletes (one run, by an
+  // add without a window), which typing it again from the line the window gives back redoes
+  // exactly. Kept in memory only: a record read without it takes a window for its redo.
+  bool undoesTyping = false;
   std::string unknownKey;  // the "type" of a record of an unknown kind
 };
 

@@ -61,8 +61,9 @@ class Inverses {
 // they go on the undo list (the main inverse last); none when the record changed nothing.
 class Applier {
  public:
-  Applier(VxeDoc &doc, VxeSubDoc &sd, CharOp &op, CharOpApplied &out, CharOpResult &res)
-      : doc_(doc), sd_(sd), op_(op), out_(out), res_(res) {}
+  // Without `exact`, the inverses need not give back the markers and runs exactly.
+  Applier(VxeDoc &doc, VxeSubDoc &sd, CharOp &op, CharOpApplied &out, CharOpResult &res, bool exact)
+      : doc_(doc), sd_(sd), op_(op), out_(out), res_(res), exact_(exact) {}
 
   // Applies the record; its inverses go after those of the records it issued.
   void runInto() {
@@ -147,7 +148,7 @@ class Applier {
   // the records it issued in turn.
   void nested(CharOp op) {
     CharOpResult scratch;
-    Applier(doc_, *doc_.subDocGet(op.sid), op, out_, scratch).runInto();
+    Applier(doc_, *doc_.subDocGet(op.sid), op, out_, scratch, exact_).runInto();
     if (!out_.inverses.empty()) out_.issued.push_back(std::move(op));
   }
 
@@ -178,12 +179,16 @@ class Applier {
   }
 
   void checkContent(const Content &c) const {
+    bool maps = false;
     for (const CNode &n : c)
-      if (n.isMap()) checkValue(n.map(), "content map");
+      if (n.isMap()) {
+        checkValue(n.map(), "content map");
+        maps = true;
+      }
     // The heading list reads the alarms of an alarm-marked line, and the reader refuses one
     // that does not read there: wherever the text goes, it must hold none.
     try {
-      VxeLine::alarmsOf(c);
+      if (maps) VxeLine::alarmsOf(c);
     } catch (const std::runtime_error &e) {
       fail(e.what());
     }
@@ -265,6 +270,24 @@ class Applier {
     bool plain = line.empty() || (line.size() == 1 && line[0].isText() && !line[0].text().isEmpty());
     return plain && (!inserted || std::all_of(inserted->begin(), inserted->end(),
                                               [](const CNode &n) { return n.isText(); }));
+  }
+
+  // A change inside one run of a normalised line, a single run typed or none, the run left on
+  // both sides of it: it changes that run alone and leaves the line normalised, and its plain
+  // inverse changes the run back, so neither needs a copy of the content nor normalising.
+  static bool staysInRun(const Content &line, int at, int delCnt, const Content *inserted) {
+    if (inserted && (inserted->size() != 1 || !(*inserted)[0].isText() || (*inserted)[0].text().isEmpty()))
+      return false;
+    return cnodeInsideRun(line, at, at + delCnt) && cnodeArranged(line);
+  }
+
+  // `line` noted for the window of an exact inverse; null when the inverse needs none, as one
+  // that `comesBack` plain does not, nor one no undo keeps.
+  LineBefore *noteForWindow(const Content &line, bool comesBack) const {
+    if (comesBack || !exact_) return nullptr;
+    LineBefore &noted = LineBefore::scratch();
+    noted.take(line);
+    return &noted;
   }
 
   // The record's own copy of what `line` is to hold: taken when the record left the same
@@ -439,6 +462,7 @@ class Applier {
   CharOp &op_;
   CharOpApplied &out_;
   CharOpResult &res_;
+  const bool exact_;
   DocChange change_;  // what this record changed, apart from the records it issued
 };
 

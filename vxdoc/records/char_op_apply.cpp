@@ -11,10 +11,10 @@
 
 using namespace charop_apply;
 
-CharOpApplied charOpApply(VxeDoc &doc, CharOp &op) {
+CharOpApplied charOpApply(VxeDoc &doc, CharOp &op, bool exactInverses) {
   CharOpApplied out;
   VxeSubDoc *sd = doc.subDocGet(op.sid);
-  Applier main(doc, *sd, op, out, out.result);
+  Applier main(doc, *sd, op, out, out.result, exactInverses);
   Inverses own = main.run();
   main.finish(!own.empty());
   out.issuedInverses = out.inverses.size();

@@ -29,5 +29,7 @@ struct CharOpApplied {
 /// write the new line's uid into `op`, an add without ids its fresh ids, a join the line it
 /// joined into, so that a replay of `op` does the same. A record that does not fit the document
 /// throws std::runtime_error naming its kind, and the document is left as it was; an add or del
-/// on a missing line changes nothing.
-CharOpApplied charOpApply(VxeDoc &doc, CharOp &op);
+/// on a missing line changes nothing. Without `exactInverses` (a peer's record, or one that no
+/// undo keeps) the inverses need not give back the markers and runs exactly, and the content
+/// they would take that from is not copied.
+CharOpApplied charOpApply(VxeDoc &doc, CharOp &op, bool exactInverses);

@@ -254,11 +254,7 @@ Inverses Applier::sepLine() {
   checkWhole(line, line->charPosById(op_.cid.value_or(-1)), "position");
   checkRestore();
 
-  LineBefore *noted = nullptr;
-  if (!comesBackPlain(line->content(), nullptr)) {
-    noted = &LineBefore::scratch();
-    noted->take(line->content());
-  }
+  LineBefore *noted = noteForWindow(line->content(), comesBackPlain(line->content(), nullptr));
   const int at = line->charPosById(op_.cid.value_or(-1));
   VxeLine *nl = line->separateLine(at, op_.lid);
   op_.lid = nl->uid;
@@ -319,13 +315,10 @@ Inverses Applier::upLine() {
   checkRestore();
   // Undo splits the line again: both halves come back as they were, the receiving line's by a
   // window around the join, the joined line's whole.
-  LineBefore *noted = nullptr;
+  LineBefore *noted = noteForWindow(target->content(), comesBackPlain(target->content(), &line->content()) &&
+                                                           comesBackPlain(line->content(), nullptr));
   std::optional<Content> lineBefore;
-  if (!comesBackPlain(target->content(), &line->content()) || !comesBackPlain(line->content(), nullptr)) {
-    noted = &LineBefore::scratch();
-    noted->take(target->content());
-    lineBefore = line->content();
-  }
+  if (noted) lineBefore = line->content();
   const int at = target->length();
   // Where the children go: an empty receiving line is a paragraph after the join when the
   // joined line is one, as it takes the joined line's attributes.

@@ -29,13 +29,20 @@ Inverses Applier::addDel() {
   if (op_.insert && op_.charIds) checkNewCharIds(line, *op_.charIds);
   checkRestore();
   change_.content.add(line);
+  const Content *inserted = op_.insert ? &*op_.insert : nullptr;
+  const bool window = windowFits(line, end - delCnt, delCnt, inserted);
+  const bool inRun =
+      !window && !op_.ext().restore && staysInRun(line->content(), end - delCnt, delCnt, inserted);
+  // Typing one run: its inverse, if it needs a window, says so, as the redo is then the typing.
+  const bool typing = !op_.delCnt && inserted && inserted->size() == 1 && (*inserted)[0].isText() &&
+                      !(*inserted)[0].text().isEmpty() && !op_.ext().restore;
+  // A deletion that the typing of its text alone redoes: one inside a run of a normalised line
+  // (the text goes back into the run), or the undo of typing, from the line as it was.
+  const bool retyped = op_.delCnt && !inserted && (inRun || (window && op_.ext().undoesTyping));
   // A line that comes back plain needs no window; any other is noted for the inverse's.
-  LineBefore *noted = nullptr;
-  if (!comesBackPlain(line->content(), op_.insert ? &*op_.insert : nullptr)) {
-    noted = &LineBefore::scratch();
-    noted->take(line->content());
-  }
-  const bool window = windowFits(line, end - delCnt, delCnt, op_.insert ? &*op_.insert : nullptr);
+  LineBefore *noted =
+      noteForWindow(line->content(), inRun || retyped || comesBackPlain(line->content(), inserted));
+  const bool arrange = !window && !inRun;
 
   CharOp inv;
   inv.type = op_.type;
@@ -46,8 +53,16 @@ Inverses Applier::addDel() {
   if (op_.delCnt) {
     int start = end - delCnt;
     inv.charIds.emplace(line->ids().slice(start, end));
-    inv.insert = line->delMany(start, delCnt, !window);
-    res_.delObjs = inv.insert;
+    Content removed = line->delMany(start, delCnt, arrange);
+    if (retyped) {
+      QString text;
+      for (const CNode &n : removed)
+        if (n.isText()) text += n.text();
+      inv.insert.emplace().emplace_back(std::move(text));
+    } else {
+      inv.insert = removed;
+    }
+    res_.delObjs = std::move(removed);
     res_.delCharIds = inv.charIds;
   }
   if (op_.insert) {
@@ -66,7 +81,7 @@ Inverses Applier::addDel() {
         if (n.width() > 0) chars.push_back(n);
       line->addObjs(pos, chars, op_.pre.value_or(true), &*op_.charIds, false);
     } else {
-      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, !window);
+      line->addObjs(pos, *op_.insert, op_.pre.value_or(true), &*op_.charIds, arrange);
     }
     // Ids that came with the record are the document's from now on, as ids read are.
     for (int r = 0, runs = op_.charIds->runCount(); r < runs; ++r) {
@@ -79,9 +94,11 @@ Inverses Applier::addDel() {
     windowInto(line, end - delCnt);
   else if (!restoresWindow())
     restoreInto(line);
-  if (noted)
+  if (noted) {
     windowTo(inv, *noted, line->content(), end - delCnt, inv.insert ? cnode2str(*inv.insert) : QString(),
              insLen);
+    inv.extMut().undoesTyping = typing;
+  }
   event(line, LineEvent::lineChanged);
   Inverses out;
   out.push_back(std::move(inv));
@@ -96,8 +113,7 @@ Inverses Applier::styleApply() {
   checkWhole(line, pos, "position");
   checkRestore();
   std::string before = line->styleGet(pos, *x.style);
-  LineBefore &noted = LineBefore::scratch();
-  noted.take(line->content());
+  LineBefore *noted = noteForWindow(line->content(), false);
   if (windowFits(line, pos, 0, nullptr)) {
     // The window holds the marker where the record puts it, and what normalising makes of it.
     windowInto(line, pos);
@@ -114,7 +130,7 @@ Inverses Applier::styleApply() {
   out.push_back(op_);
   out.back().extMut().styleVal = before;
   out.back().extMut().styleReplace = true;
-  windowTo(out.back(), noted, line->content(), pos, QString(), 0);
+  if (noted) windowTo(out.back(), *noted, line->content(), pos, QString(), 0);
   return out;
 }
 

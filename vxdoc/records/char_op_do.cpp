@@ -61,7 +61,7 @@ CharOpResult VxeDoc::charOpDo(OpFrom from, CharOp &op, OptInt caret, OptInt undo
     default:
       break;
   }
-  CharOpApplied applied = charOpApply(*this, op);
+  CharOpApplied applied = charOpApply(*this, op, !from.isPeer() && *undoUid != 0);
   listsUpdate();
   if (applied.inverses.empty()) return applied.result;
   if (from.isPeer()) {

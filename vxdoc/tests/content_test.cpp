@@ -297,6 +297,58 @@ TEST(Content, Arrange) {
   }
 }
 
+// Typing skips normalising a line that cnodeArranged calls normal: over every list of up to
+// five elements drawn from runs, markers that override, repeat, close or reorder each other, an
+// item and a link, it says exactly whether cnodeArrange would change the list.
+TEST(Content, ArrangedSaysWhetherArrangeChangesTheList) {
+  const char *kElements[] = {R"("a")",
+                             R"("")",
+                             B,
+                             E,
+                             R"({"ty": "fb", "v": "c"})",
+                             R"({"ty": "fc", "v": "r"})",
+                             R"({"ty": "ud", "v": "1"})",
+                             kImg,
+                             R"({"ty": "lk", "v": "x"})"};
+  const int kinds = int(std::size(kElements));
+  int lists = 0, arranged = 0;
+  for (int n = 0; n <= 5; ++n) {
+    int total = 1;
+    for (int i = 0; i < n; ++i) total *= kinds;
+    for (int code = 0; code < total; ++code) {
+      std::string json = "[";
+      for (int i = 0, c = code; i < n; ++i, c /= kinds)
+        json += std::string(i ? ", " : "") + kElements[c % kinds];
+      json += "]";
+      Content content = C(json.c_str());
+      Content normal = content;
+      cnodeArrange(normal);
+      bool unchanged = J(normal) == J(content);
+      ASSERT_EQ(cnodeArranged(content), unchanged) << json;
+      ASSERT_TRUE(cnodeArranged(normal)) << json;
+      ++lists;
+      arranged += unchanged;
+    }
+  }
+  // Both answers came up often.
+  EXPECT_GT(arranged, lists / 50);
+  EXPECT_LT(arranged, lists / 2);
+  // A line of many kinds: after ten opened kinds, one that repeats its value, the first or the
+  // last of them, a new value, and a kind closed that none opened.
+  auto marker = [](int kind, const char *value) {
+    return "{\"ty\": \"k" + std::to_string(kind) + "\", \"v\": \"" + value + "\"}";
+  };
+  std::string opened;
+  for (int k = 0; k < 10; ++k) opened += marker(k, "1") + ", ";
+  for (const std::string &then : {marker(9, "1"), marker(0, "1"), marker(9, "2"), marker(10, "")}) {
+    std::string json = "[" + opened + R"("x", )" + then + R"(, "y"])";
+    Content content = C(json.c_str());
+    Content normal = content;
+    cnodeArrange(normal);
+    EXPECT_EQ(cnodeArranged(content), J(normal) == J(content)) << json;
+  }
+}
+
 // Markers are compared by kind and value through codes kept in the element; whatever the
 // length of the strings (around the 6 and 7 bytes kept in place, equal prefixes, bytes above
 // 127, a NUL), the comparisons say what comparing the strings says.
@@ -346,6 +398,18 @@ TEST(Content, MarkerKindAndValueComparisons) {
 TEST(Content, StyleKinds) {
   EXPECT_EQ(TxtStyle::fromStr("fb"), TxtStyle::fb);
   EXPECT_EQ(TxtStyle::fromStr("zz"), TxtStyle::uk);
+  // Every kind finds its own constant, short keys compared as words and long ones as strings;
+  // a key that only shares a prefix, a length or bytes with one finds none.
+  for (const TxtStyle *k : {&TxtStyle::sr, &TxtStyle::ud, &TxtStyle::fb, &TxtStyle::fi, &TxtStyle::fs,
+                            &TxtStyle::fc, &TxtStyle::ss, &TxtStyle::cd, &TxtStyle::formula,
+                            &TxtStyle::expression, &TxtStyle::bc, &TxtStyle::lbs, &TxtStyle::lbe,
+                            &TxtStyle::st, &TxtStyle::lk, &TxtStyle::ul, &TxtStyle::at, &TxtStyle::im})
+    EXPECT_EQ(&TxtStyle::fromStr(k->ty), k) << k->ty;
+  for (std::string_view key :
+       {std::string_view(""), std::string_view("f"), std::string_view("fbb"), std::string_view("formul"),
+        std::string_view("formulas"), std::string_view("expressio"), std::string_view("fb\0", 3),
+        std::string_view("uk")})
+    EXPECT_EQ(&TxtStyle::fromStr(key), &TxtStyle::uk) << key;
   EXPECT_EQ(TxtStyle::getStyleType(C(list({B}).c_str())[0]), "fb");
   EXPECT_EQ(TxtStyle::getStyleType(C(list({kImg}).c_str())[0]), std::nullopt);
   EXPECT_EQ(TxtStyle::getStyleType(CNode(QString("t"))), std::nullopt);
