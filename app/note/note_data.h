@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/note/merge_base.h"
 #include "app/note/note_doc.h"
 #include "app/script/my_lua.h"
 #include "cobase/clock.h"
@@ -220,7 +221,6 @@ class NoteData : public QObject {
   std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.
   std::optional<NoteSeen> warnedFor_;
-  /// The note's data as this copy last loaded or saved it: the base of a merge. Held as the
-  /// item holds it, so a stored text is parsed only when a merge needs it.
-  ItemContent base_ = Json::object();
+  /// The note's data as this copy last loaded or saved it: the base of a merge.
+  MergeBase base_;
 };
