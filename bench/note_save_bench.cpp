@@ -9,7 +9,7 @@
 //   keystroke  the typing primitive (for scale: it is not the save's);
 //   serialise  the document into the content map the save writes (`jsonGetRoot`, other keys);
 //   base       what the save keeps as the base of a later three-way merge;
-//   free       the item's previous content map let go for the new one;
+//   free       the item's previous content map let go for the new one (on this thread);
 //   text       the content map into the row's texts (`recSave`);
 //   sqlite     the row written in one transaction;
 //   after      the bookkeeping of a stored change (alarms, the change list, the notifier);
@@ -132,7 +132,7 @@ std::map<std::string, double> stepsOf(NoteData &data, BareRow &bare) {
     content["root"] = sd->jsonGetRoot();
     content["scripts"] = data.noteDoc->scriptGet();
   });
-  ms["free"] = msOf("free", [&] { item.data = std::move(content); });
+  ms["free"] = msOf("free", [&] { itemContentReplace(item, std::move(content)); });
   item.contentKeep = true;
   ms["text"] = msOf("text", [&] { item.recSave(); });
   item.contentKeep = false;

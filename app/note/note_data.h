@@ -65,6 +65,11 @@ QCoro::Task<NoteItem::Ptr> prepareNoteItem(NoteOpenArgs args);
 class JointEdit;
 class MyNoteSubDoc;
 
+/// A save's new content `map` into `item`. The content the item had, a tree as large as the
+/// note, takes about as long to free as the save took to build the new one: it is freed on a
+/// worker, off the thread the user types on (nothing points into it once the item let it go).
+void itemContentReplace(NoteItem &item, Json map);
+
 /// What the note's open copy last knew of its stored version: the revision the store set when
 /// it applied a pull or took this device's upload ("srev") and the modification time of this
 /// device's last store of it. A change from elsewhere is newer by a higher revision, or by a

@@ -4,6 +4,7 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QPointer>
+#include <QThreadPool>
 #include <utility>
 
 #include "app/guarded.h"
@@ -117,6 +118,12 @@ QCoro::Task<NoteItem::Ptr> newNoteStore(Txn t, NoteItem &placeholder, Json data,
 }
 
 }  // namespace
+
+void itemContentReplace(NoteItem &item, Json map) {
+  auto old = std::make_shared<ItemContent>(std::move(item.data));
+  item.data = std::move(map);
+  QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+}
 
 NoteSeen NoteSeen::of(const NoteItem &item) {
   return NoteSeen{item.attrGetInt(FieldDefInt::srev), item.rec.mts};
@@ -259,7 +266,7 @@ QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr 
   NoteItem::Ptr stored = item;
   if (item->isPopup) {
     logger.w("doSave(json) - update");
-    item->data = std::move(newData);
+    itemContentReplace(*item, std::move(newData));
     item->attrUpdate(name, lines, kFormatVersion);
     {
       ContentKept kept(item);
@@ -297,7 +304,7 @@ QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr 
         target = co_await newNoteStore(t, *item, std::move(newData), first, display);
       } else {
         logger.w("doSave - update - " + QString::number(item->rec.id));
-        item->data = std::move(newData);
+        itemContentReplace(*item, std::move(newData));
       }
       target->attrUpdate(name, lines, kFormatVersion);
       ContentKept kept(target);
