@@ -1,4 +1,6 @@
 // What every stored change of a note item ends in, and the small record updates around a save.
+#include <string_view>
+
 #include "cobase/ml.h"
 #include "vxdoc/items/line_items.h"
 #include "vxnet/record_alarm.h"
@@ -79,11 +81,15 @@ QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
   const std::optional<NoteClass> cls = noteClass();
   if (act != HistoryAct::dt && data && (cls == NoteClass::n || cls == NoteClass::m))
     nodeLineVisit([&](const Json &line) {
-      const Json *c = line.is_object() && line.contains("c") ? &line["c"] : nullptr;
-      if (c && c->is_array())
+      // Every save walks every line of the note here: nothing is copied on the way.
+      const auto isText = [](const Json &map, const char *key, std::string_view want) {
+        const auto it = map.find(key);
+        return it != map.end() && it->is_string() && it->get_ref<const std::string &>() == want;
+      };
+      const auto c = line.find("c");  // end() for a line that is no map
+      if (c != line.end() && c->is_array())
         for (const Json &e : *c) {
-          if (!e.is_object() || e.value("ty", Json()) != "im" || e.value("itype", Json()) != "alarm")
-            continue;
+          if (!e.is_object() || !isText(e, "ty", "im") || !isText(e, "itype", "alarm")) continue;
           try {
             std::optional<qint64> lineUid;
             if (line.contains("u") && line["u"].is_number_integer()) lineUid = line["u"].get<qint64>();

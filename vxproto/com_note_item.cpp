@@ -221,9 +221,17 @@ void ComNoteItem::recLoad() {
 
 void ComNoteItem::recSave() {
   rec.attr = QString::fromStdString(attr.dump());
-  // Content still held as its stored text goes back as it is.
-  const std::string *stored = attrGetBool(FieldDefBool::enc) ? nullptr : data.storedText();
-  rec.content = QString::fromStdString(stored ? *stored : contentNodeEnc().dump());
+  const bool enc = attrGetBool(FieldDefBool::enc);
+  // Content still held as its stored text goes back as it is; a plain map is written from
+  // where it is, never through a copy of the note's tree.
+  const std::string *stored = enc ? nullptr : data.storedText();
+  if (stored)
+    rec.content = QString::fromStdString(*stored);
+  else if (!enc && data)
+    rec.content = QString::fromStdString(data->dump());
+  else
+    rec.content = QString::fromStdString(contentNodeEnc().dump());
+  if (contentKeep && !enc) contentKept = *rec.content;
   rec.extra = extra ? std::optional(QString::fromStdString(extra->dump())) : std::nullopt;
 }
 

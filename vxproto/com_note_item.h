@@ -87,6 +87,11 @@ class ComNoteItem : public DataItem {
   // decrypted (its failure is passed on, the note stays locked).
   virtual void recLoad();
   void recSave();
+  // While `contentKeep` is set, recSave puts the plain content text it makes into `contentKept`
+  // too (the record's text shared, not copied; an encrypted note's is not its plain content):
+  // a saver that keeps the version it wrote (the open note's merge base) takes it from there.
+  bool contentKeep = false;
+  QString contentKept;
   void recSaveCleanup();
   // recSave, the record's JSON text, recSaveCleanup (also when writing fails).
   QString jsonGet();

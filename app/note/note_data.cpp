@@ -162,7 +162,7 @@ void NoteData::idleSave() {
 
 void NoteData::seenReset() {
   lastSeen = item->isNew() ? NoteSeen{} : NoteSeen::of(*item);
-  base_ = item->data ? item->data : ItemContent(Json::object());
+  base_.keep(item->data);
   dailySeen_.clear();
   if (item->dailyItems)
     for (const NoteItem::Ptr &memo : *item->dailyItems) dailySeen_[memo->rec.id] = NoteSeen::of(*memo);

@@ -19,6 +19,7 @@
 #include <memory>
 #include <optional>
 
+#include "app/note/merge_base.h"
 #include "app/note/note_doc.h"
 #include "app/script/my_lua.h"
 #include "cobase/clock.h"
@@ -63,6 +64,11 @@ QCoro::Task<NoteItem::Ptr> prepareNoteItem(NoteOpenArgs args);
 
 class JointEdit;
 class MyNoteSubDoc;
+
+/// A save's new content `map` into `item`. The content the item had, a tree as large as the
+/// note, takes about as long to free as the save took to build the new one: it is freed on a
+/// worker, off the thread the user types on (nothing points into it once the item let it go).
+void itemContentReplace(NoteItem &item, Json map);
 
 /// What the note's open copy last knew of its stored version: the revision the store set when
 /// it applied a pull or took this device's upload ("srev") and the modification time of this
@@ -220,7 +226,6 @@ class NoteData : public QObject {
   std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.
   std::optional<NoteSeen> warnedFor_;
-  /// The note's data as this copy last loaded or saved it: the base of a merge. Held as the
-  /// item holds it, so a stored text is parsed only when a merge needs it.
-  ItemContent base_ = Json::object();
+  /// The note's data as this copy last loaded or saved it: the base of a merge.
+  MergeBase base_;
 };

@@ -66,7 +66,7 @@ bool NoteData::mergeFromElsewhere(NoteItem &changed) {
   Json merged;
   try {
     const Json local = {{"root", noteDoc->rootSubDoc()->jsonGetRoot()}};
-    merged = noteMerge3ways(*base_, local, remote);
+    merged = noteMerge3ways(base_.map(), local, remote);
   } catch (const std::exception &e) {
     logger.w(QStringLiteral("3 ways merge - %1: %2").arg(changed.strId(), QString::fromUtf8(e.what())));
     return false;
@@ -74,7 +74,7 @@ bool NoteData::mergeFromElsewhere(NoteItem &changed) {
   changed.data = std::move(merged);
   updateDoc(changed, changed.pubKey);
   changed.data = remote;
-  base_ = remote;
+  base_.keep(remote);
   // The merge holds edits the store has not seen: the next save writes it.
   noteDoc->rootSubDocMy()->changeMark();
   return true;
@@ -94,7 +94,7 @@ void NoteData::updateDoc(NoteItem &from, std::optional<QString> pubKey) {
     }
   }
   lastSeen = NoteSeen::of(from);
-  base_ = from.data ? from.data : ItemContent(Json::object());
+  base_.keep(from.data);
   if (edit) edit->editorDrop();
   noteDoc->initMyNoteDoc(from, std::move(pubKey));
   // The scripts are those of the content now shown; they run again only on the next refresh

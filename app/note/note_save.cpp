@@ -4,6 +4,8 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QPointer>
+#include <QThreadPool>
+#include <utility>
 
 #include "app/guarded.h"
 #include "app/note/incoming_files.h"
@@ -67,6 +69,22 @@ bool anyQnaLine(VxeSubDoc *sd) {
   return found;
 }
 
+// Asks the item's writes while it lives for the plain content text they make.
+class ContentKept {
+ public:
+  explicit ContentKept(NoteItem::Ptr item) : item_(std::move(item)) { item_->contentKeep = true; }
+  ~ContentKept() {
+    item_->contentKeep = false;
+    item_->contentKept = QString();
+  }
+  ContentKept(const ContentKept &) = delete;
+  ContentKept &operator=(const ContentKept &) = delete;
+  QString take() { return std::exchange(item_->contentKept, QString()); }
+
+ private:
+  NoteItem::Ptr item_;
+};
+
 // The document padding and width the new note takes from its controller.
 struct DocDisplay {
   QString padding, width;
@@ -100,6 +118,12 @@ QCoro::Task<NoteItem::Ptr> newNoteStore(Txn t, NoteItem &placeholder, Json data,
 }
 
 }  // namespace
+
+void itemContentReplace(NoteItem &item, Json map) {
+  auto old = std::make_shared<ItemContent>(std::move(item.data));
+  item.data = std::move(map);
+  QThreadPool::globalInstance()->start([old = std::move(old)]() mutable { old.reset(); });
+}
 
 NoteSeen NoteSeen::of(const NoteItem &item) {
   return NoteSeen{item.attrGetInt(FieldDefInt::srev), item.rec.mts};
@@ -230,17 +254,25 @@ QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr 
   Json newData = item->data ? item->data.keysExcept({"root", "lines"}) : Json::object();
   newData["root"] = std::move(root);
   newData["scripts"] = noteDoc->scriptGet();
-  // What this editor's later merges with a version made elsewhere start from.
-  Json saved = this->item->dailyItems ? Json() : newData;
+  // What this editor's later merges with a version made elsewhere start from: the text the
+  // write makes of the content, or, for a publication (sent, not written), the map.
+  const bool keepsBase = !this->item->dailyItems;
+  std::optional<Json> sentMap;
+  if (keepsBase && item->isPubItem()) sentMap = newData;
+  QString written;
   const QString name = sd->root->text();
   const qint64 lines = sd->lineCountEmpty();
 
   NoteItem::Ptr stored = item;
   if (item->isPopup) {
     logger.w("doSave(json) - update");
-    item->data = std::move(newData);
+    itemContentReplace(*item, std::move(newData));
     item->attrUpdate(name, lines, kFormatVersion);
-    item->recSave();
+    {
+      ContentKept kept(item);
+      item->recSave();
+      written = kept.take();
+    }
     QString record = QString::fromStdString(item->rec.toJson().dump());
     item->recSaveCleanup();
     co_await whileAlive(this, NoteHost::g().mainKnowUpdate(record));
@@ -262,25 +294,39 @@ QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr 
     std::optional<DocDisplay> display;
     if (controller_) display = DocDisplay{controller_->docPadding.code(), controller_->docWidth.code()};
     const QString first = sd->root->first() ? sd->root->first()->text() : QString();
-    auto work = [&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    struct Written {
+      NoteItem::Ptr item;
+      QString content;
+    };
+    auto work = [&](Txn t) -> QCoro::Task<Written> {
       NoteItem::Ptr target = item;
       if (item->isNew()) {
         target = co_await newNoteStore(t, *item, std::move(newData), first, display);
       } else {
         logger.w("doSave - update - " + QString::number(item->rec.id));
-        item->data = std::move(newData);
+        itemContentReplace(*item, std::move(newData));
       }
       target->attrUpdate(name, lines, kFormatVersion);
+      ContentKept kept(target);
       if (item->isNew())
         co_await target->doAdd(t);
       else
         co_await target->doUpdate(t);
-      co_return target;
+      co_return Written{target, kept.take()};
     };
-    stored = co_await whileAlive(this, Db::g()->trans(work));
+    Written done = co_await whileAlive(this, Db::g()->trans(work));
+    stored = std::move(done.item);
+    written = std::move(done.content);
   }
   seenOf(*stored) = NoteSeen::of(*stored);
-  if (!this->item->dailyItems) base_ = saved;
+  if (keepsBase) {
+    if (sentMap)
+      base_.keep(std::move(*sentMap));
+    else if (!written.isNull())
+      base_.keepWritten(std::move(written));
+    else
+      base_.keep(stored->data);  // an encrypted note is written sealed: its plain map
+  }
   // Edits made while the write waited keep their mark, so the next save stores them.
   if (sd->changeCount() == counted) {
     sd->changeClear();

@@ -89,6 +89,35 @@ TEST_F(NoteReloadTest, EditsHereAndAVersionMadeElsewhereAreMergedAndSaved) {
   }
 }
 
+// A save moves the base of later merges to the version it stored, however the store wrote it
+// (a plain note's content text, an encrypted note sealed): after the save, a version made
+// elsewhere from the saved one merges with what was typed since. A base left at the version the
+// note was opened with would see both sides change the first line, and merge nothing.
+TEST_F(NoteReloadTest, AVersionMadeFromTheSavedOneMergesWithWhatWasTypedSince) {
+  for (const bool encrypted : {false, true}) {
+    SCOPED_TRACE(encrypted ? "encrypted" : "plain");
+    Json attrs = {{"ver", 5}};
+    if (encrypted) attrs["enc"] = true;
+    NoteItem::Ptr item = stored("s", rootData("s", {"one", "two"}), attrs);
+    if (encrypted) item->password = QString("pw");
+    NoteData &data = open(item);
+    NoteEditState &edit = view(data);
+    VxeSubDoc *sd = data.noteDoc->rootSubDoc();
+    type(data, sd->lineByUid(2)->docOffset(), "A ");
+    ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+    type(data, sd->lineByUid(3)->docOffset() + 3, " C");
+    remoteChange(*item, rootData("s", {"A one X", "two"}), 9);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(host().told.empty());
+    EXPECT_TRUE(bodyText(data).contains("A one X")) << bodyText(data).toStdString();
+    EXPECT_TRUE(bodyText(data).contains("two C")) << bodyText(data).toStdString();
+    ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+    const Json &lines = (*item->data)["root"]["l"];
+    EXPECT_EQ(lines[0]["c"][0], "A one X");
+    EXPECT_EQ(lines[1]["c"][0], "two C");
+  }
+}
+
 // A long note opens from its stored text, which the editor keeps unparsed as the base of a
 // merge: edits here and a version made elsewhere still merge as in a short note.
 TEST_F(NoteReloadTest, ALongNoteOpenedFromItsStoredTextMergesAsAShortOne) {
