@@ -806,6 +806,12 @@ void VxeLine::initChildren(const Json &map) {
   LineReader<TreeIn>(*doc()).readChildren(this, map);
 }
 
+// A parser's buffers take about fifteen times the text it was made for. One per thread, made
+// for this much text, serves the small notes (most of them) from note to note without fresh
+// buffers; a larger note gets a parser of its own size, given back after reading, so that a
+// load leaves at most that small parser (about a megabyte) behind.
+constexpr size_t kKeptParserBytes = size_t(64) << 10;
+
 // What loadStoredMember asks of a read: the key of the line tree, where the other keys go, and
 // whether the key held a map.
 struct VxeDoc::StoredMember {
@@ -828,14 +834,14 @@ bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // The ids of a long line are read from the text itself, not from a parse (see LongIdLists).
-  // In a large note so are those of every line but the shortest: the parse's memory, about 24
-  // bytes per id, is written fresh at each load of such a note (its parser is not kept), and
-  // its page faults made the load grow faster than the note. In a smaller note the scan costs
-  // more than it saves. When that way fails for any reason (a key "ids" that is not a line's
-  // among them), the note is read as it stands, with the error that gives.
-  constexpr size_t kLongIdListBytes = size_t(1) << 20, kLargeNoteBytes = size_t(8) << 20,
-                   kShortIdListBytes = 64;
-  const size_t idListBytes = text.size() > kLargeNoteBytes ? kShortIdListBytes : kLongIdListBytes;
+  // In a note too large for the kept parser so are those of every line but the shortest: the
+  // parse's memory, about 24 bytes per id, is written fresh at each load of such a note (its
+  // parser is not kept), and those fresh pages cost more than the scan. In a note the kept
+  // parser reads the scan costs more than it saves. When that way fails for any reason (a key
+  // "ids" that is not a line's among them), the note is read as it stands, with the error that
+  // gives.
+  constexpr size_t kLongIdListBytes = size_t(1) << 20, kShortIdListBytes = 64;
+  const size_t idListBytes = text.size() > kKeptParserBytes ? kShortIdListBytes : kLongIdListBytes;
   if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, idListBytes)) {
     try {
       if (loadParsed(lists->text, &*lists, useEndLine, member)) return true;
@@ -868,22 +874,17 @@ bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember
 }
 
 bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine, StoredMember *member) {
-  // A parser's buffers take about fifteen times the text it was made for. One per thread, made
-  // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
-  // buffers; a larger note gets a parser of its own size, given back after reading, so that a
-  // load leaves at most that small parser (about a megabyte) behind.
-  constexpr size_t kKeptCapacity = size_t(64) << 10;
   // Each level of lines is a map and a list; values below a line nest up to their own limit.
   constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
   thread_local simdjson::dom::parser parser;
   struct Release {
     ~Release() {
-      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
+      if (parser.capacity() > kKeptParserBytes) parser = simdjson::dom::parser();
     }
   } release;
-  const bool large = text.size() > kKeptCapacity;
+  const bool large = text.size() > kKeptParserBytes;
   bool parsed = parser.capacity() >= text.size() && parser.max_depth() >= kDepth;
-  if (!parsed) parsed = parserAllocate(parser, std::max(text.size(), kKeptCapacity), kDepth, large);
+  if (!parsed) parsed = parserAllocate(parser, std::max(text.size(), kKeptParserBytes), kDepth, large);
   // A text with room for the padding after it is parsed where it is; a large one is copied into
   // huge pages, as the parser's own buffers are (simdjson's copy would fault in every 4 KiB).
   const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;

@@ -76,7 +76,7 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
        "e276434ce92792f7"},
       {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "2a96f29cba6c2e13",
        "913cb7f9443c22a9"},
-      // Over 8 MB, where every line's ids are taken out of the text before the parse.
+      // Over 8 MB; above 64 KB every line's ids are taken out of the text before the parse.
       {"generated rich, large", NoteGen{.rich = true, .target = 15'000}.root().dump(), "", ""},
   };
   for (const Case &c : cases) {
