@@ -413,6 +413,9 @@ class LineReader {
     });
   }
 
+  /// What the reads so far learnt of the lines they made.
+  const TreeReadFacts &facts() const { return facts_; }
+
   /// Appends to `line`, whose own keys are read already, a line for each entry of the map's "l".
   void readChildren(VxeLine *line, const Json &map) {
     run([&] {
@@ -546,6 +549,8 @@ class LineReader {
     const In *u = pick(f, Key::u, Key::uid);
     if (!u) throw DocReadError("line map has no uid (\"u\")");
     line->uid = readId(*u, "uid");
+    ++facts_.lines;
+    facts_.highestUid = std::max(facts_.highestUid, line->uid);
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
@@ -564,6 +569,10 @@ class LineReader {
       const In *c = pick(f, Key::c, Key::content);
       if (!c) throw DocReadError("line map has no content (\"c\")");
       line->content_ = readContent(*c, &maps_);
+      // Looked at here, while the runs are in the cache, not in a walk of the note after it.
+      if (!facts_.formulaMarkers)
+        facts_.formulaMarkers = std::any_of(line->content_.begin(), line->content_.end(),
+                                            [](const CNode &n) { return n.tyIs("formula"); });
     }
 
     line->ownLenRefresh();
@@ -637,6 +646,13 @@ class LineReader {
     if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+    // Ids that only ever rise from one line to the next hold no repeat (the fresh ones for
+    // positions without an id lie above them all).
+    for (int i = 0, n = ids.runCount(); i < n && facts_.idsAscend; ++i) {
+      CharIds::Run r = ids.run(i);
+      facts_.idsAscend = !anyId_ || r.first > lastId_;
+      lastId_ = r.first + r.count - 1, anyId_ = true;
+    }
   }
 
   // The runs of a list taken out of the text, when `list` is its marker; a marker that is not
@@ -790,6 +806,9 @@ class LineReader {
   bool initChild_ = true;
   std::vector<Frame> frames_;
   std::vector<VxeLine *> unfilled_;  // lines holding fewer ids than positions
+  TreeReadFacts facts_;
+  qint64 lastId_ = 0;  // the last stored id read, once `anyId_`
+  bool anyId_ = false;
 };
 
 void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {
@@ -916,8 +935,9 @@ bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLi
     if (others.is_null()) others = Json::object();
   }
   initRootWith([&](VxeSubDoc *sd) {
-    auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this, lists).read(l, *tree, true); };
-    sd->initRootLine(lineRead(sd, fill), useEndLine);
+    LineReader<TapeIn> reader(*this, lists);
+    auto fill = [&](VxeLine *l) { reader.read(l, *tree, true); };
+    sd->initRootLine(lineRead(sd, fill), useEndLine, &reader.facts());
     // A list nobody took was under a key "ids" that is not a line's: the note reads as it stands.
     if (lists && !lists->allTaken()) throw DocReadError("character ids taken out of the text were left over");
   });

@@ -148,6 +148,7 @@ void dropMalformedTags(VxeLine *l) {
 }
 
 struct Collected {
+  bool formulas = true;            // a line may hold "formula" markers (false: the reader met none)
   std::vector<VxeLine *> blocks;   // every block line, to prepare
   std::vector<VxeLine *> migrate;  // legacy blocks, to convert
 };
@@ -158,7 +159,7 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   l->initLine();
   std::optional<BlockType> kind = l->attrGetBlock();
   dropMalformedTags(l);
-  formulaRename(l);
+  if (out.formulas) formulaRename(l);
   if (l->attrGetBool(LineAttr::qna))
     if (VxeLine *answer = l->first(); answer && !answer->isPara()) answer->setIsPara(true);
   if (l->attrFind("tbl")) {
@@ -302,15 +303,16 @@ qint64 charIdsUnique(VxeSubDoc &sd) {
 
 // Lines that repeat a uid, or characters that repeat an id, would be found in the place of
 // another (typing into the second line edits the first): they are renumbered, and the log file
-// says how many (no text). Running out of ids fails the load.
-void repeatsRenumber(VxeSubDoc &sd) {
+// says how many (no text). Running out of ids fails the load. `idsAscend`: the reader found no
+// id that could repeat one before it.
+void repeatsRenumber(VxeSubDoc &sd, bool idsAscend) {
   try {
     if (auto renamed = sd.correctUnique(); !renamed.empty())
       kLog.w(QStringLiteral("load: %1 lines repeated a uid and got fresh ones (the first: %2 -> %3)")
                  .arg(renamed.size())
                  .arg(renamed[0].first)
                  .arg(renamed[0].second));
-    if (qint64 n = charIdsUnique(sd))
+    if (qint64 n = idsAscend ? 0 : charIdsUnique(sd))
       kLog.w(QStringLiteral("load: %1 character ids were repeated and got fresh ones").arg(n));
   } catch (const std::runtime_error &e) {
     throw DocReadError(e.what());
@@ -319,13 +321,17 @@ void repeatsRenumber(VxeSubDoc &sd) {
 
 }  // namespace
 
-void VxeSubDoc::postRoot() {
+void VxeSubDoc::postRoot(const TreeReadFacts *facts) {
   // Fresh uids (renumbered lines, converted blocks) lie above every line a record may address:
   // comment, floating-object and description lines too.
   uidCnt = root->uid;
-  uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
-  repeatsRenumber(*this);
+  if (facts)
+    uidCnt = std::max(uidCnt, facts->highestUid);
+  else
+    uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
+  repeatsRenumber(*this, facts && facts->idsAscend);
   Collected found;
+  found.formulas = !facts || facts->formulaMarkers;
   root->lineVisit([&](VxeLine *l) {
     try {
       lineRepair(*this, l, found);
