@@ -218,6 +218,8 @@ class TapeIn {
     }
   }
 
+  static constexpr size_t kSearchedKeys = 16;
+
   // Recursion stops at `limit`, so it is as deep as the values a line may hold.
   bool convert(Json &out, int depth, int limit) const {
     switch (type()) {
@@ -263,6 +265,26 @@ class TapeIn {
       }
       case '{': {
         if (depth > limit) return false;
+        // A small map (content maps, attribute values) is filled in place, a repeated key found
+        // by a search of the few before it; a larger one through the builder, which hashes.
+        if (size() <= kSearchedKeys) {
+          out = Json::object();
+          auto &map = out.get_ref<Json::object_t &>();
+          map.reserve(size());
+          bool ok = true;
+          eachField([&](std::string_view key, const TapeIn &value) {
+            if (!ok) return;
+            Json v;
+            ok = value.convert(v, depth + 1, limit);
+            // The last of repeated keys holds, in the first one's place, as nlohmann reads them.
+            auto it = std::find_if(map.begin(), map.end(), [&](const auto &kv) { return kv.first == key; });
+            if (it != map.end())
+              it->second = std::move(v);
+            else
+              map.emplace_back(std::string(key), std::move(v));
+          });
+          return ok;
+        }
         JsonObjectBuilder b;
         b.reserve(std::min<size_t>(size(), 64));  // the count saturates: no more on a guess
         bool ok = true;

@@ -356,6 +356,10 @@ TEST(StoredText, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
        R"({"u":2,"a":{)" + many.substr(0, many.find("\"k3\"")) + R"("k3":"last",)" +
            many.substr(many.find("\"k4\"")).substr(0, many.size() - many.find("\"k4\"") - 1) +
            R"(},"c":[]})"},
+      // Small maps below the line, a content map and an attribute's value.
+      {R"({"u":2,"c":["a",{"ty":"im","ow":1,"id":"x","ow":2}]})",
+       R"({"u":2,"a":{},"c":["a",{"ty":"im","ow":2,"id":"x"}]})"},
+      {R"({"u":2,"a":{"w":{"k":1,"j":2,"k":3}},"c":["a"]})", R"({"u":2,"a":{"w":{"k":3,"j":2}},"c":["a"]})"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(savedThroughText(rootWith(c.line), false), rootWith(c.saved)) << c.line;
