@@ -116,6 +116,9 @@ class VxeSubDoc {
   static bool mayBeInToc(const AttrMap &attr);
   /// The heading, comment and tag lists made again from the whole tree.
   void listsRebuild();
+  /// Appends the line to each of those lists it belongs in; `listsRebuild` calls it for every
+  /// line in visiting order, from empty lists.
+  void listsAdd(VxeLine *line);
   /// Rebuilds the lists and compares them with the lists as they were kept: the first
   /// difference, empty when none (the lists are the rebuilt ones afterwards).
   std::string listsCheck();

@@ -7,6 +7,7 @@
 // document keeps the note it had. Only the conversion of a legacy block is allowed to fail on
 // its own: that block is reported and stays in its stored form, the rest of the note loads.
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <string>
 #include <vector>
@@ -332,9 +333,19 @@ void VxeSubDoc::postRoot(const TreeReadFacts *facts) {
   repeatsRenumber(*this, facts && facts->idsAscend);
   Collected found;
   found.formulas = !facts || facts->formulaMarkers;
+  // A tree one reader made holds only lines of this sub-document, so the lists take the lines
+  // of this walk, in its order, each once repaired: the same lines a rebuild takes, unless a
+  // repair changed the tree (only a block's does) or a line without children has a
+  // description line (listed, but not visited). Then the lists are made again after it.
+  bool listsWalked = facts && !(root->children().empty() && root->desc());
+  tocLines.clear();
+  commentLines.clear();
+  clsLines.clear();
   root->lineVisit([&](VxeLine *l) {
     try {
       lineRepair(*this, l, found);
+      listsWalked = listsWalked && found.blocks.empty() && !(l->children().empty() && l->desc());
+      if (listsWalked) listsAdd(l);
     } catch (DocReadError &e) {
       e.prependPlace(placeOf(l));
       throw;
@@ -354,7 +365,8 @@ void VxeSubDoc::postRoot(const TreeReadFacts *facts) {
       doc->exceptionReport(e, QStringLiteral("blockPrepare ") + QString::fromStdString(placeOf(b)));
     }
   }
-  listsRebuild();
+  if (!listsWalked) listsRebuild();
+  assert(listsCheck().empty());
   doc->listsSettled(this);
   endLineEnsure(false);
 }

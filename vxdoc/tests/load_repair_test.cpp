@@ -235,6 +235,57 @@ TEST(LoadRepair, TheStoredReaderFindsTheHighestUidAndTheFormulasWhereverTheyStan
   }
 }
 
+// The heading, comment and tag lists of a loaded note, in visiting order, are those a rebuild
+// from its tree makes, whether the load's repairs changed the tree or not.
+TEST(LoadRepair, TheListsOfALoadedNoteAreThoseOfItsTree) {
+  struct Case {
+    const char *name;
+    const char *lines;  // the root's children
+    std::vector<qint64> toc, comments, tags;
+  } cases[] = {
+      {"nested",
+       R"({"u": 2, "a": {"toc": 1}, "c": ["h"], "l": [{"u": 3, "a": {"cls": ["x"]}, "c": ["t"],
+          "cmts": [{"u": 9, "c": ["note"]}]}, {"u": 4, "a": {"toc": 2}, "c": ["h2"]}]},
+          {"u": 5, "a": {"cls": ["y"], "toc": 1}, "c": ["both"]})",
+       {2, 4, 5},
+       {3},
+       {3, 5}},
+      {"a description line under a line without children",
+       R"({"u": 2, "c": ["host"], "desc": {"u": 3, "a": {"toc": 1}, "c": ["d"]}}, {"u": 4, "a": {"toc": 1}, "c": ["h"]})",
+       {3, 4},
+       {},
+       {}},
+      {"a description line under a line with children",
+       R"({"u": 2, "c": ["host"], "l": [{"u": 5, "a": {"toc": 1}, "c": ["kid"]}], "desc": {"u": 3, "a": {"toc": 1}, "c": ["d"]}},
+          {"u": 4, "a": {"toc": 1}, "c": ["h"]})",
+       {5, 3, 4},
+       {},
+       {}},
+      {"an older box, whose text the repair moves into a new line, before a tagged line",
+       R"({"u": 2, "a": {"box": 1, "toc": 1}, "c": ["boxed"]}, {"u": 4, "a": {"cls": ["z"]}, "c": ["h"]})",
+       {2},
+       {},
+       {4}},
+  };
+  auto uids = [](const std::vector<VxeLine *> &lines) {
+    std::vector<qint64> out;
+    for (const VxeLine *l : lines) out.push_back(l->uid);
+    return out;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VxeDoc doc;
+    doc.loadStored(std::string(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [)") + c.lines + "]}", false);
+    VxeSubDoc *sd = doc.rootSubDoc();
+    std::vector<qint64> toc = uids(sd->tocLines), comments = uids(sd->commentLines),
+                        tags = uids(sd->clsLines);
+    EXPECT_EQ(sd->listsCheck(), "");
+    EXPECT_EQ(toc, c.toc);
+    EXPECT_EQ(comments, c.comments);
+    EXPECT_EQ(tags, c.tags);
+  }
+}
+
 TEST(LoadRepair, CheckOneFindsAPlainLineWithChildren) {
   VxeDoc doc;
   doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
