@@ -14,6 +14,9 @@
 //   LoadSaveGrowth: load and save of generated notes of 1,000, 10,000 and 100,000 lines side by
 //     side, with the growth from each size to the next (aim: 11x or less for 10x the lines) and
 //     the page faults of a load per MB.
+//   LoadParseFloor/N: the load of the generated note of N lines (10,000 and 100,000) beside
+//     simdjson's parse of the same bytes with a parser kept from run to run (the floor of any
+//     reader of the text), alternated in one run, each its fastest; aim: the load within 2x.
 //   ReaderMemory: the heap the reader keeps once a load is over, against the note's size (aim:
 //     about 1x or less), after the 11,000-line note and one of 100,000 lines.
 //   OneLineNotePeak: a note of one 50 MB line reopening its own save, as the note layer saves it
@@ -264,6 +267,32 @@ void LoadSaveGrowth(benchmark::State &state) {
   state.counters["MB_100k"] = double(notes[2].size()) * 1e-6;
 }
 
+// The document of each run is dropped untimed, as a note closes long after it opened; the
+// parser's buffers stay mapped between its runs, so its figure is the parse alone.
+void LoadParseFloor(benchmark::State &state) {
+  const int lines = int(state.range(0));
+  const std::string bytes = NoteGen{.rich = true, .target = lines}.root().dump();
+  simdjson::dom::parser parser;
+  constexpr double kNone = 1e300;
+  double load = kNone, parse = kNone;
+  for (auto _ : state) {
+    {
+      VxeDoc doc;
+      auto t = BenchClock::now();
+      doc.loadStored(bytes);
+      load = std::min(load, nsSince(t));
+      benchmark::DoNotOptimize(doc.root());
+    }
+    auto t = BenchClock::now();
+    if (!simdjsonParse(parser, bytes)) state.SkipWithError("not parsed");
+    parse = std::min(parse, nsSince(t));
+  }
+  state.counters["load_ms"] = load * 1e-6;
+  state.counters["simdjson_ms"] = parse * 1e-6;
+  state.counters["load_x_of_parse"] = load / parse;  // aim: 2 or less
+  state.counters["MB"] = double(bytes.size()) * 1e-6;
+}
+
 // What the reader keeps once a load is over: the heap a thread holds after loading a note and
 // dropping the document, against the note's size (aim: about 1x or less). Each note is loaded in
 // a thread of its own, which starts without a parser, after a smaller note, as a session opens
@@ -413,6 +442,7 @@ BENCHMARK(SimdjsonParse)->Unit(benchmark::kMillisecond);
 BENCHMARK(PlainCopy)->Unit(benchmark::kMillisecond);
 BENCHMARK(LoadSaveAims)->Unit(benchmark::kMillisecond)->Iterations(12);
 BENCHMARK(LoadSaveGrowth)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(LoadParseFloor)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(10);
 BENCHMARK(ReaderMemory)->Arg(kLines)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(OneLineNotePeak)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(MemoryPerLine)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -115,15 +115,17 @@ void VxeDoc::listsUpdate() {
     for (auto *list : {&sd->tocLines, &sd->commentLines, &sd->clsLines}) sortByOrder(*list);
 }
 
+void VxeSubDoc::listsAdd(VxeLine *l) {
+  if (tocCheck(l)) tocLines.push_back(l);
+  if (l->side().cmts) commentLines.push_back(l);
+  if (hasTags(l)) clsLines.push_back(l);
+}
+
 void VxeSubDoc::listsRebuild() {
   tocLines.clear();
   commentLines.clear();
   clsLines.clear();
-  auto add = [&](VxeLine *l) {
-    if (tocCheck(l)) tocLines.push_back(l);
-    if (l->side().cmts) commentLines.push_back(l);
-    if (hasTags(l)) clsLines.push_back(l);
-  };
+  auto add = [&](VxeLine *l) { listsAdd(l); };
   forEachListed(this, root, add);
 }
 

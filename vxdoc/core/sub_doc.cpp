@@ -1,6 +1,7 @@
 #include "vxdoc/core/sub_doc.h"
 
 #include <algorithm>
+#include <cassert>
 #include <functional>
 #include <unordered_set>
 
@@ -17,18 +18,31 @@ VxeSubDoc::VxeSubDoc(qint64 id, VxeDoc *doc) : doc(doc), id(id) {
 }
 
 void VxeSubDoc::rootTake(VxeLine *r) {
-  root = r;
-  root->setTextCounted(false);
-  root->indexRefresh();  // a root is not a visited line
   // Lines of another tree (a root set from ready-made lines) are counted into this one anew.
   size_t mine = 0;
-  VxeLine::subtreeEach(root, [&](VxeLine *l) {
+  VxeLine::subtreeEach(r, [&](VxeLine *l) {
     l->inTree_ = false;
     mine += l->subDoc == this;
     return true;
   });
+  rootAttach(r, mine);
+}
+
+void VxeSubDoc::rootAttach(VxeLine *r, size_t lines) {
+  root = r;
+  root->setTextCounted(false);
+  root->indexRefresh();  // a root is not a visited line
+#ifndef NDEBUG
+  size_t mine = 0;
+  VxeLine::subtreeEach(root, [&](VxeLine *l) {
+    assert(!l->inTree_);
+    mine += l->subDoc == this;
+    return true;
+  });
+  assert(mine == lines);
+#endif
   uidMap_.clear();
-  uidMap_.reserve(mine);
+  uidMap_.reserve(lines);
   uidDups_ = 0;
   uidStale_ = false;
   root->treeAttach();
@@ -50,12 +64,16 @@ void VxeSubDoc::initRoot(const Json &rootMap, bool useEnd) {
   initRootLine(doc->lineNew(this, &rootMap), useEnd);
 }
 
-void VxeSubDoc::initRootLine(VxeLine *r, bool useEnd) {
+void VxeSubDoc::initRootLine(VxeLine *r, bool useEnd, const TreeReadFacts *facts) {
   useEndLine = useEnd;
-  rootTake(r);
+  // A tree one reader made: its lines are fresh, in no tree, and the reader counted them.
+  if (facts)
+    rootAttach(r, facts->lines);
+  else
+    rootTake(r);
   root->attrErase(std::string(LineAttr::i.key));
   root->setIsPara(true);
-  postRoot();
+  postRoot(facts);
 }
 
 Json VxeSubDoc::jsonGetRoot() {

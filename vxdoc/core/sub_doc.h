@@ -33,6 +33,16 @@ struct QnaStat {
   int unknown = 0;  // not known
 };
 
+/// What the reader of a whole tree learnt on its way, so that the repairs after it need not walk
+/// the tree again for it.
+struct TreeReadFacts {
+  size_t lines = 0;       // lines read, the top one among them, none of them in a tree yet
+  qint64 highestUid = 0;  // over every line read
+  // Each line's stored character ids lie above every id read before them, so none repeats.
+  bool idsAscend = true;
+  bool formulaMarkers = false;  // a content map of the older "formula" kind was read
+};
+
 class VxeSubDoc {
  public:
   /// Creates the root line {"u": 1, "a": {"p": 1}, "c": [""]} in the document's line kind.
@@ -64,7 +74,8 @@ class VxeSubDoc {
   /// malformed map; this sub-document is then left as it was.
   void initRoot(const Json &rootMap, bool useEndLine);
   /// The same with a root line already read: it becomes the root and the tree is repaired.
-  void initRootLine(VxeLine *root, bool useEndLine);
+  /// With `facts` (its reader's), the repairs take from them what they would walk for.
+  void initRootLine(VxeLine *root, bool useEndLine, const TreeReadFacts *facts = nullptr);
   /// The root's map with children, after `correctUnique`.
   Json jsonGetRoot();
   /// Gives every line whose uid an earlier line holds a fresh uid. Earlier: the lines of the
@@ -74,8 +85,8 @@ class VxeSubDoc {
   /// Makes `root` the root of this sub-document: not counted, and its tree in the uid map.
   void rootTake(VxeLine *root);
   /// After a tree was read: rebuilds the heading, comment and tag lists and raises `uidCnt` to the
-  /// highest uid of the tree.
-  void postRoot();
+  /// highest uid of the tree (taken from `facts` when given).
+  void postRoot(const TreeReadFacts *facts = nullptr);
 
   /// The line of this sub-document with that uid: the root, the lines of the tree, their
   /// description, comment and floating-object lines; null when none. From the uid map; while
@@ -105,6 +116,9 @@ class VxeSubDoc {
   static bool mayBeInToc(const AttrMap &attr);
   /// The heading, comment and tag lists made again from the whole tree.
   void listsRebuild();
+  /// Appends the line to each of those lists it belongs in; `listsRebuild` calls it for every
+  /// line in visiting order, from empty lists.
+  void listsAdd(VxeLine *line);
   /// Rebuilds the lists and compares them with the lists as they were kept: the first
   /// difference, empty when none (the lists are the rebuilt ones afterwards).
   std::string listsCheck();
@@ -148,6 +162,8 @@ class VxeSubDoc {
   // endLineCorrect; at load the line is added directly (the sub-document is not yet the one
   // records address, and nothing is recorded at load anyway).
   VxeLine *endLineEnsure(bool byRecord);
+  // rootTake's end, for a root whose tree of `lines` lines is in no tree yet.
+  void rootAttach(VxeLine *root, size_t lines);
   UidTable uidMap_;
   std::unordered_map<qint64, VxeLine *> kept_;
   int uidDups_ = 0;                // lines in the tree whose uid another line holds

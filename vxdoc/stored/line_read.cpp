@@ -218,6 +218,8 @@ class TapeIn {
     }
   }
 
+  static constexpr size_t kSearchedKeys = 16;
+
   // Recursion stops at `limit`, so it is as deep as the values a line may hold.
   bool convert(Json &out, int depth, int limit) const {
     switch (type()) {
@@ -263,6 +265,26 @@ class TapeIn {
       }
       case '{': {
         if (depth > limit) return false;
+        // A small map (content maps, attribute values) is filled in place, a repeated key found
+        // by a search of the few before it; a larger one through the builder, which hashes.
+        if (size() <= kSearchedKeys) {
+          out = Json::object();
+          auto &map = out.get_ref<Json::object_t &>();
+          map.reserve(size());
+          bool ok = true;
+          eachField([&](std::string_view key, const TapeIn &value) {
+            if (!ok) return;
+            Json v;
+            ok = value.convert(v, depth + 1, limit);
+            // The last of repeated keys holds, in the first one's place, as nlohmann reads them.
+            auto it = std::find_if(map.begin(), map.end(), [&](const auto &kv) { return kv.first == key; });
+            if (it != map.end())
+              it->second = std::move(v);
+            else
+              map.emplace_back(std::string(key), std::move(v));
+          });
+          return ok;
+        }
         JsonObjectBuilder b;
         b.reserve(std::min<size_t>(size(), 64));  // the count saturates: no more on a guess
         bool ok = true;
@@ -413,6 +435,9 @@ class LineReader {
     });
   }
 
+  /// What the reads so far learnt of the lines they made.
+  const TreeReadFacts &facts() const { return facts_; }
+
   /// Appends to `line`, whose own keys are read already, a line for each entry of the map's "l".
   void readChildren(VxeLine *line, const Json &map) {
     run([&] {
@@ -546,6 +571,8 @@ class LineReader {
     const In *u = pick(f, Key::u, Key::uid);
     if (!u) throw DocReadError("line map has no uid (\"u\")");
     line->uid = readId(*u, "uid");
+    ++facts_.lines;
+    facts_.highestUid = std::max(facts_.highestUid, line->uid);
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
@@ -564,6 +591,10 @@ class LineReader {
       const In *c = pick(f, Key::c, Key::content);
       if (!c) throw DocReadError("line map has no content (\"c\")");
       line->content_ = readContent(*c, &maps_);
+      // Looked at here, while the runs are in the cache, not in a walk of the note after it.
+      if (!facts_.formulaMarkers)
+        facts_.formulaMarkers = std::any_of(line->content_.begin(), line->content_.end(),
+                                            [](const CNode &n) { return n.tyIs("formula"); });
     }
 
     line->ownLenRefresh();
@@ -637,6 +668,13 @@ class LineReader {
     if (run > 0) ids.insertRun(int(ids.size()), first, int(run));
     // A fresh id must never repeat one the document already holds.
     doc_.charIdCnt = std::max(doc_.charIdCnt, highest);
+    // Ids that only ever rise from one line to the next hold no repeat (the fresh ones for
+    // positions without an id lie above them all).
+    for (int i = 0, n = ids.runCount(); i < n && facts_.idsAscend; ++i) {
+      CharIds::Run r = ids.run(i);
+      facts_.idsAscend = !anyId_ || r.first > lastId_;
+      lastId_ = r.first + r.count - 1, anyId_ = true;
+    }
   }
 
   // The runs of a list taken out of the text, when `list` is its marker; a marker that is not
@@ -790,6 +828,9 @@ class LineReader {
   bool initChild_ = true;
   std::vector<Frame> frames_;
   std::vector<VxeLine *> unfilled_;  // lines holding fewer ids than positions
+  TreeReadFacts facts_;
+  qint64 lastId_ = 0;  // the last stored id read, once `anyId_`
+  bool anyId_ = false;
 };
 
 void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initChild) {
@@ -805,6 +846,12 @@ void VxeLine::initJson(const Json *map, std::optional<qint64> lineId, bool initC
 void VxeLine::initChildren(const Json &map) {
   LineReader<TreeIn>(*doc()).readChildren(this, map);
 }
+
+// A parser's buffers take about fifteen times the text it was made for. One per thread, made
+// for this much text, serves the small notes (most of them) from note to note without fresh
+// buffers; a larger note gets a parser of its own size, given back after reading, so that a
+// load leaves at most that small parser (about a megabyte) behind.
+constexpr size_t kKeptParserBytes = size_t(64) << 10;
 
 // What loadStoredMember asks of a read: the key of the line tree, where the other keys go, and
 // whether the key held a map.
@@ -828,14 +875,14 @@ bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember
   // nlohmann, which read stored notes before, takes a byte-order mark.
   if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
   // The ids of a long line are read from the text itself, not from a parse (see LongIdLists).
-  // In a large note so are those of every line but the shortest: the parse's memory, about 24
-  // bytes per id, is written fresh at each load of such a note (its parser is not kept), and
-  // its page faults made the load grow faster than the note. In a smaller note the scan costs
-  // more than it saves. When that way fails for any reason (a key "ids" that is not a line's
-  // among them), the note is read as it stands, with the error that gives.
-  constexpr size_t kLongIdListBytes = size_t(1) << 20, kLargeNoteBytes = size_t(8) << 20,
-                   kShortIdListBytes = 64;
-  const size_t idListBytes = text.size() > kLargeNoteBytes ? kShortIdListBytes : kLongIdListBytes;
+  // In a note too large for the kept parser so are those of every line but the shortest: the
+  // parse's memory, about 24 bytes per id, is written fresh at each load of such a note (its
+  // parser is not kept), and those fresh pages cost more than the scan. In a note the kept
+  // parser reads the scan costs more than it saves. When that way fails for any reason (a key
+  // "ids" that is not a line's among them), the note is read as it stands, with the error that
+  // gives.
+  constexpr size_t kLongIdListBytes = size_t(1) << 20, kShortIdListBytes = 64;
+  const size_t idListBytes = text.size() > kKeptParserBytes ? kShortIdListBytes : kLongIdListBytes;
   if (std::optional<LongIdLists> lists = longIdListsTakeOut(text, idListBytes)) {
     try {
       if (loadParsed(lists->text, &*lists, useEndLine, member)) return true;
@@ -868,22 +915,17 @@ bool VxeDoc::loadStoredText(std::string_view text, bool useEndLine, StoredMember
 }
 
 bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLine, StoredMember *member) {
-  // A parser's buffers take about fifteen times the text it was made for. One per thread, made
-  // for kKeptCapacity, serves the small notes (most of them) from note to note without fresh
-  // buffers; a larger note gets a parser of its own size, given back after reading, so that a
-  // load leaves at most that small parser (about a megabyte) behind.
-  constexpr size_t kKeptCapacity = size_t(64) << 10;
   // Each level of lines is a map and a list; values below a line nest up to their own limit.
   constexpr size_t kDepth = 2 * (kMaxLineDepth + 2) + kMaxValueDepth;
   thread_local simdjson::dom::parser parser;
   struct Release {
     ~Release() {
-      if (parser.capacity() > kKeptCapacity) parser = simdjson::dom::parser();
+      if (parser.capacity() > kKeptParserBytes) parser = simdjson::dom::parser();
     }
   } release;
-  const bool large = text.size() > kKeptCapacity;
+  const bool large = text.size() > kKeptParserBytes;
   bool parsed = parser.capacity() >= text.size() && parser.max_depth() >= kDepth;
-  if (!parsed) parsed = parserAllocate(parser, std::max(text.size(), kKeptCapacity), kDepth, large);
+  if (!parsed) parsed = parserAllocate(parser, std::max(text.size(), kKeptParserBytes), kDepth, large);
   // A text with room for the padding after it is parsed where it is; a large one is copied into
   // huge pages, as the parser's own buffers are (simdjson's copy would fault in every 4 KiB).
   const bool padded = lists && lists->text.capacity() - lists->text.size() >= simdjson::SIMDJSON_PADDING;
@@ -915,8 +957,9 @@ bool VxeDoc::loadParsed(std::string_view text, LongIdLists *lists, bool useEndLi
     if (others.is_null()) others = Json::object();
   }
   initRootWith([&](VxeSubDoc *sd) {
-    auto fill = [&](VxeLine *l) { LineReader<TapeIn>(*this, lists).read(l, *tree, true); };
-    sd->initRootLine(lineRead(sd, fill), useEndLine);
+    LineReader<TapeIn> reader(*this, lists);
+    auto fill = [&](VxeLine *l) { reader.read(l, *tree, true); };
+    sd->initRootLine(lineRead(sd, fill), useEndLine, &reader.facts());
     // A list nobody took was under a key "ids" that is not a line's: the note reads as it stands.
     if (lists && !lists->allTaken()) throw DocReadError("character ids taken out of the text were left over");
   });

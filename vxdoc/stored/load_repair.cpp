@@ -7,6 +7,7 @@
 // document keeps the note it had. Only the conversion of a legacy block is allowed to fail on
 // its own: that block is reported and stays in its stored form, the rest of the note loads.
 #include <algorithm>
+#include <cassert>
 #include <map>
 #include <string>
 #include <vector>
@@ -148,6 +149,7 @@ void dropMalformedTags(VxeLine *l) {
 }
 
 struct Collected {
+  bool formulas = true;            // a line may hold "formula" markers (false: the reader met none)
   std::vector<VxeLine *> blocks;   // every block line, to prepare
   std::vector<VxeLine *> migrate;  // legacy blocks, to convert
 };
@@ -158,7 +160,7 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   l->initLine();
   std::optional<BlockType> kind = l->attrGetBlock();
   dropMalformedTags(l);
-  formulaRename(l);
+  if (out.formulas) formulaRename(l);
   if (l->attrGetBool(LineAttr::qna))
     if (VxeLine *answer = l->first(); answer && !answer->isPara()) answer->setIsPara(true);
   if (l->attrFind("tbl")) {
@@ -302,15 +304,16 @@ qint64 charIdsUnique(VxeSubDoc &sd) {
 
 // Lines that repeat a uid, or characters that repeat an id, would be found in the place of
 // another (typing into the second line edits the first): they are renumbered, and the log file
-// says how many (no text). Running out of ids fails the load.
-void repeatsRenumber(VxeSubDoc &sd) {
+// says how many (no text). Running out of ids fails the load. `idsAscend`: the reader found no
+// id that could repeat one before it.
+void repeatsRenumber(VxeSubDoc &sd, bool idsAscend) {
   try {
     if (auto renamed = sd.correctUnique(); !renamed.empty())
       kLog.w(QStringLiteral("load: %1 lines repeated a uid and got fresh ones (the first: %2 -> %3)")
                  .arg(renamed.size())
                  .arg(renamed[0].first)
                  .arg(renamed[0].second));
-    if (qint64 n = charIdsUnique(sd))
+    if (qint64 n = idsAscend ? 0 : charIdsUnique(sd))
       kLog.w(QStringLiteral("load: %1 character ids were repeated and got fresh ones").arg(n));
   } catch (const std::runtime_error &e) {
     throw DocReadError(e.what());
@@ -319,16 +322,30 @@ void repeatsRenumber(VxeSubDoc &sd) {
 
 }  // namespace
 
-void VxeSubDoc::postRoot() {
+void VxeSubDoc::postRoot(const TreeReadFacts *facts) {
   // Fresh uids (renumbered lines, converted blocks) lie above every line a record may address:
   // comment, floating-object and description lines too.
   uidCnt = root->uid;
-  uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
-  repeatsRenumber(*this);
+  if (facts)
+    uidCnt = std::max(uidCnt, facts->highestUid);
+  else
+    uidMap_.forEach([&](qint64 uid, VxeLine *) { uidCnt = std::max(uidCnt, uid); });
+  repeatsRenumber(*this, facts && facts->idsAscend);
   Collected found;
+  found.formulas = !facts || facts->formulaMarkers;
+  // A tree one reader made holds only lines of this sub-document, so the lists take the lines
+  // of this walk, in its order, each once repaired: the same lines a rebuild takes, unless a
+  // repair changed the tree (only a block's does) or a line without children has a
+  // description line (listed, but not visited). Then the lists are made again after it.
+  bool listsWalked = facts && !(root->children().empty() && root->desc());
+  tocLines.clear();
+  commentLines.clear();
+  clsLines.clear();
   root->lineVisit([&](VxeLine *l) {
     try {
       lineRepair(*this, l, found);
+      listsWalked = listsWalked && found.blocks.empty() && !(l->children().empty() && l->desc());
+      if (listsWalked) listsAdd(l);
     } catch (DocReadError &e) {
       e.prependPlace(placeOf(l));
       throw;
@@ -348,7 +365,8 @@ void VxeSubDoc::postRoot() {
       doc->exceptionReport(e, QStringLiteral("blockPrepare ") + QString::fromStdString(placeOf(b)));
     }
   }
-  listsRebuild();
+  if (!listsWalked) listsRebuild();
+  assert(listsCheck().empty());
   doc->listsSettled(this);
   endLineEnsure(false);
 }

@@ -14,6 +14,50 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// The decimal text of the id a run would take next; `len` 0 when it is not one the digit by
+// digit read takes (below zero, or more digits than it reads).
+struct NextId {
+  static constexpr size_t kDigits = 18;
+  char text[kDigits];
+  size_t len = 0;
+
+  void set(qint64 v) {
+    len = 0;
+    if (v < 0 || v > qint64(999'999'999'999'999'999)) return;
+    char digits[kDigits];
+    size_t n = 0;
+    do {
+      digits[n++] = char('0' + v % 10);
+      v /= 10;
+    } while (v > 0);
+    for (size_t i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
+    len = n;
+  }
+  // Whether `p` starts with the text: a few bytes, compared here (a call costs more).
+  bool isAt(const char *p) const {
+    size_t i = 0;
+    while (i < len && p[i] == text[i]) ++i;
+    return i == len;
+  }
+  // The text of the id after this one.
+  void step() {
+    for (size_t i = len; i-- > 0;) {
+      if (text[i] != '9') {
+        ++text[i];
+        return;
+      }
+      text[i] = '0';
+    }
+    // All nines: one digit more, a 1 before the zeros.
+    if (len == kDigits) {
+      len = 0;
+      return;
+    }
+    text[len++] = '0';
+    text[0] = '1';
+  }
+};
+
 class Scan {
  public:
   explicit Scan(std::string_view text) : p_(text.data()), n_(text.size()) {}
@@ -31,7 +75,22 @@ class Scan {
     const size_t first = runs.size();
     size_t at = skipSpace(open + 1);
     if (at < n_ && p_[at] == ']') return at;
+    // Ids typed in order follow on from the one before: the text of the next one is known, and
+    // an id whose text is that, closed by ',' or ']', is taken by a compare of a few bytes.
+    // Anything else is read digit by digit below, which gives the same for those bytes.
+    NextId next;
     for (;;) {
+      if (next.len > 0 && at + next.len < n_ && next.isAt(p_ + at)) {
+        const char after = p_[at + next.len];
+        if (after == ',' || after == ']') {
+          ++runs.back().count;
+          at += next.len;
+          next.step();
+          if (after == ']') return at;
+          at = skipSpace(at + 1);
+          continue;
+        }
+      }
       const bool negative = at < n_ && p_[at] == '-';
       if (negative) ++at;
       if (at >= n_ || p_[at] < '0' || p_[at] > '9') return std::nullopt;
@@ -50,6 +109,7 @@ class Scan {
         ++runs.back().count;
       else
         runs.push_back({v, 1});
+      next.set(v + 1);
       at = skipSpace(at);
       if (at >= n_) return std::nullopt;
       if (p_[at] == ']') return at;

@@ -192,6 +192,100 @@ TEST(LoadRepair, QuestionsAnswerIsAParagraphAndFormulasAreExpressions) {
   EXPECT_EQ(c[3]["ty"], "expression");
 }
 
+// The stored-note reader hands the repairs what it met on its way (the highest uid, older
+// "formula" markers) instead of their walking the note again: each case gives what the tree
+// reader gives, wherever in the note the line stands.
+TEST(LoadRepair, TheStoredReaderFindsTheHighestUidAndTheFormulasWhereverTheyStand) {
+  struct Case {
+    const char *name;
+    const char *lines;  // the root's children
+    qint64 highest;
+    qint64 formulaLine;  // 0: none
+  } cases[] = {
+      {"a deep child", R"({"u": 2, "c": ["a"], "l": [{"u": 3, "c": ["b"], "l": [{"u": 40, "c": ["deep"]}]}]},
+          {"u": 5, "c": [""]})",
+       40, 0},
+      {"a comment line",
+       R"({"u": 2, "c": ["host"], "cmts": [{"u": 70, "c": ["note"]}]}, {"u": 3, "c": [""]})", 70, 0},
+      {"a floating object", R"({"u": 2, "c": ["host"], "widgets": [{"u": 80, "c": ["w"]}]})", 80, 0},
+      {"a description line",
+       R"({"u": 2, "c": ["host"], "l": [{"u": 3, "c": ["kid"]}], "desc": {"u": 90, "c": ["d"]}})", 90, 0},
+      {"a formula in a deep child",
+       R"({"u": 2, "c": ["a"], "l": [{"u": 3, "c": ["1+", {"ty": "formula", "v": "x"}, "2"]}]})", 3, 3},
+      {"a formula after a shared marker",
+       R"({"u": 2, "c": [{"ty": "fb", "v": "b"}, "x"]}, {"u": 3, "c": [{"ty": "fb", "v": "b"}, "y", {"ty": "formula", "v": ""}]})",
+       3, 3},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string note = std::string(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [)") + c.lines + "]}";
+    VxeDoc stored, tree;
+    stored.loadStored(note, false);
+    tree.initRoot(Json::parse(note), false);
+    for (VxeDoc *doc : {&stored, &tree}) {
+      EXPECT_EQ(doc->rootSubDoc()->uidCnt, c.highest);
+      if (c.formulaLine) {
+        std::string content = doc->lineByUid(c.formulaLine)->jsonGet()["c"].dump();
+        EXPECT_EQ(content.find("formula"), std::string::npos) << content;
+        EXPECT_NE(content.find("expression"), std::string::npos) << content;
+      }
+    }
+    EXPECT_EQ(unstamped(stored.jsonGetRoot(true)), unstamped(tree.jsonGetRoot(true)));
+    EXPECT_EQ(stored.rootSubDoc()->genUid(), c.highest + 1);
+  }
+}
+
+// The heading, comment and tag lists of a loaded note, in visiting order, are those a rebuild
+// from its tree makes, whether the load's repairs changed the tree or not.
+TEST(LoadRepair, TheListsOfALoadedNoteAreThoseOfItsTree) {
+  struct Case {
+    const char *name;
+    const char *lines;  // the root's children
+    std::vector<qint64> toc, comments, tags;
+  } cases[] = {
+      {"nested",
+       R"({"u": 2, "a": {"toc": 1}, "c": ["h"], "l": [{"u": 3, "a": {"cls": ["x"]}, "c": ["t"],
+          "cmts": [{"u": 9, "c": ["note"]}]}, {"u": 4, "a": {"toc": 2}, "c": ["h2"]}]},
+          {"u": 5, "a": {"cls": ["y"], "toc": 1}, "c": ["both"]})",
+       {2, 4, 5},
+       {3},
+       {3, 5}},
+      {"a description line under a line without children",
+       R"({"u": 2, "c": ["host"], "desc": {"u": 3, "a": {"toc": 1}, "c": ["d"]}}, {"u": 4, "a": {"toc": 1}, "c": ["h"]})",
+       {3, 4},
+       {},
+       {}},
+      {"a description line under a line with children",
+       R"({"u": 2, "c": ["host"], "l": [{"u": 5, "a": {"toc": 1}, "c": ["kid"]}], "desc": {"u": 3, "a": {"toc": 1}, "c": ["d"]}},
+          {"u": 4, "a": {"toc": 1}, "c": ["h"]})",
+       {5, 3, 4},
+       {},
+       {}},
+      {"an older box, whose text the repair moves into a new line, before a tagged line",
+       R"({"u": 2, "a": {"box": 1, "toc": 1}, "c": ["boxed"]}, {"u": 4, "a": {"cls": ["z"]}, "c": ["h"]})",
+       {2},
+       {},
+       {4}},
+  };
+  auto uids = [](const std::vector<VxeLine *> &lines) {
+    std::vector<qint64> out;
+    for (const VxeLine *l : lines) out.push_back(l->uid);
+    return out;
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    VxeDoc doc;
+    doc.loadStored(std::string(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [)") + c.lines + "]}", false);
+    VxeSubDoc *sd = doc.rootSubDoc();
+    std::vector<qint64> toc = uids(sd->tocLines), comments = uids(sd->commentLines),
+                        tags = uids(sd->clsLines);
+    EXPECT_EQ(sd->listsCheck(), "");
+    EXPECT_EQ(toc, c.toc);
+    EXPECT_EQ(comments, c.comments);
+    EXPECT_EQ(tags, c.tags);
+  }
+}
+
 TEST(LoadRepair, CheckOneFindsAPlainLineWithChildren) {
   VxeDoc doc;
   doc.initRoot(Json::parse(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [

@@ -76,7 +76,7 @@ TEST(StoredText, SavedTextIsWhatTheWriterGaveBefore) {
        "e276434ce92792f7"},
       {"generated plain", NoteGen{.rich = false, .target = 11'000}.root().dump(), "2a96f29cba6c2e13",
        "913cb7f9443c22a9"},
-      // Over 8 MB, where every line's ids are taken out of the text before the parse.
+      // Over 8 MB; above 64 KB every line's ids are taken out of the text before the parse.
       {"generated rich, large", NoteGen{.rich = true, .target = 15'000}.root().dump(), "", ""},
   };
   for (const Case &c : cases) {
@@ -356,6 +356,10 @@ TEST(StoredText, RepeatedKeysKeepTheFirstPlaceAndTheLastValue) {
        R"({"u":2,"a":{)" + many.substr(0, many.find("\"k3\"")) + R"("k3":"last",)" +
            many.substr(many.find("\"k4\"")).substr(0, many.size() - many.find("\"k4\"") - 1) +
            R"(},"c":[]})"},
+      // Small maps below the line, a content map and an attribute's value.
+      {R"({"u":2,"c":["a",{"ty":"im","ow":1,"id":"x","ow":2}]})",
+       R"({"u":2,"a":{},"c":["a",{"ty":"im","ow":2,"id":"x"}]})"},
+      {R"({"u":2,"a":{"w":{"k":1,"j":2,"k":3}},"c":["a"]})", R"({"u":2,"a":{"w":{"k":3,"j":2}},"c":["a"]})"},
   };
   for (const Case &c : cases)
     EXPECT_EQ(savedThroughText(rootWith(c.line), false), rootWith(c.saved)) << c.line;
@@ -801,6 +805,22 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
        R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":[4,5,6,7]})",
        R"({"c":["a\\\"ids\":[9,9,9,9]\\"],"ids":["0"]})",
        {{{4, 4}}}},
+      // An id that follows on from the one before is taken by its known text; these are not
+      // just that text, or cross a power of ten, or are spaced, and read as their numbers.
+      {"following on across powers of ten",
+       R"({"ids":[8,9,10,11,99,100,101,999,1000]})",
+       R"({"ids":["0"]})",
+       {{{8, 4}, {99, 3}, {999, 2}}}},
+      {"the next id's text and more digits",
+       R"({"ids":[1,2,34,35]})",
+       R"({"ids":["0"]})",
+       {{{1, 2}, {34, 2}}}},
+      {"spaced", R"({"ids":[1 ,2, 3 ,4 ]})", R"({"ids":["0"]})", {{{1, 4}}}},
+      {"up from below zero", R"({"ids":[-2,-1,0,1]})", R"({"ids":["0"]})", {{{-2, 4}}}},
+      {"up to the most digits read",
+       R"({"ids":[999999999999999998,999999999999999999,1]})",
+       R"({"ids":["0"]})",
+       {{{999'999'999'999'999'998, 2}, {1, 1}}}},
       {"not a key", R"(["ids",[1,2,3,4,5]])", "", {}},
       {"a real number", R"({"ids":[1,2,3.0,4]})", "", {}},
       {"an exponent", R"({"ids":[1,2,3e2,4]})", "", {}},
