@@ -17,8 +17,11 @@ CoSqlite::CoSqlite() = default;
 
 CoSqlite::~CoSqlite() {
   // A caller still waiting for its turn learns that it will never come, rather than waiting
-  // for ever with its coroutine held.
-  for (TurnAwaiter *turn : waiting_) {
+  // for ever with its coroutine held; so does one whose turn was handed over but has not started
+  // (its resumption, queued on the database's context, goes with the database).
+  std::vector<TurnAwaiter *> left(waiting_.begin(), waiting_.end());
+  if (handed_) left.push_back(handed_);
+  for (TurnAwaiter *turn : left) {
     turn->dbGone = true;
     turn->slowWarning.reset();
     QMetaObject::invokeMethod(
@@ -48,6 +51,7 @@ void CoSqlite::TurnAwaiter::await_suspend(std::coroutine_handle<> handle) {
 void CoSqlite::TurnAwaiter::await_resume() {
   slowWarning.reset();
   if (dbGone) throw SqlError("sqlite: the database was closed while the transaction waited for its turn");
+  if (db.handed_ == this) db.handed_ = nullptr;
 }
 
 void CoSqlite::endTurn() {
@@ -57,7 +61,8 @@ void CoSqlite::endTurn() {
   }
   // The turn passes straight to the next waiter; it resumes from the event loop, so a long queue
   // never nests one transaction's stack inside the one before.
-  const std::coroutine_handle<> next = waiting_.front()->waiter;
+  handed_ = waiting_.front();
+  const std::coroutine_handle<> next = handed_->waiter;
   waiting_.pop_front();
   QMetaObject::invokeMethod(
       &resumeContext_, [next] { next.resume(); }, Qt::QueuedConnection);

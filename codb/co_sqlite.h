@@ -158,6 +158,7 @@ class CoSqlite : public QObject {
   quint64 lastSerial_ = 0;
   bool busy_ = false;                  // a turn is running
   std::deque<TurnAwaiter *> waiting_;  // turns asked for, in order
+  TurnAwaiter *handed_ = nullptr;      // the turn passed on whose waiter has not resumed yet
   QObject resumeContext_;              // queued resumptions die with the database
 };
 

@@ -1,6 +1,5 @@
 #include "coui/cu_dialog.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDebug>
@@ -13,6 +12,7 @@
 #include <vector>
 
 #include "cobase/cl.h"
+#include "cobase/while_alive.h"
 
 namespace {
 
@@ -200,6 +200,7 @@ CuTextButton:focus { background: rgba(25, 118, 210, 0.12); }
 CuDialog::CuDialog(QWidget *context, const CuView &title, const CuView &content,
                    const QList<QWidget *> &actions, const CuDialogOptions &options)
     : QDialog(windowOf(context)), options_(options), actions_(actions), done_(new CuDialogDone) {
+  done_->setParent(this);  // a wait on it ends with the dialog, closed or not
   QWidget *window = windowOf(context);
   root_ = window ? const_cast<QWidget *>(DialogStack::rootOf(window)) : nullptr;
   setObjectName(QStringLiteral("cuDialog"));
@@ -280,7 +281,6 @@ void CuDialog::closeWith(const QVariant &value) {
     focusBefore_->setFocus(Qt::PopupFocusReason);
   }
   emit done_->done(value);
-  done_->deleteLater();  // after the queued delivery of `done`
   deleteLater();
 }
 
@@ -321,7 +321,9 @@ void CuDialog::closeEvent(QCloseEvent *e) {
 
 QCoro::Task<QVariant> cuAwait(CuDialog *dialog) {
   CuDialogDone *done = dialog->doneSignal();
-  const auto value = co_await qCoro(done, &CuDialogDone::done);
+  // The close value counts once it came; a dialog destroyed unclosed (its window went) ends the
+  // wait with DisposedError.
+  const QVariant value = co_await whileAlive(done, &CuDialogDone::done);
   co_return value;
 }
 

@@ -84,5 +84,14 @@ int main(int argc, char **argv) {
   TestApp app(argc, argv);
   QuietTestCl::install();
   ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  const int failed = RUN_ALL_TESTS();
+  // A wait that ended because its object went (cobase/while_alive.h) resumes from the event loop,
+  // and the last test's teardown is where most such objects go: the loop runs a few passes more,
+  // each delivering what the one before posted, so that those coroutines unwind and free their
+  // frames before the leak check at exit.
+  for (int pass = 0; pass < 10; ++pass) {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+  }
+  return failed;
 }

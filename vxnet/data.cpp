@@ -1,12 +1,11 @@
 #include "vxnet/data.h"
 
 #include "cobase/clock.h"
+#include "cobase/while_alive.h"
 #include "vxnet/net.h"
 #include "vxnet/user.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
-
-#include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 
@@ -33,7 +32,8 @@ Data *Data::g() {
 
 QCoro::Task<> Data::syncTurnTake() {
   // Every waiter wakes at a release; the first to run takes the turn, the others wait again.
-  while (syncing) co_await qCoro(&turn_, &SyncTurn::released);
+  // The turn object goes with this data: a wait that sees it gone touches nothing more.
+  while (syncing) co_await whileAlive(&turn_, &turn_, &SyncTurn::released);
   syncing = true;
 }
 

@@ -9,8 +9,8 @@
 #include "app/chat/chat.h"
 #include "app/chat/chat_room_view.h"
 #include "app/guarded.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu.h"
 #include "vxnet/user.h"
 

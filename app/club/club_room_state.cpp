@@ -1,5 +1,5 @@
 #include "app/club/club_room_state.h"
-#include "app/while_alive.h"
+#include "cobase/while_alive.h"
 
 #include <QPointer>
 

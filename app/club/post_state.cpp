@@ -3,9 +3,9 @@
 #include <QPointer>
 
 #include "app/club/club_room_state.h"
-#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/interchange/note_merge.h"

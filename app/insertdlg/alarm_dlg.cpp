@@ -13,9 +13,9 @@
 
 #include "app/guarded.h"
 #include "app/insertdlg/line_item_index.h"
-#include "app/while_alive.h"
 #include "cobase/clock.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu.h"
 #include "coui/cu_dialog.h"
 #include "vxdoc/core/line.h"

@@ -14,8 +14,8 @@
 
 #include "app/guarded.h"
 #include "app/note/note_host.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu.h"
 #include "coui/cu_dialog.h"
 #include "vxdoc/core/doc.h"

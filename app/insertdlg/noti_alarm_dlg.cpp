@@ -7,8 +7,8 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu_dialog.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"

@@ -18,7 +18,7 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetoc/note_toc.h"
 #include "app/pi_win_mng.h"
-#include "app/while_alive.h"
+#include "cobase/while_alive.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/scope.h"
 #include "vxedit/editor/editor.h"

@@ -7,9 +7,9 @@
 #include "app/note/note_controller.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
-#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
@@ -169,10 +169,6 @@ void NoteData::seenReset() {
 }
 
 NoteData::~NoteData() {
-  // A save waiting for the one in flight waits on this object's signal, which would never come
-  // now: it is let go here, sees the note closing and ends without touching it.
-  disposing_ = true;
-  emit saveEnded();
   joint.reset();  // its batch points at the body document
   // The controllers point at the documents: they go first.
   titleController_.reset();

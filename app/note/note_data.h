@@ -221,7 +221,6 @@ class NoteData : public QObject {
   VxeLine *tocCacheResult_ = nullptr;
   bool tocCacheValid_ = false;
   bool saving_ = false;
-  bool disposing_ = false;  // set as the destructor starts
   bool loadingMore_ = false;
   std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.

@@ -8,7 +8,7 @@
 #include "app/note/note_data.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
-#include "app/while_alive.h"
+#include "cobase/while_alive.h"
 
 bool NoteEditState::dropEnabled() {
   return NoteHost::g().currentScreen() == QLatin1String("main");

@@ -2,12 +2,14 @@
 
 #include <QTimer>
 #include <QVBoxLayout>
+#include <utility>
 
 #include "app/guarded.h"
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
 #include "app/note/note_host.h"
+#include "render/render_host.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/editor/editor.h"
@@ -79,6 +81,27 @@ void NoteEditState::init() {
     watched_.push_back(item->self());
   }
   editorBuild();
+  // A new note is named first (its title takes the keyboard); a stored one is for going on
+  // writing where the caret was left.
+  focusOnShow_ = !item->isNew() && config_.editMode.canEdit && !config_.fullView;
+}
+
+void NoteEditState::showEvent(QShowEvent *event) {
+  QWidget::showEvent(event);
+  if (!std::exchange(focusOnShow_, false)) return;
+  // Later: the press that opened the note (a row of the list, a search result) has its own
+  // focus change to finish first.
+  QTimer::singleShot(0, this, [this] { bodyFocus(); });
+}
+
+void NoteEditState::bodyFocus() {
+  NoteController *c = config_.noteData->controller();
+  RenderHost *host = config_.noteData->editFocus.host();
+  if (!c || !host || !editor_) return;
+  config_.noteData->editFocus.requestFocus(host);
+  c->tapped = true;  // as a tap into the editor: the keyboard connection opens with the focus
+  host->setFocus(Qt::OtherFocusReason);
+  c->updateSelection(c->selection());
 }
 
 void NoteEditState::clean1() {

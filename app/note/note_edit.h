@@ -1,9 +1,10 @@
 #pragma once
 // The view that shows the body of one open note in the embeddable editor. `NoteEdit` is what
 // the view is built from; `NoteEditState` is the view: it attaches itself to the NoteData,
-// places the caret where the user left it, builds the editor and binds the controller's "save"
-// event and the note's changes from elsewhere to the NoteData, which owns the save and its sync
-// state (note_save.cpp) and the reload (note_reload.cpp). A view shows one NoteData for its life.
+// places the caret where the user left it (a stored note's body takes the keyboard there when
+// the view first shows), builds the editor and binds the controller's "save" event and the
+// note's changes from elsewhere to the NoteData, which owns the save and its sync state
+// (note_save.cpp) and the reload (note_reload.cpp). A view shows one NoteData for its life.
 #include <QDateTime>
 #include <QPointer>
 #include <QWidget>
@@ -77,9 +78,12 @@ class NoteEditState : public QWidget {
   void dragEnterEvent(QDragEnterEvent *event) override;
   void dragMoveEvent(QDragMoveEvent *event) override;
   void dropEvent(QDropEvent *event) override;
+  void showEvent(QShowEvent *event) override;
 
  private:
   void init();
+  /// The keyboard goes to the body at its caret, which the editor shows and scrolls to.
+  void bodyFocus();
   void clean1();
   void editorBuild();
 
@@ -87,4 +91,5 @@ class NoteEditState : public QWidget {
   QPointer<VxeEditor> editor_;
   std::unique_ptr<QObject> imageDelegate_;
   std::vector<NoteItem::Ptr> watched_;
+  bool focusOnShow_ = false;  // a stored note takes the keyboard into its body when first shown
 };

@@ -1,7 +1,6 @@
 // Saving an open note into its item, the database, the main window or the server, then
 // synchronising its group. `NoteData::doSaveSyncFinish` is the only way in: the editor, the save
 // buttons and the openers all reach the one save of the note's data.
-#include <qcoro/qcorosignal.h>
 
 #include <QPointer>
 #include <QThreadPool>
@@ -14,9 +13,9 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_edit.h"
 #include "app/note/note_host.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
 #include "cobase/single.h"
+#include "cobase/while_alive.h"
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxnet/data.h"
@@ -170,11 +169,7 @@ QCoro::Task<NoteItem *> NoteData::doSaveSyncFinish(bool finish) {
 QCoro::Task<NoteItem *> NoteData::saveRun(bool finish) {
   // One save in flight per note: a later trigger waits for it, then looks again, and so finds
   // only what changed since.
-  while (saving()) {
-    auto ended = qCoro(this, &NoteData::saveEnded);
-    co_await whileAlive(this, std::move(ended));
-    if (disposing_) throw DisposedError("the note closed while its save waited");
-  }
+  while (saving()) co_await whileAlive(this, this, &NoteData::saveEnded);
   NoteSaveGuard run(this);
   NoteItem *stored = co_await whileAlive(this, doSave());
   if (!stored) {

@@ -15,9 +15,9 @@
 #include "app/notescreen/note_edit_wrap.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetoc/note_toc.h"
-#include "app/while_alive.h"
 #include "cobase/errormsg.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "vxnet/res_error.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include "app/notescreen/title_editor.h"
 #include "app/notescreen/title_state.h"
 #include "app/notetab/panel_dialogs.h"
-#include "app/while_alive.h"
 #include "cobase/cl.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxnote/note.h"
 

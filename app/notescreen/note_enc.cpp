@@ -5,8 +5,8 @@
 #include "app/notescreen/note_screen_host.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "vxproto/aes.h"
 
 EncUnlock encUnlock(NoteItem &note, const QString &password) {

@@ -9,8 +9,8 @@
 
 #include "app/guarded.h"
 #include "app/notetab/item_action.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu_dialog.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"

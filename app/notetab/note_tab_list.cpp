@@ -21,8 +21,8 @@
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/row_menu.h"
-#include "app/while_alive.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
@@ -71,6 +71,10 @@ void NoteListView::resizeEvent(QResizeEvent *e) {
 }
 
 bool NoteListView::viewportEvent(QEvent *e) {
+  if (e->type() == QEvent::Leave) {
+    pointerIn_ = false;
+    viewport()->update();
+  }
   if (e->type() != QEvent::ToolTip) return QAbstractScrollArea::viewportEvent(e);
   auto *help = static_cast<QHelpEvent *>(e);
   const int row = rowAt(help->pos());
@@ -112,7 +116,10 @@ void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, con
   const bool open = isOpenNote(tab_, item);
   if (index % 2 == 0) p.fillRect(r, QColor(128, 128, 128, 30));
   if (open) p.fillRect(r, QColor(33, 150, 243, 50));
-  if (tab_.share.menuItem == item || tab_.share.hovered == item) p.fillRect(r, QColor(187, 222, 251));
+  // The hovered item outlives the pointer's stay (it is kept when the pointer leaves): its row
+  // is lit only while the pointer is over the list, or it would look chosen next to the open one.
+  const bool hovered = pointerIn_ && tab_.share.hovered == item;
+  if (tab_.share.menuItem == item || hovered) p.fillRect(r, QColor(187, 222, 251));
   if (open)
     p.fillRect(QRect(r.left(), r.top(), 5, r.height()), QColor(25, 118, 210));
   else if (item->attrGetBool(FieldDefBool::pin))
@@ -186,10 +193,9 @@ void NoteListView::mouseMoveEvent(QMouseEvent *e) {
     return;
   }
   NoteItem *hovered = row >= 0 ? rows()[row].item.get() : nullptr;
-  if (hovered && hovered != tab_.share.hovered) {
-    tab_.share.hovered = hovered;
-    viewport()->update();
-  }
+  if ((hovered && hovered != tab_.share.hovered) || !pointerIn_) viewport()->update();
+  pointerIn_ = true;
+  if (hovered) tab_.share.hovered = hovered;
 }
 
 void NoteListView::mousePressEvent(QMouseEvent *e) {

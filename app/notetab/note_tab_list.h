@@ -36,7 +36,8 @@ class NoteListView : public QAbstractScrollArea {
   void dragLeaveEvent(QDragLeaveEvent *e) override;
   void dropEvent(QDropEvent *e) override;
   void resizeEvent(QResizeEvent *e) override;
-  /// The end marker and the pin list's separator say what they are.
+  /// The end marker and the pin list's separator say what they are; the pointer leaving the
+  /// rows unlights the hovered one.
   bool viewportEvent(QEvent *e) override;
 
  private:
@@ -51,6 +52,7 @@ class NoteListView : public QAbstractScrollArea {
   QPoint pressPos_;
   int dropRow_ = -1;
   DropZone dropZone_ = DropZone::middle;
+  bool pointerIn_ = false;  // the pointer is over the rows
 };
 
 /// The header and the rows.

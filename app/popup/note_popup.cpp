@@ -267,9 +267,10 @@ QColor NotePopup::canvasColor() const {
     const QColor colour = hex2color(QString::fromStdString(stored.get<std::string>()), QColor());
     if (colour.isValid()) return colour;
   }
-  Setting *setting = Setting::g();
-  if (setting && setting->themeData.pageBackground.isValid()) return setting->themeData.pageBackground;
-  return palette().color(QPalette::Window);
+  // Painted as the main window's screens are, with the palette they take from above: the body's
+  // text colours follow that palette, so they read on it whichever theme the setting names.
+  const QWidget *above = parentWidget();
+  return (above ? above->palette() : QApplication::palette(this)).color(QPalette::Window);
 }
 
 void NotePopup::initColor() {

@@ -67,7 +67,8 @@ class NotePopup : public QWidget {
   /// when the title editor loses the focus.
   QCoro::Task<> movebarSet(bool on);
   bool movebarOn() const { return movebarOn_; }
-  /// The window's background: the note's "noteColor", else the theme's page colour.
+  /// The window's background: the note's "noteColor", else the window colour of the palette
+  /// the main window's screens paint with.
   QColor canvasColor() const;
   /// Shows the note's title row (its note-window form) in the title area in place of the name;
   /// the body's host owns it.

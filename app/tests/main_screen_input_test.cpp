@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 
 #include "app/main/main_drawer.h"
 #include "app/main/main_title_bar.h"
@@ -26,6 +27,7 @@
 #include "app/notetab/note_tab_list.h"
 #include "app/tests/app_core_fixture.h"
 #include "coui/cu_dialog.h"
+#include "vxdoc/core/line.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/views/editable_text.h"
 #include "vxproto/msg_account.h"
@@ -151,6 +153,47 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   ASSERT_TRUE(waitUntilIdle());
   EXPECT_TRUE(other->isBinItem());
   EXPECT_FALSE(open->isBinItem());
+}
+
+// A stored note opened from its list row takes the keys from the window into its body, at the
+// caret where it was left, without a click into the text.
+TEST_F(MainScreenInputTest, AStoredNoteOpenedFromTheListTakesTheKeysIntoItsBody) {
+  MainNoteTab *tab = signedIn("bodykeys");
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("left here")));
+  NoteController *writing = tab->noteData()->controller();
+  const LinePos typed = writing->getFocusLine();
+  ASSERT_TRUE(typed.line);
+  ASSERT_EQ(typed.line->text(), "left here");
+  writing->updateSelection(TextSelection::collapsed(int(typed.line->docOffset()) + 4));  // after "left"
+  ASSERT_TRUE(runTask(main->saveSyncFinish()));
+  ASSERT_TRUE(waitUntilIdle());
+  runTask(tab->state().newNote());  // another note takes the editor
+  auto *list = tab->findChild<NoteListView *>();
+  ASSERT_TRUE(list);
+  int row = -1;
+  ASSERT_TRUE(waitFor([&] {
+    const auto &rows = tab->state().noteListItems;
+    for (size_t i = 0; rows && i < rows->size(); ++i)
+      if ((*rows)[i].item->getName() == "left here") row = int(i);
+    return row >= 0;
+  }));
+  // Pointer and keys through the window, the way the platform delivers them.
+  QWindow *window = view.window()->windowHandle();
+  const QPoint at(40, row * list->rowHeight() + list->rowHeight() / 2 - list->verticalScrollBar()->value());
+  const QPoint inWindow = window->mapFromGlobal(list->viewport()->mapToGlobal(at));
+  QTest::mouseMove(window, inWindow);  // the pointer comes to the row, then presses it
+  QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
+  ASSERT_TRUE(waitFor([&] { return tab->currentNote() && tab->currentNote()->getName() == "left here"; }));
+  ASSERT_TRUE(waitFor([&] {
+    VxeEditor *editor = tab->editState() ? tab->editState()->editor() : nullptr;
+    QWidget *focus = QApplication::focusWidget();
+    return editor && focus && editor->textView()->isAncestorOf(focus);
+  }));
+  for (const char key : {'z', 'z'}) QTest::keyClick(window, key);
+  NoteController *controller = tab->noteData()->controller();
+  EXPECT_TRUE(waitFor([&] { return controller->plainTextEditingValueFull().text.contains("leftzz here"); }))
+      << controller->plainTextEditingValueFull().text.toStdString();
 }
 
 /// A mouse move over `w` with the left button held, `dx` pixels right of `from`.

@@ -10,6 +10,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "app/guarded.h"
 #include "app/my_app.h"
@@ -225,8 +226,16 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
   ASSERT_TRUE(popup);
   ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
-  // Opened without a colour of its own: the theme's page colour.
-  EXPECT_EQ(popup->canvasColor(), Setting::g()->themeData.pageBackground);
+  // Opened without a colour of its own: painted as the main window's screens are, whatever the
+  // theme setting says (dark by default), so that the body's text reads on it.
+  ASSERT_TRUE(Setting::g()->cfgInit().darkMode);
+  EXPECT_EQ(popup->canvasColor(), view.palette().color(QPalette::Window));
+  EXPECT_EQ(popup->palette().color(QPalette::Window), popup->canvasColor());
+  auto *body = popup->findChild<PopupNoteEditor *>();
+  ASSERT_TRUE(body);
+  for (const QPalette::ColorRole text : {QPalette::Text, QPalette::WindowText})
+    EXPECT_GT(std::abs(body->palette().color(text).lightnessF() - popup->canvasColor().lightnessF()), 0.5)
+        << "text role " << int(text);
 
   // The toolbar comes on entering, stays while the mouse is on it, and goes 300 ms after the
   // mouse left both.

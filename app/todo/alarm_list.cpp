@@ -5,8 +5,8 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
-#include "app/while_alive.h"
 #include "cobase/clock.h"
+#include "cobase/while_alive.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
 

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/notetab/dismiss_keyboard.h"
 #include "app/notetab/note_tab_list.h"
@@ -318,6 +319,59 @@ TEST_F(NoteTabTest, ListHoverOpensTheTreeAwayFromTheEdgeOrStraightFromTheTree) {
   CoClock::advance(NoteTabState::kTreeLeaveGraceMs + 1);
   tab->listHoverMove(5);
   EXPECT_FALSE(tab->treeVisible);
+}
+
+// The row under the pointer is lit while the pointer is over the list. Once the pointer has
+// left, the open note's row is the only one that looks chosen: also when the row the pointer
+// last crossed was the one opened before, and a new note's first save has since given the open
+// note a row of its own.
+TEST_F(NoteTabTest, OnlyTheOpenNotesRowLooksChosenOnceThePointerLeftTheList) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr a = add(f.get(), "a");
+  NoteItem::Ptr saved = add(f.get(), "saved");
+  NoteItem::Ptr c = add(f.get(), "c");
+  setting->listViewMode = NoteListViewMode::one;  // short rows: all four in sight
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+  runTask(tab->rebuildAll());
+  showGroup(f.get());
+  NoteListView *view = widget.list()->view();
+  auto rowOf = [&](const NoteItem::Ptr &item) {
+    for (int i = 0; i < int(tab->noteListItems->size()); ++i)
+      if ((*tab->noteListItems)[i].item == item) return i;
+    return -1;
+  };
+  ASSERT_EQ(rowOf(a) % 2, rowOf(c) % 2) << "a plain row of the same shading to compare with";
+  // Beside the bar and the texts, near the row's bottom.
+  auto spot = [&](const NoteItem::Ptr &item) {
+    return QPoint(15, (rowOf(item) + 1) * view->rowHeight() - 4);
+  };
+  auto colourAt = [&](const NoteItem::Ptr &item) {
+    return view->viewport()->grab().toImage().pixelColor(spot(item) * view->viewport()->devicePixelRatio());
+  };
+  // Through the window, as the pointer goes: its enter and leave events follow.
+  QWindow *window = widget.windowHandle();
+  auto inWindow = [&](QWidget *w, QPoint p) { return window->mapFromGlobal(w->mapToGlobal(p)); };
+  const QColor lit(187, 222, 251);
+
+  QTest::mouseMove(window, inWindow(view->viewport(), spot(a)));
+  QTest::mouseClick(window, Qt::LeftButton, {}, inWindow(view->viewport(), spot(a)));
+  ASSERT_TRUE(waitFor([&] { return opener.current == a.get(); }));
+  EXPECT_EQ(colourAt(a), lit);
+
+  // A new note is open and its first save gave it its row; the pointer is on its way to the
+  // editor, over the tree.
+  opener.current = saved.get();
+  QTest::mouseMove(window, inWindow(widget.tree()->viewport(), QPoint(40, 5)));
+  ASSERT_TRUE(waitFor([&] { return colourAt(a) != lit; }));
+  EXPECT_EQ(colourAt(a), colourAt(c));
+  EXPECT_NE(colourAt(saved), colourAt(c));  // the open note's row
+
+  // Back over the list, the row under the pointer is lit again.
+  QTest::mouseMove(window, inWindow(view->viewport(), spot(c)));
+  EXPECT_TRUE(waitFor([&] { return colourAt(c) == lit; }));
 }
 
 // The row's context menu saves the open note before it shows, marks the row while it is open
