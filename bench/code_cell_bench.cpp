@@ -4,14 +4,19 @@
 //     on the code worker, so the frame shows plain code); "until_highlighted_ms" goes on until
 //     the first screen's lines show the worker's colours. New texts each round, so nothing kept
 //     answers. Arg: 0 plain paragraphs, 1 a "python" cell, 2 an "_auto" cell, 3 a cell of an
-//     unregistered language (the same cell, never highlighted).
+//     unregistered language (the same cell, never highlighted), 4 the plain paragraphs with
+//     the python cell's runs as text styles.
 //   - KeyToFrame: a typed character, a new text each time (the worker has never seen it), in
 //     notes of 200 and 2,000 lines. "us_per_key" is what the key costs the UI thread: the key
 //     event to the painted frame and, in a highlighted cell, taking the worker's answer for the
 //     new text and painting what it changed (the wait for the worker costs the UI thread nothing
 //     and is not counted); "frame_us_per_key" is the key event to the painted frame alone, in
-//     wall time. Each code row prints the plain note's figure of the same size ("plain_us"),
-//     its ratio to it, and every row how its cost grew from 200 to 2,000 lines ("growth").
+//     wall time. Arg 4 is the fair baseline: the plain paragraphs carrying the python cell's
+//     runs (the same texts and run boundaries, its colours, bold and italic) as the ordinary text
+//     styles of a user who coloured the words; only the code's 12 px runs and monospace family
+//     are no user's text style. Each later row prints the plain note's figure of the same size
+//     ("plain_us") and the baseline's ("styled_us") with its ratio to each, and every row how
+//     its cost grew from 200 to 2,000 lines ("growth").
 //     Keys go to successive lines, 24 to each, so a line stays as long as code lines are.
 #include <benchmark/benchmark.h>
 
@@ -28,6 +33,7 @@
 #include "vxdoc/blocks/block_setup.h"
 #include "vxedit/code/code_highlight.h"
 #include "vxedit/code/code_worker.h"
+#include "vxedit/lines/color.h"
 #include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/views/line_view.h"
@@ -53,14 +59,36 @@ const RenderVxeParagraph *paragraphIn(RenderBox *box) {
   return nullptr;
 }
 
-enum class Kind { plain = 0, python = 1, detected = 2, unhighlighted = 3 };
+enum class Kind { plain = 0, python = 1, detected = 2, unhighlighted = 3, styled = 4 };
 
 const char *langOf(Kind k) {
   return k == Kind::python ? "python" : k == Kind::detected ? "_auto" : "cobol";
 }
 
+bool isPlain(Kind k) {
+  return k == Kind::plain || k == Kind::styled;
+}
+
 bool highlights(Kind k) {
   return k == Kind::python || k == Kind::detected;
+}
+
+/// `text` as the content of a plain line with the runs the python cell shows for it: each run's
+/// colour, bold and italic as the style markers a user's formatting writes.
+Json styledContent(const QString &text) {
+  const VxeSpan span = codeNodes2span(myHighlight().highlight(text, "python").nodes, false);
+  Json c = Json::array();
+  for (const VxeTextSpan &run : span.span.children) {
+    const VxeTextStyle &s = run.style;
+    if (s.color) c.push_back(Json{{"ty", "fc"}, {"v", color2hex(*s.color).toStdString()}});
+    if (s.weight == 700) c.push_back(Json{{"ty", "fb"}, {"v", "1"}});
+    if (s.italic == true) c.push_back(Json{{"ty", "fi"}, {"v", "1"}});
+    c.push_back(run.text.toStdString());
+    if (s.italic == true) c.push_back(Json{{"ty", "fi"}, {"v", ""}});
+    if (s.weight == 700) c.push_back(Json{{"ty", "fb"}, {"v", ""}});
+    if (s.color) c.push_back(Json{{"ty", "fc"}, {"v", ""}});
+  }
+  return c;
 }
 
 /// The note: `lines` lines, each ending in `round` so a round's texts are its own; for a code
@@ -69,13 +97,14 @@ struct CodeNote : ViewFixture {
   CodeNote(Kind kind, int round, int lines = kLines) {
     Json root{{"u", 1}, {"c", Json::array({""})}, {"l", Json::array()}};
     for (int i = 0; i < lines; ++i) {
-      const std::string text = kRows[i % std::size(kRows)];
-      Json l{{"u", i + 2}, {"c", Json::array({text + "  # " + std::to_string(round)})}};
-      if (kind == Kind::plain) l["a"] = Json{{"p", 1}};
+      const std::string text = kRows[i % std::size(kRows)] + ("  # " + std::to_string(round));
+      Json l{{"u", i + 2},
+             {"c", kind == Kind::styled ? styledContent(QString::fromStdString(text)) : Json::array({text})}};
+      if (isPlain(kind)) l["a"] = Json{{"p", 1}};
       root["l"].push_back(std::move(l));
     }
     load(root, [](VxeController &c) { c.dynamicMode = true; });
-    if (kind != Kind::plain) {
+    if (!isPlain(kind)) {
       VxeLine *cell = codeBoxSet(doc->lineByUid(2), 0, langOf(kind))->parent();
       for (int i = 1; i < lines; ++i)
         doc->lineByUid(i + 2)->opChangeParent(cell, doc->genUndoUid(), int(cell->children().size()));
@@ -141,6 +170,8 @@ const char *kindName(Kind k) {
       return "_auto cell";
     case Kind::unhighlighted:
       return "cell of an unknown language";
+    case Kind::styled:
+      return "plain paragraphs with the python runs";
   }
   return "";
 }
@@ -169,7 +200,7 @@ void BM_FirstPaint(benchmark::State &state) {
   if (highlights(kind)) state.counters["until_highlighted_ms"] = highlighted / n / 1e6;
   state.SetLabel(kindName(kind));
 }
-BENCHMARK(BM_FirstPaint)->DenseRange(0, 3)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FirstPaint)->DenseRange(0, 4)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 /// The UI thread's CPU time in nanoseconds.
 double threadNs() {
@@ -178,7 +209,7 @@ double threadNs() {
   return double(t.tv_sec) * 1e9 + double(t.tv_nsec);
 }
 
-std::map<int, double> gPlainKeyNs;  // by the number of lines
+std::map<std::pair<Kind, int>, double> gKeyNs;  // by kind and number of lines
 
 void BM_KeyToFrame(benchmark::State &state) {
   QuietCl quiet;
@@ -216,17 +247,18 @@ void BM_KeyToFrame(benchmark::State &state) {
   const double perKey = cpu / double(typed);
   state.counters["us_per_key"] = perKey / 1000;
   state.counters["frame_us_per_key"] = frame / double(typed) / 1000;
-  if (kind == Kind::plain) {
-    gPlainKeyNs[lines] = perKey;
-  } else if (gPlainKeyNs.count(lines)) {
-    state.counters["plain_us"] = gPlainKeyNs[lines] / 1000;
-    state.counters["ratio_to_plain"] = perKey / gPlainKeyNs[lines];
+  gKeyNs[{kind, lines}] = perKey;
+  for (const auto &[of, name] : {std::pair{Kind::plain, "plain"}, std::pair{Kind::styled, "styled"}}) {
+    const auto it = gKeyNs.find({of, lines});
+    if (of == kind || it == gKeyNs.end()) continue;
+    state.counters[std::string(name) + "_us"] = it->second / 1000;
+    state.counters["ratio_to_" + std::string(name)] = perKey / it->second;
   }
   state.counters["growth"] = growthOf(kindName(kind), lines, perKey);
   state.SetLabel(kindName(kind));
 }
 BENCHMARK(BM_KeyToFrame)
-    ->ArgsProduct({{0, 1, 3}, {200, 2'000}})
+    ->ArgsProduct({{0, 4, 1, 3}, {200, 2'000}})
     ->ArgNames({"kind", "lines"})
     ->Iterations(300)
     ->Unit(benchmark::kMicrosecond);
