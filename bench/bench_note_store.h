@@ -9,6 +9,7 @@
 #include "testing/fake_note_env.h"
 #include "testing/run_task.h"
 #include "vxnote/note_helper.h"
+#include "vxnote/note_root.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
 
@@ -27,5 +28,20 @@ struct BenchNoteStore {
     runTask(db.initSqlite(QStringLiteral("bench"), false));
     env.addGroup(0);
     note = std::make_unique<Note>(env);
+  }
+
+  /// A stored note of `lines` lines whose content's root is `root`, in the personal group's
+  /// package folder, as the editor's first save stores it.
+  NoteItem::Ptr addNote(QString name, Json root, int lines) {
+    Json data = {{"root", std::move(root)}};
+    return runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+      co_await env.root(0)->initBase(t);
+      NoteItem *folder = co_await env.root(0)->packageNote(t);
+      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
+      made->attrSetInt(FieldDefInt::ver, 5);
+      made->attrSetInt(FieldDefInt::chCnt, lines);
+      co_await made->doAdd(t);
+      co_return made;
+    }));
   }
 };

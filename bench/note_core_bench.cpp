@@ -57,17 +57,7 @@ struct Store : BenchNoteStore {
 
   Store(int lines, bool expressions) {
     setting.dynamicDisplay = true;  // long notes open with lazy display, as users have it
-    Json data = {{"root", linesRoot(lines, expressions)}};
-    item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-      co_await env.root(0)->initBase(t);
-      NoteItem *folder = co_await env.root(0)->packageNote(t);
-      QString name = QStringLiteral("bench");
-      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
-      made->attrSetInt(FieldDefInt::ver, 5);
-      made->attrSetInt(FieldDefInt::chCnt, lines);
-      co_await made->doAdd(t);
-      co_return made;
-    }));
+    item = addNote(QStringLiteral("bench"), linesRoot(lines, expressions), lines);
     item->recSave();
     row = item->rec;
     item->recSaveCleanup();

@@ -84,17 +84,7 @@ struct Store : BenchNoteStore {
   explicit Store(int lines) {
     NoteGen gen;
     gen.target = lines;
-    Json data = {{"root", gen.root()}};
-    item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-      co_await env.root(0)->initBase(t);
-      NoteItem *folder = co_await env.root(0)->packageNote(t);
-      QString name = QStringLiteral("bench");
-      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
-      made->attrSetInt(FieldDefInt::ver, 5);
-      made->attrSetInt(FieldDefInt::chCnt, lines);
-      co_await made->doAdd(t);
-      co_return made;
-    }));
+    item = addNote(QStringLiteral("bench"), gen.root(), lines);
   }
   ~Store() { qunsetenv("LOCALAPPDATA"); }
 };

@@ -52,17 +52,7 @@ struct Store : BenchNoteStore {
   explicit Store(int lines) {
     setting.dynamicDisplay = true;  // long notes open with lazy display, as users have it
     NoteHost::install(nullptr);
-    Json data = {{"root", linesRoot(lines)}};
-    NoteItem::Ptr item = runTask(db.trans([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-      co_await env.root(0)->initBase(t);
-      NoteItem *folder = co_await env.root(0)->packageNote(t);
-      QString name = QStringLiteral("the long one");
-      NoteItem::Ptr made = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
-      made->attrSetInt(FieldDefInt::ver, 5);
-      made->attrSetInt(FieldDefInt::chCnt, lines);
-      co_await made->doAdd(t);
-      co_return made;
-    }));
+    NoteItem::Ptr item = addNote(QStringLiteral("the long one"), linesRoot(lines), lines);
     id = item->rec.id;
     strId = item->strId();
     item->recSave();

@@ -61,6 +61,22 @@ class MainScreenInputTest : public AppCoreTest {
     QTest::mouseClick(keys, Qt::LeftButton, {}, QPoint(60, 12));
     return keys;
   }
+  /// The place of the note list's row named `name`, waiting for the list to show it; -1 if it
+  /// never does.
+  static int listRowOf(MainNoteTab &tab, const QString &name) {
+    int row = -1;
+    waitFor([&] {
+      const auto &rows = tab.state().noteListItems;
+      for (size_t i = 0; rows && i < rows->size(); ++i)
+        if ((*rows)[i].item->getName() == name) row = int(i);
+      return row >= 0;
+    });
+    return row;
+  }
+  /// A point inside `row` of the list's viewport, as far as it is scrolled.
+  static QPoint rowPoint(NoteListView &list, int row) {
+    return QPoint(40, row * list.rowHeight() + list.rowHeight() / 2 - list.verticalScrollBar()->value());
+  }
 
   QPointer<MyMain> main;
 };
@@ -119,13 +135,8 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   ASSERT_EQ(open->getName(), "row menu open");
   auto *list = tab->findChild<NoteListView *>();
   ASSERT_TRUE(list);
-  int row = -1;
-  ASSERT_TRUE(waitFor([&] {
-    const auto &rows = tab->state().noteListItems;
-    for (size_t i = 0; rows && i < rows->size(); ++i)
-      if ((*rows)[i].item->getName() == "row menu other") row = int(i);
-    return row >= 0;
-  }));
+  const int row = listRowOf(*tab, QStringLiteral("row menu other"));
+  ASSERT_GE(row, 0);
   NoteItem::Ptr other = (*tab->state().noteListItems)[size_t(row)].item;
 
   // The menu: "Move to trash" clicked; then "Yes" in the question.
@@ -141,7 +152,7 @@ TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
       }
   });
   picker.start(20);
-  const QPoint at(40, row * list->rowHeight() + list->rowHeight() / 2 - list->verticalScrollBar()->value());
+  const QPoint at = rowPoint(*list, row);
   QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
   QCoreApplication::sendEvent(list->viewport(), &event);
   ASSERT_TRUE(waitFor([&] { return chose; }));
@@ -171,16 +182,11 @@ TEST_F(MainScreenInputTest, AStoredNoteOpenedFromTheListTakesTheKeysIntoItsBody)
   runTask(tab->state().newNote());  // another note takes the editor
   auto *list = tab->findChild<NoteListView *>();
   ASSERT_TRUE(list);
-  int row = -1;
-  ASSERT_TRUE(waitFor([&] {
-    const auto &rows = tab->state().noteListItems;
-    for (size_t i = 0; rows && i < rows->size(); ++i)
-      if ((*rows)[i].item->getName() == "left here") row = int(i);
-    return row >= 0;
-  }));
+  const int row = listRowOf(*tab, QStringLiteral("left here"));
+  ASSERT_GE(row, 0);
   // Pointer and keys through the window, the way the platform delivers them.
   QWindow *window = view.window()->windowHandle();
-  const QPoint at(40, row * list->rowHeight() + list->rowHeight() / 2 - list->verticalScrollBar()->value());
+  const QPoint at = rowPoint(*list, row);
   const QPoint inWindow = window->mapFromGlobal(list->viewport()->mapToGlobal(at));
   QTest::mouseMove(window, inWindow);  // the pointer comes to the row, then presses it
   QTest::mouseClick(window, Qt::LeftButton, {}, inWindow);
