@@ -6,6 +6,7 @@
 #include <typeinfo>
 
 #include "render/layer_images.h"
+#include "render/layout_count.h"
 #include "render/render_host.h"
 
 RenderBox::~RenderBox() {
@@ -117,13 +118,38 @@ void RenderBox::markNeedsLayoutUp(const RenderBox *child) {
   const bool wasClean = !needsLayout_;
   needsLayout_ = true;
   if (wasClean) onNeedsLayout();
-  if (parent_ && (!relayoutBoundary_ || hadCache)) {
+  // In a host, a box whose parent is clean is laid out again first on its own, with the
+  // constraints it had: the parent follows only when the box's size came out changed
+  // (relayoutInPlace). Without a host, or with cached sizes the parent made answers from, the
+  // parent is dirty at once.
+  if (parent_ && (hadCache || (!relayoutBoundary_ && (!host_ || parent_->needsLayout_)))) {
     parent_->markNeedsLayoutUp(this);
     return;
   }
   // What the layout changes is damaged by the layout itself (see layout()).
   markLayersStale();
   if (host_) host_->scheduleLayout(this);
+}
+
+namespace {
+quint64 gLayoutsDone = 0;
+}  // namespace
+
+quint64 renderLayoutsDone() {
+  return gLayoutsDone;
+}
+
+void RenderBox::relayoutInPlace() {
+  if (!needsLayout_) return;
+  ++gLayoutsDone;
+  if (relayoutBoundary_ || !parent_) {
+    layout(constraints_, false);
+    return;
+  }
+  const QSizeF size = size_;
+  const QMarginsF overflowed = overflow();
+  layout(constraints_);
+  if (size_ != size || overflow() != overflowed) parent_->markNeedsLayoutUp(this);
 }
 
 void RenderBox::markLayersStale() {

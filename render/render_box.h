@@ -262,6 +262,9 @@ class RenderBox {
   /// The propagation of markNeedsLayout to the parents (which are not dirty for their own sake),
   /// coming from `child` (null: from this box itself).
   void markNeedsLayoutUp(const RenderBox *child);
+  /// Lays out a box the host was asked to, with the constraints of its last layout; a box that
+  /// is no relayout boundary then makes its parent dirty when its size or overflow changed.
+  void relayoutInPlace();
 
   /// One cached answer: an intrinsic size (kind, extent) or a dry layout (constraints).
   struct CachedSize {

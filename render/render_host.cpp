@@ -155,7 +155,7 @@ void RenderHost::flushLayout() {
       std::sort(batch.begin(), batch.end(),
                 [](auto &a, auto &b) { return (a ? a->depth() : 0) < (b ? b->depth() : 0); });
       for (auto &b : batch)
-        if (b && b->host() == this && b->needsLayout()) b->layout(b->constraints(), false);
+        if (b && b->host() == this) b->relayoutInPlace();
     }
     if (!afterLayout_ || round == kAfterLayoutRounds || !afterLayout_()) return;
   }

@@ -311,14 +311,42 @@ TEST_F(Host, RelayoutBoundaryIsLaidOutAloneAtTheNextFrame) {
   auto *child = root->addChild(std::make_unique<FixedBox>(QSizeF(10, 10)));
   host.flushLayout();
   const int rootLayouts = root->layouts;
-  child->markNeedsLayout();  // the root uses the child's size: both go again
+  child->markNeedsLayout();  // its size comes out the same: the root that uses it is left alone
+  host.flushLayout();
+  EXPECT_EQ(root->layouts, rootLayouts);
+  EXPECT_EQ(child->layouts, 2);
+  EXPECT_FALSE(child->needsLayout());
+  child->want = {10, 30};  // a new size: the root goes again
+  child->markNeedsLayout();
   host.flushLayout();
   EXPECT_EQ(root->layouts, rootLayouts + 1);
-  EXPECT_EQ(child->layouts, 2);
+  EXPECT_EQ(child->layouts, 3);
+  EXPECT_EQ(child->size(), QSizeF(10, 30));
   root->markNeedsLayout();  // the root has tight constraints: its parent is left alone
   host.flushLayout();
   EXPECT_EQ(root->layouts, rootLayouts + 2);
-  EXPECT_EQ(child->layouts, 2);
+  EXPECT_EQ(child->layouts, 3);
+}
+
+// A child whose size stays the same is laid out again without its parents; the grandparent
+// still follows a size that changed two levels down.
+TEST_F(Host, ALayoutGoesUpOnlyAsFarAsSizesChange) {
+  auto *middle = root->addChild(std::make_unique<FixedBox>(QSizeF(50, 50)));
+  auto *leaf = middle->addChild(std::make_unique<FixedBox>(QSizeF(10, 10)));
+  host.flushLayout();
+  const int rootLayouts = root->layouts;
+  leaf->want = {20, 20};  // within the middle box's fixed size
+  leaf->markNeedsLayout();
+  host.flushLayout();
+  EXPECT_EQ(leaf->size(), QSizeF(20, 20));
+  EXPECT_EQ(middle->layouts, 2);
+  EXPECT_EQ(root->layouts, rootLayouts);
+  middle->want = {60, 60};
+  leaf->markNeedsLayout();
+  middle->markNeedsLayout();
+  host.flushLayout();
+  EXPECT_EQ(middle->size(), QSizeF(60, 60));
+  EXPECT_EQ(root->layouts, rootLayouts + 1);
 }
 
 TEST_F(Host, HoverTrackersGetEnterAndExitAndSetTheCursor) {

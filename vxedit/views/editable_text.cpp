@@ -13,6 +13,7 @@
 #include "coui/co_scrollbar.h"
 #include "coui/cu.h"
 #include "coui/wheel_accel.h"
+#include "render/layout_count.h"
 #include "render/render_proxy.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/view_api.h"
@@ -592,7 +593,7 @@ std::vector<ScrollMark> VxeEditableText::scrollbarMarksFor(QSizeF barSize) const
                           bar_ ? bar_->barX(barSize) : barSize.width() - thickness, thickness};
   // The marks stay where they are until a marking changes or the content is laid out again: a
   // scroll repaints the bar with the marks it had.
-  const MarkCache::Key key{doc->markingChanges(), scroll_->layouts(), bar, host};
+  const MarkCache::Key key{doc->markingChanges(), renderLayoutsDone(), bar, host};
   if (!markCache_ || markCache_->key != key) {
     std::vector<ScrollMarkInput> marks;
     for (const MarkingLine &m : doc->markings) {

@@ -28,7 +28,6 @@ qreal VxeScrollView::setScrollOffset(qreal offset) {
 }
 
 void VxeScrollView::performLayout() {
-  ++layouts_;
   const BoxConstraints &c = constraints();
   setSize(c.biggest());
   if (RenderBox *child = content())

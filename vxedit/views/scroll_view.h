@@ -22,9 +22,6 @@ class VxeScrollView : public RenderBox {
   std::function<void(qreal contentHeight, qreal viewHeight)> onMetrics;
   /// After each change of the offset.
   std::function<void(qreal offset)> onScroll;
-  /// How many layouts the box made: anything that moves the content's boxes lays it out again
-  /// (a scroll only moves the window), so what is read off their places keeps until this changes.
-  quint64 layouts() const { return layouts_; }
 
   void paint(QPainter &p, QPointF offset) override;
 
@@ -34,5 +31,4 @@ class VxeScrollView : public RenderBox {
 
  private:
   qreal offset_ = 0;
-  quint64 layouts_ = 0;
 };
