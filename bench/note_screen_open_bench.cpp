@@ -3,7 +3,8 @@
 // its title row built, the editor's first paint), beside the bare work: the model loaded from
 // the row's stored text (`VxeDoc::loadStoredMember`) and one screen of its first lines painted
 // as plain text. The item is dropped from the store before each run, so each open reads it from
-// the database as the first open of a session does.
+// the database as the first open of a session does. Measured with the preference
+// "edit.dynamicDisplay" off (as the product ships) and on (second argument 1).
 // Counters: ours_ms, bare_ms, ratio = ours / bare (aim: at most 2), and growth, bare_growth and
 // size_growth from 10,000 lines.
 #include <benchmark/benchmark.h>
@@ -50,7 +51,6 @@ struct Store : BenchNoteStore {
   std::string storedText;  // the row's content, as the database gives it
 
   explicit Store(int lines) {
-    setting.dynamicDisplay = true;  // long notes open with lazy display, as users have it
     NoteHost::install(nullptr);
     NoteItem::Ptr item = addNote(QStringLiteral("the long one"), linesRoot(lines), lines);
     id = item->rec.id;
@@ -93,7 +93,9 @@ void bareOpen(const std::string &stored) {
 }
 
 void NoteScreenOpen(benchmark::State &state) {
+  const bool dynamicDisplay = state.range(1) != 0;
   Store &s = store(int(state.range(0)));
+  s.setting.dynamicDisplay = dynamicDisplay;  // read as the note opens
   double oursNs = 0, bareNs = 0;
   for (auto _ : state) {
     FirstEditorPaint paint;
@@ -116,9 +118,18 @@ void NoteScreenOpen(benchmark::State &state) {
   state.counters["ours_ms"] = oursNs / n / 1e6;
   state.counters["bare_ms"] = bareNs / n / 1e6;
   state.counters["ratio"] = oursNs / bareNs;
-  growthCounters(state, "NoteScreenOpen", oursNs / n, bareNs / n);
+  growthCounters(state, dynamicDisplay ? "NoteScreenOpen/dynamic" : "NoteScreenOpen", oursNs / n, bareNs / n);
 }
 
 }  // namespace
 
-BENCHMARK(NoteScreenOpen)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+// Both preferences of one size before the next: a store lives in the process-wide slots (settings,
+// database, note module) only until the next one is made.
+BENCHMARK(NoteScreenOpen)
+    ->Args({10'000, 0})
+    ->Args({10'000, 1})
+    ->Args({100'000, 0})
+    ->Args({100'000, 1})
+    ->ArgNames({"lines", "dynamic"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);

@@ -39,6 +39,14 @@ VxeViewContext VxeController::textContext() const {
   return v ? v->viewContext() : nullptr;
 }
 
+bool VxeController::lazyDisplay() const {
+  if (operMode == VxeOperMode::single) return false;
+  if (!longDocument_ && doc && doc->root() && doc->root()->visitCount() > kLongDocumentLines)
+    longDocument_ = true;
+  // A capture photographs every line: building them on the way would only move its pages.
+  return dynamicMode || (longDocument_ && !captureView);
+}
+
 void VxeController::notiParaRefresh(VxeLine *line) {
   if (VxeDocView *v = docView()) v->paraRefresh(line);
 }

@@ -147,6 +147,15 @@ class VxeController : public QObject {
   bool keyFirstDown = true;
   KeyStatus keyStatus;
   bool dynamicMode = false;
+  /// Whether the editor view builds only the groups near what it shows: in dynamic mode, and for a
+  /// document that has held more than kLongDocumentLines lines while this controller served it (a
+  /// long note opens as fast as a short one), except in a capture copy. Never in a single-line
+  /// field.
+  bool lazyDisplay() const;
+  /// Whether lazy display drops the groups that leave its reach again; without dynamic mode a
+  /// group once built stays, so nothing the user has seen is ever hidden.
+  bool lazyHides() const { return dynamicMode; }
+  static constexpr int kLongDocumentLines = 500;
   bool docGestures = true;
   /// Off while a margin or padding handle is held down and while the pen layer draws with the
   /// mouse or a stylus is near: the document view ignores taps and drag selections then, and
@@ -417,4 +426,5 @@ class VxeController : public QObject {
   std::unique_ptr<CoTimer> selectionScrollTimer_;
   std::unique_ptr<CoTimer> keySeqTimer_;
   QMetaObject::Connection scrollConn_;
+  mutable bool longDocument_ = false;  // latched: a view stays lazy when lines are deleted
 };

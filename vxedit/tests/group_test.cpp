@@ -360,6 +360,48 @@ TEST(GroupInView, DynamicModeHidesTheGroupsFarFromTheView) {
   CoClock::setReal();
 }
 
+// Without dynamic mode a long note opens with the groups near the view alone built, and a group
+// once built stays wherever the view goes; a short note and a capture copy, which photographs
+// every line, build them all at once.
+TEST(GroupInView, ALongNoteBuildsNearTheViewAndKeepsWhatItBuiltUnlessCaptured) {
+  CoClock::setManual(1'000'000);
+  auto shownCount = [](ViewFixture &f) {
+    int n = 0;
+    for (VxeLine *l : f.doc->root()->children())
+      n += static_cast<VxeLineUi *>(l)->paraKey.current() != nullptr;
+    return n;
+  };
+  struct Case {
+    const char *name;
+    int lines;
+    bool capture;
+    bool all;  // every line built at once
+  };
+  for (const Case &k : {Case{"short", VxeController::kLongDocumentLines, false, true},
+                        Case{"long", VxeController::kLongDocumentLines + 1, false, false},
+                        Case{"long, captured", 2000, true, true}}) {
+    SCOPED_TRACE(k.name);
+    ViewFixture f;
+    f.load(viewLinesRoot(k.lines, /*paragraphs*/ true), [&](VxeController &c) { c.captureView = k.capture; });
+    VxeEditableText &view = f.open(plainGroups());
+    view.host()->pump();
+    if (k.all) {
+      EXPECT_EQ(shownCount(f), k.lines);
+      f.close();
+      continue;
+    }
+    EXPECT_LT(shownCount(f), 70);  // the view and 500 px below it
+    auto *first = static_cast<VxeLineUi *>(f.doc->root()->children()[0]);
+    view.verticalScrollBar()->setValue(view.verticalScrollBar()->maximum());
+    view.host()->pump();
+    view.host()->pump();
+    EXPECT_TRUE(first->paraKey.current()) << "far above the view, the first line stays built";
+    EXPECT_TRUE(static_cast<VxeLineUi *>(f.doc->root()->children().back())->paraKey.current());
+    f.close();
+  }
+  CoClock::setReal();
+}
+
 // A long run is left open under lazy display: opening the note walks only the lines it shows.
 // Scrolled down to where it ends, the run finds its end; the plain line after it, its child and
 // the run after that are built as a view without lazy display builds them, and at the end of the

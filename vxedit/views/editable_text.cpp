@@ -308,7 +308,7 @@ void VxeEditableText::rebuild() {
 }
 
 bool VxeEditableText::lazyDisplay() const {
-  return controller()->dynamicMode && controller()->operMode != VxeOperMode::single;
+  return controller()->lazyDisplay();
 }
 
 void VxeEditableText::requestShowUpdate() {
@@ -347,7 +347,7 @@ bool VxeEditableText::doShowUpdate() {
   auto *group = root ? dynamic_cast<LazyGroup *>(ui(root)->groupKey.current()) : nullptr;
   if (!group) return false;
   return LazyDisplay::showUpdate(*group, QRectF(host_->mapToGlobal(QPointF()), QSizeF(host_->size())),
-                                 reachLater_ ? 0 : LazyDisplay::kReachPx);
+                                 reachLater_ ? 0 : LazyDisplay::kReachPx, controller()->lazyHides());
 }
 
 // ---- focus, keys and input

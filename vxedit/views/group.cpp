@@ -178,7 +178,7 @@ void VxeGroup::storeHeight(qreal height) {
 
 bool VxeGroup::lazyChildren() const {
   const VxeController *c = env_.scope ? env_.scope->controller() : nullptr;
-  return c && c->dynamicMode && c->operMode != VxeOperMode::single;
+  return c && c->lazyDisplay();
 }
 
 bool VxeGroup::splittable() const {

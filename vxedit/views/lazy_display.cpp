@@ -101,7 +101,7 @@ bool showWhole(LazyGroup &group) {
 }
 }  // namespace
 
-bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach) {
+bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach, bool hide) {
   const QRectF r = group.globalRect();
   group.storeHeight(r.height());
   const bool within = showIs(r.top(), r.height(), view);
@@ -109,14 +109,14 @@ bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach) {
     // Hidden: nothing below is looked at. Shown just now: its children are built by its rebuild
     // and reached by the pass after the next layout.
     const bool show = within && showIs(r.top(), r.height(), view, showReach);
-    if (group.shown() == show) return false;
+    if (group.shown() == show || (!show && !hide)) return false;
     group.setShown(show);
     return true;
   }
   if (r.height() < kSplitPx || !group.splittable()) return showWhole(group);
   bool changed = false;
   for (LazyRange *range : group.childRanges()) changed = showWithin(*range, view, showReach) || changed;
-  for (LazyGroup *child : group.childGroups()) changed = showUpdate(*child, view, showReach) || changed;
+  for (LazyGroup *child : group.childGroups()) changed = showUpdate(*child, view, showReach, hide) || changed;
   return changed;
 }
 

@@ -81,5 +81,6 @@ bool showIs(qreal top, qreal height, const QRectF &view, qreal reach = kReachPx)
 /// group (which then needs a layout, and the pass once more after it). A group is hidden when it
 /// lies beyond the reach; a hidden one is shown only within `showReach` (at most the reach), so
 /// a view opening can build what its first frame shows and the rest of the reach a frame later.
-bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach = kReachPx);
+/// Without `hide` a shown group stays shown wherever it is.
+bool showUpdate(LazyGroup &group, const QRectF &view, qreal showReach = kReachPx, bool hide = true);
 }  // namespace LazyDisplay
