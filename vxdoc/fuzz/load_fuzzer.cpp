@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes either fail to load with an error or load into a document that
 // answers every query and writes a text that loads back the same; the tree reader and writer
-// agree with the text ones byte for byte.
+// agree with the text ones byte for byte; the text read with its long lists of ids taken out first
+// reads the same.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,11 +12,25 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   std::string_view bytes(reinterpret_cast<const char *>(data), size);
+  // Past 64 KB the reader takes the long lists of ids out of the text before the parse: the
+  // same note with spaces after it past that size reads the same, or fails the same.
+  std::string padded(bytes);
+  padded.append(size_t(80) << 10, ' ');
   VxeDoc doc;
   try {
     doc.loadStored(bytes);
   } catch (const std::runtime_error &) {
-    return 0;
+    try {
+      VxeDoc().loadStored(padded);
+    } catch (const std::runtime_error &) {
+      return 0;
+    }
+    std::abort();
+  }
+  {
+    VxeDoc far;
+    far.loadStored(padded);
+    if (far.storedText(true) != doc.storedText(true)) std::abort();
   }
   int total = doc.totalLength();
   for (int pos = -1; pos <= total + 1; pos += 1 + total / 16) {

@@ -353,38 +353,57 @@ class MapCache {
   /// looked up as a view: no allocation for a map met before.
   template <class In>
   bool keyOf(const In &map) {
-    key_.clear();
+    len_ = 0;
     if (map.size() == 0 || map.size() > 4) return false;
     bool ok = true;
     map.eachField([&](std::string_view k, const In &v) {
       if (!ok || !v.isString() || k.size() > 255) return void(ok = false);
       std::string_view s = v.asStr();
       if (s.size() > 255) return void(ok = false);
-      size_t at = key_.size();
-      key_.resize(at + 2 + k.size() + s.size());
-      char *o = key_.data() + at;
+      char *o = key_.data() + len_;
       *o++ = char(k.size());
       std::memcpy(o, k.data(), k.size());
       o += k.size();
       *o++ = char(s.size());
       std::memcpy(o, s.data(), s.size());
+      len_ = size_t(o + s.size() - key_.data());
     });
     return ok;
   }
   /// The map of the last `keyOf` when read before.
   const CNode *find() const {
-    auto it = nodes_.find(std::string_view(key_));
+    auto it = nodes_.find(key());
     return it == nodes_.end() ? nullptr : &it->second;
   }
   /// Keeps `node` under the last `keyOf`.
-  void add(const CNode &node) { nodes_.emplace(key_, node); }
+  void add(const CNode &node) { nodes_.emplace(std::string(key()), node); }
 
  private:
+  std::string_view key() const { return std::string_view(key_.data(), len_); }
+  // Eight bytes a step, each multiplied in: a few instructions for the short keys of style
+  // maps, where the library's hash costs more than the rest of sharing the map.
   struct Hash {
     using is_transparent = void;
-    size_t operator()(std::string_view s) const { return std::hash<std::string_view>()(s); }
+    size_t operator()(std::string_view s) const {
+      constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
+      uint64_t h = uint64_t(s.size()) * kMul;
+      size_t at = 0;
+      for (; at + 8 <= s.size(); at += 8) h = mix(h, word(s.data() + at, 8));
+      if (at < s.size()) h = mix(h, word(s.data() + at, s.size() - at));
+      return size_t(h);
+    }
+    static uint64_t word(const char *p, size_t n) {
+      uint64_t w = 0;
+      std::memcpy(&w, p, n);
+      return w;
+    }
+    static uint64_t mix(uint64_t h, uint64_t w) {
+      h = (h ^ w) * 0xC2B2AE3D27D4EB4Full;
+      return h ^ (h >> 31);
+    }
   };
-  std::string key_;
+  std::array<char, 4 * (2 + 2 * 255)> key_;
+  size_t len_ = 0;
   std::unordered_map<std::string, CNode, Hash, std::equal_to<>> nodes_;
 };
 

@@ -1,5 +1,8 @@
 #include "vxdoc/stored/long_id_lists.h"
 
+#include <bit>
+#include <charconv>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -14,48 +17,74 @@ bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
-// The decimal text of the id a run would take next; `len` 0 when it is not one the digit by
-// digit read takes (below zero, or more digits than it reads).
+// The decimal text of the id a run would take next, the first digit in the lowest byte of a
+// 16-byte word, compared with the text's next 16 bytes at once: the digits and the separator
+// after them in one step. Kept in words, not an array of chars, so that stepping it writes no
+// memory the compiler must think the scan's other state may share.
 struct NextId {
-  static constexpr size_t kDigits = 18;
-  char text[kDigits];
-  size_t len = 0;
+  using Word = unsigned __int128;
+  static constexpr size_t kDigits = 15;  // and the separator: 16 bytes
+  Word text = 0;                         // bytes above the digits are zero
+  size_t len = 0;             // 0 when the id is not one the word holds (below zero, or too many digits)
+  Word mask = 0;              // the digits and the byte after them
+  Word comma = 0, close = 0;  // what the masked difference is when that byte is ',' or ']'
 
   void set(qint64 v) {
     len = 0;
-    if (v < 0 || v > qint64(999'999'999'999'999'999)) return;
+    if (v < 0 || v > qint64(999'999'999'999'999)) return;
+    last_ = int(v % 10);
     char digits[kDigits];
     size_t n = 0;
     do {
       digits[n++] = char('0' + v % 10);
       v /= 10;
     } while (v > 0);
-    for (size_t i = 0; i < n; ++i) text[i] = digits[n - 1 - i];
-    len = n;
+    text = 0;
+    for (size_t i = 0; i < n; ++i) text |= Word(uint8_t(digits[n - 1 - i])) << (8 * i);
+    lengthSet(n);
   }
-  // Whether `p` starts with the text: a few bytes, compared here (a call costs more).
-  bool isAt(const char *p) const {
-    size_t i = 0;
-    while (i < len && p[i] == text[i]) ++i;
-    return i == len;
+  // Whether `p` starts with the text and then the separator whose difference is `sep`, reading
+  // 16 bytes at `p`.
+  bool isAt(const char *p, Word sep) const {
+    Word w;
+    std::memcpy(&w, p, sizeof w);
+    return ((w ^ text) & mask) == sep;
   }
-  // The text of the id after this one.
+  // The text of the id after this one: nine times in ten its last digit alone.
   void step() {
+    if (last_ < 9) {
+      ++last_;
+      text += lastUnit_;
+      return;
+    }
+    last_ = 0;
     for (size_t i = len; i-- > 0;) {
-      if (text[i] != '9') {
-        ++text[i];
+      const unsigned at = unsigned(8 * i);
+      if (uint8_t(text >> at) != '9') {
+        text += Word(1) << at;
         return;
       }
-      text[i] = '0';
+      text -= Word('9' - '0') << at;
     }
-    // All nines: one digit more, a 1 before the zeros.
+    // All nines, now all zeros: one digit more, a 1 before them.
     if (len == kDigits) {
       len = 0;
       return;
     }
-    text[len++] = '0';
-    text[0] = '1';
+    text = text << 8 | Word('1');
+    lengthSet(len + 1);
   }
+
+ private:
+  void lengthSet(size_t n) {
+    len = n;
+    mask = n + 1 == sizeof(Word) ? ~Word(0) : (Word(1) << (8 * (n + 1))) - 1;
+    comma = Word(',') << (8 * n);
+    close = Word(']') << (8 * n);
+    lastUnit_ = Word(1) << (8 * (n - 1));
+  }
+  int last_ = 0;  // the last digit's value
+  Word lastUnit_ = 0;
 };
 
 class Scan {
@@ -65,6 +94,34 @@ class Scan {
   size_t skipSpace(size_t at) const {
     while (at < n_ && isSpace(p_[at])) ++at;
     return at;
+  }
+
+  // The place of the next "ids" in quotes at or after `at`; the end when there is none. Sixteen
+  // places at a time are tested for its first quote, its 'i' and its last quote, with vector
+  // compares the compiler makes of these (a general search for the five bytes, memmem, reads
+  // the text at a fraction of the speed); a place passing all three is compared whole.
+  size_t keyAt(size_t at) const {
+    using Bytes = unsigned char __attribute__((vector_size(16)));
+    constexpr size_t kStep = sizeof(Bytes), kLast = kQuotedKey.size() - 1;
+    for (; at + kStep + kLast <= n_; at += kStep) {
+      Bytes first, second, last;
+      std::memcpy(&first, p_ + at, kStep);
+      std::memcpy(&second, p_ + at + 1, kStep);
+      std::memcpy(&last, p_ + at + kLast, kStep);
+      const auto hit = (first == '"') & (second == 'i') & (last == '"');
+      uint64_t halves[2];
+      static_assert(sizeof hit == sizeof halves);
+      std::memcpy(halves, &hit, sizeof halves);
+      for (size_t h = 0; h < 2; ++h)
+        for (uint64_t bits = halves[h]; bits != 0;) {
+          const int byte = std::countr_zero(bits) / 8;
+          bits &= ~(uint64_t(0xFF) << (8 * byte));
+          const size_t place = at + 8 * h + size_t(byte);
+          if (std::memcmp(p_ + place, kQuotedKey.data(), kQuotedKey.size()) == 0) return place;
+        }
+    }
+    const void *q = at < n_ ? memmem(p_ + at, n_ - at, kQuotedKey.data(), kQuotedKey.size()) : nullptr;
+    return q ? size_t(static_cast<const char *>(q) - p_) : n_;
   }
 
   // Reads the list of integers whose '[' is at `open` into `runs` (merged as ids are taken in
@@ -80,16 +137,20 @@ class Scan {
     // Anything else is read digit by digit below, which gives the same for those bytes.
     NextId next;
     for (;;) {
-      if (next.len > 0 && at + next.len < n_ && next.isAt(p_ + at)) {
-        const char after = p_[at + next.len];
-        if (after == ',' || after == ']') {
-          ++runs.back().count;
-          at += next.len;
+      if (next.len > 0) {
+        // Counted here and added once: a count kept in the list would be written back per id.
+        qint64 more = 0;
+        while (next.len > 0 && at + sizeof(NextId::Word) <= n_ && next.isAt(p_ + at, next.comma)) {
+          ++more;
+          at += next.len + 1;
           next.step();
-          if (after == ']') return at;
-          at = skipSpace(at + 1);
-          continue;
         }
+        runs.back().count += more;
+        if (next.len > 0 && at + sizeof(NextId::Word) <= n_ && next.isAt(p_ + at, next.close)) {
+          ++runs.back().count;
+          return at + next.len;
+        }
+        at = skipSpace(at);
       }
       const bool negative = at < n_ && p_[at] == '-';
       if (negative) ++at;
@@ -167,21 +228,30 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
   if (!mayHold) return std::nullopt;
   const Scan scan(text);
   const size_t n = text.size();
-  struct Cut {
-    size_t open, close;  // the list's '[' and ']'
-  };
-  std::vector<Cut> cuts;
   LongIdLists out;
   out.starts.push_back(0);
-  size_t nextClose = 0;
+  // The text is copied up to each list as the list is taken, while the bytes just scanned are
+  // still in the cache; a marker is about as long as the least list, so the note's own size is
+  // room enough but for lists shorter than a marker.
+  size_t copied = 0;
+  auto cut = [&](size_t open, size_t close) {
+    if (out.starts.size() == 2) out.text.reserve(n + kPadding);
+    out.text.append(text.substr(copied, open - copied));
+    char marker[32] = "[\"";
+    char *const digits = marker + 2;
+    char *o = std::to_chars(digits, marker + sizeof marker, out.starts.size() - 2).ptr;
+    *o++ = '"';
+    *o++ = ']';
+    out.text.append(marker, size_t(o - marker));
+    copied = close + 1;
+  };
   for (size_t at = 0; at < n;) {
     // The next "ids" in quotes. Its first quote behind an odd number of backslashes is an
     // escaped one, inside a text; behind an even number it opens a string (in JSON a quote that
     // closes one is followed by structure, never a letter), which a ':' then makes a key. Found
     // so, a key costs no walk over the strings before it, of which a note holds several a line.
-    const void *q = memmem(text.data() + at, n - at, kQuotedKey.data(), kQuotedKey.size());
-    if (!q) break;
-    const size_t open = size_t(static_cast<const char *>(q) - text.data());
+    const size_t open = scan.keyAt(at);
+    if (open >= n) break;
     at = open + kQuotedKey.size();
     size_t slashes = 0;
     while (open > slashes && text[open - slashes - 1] == '\\') ++slashes;
@@ -191,39 +261,20 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
     list = scan.skipSpace(list + 1);
     if (list >= n || text[list] != '[') continue;
     // A short list stays in the text; so does one that is not all integers. Either way the
-    // scan goes on after the key.
-    // The next ']' is looked for again only once the scan has passed it, so that many short or
-    // open lists cost one pass over the text.
-    if (nextClose < list) {
-      const void *end = std::memchr(text.data() + list, ']', n - list);
-      nextClose = end ? size_t(static_cast<const char *>(end) - text.data()) : n;
-    }
-    if (nextClose >= n || nextClose + 1 - list < minBytes) continue;
+    // scan goes on after the key; a list is read once, so that many short or open lists cost
+    // one pass over the text.
     const size_t runsBefore = out.runs.size();
     const std::optional<size_t> listEnd = scan.intList(list, out.runs);
-    if (!listEnd) {
+    if (!listEnd || *listEnd + 1 - list < minBytes) {
       out.runs.resize(runsBefore);
       continue;
     }
-    cuts.push_back({list, *listEnd});
     out.starts.push_back(out.runs.size());
+    cut(list, *listEnd);
     at = *listEnd + 1;
   }
-  if (cuts.empty()) return std::nullopt;
-
-  std::vector<std::string> markers;
-  size_t size = n;
-  for (size_t k = 0; k < cuts.size(); ++k) {
-    markers.push_back("[\"" + std::to_string(k) + "\"]");
-    size = size - (cuts[k].close + 1 - cuts[k].open) + markers.back().size();
-  }
-  out.text.reserve(size + kPadding);
-  size_t copied = 0;
-  for (size_t k = 0; k < cuts.size(); ++k) {
-    out.text.append(text.substr(copied, cuts[k].open - copied));
-    out.text.append(markers[k]);
-    copied = cuts[k].close + 1;
-  }
+  if (out.starts.size() == 1) return std::nullopt;
   out.text.append(text.substr(copied));
+  if (out.text.capacity() - out.text.size() < kPadding) out.text.reserve(out.text.size() + kPadding);
   return out;
 }

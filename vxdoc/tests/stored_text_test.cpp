@@ -821,6 +821,12 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
        R"({"ids":[999999999999999998,999999999999999999,1]})",
        R"({"ids":["0"]})",
        {{{999'999'999'999'999'998, 2}, {1, 1}}}},
+      {"from fifteen digits to sixteen",
+       R"({"ids":[999999999999998,999999999999999,1000000000000000,1000000000000001]})",
+       R"({"ids":["0"]})",
+       {{{999'999'999'999'998, 4}}}},
+      {"the next id's text and a letter", R"({"ids":[1,2,3,4a]})", "", {}},
+      {"the next id's text and a point", R"({"ids":[1,2,3,4.5]})", "", {}},
       {"not a key", R"(["ids",[1,2,3,4,5]])", "", {}},
       {"a real number", R"({"ids":[1,2,3.0,4]})", "", {}},
       {"an exponent", R"({"ids":[1,2,3e2,4]})", "", {}},
@@ -836,22 +842,43 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
        R"({"c":"\\","ids":["0"]})",
        {{{1, 4}}}},
   };
-  for (const auto &c : cases) {
-    std::optional<LongIdLists> lists = longIdListsTakeOut(c.text, 8);
-    ASSERT_EQ(lists.has_value(), !c.left.empty()) << c.what;
-    if (!lists) continue;
-    EXPECT_EQ(lists->text, c.left) << c.what;
-    EXPECT_GE(lists->text.capacity(), lists->text.size() + 64) << c.what;
-    for (size_t k = 0; k < c.runs.size(); ++k) {
-      std::vector<std::pair<qint64, qint64>> runs;
-      const std::optional<std::span<const CharIds::Run>> taken = lists->take(std::to_string(k));
-      ASSERT_TRUE(taken) << c.what << " list " << k;
-      for (const CharIds::Run &r : *taken) runs.emplace_back(r.first, r.count);
-      EXPECT_EQ(runs, c.runs[k]) << c.what << " list " << k;
+  // Ids are compared 16 bytes at a time while that many are left: each case is scanned as it
+  // stands, where they are not, and with spaces after it, where they are.
+  const std::string tail(32, ' ');
+  for (const auto &c : cases)
+    for (bool spaced : {false, true}) {
+      std::optional<LongIdLists> lists = longIdListsTakeOut(spaced ? c.text + tail : c.text, 8);
+      ASSERT_EQ(lists.has_value(), !c.left.empty()) << c.what;
+      if (!lists) continue;
+      EXPECT_EQ(lists->text, spaced ? c.left + tail : c.left) << c.what;
+      EXPECT_GE(lists->text.capacity(), lists->text.size() + 64) << c.what;
+      for (size_t k = 0; k < c.runs.size(); ++k) {
+        std::vector<std::pair<qint64, qint64>> runs;
+        const std::optional<std::span<const CharIds::Run>> taken = lists->take(std::to_string(k));
+        ASSERT_TRUE(taken) << c.what << " list " << k;
+        for (const CharIds::Run &r : *taken) runs.emplace_back(r.first, r.count);
+        EXPECT_EQ(runs, c.runs[k]) << c.what << " list " << k;
+      }
+      EXPECT_TRUE(lists->allTaken()) << c.what;
+      EXPECT_FALSE(lists->take("0")) << c.what;  // once only
+      EXPECT_FALSE(lists->take(std::to_string(c.runs.size()))) << c.what;
     }
-    EXPECT_TRUE(lists->allTaken()) << c.what;
-    EXPECT_FALSE(lists->take("0")) << c.what;  // once only
-    EXPECT_FALSE(lists->take(std::to_string(c.runs.size()))) << c.what;
+}
+
+// The key is looked for many places at a time: found at every place in and across those
+// groups, among keys that begin and end as it does, and in the last bytes of the text.
+TEST(StoredText, TheScanFindsTheKeyAtEveryPlaceAmongItsLookalikes) {
+  for (size_t pad = 0; pad < 48; ++pad) {
+    const std::string before = "{" + std::string(pad, ' ') + R"("i  ":1,"idsx":2,"ids" :3,"i":[4,5,6,7],)";
+    const std::string text = before + R"("ids":[7,8,9,10]})";
+    std::optional<LongIdLists> lists = longIdListsTakeOut(text, 8);
+    ASSERT_TRUE(lists) << pad;
+    EXPECT_EQ(lists->text, before + R"("ids":["0"]})") << pad;
+    const std::optional<std::span<const CharIds::Run>> taken = lists->take("0");
+    ASSERT_TRUE(taken && taken->size() == 1) << pad;
+    EXPECT_EQ((*taken)[0].first, 7) << pad;
+    EXPECT_EQ((*taken)[0].count, 4) << pad;
+    EXPECT_TRUE(lists->allTaken()) << pad;
   }
 }
 
