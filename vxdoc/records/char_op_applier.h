@@ -371,7 +371,11 @@ class Applier {
   // The window the inverse of a change starting at `at` carries (see LineBefore::window).
   static void windowTo(CharOp &inv, const LineBefore &noted, const Content &after, int at,
                        const QString &removed, int inserted) {
-    RestoreWindow w = noted.window(after, at, removed, inserted);
+    windowSet(inv, noted.window(after, at, removed, inserted));
+  }
+
+  // The inverse carries the window `w`.
+  static void windowSet(CharOp &inv, RestoreWindow w) {
     CharOpExt &x = inv.extMut();
     x.restore = std::move(w.items);
     x.restoreLead = w.lead;

@@ -241,6 +241,40 @@ void Applier::lineDelNotice(VxeLine *line) {
   event(line, LineEvent::lineDel);
 }
 
+namespace {
+
+// The window the join that undoes a split inside a run of a line in normal form carries. The
+// split leaves the first part as it was but for the run it cuts, and normalising the new line
+// touches only the markers it starts with (the rest stands in the same styles as before), so
+// the join differs from the line only where the split cut the run: a window of the characters
+// on either side of the split (with the zero-width items standing at its ends, where it meets
+// an end of the run) puts it back. Read off the line before the split, nothing copied but
+// those few positions.
+RestoreWindow splitWindowInRun(const Content &line, int at) {
+  int start = at - 1, end = at + 1;
+  if (cnodeSplitsPair(line, start)) --start;
+  if (cnodeSplitsPair(line, end)) ++end;
+  RestoreWindow w;
+  w.lead = at - start;
+  int p = 0;
+  for (const CNode &n : line) {
+    const int s = p, t = p + n.width();
+    p = t;
+    if (s > end) break;
+    if (n.width() == 0) {
+      if (s >= start) w.items.push_back(n);
+    } else if (t > start && s < end) {
+      // The run that holds the split: every position of the window is in it.
+      w.items.emplace_back(n.text().mid(start - s, end - start));
+      w.joinLeft = s < start;
+      w.joinRight = end < t;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
 Inverses Applier::sepLine() {
   const CharOpExt &x = op_.ext();
   VxeLine *line = needChild(x.targetLineId, "target");
@@ -254,8 +288,14 @@ Inverses Applier::sepLine() {
   checkWhole(line, line->charPosById(op_.cid.value_or(-1)), "position");
   checkRestore();
 
-  LineBefore *noted = noteForWindow(line->content(), comesBackPlain(line->content(), nullptr));
   const int at = line->charPosById(op_.cid.value_or(-1));
+  // A plain split (one that puts back no window of its own) inside a run of a normalised line
+  // needs only the few positions around the split for its inverse, not a note of the line.
+  std::optional<RestoreWindow> inRun;
+  if (exact_ && !x.restore && !x.restoreNew && !comesBackPlain(line->content(), nullptr) &&
+      cnodeInsideRun(line->content(), at) && cnodeArranged(line->content()))
+    inRun = splitWindowInRun(line->content(), at);
+  LineBefore *noted = noteForWindow(line->content(), inRun || comesBackPlain(line->content(), nullptr));
   VxeLine *nl = line->separateLine(at, op_.lid);
   op_.lid = nl->uid;
   change_.content.add(line);
@@ -284,7 +324,9 @@ Inverses Applier::sepLine() {
   if (line->isEmpty() && line->attr() != nl->attr())
     out.push_back(CharOp::attrSetFull(op_.sid, line->uid, -1, line->attr()));
   out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
-  if (noted) {
+  if (inRun) {
+    windowSet(out.back(), std::move(*inRun));
+  } else if (noted) {
     // The join that undoes the split appends the new line's content after closing markers.
     Content joined = line->content();
     Content closers = cnodeClosers(line->content(), nl->content());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "vxdoc/core/txt_style.h"
 #include "vxdoc/ops/text_style.h"
@@ -208,6 +209,43 @@ TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
     }
     EXPECT_EQ(peerReplay(start, doc->sent), stored(*doc)) << "seed " << seed;
   }
+}
+
+// Enter inside a run of a line in normal form puts only the positions around the split into
+// its inverse, read off the line: over lines of up to four runs, markers and items, normalised,
+// every such split undoes and redoes exactly, and a peer's replay ends equal.
+TEST(RestoreWindow, EveryEnterInsideARunOfANormalLineUndoesExactly) {
+  const Json elements[] = {
+      "ab", "c", "😀", marker("fb", "b"), marker("fb", ""), marker("fc", "#ff0000"), marker("fi", "i"), chk()};
+  const int kinds = int(std::size(elements));
+  std::set<std::string> seen;
+  int splits = 0;
+  for (int n = 1; n <= 4; ++n) {
+    int total = 1;
+    for (int i = 0; i < n; ++i) total *= kinds;
+    for (int code = 0; code < total; ++code) {
+      Json c = Json::array();
+      for (int i = 0, k = code; i < n; ++i, k /= kinds) c.push_back(elements[k % kinds]);
+      Content normal = contentFromJson(c);
+      cnodeArrange(normal);
+      if (!seen.insert(contentToJson(normal).dump()).second) continue;
+      for (int at = 1; at < cnodeLength(normal); ++at) {
+        if (!cnodeInsideRun(normal, at) || cnodeSplitsPair(normal, at)) continue;
+        SCOPED_TRACE(contentToJson(normal).dump() + " split at " + std::to_string(at));
+        auto doc = noteOf({contentToJson(normal), Json::array({"next"})});
+        const Json start = stored(*doc);
+        const int pos = doc->lineByUid(2)->docOffset() + at;
+        doc->doReplace(pos, 0, QStringLiteral("\n"), pos, doc->genUndoUid());
+        const CharOp &join = *doc->undoList.back().op;
+        ASSERT_EQ(join.type, CharOpType::upLine);
+        // A line of one run needs no window at all.
+        if (join.ext().restore) EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+        undoRedoTwice(*doc, start, start, stored(*doc));
+        ++splits;
+      }
+    }
+  }
+  EXPECT_GT(splits, 500);
 }
 
 // The undo entry of a keystroke holds a few positions of the line, whatever its length.
