@@ -272,13 +272,15 @@ class Applier {
                                               [](const CNode &n) { return n.isText(); }));
   }
 
-  // A change inside one run of a normalised line, a single run typed or none, the run left on
-  // both sides of it: it changes that run alone and leaves the line normalised, and its plain
-  // inverse changes the run back, so neither needs a copy of the content nor normalising.
+  // A change inside one run, a single run typed or none, the run left on both sides of it: it
+  // changes that run alone, and its plain inverse changes the run back, so neither needs a copy
+  // of the content nor normalising. A line stored out of normal form keeps the rest of its
+  // elements as they were stored: normalising the whole line would make the first keystroke
+  // on it pay for the line and for a window of what normalising moved.
   static bool staysInRun(const Content &line, int at, int delCnt, const Content *inserted) {
     if (inserted && (inserted->size() != 1 || !(*inserted)[0].isText() || (*inserted)[0].text().isEmpty()))
       return false;
-    return cnodeInsideRun(line, at, at + delCnt) && cnodeArranged(line);
+    return cnodeInsideRun(line, at, at + delCnt);
   }
 
   // `line` noted for the window of an exact inverse; null when the inverse needs none, as one

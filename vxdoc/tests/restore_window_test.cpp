@@ -248,6 +248,31 @@ TEST(RestoreWindow, EveryEnterInsideARunOfANormalLineUndoesExactly) {
   EXPECT_GT(splits, 500);
 }
 
+// A keystroke inside a run of a line stored out of normal form (here a colour opening after
+// the bold closes, where the model's own edits put it first) changes that run alone: the rest
+// of the line stays as stored, the undo entry needs no window, and undo and redo are exact.
+TEST(RestoreWindow, AKeystrokeInsideARunOfALineOutOfNormalFormChangesThatRunAlone) {
+  const Json b = marker("fb", "b"), unb = marker("fb", ""), red = marker("fc", "#ff0000"),
+             unred = marker("fc", "");
+  const Json line = Json::array({"ab", b, "cd", unb, red, "ef", unred, "gh"});
+  ASSERT_FALSE(cnodeArranged(contentFromJson(line)));
+  for (size_t run : {0u, 2u, 5u, 7u}) {
+    SCOPED_TRACE("inside " + line[run].get<std::string>());
+    auto doc = noteOf({line});
+    const Json start = stored(*doc);
+    int at = 1;
+    for (size_t i = 0; i < run; ++i)
+      if (line[i].is_string()) at += int(line[i].get<std::string>().size());
+    const int pos = doc->lineByUid(2)->docOffset() + at;
+    doc->doReplace(pos, 0, QStringLiteral("x"), pos, doc->genUndoUid());
+    Json want = line;
+    want[run] = want[run].get<std::string>().insert(1, "x");
+    EXPECT_EQ(contentToJson(doc->lineByUid(2)->content()), want);
+    EXPECT_FALSE(doc->undoList.back().op->ext().restore);
+    undoRedoTwice(*doc, start, start, stored(*doc));
+  }
+}
+
 // The undo entry of a keystroke holds a few positions of the line, whatever its length.
 TEST(RestoreWindow, AKeystrokesEntryIsTheSameForAShortAndALongStyledLine) {
   auto entryOf = [](int side) {
