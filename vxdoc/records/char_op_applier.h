@@ -433,6 +433,8 @@ class Applier {
   // The comment and floating-object lines of a line that is joined into another go with its
   // text, as records of their own (the two lines' maps), so that undo hands them back.
   void moveAttachedLines(VxeLine *joined, VxeLine *target);
+  // Comment or floating-object lines hang on `line`.
+  static bool holdsAttachedLines(const VxeLine *line);
 
   // ---- giveChildren
 

@@ -334,6 +334,7 @@ Inverses Applier::sepLine() {
     joined.insert(joined.end(), nl->content().begin(), nl->content().end());
     windowTo(out.back(), *noted, joined, at, QString(), 0);
   }
+  if ((inRun || noted) && !x.restore && !x.restoreNew) out.back().extMut().undoesSplit = true;
   return out;
 }
 
@@ -355,13 +356,17 @@ Inverses Applier::upLine() {
   bool targetWasEmpty = target->isEmpty();
   Json targetAttr = target->attr();
   checkRestore();
+  const int at = target->length();
+  // Undoing a plain split, the window gives back the very line that split made the two halves
+  // of: its inverse, the same split again, gives both halves back without a note of either.
+  const bool resplits = x.undoesSplit && !holdsAttachedLines(line) && windowFitsJoin(target, line, at);
   // Undo splits the line again: both halves come back as they were, the receiving line's by a
   // window around the join, the joined line's whole.
-  LineBefore *noted = noteForWindow(target->content(), comesBackPlain(target->content(), &line->content()) &&
-                                                           comesBackPlain(line->content(), nullptr));
+  LineBefore *noted =
+      noteForWindow(target->content(), resplits || (comesBackPlain(target->content(), &line->content()) &&
+                                                    comesBackPlain(line->content(), nullptr)));
   std::optional<Content> lineBefore;
   if (noted) lineBefore = line->content();
-  const int at = target->length();
   // Where the children go: an empty receiving line is a paragraph after the join when the
   // joined line is one, as it takes the joined line's attributes.
   bool targetPara = targetWasEmpty ? line->isPara() : target->isPara();
@@ -414,11 +419,13 @@ Inverses Applier::upLine() {
 
 // The comment and floating-object lines of a line that is joined into another go with its
 // text, as records of their own (the two lines' maps), so that undo hands them back.
+bool Applier::holdsAttachedLines(const VxeLine *line) {
+  return (line->side().cmts && !line->side().cmts->empty()) ||
+         (line->side().widgets && !line->side().widgets->empty());
+}
+
 void Applier::moveAttachedLines(VxeLine *joined, VxeLine *target) {
-  auto holds = [](const VxeLine *l) {
-    return (l->side().cmts && !l->side().cmts->empty()) || (l->side().widgets && !l->side().widgets->empty());
-  };
-  if (!holds(joined)) return;
+  if (!holdsAttachedLines(joined)) return;
   Json from = joined->jsonGet({.withCharId = true});
   Json to = target->jsonGet({.withCharId = true});
   for (const char *key : {"cmts", "widgets"}) {

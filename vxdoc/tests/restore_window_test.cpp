@@ -315,6 +315,28 @@ TEST(RestoreWindow, ASplitAndAJoinOfALongStyledLineCarryAWindow) {
   EXPECT_EQ(stored(*doc), start);
 }
 
+// Undoing Enter inside a run of a long styled line keeps no copy of the new line for the redo:
+// splitting the line undo gave back at the same place again gives both halves back exactly.
+TEST(RestoreWindow, UndoingEnterKeepsNoCopyOfTheNewLineForItsRedo) {
+  const std::string run(200'000, 'p');
+  auto doc = noteOf({Json::array({run, marker("fb", "b"), "bold", marker("fb", ""), run})});
+  const Json start = stored(*doc);
+  const int at = doc->lineByUid(2)->docOffset() + 300'000;
+  doc->doReplace(at, 0, QStringLiteral("\n"), at, doc->genUndoUid());
+  const Json split = stored(*doc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(doc->actUndoCont(0));
+    ASSERT_EQ(stored(*doc), start);
+    const CharOp &redo = *doc->redoList.back().op;
+    ASSERT_EQ(redo.type, CharOpType::sepLine);
+    EXPECT_FALSE(redo.ext().restoreNew);
+    EXPECT_LT(redo.heapBytes(), 1'000u);
+    ASSERT_TRUE(doc->actRedoCont(0));
+    ASSERT_EQ(stored(*doc), split);
+  }
+  EXPECT_EQ(peerReplay(start, doc->sent), split);
+}
+
 // A peer's change in the window between the edit and its undo: the undo takes back the local
 // character and keeps the peer's, and the line stays in normal form.
 TEST(RestoreWindow, APeersChangeInTheWindowKeepsItsText) {
