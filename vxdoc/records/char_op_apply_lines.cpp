@@ -354,7 +354,9 @@ Inverses Applier::upLine() {
   qint64 firstId = firstCharId(line);
   Json lineAttr = line->attr();
   bool targetWasEmpty = target->isEmpty();
-  Json targetAttr = target->attr();
+  // Only an empty receiving line takes the joined line's attributes and needs its own noted.
+  std::optional<Json> targetAttr;
+  if (targetWasEmpty) targetAttr = target->attr();
   checkRestore();
   const int at = target->length();
   // Undoing a plain split, the window gives back the very line that split made the two halves
@@ -381,8 +383,8 @@ Inverses Applier::upLine() {
   moveAttachedLines(line, target);
   Inverses out;
   // An empty receiving line takes the joined line's attributes; undo gives its own back.
-  if (targetWasEmpty && targetAttr != lineAttr)
-    out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
+  if (targetAttr && *targetAttr != lineAttr)
+    out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, std::move(*targetAttr)));
 
   const bool window = windowFitsJoin(target, line, at);
   target->appendLine(line, &line->ids(), !window);
@@ -408,8 +410,8 @@ Inverses Applier::upLine() {
   change_.content.add(target);
   change_.removed.add(line);
   change_.parents.add(oldParent);
-  out.push_back(
-      CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
+  out.push_back(CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, std::move(lineAttr), oldParent->uid,
+                                oldIndex));
   if (noted) {
     windowTo(out.back(), *noted, target->content(), at, QString(), cnodeLength(*lineBefore));
     out.back().extMut().restoreNew = std::move(lineBefore);
