@@ -243,17 +243,20 @@ void Applier::lineDelNotice(VxeLine *line) {
 
 namespace {
 
-// The window the join that undoes a split inside a run of a line in normal form carries. The
-// split leaves the first part as it was but for the run it cuts, and normalising the new line
-// touches only the markers it starts with (the rest stands in the same styles as before), so
-// the join differs from the line only where the split cut the run: a window of the characters
-// on either side of the split (with the zero-width items standing at its ends, where it meets
-// an end of the run) puts it back. Read off the line before the split, nothing copied but
-// those few positions.
-RestoreWindow splitWindowInRun(const Content &line, int at) {
-  int start = at - 1, end = at + 1;
-  if (cnodeSplitsPair(line, start)) --start;
-  if (cnodeSplitsPair(line, end)) ++end;
+// The window the join that undoes a split inside a run or at the end of a line in normal form
+// carries. The split leaves the first part as it was but for the run it cuts, and normalising
+// the new line touches only the markers it starts with, those in force in the run (the rest
+// stands in the same styles as before), so the join differs from the line only at the split:
+// the closing markers, the new line's first markers and the cut run. A window of the
+// positions on either side of the split, with the zero-width items standing in and at the
+// ends of it, puts that back. Read off the line before the split, nothing copied but those
+// few positions. (Elsewhere the markers the new line starts with may be some that stand after
+// the split, next to an inline item, and normalising may drop one of the line's own.)
+RestoreWindow splitWindow(const Content &line, int at) {
+  const int length = cnodeLength(line);
+  int start = std::max(at - 1, 0), end = std::min(at + 1, length);
+  if (start > 0 && cnodeSplitsPair(line, start)) --start;
+  if (end < length && cnodeSplitsPair(line, end)) ++end;
   RestoreWindow w;
   w.lead = at - start;
   int p = 0;
@@ -263,11 +266,12 @@ RestoreWindow splitWindowInRun(const Content &line, int at) {
     if (s > end) break;
     if (n.width() == 0) {
       if (s >= start) w.items.push_back(n);
-    } else if (t > start && s < end) {
-      // The run that holds the split: every position of the window is in it.
-      w.items.emplace_back(n.text().mid(start - s, end - start));
-      w.joinLeft = s < start;
-      w.joinRight = end < t;
+    } else if (!n.isText()) {
+      if (s >= start && t <= end) w.items.push_back(n);
+    } else if (int a = std::max(s, start), b = std::min(t, end); a < b) {
+      w.items.emplace_back(n.text().mid(a - s, b - a));
+      w.joinLeft = w.joinLeft || s < start;
+      w.joinRight = w.joinRight || end < t;
     }
   }
   return w;
@@ -289,13 +293,14 @@ Inverses Applier::sepLine() {
   checkRestore();
 
   const int at = line->charPosById(op_.cid.value_or(-1));
-  // A plain split (one that puts back no window of its own) inside a run of a normalised line
-  // needs only the few positions around the split for its inverse, not a note of the line.
-  std::optional<RestoreWindow> inRun;
+  // A plain split (one that puts back no window of its own) inside a run or at the end of a
+  // normalised line needs only the few positions around the split for its inverse, not a note
+  // of the line.
+  std::optional<RestoreWindow> aroundSplit;
   if (exact_ && !x.restore && !x.restoreNew && !comesBackPlain(line->content(), nullptr) &&
-      cnodeInsideRun(line->content(), at) && cnodeArranged(line->content()))
-    inRun = splitWindowInRun(line->content(), at);
-  LineBefore *noted = noteForWindow(line->content(), inRun || comesBackPlain(line->content(), nullptr));
+      (at == line->length() || cnodeInsideRun(line->content(), at)) && cnodeArranged(line->content()))
+    aroundSplit = splitWindow(line->content(), at);
+  LineBefore *noted = noteForWindow(line->content(), aroundSplit || comesBackPlain(line->content(), nullptr));
   VxeLine *nl = line->separateLine(at, op_.lid);
   op_.lid = nl->uid;
   change_.content.add(line);
@@ -324,8 +329,8 @@ Inverses Applier::sepLine() {
   if (line->isEmpty() && line->attr() != nl->attr())
     out.push_back(CharOp::attrSetFull(op_.sid, line->uid, -1, line->attr()));
   out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
-  if (inRun) {
-    windowSet(out.back(), std::move(*inRun));
+  if (aroundSplit) {
+    windowSet(out.back(), std::move(*aroundSplit));
   } else if (noted) {
     // The join that undoes the split appends the new line's content after closing markers.
     Content joined = line->content();
@@ -334,7 +339,7 @@ Inverses Applier::sepLine() {
     joined.insert(joined.end(), nl->content().begin(), nl->content().end());
     windowTo(out.back(), *noted, joined, at, QString(), 0);
   }
-  if ((inRun || noted) && !x.restore && !x.restoreNew) out.back().extMut().undoesSplit = true;
+  if ((aroundSplit || noted) && !x.restore && !x.restoreNew) out.back().extMut().undoesSplit = true;
   return out;
 }
 

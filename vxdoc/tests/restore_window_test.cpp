@@ -211,10 +211,11 @@ TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
   }
 }
 
-// Enter inside a run of a line in normal form puts only the positions around the split into
-// its inverse, read off the line: over lines of up to four runs, markers and items, normalised,
-// every such split undoes and redoes exactly, and a peer's replay ends equal.
-TEST(RestoreWindow, EveryEnterInsideARunOfANormalLineUndoesExactly) {
+// Enter in a line in normal form puts only the positions around the split into its inverse,
+// read off the line: over lines of up to four runs, markers and items, normalised, a split at
+// every place (inside a run, between markers, next to an item, at either end) undoes and
+// redoes exactly, and a peer's replay ends equal.
+TEST(RestoreWindow, EveryEnterInANormalLineUndoesExactly) {
   const Json elements[] = {
       "ab", "c", "😀", marker("fb", "b"), marker("fb", ""), marker("fc", "#ff0000"), marker("fi", "i"), chk()};
   const int kinds = int(std::size(elements));
@@ -229,13 +230,17 @@ TEST(RestoreWindow, EveryEnterInsideARunOfANormalLineUndoesExactly) {
       Content normal = contentFromJson(c);
       cnodeArrange(normal);
       if (!seen.insert(contentToJson(normal).dump()).second) continue;
-      for (int at = 1; at < cnodeLength(normal); ++at) {
-        if (!cnodeInsideRun(normal, at) || cnodeSplitsPair(normal, at)) continue;
+      for (int at = 0; at <= cnodeLength(normal); ++at) {
+        if (cnodeSplitsPair(normal, at)) continue;
         SCOPED_TRACE(contentToJson(normal).dump() + " split at " + std::to_string(at));
         auto doc = noteOf({contentToJson(normal), Json::array({"next"})});
         const Json start = stored(*doc);
-        const int pos = doc->lineByUid(2)->docOffset() + at;
-        doc->doReplace(pos, 0, QStringLiteral("\n"), pos, doc->genUndoUid());
+        // The split record Enter makes, as the editor's Enter at the line's start inserts a
+        // line before it instead.
+        VxeLine *line = doc->lineByUid(2);
+        CharOp split = CharOp::sepLine(0, {}, line->charIdAt(at), line->uid);
+        doc->charOpDo(OpFrom::local(), split, line->docOffset() + at, doc->genUndoUid());
+        ASSERT_EQ(doc->lineByUid(2)->length(), at);
         const CharOp &join = *doc->undoList.back().op;
         ASSERT_EQ(join.type, CharOpType::upLine);
         // A line of one run needs no window at all.
