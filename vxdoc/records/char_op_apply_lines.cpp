@@ -243,15 +243,14 @@ void Applier::lineDelNotice(VxeLine *line) {
 
 namespace {
 
-// The window the join that undoes a split inside a run or at the end of a line in normal form
-// carries. The split leaves the first part as it was but for the run it cuts, and normalising
-// the new line touches only the markers it starts with, those in force in the run (the rest
-// stands in the same styles as before), so the join differs from the line only at the split:
-// the closing markers, the new line's first markers and the cut run. A window of the
-// positions on either side of the split, with the zero-width items standing in and at the
-// ends of it, puts that back. Read off the line before the split, nothing copied but those
-// few positions. (Elsewhere the markers the new line starts with may be some that stand after
-// the split, next to an inline item, and normalising may drop one of the line's own.)
+// The window the join that undoes a split inside a run or at the end of a line carries. The
+// split leaves the first part as it was but for the run it cuts, and normalises only the
+// markers the new line starts with and its first run (separateLine), so the join differs from
+// the line only at the split: the closing markers, the new line's first markers and the cut
+// run. A window of the positions on either side of the split, with the zero-width items
+// standing in and at the ends of it, puts that back. Read off the line before the split,
+// nothing copied but those few positions. (Elsewhere the markers the new line starts with may
+// be some that stand after the split, next to an inline item.)
 RestoreWindow splitWindow(const Content &line, int at) {
   const int length = cnodeLength(line);
   int start = std::max(at - 1, 0), end = std::min(at + 1, length);
@@ -294,11 +293,11 @@ Inverses Applier::sepLine() {
 
   const int at = line->charPosById(op_.cid.value_or(-1));
   // A plain split (one that puts back no window of its own) inside a run or at the end of a
-  // normalised line needs only the few positions around the split for its inverse, not a note
-  // of the line.
+  // line needs only the few positions around the split for its inverse, not a note of the
+  // line.
   std::optional<RestoreWindow> aroundSplit;
   if (exact_ && !x.restore && !x.restoreNew && !comesBackPlain(line->content(), nullptr) &&
-      (at == line->length() || cnodeInsideRun(line->content(), at)) && cnodeArranged(line->content()))
+      (at == line->length() || cnodeInsideRun(line->content(), at)))
     aroundSplit = splitWindow(line->content(), at);
   LineBefore *noted = noteForWindow(line->content(), aroundSplit || comesBackPlain(line->content(), nullptr));
   VxeLine *nl = line->separateLine(at, op_.lid);

@@ -211,11 +211,11 @@ TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
   }
 }
 
-// Enter in a line in normal form puts only the positions around the split into its inverse,
-// read off the line: over lines of up to four runs, markers and items, normalised, a split at
-// every place (inside a run, between markers, next to an item, at either end) undoes and
-// redoes exactly, and a peer's replay ends equal.
-TEST(RestoreWindow, EveryEnterInANormalLineUndoesExactly) {
+// Enter puts only the positions around the split into its inverse where it can, read off the
+// line: over lines of up to four runs, markers and items, normalised (up to three as stored
+// too), a split at every place (inside a run, between markers, next to an item, at either
+// end) undoes and redoes exactly, and a peer's replay ends equal.
+TEST(RestoreWindow, EveryEnterInAShortLineUndoesExactly) {
   const Json elements[] = {
       "ab", "c", "😀", marker("fb", "b"), marker("fb", ""), marker("fc", "#ff0000"), marker("fi", "i"), chk()};
   const int kinds = int(std::size(elements));
@@ -229,28 +229,31 @@ TEST(RestoreWindow, EveryEnterInANormalLineUndoesExactly) {
       for (int i = 0, k = code; i < n; ++i, k /= kinds) c.push_back(elements[k % kinds]);
       Content normal = contentFromJson(c);
       cnodeArrange(normal);
-      if (!seen.insert(contentToJson(normal).dump()).second) continue;
-      for (int at = 0; at <= cnodeLength(normal); ++at) {
-        if (cnodeSplitsPair(normal, at)) continue;
-        SCOPED_TRACE(contentToJson(normal).dump() + " split at " + std::to_string(at));
-        auto doc = noteOf({contentToJson(normal), Json::array({"next"})});
-        const Json start = stored(*doc);
-        // The split record Enter makes, as the editor's Enter at the line's start inserts a
-        // line before it instead.
-        VxeLine *line = doc->lineByUid(2);
-        CharOp split = CharOp::sepLine(0, {}, line->charIdAt(at), line->uid);
-        doc->charOpDo(OpFrom::local(), split, line->docOffset() + at, doc->genUndoUid());
-        ASSERT_EQ(doc->lineByUid(2)->length(), at);
-        const CharOp &join = *doc->undoList.back().op;
-        ASSERT_EQ(join.type, CharOpType::upLine);
-        // A line of one run needs no window at all.
-        if (join.ext().restore) EXPECT_LE(cnodeLength(*join.ext().restore), 4);
-        undoRedoTwice(*doc, start, start, stored(*doc));
-        ++splits;
+      // As stored, the shorter lists only: the split of every list of four takes long.
+      for (const Json &form : {n < 4 ? c : Json::array(), contentToJson(normal)}) {
+        if (!seen.insert(form.dump()).second) continue;
+        for (int at = 0; at <= cnodeLength(contentFromJson(form)); ++at) {
+          if (cnodeSplitsPair(contentFromJson(form), at)) continue;
+          SCOPED_TRACE(form.dump() + " split at " + std::to_string(at));
+          auto doc = noteOf({form, Json::array({"next"})});
+          const Json start = stored(*doc);
+          // The split record Enter makes, as the editor's Enter at the line's start inserts a
+          // line before it instead.
+          VxeLine *line = doc->lineByUid(2);
+          CharOp split = CharOp::sepLine(0, {}, line->charIdAt(at), line->uid);
+          doc->charOpDo(OpFrom::local(), split, line->docOffset() + at, doc->genUndoUid());
+          ASSERT_EQ(doc->lineByUid(2)->length(), at);
+          const CharOp &join = *doc->undoList.back().op;
+          ASSERT_EQ(join.type, CharOpType::upLine);
+          // A line of one run needs no window at all.
+          if (join.ext().restore) EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+          undoRedoTwice(*doc, start, start, stored(*doc));
+          ++splits;
+        }
       }
     }
   }
-  EXPECT_GT(splits, 500);
+  EXPECT_GT(splits, 2'000);
 }
 
 // A keystroke inside a run of a line stored out of normal form (here a colour opening after
