@@ -118,6 +118,40 @@ struct Figures {
 
 constexpr int kEnters = 2'000;
 
+// The phases are functions of their own, so that a profile of the benchmark names each.
+[[gnu::noinline]] int undoAll(VxeDoc &doc) {
+  int steps = 0;
+  while (doc.actUndoCont(0)) ++steps;
+  return steps;
+}
+
+[[gnu::noinline]] void replayAll(VxeDoc &peer, std::vector<CharOp> &records) {
+  for (CharOp &op : records) peer.charOpDo(OpFrom::peer(1), op, 0, {});
+}
+
+// Keystrokes at random document positions found with lineByPos, as a click finds them.
+[[gnu::noinline]] void randomKeystrokes(VxeDoc &doc, std::mt19937 &rng, std::vector<CharOp> &typed) {
+  for (int i = 0; i < kRandomRecords; ++i) {
+    int pos = std::uniform_int_distribution<int>(0, doc.totalLength())(rng);
+    std::optional<LinePos> at = doc.lineByPos(pos);
+    const CharIds &ids = at->line->ids();
+    qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
+    CharOp op = CharOp::add(0, at->line->uid, cid, Content{CNode(QStringLiteral("a"))}, std::nullopt, true);
+    doc.charOpDo(OpFrom::local(), op, pos, doc.genUndoUid());
+    typed[size_t(i)] = std::move(op);
+  }
+}
+
+// Line breaks typed at random places with doReplace, each with the caret's lookup after it.
+[[gnu::noinline]] void randomEnters(VxeDoc &doc, std::mt19937 &rng) {
+  const QString enter = QStringLiteral("\n");
+  for (int i = 0; i < kEnters; ++i) {
+    int pos = std::uniform_int_distribution<int>(0, doc.totalLength() - 1)(rng);
+    doc.doReplace(pos, 0, enter, pos, doc.genUndoUid());
+    benchmark::DoNotOptimize(doc.lineByPos(pos + 1));
+  }
+}
+
 // One round on a fresh copy of the note.
 Figures typingRound(const Json &note) {
   VxeDoc doc, peer;
@@ -130,25 +164,16 @@ Figures typingRound(const Json &note) {
   Figures f;
 
   auto start = Clock::now();
-  for (int i = 0; i < kRandomRecords; ++i) {
-    int pos = std::uniform_int_distribution<int>(0, doc.totalLength())(rng);
-    std::optional<LinePos> at = doc.lineByPos(pos);
-    const CharIds &ids = at->line->ids();
-    qint64 cid = at->offset < qint64(ids.size()) ? ids[at->offset] : -1;
-    CharOp op = CharOp::add(0, at->line->uid, cid, Content{CNode(QStringLiteral("a"))}, std::nullopt, true);
-    doc.charOpDo(OpFrom::local(), op, pos, doc.genUndoUid());
-    typed[size_t(i)] = std::move(op);
-  }
+  randomKeystrokes(doc, rng, typed);
   f.keystroke = nsSince(start) / kRandomRecords;
 
   start = Clock::now();
-  int steps = 0;
-  while (doc.actUndoCont(0)) ++steps;
+  int steps = undoAll(doc);
   f.undo = nsSince(start) / std::max(steps, 1);
   if (steps != kRandomRecords) f.undo = -1;
 
   start = Clock::now();
-  for (CharOp &op : typed) peer.charOpDo(OpFrom::peer(1), op, 0, {});
+  replayAll(peer, typed);
   f.replay = nsSince(start) / kRandomRecords;
 
   std::vector<QString> bare;
@@ -161,13 +186,8 @@ Figures typingRound(const Json &note) {
   f.bare = nsSince(start) / kRandomRecords;
   benchmark::DoNotOptimize(bare);
 
-  const QString enter = QStringLiteral("\n");
   start = Clock::now();
-  for (int i = 0; i < kEnters; ++i) {
-    int pos = std::uniform_int_distribution<int>(0, doc.totalLength() - 1)(rng);
-    doc.doReplace(pos, 0, enter, pos, doc.genUndoUid());
-    benchmark::DoNotOptimize(doc.lineByPos(pos + 1));
-  }
+  randomEnters(doc, rng);
   f.enter = nsSince(start) / kEnters;
   return f;
 }
@@ -250,23 +270,12 @@ bool takesText(const VxeLine *line) {
   return !line->attrGetBlock() && !line->isEndLine();
 }
 
-// The phases are functions of their own, so that a profile of the benchmark names each.
 [[gnu::noinline]] void splitAll(VxeDoc &doc, const std::vector<Place> &at, std::vector<CharOp> &records) {
   for (size_t i = 0; i < at.size(); ++i) {
     VxeLine *line = doc.lineByUid(at[i].uid);
     records[i] = CharOp::sepLine(0, OptInt(), line->charIdAt(at[i].offset), line->uid);
     doc.charOpDo(OpFrom::local(), records[i], 0, doc.genUndoUid());
   }
-}
-
-[[gnu::noinline]] int undoAll(VxeDoc &doc) {
-  int steps = 0;
-  while (doc.actUndoCont(0)) ++steps;
-  return steps;
-}
-
-[[gnu::noinline]] void replayAll(VxeDoc &peer, std::vector<CharOp> &records) {
-  for (CharOp &op : records) peer.charOpDo(OpFrom::peer(1), op, 0, {});
 }
 
 [[gnu::noinline]] void typeAll(VxeDoc &doc, const std::vector<Place> &at, std::vector<CharOp> &records) {
