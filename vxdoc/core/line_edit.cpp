@@ -162,14 +162,20 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
   parent_->childrenAdd(line, parentIndex() + 1);
   line->setIsPara(true);
   if (pos < length()) {
-    Content lead = styleGetAll(pos);
+    Content head = styleGetAll(pos);
     Content tail = splitAt(content_, pos);
-    line->content_ = std::move(lead);
-    line->content_.insert(line->content_.end(), std::make_move_iterator(tail.begin()),
-                          std::make_move_iterator(tail.end()));
+    // Only the markers the new line starts with and its first run or item are normalised: the
+    // rest stands in the styles it stood in before and stays as this line held it, so that a
+    // split does not rewrite the stored form of a line's tail, nor widen its undo window.
+    auto rest = tail.begin();
+    while (rest->width() == 0) ++rest;
+    ++rest;
+    head.insert(head.end(), std::make_move_iterator(tail.begin()), std::make_move_iterator(rest));
+    cnodeArrange(head);
+    head.insert(head.end(), std::make_move_iterator(rest), std::make_move_iterator(tail.end()));
+    line->content_ = std::move(head);
     line->ids_ = ids_.slice(pos, int(ids_.size()));
     ids_.truncate(pos);
-    line->contentArrange();
     line->ownLenRefresh();
     ownLenRefresh();
     updateMts();

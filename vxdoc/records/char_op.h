@@ -96,6 +96,10 @@ struct CharOpExt {
   // add without a window), which typing it again from the line the window gives back redoes
   // exactly. Kept in memory only: a record read without it takes a window for its redo.
   bool undoesTyping = false;
+  // upLine with a window: the record undoes a split that put back no window of its own, so
+  // splitting the line its window gives back at the same place again redoes it exactly. Kept
+  // in memory only, as `undoesTyping`.
+  bool undoesSplit = false;
   std::string unknownKey;  // the "type" of a record of an unknown kind
 };
 

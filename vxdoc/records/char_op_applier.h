@@ -272,13 +272,15 @@ class Applier {
                                               [](const CNode &n) { return n.isText(); }));
   }
 
-  // A change inside one run of a normalised line, a single run typed or none, the run left on
-  // both sides of it: it changes that run alone and leaves the line normalised, and its plain
-  // inverse changes the run back, so neither needs a copy of the content nor normalising.
+  // A change inside one run, a single run typed or none, the run left on both sides of it: it
+  // changes that run alone, and its plain inverse changes the run back, so neither needs a copy
+  // of the content nor normalising. A line stored out of normal form keeps the rest of its
+  // elements as they were stored: normalising the whole line would make the first keystroke
+  // on it pay for the line and for a window of what normalising moved.
   static bool staysInRun(const Content &line, int at, int delCnt, const Content *inserted) {
     if (inserted && (inserted->size() != 1 || !(*inserted)[0].isText() || (*inserted)[0].text().isEmpty()))
       return false;
-    return cnodeInsideRun(line, at, at + delCnt) && cnodeArranged(line);
+    return cnodeInsideRun(line, at, at + delCnt);
   }
 
   // `line` noted for the window of an exact inverse; null when the inverse needs none, as one
@@ -371,7 +373,11 @@ class Applier {
   // The window the inverse of a change starting at `at` carries (see LineBefore::window).
   static void windowTo(CharOp &inv, const LineBefore &noted, const Content &after, int at,
                        const QString &removed, int inserted) {
-    RestoreWindow w = noted.window(after, at, removed, inserted);
+    windowSet(inv, noted.window(after, at, removed, inserted));
+  }
+
+  // The inverse carries the window `w`.
+  static void windowSet(CharOp &inv, RestoreWindow w) {
     CharOpExt &x = inv.extMut();
     x.restore = std::move(w.items);
     x.restoreLead = w.lead;
@@ -427,6 +433,8 @@ class Applier {
   // The comment and floating-object lines of a line that is joined into another go with its
   // text, as records of their own (the two lines' maps), so that undo hands them back.
   void moveAttachedLines(VxeLine *joined, VxeLine *target);
+  // Comment or floating-object lines hang on `line`.
+  static bool holdsAttachedLines(const VxeLine *line);
 
   // ---- giveChildren
 

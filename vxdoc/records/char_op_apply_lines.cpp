@@ -241,6 +241,43 @@ void Applier::lineDelNotice(VxeLine *line) {
   event(line, LineEvent::lineDel);
 }
 
+namespace {
+
+// The window the join that undoes a split inside a run or at the end of a line carries. The
+// split leaves the first part as it was but for the run it cuts, and normalises only the
+// markers the new line starts with and its first run (separateLine), so the join differs from
+// the line only at the split: the closing markers, the new line's first markers and the cut
+// run. A window of the positions on either side of the split, with the zero-width items
+// standing in and at the ends of it, puts that back. Read off the line before the split,
+// nothing copied but those few positions. (Elsewhere the markers the new line starts with may
+// be some that stand after the split, next to an inline item.)
+RestoreWindow splitWindow(const Content &line, int at) {
+  const int length = cnodeLength(line);
+  int start = std::max(at - 1, 0), end = std::min(at + 1, length);
+  if (start > 0 && cnodeSplitsPair(line, start)) --start;
+  if (end < length && cnodeSplitsPair(line, end)) ++end;
+  RestoreWindow w;
+  w.lead = at - start;
+  int p = 0;
+  for (const CNode &n : line) {
+    const int s = p, t = p + n.width();
+    p = t;
+    if (s > end) break;
+    if (n.width() == 0) {
+      if (s >= start) w.items.push_back(n);
+    } else if (!n.isText()) {
+      if (s >= start && t <= end) w.items.push_back(n);
+    } else if (int a = std::max(s, start), b = std::min(t, end); a < b) {
+      w.items.emplace_back(n.text().mid(a - s, b - a));
+      w.joinLeft = w.joinLeft || s < start;
+      w.joinRight = w.joinRight || end < t;
+    }
+  }
+  return w;
+}
+
+}  // namespace
+
 Inverses Applier::sepLine() {
   const CharOpExt &x = op_.ext();
   VxeLine *line = needChild(x.targetLineId, "target");
@@ -254,8 +291,15 @@ Inverses Applier::sepLine() {
   checkWhole(line, line->charPosById(op_.cid.value_or(-1)), "position");
   checkRestore();
 
-  LineBefore *noted = noteForWindow(line->content(), comesBackPlain(line->content(), nullptr));
   const int at = line->charPosById(op_.cid.value_or(-1));
+  // A plain split (one that puts back no window of its own) inside a run or at the end of a
+  // line needs only the few positions around the split for its inverse, not a note of the
+  // line.
+  std::optional<RestoreWindow> aroundSplit;
+  if (exact_ && !x.restore && !x.restoreNew && !comesBackPlain(line->content(), nullptr) &&
+      (at == line->length() || cnodeInsideRun(line->content(), at)))
+    aroundSplit = splitWindow(line->content(), at);
+  LineBefore *noted = noteForWindow(line->content(), aroundSplit || comesBackPlain(line->content(), nullptr));
   VxeLine *nl = line->separateLine(at, op_.lid);
   op_.lid = nl->uid;
   change_.content.add(line);
@@ -284,7 +328,9 @@ Inverses Applier::sepLine() {
   if (line->isEmpty() && line->attr() != nl->attr())
     out.push_back(CharOp::attrSetFull(op_.sid, line->uid, -1, line->attr()));
   out.push_back(CharOp::upLine(op_.sid, nl->uid, op_.cid, line->uid));
-  if (noted) {
+  if (aroundSplit) {
+    windowSet(out.back(), std::move(*aroundSplit));
+  } else if (noted) {
     // The join that undoes the split appends the new line's content after closing markers.
     Content joined = line->content();
     Content closers = cnodeClosers(line->content(), nl->content());
@@ -292,6 +338,7 @@ Inverses Applier::sepLine() {
     joined.insert(joined.end(), nl->content().begin(), nl->content().end());
     windowTo(out.back(), *noted, joined, at, QString(), 0);
   }
+  if ((aroundSplit || noted) && !x.restore && !x.restoreNew) out.back().extMut().undoesSplit = true;
   return out;
 }
 
@@ -311,15 +358,21 @@ Inverses Applier::upLine() {
   qint64 firstId = firstCharId(line);
   Json lineAttr = line->attr();
   bool targetWasEmpty = target->isEmpty();
-  Json targetAttr = target->attr();
+  // Only an empty receiving line takes the joined line's attributes and needs its own noted.
+  std::optional<Json> targetAttr;
+  if (targetWasEmpty) targetAttr = target->attr();
   checkRestore();
+  const int at = target->length();
+  // Undoing a plain split, the window gives back the very line that split made the two halves
+  // of: its inverse, the same split again, gives both halves back without a note of either.
+  const bool resplits = x.undoesSplit && !holdsAttachedLines(line) && windowFitsJoin(target, line, at);
   // Undo splits the line again: both halves come back as they were, the receiving line's by a
   // window around the join, the joined line's whole.
-  LineBefore *noted = noteForWindow(target->content(), comesBackPlain(target->content(), &line->content()) &&
-                                                           comesBackPlain(line->content(), nullptr));
+  LineBefore *noted =
+      noteForWindow(target->content(), resplits || (comesBackPlain(target->content(), &line->content()) &&
+                                                    comesBackPlain(line->content(), nullptr)));
   std::optional<Content> lineBefore;
   if (noted) lineBefore = line->content();
-  const int at = target->length();
   // Where the children go: an empty receiving line is a paragraph after the join when the
   // joined line is one, as it takes the joined line's attributes.
   bool targetPara = targetWasEmpty ? line->isPara() : target->isPara();
@@ -334,8 +387,8 @@ Inverses Applier::upLine() {
   moveAttachedLines(line, target);
   Inverses out;
   // An empty receiving line takes the joined line's attributes; undo gives its own back.
-  if (targetWasEmpty && targetAttr != lineAttr)
-    out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, targetAttr));
+  if (targetAttr && *targetAttr != lineAttr)
+    out.push_back(CharOp::attrSetFull(op_.sid, target->uid, -1, std::move(*targetAttr)));
 
   const bool window = windowFitsJoin(target, line, at);
   target->appendLine(line, &line->ids(), !window);
@@ -361,8 +414,8 @@ Inverses Applier::upLine() {
   change_.content.add(target);
   change_.removed.add(line);
   change_.parents.add(oldParent);
-  out.push_back(
-      CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, lineAttr, oldParent->uid, oldIndex));
+  out.push_back(CharOp::sepLine(op_.sid, line->uid, firstId, target->uid, std::move(lineAttr), oldParent->uid,
+                                oldIndex));
   if (noted) {
     windowTo(out.back(), *noted, target->content(), at, QString(), cnodeLength(*lineBefore));
     out.back().extMut().restoreNew = std::move(lineBefore);
@@ -372,11 +425,13 @@ Inverses Applier::upLine() {
 
 // The comment and floating-object lines of a line that is joined into another go with its
 // text, as records of their own (the two lines' maps), so that undo hands them back.
+bool Applier::holdsAttachedLines(const VxeLine *line) {
+  return (line->side().cmts && !line->side().cmts->empty()) ||
+         (line->side().widgets && !line->side().widgets->empty());
+}
+
 void Applier::moveAttachedLines(VxeLine *joined, VxeLine *target) {
-  auto holds = [](const VxeLine *l) {
-    return (l->side().cmts && !l->side().cmts->empty()) || (l->side().widgets && !l->side().widgets->empty());
-  };
-  if (!holds(joined)) return;
+  if (!holdsAttachedLines(joined)) return;
   Json from = joined->jsonGet({.withCharId = true});
   Json to = target->jsonGet({.withCharId = true});
   for (const char *key : {"cmts", "widgets"}) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <set>
 
 #include "vxdoc/core/txt_style.h"
 #include "vxdoc/ops/text_style.h"
@@ -210,6 +211,76 @@ TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
   }
 }
 
+// Enter puts only the positions around the split into its inverse where it can, read off the
+// line: over lines of up to four runs, markers and items, normalised (up to three as stored
+// too), a split at every place (inside a run, between markers, next to an item, at either
+// end) undoes and redoes exactly, and a peer's replay ends equal.
+TEST(RestoreWindow, EveryEnterInAShortLineUndoesExactly) {
+  const Json elements[] = {
+      "ab", "c", "😀", marker("fb", "b"), marker("fb", ""), marker("fc", "#ff0000"), marker("fi", "i"), chk()};
+  const int kinds = int(std::size(elements));
+  std::set<std::string> seen;
+  int splits = 0;
+  for (int n = 1; n <= 4; ++n) {
+    int total = 1;
+    for (int i = 0; i < n; ++i) total *= kinds;
+    for (int code = 0; code < total; ++code) {
+      Json c = Json::array();
+      for (int i = 0, k = code; i < n; ++i, k /= kinds) c.push_back(elements[k % kinds]);
+      Content normal = contentFromJson(c);
+      cnodeArrange(normal);
+      // As stored, the shorter lists only: the split of every list of four takes long.
+      for (const Json &form : {n < 4 ? c : Json::array(), contentToJson(normal)}) {
+        if (!seen.insert(form.dump()).second) continue;
+        for (int at = 0; at <= cnodeLength(contentFromJson(form)); ++at) {
+          if (cnodeSplitsPair(contentFromJson(form), at)) continue;
+          SCOPED_TRACE(form.dump() + " split at " + std::to_string(at));
+          auto doc = noteOf({form, Json::array({"next"})});
+          const Json start = stored(*doc);
+          // The split record Enter makes, as the editor's Enter at the line's start inserts a
+          // line before it instead.
+          VxeLine *line = doc->lineByUid(2);
+          CharOp split = CharOp::sepLine(0, {}, line->charIdAt(at), line->uid);
+          doc->charOpDo(OpFrom::local(), split, line->docOffset() + at, doc->genUndoUid());
+          ASSERT_EQ(doc->lineByUid(2)->length(), at);
+          const CharOp &join = *doc->undoList.back().op;
+          ASSERT_EQ(join.type, CharOpType::upLine);
+          // A line of one run needs no window at all.
+          if (join.ext().restore) EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+          undoRedoTwice(*doc, start, start, stored(*doc));
+          ++splits;
+        }
+      }
+    }
+  }
+  EXPECT_GT(splits, 2'000);
+}
+
+// A keystroke inside a run of a line stored out of normal form (here a colour opening after
+// the bold closes, where the model's own edits put it first) changes that run alone: the rest
+// of the line stays as stored, the undo entry needs no window, and undo and redo are exact.
+TEST(RestoreWindow, AKeystrokeInsideARunOfALineOutOfNormalFormChangesThatRunAlone) {
+  const Json b = marker("fb", "b"), unb = marker("fb", ""), red = marker("fc", "#ff0000"),
+             unred = marker("fc", "");
+  const Json line = Json::array({"ab", b, "cd", unb, red, "ef", unred, "gh"});
+  ASSERT_FALSE(cnodeArranged(contentFromJson(line)));
+  for (size_t run : {0u, 2u, 5u, 7u}) {
+    SCOPED_TRACE("inside " + line[run].get<std::string>());
+    auto doc = noteOf({line});
+    const Json start = stored(*doc);
+    int at = 1;
+    for (size_t i = 0; i < run; ++i)
+      if (line[i].is_string()) at += int(line[i].get<std::string>().size());
+    const int pos = doc->lineByUid(2)->docOffset() + at;
+    doc->doReplace(pos, 0, QStringLiteral("x"), pos, doc->genUndoUid());
+    Json want = line;
+    want[run] = want[run].get<std::string>().insert(1, "x");
+    EXPECT_EQ(contentToJson(doc->lineByUid(2)->content()), want);
+    EXPECT_FALSE(doc->undoList.back().op->ext().restore);
+    undoRedoTwice(*doc, start, start, stored(*doc));
+  }
+}
+
 // The undo entry of a keystroke holds a few positions of the line, whatever its length.
 TEST(RestoreWindow, AKeystrokesEntryIsTheSameForAShortAndALongStyledLine) {
   auto entryOf = [](int side) {
@@ -250,6 +321,28 @@ TEST(RestoreWindow, ASplitAndAJoinOfALongStyledLineCarryAWindow) {
   ASSERT_TRUE(doc->actUndoCont(0));
   ASSERT_TRUE(doc->actUndoCont(0));
   EXPECT_EQ(stored(*doc), start);
+}
+
+// Undoing Enter inside a run of a long styled line keeps no copy of the new line for the redo:
+// splitting the line undo gave back at the same place again gives both halves back exactly.
+TEST(RestoreWindow, UndoingEnterKeepsNoCopyOfTheNewLineForItsRedo) {
+  const std::string run(200'000, 'p');
+  auto doc = noteOf({Json::array({run, marker("fb", "b"), "bold", marker("fb", ""), run})});
+  const Json start = stored(*doc);
+  const int at = doc->lineByUid(2)->docOffset() + 300'000;
+  doc->doReplace(at, 0, QStringLiteral("\n"), at, doc->genUndoUid());
+  const Json split = stored(*doc);
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_TRUE(doc->actUndoCont(0));
+    ASSERT_EQ(stored(*doc), start);
+    const CharOp &redo = *doc->redoList.back().op;
+    ASSERT_EQ(redo.type, CharOpType::sepLine);
+    EXPECT_FALSE(redo.ext().restoreNew);
+    EXPECT_LT(redo.heapBytes(), 1'000u);
+    ASSERT_TRUE(doc->actRedoCont(0));
+    ASSERT_EQ(stored(*doc), split);
+  }
+  EXPECT_EQ(peerReplay(start, doc->sent), split);
 }
 
 // A peer's change in the window between the edit and its undo: the undo takes back the local
