@@ -27,15 +27,18 @@
 struct TextPieces {
   mutable std::atomic<quint32> refs{1};
   std::vector<QString> parts;  // none empty
-  std::vector<int> ends;       // the run's position where each part ends
+  // The parts' sizes summed as a Fenwick tree: an edit inside a part updates a few sums, not one
+  // per part after it; cutting or dropping a part sums them all again.
+  std::vector<int> sums;
   mutable std::atomic<QString *> whole{nullptr};
 
   TextPieces() = default;
-  TextPieces(const TextPieces &o) : parts(o.parts), ends(o.ends) {}
+  TextPieces(const TextPieces &o) : parts(o.parts), sums(o.sums) {}
   ~TextPieces() { delete whole.load(std::memory_order_relaxed); }
   /// The part that holds position `pos` (below the run's width).
   int partAt(int pos) const;
-  int partStart(int k) const { return k > 0 ? ends[size_t(k) - 1] : 0; }
+  /// The run's position where part `k` begins.
+  int partStart(int k) const;
 };
 
 /// One element of a content list: a text run or a map.
@@ -109,9 +112,11 @@ class CNode {
       return;
     }
     const TextPieces &t = pieces();
-    for (int k = t.partAt(from); k < int(t.parts.size()) && t.partStart(k) < to; ++k) {
-      int s = t.partStart(k), a = std::max(from, s) - s, b = std::min(to, t.ends[size_t(k)]) - s;
-      f(QStringView(t.parts[size_t(k)]).mid(a, b - a));
+    int k = t.partAt(from);
+    for (int s = t.partStart(k); k < int(t.parts.size()) && s < to; s += int(t.parts[size_t(k++)].size())) {
+      const QString &p = t.parts[size_t(k)];
+      int a = std::max(from, s) - s, b = std::min(to, s + int(p.size())) - s;
+      f(QStringView(p).mid(a, b - a));
     }
   }
   /// The run holds the same code units as `o`, a text run too.

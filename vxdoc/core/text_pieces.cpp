@@ -5,6 +5,7 @@
 // emptied goes; a run that shrinks below half of kLongRun becomes one string again. No part
 // string leaves this file: readers get views or copies (a part that shares a buffer does not
 // end in a terminating zero).
+#include <bit>
 #include <memory>
 
 #include "vxdoc/core/content.h"
@@ -15,7 +16,7 @@ using Parts = std::vector<QString>;
 
 // A part grows to this many code units, then is cut in two; a run is cut into parts of half
 // that, so that the first edit of a part copies little and typing goes on in it a while.
-constexpr int kMaxPart = 2048;
+constexpr int kMaxPart = 1024;
 // A run this long is held in parts once it is edited; one that shrinks below half of it is held
 // as one string again.
 constexpr int kLongRun = 8192;
@@ -28,19 +29,13 @@ QString slice(const QString &s, qsizetype from, qsizetype n) {
   return QString(std::move(part));
 }
 
-// Where to cut `s` near `at` so that a surrogate pair stays whole.
-qsizetype cutNear(const QString &s, qsizetype at) {
-  if (at > 0 && at < s.size() && s[at - 1].isHighSurrogate() && s[at].isLowSurrogate()) ++at;
-  return at;
-}
-
-// Appends `s` cut into parts of at most `size` code units.
+// Appends `s` cut into parts of `size` code units (the last one shorter). A part may end
+// between the halves of a surrogate pair: parts are read only as stretches of the run, and
+// cutting reads no character (a long run's first edit would otherwise read its whole length).
 void appendCut(Parts &out, const QString &s, qsizetype size) {
-  for (qsizetype at = 0; at < s.size();) {
-    qsizetype end = std::min(s.size(), cutNear(s, at + size));
-    out.push_back(slice(s, at, end - at));
-    at = end;
-  }
+  out.reserve(out.size() + size_t((s.size() + size - 1) / size));
+  for (qsizetype at = 0; at < s.size(); at += size)
+    out.push_back(slice(s, at, std::min(size, s.size() - at)));
 }
 
 // A part about to be edited, made its own string first when it shares a buffer: Qt would copy
@@ -56,11 +51,18 @@ QString &ownPart(QString &part, qsizetype grow) {
   return part;
 }
 
-// The ends of the parts from `k` on, after the parts there changed.
-void refreshEnds(TextPieces &t, size_t k) {
-  t.ends.resize(t.parts.size());
-  int at = t.partStart(int(k));
-  for (size_t j = k; j < t.parts.size(); ++j) t.ends[j] = at += int(t.parts[j].size());
+// The sums of the parts' sizes, made again after parts were cut, added or dropped.
+void index(TextPieces &t) {
+  const size_t m = t.parts.size();
+  t.sums.resize(m);
+  for (size_t i = 0; i < m; ++i) t.sums[i] = int(t.parts[i].size());
+  for (size_t i = 1; i <= m; ++i)
+    if (size_t j = i + (i & -i); j <= m) t.sums[j - 1] += t.sums[i - 1];
+}
+
+// Part `k` grew by `delta` code units.
+void grow(TextPieces &t, size_t k, int delta) {
+  for (size_t i = k + 1; i <= t.sums.size(); i += i & -i) t.sums[i - 1] += delta;
 }
 
 // A part grown past kMaxPart becomes parts of half that.
@@ -70,28 +72,42 @@ void splitPart(TextPieces &t, size_t k) {
   t.parts.erase(t.parts.begin() + qsizetype(k));
   t.parts.insert(t.parts.begin() + qsizetype(k), std::make_move_iterator(cut.begin()),
                  std::make_move_iterator(cut.end()));
-  refreshEnds(t, k);
+  index(t);
 }
 
 // Cuts the part that holds `at` so that a part begins there; returns the index of that part
 // (the number of parts when `at` is the end).
 size_t partBeginningAt(TextPieces &t, int at) {
-  if (at >= (t.ends.empty() ? 0 : t.ends.back())) return t.parts.size();
+  if (t.parts.empty() || at >= t.partStart(int(t.parts.size()))) return t.parts.size();
   size_t k = size_t(t.partAt(at));
   int off = at - t.partStart(int(k));
   if (off == 0) return k;
   QString whole = std::move(t.parts[k]);
   t.parts[k] = slice(whole, 0, off);
   t.parts.insert(t.parts.begin() + qsizetype(k) + 1, slice(whole, off, whole.size() - off));
-  refreshEnds(t, k);
+  index(t);
   return k + 1;
 }
 
 }  // namespace
 
 int TextPieces::partAt(int pos) const {
-  auto it = std::upper_bound(ends.begin(), ends.end(), pos);
-  return std::min(int(it - ends.begin()), int(ends.size()) - 1);
+  // The most parts whose sizes sum to `pos` or less: the part after them holds it.
+  const size_t m = sums.size();
+  size_t k = 0;
+  for (size_t step = std::bit_floor(m); step > 0; step >>= 1) {
+    if (k + step <= m && sums[k + step - 1] <= pos) {
+      k += step;
+      pos -= sums[k - 1];
+    }
+  }
+  return int(std::min(k, m - 1));
+}
+
+int TextPieces::partStart(int k) const {
+  int s = 0;
+  for (size_t i = size_t(k); i > 0; i -= i & -i) s += sums[i - 1];
+  return s;
 }
 
 void CNode::holdPieces(TextPieces *t, int width) noexcept {
@@ -105,7 +121,7 @@ void CNode::piece() {
   auto t = std::make_unique<TextPieces>();
   const QString &run = plain();
   appendCut(t->parts, run, kMaxPart / 2);
-  refreshEnds(*t, 0);
+  index(*t);
   const int width = int(run.size());
   std::destroy_at(&plain());
   holdPieces(t.release(), width);
@@ -180,7 +196,7 @@ void CNode::textInsert(int at, QStringView s) {
   const size_t k = size_t(at > 0 ? t.partAt(at - 1) : 0);
   QString &part = ownPart(t.parts[k], std::max<qsizetype>(s.size(), 64));
   part.insert(at - t.partStart(int(k)), s.data(), s.size());
-  for (size_t j = k; j < t.ends.size(); ++j) t.ends[j] += int(s.size());
+  grow(t, k, int(s.size()));
   if (part.size() > kMaxPart) splitPart(t, k);
   setWidth(width() + int(s.size()));
 }
@@ -194,7 +210,7 @@ void CNode::textInsertRun(int at, const CNode &run) {
   TextPieces &t = piecesToEdit();
   const size_t k = partBeginningAt(t, at);
   t.parts.insert(t.parts.begin() + qsizetype(k), added.begin(), added.end());
-  refreshEnds(t, k);
+  index(t);
   setWidth(width() + run.width());
 }
 
@@ -208,19 +224,25 @@ void CNode::textRemove(int at, int n) {
   const size_t first = size_t(t.partAt(at));
   size_t k = first;
   int off = at - t.partStart(int(first)), left = n;
+  bool emptied = false;
   for (; left > 0 && k < t.parts.size(); ++k, off = 0) {
     QString &part = t.parts[k];
     int take = std::min(left, int(part.size()) - off);
-    if (take == part.size())
+    if (take == part.size()) {
       part = QString();
-    else
+      emptied = true;
+    } else {
       ownPart(part, 0).remove(off, take);
+      grow(t, k, -take);
+    }
     left -= take;
   }
-  t.parts.erase(std::remove_if(t.parts.begin() + qsizetype(first), t.parts.begin() + qsizetype(k),
-                               [](const QString &p) { return p.isEmpty(); }),
-                t.parts.begin() + qsizetype(k));
-  refreshEnds(t, first);
+  if (emptied) {
+    t.parts.erase(std::remove_if(t.parts.begin() + qsizetype(first), t.parts.begin() + qsizetype(k),
+                                 [](const QString &p) { return p.isEmpty(); }),
+                  t.parts.begin() + qsizetype(k));
+    index(t);
+  }
   setWidth(width() - (n - left));
   if (width() < kLongRun / 2) unpiece();
 }
@@ -239,8 +261,8 @@ CNode CNode::textTakeFrom(int at) {
   tail->parts.assign(std::make_move_iterator(t.parts.begin() + qsizetype(k)),
                      std::make_move_iterator(t.parts.end()));
   t.parts.erase(t.parts.begin() + qsizetype(k), t.parts.end());
-  refreshEnds(*tail, 0);
-  refreshEnds(t, k);
+  index(*tail);
+  index(t);
   CNode rest{QString()};
   const int restWidth = width() - at;
   rest.destroy();
