@@ -11,7 +11,7 @@ struct CharCursor {
   bool settle() {
     for (; i < c.size(); ++i, off = 0) {
       const CNode &n = c[i];
-      if (n.isText() ? off < int(n.text().size()) : n.width() > 0) return true;
+      if (n.isText() ? off < n.width() : n.width() > 0) return true;
     }
     return false;
   }

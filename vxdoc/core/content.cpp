@@ -36,8 +36,11 @@ CNode::CNode(Json map) {
 }
 
 void CNode::copyFrom(const CNode &o) noexcept {
-  if (o.isText()) {
-    ::new (static_cast<void *>(raw_)) QString(o.text());
+  if (o.isPieced()) {
+    o.pieces().refs.fetch_add(1, std::memory_order_relaxed);
+    std::memcpy(raw_, o.raw_, sizeof raw_);
+  } else if (o.isText()) {
+    ::new (static_cast<void *>(raw_)) QString(o.plain());
   } else {
     o.ref().node->refs.fetch_add(1, std::memory_order_relaxed);
     ::new (static_cast<void *>(raw_)) MapRef(o.ref());
@@ -45,8 +48,11 @@ void CNode::copyFrom(const CNode &o) noexcept {
 }
 
 void CNode::moveFrom(CNode &o) noexcept {
-  if (o.isText()) {
-    ::new (static_cast<void *>(raw_)) QString(std::move(o.text()));
+  if (o.isPieced()) {
+    std::memcpy(raw_, o.raw_, sizeof raw_);
+    ::new (static_cast<void *>(o.raw_)) QString();
+  } else if (o.isText()) {
+    ::new (static_cast<void *>(raw_)) QString(std::move(o.plain()));
   } else {
     ::new (static_cast<void *>(raw_)) MapRef(o.ref());
     ::new (static_cast<void *>(o.raw_)) QString();
@@ -54,8 +60,11 @@ void CNode::moveFrom(CNode &o) noexcept {
 }
 
 void CNode::destroy() noexcept {
-  if (isText()) {
-    std::destroy_at(&text());
+  if (isPieced()) {
+    const TextPieces *t = &pieces();
+    if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete t;
+  } else if (isText()) {
+    std::destroy_at(&plain());
   } else {
     const MapNode *n = ref().node;
     if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n;
@@ -64,8 +73,8 @@ void CNode::destroy() noexcept {
 
 CNode &CNode::operator=(const CNode &o) noexcept {
   if (this == &o) return *this;
-  if (isText() && o.isText()) {
-    text() = o.text();
+  if (isText() && o.isText() && !isPieced() && !o.isPieced()) {
+    plain() = o.plain();
   } else {
     destroy();
     copyFrom(o);
@@ -75,8 +84,8 @@ CNode &CNode::operator=(const CNode &o) noexcept {
 
 CNode &CNode::operator=(CNode &&o) noexcept {
   if (this == &o) return *this;
-  if (isText() && o.isText()) {
-    text() = std::move(o.text());
+  if (isText() && o.isText() && !isPieced() && !o.isPieced()) {
+    plain() = std::move(o.plain());
   } else {
     destroy();
     moveFrom(o);
@@ -96,7 +105,7 @@ const std::string &CNode::value() const {
 
 bool CNode::operator==(const CNode &o) const {
   if (isText() != o.isText()) return false;
-  if (isText()) return text() == o.text();
+  if (isText()) return sameText(o);
   return &node() == &o.node() || map() == o.map();
 }
 
@@ -143,7 +152,7 @@ int cnodeIndex(const Content &c, int pos) {
   for (int i = 0; i < int(c.size()); ++i) {
     const CNode &e = c[i];
     if (e.isText()) {
-      int n = int(e.text().size());
+      int n = e.width();
       if (pos < s + n) return i;
       s += n;
     } else if (e.isObject()) {
@@ -161,8 +170,8 @@ bool cnodeSplitsPair(const Content &c, int pos) {
     if (p > pos) break;
     int w = n.width();
     if (n.isText()) {
-      if (pos - 1 >= p && pos - 1 < p + w) highBefore = n.text()[pos - 1 - p].isHighSurrogate();
-      if (pos >= p && pos < p + w) lowAt = n.text()[pos - p].isLowSurrogate();
+      if (pos - 1 >= p && pos - 1 < p + w) highBefore = n.charAt(pos - 1 - p).isHighSurrogate();
+      if (pos >= p && pos < p + w) lowAt = n.charAt(pos - p).isLowSurrogate();
     }
     p += w;
   }
@@ -188,7 +197,7 @@ void cnodeCharAt(const Content &c, int pos, const std::function<void(const QStri
   for (int i = 0; i < int(c.size()); ++i) {
     const CNode &e = c[i];
     if (e.isText()) {
-      int n = int(e.text().size());
+      int n = e.width();
       if (pos < s + n || (pre && pos == s + n)) return visit(e.text(), i, pos - s);
       s += n;
     } else if (e.isItem()) {
@@ -222,11 +231,13 @@ Content cnode2strObj(const Content &c) {
 }
 
 bool cnodeContainsAscii(const Content &c) {
+  bool found = false;
   for (const CNode &e : c)
     if (e.isText())
-      for (QChar ch : e.text())
-        if (ch.unicode() < 128) return true;
-  return false;
+      e.textParts(0, e.width(), [&](QStringView v) {
+        found = found || std::any_of(v.begin(), v.end(), [](QChar ch) { return ch.unicode() < 128; });
+      });
+  return found;
 }
 
 const CNode *cnodeStyleNode(const Content &c, int pos, const std::string &kind) {

@@ -7,6 +7,7 @@
 // map, in edit records, the clipboard and joint editing, so `contentToJson(contentFromJson(x))`
 // gives x back for every loaded list.
 #include <QString>
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <cstring>
@@ -18,6 +19,27 @@
 
 #include "cobase/json.h"
 #include "vxdoc/core/inline_vector.h"
+
+/// The characters of a long text run, held in parts (text_pieces.cpp), so that typing into the run
+/// moves the characters of one part instead of the run's tail. The elements copied from one run
+/// share it (the first edit of a shared one copies the list of parts, not their characters); the
+/// run's text in one string is made only when a reader asks for it, and kept until the next edit.
+struct TextPieces {
+  mutable std::atomic<quint32> refs{1};
+  std::vector<QString> parts;  // none empty
+  // The parts' sizes summed as a Fenwick tree: an edit inside a part updates a few sums, not one
+  // per part after it; cutting or dropping a part sums them all again.
+  std::vector<int> sums;
+  mutable std::atomic<QString *> whole{nullptr};
+
+  TextPieces() = default;
+  TextPieces(const TextPieces &o) : parts(o.parts), sums(o.sums) {}
+  ~TextPieces() { delete whole.load(std::memory_order_relaxed); }
+  /// The part that holds position `pos` (below the run's width).
+  int partAt(int pos) const;
+  /// The run's position where part `k` begins.
+  int partStart(int k) const;
+};
 
 /// One element of a content list: a text run or a map.
 ///
@@ -31,7 +53,10 @@
 /// code above the kind in its low byte. So telling a run from a map, the kind and the width read
 /// that one word and never the map's heap node nor the run's text; comparing short "ty" and "v"
 /// (at most 7 and 6 bytes, as every style kind but "expression" is) reads the codes alone. The
-/// static_asserts in content.cpp check that QString's layout puts its size there.
+/// static_asserts in content.cpp check that QString's layout puts its size there. A long run
+/// (text_pieces.cpp says how long), once edited, holds its parts instead of the QString:
+/// the parts' pointer with its low bit set where the QString keeps its header (never an odd
+/// address) and the width at byte 16 as before, so the measuring functions read it as any run.
 class CNode {
  public:
   /// What a map stands for; decides its width without a lookup.
@@ -50,15 +75,64 @@ class CNode {
 
   bool isText() const { return tag() >= 0; }
   bool isMap() const { return tag() < 0; }
-  /// The run; only for a text run.
+  /// The run; only for a text run. Of a run held in parts, the whole text is made at the first
+  /// call after an edit (a copy of the run) and kept until the next.
   const QString &text() const {
     Q_ASSERT(isText());
-    return *std::launder(reinterpret_cast<const QString *>(raw_));
+    if (isPieced()) [[unlikely]]
+      return piecedWhole();
+    return plain();
   }
+  /// The run to edit as a string: one held in parts becomes one string again (a copy of the
+  /// run). The edits below keep a long run in parts.
   QString &text() {
     Q_ASSERT(isText());
+    if (isPieced()) [[unlikely]]
+      unpiece();
     return *std::launder(reinterpret_cast<QString *>(raw_));
   }
+  /// A text run held in parts.
+  bool isPieced() const {
+    quintptr w;
+    std::memcpy(&w, raw_, sizeof w);
+    return w & 1;
+  }
+
+  // Reading and editing a text run at the cost of the characters touched, however long it is.
+  /// Code unit `i` of the run.
+  QChar charAt(int i) const;
+  /// The code units [from, from + n) of the run.
+  QString textMid(int from, int n) const;
+  /// Calls `f(QStringView)` on the stretches of the run that make up [from, to), in order.
+  template <class F>
+  void textParts(int from, int to, F &&f) const {
+    if (from >= to) return;
+    if (!isPieced()) {
+      f(QStringView(plain()).mid(from, to - from));
+      return;
+    }
+    const TextPieces &t = pieces();
+    int k = t.partAt(from);
+    for (int s = t.partStart(k); k < int(t.parts.size()) && s < to; s += int(t.parts[size_t(k++)].size())) {
+      const QString &p = t.parts[size_t(k)];
+      int a = std::max(from, s) - s, b = std::min(to, s + int(p.size())) - s;
+      f(QStringView(p).mid(a, b - a));
+    }
+  }
+  /// The run holds the same code units as `o`, a text run too.
+  bool sameText(const CNode &o) const;
+  /// Inserts `s` at `at` (0 to the width).
+  void textInsert(int at, QStringView s);
+  /// Inserts the text of `run`, a text run, at `at`.
+  void textInsertRun(int at, const CNode &run);
+  /// Removes the code units [at, at + n).
+  void textRemove(int at, int n);
+  /// Keeps the first `n` code units.
+  void textTruncate(int n) { textRemove(n, width() - n); }
+  /// Appends the text of `run`, a text run.
+  void textAppend(const CNode &run) { textInsertRun(width(), run); }
+  /// The code units from `at` on, taken off the end of the run.
+  CNode textTakeFrom(int at);
   /// The map; only for a map.
   const Json &map() const { return node().map; }
   Kind kind() const {
@@ -109,7 +183,8 @@ class CNode {
   /// The run's text buffer or the map's shared node: two elements of the same width with the
   /// same one hold the same content, unless a run was written in place in between.
   const void *identity() const {
-    return isText() ? static_cast<const void *>(text().constData()) : static_cast<const void *>(ref().node);
+    if (isPieced()) return &pieces();
+    return isText() ? static_cast<const void *>(plain().constData()) : static_cast<const void *>(ref().node);
   }
 
   bool operator==(const CNode &o) const;
@@ -154,6 +229,27 @@ class CNode {
     return t;
   }
   const MapRef &ref() const { return *std::launder(reinterpret_cast<const MapRef *>(raw_)); }
+  // The QString of a run not held in parts.
+  const QString &plain() const { return *std::launder(reinterpret_cast<const QString *>(raw_)); }
+  QString &plain() { return *std::launder(reinterpret_cast<QString *>(raw_)); }
+  const TextPieces &pieces() const {
+    quintptr w;
+    std::memcpy(&w, raw_, sizeof w);
+    return *reinterpret_cast<const TextPieces *>(w & ~quintptr(1));
+  }
+  // The parts of a run held in parts, this element's own (copied first when shared), its whole
+  // text dropped: what an edit changes.
+  TextPieces &piecesToEdit();
+  // Holds `t` (the caller's reference) as this element's parts, `width` code units.
+  void holdPieces(TextPieces *t, int width) noexcept;
+  void setWidth(int width) noexcept {
+    qint64 w = width;
+    std::memcpy(raw_ + kTagAt, &w, sizeof w);
+  }
+  // A long run in one string becomes a run held in parts; one in parts that got short, a string.
+  void piece();
+  void unpiece();
+  const QString &piecedWhole() const;
   const MapNode &node() const {
     Q_ASSERT(isMap());
     return *ref().node;
@@ -198,6 +294,8 @@ void cnodeCharAt(const Content &c, int pos, const std::function<void(const QStri
 QString cnode2str(const Content &c);
 /// Every code unit as a one-character run and every inline item or attachment, in order.
 Content cnode2strObj(const Content &c);
+/// The code units [ai, ai + n) of the run `a` are those [bi, bi + n) of the run `b`.
+bool cnodeTextEqual(const CNode &a, int ai, const CNode &b, int bi, int n);
 /// Some run holds a code unit below 128.
 bool cnodeContainsAscii(const Content &c);
 /// The marker of `kind` in effect at `pos`, or null.

@@ -14,17 +14,21 @@ struct Found {
   bool isText = false;
 };
 
+// The element cnodeCharAt visits, found without reading any run's text.
 Found elementAt(const Content &c, int pos, bool pre) {
-  Found f;
-  cnodeCharAt(
-      c, pos,
-      [&](const QString &, int idx, int offset) {
-        f.idx = idx;
-        f.offset = offset;
-        f.isText = c[idx].isText();
-      },
-      pre);
-  return f;
+  int s = 0;
+  for (int i = 0; i < int(c.size()); ++i) {
+    const CNode &e = c[i];
+    if (e.isText()) {
+      int n = e.width();
+      if (pos < s + n || (pre && pos == s + n)) return {i, pos - s, true};
+      s += n;
+    } else if (e.isItem()) {
+      if (pos == s) return {i, -1, false};
+      s += 1;
+    }
+  }
+  return {};
 }
 
 Json marker(std::string_view kind, const std::string &value) {
@@ -112,13 +116,13 @@ int arrangeRuns(Content &c) {
   for (int i = 0; i < int(c.size());) {
     CNode &e = c[i];
     if (e.isText()) {
-      if (e.text().isEmpty()) {
+      if (e.width() == 0) {
         c.erase(c.begin() + i);
         continue;
       }
       settle();
       if (i > 0 && c[i - 1].isText()) {
-        c[i - 1].text() += e.text();
+        c[i - 1].textAppend(e);
         c.erase(c.begin() + i);
         continue;
       }
@@ -174,9 +178,8 @@ int cnodeStyleInsert(Content &c, int pos, const std::string &kind, const std::st
     if (f.idx < 0) throw std::runtime_error("invalid styleInsert with targetIndex");
     at = f.idx;
     if (f.isText && f.offset != 0 && f.offset != -1) {
-      QString whole = c[f.idx].text();
-      c[f.idx].text() = whole.left(f.offset);
-      c.insert(c.begin() + f.idx + 1, CNode(whole.mid(f.offset)));
+      CNode rest = c[f.idx].textTakeFrom(f.offset);
+      c.insert(c.begin() + f.idx + 1, std::move(rest));
       at = f.idx + 1;
     }
   }
@@ -204,21 +207,20 @@ void insertItems(Content &c, int pos, const Content &items, bool pre, bool joinT
     c.insert(c.begin() + f.idx, items.begin(), items.end());
     return;
   }
-  const QString &run = c[f.idx].text();
-  bool atRunEnd = f.offset == run.size();
+  const CNode &run = c[f.idx];
+  bool atRunEnd = f.offset == run.width();
   if (atRunEnd && !cnodeStyleGet(c, pos - 1, std::string(TxtStyle::expression.ty)).empty() &&
       insertAtExpressionEnd(c, f.idx, pos, items))
     return;
-  if (atRunEnd && !run.isEmpty() && run.back() == ' ' && f.idx + 1 < int(c.size()) && c[f.idx + 1].isMap() &&
-      insertBeforeHolder(c, pos, items))
+  if (atRunEnd && run.width() > 0 && run.charAt(run.width() - 1) == ' ' && f.idx + 1 < int(c.size()) &&
+      c[f.idx + 1].isMap() && insertBeforeHolder(c, pos, items))
     return;
   if (joinText && items.size() == 1 && items[0].isText()) {
-    c[f.idx].text().insert(f.offset, items[0].text());
+    c[f.idx].textInsertRun(f.offset, items[0]);
     return;
   }
-  QString whole = c[f.idx].text();
-  c[f.idx].text() = whole.left(f.offset);
-  c.insert(c.begin() + f.idx + 1, CNode(whole.mid(f.offset)));
+  CNode rest = c[f.idx].textTakeFrom(f.offset);
+  c.insert(c.begin() + f.idx + 1, std::move(rest));
   c.insert(c.begin() + f.idx + 1, items.begin(), items.end());
 }
 
@@ -261,11 +263,14 @@ Content cnodeCut(const Content &c, int start, int end) {
   int p = 0;
   for (const CNode &e : c) {
     if (e.isText()) {
-      int n = int(e.text().size());
+      int n = e.width();
       if (start < p + n && p <= end) {
         int from = std::max(start - p, 0), to = std::min(n, end - p);
         // An end before the start takes nothing (mid would read a negative count as "the rest").
-        out.emplace_back(from == 0 && to == n ? e.text() : e.text().mid(from, std::max(to - from, 0)));
+        if (from == 0 && to == n)
+          out.push_back(e);
+        else
+          out.emplace_back(e.textMid(from, std::max(to - from, 0)));
       }
       p += n;
     } else if (e.isItem()) {
@@ -294,8 +299,8 @@ bool cnodeSameChars(const Content &a, const Content &b) {
       ++x.i, ++y.i;
       continue;
     }
-    int n = std::min(int(na.text().size()) - x.off, int(nb.text().size()) - y.off);
-    if (QStringView(na.text()).mid(x.off, n) != QStringView(nb.text()).mid(y.off, n)) return false;
+    int n = std::min(na.width() - x.off, nb.width() - y.off);
+    if (!cnodeTextEqual(na, x.off, nb, y.off, n)) return false;
     x.off += n, y.off += n;
   }
 }
@@ -331,7 +336,7 @@ bool cnodeArranged(const Content &c) {
       continue;
     }
     // An empty run, or two runs side by side.
-    if (e.isText() && (e.text().isEmpty() || (i > 0 && c[i - 1].isText()))) return false;
+    if (e.isText() && (e.width() == 0 || (i > 0 && c[i - 1].isText()))) return false;
     // A font colour marker that a run or item finds after others of its group.
     for (size_t k = group + 1; k < i; ++k)
       if (c[k].tyIs(TxtStyle::fc.ty)) return false;

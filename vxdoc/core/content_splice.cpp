@@ -66,41 +66,43 @@ bool cnodeSplice(Content &c, int from, const Content &items, bool joinLeft, bool
   Content now(c.begin() + s.first, c.begin() + s.end);
   const bool oneRun = s.crossLeft && s.crossRight && s.end - 1 == s.first;
   if (oneRun) {
-    now.front().text() = c[s.first].text().mid(from - s.firstAt, to - from);
+    now.front() = CNode(c[s.first].textMid(from - s.firstAt, to - from));
   } else {
-    if (s.crossLeft) now.front().text() = c[s.first].text().mid(from - s.firstAt);
-    if (s.crossRight) now.back().text() = c[s.end - 1].text().left(to - s.lastAt);
+    if (s.crossLeft) now.front() = CNode(c[s.first].textMid(from - s.firstAt, -1));
+    if (s.crossRight) now.back() = CNode(c[s.end - 1].textMid(0, to - s.lastAt));
   }
   if (!cnodeSameChars(now, items)) return false;
   if (std::equal(now.begin(), now.end(), items.begin(), items.end())) return true;
 
   // The crossing runs' parts outside the window join the first and the last item. A run that
-  // crosses one end only keeps its buffer: the part in the window is overwritten in place.
+  // crosses one end only keeps its buffer: the part in the window is overwritten in place. The
+  // parts outside are never copied, so a long run costs what the window holds.
   Content repl(items);
-  QString rightPart;
+  CNode rightPart{QString()};
   bool appendRight = false;
   if (s.crossRight) {
-    QString &run = c[s.end - 1].text();
+    CNode &run = c[s.end - 1];
     int at = oneRun ? s.firstAt : s.lastAt;
     if (oneRun || repl.empty() || (s.crossLeft && repl.size() < 2)) {
-      rightPart = run.mid(to - at);
+      rightPart = run.textTakeFrom(to - at);
       appendRight = true;
     } else {
-      QString kept = std::move(run);
-      kept.replace(0, to - at, repl.back().text());
-      repl.back().text() = std::move(kept);
+      CNode kept = std::move(run);
+      kept.textRemove(0, to - at);
+      kept.textInsertRun(0, repl.back());
+      repl.back() = std::move(kept);
     }
   }
   if (s.crossLeft) {
-    QString kept = std::move(c[s.first].text());
-    kept.truncate(from - s.firstAt);
+    CNode kept = std::move(c[s.first]);
+    kept.textTruncate(from - s.firstAt);
     if (repl.empty()) repl.emplace_back(QString());
-    kept += repl.front().text();
-    repl.front().text() = std::move(kept);
+    kept.textAppend(repl.front());
+    repl.front() = std::move(kept);
   }
   if (appendRight) {
     if (repl.empty()) repl.emplace_back(QString());
-    repl.back().text() += rightPart;
+    repl.back().textAppend(rightPart);
   }
   c.erase(c.begin() + s.first, c.begin() + s.end);
   c.insert(c.begin() + s.first, std::make_move_iterator(repl.begin()), std::make_move_iterator(repl.end()));

@@ -21,8 +21,7 @@ bool hasId(const Json &m, const std::string &fileId) {
 int VxeLine::posFromNodeIdx(int idx) const {
   if (idx < 0 || idx >= int(content_.size())) return -1;
   int s = 0;
-  for (int i = 0; i < idx; ++i)
-    s += content_[i].isText() ? int(content_[i].text().size()) : content_[i].isItem();
+  for (int i = 0; i < idx; ++i) s += content_[i].isText() ? content_[i].width() : content_[i].isItem();
   return s;
 }
 
@@ -57,7 +56,7 @@ void VxeLine::clearText() {
   if (run == content_.end()) {
     content_.emplace_back(QString());
   } else {
-    run->text().clear();
+    *run = CNode(QString());
     content_.erase(run + 1, content_.end());
   }
   ownLenRefresh();

@@ -23,8 +23,8 @@ Content cutRange(Content &c, int pos, int count, int copyFrom) {
     int w = n.width();
     if (n.isText()) {
       int from = std::clamp(pos - p, 0, w), to = std::clamp(pos + count - p, 0, w);
-      if (to > from) removed.emplace_back(n.text().mid(from, to - from));
-      n.text().remove(from, std::max(0, to - from));
+      if (to > from) removed.emplace_back(n.textMid(from, to - from));
+      n.textRemove(from, to - from);
     } else if (w > 0 && p >= pos) {
       removed.push_back(std::move(n));
       c.erase(c.begin() + k--);
@@ -46,9 +46,7 @@ Content splitAt(Content &c, int pos) {
     int w = c[i].width();
     if (p >= pos) break;
     if (c[i].isText() && pos < p + w) {
-      QString &run = c[i].text();
-      tail.emplace_back(run.mid(pos - p));
-      run.truncate(pos - p);
+      tail.push_back(c[i].textTakeFrom(pos - p));
       ++i;
       break;
     }
@@ -69,8 +67,8 @@ bool insertIntoOnlyRun(Content &c, int pos, const Content &items) {
     c.push_back(items[0]);
     return true;
   }
-  if (c.size() != 1 || !c[0].isText() || c[0].text().isEmpty()) return false;
-  c[0].text().insert(pos, items[0].text());
+  if (c.size() != 1 || !c[0].isText() || c[0].width() == 0) return false;
+  c[0].textInsertRun(pos, items[0]);
   return true;
 }
 

@@ -98,7 +98,7 @@ void VxeLine::prefetchForEdit() const {
   if (place_) __builtin_prefetch(place_);
   // The texts' characters, once the content list is there.
   for (const CNode &n : content_)
-    if (n.isText()) __builtin_prefetch(n.text().constData());
+    if (n.isText() && !n.isPieced()) __builtin_prefetch(n.text().constData());
   // The climb also writes each parent's sums and reads the grandparents. They are followed here,
   // while the texts are on their way, so that each level's miss overlaps them instead of coming
   // after the edit, one level after another.

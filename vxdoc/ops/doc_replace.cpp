@@ -151,6 +151,8 @@ class Replace {
 
   // "- " and "1. " make the line an item of a bulleted or numbered group, "## " a heading.
   std::optional<DocReplaceResult> lineStartShortcut() {
+    // Each is at most three characters: a longer line is not read.
+    if (l_->length() > 3) return std::nullopt;
     QString whole = l_->text();
     if (l_->length() != whole.size()) return std::nullopt;  // an inline item is not the marker
     bool bullet = whole == QStringLiteral("- "), num = whole == QStringLiteral("1. ");

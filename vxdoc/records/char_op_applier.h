@@ -267,7 +267,7 @@ class Applier {
   // A line of one run or none that only gets text is one run again after the plain inverse:
   // it needs no copy of its content to come back exactly. An empty run would not come back.
   static bool comesBackPlain(const Content &line, const Content *inserted) {
-    bool plain = line.empty() || (line.size() == 1 && line[0].isText() && !line[0].text().isEmpty());
+    bool plain = line.empty() || (line.size() == 1 && line[0].isText() && line[0].width() > 0);
     return plain && (!inserted || std::all_of(inserted->begin(), inserted->end(),
                                               [](const CNode &n) { return n.isText(); }));
   }

@@ -14,7 +14,7 @@ void appendText(QString &out, const Content &c, int from, int to) {
     int w = n.width();
     if (n.isText() && p + w > from) {
       int a = std::max(from - p, 0), b = std::min(to - p, w);
-      out += QStringView(n.text()).mid(a, b - a);
+      n.textParts(a, b, [&](QStringView v) { out += v; });
     }
     p += w;
   }
@@ -32,14 +32,12 @@ bool cnodeSameCharsAs(const Content &items, std::span<const ContentStretch> part
       if (w > 0 && p + w > s.from) {
         if (n.isText()) {
           int a = std::max(s.from - p, 0), b = std::min(s.to - p, w);
-          QStringView want = QStringView(n.text()).mid(a, b - a);
-          while (!want.isEmpty()) {
+          while (a < b) {
             if (!y.settle() || !items[y.i].isText()) return false;
-            QStringView have = QStringView(items[y.i].text()).mid(y.off);
-            qsizetype k = std::min(have.size(), want.size());
-            if (have.first(k) != want.first(k)) return false;
-            y.off += int(k);
-            want = want.mid(k);
+            int k = std::min(items[y.i].width() - y.off, b - a);
+            if (!cnodeTextEqual(items[y.i], y.off, n, a, k)) return false;
+            y.off += k;
+            a += k;
           }
         } else {
           if (!y.settle() || !(items[y.i] == n)) return false;

@@ -1,0 +1,290 @@
+// A long text run held in parts (TextPieces, content.h): reading and editing a run at the cost
+// of the characters touched. A run in one string of kLongRun code units or more is cut into
+// parts at its first edit; each part shares the run's buffer until its own first edit copies
+// it, so the cut copies no character. Parts grow to kMaxPart and are then cut in two; a part
+// emptied goes; a run that shrinks below half of kLongRun becomes one string again. No part
+// string leaves this file: readers get views or copies (a part that shares a buffer does not
+// end in a terminating zero).
+#include <bit>
+#include <memory>
+
+#include "vxdoc/core/content.h"
+
+namespace {
+
+using Parts = std::vector<QString>;
+
+// A part grows to this many code units, then is cut in two; a run is cut into parts of half
+// that, so that the first edit of a part copies little and typing goes on in it a while.
+constexpr int kMaxPart = 1024;
+// A run this long is held in parts once it is edited; one that shrinks below half of it is held
+// as one string again.
+constexpr int kLongRun = 8192;
+
+// The code units [from, from + n) of `s`, sharing its buffer.
+QString slice(const QString &s, qsizetype from, qsizetype n) {
+  QString::DataPointer part(s.data_ptr());  // one more reference to the buffer
+  part.setBegin(part.data() + from);
+  part.size = n;
+  return QString(std::move(part));
+}
+
+// Appends `s` cut into parts of `size` code units (the last one shorter). A part may end
+// between the halves of a surrogate pair: parts are read only as stretches of the run, and
+// cutting reads no character (a long run's first edit would otherwise read its whole length).
+void appendCut(Parts &out, const QString &s, qsizetype size) {
+  out.reserve(out.size() + size_t((s.size() + size - 1) / size));
+  for (qsizetype at = 0; at < s.size(); at += size)
+    out.push_back(slice(s, at, std::min(size, s.size() - at)));
+}
+
+// A part about to be edited, made its own string first when it shares a buffer: Qt would copy
+// a shared one with room for all of the buffer before it, and a part of a long run's buffer has
+// most of the run there.
+QString &ownPart(QString &part, qsizetype grow) {
+  if (!part.isDetached() || part.data_ptr().freeSpaceAtBegin() > kMaxPart) {
+    QString own;
+    own.reserve(part.size() + grow);
+    own.append(QStringView(part));
+    part = std::move(own);
+  }
+  return part;
+}
+
+// The sums of the parts' sizes, made again after parts were cut, added or dropped.
+void index(TextPieces &t) {
+  const size_t m = t.parts.size();
+  t.sums.resize(m);
+  for (size_t i = 0; i < m; ++i) t.sums[i] = int(t.parts[i].size());
+  for (size_t i = 1; i <= m; ++i)
+    if (size_t j = i + (i & -i); j <= m) t.sums[j - 1] += t.sums[i - 1];
+}
+
+// Part `k` grew by `delta` code units.
+void grow(TextPieces &t, size_t k, int delta) {
+  for (size_t i = k + 1; i <= t.sums.size(); i += i & -i) t.sums[i - 1] += delta;
+}
+
+// A part grown past kMaxPart becomes parts of half that.
+void splitPart(TextPieces &t, size_t k) {
+  Parts cut;
+  appendCut(cut, t.parts[k], kMaxPart / 2);
+  t.parts.erase(t.parts.begin() + qsizetype(k));
+  t.parts.insert(t.parts.begin() + qsizetype(k), std::make_move_iterator(cut.begin()),
+                 std::make_move_iterator(cut.end()));
+  index(t);
+}
+
+// Cuts the part that holds `at` so that a part begins there; returns the index of that part
+// (the number of parts when `at` is the end).
+size_t partBeginningAt(TextPieces &t, int at) {
+  if (t.parts.empty() || at >= t.partStart(int(t.parts.size()))) return t.parts.size();
+  size_t k = size_t(t.partAt(at));
+  int off = at - t.partStart(int(k));
+  if (off == 0) return k;
+  QString whole = std::move(t.parts[k]);
+  t.parts[k] = slice(whole, 0, off);
+  t.parts.insert(t.parts.begin() + qsizetype(k) + 1, slice(whole, off, whole.size() - off));
+  index(t);
+  return k + 1;
+}
+
+}  // namespace
+
+int TextPieces::partAt(int pos) const {
+  // The most parts whose sizes sum to `pos` or less: the part after them holds it.
+  const size_t m = sums.size();
+  size_t k = 0;
+  for (size_t step = std::bit_floor(m); step > 0; step >>= 1) {
+    if (k + step <= m && sums[k + step - 1] <= pos) {
+      k += step;
+      pos -= sums[k - 1];
+    }
+  }
+  return int(std::min(k, m - 1));
+}
+
+int TextPieces::partStart(int k) const {
+  int s = 0;
+  for (size_t i = size_t(k); i > 0; i -= i & -i) s += sums[i - 1];
+  return s;
+}
+
+void CNode::holdPieces(TextPieces *t, int width) noexcept {
+  quintptr w = reinterpret_cast<quintptr>(t) | 1;
+  std::memcpy(raw_, &w, sizeof w);
+  std::memset(raw_ + sizeof w, 0, kTagAt - sizeof w);
+  setWidth(width);
+}
+
+void CNode::piece() {
+  auto t = std::make_unique<TextPieces>();
+  const QString &run = plain();
+  appendCut(t->parts, run, kMaxPart / 2);
+  index(*t);
+  const int width = int(run.size());
+  std::destroy_at(&plain());
+  holdPieces(t.release(), width);
+}
+
+const QString &CNode::piecedWhole() const {
+  const TextPieces &t = pieces();
+  if (QString *w = t.whole.load(std::memory_order_acquire)) return *w;
+  auto made = std::make_unique<QString>();
+  made->reserve(width());
+  for (const QString &p : t.parts) made->append(QStringView(p));
+  // Two readers of copies sharing the parts may both make it: the first one kept serves both.
+  QString *none = nullptr;
+  if (t.whole.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
+    return *made.release();
+  return *none;
+}
+
+void CNode::unpiece() {
+  QString whole = piecedWhole();
+  destroy();
+  ::new (static_cast<void *>(raw_)) QString(std::move(whole));
+}
+
+TextPieces &CNode::piecesToEdit() {
+  auto *t = const_cast<TextPieces *>(&pieces());
+  if (t->refs.load(std::memory_order_acquire) != 1) {
+    auto own = std::make_unique<TextPieces>(*t);
+    const int width = this->width();
+    destroy();
+    t = own.release();
+    holdPieces(t, width);
+  } else if (QString *w = t->whole.exchange(nullptr, std::memory_order_relaxed)) {
+    delete w;
+  }
+  return *t;
+}
+
+QChar CNode::charAt(int i) const {
+  if (!isPieced()) return plain()[i];
+  const TextPieces &t = pieces();
+  int k = t.partAt(i);
+  return t.parts[size_t(k)][i - t.partStart(k)];
+}
+
+QString CNode::textMid(int from, int n) const {
+  if (!isPieced()) return plain().mid(from, n);
+  from = std::clamp(from, 0, width());
+  int to = n < 0 ? width() : std::min(width(), from + n);
+  QString out;
+  out.reserve(std::max(0, to - from));
+  textParts(from, to, [&](QStringView v) { out.append(v); });
+  return out;
+}
+
+bool CNode::sameText(const CNode &o) const {
+  return width() == o.width() && cnodeTextEqual(*this, 0, o, 0, width());
+}
+
+void CNode::textInsert(int at, QStringView s) {
+  if (s.isEmpty()) return;
+  if (!isPieced()) {
+    QString &run = plain();
+    if (run.size() + s.size() < kLongRun) {
+      run.insert(at, s.data(), s.size());
+      return;
+    }
+    piece();
+  }
+  TextPieces &t = piecesToEdit();
+  // At the end of a part, that part takes the text.
+  const size_t k = size_t(at > 0 ? t.partAt(at - 1) : 0);
+  QString &part = ownPart(t.parts[k], std::max<qsizetype>(s.size(), 64));
+  part.insert(at - t.partStart(int(k)), s.data(), s.size());
+  grow(t, k, int(s.size()));
+  if (part.size() > kMaxPart) splitPart(t, k);
+  setWidth(width() + int(s.size()));
+}
+
+void CNode::textInsertRun(int at, const CNode &run) {
+  Q_ASSERT(run.isText());
+  if (!run.isPieced()) return textInsert(at, QStringView(run.plain()));
+  if (!isPieced()) piece();
+  // The parts of `run` go in as they are, sharing their buffers.
+  const Parts added = run.pieces().parts;
+  TextPieces &t = piecesToEdit();
+  const size_t k = partBeginningAt(t, at);
+  t.parts.insert(t.parts.begin() + qsizetype(k), added.begin(), added.end());
+  index(t);
+  setWidth(width() + run.width());
+}
+
+void CNode::textRemove(int at, int n) {
+  if (n <= 0) return;
+  if (!isPieced()) {
+    plain().remove(at, n);
+    return;
+  }
+  TextPieces &t = piecesToEdit();
+  const size_t first = size_t(t.partAt(at));
+  size_t k = first;
+  int off = at - t.partStart(int(first)), left = n;
+  bool emptied = false;
+  for (; left > 0 && k < t.parts.size(); ++k, off = 0) {
+    QString &part = t.parts[k];
+    int take = std::min(left, int(part.size()) - off);
+    if (take == part.size()) {
+      part = QString();
+      emptied = true;
+    } else {
+      ownPart(part, 0).remove(off, take);
+      grow(t, k, -take);
+    }
+    left -= take;
+  }
+  if (emptied) {
+    t.parts.erase(std::remove_if(t.parts.begin() + qsizetype(first), t.parts.begin() + qsizetype(k),
+                                 [](const QString &p) { return p.isEmpty(); }),
+                  t.parts.begin() + qsizetype(k));
+    index(t);
+  }
+  setWidth(width() - (n - left));
+  if (width() < kLongRun / 2) unpiece();
+}
+
+CNode CNode::textTakeFrom(int at) {
+  if (!isPieced() && width() < kLongRun) {
+    CNode rest(plain().mid(at));
+    plain().truncate(at);
+    return rest;
+  }
+  if (!isPieced()) piece();
+  // The parts from `at` on move to the new run as they are.
+  TextPieces &t = piecesToEdit();
+  const size_t k = partBeginningAt(t, at);
+  auto tail = std::make_unique<TextPieces>();
+  tail->parts.assign(std::make_move_iterator(t.parts.begin() + qsizetype(k)),
+                     std::make_move_iterator(t.parts.end()));
+  t.parts.erase(t.parts.begin() + qsizetype(k), t.parts.end());
+  index(*tail);
+  index(t);
+  CNode rest{QString()};
+  const int restWidth = width() - at;
+  rest.destroy();
+  rest.holdPieces(tail.release(), restWidth);
+  setWidth(at);
+  if (restWidth < kLongRun / 2) rest.unpiece();
+  if (at < kLongRun / 2) unpiece();
+  return rest;
+}
+
+bool cnodeTextEqual(const CNode &a, int ai, const CNode &b, int bi, int n) {
+  if (!a.isPieced() && !b.isPieced())
+    return QStringView(a.text()).mid(ai, n) == QStringView(b.text()).mid(bi, n);
+  bool same = true;
+  int at = bi;
+  a.textParts(ai, ai + n, [&](QStringView v) {
+    const int end = at + int(v.size());
+    b.textParts(at, end, [&](QStringView w) {
+      same = same && v.first(w.size()) == w;
+      v = v.mid(w.size());
+    });
+    at = end;
+  });
+  return same;
+}
