@@ -198,6 +198,7 @@ QCoro::Task<> Note::serverAdd(Txn txn, qint64 groupUid, const ResSyncItem &pulle
   item->recLoad();
   item->itemLink.setByNode(item->attr);
   rootOf(groupUid).dataMngPut(item->rec.id, item);
+  repairOnRollback(txn, groupUid, item->rec.id, {item->rec.pid});
   kindFromAttr(*item);
   // The revision it arrived at is the base a later merge of both sides' edits starts from.
   item->revUpdate(res.d_rev);
@@ -213,6 +214,7 @@ QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &p
   const auto &res = static_cast<const ResDataSyncItem &>(pulled);
   auto &item = static_cast<NoteItem &>(stored);
   NoteItem::Ptr keep = item.self();
+  repairOnRollback(txn, item.rec.groupUid, item.rec.id, {item.rec.pid, res.d_pid});
   const std::optional<Json> extra = item.extra;
   item.attr = Json::object();
   item.data.reset();
@@ -237,6 +239,7 @@ QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &p
 QCoro::Task<> Note::serverDelete(Txn txn, qint64 groupUid, qint64 itemId) {
   NoteItem::Ptr item = co_await load(txn, groupUid, itemId);
   if (!item) co_return;
+  repairOnRollback(txn, groupUid, itemId, {item->rec.pid});
   co_await item->dataDelete(txn, false, false);
   co_await item->onUpdate(txn, true, HistoryAct::dt);
 }

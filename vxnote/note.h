@@ -121,6 +121,11 @@ class Note : public SyncKind {
   QCoro::Task<EnsureDownloadRes> ensureDownloadFile(QString strId);
 
  private:
+  // Has the item read again (and the loaded children lists of `parentIds`, 0 the group's root)
+  // should `txn`, or the savepoint it is in, roll back: what a pulled change did in memory
+  // follows its rows.
+  void repairOnRollback(Txn txn, qint64 groupUid, qint64 id, std::vector<qint64> parentIds);
+  QCoro::Task<> reloadTouched(Txn txn, qint64 groupUid, qint64 id, std::vector<qint64> parentIds);
   void oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev, Json attr,
                 Json content);
   // The attribute map an upload sends: attributes with "type" and "links".
