@@ -82,13 +82,8 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
       current_ = 0;
       if (!database_.inTransaction()) throw SqlError("sqlite: the transaction was rolled back");
       database_.execute(QStringLiteral("COMMIT"));
-      for (const std::function<void()> &done : std::exchange(afterCommit_, {})) {
-        try {
-          done();
-        } catch (const std::exception &e) {
-          logger.ex(QStringLiteral("trans - a step after the commit failed"), e);
-        }
-      }
+      onRollback_.clear();
+      runAfterCommit();
     }
   } catch (...) {
     failure = std::current_exception();
@@ -104,14 +99,66 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
       }
     }
     if (database_.takeFileFault() && !damaged_ && damageFound()) failure = std::make_exception_ptr(*damaged_);
-    endTurn();
+    if (std::vector repairs = std::exchange(onRollback_, {}); failure && !repairs.empty())
+      co_await repairAfterRollback(std::move(repairs));
+    if (self) endTurn();
   }
   if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> CoSqlite::repairAfterRollback(std::vector<std::function<QCoro::Task<>(Txn)>> repairs) {
+  if (damaged_) co_return;  // nothing more is read from a damaged file; memory stays as it is
+  QPointer<CoSqlite> self(this);
+  try {
+    // The repairs only read: a file another program keeps locked, which may have failed the
+    // commit, still lets them.
+    database_.execute(QStringLiteral("BEGIN"));
+    current_ = ++lastSerial_;
+    co_await runRepairs(Txn(this, current_), std::move(repairs));
+  } catch (const std::exception &e) {
+    logger.ex(QStringLiteral("trans - the repairs after a rollback could not run"), e);
+  }
+  if (!self) co_return;
+  current_ = 0;
+  afterCommit_.clear();
+  onRollback_.clear();
+  if (database_.inTransaction()) {
+    try {
+      database_.execute(QStringLiteral("ROLLBACK"));
+    } catch (const std::exception &e) {
+      logger.ex(QStringLiteral("trans - rollback failed"), e);
+    }
+  }
+}
+
+void CoSqlite::runAfterCommit() {
+  for (const std::function<void()> &done : std::exchange(afterCommit_, {})) {
+    try {
+      done();
+    } catch (const std::exception &e) {
+      logger.ex(QStringLiteral("trans - a step after the commit failed"), e);
+    }
+  }
+}
+
+QCoro::Task<> CoSqlite::runRepairs(Txn txn, std::vector<std::function<QCoro::Task<>(Txn)>> repairs) {
+  for (const auto &repair : repairs) {
+    try {
+      co_await repair(txn);
+    } catch (const std::exception &e) {
+      logger.ex(QStringLiteral("trans - a repair after a rollback failed"), e);
+    }
+  }
 }
 
 void Txn::afterCommit(std::function<void()> done) const {
   db();  // fails when the transaction has ended
   owner_->afterCommit_.push_back(std::move(done));
+}
+
+void Txn::onRollback(std::function<QCoro::Task<>(Txn)> repair) const {
+  db();  // fails when the transaction has ended
+  owner_->onRollback_.push_back(std::move(repair));
 }
 
 bool CoSqlite::damageFound() {
@@ -165,6 +212,7 @@ QCoro::Task<> CoSqlite::savepoint(Txn txn, std::function<QCoro::Task<>(Txn)> wor
   txn.execute(QStringLiteral("SAVEPOINT part"));
   QPointer<CoSqlite> self(this);
   const size_t stepsBefore = afterCommit_.size();
+  const size_t repairsBefore = onRollback_.size();
   std::exception_ptr failure;
   try {
     co_await work(txn);
@@ -193,6 +241,15 @@ QCoro::Task<> CoSqlite::savepoint(Txn txn, std::function<QCoro::Task<>(Txn)> wor
         logger.ex(QStringLiteral("savepoint - the transaction's rollback failed"), again);
       }
     }
+  }
+  // The part's repairs run now, on what is left; once the whole transaction is gone they wait
+  // for its end, which runs them with the others.
+  if (database_.inTransaction() && onRollback_.size() > repairsBefore) {
+    std::vector<std::function<QCoro::Task<>(Txn)>> repairs(
+        std::make_move_iterator(onRollback_.begin() + std::ptrdiff_t(repairsBefore)),
+        std::make_move_iterator(onRollback_.end()));
+    onRollback_.resize(repairsBefore);
+    co_await runRepairs(txn, std::move(repairs));
   }
   std::rethrow_exception(failure);
 }

@@ -44,6 +44,13 @@ class Txn {
   /// such as a file mirroring rows. A failing `done` is logged: the commit stands. Fails when
   /// the transaction has ended.
   void afterCommit(std::function<void()> done) const;
+  /// Runs `repair` if this transaction rolls back after all (its work failed, or its commit
+  /// did): in a transaction of its own that starts before any other, in the order asked, so what
+  /// the work changed in memory follows the database again before anyone else reads either.
+  /// That transaction reads only: it rolls back at its end. Asked inside a savepoint that is
+  /// undone, the repair runs on this transaction right after the undo. A failing repair is
+  /// logged and the next one runs. Fails when the transaction has ended.
+  void onRollback(std::function<QCoro::Task<>(Txn)> repair) const;
 
   int execute(const QString &sql, const SqlArgs &args = {}) const { return db().execute(sql, args); }
   qint64 insert(const QString &sql, const SqlArgs &args = {}) const { return db().insert(sql, args); }
@@ -100,9 +107,9 @@ class CoSqlite : public QObject {
   QCoro::Task<> transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work);
 
   /// Runs `work` on `txn` under a savepoint. When the work fails, what it wrote is undone and
-  /// the `afterCommit` steps it asked for are dropped, while the transaction goes on; the
-  /// work's error propagates. A failure that took the whole transaction with it (a statement
-  /// whose conflict clause is ROLLBACK) leaves nothing to go on with: every later statement on
+  /// the `afterCommit` steps it asked for are dropped and its `onRollback` repairs run, while
+  /// the transaction goes on; the work's error propagates. A failure that took the whole transaction with it
+  /// (a statement whose conflict clause is ROLLBACK) leaves nothing to go on with: every later statement on
   /// `txn` fails and so does the transaction's end, so no write after it lands outside it.
   QCoro::Task<> savepoint(Txn txn, std::function<QCoro::Task<>(Txn)> work);
 
@@ -149,11 +156,18 @@ class CoSqlite : public QObject {
   // After a statement failed in a way that may mean damage: checks the file and, when it is
   // damaged, keeps a copy and stops all further work; true then.
   bool damageFound();
+  // Runs the repairs of a transaction that rolled back, in a transaction of their own.
+  QCoro::Task<> repairAfterRollback(std::vector<std::function<QCoro::Task<>(Txn)>> repairs);
+  // Runs the steps asked to follow the commit that just happened, logging each one that fails.
+  void runAfterCommit();
+  // Runs `repairs` on `txn`, logging each one that fails.
+  QCoro::Task<> runRepairs(Txn txn, std::vector<std::function<QCoro::Task<>(Txn)>> repairs);
 
   SqlDb database_;
   QString dbName_;
-  std::optional<SqlDamagedError> damaged_;          // set once the open file was found damaged
-  std::vector<std::function<void()>> afterCommit_;  // of the running transaction
+  std::optional<SqlDamagedError> damaged_;                     // set once the open file was found damaged
+  std::vector<std::function<void()>> afterCommit_;             // of the running transaction
+  std::vector<std::function<QCoro::Task<>(Txn)>> onRollback_;  // of the running transaction
   quint64 current_ = 0;  // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
   bool busy_ = false;                  // a turn is running

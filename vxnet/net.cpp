@@ -147,9 +147,18 @@ QCoro::Task<Json> Net::mapPost(QString address, Json map) {
   clock.start();
   QUrl url(address);
   const QString body = co_await httpPost(std::move(url), text);
-  logger.w(QStringLiteral("res[t:%1, len:%2] - ").arg(clock.elapsed()).arg(body.size()) +
-           logReplyText(body).left(500));
-  Json reply = wireParse(body.toStdString());
+  const QString head = QStringLiteral("res[t:%1, len:%2] - ").arg(clock.elapsed()).arg(body.size());
+  // Parsed once: the log line is made from the parsed reply, a page of notes being megabytes.
+  Json reply;
+  try {
+    reply = wireParse(body.toStdString());
+  } catch (const std::exception &) {
+    // Not JSON: its first 500 characters hold no value the server gave under a secret key name
+    // but by chance.
+    logger.w(head + body.left(500));
+    throw;
+  }
+  logger.w(head + logText(reply).left(500));
   if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
   co_return reply;
 }

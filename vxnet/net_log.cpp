@@ -1,7 +1,5 @@
 #include "vxnet/net_log.h"
 
-#include "vxproto/wire.h"
-
 #include <string_view>
 #include <vector>
 
@@ -23,40 +21,38 @@ Json sizeOf(const Json &value) {
   return "[sz:" + std::to_string(n) + "]";
 }
 
-// Masks in place, with a stack of its own: messages may nest deeper than the call stack allows.
-void maskInPlace(Json &root) {
-  std::vector<Json *> todo{&root};
+// The masked copy, made with a stack of its own (messages may nest deeper than the call stack
+// allows) and without copying what is masked: a pulled page's note texts are most of it.
+Json maskedCopy(const Json &message) {
+  Json root = message.is_structured() ? Json(message.type()) : message;
+  // Each copy's members are all in place before any of them is filled, so the pointers stay good.
+  std::vector<std::pair<const Json *, Json *>> todo{{&message, &root}};
   while (!todo.empty()) {
-    Json *v = todo.back();
+    const auto [from, to] = todo.back();
     todo.pop_back();
-    if (v->is_object()) {
-      for (auto it = v->begin(); it != v->end(); ++it) {
+    if (from->is_object()) {
+      for (auto it = from->begin(); it != from->end(); ++it) {
         if (isSecretKey(it.key()) && !it->is_null())
-          *it = kLogMask;
+          (*to)[it.key()] = kLogMask;
         else if (isContentKey(it.key()) && !it->is_null())
-          *it = sizeOf(*it);
-        else if (it->is_structured())
-          todo.push_back(&*it);
+          (*to)[it.key()] = sizeOf(*it);
+        else
+          (*to)[it.key()] = it->is_structured() ? Json(it->type()) : *it;
       }
-    } else if (v->is_array()) {
-      for (Json &e : *v)
-        if (e.is_structured()) todo.push_back(&e);
+      for (auto it = from->begin(); it != from->end(); ++it)
+        if (it->is_structured() && !isSecretKey(it.key()) && !isContentKey(it.key()))
+          todo.emplace_back(&*it, &(*to)[it.key()]);
+    } else if (from->is_array()) {
+      for (const Json &e : *from) to->push_back(e.is_structured() ? Json(e.type()) : e);
+      for (size_t i = 0; i < from->size(); ++i)
+        if ((*from)[i].is_structured()) todo.emplace_back(&(*from)[i], &(*to)[i]);
     }
   }
+  return root;
 }
 
 }  // namespace
 
 QString logText(const Json &message) {
-  Json copy = message;
-  maskInPlace(copy);
-  return QString::fromStdString(copy.dump(-1, ' ', false, Json::error_handler_t::replace));
-}
-
-QString logReplyText(const QString &body) {
-  try {
-    return logText(wireParse(body.toStdString()));
-  } catch (const std::exception &) {
-    return body.left(500);
-  }
+  return QString::fromStdString(maskedCopy(message).dump(-1, ' ', false, Json::error_handler_t::replace));
 }

@@ -12,6 +12,3 @@ inline constexpr const char *kLogMask = "***";
 /// "pw" and "cookie" are the mask, and the attribute and data texts of synchronised items
 /// ("d_attr", "d_data") only their size. The message itself is not changed.
 QString logText(const Json &message);
-/// A reply body that may not be JSON: masked when it is, else cut to its first 500 characters
-/// (which then hold no value the server gave under a secret key name only by chance).
-QString logReplyText(const QString &body);

@@ -12,9 +12,10 @@
 // - Pulled items: `serverAdd`, `serverUpdate`, `serverDelete`, each under a savepoint of its
 //   own inside a short transaction of a batch of items that also stores the group's new sync
 //   id, so items and the sync id after them commit together. An item that fails is undone
-//   alone (also the `afterCommit` steps it asked for); what it did in memory is not. The item handed to
-//   `serverAdd` and `serverUpdate` is always a `ResDataSyncItem`; `pulledItem` gives it back with its parent,
-//   type and act.
+//   alone (also the `afterCommit` steps it asked for), and so is a batch whose commit fails;
+//   what they changed in memory the kind puts back with `Txn::onRollback` repairs. The item
+//   handed to `serverAdd` and `serverUpdate` is always a `ResDataSyncItem`; `pulledItem` gives
+//   it back with its parent, type and act.
 // - Uploads: `loadSafe` in a short transaction; then `actAdd`, `actUpdate` or `actDelete` with
 //   no transaction open (they only send); then, in a second short transaction, the reply:
 //   `newUid` (after "actAd": the local id 1..9999 becomes the server's id everywhere the kind

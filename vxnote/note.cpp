@@ -156,8 +156,9 @@ void Note::historyAdd(Txn txn, qint64 groupUid, qint64 itemId, const QString &ui
   env_.localChanged(groupUid, itemId);
 }
 
-QCoro::Task<> Note::dbNoteAdd(Txn txn, NoteItem &item, bool fromServer) {
+QCoro::Task<> Note::dbNoteAdd(Txn txn, NoteItem &item, bool fromServer, std::optional<qint64> version) {
   item.recSave();
+  const std::optional<QString> content = item.rec.content;
   try {
     noteRowInsert(txn, item.rec);
   } catch (...) {
@@ -165,13 +166,15 @@ QCoro::Task<> Note::dbNoteAdd(Txn txn, NoteItem &item, bool fromServer) {
     throw;
   }
   item.recSaveCleanup();
+  if (version) oldLeaveText(txn, item, *version, *content);
   if (!fromServer) historyAdd(txn, item.rec.groupUid, item.rec.id, item.rec.uid, HistoryAct::ad);
   Db::g()->linkSyncUpdate(txn, item.rec.groupUid, item.rec.id, DataType::ki, item.itemLink.links());
   co_return;
 }
 
-QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item) {
+QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> version) {
   item.recSave();
+  const std::optional<QString> content = item.rec.content;
   try {
     noteRowUpdate(txn, item.rec);
   } catch (...) {
@@ -180,6 +183,7 @@ QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item) {
   }
   item.recSaveCleanup();
   if (item.rec.ktype == NoteType::kn && !item.attrGetStr(FieldDefStr::mcls)) co_await item.getNoteClass(txn);
+  if (version) oldLeaveText(txn, item, *version, *content);
   Db::g()->linkSyncUpdate(txn, item.rec.groupUid, item.rec.id, DataType::ki, item.itemLink.links());
 }
 
@@ -198,11 +202,11 @@ QCoro::Task<> Note::serverAdd(Txn txn, qint64 groupUid, const ResSyncItem &pulle
   item->recLoad();
   item->itemLink.setByNode(item->attr);
   rootOf(groupUid).dataMngPut(item->rec.id, item);
+  repairOnRollback(txn, groupUid, item->rec.id, {item->rec.pid});
   kindFromAttr(*item);
   // The revision it arrived at is the base a later merge of both sides' edits starts from.
   item->revUpdate(res.d_rev);
-  co_await dbNoteAdd(txn, *item, true);
-  oldLeaveItem(txn, *item, res.d_rev);
+  co_await dbNoteAdd(txn, *item, true, res.d_rev);
   if (item->rec.pid != 0)
     co_await itemUpdateSafe(txn, *item, HistoryAct::ad);
   else
@@ -213,6 +217,7 @@ QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &p
   const auto &res = static_cast<const ResDataSyncItem &>(pulled);
   auto &item = static_cast<NoteItem &>(stored);
   NoteItem::Ptr keep = item.self();
+  repairOnRollback(txn, item.rec.groupUid, item.rec.id, {item.rec.pid, res.d_pid});
   const std::optional<Json> extra = item.extra;
   item.attr = Json::object();
   item.data.reset();
@@ -225,18 +230,18 @@ QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &p
   kindFromAttr(item);
   item.revUpdate(res.d_rev);
   item.itemLink.setByNode(item.attr);
-  co_await dbNoteUpdate(txn, item);
+  co_await dbNoteUpdate(txn, item, res.d_rev);
   if (NoteItem *p = item.parentItem(); p && p->rec.id != item.rec.pid) {
     p->childRemove(&item);
     item.parent = nullptr;
   }
-  oldLeaveItem(txn, item, res.d_rev);
   co_await itemUpdateSafe(txn, item, HistoryAct::md);
 }
 
 QCoro::Task<> Note::serverDelete(Txn txn, qint64 groupUid, qint64 itemId) {
   NoteItem::Ptr item = co_await load(txn, groupUid, itemId);
   if (!item) co_return;
+  repairOnRollback(txn, groupUid, itemId, {item->rec.pid});
   co_await item->dataDelete(txn, false, false);
   co_await item->onUpdate(txn, true, HistoryAct::dt);
 }
@@ -308,10 +313,19 @@ void Note::oldLeaveItem(Txn txn, NoteItem &item, qint64 rev) {
            item.contentNodeEnc());
 }
 
+void Note::oldLeaveText(Txn txn, NoteItem &item, qint64 rev, const QString &content) {
+  Json attr = item.attr;
+  attr["type"] = item.rec.type.toStdString();
+  // The map oldLeave writes, {"attr": ..., "data": ...}, around the content's own text.
+  const QString text = QStringLiteral("{\"attr\":") + QString::fromStdString(attr.dump()) +
+                       QStringLiteral(",\"data\":") + content + QLatin1Char('}');
+  Db::g()->oldAddText(txn, item.rec.groupUid, item.rec.id, item.rec.pid, rev, text);
+}
+
 void Note::oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev,
                     Json attr, Json content) {
   attr["type"] = kind.toStdString();
-  // Moved in, not copied: every pulled note passes here with its whole content.
+  // Moved in, not copied: a version kept beside a conflict carries the whole content.
   Json old = Json::object();
   old["attr"] = std::move(attr);
   old["data"] = std::move(content);
@@ -477,9 +491,8 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   auto work = [&](Txn txn) -> QCoro::Task<> {
     keep->revUpdate(reply.rev);
     keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
-    oldLeaveItem(txn, *keep, reply.rev);
     keep->extraRemove(ExtraType::up);
-    co_await dbNoteUpdate(txn, *keep);
+    co_await dbNoteUpdate(txn, *keep, reply.rev);
   };
   // The revision goes into the row too: a restart must not forget which version was sent.
   co_await Db::g()->trans(work);
@@ -512,8 +525,7 @@ QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const New
   root.idMap.erase(oldId);
   root.dataMngPut(newId, keep);
   if (const qint64 rev = item.attrGetInt(FieldDefInt::srev); rev != 0) {
-    oldLeaveItem(txn, item, rev);
-    co_await dbNoteUpdate(txn, item);
+    co_await dbNoteUpdate(txn, item, rev);
   }
   // The stored pin list names its memos by id: a pinned memo that got the server's id is
   // listed under it, or the next load here and every load elsewhere would drop the pin.

@@ -93,10 +93,12 @@ class Note : public SyncKind {
   QString noteNameFromId(const QString &strId) const;
 
   // ---- rows ----
-  /// Writes a new item's row; without `fromServer` also its upload entry.
-  QCoro::Task<> dbNoteAdd(Txn txn, NoteItem &item, bool fromServer);
-  /// Rewrites an item's row; fills a missing class of a note item afterwards.
-  QCoro::Task<> dbNoteUpdate(Txn txn, NoteItem &item);
+  /// Writes a new item's row; without `fromServer` also its upload entry. With `version`, the
+  /// same text is kept among the item's old versions as that revision (`oldLeaveItem`).
+  QCoro::Task<> dbNoteAdd(Txn txn, NoteItem &item, bool fromServer, std::optional<qint64> version = {});
+  /// Rewrites an item's row; fills a missing class of a note item afterwards. With `version` as
+  /// `dbNoteAdd`.
+  QCoro::Task<> dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> version = {});
   void dbNoteUpdateExtra(Txn txn, NoteItem &item);
   void historyAdd(Txn txn, qint64 groupUid, qint64 itemId, const QString &uid, const HistoryAct &act);
 
@@ -121,6 +123,14 @@ class Note : public SyncKind {
   QCoro::Task<EnsureDownloadRes> ensureDownloadFile(QString strId);
 
  private:
+  // Has the item read again (and the loaded children lists of `parentIds`, 0 the group's root)
+  // should `txn`, or the savepoint it is in, roll back: what a pulled change did in memory
+  // follows its rows.
+  void repairOnRollback(Txn txn, qint64 groupUid, qint64 id, std::vector<qint64> parentIds);
+  QCoro::Task<> reloadTouched(Txn txn, qint64 groupUid, qint64 id, std::vector<qint64> parentIds);
+  // The old version at `rev` around `content`, the text just written into the item's row: the
+  // content is serialised once for both rows.
+  void oldLeaveText(Txn txn, NoteItem &item, qint64 rev, const QString &content);
   void oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev, Json attr,
                 Json content);
   // The attribute map an upload sends: attributes with "type" and "links".

@@ -9,6 +9,18 @@
 #include "vxnote/note_root.h"
 #include "vxnote/note_rows.h"
 
+namespace {
+
+// A content still held as its stored text that never spells "alarm" holds no alarm item: it is
+// not parsed only to find none (every pulled note passes here). Only an escape could spell the
+// word otherwise.
+bool mayHoldAlarm(const ItemContent &content) {
+  const std::string *text = content.storedText();
+  return !text || text->find("alarm") != std::string::npos || text->find("\\u") != std::string::npos;
+}
+
+}  // namespace
+
 QCoro::Task<> NoteItem::doUpdate(Txn txn, bool updateMts) {
   Note *store = Note::g();
   NoteEnv &env = store->env();
@@ -79,7 +91,7 @@ QCoro::Task<> NoteItem::onUpdate(Txn txn, bool fromServer, HistoryAct act) {
 QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
   std::vector<std::pair<LineItemAlarm, std::optional<qint64>>> alarms;
   const std::optional<NoteClass> cls = noteClass();
-  if (act != HistoryAct::dt && data && (cls == NoteClass::n || cls == NoteClass::m))
+  if (act != HistoryAct::dt && data && (cls == NoteClass::n || cls == NoteClass::m) && mayHoldAlarm(data))
     nodeLineVisit([&](const Json &line) {
       // Every save walks every line of the note here: nothing is copied on the way.
       const auto isText = [](const Json &map, const char *key, std::string_view want) {

@@ -124,10 +124,14 @@ void Db::historyDone(Txn txn) {
 }
 
 qint64 Db::oldAdd(Txn txn, qint64 groupUid, qint64 dataId, qint64 pid, qint64 rev, const Json &data) {
+  return oldAddText(txn, groupUid, dataId, pid, rev, QString::fromStdString(data.dump()));
+}
+
+qint64 Db::oldAddText(Txn txn, qint64 groupUid, qint64 dataId, qint64 pid, qint64 rev, const QString &data) {
   return txn.insert(
       QStringLiteral("INSERT OR ROLLBACK INTO comOld (groupUid, dataId, rev, date, sync, pid, data) VALUES "
                      "(?, ?, ?, ?, 0, ?, ?)"),
-      {groupUid, dataId, rev, CoClock::nowMs() / 1000, pid, QString::fromStdString(data.dump())});
+      {groupUid, dataId, rev, CoClock::nowMs() / 1000, pid, data});
 }
 
 std::optional<RecordComOld> Db::old1(Txn txn, qint64 dataId, qint64 rev) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <qcoro/qcorotimer.h>
 #include <sqlite3.h>
 #include <QCoreApplication>
 #include <QTemporaryDir>
@@ -328,6 +329,67 @@ TEST_F(CoSqliteTest, AFailingSavepointUndoesItsPartAloneAndTheRestCommits) {
   QStringList names;
   for (const SqlRow &r : rows) names << r.value("name").toString();
   EXPECT_EQ(names, (QStringList{"a", "c", "d", "f"}));
+}
+
+// What a work changed in memory follows the database again when its transaction rolls back:
+// its repairs run in a transaction of their own before the next one in the queue, and a part
+// that is undone has its own run at once; a transaction that commits runs none.
+TEST_F(CoSqliteTest, RepairsRunWhenTheirTransactionOrPartIsUndoneBeforeAnyOtherTransaction) {
+  auto db = openDb();
+  QStringList ran;
+  // A repair waits a moment first, so that a transaction asked for meanwhile is queued.
+  auto repairSeeing = [&](const QString &name) {
+    return [&ran, name](Txn t) -> QCoro::Task<> {
+      co_await QCoro::sleepFor(std::chrono::milliseconds(1));
+      ran << QStringLiteral("%1 sees %2").arg(name).arg(TestDb::count(t));
+    };
+  };
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "kept");
+    txn.onRollback(repairSeeing("committed"));
+    co_return;
+  }));
+  EXPECT_EQ(ran, QStringList());
+
+  auto failing = db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "a");
+    txn.onRollback(repairSeeing("first"));
+    txn.onRollback([](Txn) -> QCoro::Task<> { throw std::runtime_error("repair failed"); });
+    txn.onRollback(repairSeeing("third"));
+    throw std::runtime_error("work failed");
+    co_return;
+  });
+  // Asked for while the failing one runs: it starts only once the repairs have run.
+  auto next = db->trans([&](Txn txn) -> QCoro::Task<> {
+    ran << QStringLiteral("next sees %1").arg(TestDb::count(txn));
+    co_return;
+  });
+  EXPECT_EQ(errorOf(std::move(failing)), "work failed");
+  runTask(std::move(next));
+  EXPECT_EQ(ran, (QStringList{"first sees 1", "third sees 1", "next sees 1"}));
+  EXPECT_TRUE(cl.console.contains("repair failed"));
+
+  ran.clear();
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "b");
+    co_await db->savepoint(txn, [&](Txn t) -> QCoro::Task<> {
+      TestDb::add(t, "c");
+      t.onRollback(repairSeeing("kept part"));
+      co_return;
+    });
+    try {
+      co_await db->savepoint(txn, [&](Txn t) -> QCoro::Task<> {
+        TestDb::add(t, "d");
+        t.onRollback(repairSeeing("undone part"));
+        throw std::runtime_error("part failed");
+        co_return;
+      });
+    } catch (const std::runtime_error &) {
+    }
+    ran << QStringLiteral("work goes on with %1").arg(TestDb::count(txn));
+  }));
+  EXPECT_EQ(ran, (QStringList{"undone part sees 3", "work goes on with 3"}));
+  EXPECT_EQ(countOf(*db), 3);
 }
 
 // A statement whose conflict clause rolls back the whole transaction, inside a part: what the

@@ -5,6 +5,7 @@
 #include "cobase/tests/http_test_server.h"
 #include "net_fixture.h"
 #include "vxnet/net_log.h"
+#include "vxproto/wire.h"
 
 namespace {
 
@@ -178,7 +179,7 @@ TEST_F(NetConnTest, TheLogMasksSecretsAtAnyDepthAndLeavesNoteTextOut) {
   for (const char *secret : {"pw-1", "c-1", "\"o\"", "\"n\"", "\"p\"", "s-1", "secret"})
     EXPECT_FALSE(text.contains(secret)) << secret << " in " << text.toStdString();
   EXPECT_TRUE(text.contains("a@b.c"));
-  EXPECT_EQ(logReplyText(R"({"lstData":[{"d_data":"a secret"}],"cookie":"c-2"})"),
+  EXPECT_EQ(logText(wireParse(R"({"lstData":[{"d_data":"a secret"}],"cookie":"c-2"})")),
             R"({"lstData":[{"d_data":"[sz:8]"}],"cookie":"***"})");
   // And what the connection writes: a real login and its reply.
   const QString email = freshEmail();

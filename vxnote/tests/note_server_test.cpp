@@ -1,5 +1,7 @@
 // The note store as the kind "ki" of the group synchroniser, between two devices of one account
 // through the local server: each device runs the real note store over a data folder of its own.
+#include <gmock/gmock.h>
+
 #include "vxnet/config.h"
 #include "vxnet/tests/sync_fixture.h"
 #include "vxnote/note.h"
@@ -260,6 +262,59 @@ TEST_F(NoteServerTest, ANoteDeletedWhileItsAdditionIsOnTheWireIsDeletedOnTheServ
   sync();
   initBase();
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
+}
+
+// A batch of pulled notes whose commit fails (another program keeps the file locked) leaves the
+// tree and the id map as the database is: the next pull brings each note in once.
+TEST_F(NoteServerTest, APulledBatchWhoseCommitFailsLeavesTheTreeAsTheDatabaseIs) {
+  auto packageNames = [&] {
+    QStringList out;
+    for (size_t i = 0; i < root().note->children->size(); ++i)
+      if (!root().note->childAt(i)->isSeparator()) out << root().note->childAt(i)->getName();
+    return out;
+  };
+  use("a");
+  sync();
+  initBase();
+  addNote("n1", "one");
+  sync();
+  use("b");
+  sync();
+  initBase();
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "one"}}));  // the package's list loaded
+  use("a");
+  sync();
+  initBase();
+  const NoteItem::Ptr added = addNote("n2", "two");
+  addNote("n3", "three");
+  sync();
+  const qint64 n2 = added->rec.id;
+
+  use("b");
+  initBase();
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "one"}}));
+  const size_t registered = root().idMap.size();
+  SqlDb reader;
+  reader.open(db->dbFilePath());
+  flaky->beforePost = [&](const QString &type) {
+    // Once the pull has begun: the other program's read lock lets no commit finish.
+    if (type == "dataSync" && !reader.inTransaction()) {
+      reader.execute("BEGIN");
+      reader.queryInt("SELECT COUNT(*) FROM knowItem");
+    }
+  };
+  EXPECT_THAT(errorOf(personal().syncAll()), testing::HasSubstr("database is locked [COMMIT]"));
+  flaky->beforePost = nullptr;
+  reader.execute("ROLLBACK");
+  EXPECT_EQ(packageNames(), QStringList{"n1"});
+  EXPECT_EQ(root().idMap.size(), registered);
+  EXPECT_EQ(root().registered(n2), nullptr);
+  EXPECT_EQ(rowsOf(n2), 0);
+
+  sync();
+  EXPECT_EQ(packageNames(), (QStringList{"n1", "n2", "n3"}));
+  EXPECT_EQ(root().idMap.size(), registered + 2);
+  EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "one"}, {"n2", "two"}, {"n3", "three"}}));
 }
 
 TEST_F(NoteServerTest, ANoteAddedOnTheOtherDeviceArrivesThroughTheNotice) {

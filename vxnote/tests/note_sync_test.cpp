@@ -1,6 +1,7 @@
 // The note store's side of the group synchroniser: pulled changes, uploads and the id the
 // server gives, against a server that answers what the test queues.
 #include "note_fixture.h"
+#include "vxnet/record_alarm.h"
 #include "vxnote/note_tree.h"
 
 namespace {
@@ -378,6 +379,41 @@ TEST_F(NoteSyncTest, AnAnnouncementRefreshesTheTableOfContentsOutsideUnitTests) 
   EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(note->changedItems.empty());
   Single::runType = RunType::unittest;
+}
+
+// A pulled note's alarms become rows however its text spells them; a note without one is not
+// parsed to find none.
+TEST_F(NoteSyncTest, APulledNoteGetsTheRowsOfItsAlarmsAndOneWithoutStaysUnparsed) {
+  const Json alarm = {
+      {"ty", "im"},        {"itype", "alarm"}, {"id", 1}, {"name", "A"}, {"at", "2024-03-06T09:00:00.000"},
+      {"mode", "onetime"}, {"week", 0}};
+  auto doc = [](const Json &items) {
+    return Json{{"root", {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"t"}}, {"l", {{{"u", 2}, {"c", items}}}}}}};
+  };
+  const QString plain = QString::fromStdString(doc(Json::array({alarm})).dump());
+  QString escaped = plain;
+  escaped.replace(QStringLiteral("\"alarm\""), QStringLiteral("\"\\u0061larm\""));
+  ASSERT_NE(escaped, plain);
+  struct Case {
+    qint64 id;
+    QString text;
+    int alarmRows;
+  };
+  const std::vector<Case> cases = {{10700, plain, 1},
+                                   {10701, escaped, 1},
+                                   {10702, QString::fromStdString(doc(Json::array({"x"})).dump()), 0}};
+  for (const Case &c : cases) {
+    ResDataSyncItem r =
+        pulled(c.id, root().note->rec.id, Json{{"name", "a"}, {"type", "kn"}, {"mcls", "n"}, {"ver", 5}});
+    r.d_data = c.text;
+    serverAdd(r);
+    NoteItem *item = root().registered(c.id);
+    ASSERT_NE(item, nullptr);
+    const QString gsId = item->gsId();
+    EXPECT_EQ(txn([&](Txn t) -> QCoro::Task<qsizetype> { co_return alarmGet(t, gsId).size(); }), c.alarmRows)
+        << c.id;
+    if (c.alarmRows == 0) EXPECT_NE(item->data.storedText(), nullptr) << "parsed only to find no alarm";
+  }
 }
 
 }  // namespace
