@@ -1,6 +1,7 @@
 #include "app/my_app.h"
 #include "app/club/club_room_w.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QKeyEvent>
 #include <QShortcut>
@@ -55,6 +56,18 @@ QWidget *errorContext() {
   return root && root->isVisible() ? static_cast<QWidget *>(root) : nullptr;
 }
 
+/// The theme's palette and font for everything this process shows: the screens, the dialogs and
+/// menus (windows of their own, which take nothing from the screen that opened them) and the
+/// editors, which choose their colours by the palette they stand in. A note window is a process
+/// of its own and applies its own theme.
+void themeApply(const AppThemeData &theme) {
+  static const QFont toolkitFont = QApplication::font();
+  QFont font = toolkitFont;
+  if (theme.fontFamily && !theme.fontFamily->isEmpty()) font.setFamily(*theme.fontFamily);
+  if (QApplication::font() != font) QApplication::setFont(font);
+  if (QApplication::palette() != theme.palette) QApplication::setPalette(theme.palette);
+}
+
 /// Once per engine: the error dialog's report action, the errors' dialog context, and the
 /// window-ready signal (a note window is placed by the host and ready at once).
 void appGlobalInit(QWidget *view) {
@@ -90,7 +103,14 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent) {
     if (view) appRestart(view);
   });
   core_->inPopup = initialRoute() == QLatin1String("knowPopup");
-  Setting::g()->onDevInit = [](bool devDebug) { cuDevSet(devDebug, errorContext); };
+  Setting *setting = Setting::g();
+  setting->onDevInit = [](bool devDebug) { cuDevSet(devDebug, errorContext); };
+  setting->onThemeChanged = [setting] { themeApply(setting->themeData); };
+  // What the screens made of the old theme (the icon colours of the title bar) is made again.
+  setting->onAppRefresh = [] {
+    if (MyMain *main = AppKey::g().mainKey) main->uiRefresh();
+  };
+  themeApply(setting->themeData);
   noteChanged_ = new ProviderNoteChanged(this);
   connect(core_.get(), &MyCore::exitRequested, this, [this] { requestExit(this); });
   configureRoutes();

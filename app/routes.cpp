@@ -1,12 +1,12 @@
 #include "app/routes.h"
 
-#include <qcoro/qcorosignal.h>
-
 #include <QHBoxLayout>
 #include <QToolButton>
 #include <QUrlQuery>
 #include <QVBoxLayout>
 #include <algorithm>
+
+#include "cobase/while_alive.h"
 
 namespace {
 QStringList segmentsOf(const QString &path) {
@@ -127,7 +127,7 @@ QCoro::Task<QVariant> AppNavigator::push(QString path) {
   if (!screen) co_return kRouteDismissed;
   RouteAnswer answer;
   show(screen, matched->name, &answer);
-  co_await qCoro(&answer, &RouteAnswer::answered);
+  co_await whileAlive(&answer, &RouteAnswer::answered);
   co_return answer.result;
 }
 

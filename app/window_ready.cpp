@@ -1,6 +1,6 @@
 #include "app/window_ready.h"
 
-#include <qcoro/qcorosignal.h>
+#include "cobase/while_alive.h"
 
 WindowReady &WindowReady::g() {
   static WindowReady signal;
@@ -15,5 +15,5 @@ void WindowReady::complete() {
 
 QCoro::Task<> WindowReady::wait() {
   if (done_) co_return;
-  co_await qCoro(this, &WindowReady::ready);
+  co_await whileAlive(this, &WindowReady::ready);
 }

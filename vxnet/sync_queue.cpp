@@ -1,9 +1,9 @@
 #include "vxnet/sync_queue.h"
 
-#include <qcoro/qcorosignal.h>
+#include "cobase/while_alive.h"
 
 QCoro::Task<> SyncTicket::outcome(std::shared_ptr<SyncTicket> ticket) {
-  while (!ticket->done_) co_await qCoro(ticket.get(), &SyncTicket::ended);
+  while (!ticket->done_) co_await whileAlive(ticket.get(), &SyncTicket::ended);
   ticket->rethrow();
 }
 

@@ -210,8 +210,12 @@ class Setting : public QObject {
   EditorThemeValues vxeThemeData;
   std::optional<QColor> iconActiveColor;
   std::optional<QColor> iconInactiveColor;
-  /// Rebuilds colours and themes, then calls `onAppRefresh` on the next event-loop turn.
+  /// Rebuilds colours and themes, hands them to `onThemeChanged` at once, then calls
+  /// `onAppRefresh` on the next event-loop turn.
   void cfgRefresh();
+  /// Applies `themeData` to what the screens paint with (set by the application's root), so
+  /// that nothing that reads the theme disagrees with what is painted.
+  std::function<void()> onThemeChanged;
   std::function<void()> onAppRefresh;
   /// The top strip's colour of the main window, or of a note window with `inPopup`.
   int win32TopColor(bool inPopup) const;

@@ -16,37 +16,38 @@ QColor mix(const QColor &a, const QColor &b, double t) {
                           float(a.blueF() + (b.blueF() - a.blueF()) * t));
 }
 
+// A palette of the given colours only, with the 3D and disabled roles derived from its window
+// colour: none of it comes from the palette the application shows now, which is an earlier theme.
+QPalette paletteOf(const QColor &window, const QColor &base, const QColor &text, const QColor &highlight) {
+  QPalette p(window, window);
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+    p.setColor(g, QPalette::Window, window);
+    p.setColor(g, QPalette::WindowText, text);
+    p.setColor(g, QPalette::Base, base);
+    p.setColor(g, QPalette::Text, text);
+    p.setColor(g, QPalette::Button, window);
+    p.setColor(g, QPalette::ButtonText, text);
+    p.setColor(g, QPalette::Highlight, highlight);
+    p.setColor(g, QPalette::HighlightedText, Qt::black);
+  }
+  return p;
+}
+
 QPalette darkPalette() {
-  QPalette p;
   const QColor window(0x30, 0x30, 0x30), base(0x21, 0x21, 0x21), text(0xff, 0xff, 0xff);
-  p.setColor(QPalette::Window, window);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, base);
+  QPalette p = paletteOf(window, base, text, QColor(0x90, 0xca, 0xf9));
   p.setColor(QPalette::AlternateBase, window);
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, window);
-  p.setColor(QPalette::ButtonText, text);
   p.setColor(QPalette::ToolTipBase, base);
   p.setColor(QPalette::ToolTipText, text);
-  p.setColor(QPalette::Highlight, QColor(0x90, 0xca, 0xf9));
-  p.setColor(QPalette::HighlightedText, Qt::black);
   return p;
 }
 
 QPalette lightPalette(const QColor &primary) {
-  QPalette p;
   const QColor white(0xff, 0xff, 0xff), text(0x1c, 0x1b, 0x1f);
-  p.setColor(QPalette::Window, white);
-  p.setColor(QPalette::WindowText, text);
-  p.setColor(QPalette::Base, white);
+  QPalette p = paletteOf(white, white, text, primary);
   p.setColor(QPalette::AlternateBase, QColor(0xf3, 0xf6, 0xfb));
-  p.setColor(QPalette::Text, text);
-  p.setColor(QPalette::Button, white);
-  p.setColor(QPalette::ButtonText, text);
   p.setColor(QPalette::ToolTipBase, QColor(0x61, 0x61, 0x61));
   p.setColor(QPalette::ToolTipText, white);
-  p.setColor(QPalette::Highlight, primary);
-  p.setColor(QPalette::HighlightedText, Qt::black);
   return p;
 }
 
@@ -126,6 +127,7 @@ void Setting::cfgRefresh() {
   AppTheme::g().init(cfgInit_.darkMode);
   themeData = themeGen(cfgInit_.darkMode, cfgInit_.fontName);
   vxeThemeData = EditorThemeValues{qreal(fontSize), qreal(indentWidth)};
+  if (onThemeChanged) onThemeChanged();
   // The whole screen tree rebuilds once, after the themes are all in place.
   QTimer::singleShot(0, this, [this] {
     if (onAppRefresh) onAppRefresh();

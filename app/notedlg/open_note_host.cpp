@@ -131,7 +131,8 @@ std::unique_ptr<NoteData> OpenNoteHost::makeData(NoteItem::Ptr item) {
 }
 
 QCoro::Task<bool> OpenNoteHost::openData(NoteItem::Ptr item, std::optional<qint64> lineId) {
-  std::weak_ptr<char> alive = alive_;
+  // An open that resumes after the host has gone drops its data.
+  std::weak_ptr<const void> alive = lifetime();
   std::unique_ptr<NoteData> data = makeData(std::move(item));
   co_await data->initNoteData(lineId);
   if (alive.expired()) {

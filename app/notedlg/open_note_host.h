@@ -69,8 +69,4 @@ class OpenNoteHost : public NoteScreenHost {
 
   std::unique_ptr<NoteData> data_;
   std::unique_ptr<NoteEditState> edit_;  // the frame shows it but does not own it
-
- private:
-  /// Expires with the host: an open that resumes after it has gone drops its data.
-  std::shared_ptr<char> alive_ = std::make_shared<char>();
 };

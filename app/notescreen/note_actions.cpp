@@ -13,6 +13,7 @@
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/row_menu.h"
 #include "app/share/share_note_dlg.h"
+#include "cobase/errormsg.h"
 #include "cobase/ml.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -73,12 +74,17 @@ QCoro::Task<QString> noteExportVmx(NoteScreenHost &host, QString downloads) {
   co_return path;
 }
 
-QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads,
+QCoro::Task<> noteActionDo(NoteScreenHostRef host, NoteTabState *tabAtStart, QString value, QString downloads,
                            QPointer<NoteEditWrap> frame) {
-  co_await host.save();
-  NoteItem::Ptr note = host.item();
+  // Dialogs and saves wait; the host and the tab may go meanwhile (the note closed, another one
+  // opened in its place), so after every wait they are looked up again, never kept.
+  QPointer<NoteTabState> tab(tabAtStart);
+  NoteItem::Ptr note = host.note();
+  if (NoteScreenHost *h = host.get()) co_await h->save();
+  NoteScreenHost *h = host.get();
+  if (!h) co_return;
   if (value == u"find") {
-    host.findBarShow();
+    h->findBarShow();
   } else if (value == u"archive") {
     const bool archived = co_await note->archiveToggle();
     PanelDialogs::g().information(ml("Archive"), archived
@@ -91,23 +97,23 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     if (!folder) co_return;
     auto work = [&](Txn txn) -> QCoro::Task<> {
       co_await note->changeParentCross(txn, folder, -1);
-      if (tab) {
-        co_await tab->treeBuild(txn);
-        co_await tab->listBuild(txn);
-      }
+      if (tab) co_await tab->treeBuild(txn);
+      if (tab) co_await tab->listBuild(txn);
     };
     co_await Db::g()->trans(work);
     NoteItem *changed = note.get();
     Note::g()->itemNotifier.noti(changed);
   } else if (value == u"save") {
-    co_await noteExportVmx(host, downloads);
+    co_await noteExportVmx(*h, downloads);
   } else if (value == u"export") {
-    std::unique_ptr<CaptureSource> copy = host.captureCopy();
+    std::unique_ptr<CaptureSource> copy = h->captureCopy();
     if (!copy) co_return;
-    const DocWidth width = host.docWidth();
-    const DocPadding padding = host.docPadding();
-    host.docDisplaySet(DocWidth::infinite, DocPadding::compact);
-    auto restore = [&host, width, padding] { host.docDisplaySet(width, padding); };
+    const DocWidth width = h->docWidth();
+    const DocPadding padding = h->docPadding();
+    h->docDisplaySet(DocWidth::infinite, DocPadding::compact);
+    auto restore = [host, width, padding] {
+      if (NoteScreenHost *still = host.get()) still->docDisplaySet(width, padding);
+    };
     // "Exporting..." stands in the frame until the preview is closed, also after a failure.
     if (frame) frame->setCapturing(true);
     std::exception_ptr failure;
@@ -118,7 +124,10 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
       copy.reset();
       note->logger.w(QStringLiteral("pdf: create pdf"));
       const QString fileName = plainFileName(note->getName() + QStringLiteral(".pdf"));
-      co_await pdfPreviewShow(frame ? frame.data() : host.editor(), std::move(pages), fileName, downloads);
+      NoteScreenHost *still = host.get();
+      QWidget *over = frame ? static_cast<QWidget *>(frame.data()) : still ? still->editor() : nullptr;
+      if (!over) throw DisposedError("the note went while its pages were taken");
+      co_await pdfPreviewShow(over, std::move(pages), fileName, downloads);
     } catch (...) {
       failure = std::current_exception();
     }
@@ -126,16 +135,17 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     if (failure) std::rethrow_exception(failure);
   } else if (value == u"setting") {
     const QStringList facts =
-        noteSettingFacts(host.plainText(), note->attrGetInt(FieldDefInt::srev),
-                         note->attrGetInt(FieldDefInt::ver), note->rec.uid, host.dynamicMode());
-    const DocPadding padding = host.docPadding();
-    const DocWidth width = host.docWidth();
+        noteSettingFacts(h->plainText(), note->attrGetInt(FieldDefInt::srev),
+                         note->attrGetInt(FieldDefInt::ver), note->rec.uid, h->dynamicMode());
+    const DocPadding padding = h->docPadding();
+    const DocWidth width = h->docWidth();
     QWidget *context = nullptr;
     std::optional<ResultNoteSetting> chosen = co_await popupNoteSetting(context, facts, padding, width);
     if (!chosen) co_return;
     note->docPaddingSet(chosen->padding.code());
     note->docWidthSet(chosen->width.code());
-    host.docDisplaySet(chosen->width, chosen->padding);
+    // The note keeps its choice; an editor shows it only while it still shows this note.
+    if (NoteScreenHost *still = host.get()) still->docDisplaySet(chosen->width, chosen->padding);
     auto work = [&note](Txn txn) -> QCoro::Task<> { co_await note->doUpdate(txn); };
     co_await Db::g()->trans(work);
   } else if (value == u"enc") {
@@ -154,11 +164,11 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     }
     co_await encSet(note, password);
   } else if (value == u"share") {
-    QWidget *context = host.editor();
+    QWidget *context = h->editor();
     const QString strId = note->strId();
     co_await popupShareNote(context, strId);
   } else if (value == u"publish") {
-    QWidget *context = host.editor();
+    QWidget *context = h->editor();
     co_await notePublishSetting(context, note);
   } else if (value == u"multilingual") {
     QWidget *context = PanelDialogs::context();
@@ -167,7 +177,7 @@ QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString valu
     // Only the main window opens note windows; its note tab knows how.
     if (tab && tab->opener()) co_await tab->opener()->popupNote(note);
   } else if (value == u"comment") {
-    host.commentViewToggle();
+    h->commentViewToggle();
   }
   // "split" does nothing.
 }

@@ -14,11 +14,12 @@ class NoteTabState;
 /// The menu of `note` ("" values are dividers).
 std::vector<MenuEntry> noteActionEntries(const NoteItem &note, bool isDev, bool isDevOrPreview);
 
-/// Saves the note without finishing, then runs the action `value`. `tab` (may be null) rebuilds
-/// its tree and list after a move and opens note windows. `downloads` is the folder the ".vmx"
-/// export writes into and the PDF preview offers. `frame` (may be null: a note window's toolbar)
-/// shows "Exporting..." during the PDF export.
-QCoro::Task<> noteActionDo(NoteScreenHost &host, NoteTabState *tab, QString value, QString downloads,
+/// Saves the note the host shows without finishing, then runs the action `value` on it. `tab`
+/// (may be null) rebuilds its tree and list after a move and opens note windows. `downloads` is
+/// the folder the ".vmx" export writes into and the PDF preview offers. `frame` (may be null: a
+/// note window's toolbar) shows "Exporting..." during the PDF export. What reaches the host after
+/// a dialog reaches it only while it still shows that note.
+QCoro::Task<> noteActionDo(NoteScreenHostRef host, NoteTabState *tab, QString value, QString downloads,
                            QPointer<NoteEditWrap> frame = {});
 
 /// "Save as file": writes the ".vmx" of the open note into `downloads`, shows it, and warns when

@@ -66,4 +66,25 @@ class NoteScreenHost {
   /// null where the host has none (the title then shows the note's name as text only).
   virtual VxeController *titleController() const { return nullptr; }
   virtual FocusNode *titleFocus() const { return nullptr; }
+
+  /// Expires with the host: what a coroutine keeps across a wait instead of the host.
+  std::weak_ptr<const void> lifetime() const { return alive_; }
+
+ private:
+  std::shared_ptr<char> alive_ = std::make_shared<char>();
+};
+
+/// A host named across a wait by the note it showed: `get` answers the host while it lives and
+/// still shows that note, and null once it went or shows another one (the user closed or
+/// switched the note while a dialog was open).
+class NoteScreenHostRef {
+ public:
+  NoteScreenHostRef(NoteScreenHost &host) : host_(&host), alive_(host.lifetime()), note_(host.item()) {}
+  NoteScreenHost *get() const { return !alive_.expired() && host_->item() == note_ ? host_ : nullptr; }
+  const NoteItem::Ptr &note() const { return note_; }
+
+ private:
+  NoteScreenHost *host_;
+  std::weak_ptr<const void> alive_;
+  NoteItem::Ptr note_;
 };

@@ -1,6 +1,5 @@
 #include "app/notescreen/pdf_preview.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QLayout>
@@ -13,6 +12,7 @@
 
 #include "app/notescreen/pdf_capture.h"
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 
 QCoro::Task<> pdfPreviewShow(QWidget *context, QList<QImage> pages, QString fileName, QString folder) {
   auto printer = std::make_shared<QPrinter>(QPrinter::HighResolution);
@@ -36,8 +36,8 @@ QCoro::Task<> pdfPreviewShow(QWidget *context, QList<QImage> pages, QString file
   QObject::connect(dialog, &QPrintPreviewDialog::paintRequested, dialog,
                    [pages](QPrinter *target) { pdfPreviewPaint(*target, pages); });
   dialog->open();
-  // Deleted only once the wait has resumed: the resumption is queued on the dialog.
-  co_await qCoro(dialog, &QDialog::finished);
+  // Deleted only once the wait has resumed. A dialog its window took along ends the wait too.
+  co_await whileAlive(dialog, &QDialog::finished);
   dialog->deleteLater();
 }
 

@@ -81,7 +81,7 @@ void NoteTitleButtons::menuOpen() {
     }
     QAction *action = menu->addAction(entry.text);
     action->setObjectName(entry.value);
-    NoteScreenHost *host = host_;
+    const NoteScreenHostRef host(*host_);
     const QString value = entry.value;
     QPointer<NoteEditWrap> frame = this->frame();
     // The action outlives the menu and the buttons: the frame may be rebuilt while it runs. It
@@ -90,8 +90,10 @@ void NoteTitleButtons::menuOpen() {
       QMetaObject::invokeMethod(
           qApp,
           [host, value, frame] {
+            NoteScreenHost *h = host.get();
+            if (!h) return;
             const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
-            appSpawn(noteActionDo(*host, host->noteTab(), value, downloads, frame));
+            appSpawn(noteActionDo(host, h->noteTab(), value, downloads, frame));
           },
           Qt::QueuedConnection);
     });

@@ -180,8 +180,10 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
   }
 }
 
+// The builders below run inside a transaction and fill this state after their reads: each read
+// ends with the state, so that none of them goes on once it was dropped meanwhile.
 QCoro::Task<> NoteTabState::selectGroupOf(Txn txn, NoteItem *note) {
-  co_await note->retrieveParentAll(txn);
+  co_await whileAlive(this, note->retrieveParentAll(txn));
   NoteItem *owner = note->correctNote();
   NoteItem *parent = owner->parentItem();
   NoteItem *grand = parent ? parent->parentItem() : nullptr;
@@ -190,7 +192,7 @@ QCoro::Task<> NoteTabState::selectGroupOf(Txn txn, NoteItem *note) {
     NoteHelper::g()->memoFilterList();
     setCurGroup(TreeGroup::change());
   } else {
-    NoteItem *folder = co_await note->noteGroup(txn);
+    NoteItem *folder = co_await whileAlive(this, note->noteGroup(txn));
     if (!folder || (curGroup_ && curGroup_->item.get() == folder)) co_return;
     setCurGroup(std::make_shared<TreeGroup>(QString(), TreeGroupType::group, folder->self()));
   }
@@ -211,7 +213,7 @@ QCoro::Task<> NoteTabState::listBuild(Txn txn) {
       if (group->item) bins.push_back(group->item.get());
       if (NoteItem *memoBin = personalRoot().memoBin) bins.push_back(memoBin);
       for (NoteItem *bin : bins) {
-        co_await bin->childLoad(txn);
+        co_await whileAlive(this, bin->childLoad(txn));
         for (size_t i = 0; bin->children && i < bin->children->size(); ++i)
           rows.push_back(NoteListItem{bin->childAt(i)->self(), NoteListItemType::note});
       }
@@ -222,7 +224,7 @@ QCoro::Task<> NoteTabState::listBuild(Txn txn) {
       break;
     }
     case TreeGroupType::sharedList: {
-      NoteItem *package = co_await personalRoot().packageNote(txn);
+      NoteItem *package = co_await whileAlive(this, personalRoot().packageNote(txn));
       if (!package) break;
       rows.push_back(NoteListItem{package->self(), NoteListItemType::shared});
       std::set<NoteItem *> sharedOnes;
@@ -236,7 +238,7 @@ QCoro::Task<> NoteTabState::listBuild(Txn txn) {
         }
         co_return true;
       };
-      co_await package->visitChildren(txn, visitor);
+      co_await whileAlive(this, package->visitChildren(txn, visitor));
       for (NoteItem *item : webOnes) rows.push_back(NoteListItem{item->self(), NoteListItemType::web});
       break;
     }
@@ -245,7 +247,7 @@ QCoro::Task<> NoteTabState::listBuild(Txn txn) {
       NoteItem *item = group->item.get();
       if (!item) break;
       rows.push_back(NoteListItem{group->item, NoteListItemType::note});
-      co_await item->childLoad(txn);
+      co_await whileAlive(this, item->childLoad(txn));
       for (size_t i = 0; item->children && i < item->children->size(); ++i)
         rows.push_back(NoteListItem{item->childAt(i)->self(), NoteListItemType::note});
       break;
@@ -260,7 +262,7 @@ QCoro::Task<> NoteTabState::listBuild(Txn txn) {
 
 QCoro::Task<> NoteTabState::treeBuild(Txn txn) {
   NoteRoot &root = personalRoot();
-  NoteItem *package = co_await root.packageNote(txn);
+  NoteItem *package = co_await whileAlive(this, root.packageNote(txn));
   std::vector<TreeGroup::Ptr> rows;
   rows.push_back(TreeGroup::change());
   rows.push_back(TreeGroup::shared());
@@ -268,7 +270,8 @@ QCoro::Task<> NoteTabState::treeBuild(Txn txn) {
   rows.push_back(std::make_shared<TreeGroup>(ml("Trash"), TreeGroupType::trash, bin ? bin->self() : nullptr));
   if (package) {
     rows.push_back(std::make_shared<TreeGroup>(ml("Note"), TreeGroupType::root, package->self()));
-    co_await treeFillGroup(txn, logger, rows, 1, package);
+    const ClLogger log = logger;  // the fill logs after its reads
+    co_await whileAlive(this, treeFillGroup(txn, log, rows, 1, package));
   }
   treeGroupList = std::move(rows);
   emit treeChanged();

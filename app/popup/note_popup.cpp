@@ -267,14 +267,14 @@ QColor NotePopup::canvasColor() const {
     const QColor colour = hex2color(QString::fromStdString(stored.get<std::string>()), QColor());
     if (colour.isValid()) return colour;
   }
-  // Painted as the main window's screens are, with the palette they take from above: the body's
-  // text colours follow that palette, so they read on it whichever theme the setting names.
-  const QWidget *above = parentWidget();
-  return (above ? above->palette() : QApplication::palette(this)).color(QPalette::Window);
+  // The theme's canvas, as the main window's screens have it: the body's text colours come from
+  // the same palette, so they read on it.
+  if (const Setting *s = Setting::g()) return s->themeData.palette.color(QPalette::Window);
+  return QApplication::palette(this).color(QPalette::Window);
 }
 
 void NotePopup::initColor() {
-  QPalette p = palette();
+  QPalette p = Setting::g() ? Setting::g()->themeData.palette : QApplication::palette(this);
   p.setColor(QPalette::Window, canvasColor());
   setPalette(p);
   if (toolbar_) toolbar_->refresh();

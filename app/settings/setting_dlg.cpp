@@ -247,8 +247,9 @@ QCoro::Task<> SettingDlg::handleSave() {
 
   if (self)
     if (AppNavigator *nav = AppNavigator::of(self)) nav->pop();
-  // Every screen shows the new language or theme at once.
-  if (languageChanged || themeChanged) appFrameRebuild();
+  // Every screen shows the new language at once. A new theme needs no new screens: they repaint
+  // in its palette (cfgRefresh), and the open note stays as the user left it.
+  if (languageChanged) appFrameRebuild();
 }
 
 void SettingDlg::conRows(QVBoxLayout *list) {

@@ -226,9 +226,10 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   auto *popup = qobject_cast<NotePopup *>(appRoot()->navigator()->currentWidget());
   ASSERT_TRUE(popup);
   ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
-  // Opened without a colour of its own: painted as the main window's screens are, whatever the
-  // theme setting says (dark by default), so that the body's text reads on it.
+  // Opened without a colour of its own: the theme's canvas (dark by default), as the main
+  // window's screens have it, so that the body's text reads on it.
   ASSERT_TRUE(Setting::g()->cfgInit().darkMode);
+  EXPECT_EQ(popup->canvasColor(), QColor(0x30, 0x30, 0x30));
   EXPECT_EQ(popup->canvasColor(), view.palette().color(QPalette::Window));
   EXPECT_EQ(popup->palette().color(QPalette::Window), popup->canvasColor());
   auto *body = popup->findChild<PopupNoteEditor *>();

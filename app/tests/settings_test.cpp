@@ -10,15 +10,21 @@
 #include <QTest>
 
 #include "app/guarded.h"
+#include "app/main/main_title_bar.h"
+#include "app/note/note_edit.h"
 #include "app/settings/display_setting_dlg.h"
 #include "app/settings/setting_dlg.h"
 #include "app/settings/shortcut_list_dlg.h"
 #include "app/settings/trans_setting.h"
 #include "app/tests/app_core_fixture.h"
 #include "coui/con_list_tile.h"
+#include "coui/cu.h"
 #include "coui/cu_dialog.h"
+#include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/vx_action.h"
+#include "vxedit/editor/editor.h"
 #include "vxedit/input/key_match.h"
+#include "vxedit/views/editable_text.h"
 #include "vxnet/user.h"
 
 namespace {
@@ -102,6 +108,70 @@ TEST_F(SettingPageTest, TheRouteOpensThePageWhichSavesOnlyAfterYesWhatItCollecte
   EXPECT_EQ(s.wheelAccel, 3);
   EXPECT_EQ(s.language.value_or(QString()), QString());  // "System"
   EXPECT_EQ(User::g()->me.nick, "Zed");
+}
+
+// The colour painted at `at` of `w` in a shot of the whole window, as the user sees it ("#rrggbb").
+std::string paintedAt(QWidget &window, QWidget *w, QPoint at) {
+  const QImage shot = window.grab().toImage();
+  return shot.pixelColor(w->mapTo(&window, at)).name().toStdString();
+}
+
+// "Dark Theme" on the preferences page, switched with the mouse and saved, repaints the main
+// window and the open note's editor in the other theme, which the editor's host then reports.
+TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSave) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  MyMain *main = signInToMainScreen(
+      QStringLiteral("theme%1@example.org").arg(QCoreApplication::applicationPid()), true, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  MainNoteTab *tab = noteTabOf(*main);
+  ASSERT_TRUE(tab);
+  ASSERT_TRUE(typeNewNote(*tab, QStringLiteral("Colours")));
+  QPointer<QWidget> canvas = tab->editState()->editor()->textView()->viewport();
+  // Below the note's one line, and away from the scroll bar: only the canvas is painted there.
+  auto canvasPoint = [&] { return QPoint(canvas->width() / 2, canvas->height() - 40); };
+  auto titlePoint = [&] { return QPoint(main->titleBar()->width() / 2, 2); };
+  Setting &s = *Setting::g();
+  ASSERT_TRUE(s.cfgInit().darkMode);  // the default
+  const std::string dark = "#303030", light = "#ffffff";
+  EXPECT_EQ(paintedAt(view, main->titleBar(), titlePoint()), dark);
+  EXPECT_EQ(paintedAt(view, canvas, canvasPoint()), dark);
+  EXPECT_TRUE(VxeTunnel::g().isDark());
+
+  AppNavigator *nav = appRoot()->navigator();
+  appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
+    const QString path = QStringLiteral("setting");
+    co_await nav->push(path);
+  }(nav));
+  QPointer<SettingDlg> page;
+  ASSERT_TRUE(waitFor([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return tile(*page, "darkTheme") != nullptr; }));
+  QTest::mouseClick(tile(*page, "darkTheme")->checkBox(), Qt::LeftButton);
+  EXPECT_FALSE(page->values().darkMode);
+  QTest::mouseClick(button(page, "btnSave"), Qt::LeftButton);
+  ASSERT_TRUE(answerSave(*page, true));
+  ASSERT_TRUE(waitFor([&] { return !page; })) << "the page did not close after saving";
+  EXPECT_FALSE(s.cfgInit().darkMode);
+
+  // No restart: the same screen and editor, in the light theme.
+  ASSERT_TRUE(waitFor([&] { return nav->currentWidget() == main; }));
+  ASSERT_TRUE(canvas);
+  ASSERT_TRUE(waitFor([&] { return paintedAt(view, canvas, canvasPoint()) == light; }))
+      << paintedAt(view, canvas, canvasPoint());
+  EXPECT_EQ(paintedAt(view, main->titleBar(), titlePoint()), light);
+  EXPECT_FALSE(VxeTunnel::g().isDark());
+  // A dialog opened now, a window of its own, has the theme's colours too.
+  appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
+    co_await cuError(main, QStringLiteral("Error"), QStringLiteral("A message"));
+  }(main));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(main) != nullptr; }));
+  QDialog *dialog = cuTopDialog(main);
+  EXPECT_EQ(dialog->palette().color(QPalette::Base).name().toStdString(), light);
+  EXPECT_EQ(dialog->palette().color(QPalette::WindowText), s.themeData.palette.color(QPalette::WindowText));
+  dialog->findChild<CuTextButton *>("btnClose")->press();
+  EXPECT_TRUE(waitUntilIdle());  // the synchronisation the saved preferences started
 }
 
 class SettingDialogTest : public StoreTest {

@@ -212,14 +212,11 @@ bool VxeSubDoc::mayBeInToc(const AttrMap &attr) {
 
 namespace {
 
-// The full test, apart so that the quick answer above costs no more than its own loop.
-[[gnu::noinline]] bool tocAccepts(VxeLine *line) {
-  qint64 toc = line->attrGetInt(LineAttr::toc);
-  if (toc == 0) {
-    toc = 1;
-    line->attrSetInt(LineAttr::toc, 1);
-  }
-  if (toc >= 0) return true;
+// The full test, apart so that the quick answer above costs no more than its own loop. It only
+// reads: the lists are settled after every step and rebuilt after undo and redo, and a write here
+// would change the note outside any record, unseen by the save marks, the peers and undo.
+[[gnu::noinline]] bool tocAccepts(const VxeLine *line) {
+  if (line->attrGetInt(LineAttr::toc) >= 0) return true;
   if (line->attrGetBool(LineAttr::alarmMark)) {
     QDateTime now = CoClock::now();
     for (const LineItemAlarm &a : line->alarmList())
@@ -230,7 +227,7 @@ namespace {
 
 }  // namespace
 
-bool VxeSubDoc::tocCheck(VxeLine *line) {
+bool VxeSubDoc::tocCheck(const VxeLine *line) const {
   return mayBeInToc(line->attr_) && tocAccepts(line);
 }
 

@@ -110,8 +110,9 @@ class VxeSubDoc {
   int lineCountEmpty() const;
   /// Adds a line that carries comments, once.
   void commentLineAdd(VxeLine *line);
-  /// Whether the line belongs in the table of contents (a "toc" of 0 is written back as 1).
-  bool tocCheck(VxeLine *line);
+  /// Whether the line belongs in the table of contents; changes nothing (the load makes a
+  /// stored "toc" of 0 a 1).
+  bool tocCheck(const VxeLine *line) const;
   /// Whether an attribute map may put a line in the table of contents at all.
   static bool mayBeInToc(const AttrMap &attr);
   /// The heading, comment and tag lists made again from the whole tree.

@@ -161,6 +161,10 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   std::optional<BlockType> kind = l->attrGetBlock();
   dropMalformedTags(l);
   if (out.formulas) formulaRename(l);
+  // Older notes stored the first heading level as 0; the views and the typing know only 1.
+  if (const Json *toc = l->attrFind(LineAttr::toc.key);
+      toc && toc->is_number_integer() && toc->get<qint64>() == 0)
+    l->attrSetInt(LineAttr::toc, 1);
   if (l->attrGetBool(LineAttr::qna))
     if (VxeLine *answer = l->first(); answer && !answer->isPara()) answer->setIsPara(true);
   if (l->attrFind("tbl")) {

@@ -181,11 +181,28 @@ TEST(GroupOps, HeadingInADocumentGroupGathersAndReleases) {
   step.undoRestores();
 }
 
-TEST(GroupOps, TocCheckWritesZeroAsOne) {
-  auto doc =
-      docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [{"u": 2, "a": {"p": 1, "toc": 0}, "c": ["h"]}]})");
-  EXPECT_TRUE(doc->rootSubDoc()->tocCheck(L(*doc, 2)));
+// The load reads a stored heading level of 0 as 1. The table-of-contents test only reads: a
+// line that holds a "toc" of 0 all the same (set on the tree, as a peer's older copy may send
+// it) is listed, and checking it, placing it and rebuilding the lists leave the note as it was
+// and not marked changed.
+TEST(GroupOps, TheTableOfContentsTestChangesNothing) {
+  auto doc = docFrom(R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+    {"u": 2, "a": {"p": 1, "toc": 0}, "c": ["h"]},
+    {"u": 3, "a": {"p": 1}, "c": ["x"]}]})");
   EXPECT_EQ(L(*doc, 2)->attrGetInt(LineAttr::toc), 1);
+  VxeSubDoc *sd = doc->rootSubDoc();
+  L(*doc, 3)->attrSetInt(LineAttr::toc, 0);
+  sd->changeClear();
+  const Json before = doc->jsonGetRoot(true);
+
+  EXPECT_TRUE(sd->tocCheck(L(*doc, 3)));
+  EXPECT_TRUE(sd->tocPlaceSelf(L(*doc, 3)));
+  doc->tocRebuildAll();
+  Uids listed;
+  for (VxeLine *l : sd->tocLines) listed.push_back(l->uid);
+  EXPECT_EQ(listed, (Uids{2, 3}));
+  EXPECT_EQ(doc->jsonGetRoot(true), before);
+  EXPECT_FALSE(sd->changeTime.has_value());
 }
 
 // A to-do line joins the headings while its check box is ticked ("lc" 2), in document order,

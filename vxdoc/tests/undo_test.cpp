@@ -226,7 +226,7 @@ TEST(Undo, AStepSettlesTheHeadingAndCommentListsOfTheLinesItTouched) {
   std::vector<qint64> toc;
   for (VxeLine *l : sd->tocLines) toc.push_back(l->uid);
   EXPECT_EQ(toc, (std::vector<qint64>{3, 4, 5, 7}));
-  EXPECT_EQ(doc->lineByUid(3)->attr()["toc"], 1) << "a heading level of 0 is written back as 1";
+  EXPECT_EQ(doc->lineByUid(3)->attr()["toc"], 1) << "a stored heading level of 0 is read as 1";
   ASSERT_EQ(sd->commentLines.size(), 1u);
   EXPECT_EQ(sd->commentLines[0]->uid, 2);
 }

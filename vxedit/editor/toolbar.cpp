@@ -4,7 +4,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QTimer>
 #include <QVBoxLayout>
 
 #include "vxdoc/blocks/block_lookup.h"
@@ -65,17 +64,19 @@ VxeButtonList::VxeButtonList(QList<QWidget *> children, QWidget *parent)
   area_->setWidget(content);
   content->setAutoFillBackground(false);  // setWidget turned it on; the row's colour shows through
   layout->addWidget(area_, 1);
-  connect(area_->horizontalScrollBar(), &QScrollBar::valueChanged, this, &VxeButtonList::track);
-  QTimer::singleShot(0, this, &VxeButtonList::track);
+  // The range is known only once the row is laid out in its view, which may come long after
+  // it is built (a toolbar made hidden), and it changes whenever either of them changes width.
+  QScrollBar *bar = area_->horizontalScrollBar();
+  connect(bar, &QScrollBar::valueChanged, this, &VxeButtonList::track);
+  connect(bar, &QScrollBar::rangeChanged, this, &VxeButtonList::track);
 }
 
 void VxeButtonList::track() {
   const QScrollBar *bar = area_->horizontalScrollBar();
-  const int offset = bar->value();
-  if (lastOffset_ == offset) return;
-  lastOffset_ = offset;
-  canLeft_ = offset != bar->minimum();
-  canRight_ = offset != bar->maximum();
+  const bool left = bar->value() != bar->minimum(), right = bar->value() != bar->maximum();
+  if (left == canLeft_ && right == canRight_) return;
+  canLeft_ = left;
+  canRight_ = right;
   update();
 }
 

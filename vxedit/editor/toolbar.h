@@ -40,12 +40,11 @@ class VxeButtonList : public QWidget {
   void paintEvent(QPaintEvent *) override;
 
  private:
-  /// Compares the offset with the one last seen and recomputes the arrows when it moved.
+  /// The arrows from the offset and the range, on every scroll and every new layout.
   void track();
   QScrollArea *area_;
   QList<QWidget *> children_;
   bool canLeft_ = false, canRight_ = false;
-  std::optional<int> lastOffset_;
 };
 
 /// The frame of one row: the button list and the trailing button, on the toolbar colour.

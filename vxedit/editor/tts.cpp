@@ -1,12 +1,12 @@
 #include "vxedit/editor/tts.h"
 
-#include <qcoro/qcorosignal.h>
 #include <QLocale>
 #include <QPointer>
 #include <QTextToSpeech>
 #include <stdexcept>
 
 #include "cobase/ml.h"
+#include "cobase/while_alive.h"
 #include "coui/cu.h"
 
 namespace {
@@ -49,7 +49,7 @@ class QtTtsEngine : public TtsEngine {
     QPointer<QTextToSpeech> s = speech_;
     s->say(text);
     while (s && (s->state() == QTextToSpeech::Speaking || s->state() == QTextToSpeech::Paused))
-      co_await qCoro(s.data(), &QTextToSpeech::stateChanged);
+      co_await whileAlive(s.data(), &QTextToSpeech::stateChanged);
   }
 
  private:

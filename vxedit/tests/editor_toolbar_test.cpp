@@ -1,8 +1,12 @@
 // The toolbar in the scaffold of a loaded note: each command button runs its command through
 // the controller and the document changes as the command does; paging, the block page, the
 // enable and active rules, the single-line editor's rows, the command table's glyphs.
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTest>
 
+#include "testing/wait_for.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/toolbar_builder.h"
@@ -214,6 +218,41 @@ TEST_F(EditorToolbarTest, RangeSelectionsDisableTheLineCommands) {
   caretIn(2, 0);
   EXPECT_FALSE(builder->buildToolbarItem(editor, A::foldable).onPressed);
   EXPECT_TRUE(builder->buildToolbarItem(editor, A::box).onPressed);
+}
+
+// A row's scroll arrows follow its layout in its view: built before it stands in a window (as
+// a toolbar made hidden is), then shown in windows narrower and wider than its buttons.
+TEST(ToolbarButtonList, TheArrowsFollowTheRowsWidthInItsView) {
+  QList<QWidget *> buttons;
+  for (int i = 0; i < 10; ++i) {
+    auto *b = new QWidget;
+    b->setFixedSize(40, 20);
+    buttons << b;
+  }
+  auto *list = new VxeButtonList(buttons);
+  QCoreApplication::processEvents();  // built; not laid out in a window yet
+  QWidget window;
+  auto *layout = new QHBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(list);
+  struct Case {
+    int windowWidth;
+    bool right;  // the 400 pixels of buttons are wider than the view between the arrows
+  };
+  const Case cases[] = {{200, true}, {600, false}, {150, true}};
+  window.resize(cases[0].windowWidth, 30);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  for (const Case &c : cases) {
+    window.resize(c.windowWidth, 30);
+    EXPECT_TRUE(waitFor([&] { return list->canScrollRight() == c.right; })) << c.windowWidth;
+    EXPECT_FALSE(list->canScrollLeft()) << c.windowWidth;
+  }
+  // Scrolled to its end, the row can only go back.
+  QScrollBar *bar = list->scrollArea()->horizontalScrollBar();
+  bar->setValue(bar->maximum());
+  EXPECT_TRUE(list->canScrollLeft());
+  EXPECT_FALSE(list->canScrollRight());
 }
 
 TEST(ToolbarCommandTable, EveryEntryHasAGlyphOfItsFontAndTheTableTexts) {

@@ -1,6 +1,7 @@
 #include "app/notescreen/note_actions.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -42,7 +43,8 @@ class FakeHost : public NoteScreenHost {
   QWidget *editor() override { return editorWidget; }
   DocWidth docWidth() const override { return DocWidth::normal; }
   DocPadding docPadding() const override { return DocPadding::normal; }
-  void docDisplaySet(const DocWidth &, const DocPadding &) override {}
+  int displaySets = 0;
+  void docDisplaySet(const DocWidth &, const DocPadding &) override { ++displaySets; }
   bool webPage() const override { return false; }
   const VxeLine *focusLine() const override { return nullptr; }
   Json documentRoot() const override { return ComNoteItem::genRootWith2("T", "body"); }
@@ -149,6 +151,36 @@ TEST_F(NoteActionsTest, PublishOpensTheSettingsPageOnTheEditorsNavigator) {
   runTask(noteActionDo(host, tab.get(), "publish", tmp.path()));
   EXPECT_EQ(opened.size(), 1);
   EXPECT_EQ(dialogs.failures, QStringList{"Publish||You can't publish shared notes from other users."});
+}
+
+// "Note Setting" while the note goes from its screen under the open dialog (another note opened
+// in its place, or the screen closed): the choice made with the mouse is the note's and is
+// stored, and no editor of another note, nor a host that went, is touched.
+TEST_F(NoteActionsTest, TheNoteSettingChoiceStaysWithItsNoteWhenTheNoteClosesUnderTheDialog) {
+  for (const bool screenClosed : {false, true}) {
+    SCOPED_TRACE(screenClosed ? "screen closed" : "another note opened");
+    auto host = std::make_unique<FakeHost>();
+    NoteItem::Ptr note = add(pkg(), "n");
+    host->note = note;
+    appSpawn(noteActionDo(*host, tab.get(), "setting", tmp.path()));
+    CuDialog *dialog = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      for (QWidget *w : QApplication::topLevelWidgets())
+        if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d;
+      return dialog != nullptr;
+    }));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dialog));
+    if (screenClosed)
+      host.reset();
+    else
+      host->note = add(pkg(), "other");
+    QTest::mouseClick(dialog->findChild<QCheckBox *>("Wide"), Qt::LeftButton);
+    QTest::mouseClick(dialog->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
+    const QString stored = "id=" + QString::number(note->rec.id) + " AND attr LIKE '%wide%'";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(stored) == 1; }, 20'000));
+    EXPECT_EQ(note->docWidthGet(), DocWidth::wide.code());
+    if (host) EXPECT_EQ(host->displaySets, 0) << "the other note's editor took the choice";
+  }
 }
 
 TEST_F(NoteActionsTest, TheVmxExportWarnsForAnUnlockedEncryptedNote) {
