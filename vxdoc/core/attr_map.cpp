@@ -166,11 +166,11 @@ void AttrMap::assign(Json map) {
   std::fill(std::begin(ents_), std::end(ents_), kEmpty);
   if (map.size() <= size_t(kInline)) {
     uint8_t k[kInline];
-    int n = 0, slots = 0;
+    int n = 0, slotsUsed = 0;
     bool inlined = true;
     for (auto it = map.begin(); it != map.end() && inlined; ++it) {
       inlined = (k[n++] = keyIndex(it.key())) != kNoKey;
-      if (constantOf(*it) == kSlot0) inlined = inlined && ++slots <= kSlots;
+      if (constantOf(*it) == kSlot0) inlined = inlined && ++slotsUsed <= kSlots;
     }
     if (inlined) {
       n = 0;

@@ -119,11 +119,11 @@ void CharIds::assignRuns(const std::vector<Run> &runs) {
     size_ = runs.empty() ? 0 : int(runs[0].count);
     return;
   }
-  std::vector<Slot> &slots = listMake();
-  slots.clear();
-  slots.reserve(runs.size());
+  std::vector<Slot> &list = listMake();
+  list.clear();
+  list.reserve(runs.size());
   for (const Run &r : runs) {
-    slots.push_back({r.first, int(size_)});
+    list.push_back({r.first, int(size_)});
     size_ += int(r.count);
   }
 }
@@ -197,16 +197,16 @@ void CharIds::splice(int pos, int count, std::span<const Run> runs) {
     size_ = unsigned(newSize);
     return;
   }
-  std::vector<Slot> &slots = listMake();  // n is 0 or 1 when it is made here
+  std::vector<Slot> &list = listMake();  // n is 0 or 1 when it is made here
   int grow = made - (hi - lo);
-  if (grow > 0) slots.insert(slots.begin() + hi, size_t(grow), Slot{});
-  if (grow < 0) slots.erase(slots.begin() + hi + grow, slots.begin() + hi);
+  if (grow > 0) list.insert(list.begin() + hi, size_t(grow), Slot{});
+  if (grow < 0) list.erase(list.begin() + hi + grow, list.begin() + hi);
   int at = from;
   for (int k = 0; k < made; ++k) {
-    slots[size_t(lo + k)] = {piece[k].first, at};
+    list[size_t(lo + k)] = {piece[k].first, at};
     at += int(piece[k].count);
   }
-  for (size_t k = size_t(lo + made); k < slots.size(); ++k) slots[k].start += inserted - count;
+  for (size_t k = size_t(lo + made); k < list.size(); ++k) list[k].start += inserted - count;
   size_ = unsigned(newSize);
 }
 

@@ -7,20 +7,32 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
+#include <algorithm>
 #include <set>
+#include <span>
 
 namespace {
 
 struct Sample {
   const char *json;
-  std::set<std::string> optional;   // keys that may be left out
-  std::set<std::string> writeOnly;  // keys the writer adds and the reader never looks at
+  std::initializer_list<std::string_view> optional;   // keys that may be left out
+  std::initializer_list<std::string_view> writeOnly;  // keys the writer adds and the reader never looks at
 };
 
+struct SampleRow {
+  const char *name;
+  Sample sample;
+};
+
+bool holds(std::initializer_list<std::string_view> keys, std::string_view key) {
+  return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
 // "@OPS@" stands for a list holding one edit record as the document model writes it.
-const std::map<std::string, Sample> &samples() {
-  static const std::map<std::string, Sample> rows = {
+// A table of constants rather than a map built at start: the map's initializer, a few thousand
+// string and set constructions in one function, was a good part of this file's compile time.
+std::span<const SampleRow> samples() {
+  static const SampleRow rows[] = {
       // account
       {"CmdHttpInit", {R"({"devType":"win","appType":"P","ver":21125,"muid":"win","type":"httpInit"})"}},
       {"ResHttpInit", {R"({"session":"s1"})"}},
@@ -200,10 +212,16 @@ const std::map<std::string, Sample> &samples() {
   return rows;
 }
 
-Json sampleOf(const std::string &name) {
-  auto it = samples().find(name);
-  if (it == samples().end()) return nullptr;
-  std::string text = it->second.json;
+const Sample *sampleRow(std::string_view name) {
+  for (const SampleRow &row : samples())
+    if (row.name == name) return &row.sample;
+  return nullptr;
+}
+
+Json sampleOf(std::string_view name) {
+  const Sample *row = sampleRow(name);
+  if (!row) return nullptr;
+  std::string text = row->json;
   const std::string ops = Json::array({CharOp::del(0, 5, 7, 2).toJson()}).dump();
   for (size_t at; (at = text.find("@OPS@")) != std::string::npos;) text.replace(at, 5, ops);
   return Json::parse(text);
@@ -214,30 +232,41 @@ Json otherKind(const Json &v) {
   return v.is_string() ? Json(1.5) : Json("x");
 }
 
+// What the checks need of one message class. The checks are one function for every class: as a
+// template they were compiled once per class, some hundred copies of the same assertions.
+struct MessageClass {
+  std::string name;
+  void (*read)(const Json &);
+  Json (*readWrite)(const Json &);
+};
+
 template <class M>
-void checkClass(std::set<std::string> &seen) {
-  const std::string name = M::kName;
+MessageClass messageClass() {
+  return {M::kName, [](const Json &j) { (void)M::fromJson(j); },
+          [](const Json &j) { return M::fromJson(j).toJson(); }};
+}
+
+void checkClass(std::set<std::string> &seen, const MessageClass &m) {
+  const std::string &name = m.name;
   SCOPED_TRACE(name);
   if (!seen.insert(name).second) return;  // a class shared by two places is checked once
   const Json sample = sampleOf(name);
   ASSERT_FALSE(sample.is_null()) << "no wire sample for " << name;
 
   // Round trip: the same keys in the same order, the same values.
-  const M read = M::fromJson(sample);
-  EXPECT_EQ(read.toJson().dump(), sample.dump());
+  EXPECT_EQ(m.readWrite(sample).dump(), sample.dump());
 
-  const std::set<std::string> &optional = samples().at(name).optional;
-  const std::set<std::string> &writeOnly = samples().at(name).writeOnly;
+  const Sample &row = *sampleRow(name);
   for (const auto &[key, value] : sample.items()) {
-    if (key == "type" || writeOnly.count(key)) continue;  // readers ignore "type"
+    if (key == "type" || holds(row.writeOnly, key)) continue;  // readers ignore "type"
     SCOPED_TRACE(key);
     Json without = sample;
     without.erase(key);
-    if (optional.count(key)) {
-      EXPECT_NO_THROW(M::fromJson(without));
+    if (holds(row.optional, key)) {
+      EXPECT_NO_THROW(m.read(without));
     } else {
       try {
-        M::fromJson(without);
+        m.read(without);
         ADD_FAILURE() << "read without required key";
       } catch (const WireError &e) {
         EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
@@ -248,12 +277,20 @@ void checkClass(std::set<std::string> &seen) {
     Json wrong = sample;
     wrong[key] = otherKind(value);
     try {
-      M::fromJson(wrong);
+      m.read(wrong);
       ADD_FAILURE() << "read a value of another kind";
     } catch (const WireError &e) {
       EXPECT_NE(std::string(e.what()).find(name), std::string::npos) << e.what();
     }
   }
+}
+
+// toJson of a command ends with its type; its reply is read as its result class.
+void checkCommand(const MessageClass &cmd, const char *type, const MessageClass &result,
+                  Json (*genRes)(const Json &)) {
+  SCOPED_TRACE(cmd.name);
+  EXPECT_EQ(cmd.readWrite(sampleOf(cmd.name)).back(), type);
+  EXPECT_EQ(genRes(sampleOf(result.name)), sampleOf(result.name));
 }
 
 TEST(WireRoundTrip, EveryMessageClassOfEveryFamily) {
@@ -262,15 +299,14 @@ TEST(WireRoundTrip, EveryMessageClassOfEveryFamily) {
   WireFamilies::each([&]<class F>() {
     F::Cmds::each([&]<class C>() {
       ++cmds;
-      checkClass<C>(seen);
-      checkClass<typename C::Result>(seen);
-      // toJson of a command ends with its type.
-      const Json j = C::fromJson(sampleOf(C::kName)).toJson();
-      EXPECT_EQ(j.back(), C::kType);
-      EXPECT_EQ(C::genRes(sampleOf(C::Result::kName)).toJson(), sampleOf(C::Result::kName));
+      using R = typename C::Result;
+      checkClass(seen, messageClass<C>());
+      checkClass(seen, messageClass<R>());
+      checkCommand(messageClass<C>(), C::kType, messageClass<R>(),
+                   [](const Json &reply) { return C::genRes(reply).toJson(); });
     });
-    F::Notis::each([&]<class N>() { checkClass<N>(seen); });
-    F::Items::each([&]<class I>() { checkClass<I>(seen); });
+    F::Notis::each([&]<class N>() { checkClass(seen, messageClass<N>()); });
+    F::Items::each([&]<class I>() { checkClass(seen, messageClass<I>()); });
   });
   EXPECT_EQ(cmds, 52u);
   for (const auto &[name, row] : samples()) EXPECT_TRUE(seen.count(name)) << "sample of no class: " << name;
