@@ -33,6 +33,9 @@ function(vx_use_unity_build dir)
     if(type MATCHES "^(STATIC_LIBRARY|SHARED_LIBRARY|MODULE_LIBRARY|OBJECT_LIBRARY)$" OR gtest)
       set_target_properties(${t} PROPERTIES UNITY_BUILD ON
                                             UNITY_BUILD_BATCH_SIZE ${VX_UNITY_BATCH_SIZE})
+      # gcc takes the batch's included sources for headers, whose types must not hold one of a
+      # file's own lambdas or anonymous-namespace types; within one batch that is sound.
+      target_compile_options(${t} PRIVATE $<$<CXX_COMPILER_ID:GNU>:-Wno-subobject-linkage>)
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
