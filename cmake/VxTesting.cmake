@@ -91,5 +91,7 @@ ${rows}  };
   target_sources(${target} PRIVATE ${out})
   # Its paths differ in every checkout, so it is the one object each clone compiles afresh: it
   # needs none of the shared precompiled header, whose loading would cost more than the rest.
-  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+  # For the same reason it stays out of unity batches, which would carry its paths into theirs.
+  set_source_files_properties(${out} PROPERTIES SKIP_PRECOMPILE_HEADERS ON
+                                                SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

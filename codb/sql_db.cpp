@@ -9,7 +9,7 @@
 
 namespace {
 
-[[noreturn]] void fail(sqlite3 *db, const QString &sql) {
+[[noreturn]] void sqlFail(sqlite3 *db, const QString &sql) {
   const int code = sqlite3_extended_errcode(db);
   // SQLite's "database or disk is full" names neither the file nor which of the two it was.
   const QString why = (code & 0xff) == SQLITE_FULL
@@ -53,7 +53,7 @@ void bind(sqlite3 *db, sqlite3_stmt *stmt, int index, const QVariant &value, con
                          .arg(QString::fromLatin1(value.typeName()), sql)
                          .toStdString());
   }
-  if (rc != SQLITE_OK) fail(db, sql);
+  if (rc != SQLITE_OK) sqlFail(db, sql);
 }
 
 void bindAll(sqlite3 *db, sqlite3_stmt *stmt, const SqlArgs &args, const QString &sql) {
@@ -71,7 +71,7 @@ bool step(sqlite3 *db, sqlite3_stmt *stmt, const QString &sql) {
   const int rc = sqlite3_step(stmt);
   if (rc == SQLITE_ROW) return true;
   if (rc == SQLITE_DONE) return false;
-  fail(db, sql);
+  sqlFail(db, sql);
 }
 
 QVariant column(sqlite3_stmt *stmt, int i) {
@@ -197,7 +197,7 @@ sqlite3_stmt *SqlDb::statement(const QString &sql) {
   const char *tail = nullptr;
   if (sqlite3_prepare_v3(db_, text.constData(), int(text.size()), SQLITE_PREPARE_PERSISTENT, &raw, &tail) !=
       SQLITE_OK)
-    fail(db_, sql);
+    sqlFail(db_, sql);
   if (!raw) throw SqlError(QStringLiteral("sqlite: no statement [%1]").arg(sql).toStdString());
   if (!QByteArray(tail).trimmed().isEmpty()) {
     sqlite3_finalize(raw);

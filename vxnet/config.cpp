@@ -12,7 +12,7 @@ namespace {
 
 Config *slot = nullptr;
 
-std::shared_ptr<ConfigItem> fromRows(const QList<SqlRow> &rows) {
+std::shared_ptr<ConfigItem> configFromRows(const QList<SqlRow> &rows) {
   if (rows.isEmpty()) return nullptr;
   const SqlRow &r = rows[0];
   return std::make_shared<ConfigItem>(RecordConfig{r.value("id").toLongLong(), r.value("uid").toString(),
@@ -102,11 +102,13 @@ std::shared_ptr<ConfigItem> Config::itemGen(Txn txn, const QString &name, const 
 }
 
 std::shared_ptr<ConfigItem> Config::getSafe(Txn txn, qint64 id) {
-  return fromRows(txn.query(QStringLiteral("SELECT id, uid, name, val FROM config WHERE id = ?"), {id}));
+  return configFromRows(
+      txn.query(QStringLiteral("SELECT id, uid, name, val FROM config WHERE id = ?"), {id}));
 }
 
 std::shared_ptr<ConfigItem> Config::getSafeByName(Txn txn, const QString &name) {
-  return fromRows(txn.query(QStringLiteral("SELECT id, uid, name, val FROM config WHERE name = ?"), {name}));
+  return configFromRows(
+      txn.query(QStringLiteral("SELECT id, uid, name, val FROM config WHERE name = ?"), {name}));
 }
 
 void Config::deleteItem(Txn txn, qint64 id, const QString &uid) {

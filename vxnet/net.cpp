@@ -17,7 +17,7 @@
 
 namespace {
 
-Net *slot = nullptr;
+Net *netSlot = nullptr;
 
 // The answer of one probe: its status, 408 for a time-out.
 QCoro::Task<int> probe(QString address, int timeoutMs) {
@@ -42,15 +42,15 @@ QCoro::Task<int> probe(QString address, int timeoutMs) {
 }  // namespace
 
 Net::Net() : lastKeepAliveMs(CoClock::nowMs()) {
-  slot = this;
+  netSlot = this;
 }
 
 Net::~Net() {
-  if (slot == this) slot = nullptr;
+  if (netSlot == this) netSlot = nullptr;
 }
 
 Net *Net::g() {
-  return slot;
+  return netSlot;
 }
 
 NetServerBases &Net::bases() {

@@ -13,7 +13,7 @@
 
 namespace {
 
-User *slot = nullptr;
+User *userSlot = nullptr;
 
 qint64 reqInt(const Json &map, const char *key) {
   auto it = map.find(key);
@@ -60,16 +60,16 @@ RecordUser RecordUser::fromJson(const Json &map) {
 
 User::User() {
   me.userT = QStringLiteral("m");
-  slot = this;
+  userSlot = this;
 }
 
 User::~User() {
   if (Net *net = Net::g(); net && net == notiNet_) net->notiUnreg(QStringLiteral("friendNoti"));
-  if (slot == this) slot = nullptr;
+  if (userSlot == this) userSlot = nullptr;
 }
 
 User *User::g() {
-  return slot;
+  return userSlot;
 }
 
 void User::initUser(Txn txn) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const ClLogger &myNoteLog() {
+const ClLogger &downloadLog() {
   static const ClLogger log(QStringLiteral("myNote"));
   return log;
 }
@@ -46,9 +46,9 @@ bool validCopy(const QString &path, qint64 size) {
 
 void noNet(const QString &path) {
   const QFileInfo info(path);
-  myNoteLog().w(QStringLiteral("no net - pp:%1, exists:%2, length:%3")
-                    .arg(path, logBool(info.exists()))
-                    .arg(info.size()));
+  downloadLog().w(QStringLiteral("no net - pp:%1, exists:%2, length:%3")
+                      .arg(path, logBool(info.exists()))
+                      .arg(info.size()));
   throw std::runtime_error(ml("No network").toStdString());
 }
 

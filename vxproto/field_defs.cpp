@@ -5,7 +5,7 @@
 namespace {
 
 // The value under `key`, or nullptr when the key is missing or null (both read as missing).
-const Json *present(const Json &map, const char *key) {
+const Json *fieldPresent(const Json &map, const char *key) {
   if (!map.is_object()) return nullptr;
   auto it = map.find(key);
   if (it == map.end() || it->is_null()) return nullptr;
@@ -19,7 +19,7 @@ const Json *present(const Json &map, const char *key) {
 }  // namespace
 
 std::optional<QString> FieldDefStr::read(const Json &map) const {
-  if (const Json *v = present(map, key)) {
+  if (const Json *v = fieldPresent(map, key)) {
     if (!v->is_string()) wrongKind(key, "a text");
     return QString::fromStdString(v->get_ref<const std::string &>());
   }
@@ -37,7 +37,7 @@ void FieldDefStr::write(Json &map, const std::optional<QString> &value) const {
 }
 
 qint64 FieldDefInt::read(const Json &map) const {
-  if (const Json *v = present(map, key)) {
+  if (const Json *v = fieldPresent(map, key)) {
     if (!v->is_number_integer()) wrongKind(key, "an integer");
     return v->get<qint64>();
   }
@@ -53,7 +53,7 @@ void FieldDefInt::write(Json &map, qint64 value) const {
 }
 
 bool FieldDefBool::read(const Json &map) const {
-  if (const Json *v = present(map, key)) {
+  if (const Json *v = fieldPresent(map, key)) {
     if (!v->is_boolean()) wrongKind(key, "a boolean");
     return v->get<bool>();
   }

@@ -25,7 +25,7 @@ std::optional<JointSessions::Home> noteHome(Env &env, Ctx &ctx, const std::strin
 }
 
 // The note a home stands for: the original of a recipient's copy of a shared note, else itself.
-std::pair<int64_t, int64_t> noteOf(Env &env, const JointSessions::Home &home) {
+std::pair<int64_t, int64_t> jointNoteOf(Env &env, const JointSessions::Home &home) {
   if (const std::optional<ShareRow> s = env.s.store.shares().shareOfCopy(home.gid, home.itemId))
     return {s->srcGid, s->srcItem};
   return {home.gid, home.itemId};
@@ -75,7 +75,7 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
   // A uid is no secret (a publication shows it, a former recipient kept it): an item of one's
   // own under it joins only the edit of that same note or of a linked copy.
   if (const std::optional<JointSessions::Home> edited = env.joint.home(nid);
-      edited && noteOf(env, *edited) != noteOf(env, *home))
+      edited && jointNoteOf(env, *edited) != jointNoteOf(env, *home))
     throw ApiError("noRight", "no note of yours has that uid");
   const std::optional<UserRow> me = env.s.store.user(ctx.uid());
   JointSessions::Participant who{ctx.sessionHash, ctx.uid(), me ? me->email : std::string(), -1, -1};

@@ -19,7 +19,7 @@ std::string_view trim(std::string_view s) {
   return s;
 }
 
-bool isToken(std::string_view s) {
+bool isRequestToken(std::string_view s) {
   return !s.empty() && std::all_of(s.begin(), s.end(), [](unsigned char c) {
     return std::isalnum(c) || std::string_view("!#$%&'*+-.^_`|~").find(char(c)) != std::string_view::npos;
   });
@@ -87,7 +87,7 @@ HttpRequestReader::State HttpRequestReader::parseHead(std::string_view head) {
   const std::string_view method = line.substr(0, sp1);
   const std::string_view target = line.substr(sp1 + 1, sp2 - sp1 - 1);
   const std::string_view version = line.substr(sp2 + 1);
-  if (!isToken(method) || target.empty() || target.front() != '/' || hasControlByte(target) ||
+  if (!isRequestToken(method) || target.empty() || target.front() != '/' || hasControlByte(target) ||
       (version != "HTTP/1.1" && version != "HTTP/1.0"))
     return fail(400);
   req_.method = std::string(method);
@@ -101,7 +101,7 @@ HttpRequestReader::State HttpRequestReader::parseHead(std::string_view head) {
         head.substr(start, lineEnd == std::string_view::npos ? head.npos : lineEnd - start);
     const size_t colon = f.find(':');
     // Folded lines and names with spaces are refused, so no field can hide inside another.
-    if (colon == std::string_view::npos || !isToken(f.substr(0, colon))) return fail(400);
+    if (colon == std::string_view::npos || !isRequestToken(f.substr(0, colon))) return fail(400);
     std::string name = lower(f.substr(0, colon));
     std::string value(trim(f.substr(colon + 1)));
     if (hasControlByte(value)) return fail(400);

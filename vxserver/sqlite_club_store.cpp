@@ -9,10 +9,10 @@ namespace {
 #define POST_COLS "p.nid, p.board_uid, p.pid, p.name, p.owner, p.attr, p.data, p.cts, p.mts, p.deleted"
 #define COMMENT_COLS "c.nid, c.board_uid, c.post_nid, c.pid, c.owner, c.attr, c.data, c.cts, c.mts, c.deleted"
 
-ClubRow clubOf(const SqlRowView &r) {
+ClubRow clubFromRow(const SqlRowView &r) {
   return {r.i(0), r.t(1), r.i(2), r.t(3), r.i(4), r.i(5)};
 }
-BoardRow boardOf(const SqlRowView &r) {
+BoardRow boardFromRow(const SqlRowView &r) {
   return {r.i(0), r.i(1), r.t(2), r.t(3), r.i(4), r.i(5)};
 }
 PostRow postOf(const SqlRowView &r) {
@@ -80,7 +80,7 @@ void SqliteClubStore::updateClub(const ClubRow &c) {
 }
 
 std::optional<ClubRow> SqliteClubStore::club(int64_t uid) {
-  return firstRow<ClubRow>(db_, "SELECT " CLUB_COLS " FROM clubs WHERE uid = ?", {uid}, clubOf);
+  return firstRow<ClubRow>(db_, "SELECT " CLUB_COLS " FROM clubs WHERE uid = ?", {uid}, clubFromRow);
 }
 
 std::vector<ClubRow> SqliteClubStore::memberClubs(int64_t userUid) {
@@ -88,7 +88,7 @@ std::vector<ClubRow> SqliteClubStore::memberClubs(int64_t userUid) {
       db_,
       "SELECT " CLUB_COLS
       " FROM clubs WHERE uid IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
-      {userUid}, clubOf);
+      {userUid}, clubFromRow);
 }
 
 std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid) {
@@ -96,7 +96,7 @@ std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid) {
       db_,
       "SELECT " CLUB_COLS
       " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
-      {userUid}, clubOf);
+      {userUid}, clubFromRow);
 }
 
 void SqliteClubStore::putMember(const ClubMemberRow &m) {
@@ -136,12 +136,12 @@ void SqliteClubStore::updateBoard(const BoardRow &b) {
 }
 
 std::optional<BoardRow> SqliteClubStore::board(int64_t uid) {
-  return firstRow<BoardRow>(db_, "SELECT " BOARD_COLS " FROM boards WHERE uid = ?", {uid}, boardOf);
+  return firstRow<BoardRow>(db_, "SELECT " BOARD_COLS " FROM boards WHERE uid = ?", {uid}, boardFromRow);
 }
 
 std::vector<BoardRow> SqliteClubStore::boards(int64_t clubUid) {
   return allRows<BoardRow>(db_, "SELECT " BOARD_COLS " FROM boards WHERE club_uid = ? ORDER BY uid",
-                           {clubUid}, boardOf);
+                           {clubUid}, boardFromRow);
 }
 
 int64_t SqliteClubStore::insertPost(const PostRow &p) {

@@ -16,7 +16,7 @@
 
 namespace {
 
-const ClLogger kLog(QStringLiteral("alarmSound"));
+const ClLogger kAlarmSoundLog(QStringLiteral("alarmSound"));
 
 /// Qt Multimedia's player, made at the first play. Playback counts as begun once the player
 /// plays and the media is decoded far enough to sound (buffered, or the position past the
@@ -118,7 +118,7 @@ void AlarmSound::settle(const QString &failure) {
   bound_->stop();
   if (!failure.isEmpty()) {
     // Once: a desktop without sound would otherwise fill the log with a line every minute.
-    if (!warned_) kLog.w(QStringLiteral("the alarm tone cannot play, beeping instead: ") + failure);
+    if (!warned_) kAlarmSoundLog.w(QStringLiteral("the alarm tone cannot play, beeping instead: ") + failure);
     warned_ = true;
     beep();
   }

@@ -4,7 +4,7 @@
 #include "vxdoc/core/doc.h"
 
 namespace {
-const ClLogger logger{QStringLiteral("joint")};
+const ClLogger jointBatchLog{QStringLiteral("joint")};
 }  // namespace
 
 void JointTimerFrames::requestFrame(std::function<void()> fn) {
@@ -41,9 +41,9 @@ int PeerStepBatch::flush() {
         doc_.charOpDo(OpFrom::peer(q.userId), q.op, 1, {});
         ++applied;
       } catch (const std::exception &e) {
-        logger.e(QStringLiteral("a record of user %1 does not fit the note: %2")
-                     .arg(q.userId)
-                     .arg(QString::fromUtf8(e.what())));
+        jointBatchLog.e(QStringLiteral("a record of user %1 does not fit the note: %2")
+                            .arg(q.userId)
+                            .arg(QString::fromUtf8(e.what())));
       }
     }
   }

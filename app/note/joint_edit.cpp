@@ -26,7 +26,7 @@
 
 namespace {
 
-const ClLogger logger{QStringLiteral("joint")};
+const ClLogger jointEditLog{QStringLiteral("joint")};
 constexpr int kDrainPollMs = 20;
 
 // The command is a parameter, so the coroutine's frame holds its own copy; the environment
@@ -218,7 +218,7 @@ void JointEdit::peerOps(const NotiJointAct &act) {
   if (!joined_)
     early_.push_back(act);  // the copy being loaded may not hold them yet
   else if (inCopy(act))
-    logger.d(QStringLiteral("jointOp %1 is in the copy already").arg(*act.opSeq));
+    jointEditLog.d(QStringLiteral("jointOp %1 is in the copy already").arg(*act.opSeq));
   else
     batch_.add(act.userId, act.ops);
 }
@@ -245,9 +245,9 @@ QCoro::Task<> JointEdit::drain() {
       throw;
     } catch (const std::exception &e) {
       // Kept, in order, for the next try when the connection is back.
-      logger.w(QStringLiteral("jointOp not sent, %1 waiting: %2")
-                   .arg(outbox_.size())
-                   .arg(QString::fromUtf8(e.what())));
+      jointEditLog.w(QStringLiteral("jointOp not sent, %1 waiting: %2")
+                         .arg(outbox_.size())
+                         .arg(QString::fromUtf8(e.what())));
       draining_ = false;
       co_return;
     }

@@ -5,7 +5,7 @@
 #include "vxnet/net.h"
 
 namespace {
-const ClLogger logger{QStringLiteral("joint")};
+const ClLogger jointHubLog{QStringLiteral("joint")};
 JointHub *g_hub = nullptr;
 }  // namespace
 
@@ -38,7 +38,7 @@ void JointHub::setCurrent(JointEdit *edit) {
 JointEdit *JointHub::target(const QString &nid, const char *what) {
   if (!current_) throw std::runtime_error(std::string(what) + ": no note is open for joint editing");
   if (current_->nid() != nid) {
-    logger.e(QStringLiteral("invalid jointAct for noteId: ") + nid);
+    jointHubLog.e(QStringLiteral("invalid jointAct for noteId: ") + nid);
     return nullptr;
   }
   return current_;

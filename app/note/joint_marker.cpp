@@ -15,7 +15,7 @@
 #include "vxedit/views/visual_lines.h"
 
 namespace {
-const ClLogger logger{QStringLiteral("joint")};
+const ClLogger jointMarkerLog{QStringLiteral("joint")};
 }  // namespace
 
 JointCaretMarker::JointCaretMarker(JointConn &conn) : VxeStackItem(idOf(conn)), conn_(conn) {}
@@ -37,7 +37,7 @@ std::optional<QRectF> JointCaretMarker::place() {
   VxeLineViewState *view = static_cast<VxeLineUi *>(line)->lineKey.current();
   RenderEditableProxyBox *box = view && view->renderBox() ? findEditableProxy(view->renderBox()) : nullptr;
   if (!box || !box->host() || !box->size().isValid() || !host()) {
-    logger.d(QStringLiteral("missing joint line link[%1]").arg(conn_.lineId));
+    jointMarkerLog.d(QStringLiteral("missing joint line link[%1]").arg(conn_.lineId));
     return std::nullopt;
   }
   const TextPosition caret{line->docOffset() + line->charPosById(conn_.caretId)};

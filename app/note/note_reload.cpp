@@ -12,16 +12,16 @@
 #include "vxdoc/interchange/note_merge.h"
 
 namespace {
-const ClLogger logger{QStringLiteral("noteEdit")};
+const ClLogger noteReloadLog{QStringLiteral("noteEdit")};
 }
 
 QCoro::Task<> NoteData::handleNoteUpdate(NoteItem *changed) {
   NoteSeen now = NoteSeen::of(*changed);
   NoteSeen &known = seenOf(*changed);
-  logger.d(QStringLiteral("handleNoteUpdate - seen rev:%1, recv rev:%2 updatedNote:%3")
-               .arg(known.srev)
-               .arg(now.srev)
-               .arg(changed->rec.id));
+  noteReloadLog.d(QStringLiteral("handleNoteUpdate - seen rev:%1, recv rev:%2 updatedNote:%3")
+                      .arg(known.srev)
+                      .arg(now.srev)
+                      .arg(changed->rec.id));
   if (!known.olderThan(now)) co_return;
   // This device's upload of what the editor shows: undo history, selection and typing stay.
   if (known.uploadedAs(*changed)) {
@@ -68,7 +68,8 @@ bool NoteData::mergeFromElsewhere(NoteItem &changed) {
     const Json local = {{"root", noteDoc->rootSubDoc()->jsonGetRoot()}};
     merged = noteMerge3ways(base_.map(), local, remote);
   } catch (const std::exception &e) {
-    logger.w(QStringLiteral("3 ways merge - %1: %2").arg(changed.strId(), QString::fromUtf8(e.what())));
+    noteReloadLog.w(
+        QStringLiteral("3 ways merge - %1: %2").arg(changed.strId(), QString::fromUtf8(e.what())));
     return false;
   }
   changed.data = std::move(merged);

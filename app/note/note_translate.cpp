@@ -16,7 +16,7 @@
 
 namespace {
 
-const ClLogger logger{QStringLiteral("vxeWidget")};
+const ClLogger noteTranslateLog{QStringLiteral("vxeWidget")};
 constexpr qint64 kAnswerMaxBytes = 4 << 20;
 
 struct Answer {
@@ -112,7 +112,7 @@ QCoro::Task<QString> transDo(QString text, TransSettings s, TransEndpoints e) {
     throw std::runtime_error("unknown transalator[" + s.engine.toStdString() + "]");
   }
   // The texts may be private notes: only their lengths reach the log.
-  logger.w(
+  noteTranslateLog.w(
       QStringLiteral("trans(%1): %2 -> %3 characters").arg(s.engine).arg(text.size()).arg(result.size()));
   co_return result;
 }

@@ -34,7 +34,7 @@ class PatternError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-[[noreturn]] void fail(const std::string &message) {
+[[noreturn]] void patternFail(const std::string &message) {
   throw PatternError(message);
 }
 
@@ -97,24 +97,24 @@ struct Matcher {
   int checkCapture(int l) const {
     l -= '1';
     if (l < 0 || l >= level || capture[l].len == kCapUnfinished)
-      fail("invalid capture index %" + std::to_string(l + 1));
+      patternFail("invalid capture index %" + std::to_string(l + 1));
     return l;
   }
   int captureToClose() const {
     for (int l = level - 1; l >= 0; --l)
       if (capture[l].len == kCapUnfinished) return l;
-    fail("invalid pattern capture");
+    patternFail("invalid pattern capture");
   }
 
   const char *classEnd(const char *p) const {
     switch (*p++) {
       case kEsc:
-        if (p == patEnd) fail("malformed pattern (ends with '%')");
+        if (p == patEnd) patternFail("malformed pattern (ends with '%')");
         return p + 1;
       case '[':
         if (*p == '^') p++;
         do {  // up to the closing ']'; an escape may hide one
-          if (p == patEnd) fail("malformed pattern (missing ']')");
+          if (p == patEnd) patternFail("malformed pattern (missing ']')");
           if (*(p++) == kEsc && p < patEnd) p++;
         } while (*p != ']');
         return p + 1;
@@ -202,7 +202,7 @@ struct Matcher {
   }
 
   const char *matchBalance(const char *s, const char *p) {
-    if (p >= patEnd - 1) fail("malformed pattern (missing arguments to '%b')");
+    if (p >= patEnd - 1) patternFail("malformed pattern (missing arguments to '%b')");
     if (*s != *p) return nullptr;
     char b = *p, e = *(p + 1);
     int open = 1;
@@ -240,7 +240,7 @@ struct Matcher {
   }
 
   const char *startCapture(const char *s, const char *p, std::ptrdiff_t what) {
-    if (level >= kMaxCaptures) fail("too many captures");
+    if (level >= kMaxCaptures) patternFail("too many captures");
     capture[level].init = s;
     capture[level].len = what;
     level++;
@@ -268,7 +268,7 @@ struct Matcher {
   /// The end of the match of the pattern from `p` at `s`, or null. Throws on a malformed
   /// pattern, past the nesting limit and once the budget is spent.
   const char *match(const char *s, const char *p) {
-    if (depth-- == 0) fail("pattern too complex");
+    if (depth-- == 0) patternFail("pattern too complex");
     for (;;) {  // tail calls of the pattern's next item go round this loop
       step();
       if (p == patEnd) break;
@@ -292,7 +292,7 @@ struct Matcher {
       }
       if (*p == kEsc && *(p + 1) == 'f') {
         p += 2;
-        if (*p != '[') fail("missing '[' after '%f' in pattern");
+        if (*p != '[') patternFail("missing '[' after '%f' in pattern");
         const char *ep = classEnd(p);
         char previous = s == srcInit ? '\0' : *(s - 1);
         if (!matchBracketClass(uc(previous), p, ep - 1) && matchBracketClass(uc(*s), p, ep - 1)) {
@@ -344,12 +344,12 @@ struct Matcher {
 
   void pushOneCapture(lua_State *ls, int i, const char *s, const char *e) const {
     if (i >= level) {
-      if (i != 0) fail("invalid capture index %" + std::to_string(i + 1));
+      if (i != 0) patternFail("invalid capture index %" + std::to_string(i + 1));
       lua_pushlstring(ls, s, std::size_t(e - s));  // no captures: the whole match
       return;
     }
     std::ptrdiff_t l = capture[i].len;
-    if (l == kCapUnfinished) fail("unfinished capture");
+    if (l == kCapUnfinished) patternFail("unfinished capture");
     if (l == kCapPosition)
       lua_pushinteger(ls, (capture[i].init - srcInit) + 1);
     else
@@ -501,7 +501,7 @@ void addReplacementText(lua_State *ls, Matcher &m, luaL_Buffer *b, const char *s
     }
     i++;
     if (!std::isdigit(uc(text[i]))) {
-      if (text[i] != kEsc) fail("invalid use of '%' in replacement string");
+      if (text[i] != kEsc) patternFail("invalid use of '%' in replacement string");
       luaL_addchar(b, text[i]);
     } else if (text[i] == '0') {
       luaL_addlstring(b, s, std::size_t(e - s));
@@ -531,7 +531,7 @@ void addReplacement(lua_State *ls, Matcher &m, luaL_Buffer *b, const char *s, co
     lua_pop(ls, 1);
     lua_pushlstring(ls, s, std::size_t(e - s));
   } else if (!lua_isstring(ls, -1)) {
-    fail(std::string("invalid replacement value (a ") + luaL_typename(ls, -1) + ")");
+    patternFail(std::string("invalid replacement value (a ") + luaL_typename(ls, -1) + ")");
   }
   luaL_addvalue(b);
 }

@@ -18,7 +18,7 @@ std::unique_ptr<MyLua> &slot() {
   return engine;
 }
 
-const char *const kEngineKey = "vx.engine";
+const char *const kMyLuaKey = "vx.engine";
 const char *const kProcMarker = "__VXE_PROC__";
 
 // globals[key] = the value on top (popped), without metamethods.
@@ -28,8 +28,8 @@ void globalRawSet(lua_State *ls, const std::string &key) {
   lua_rawset(ls, 1);
 }
 
-MyLua *engineOf(lua_State *ls) {
-  lua_getfield(ls, LUA_REGISTRYINDEX, kEngineKey);
+MyLua *myLuaOf(lua_State *ls) {
+  lua_getfield(ls, LUA_REGISTRYINDEX, kMyLuaKey);
   auto *engine = static_cast<MyLua *>(lua_touserdata(ls, -1));
   lua_pop(ls, 1);
   return engine;
@@ -51,7 +51,7 @@ void MyLua::init() {
   sandbox_ = std::make_unique<LuaSandbox>(limits_);
   lua_State *ls = sandbox_->state();
   lua_pushlightuserdata(ls, this);
-  lua_setfield(ls, LUA_REGISTRYINDEX, kEngineKey);
+  lua_setfield(ls, LUA_REGISTRYINDEX, kMyLuaKey);
   cellFunctionsRegister(ls, this);
 
   // A missing global name reaches vxeProc through the globals table's __index: only the
@@ -85,7 +85,7 @@ void MyLua::referencedAdd(VxeLineUi *line) {
 int MyLua::vxeProc(lua_State *ls) {
   // __index(globals, key): a global name that a lookup missed.
   if (lua_type(ls, 2) != LUA_TSTRING) return 0;
-  MyLua *engine = engineOf(ls);
+  MyLua *engine = myLuaOf(ls);
   std::string key = lua_tostring(ls, 2);
   if (!engine || (key != "it" && key != "row")) return 0;
   if (key == "it")

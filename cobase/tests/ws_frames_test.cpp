@@ -12,14 +12,14 @@ namespace {
 
 constexpr qint64 kCap = 1000;
 
-struct Read {
+struct FramesRead {
   QStringList messages;  // "text:..", "binary:..", "ping:..", "pong:..", "close:<size>"
   int closeCode = 0;     // the code the reader refused with, 0 when it did not
 };
 
-Read readFrames(const QByteArray &wire, qsizetype step) {
+FramesRead readFrames(const QByteArray &wire, qsizetype step) {
   WsFrameReader reader(kCap);
-  Read r;
+  FramesRead r;
   try {
     for (qsizetype i = 0; i < wire.size(); i += step)
       for (const WsFrameReader::Message &m :
@@ -75,7 +75,7 @@ TEST(WsFrames, SoundFramesGiveTheirMessages) {
   };
   for (const auto &c : cases)
     for (qsizetype step : {qsizetype(1), qsizetype(3), c.wire.size()}) {
-      const Read r = readFrames(c.wire, step);
+      const FramesRead r = readFrames(c.wire, step);
       EXPECT_EQ(r.closeCode, 0) << c.what << " step " << step;
       EXPECT_EQ(r.messages, c.messages) << c.what << " step " << step;
     }
@@ -112,7 +112,7 @@ TEST(WsFrames, FramesNoServerMaySendAreRefused) {
   };
   for (const auto &c : cases)
     for (qsizetype step : {qsizetype(1), c.wire.size()}) {
-      const Read r = readFrames(c.wire, step);
+      const FramesRead r = readFrames(c.wire, step);
       EXPECT_EQ(r.closeCode, c.closeCode) << c.what << " step " << step;
     }
 }

@@ -17,7 +17,7 @@
 
 namespace {
 
-const char *const kSchema = "CREATE TABLE IF NOT EXISTS item (id INTEGER PRIMARY KEY, name TEXT)";
+const char *const kOpenSchema = "CREATE TABLE IF NOT EXISTS item (id INTEGER PRIMARY KEY, name TEXT)";
 
 // A sound file of schema version 9 with enough rows to span several pages.
 void writeSoundFile(const QString &path) {
@@ -34,7 +34,7 @@ void writeSoundFile(const QString &path) {
   sqlite3_close(db);
 }
 
-QByteArray digest(const QString &path) {
+QByteArray fileDigest(const QString &path) {
   QFile f(path);
   if (!f.open(QIODevice::ReadOnly)) return {};
   return QCryptographicHash::hash(f.readAll(), QCryptographicHash::Sha256);
@@ -86,8 +86,8 @@ TEST(OpenCheck, DamagedOrForeignFilesFailClearlyAndStayAsTheyWere) {
     QTemporaryDir dir;
     const QString path = dir.filePath("auto.db");
     c.make(path);
-    const QByteArray before = digest(path);
-    FolderDb db(dir.path(), kSchema);
+    const QByteArray before = fileDigest(path);
+    FolderDb db(dir.path(), kOpenSchema);
     try {
       runTask(db.initSqlite("auto", false));
       ADD_FAILURE() << c.what << ": opened";
@@ -98,7 +98,7 @@ TEST(OpenCheck, DamagedOrForeignFilesFailClearlyAndStayAsTheyWere) {
     } catch (const SqlError &e) {
       EXPECT_FALSE(c.corrupt) << c.what << ": " << e.what();
     }
-    EXPECT_EQ(digest(path), before) << c.what;
+    EXPECT_EQ(fileDigest(path), before) << c.what;
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot),
               QStringList{"auto.db"})
         << c.what << ": a journal or other file was left";
@@ -115,7 +115,7 @@ TEST(OpenCheck, SoundAndEmptyFilesOpen) {
     } else {
       writeSoundFile(path);
     }
-    FolderDb db(dir.path(), kSchema);
+    FolderDb db(dir.path(), kOpenSchema);
     runTask(db.initSqlite("auto", false));
     EXPECT_EQ(runTask(db.trans([](Txn txn) -> QCoro::Task<qint64> {
                 co_return *txn.queryInt("SELECT COUNT(*) FROM item");
@@ -142,7 +142,7 @@ TEST(OpenCheck, ABriefLockOfAnotherConnectionIsWaitedFor) {
     sqlite3_close(other);
   });
   locked.get_future().wait();
-  FolderDb db(dir.path(), kSchema);
+  FolderDb db(dir.path(), kOpenSchema);
   EXPECT_EQ(errorOf(db.initSqlite("auto", false)), "no error");
   holder.join();
   EXPECT_EQ(runTask(db.trans([](Txn txn) -> QCoro::Task<qint64> {

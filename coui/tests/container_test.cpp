@@ -11,9 +11,9 @@
 
 namespace {
 
-class Leaf : public RenderBox {
+class SizedLeaf : public RenderBox {
  public:
-  explicit Leaf(QSizeF s) : want(s) {}
+  explicit SizedLeaf(QSizeF s) : want(s) {}
   QSizeF want;
   BoxConstraints seen;
 
@@ -25,8 +25,8 @@ class Leaf : public RenderBox {
 };
 
 TEST(CoContainerTest, HeightWithoutWidthPutsNoLimitOnTheChild) {
-  auto leaf = std::make_unique<Leaf>(QSizeF(30, 500));
-  Leaf *child = leaf.get();
+  auto leaf = std::make_unique<SizedLeaf>(QSizeF(30, 500));
+  SizedLeaf *child = leaf.get();
   auto box = CoContainer{.child = std::move(leaf), .height = 40}.build();
   box->layout(BoxConstraints::loose({300, 1000}));
   EXPECT_EQ(child->seen, BoxConstraints::loose({300, 1000}));
@@ -34,7 +34,7 @@ TEST(CoContainerTest, HeightWithoutWidthPutsNoLimitOnTheChild) {
 }
 
 TEST(CoContainerTest, WidthFixesTheWidthAndWidthWithHeightFixBoth) {
-  auto onlyWidth = CoContainer{.child = std::make_unique<Leaf>(QSizeF(30, 20)), .width = 80}.build();
+  auto onlyWidth = CoContainer{.child = std::make_unique<SizedLeaf>(QSizeF(30, 20)), .width = 80}.build();
   onlyWidth->layout(BoxConstraints::loose({300, 300}));
   EXPECT_EQ(onlyWidth->size(), QSizeF(80, 20));
   auto both = CoContainer{.width = 80, .height = 25}.build();
@@ -52,8 +52,8 @@ TEST(CoContainerTest, PaddingAddsTheBorderAndPaintsColourDecorationAndForeground
   CoBoxDecoration deco = CoBoxDecoration::bordered({Qt::black, 2}, Qt::green);
   CoBoxDecoration front;
   front.right = {Qt::blue, 1};
-  auto leaf = std::make_unique<Leaf>(QSizeF(10, 10));
-  Leaf *child = leaf.get();
+  auto leaf = std::make_unique<SizedLeaf>(QSizeF(10, 10));
+  SizedLeaf *child = leaf.get();
   auto box = CoContainer{.child = std::move(leaf),
                          .color = QColor(Qt::red),
                          .decoration = deco,

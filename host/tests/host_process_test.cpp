@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 20000;
+constexpr int kProcessWaitMs = 20000;
 
 // A working folder with its own app.id, so parallel test runs never find each other.
 struct Installation {
@@ -36,7 +36,7 @@ struct Installation {
 bool waitForOutput(QProcess &p, const QByteArray &text, QByteArray &seen) {
   QElapsedTimer t;
   t.start();
-  while (!seen.contains(text) && t.elapsed() < kWaitMs) {
+  while (!seen.contains(text) && t.elapsed() < kProcessWaitMs) {
     p.waitForReadyRead(100);
     seen += p.readAllStandardOutput();
     if (p.state() == QProcess::NotRunning) break;
@@ -47,7 +47,7 @@ bool waitForOutput(QProcess &p, const QByteArray &text, QByteArray &seen) {
 TEST(HostProcess, UpdaterResultEndsWithZeroAndNoWindow) {
   Installation inst;
   auto p = inst.start({"PATCHWELL_RESULT=1"});
-  ASSERT_TRUE(p->waitForFinished(kWaitMs));
+  ASSERT_TRUE(p->waitForFinished(kProcessWaitMs));
   EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(p->exitCode(), 0);
   const QByteArray out = p->readAllStandardOutput();
@@ -63,7 +63,7 @@ TEST(HostProcess, SecondStartOfAnInstallationSaysSoAndEndsWithZero) {
   EXPECT_TRUE(seen.contains("methodCall - winInit"));
 
   auto second = inst.start();
-  ASSERT_TRUE(second->waitForFinished(kWaitMs));
+  ASSERT_TRUE(second->waitForFinished(kProcessWaitMs));
   EXPECT_EQ(second->exitCode(), 0);
   EXPECT_FALSE(second->readAllStandardOutput().contains("first frame"));
   EXPECT_TRUE(second->readAllStandardError().contains(
@@ -77,7 +77,7 @@ TEST(HostProcess, SecondStartOfAnInstallationSaysSoAndEndsWithZero) {
   EXPECT_TRUE(waitForOutput(*third, "first frame", seen3));
   for (auto *p : {first.get(), third.get()}) {
     p->kill();
-    p->waitForFinished(kWaitMs);
+    p->waitForFinished(kProcessWaitMs);
   }
 }
 

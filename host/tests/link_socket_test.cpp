@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr int kWaitMs = 5000;
+constexpr int kSocketWaitMs = 5000;
 
 // A connected pair: `a` the note window's side (written before the connection stands), `b` the
 // main process's.
@@ -26,7 +26,7 @@ struct Pair {
     a = new LinkSocket(s, &owner);
     a->sendHello("t1");  // queued until connected
     s->connectToServer(server.fullServerName());
-    EXPECT_TRUE(server.waitForNewConnection(kWaitMs));
+    EXPECT_TRUE(server.waitForNewConnection(kSocketWaitMs));
     b = new LinkSocket(server.nextPendingConnection(), &owner);
   }
 };
@@ -35,19 +35,19 @@ TEST(LinkSocket, FramesTravelBothWaysWithReplies) {
   Pair p;
   QString hello;
   p.b->onHello = [&](const QString &t) { hello = t; };
-  QTRY_COMPARE_WITH_TIMEOUT(hello, QString("t1"), kWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(hello, QString("t1"), kSocketWaitMs);
 
   p.b->onCall = [&](int id, const QByteArray &call) { p.b->sendReply(id, call + "!"); };
   std::optional<QByteArray> answer;
   p.a->sendCall("ping", [&](std::optional<QByteArray> r) { answer = r; });
-  QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kWaitMs);
+  QTRY_VERIFY_WITH_TIMEOUT(answer.has_value(), kSocketWaitMs);
   EXPECT_EQ(*answer, "ping!");
 
   QString op;
   QVariantList args;
   p.a->onWindowOp = [&](const QString &o, const QVariantList &a) { op = o, args = a; };
   p.b->sendWindowOp("refresh", {1, 2});
-  QTRY_COMPARE_WITH_TIMEOUT(op, QString("refresh"), kWaitMs);
+  QTRY_COMPARE_WITH_TIMEOUT(op, QString("refresh"), kSocketWaitMs);
   EXPECT_EQ(args, (QVariantList{1, 2}));
 }
 
@@ -58,7 +58,7 @@ TEST(LinkSocket, ABrokenPeerIsCutOff) {
     bool closed = false;
     QObject::connect(p.b, &LinkSocket::closed, [&] { closed = true; });
     p.a->socket()->write(frame);
-    QTRY_VERIFY_WITH_TIMEOUT(closed, kWaitMs);
+    QTRY_VERIFY_WITH_TIMEOUT(closed, kSocketWaitMs);
   }
 }
 

@@ -18,7 +18,7 @@ using grid2attr::climb;
 
 namespace {
 
-qint64 stepUid(VxeLine *line, OptInt undoUid) {
+qint64 setupStepUid(VxeLine *line, OptInt undoUid) {
   return undoUid ? *undoUid : line->doc()->genUndoUid();
 }
 
@@ -55,7 +55,7 @@ VxeLine *boxSet(VxeLine *line, OptInt caret) {
 }
 
 VxeLine *codeBoxSet(VxeLine *line, OptInt caret, const std::string &lang, OptInt undoUid) {
-  qint64 uid = stepUid(line, undoUid);
+  qint64 uid = setupStepUid(line, undoUid);
   VxeLine *block = grid2Set(line, caret, true, uid);
   block->opAttrSet(LineAttr::cellW, 700, uid);
   boxFrameSet(block, uid);
@@ -134,7 +134,7 @@ VxeLine *boxSetLegacy(VxeLine *line, OptInt caret, bool on, bool undo, OptInt un
     parent->childrenRemove(line);
     return line;
   }
-  qint64 uid = stepUid(line, undoUid);
+  qint64 uid = setupStepUid(line, undoUid);
   if (on) {
     VxeLine *box = parent->opAddLine(true, caret, uid, LineType::normal, std::nullopt, at);
     box->opAttrSet(LineAttr::blk, "box", uid);
@@ -151,7 +151,7 @@ VxeLine *boxSetLegacy(VxeLine *line, OptInt caret, bool on, bool undo, OptInt un
 void msSetLegacy(VxeLine *block, OptInt caret, OptInt undoUid) {
   if (!blockIs(block, BlockType::ms) || block->childrenCount() == 0 || !block->parent())
     throw std::runtime_error("msSetLegacy: no multi-stage block with columns");
-  qint64 uid = stepUid(block, undoUid);
+  qint64 uid = setupStepUid(block, undoUid);
   VxeLine *parent = block->parent();
   std::vector<VxeLine *> columns = block->children().toVector();
   int at = block->parentIndex();
@@ -163,7 +163,7 @@ void msSetLegacy(VxeLine *block, OptInt caret, OptInt undoUid) {
 }
 
 void msInit(VxeLine *line, OptInt undoUid) {
-  qint64 uid = stepUid(line, undoUid);
+  qint64 uid = setupStepUid(line, undoUid);
   line->opDocSet(true, uid);
   line->opAttrSet(LineAttr::cellW, 300, uid);
   line->opAddObjs(line->length(), Content{CNode(QStringLiteral("col"))}, {}, uid);

@@ -28,7 +28,7 @@ struct Place {
   int col;
 };
 
-Place placeOf(VxeLine *line) {
+Place grid1PlaceOf(VxeLine *line) {
   VxeLine *cell = gridCellGet(line);
   if (!cell) throw std::runtime_error("the line lies in no version-1 grid cell");
   return Place{cell, cell->parent(), cell->parent()->parent(), cell->parentIndex()};
@@ -105,7 +105,7 @@ void opCellInit(VxeLine *cell, OptInt caret, qint64 undoUid, int w) {
 }
 
 VxeLine *opRowAddNext(VxeLine *line, OptInt caret, OptInt undoUid) {
-  Place p = placeOf(line);
+  Place p = grid1PlaceOf(line);
   qint64 uid = stepUid(line, undoUid);
   int n = p.block->first()->childrenCount();
   VxeLine *added =
@@ -132,7 +132,7 @@ VxeLine *opRowAddNext(VxeLine *line, OptInt caret, OptInt undoUid) {
 }
 
 VxeLine *opColumnAddNext(VxeLine *line, OptInt caret, OptInt undoUid, int w) {
-  Place p = placeOf(line);
+  Place p = grid1PlaceOf(line);
   qint64 uid = stepUid(line, undoUid);
   for (VxeLine *row : rowsOf(p.block)) {
     VxeLine *cell = row->opAddLine(true, caret, uid, LineType::normal, std::nullopt,
@@ -144,7 +144,7 @@ VxeLine *opColumnAddNext(VxeLine *line, OptInt caret, OptInt undoUid, int w) {
 }
 
 VxeLine *opRowDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
-  Place p = placeOf(line);
+  Place p = grid1PlaceOf(line);
   if (rowsOf(p.block).size() < 2) return nullptr;
   qint64 uid = stepUid(line, undoUid);
   opVMergeAdjust(p.block, p.row->parentIndex(), uid);
@@ -160,7 +160,7 @@ VxeLine *opRowDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
 }
 
 VxeLine *opColumnDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
-  Place p = placeOf(line);
+  Place p = grid1PlaceOf(line);
   if (p.row->childrenCount() < 2) return line;
   qint64 uid = stepUid(line, undoUid);
   std::vector<VxeLine *> column;

@@ -19,7 +19,7 @@ namespace rec = grid2rec;
 
 namespace {
 
-qint64 stepUid(VxeLine *line, OptInt undoUid) {
+qint64 grid2StepUid(VxeLine *line, OptInt undoUid) {
   return undoUid ? *undoUid : line->doc()->genUndoUid();
 }
 
@@ -42,7 +42,7 @@ std::pair<VxeLine *, VxeLine *> divide(VxeLine *div, OptInt caret, qint64 uid, c
 }  // namespace
 
 VxeLine *grid2Set(VxeLine *line, OptInt caret, bool on, OptInt undoUid, int w) {
-  qint64 uid = stepUid(line, undoUid);
+  qint64 uid = grid2StepUid(line, undoUid);
   if (on) {
     if (!line->isPara()) rec::attrSet(line, LineAttr::p, 1, uid);
     VxeLine *blockLine =
@@ -90,7 +90,7 @@ VxeLine *grid2TableSet(VxeLine *line, OptInt caret, int rows, int columns, int b
   if (rows < 1 || columns < 1)
     throw ErrorMsg(ml("A table needs at least one row and one column:") + " " + QString::number(rows) +
                    " x " + QString::number(columns));
-  qint64 uid = stepUid(line, undoUid);
+  qint64 uid = grid2StepUid(line, undoUid);
   // Read before the line changes kind: a cell in a row takes its column's width.
   int width = grid2CellWidth(line);
   rec::attrSet(line, LineAttr::gridTy, "t", uid);
@@ -138,7 +138,7 @@ VxeLine *grid2CellDivH(VxeLine *cell, OptInt caret) {
 }
 
 VxeLine *grid2CellDivV(VxeLine *cell, OptInt caret, std::optional<int> size, OptInt undoUid) {
-  qint64 uid = stepUid(cell, undoUid);
+  qint64 uid = grid2StepUid(cell, undoUid);
   int w = grid2CellWidth(cell);
   int h = std::abs(int(num(cell, LineAttr::cellH)));
   auto [first, second] = divide(cell, caret, uid, "v");

@@ -40,7 +40,7 @@ std::optional<TablePlace> placeOf(VxeLine *line) {
   return TablePlace{cell, cell->parent(), cell->parent()->parent(), p->row, p->col};
 }
 
-int cellW(const VxeLine *l) {
+int tableCellW(const VxeLine *l) {
   return l ? int(num(l, LineAttr::cellW)) : 0;
 }
 
@@ -84,7 +84,7 @@ VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret, const Grid2RealWidth 
   {
     BlockPrepareBatch batch(*p->table->subDoc);
     grid2UpdateFlexValueR(p->cell, uid, realWidth);
-    int w = cellW(grid2HeaderCell(p->table, p->c));
+    int w = tableCellW(grid2HeaderCell(p->table, p->c));
     for (VxeLine *row : p->table->children()) {
       if (VxeLine *x = grid2TableCellAt(p->table, row->parentIndex(), p->c)) {
         VxeLine *m = grid2MergedHGet(x);
@@ -97,7 +97,7 @@ VxeLine *opGrid2ColumnAddNext(VxeLine *line, OptInt caret, const Grid2RealWidth 
       rec::attrSet(cell, LineAttr::cellW, w, uid);
       if (row == p->row) added = cell;
     }
-    int t = cellW(p->table);
+    int t = tableCellW(p->table);
     tableSetWidthR(p->table, t > 0 ? t + std::abs(w) : t - std::abs(w), uid);
   }
   rec::scriptRun(line);
@@ -146,12 +146,12 @@ VxeLine *opGrid2ColumnDelete(VxeLine *line, OptInt caret, OptInt undoUid) {
   qint64 uid = undoUid ? *undoUid : line->doc()->genUndoUid();
   {
     BlockPrepareBatch batch(*p->table->subDoc);
-    int w = cellW(grid2HeaderCell(p->table, p->c));
+    int w = tableCellW(grid2HeaderCell(p->table, p->c));
     if (!flag(p->table, LineAttr::fillH)) {
-      int tw = cellW(p->table);
+      int tw = tableCellW(p->table);
       int fixed = 0, flexSum = 0, flexCount = 0;
       for (VxeLine *h : p->table->first()->children()) {
-        int x = cellW(h);
+        int x = tableCellW(h);
         if (x >= 0)
           fixed += x;
         else

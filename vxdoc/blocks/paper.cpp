@@ -19,7 +19,7 @@ std::string_view paperTy(const VxeLine *l) {
   return it && it->is_string() ? std::string_view(it->get_ref<const std::string &>()) : std::string_view();
 }
 
-VxeLine *divide(VxeLine *cell, OptInt caret, int size, const char *kind) {
+VxeLine *paperDivide(VxeLine *cell, OptInt caret, int size, const char *kind) {
   qint64 uid = cell->doc()->genUndoUid();
   cell->opAttrSet(LineAttr::paperTy, kind, uid);
   cell->opDocSet(false, uid);
@@ -81,10 +81,10 @@ VxeLine *paperSetOld(VxeLine *line, OptInt caret, bool on) {
 }
 
 VxeLine *paperDivH(VxeLine *cell, OptInt caret, int size) {
-  return divide(cell, caret, size, "h");
+  return paperDivide(cell, caret, size, "h");
 }
 VxeLine *paperDivV(VxeLine *cell, OptInt caret, int size) {
-  return divide(cell, caret, size, "v");
+  return paperDivide(cell, caret, size, "v");
 }
 
 VxeLine *paperCellInit(VxeLine *node, OptInt caret, qint64 undoUid, bool addLine) {

@@ -13,7 +13,7 @@ ScriptItem::ScriptItem(VxeDoc *doc, std::optional<QString> uid, QString name)
 
 namespace {
 
-const Json &need(const Json &map, const char *key, bool (Json::*is)() const, const char *kind) {
+const Json &scriptNeed(const Json &map, const char *key, bool (Json::*is)() const, const char *kind) {
   auto it = map.find(key);
   if (it == map.end() || !((*it).*is)())
     throw std::runtime_error(std::string("script: \"") + key + "\" is not " + kind);
@@ -30,13 +30,13 @@ ScriptItem ScriptItem::fromJson(VxeDoc *doc, const Json &map) {
     uid = QString::fromStdString(u->get<std::string>());
   }
   ScriptItem s(doc, uid,
-               QString::fromStdString(need(map, "name", &Json::is_string, "text").get<std::string>()));
+               QString::fromStdString(scriptNeed(map, "name", &Json::is_string, "text").get<std::string>()));
   if (auto r = map.find("rev"); r != map.end() && !r->is_null()) {
     if (!r->is_number_integer()) throw std::runtime_error("script: \"rev\" is not an integer");
     s.rev = r->get<qint64>();
   }
-  s.code = QString::fromStdString(need(map, "code", &Json::is_string, "text").get<std::string>());
-  for (const Json &t : need(map, "targets", &Json::is_array, "a list")) {
+  s.code = QString::fromStdString(scriptNeed(map, "code", &Json::is_string, "text").get<std::string>());
+  for (const Json &t : scriptNeed(map, "targets", &Json::is_array, "a list")) {
     if (!t.is_object()) throw std::runtime_error("script: a target is not a map");
     s.targetLines.push_back(t);
   }

@@ -14,7 +14,7 @@
 
 namespace {
 
-qint64 stepOf(VxeLine *line, OptInt undoUid) {
+qint64 moveStepOf(VxeLine *line, OptInt undoUid) {
   return undoUid ? *undoUid : line->doc()->genUndoUid();
 }
 
@@ -31,7 +31,7 @@ bool generalGroupParent(const VxeLine *l) {
 
 IndentStart indentStart(VxeLine *line, OptInt undoUid, bool undoing,
                         bool (*refused)(const VxeLine *line, const VxeLine *prev)) {
-  IndentStart start{.step = stepOf(line, undoUid)};
+  IndentStart start{.step = moveStepOf(line, undoUid)};
   if (!undoing) {
     line->doc()->redoList.clear();
     if (!line->isPara()) {
@@ -71,7 +71,7 @@ void VxeLine::docTypeSet(const GroupType &type) {
 }
 
 bool VxeLine::opGroupMoveDown(int move, OptInt undoUid) {
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = moveStepOf(this, undoUid);
   if (!parent_ || parent_->last() == this) return false;
   int index = parentIndex();
   parent_->opGiveChildren(parent_, step, index, 1, index + move);
@@ -81,7 +81,7 @@ bool VxeLine::opGroupMoveDown(int move, OptInt undoUid) {
 
 bool VxeLine::opGroupMoveUp(OptInt undoUid, int move) {
   if (!parent_) return false;
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = moveStepOf(this, undoUid);
   int index = parentIndex();
   if (index > 0) {
     parent_->opGiveChildren(parent_, step, index, 1, index - move);
@@ -147,7 +147,7 @@ bool VxeLine::opGroupLevelUpBottom(OptInt undoUid, bool undoing) {
   if (!p) return false;
   VxeLine *g = p->parent();
   if (!tocGet() && generalGroupParent(p) && generalGroupParent(g)) return false;
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = moveStepOf(this, undoUid);
   if (isPara()) {
     if (p->isSubDocRoot() || !g) return false;
     if (!undoing) doc()->redoList.clear();

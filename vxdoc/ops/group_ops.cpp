@@ -14,7 +14,7 @@
 
 namespace {
 
-qint64 stepOf(VxeLine *line, OptInt undoUid) {
+qint64 groupStepOf(VxeLine *line, OptInt undoUid) {
   return undoUid ? *undoUid : line->doc()->genUndoUid();
 }
 
@@ -54,7 +54,7 @@ bool VxeLine::opGroupLevelDown(OptInt undoUid, bool undoing) {
 bool VxeLine::opGroupMake(OptInt undoUid, bool undoing) {
   if (isPara() || (cellIsCellLine(this) && parentIndex() == 0) || isFirstAnswer(this)) return false;
   if (!undoing) doc()->redoList.clear();
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = groupStepOf(this, undoUid);
   opSetPara(true, step);
   VxeLine *parent = parent_;
   parent->opGiveChildren(this, step, parentIndex() + 1);
@@ -75,7 +75,7 @@ bool VxeLine::opGroupClear(OptInt undoUid, bool undoing) {
   if (index == 0 && blockIs(parent_->parent(), BlockType::ms)) return false;
   if (VxeLine *prev = siblingPrev(); prev && prev->attrGetBlock()) return false;
   if (!undoing) doc()->redoList.clear();
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = groupStepOf(this, undoUid);
 
   VxeLine *target;
   if (VxeLine *group = siblingPrevGroup()) {
@@ -98,7 +98,7 @@ bool VxeLine::opGroupClear(OptInt undoUid, bool undoing) {
 
 VxeLine *VxeLine::doSeparateLine(int offset, OptInt caret, bool followLine, bool giveChildren,
                                  std::optional<bool> groupLine, OptInt undoUid) {
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = groupStepOf(this, undoUid);
   bool group = groupLine.value_or(isPara());
   VxeLine *n = opSeparateLine(offset, caret, step);
   if (group) {
@@ -148,7 +148,7 @@ void VxeLine::opTocToggle(OptInt undoUid) {
 }
 
 void VxeLine::opTocSet(bool on, OptInt undoUid) {
-  qint64 step = stepOf(this, undoUid);
+  qint64 step = groupStepOf(this, undoUid);
   if (parent_ && parent_->docGet()) {
     opDocSet(on, step);
     if (on) {

@@ -11,7 +11,7 @@
 
 namespace {
 
-const ClLogger kLog(QStringLiteral("testCheck"));
+const ClLogger kReplayLog(QStringLiteral("testCheck"));
 
 // The stored text without the change stamps: every "m" member of an attribute map ("a") goes.
 // A scan of the text, not a parse, as notes nest deeper than a recursive writer or reader
@@ -188,7 +188,7 @@ std::optional<ReplayDiff> VxeDoc::testCheck() {
   ReplayDiff diff{
       failure, *d, window(twinText, *d), window(docText, *d), int(twinText.size()), int(docText.size())};
   // The log gets where and how long, never the note's text.
-  kLog.d(diff.toString());
+  kReplayLog.d(diff.toString());
   if (ReplayCheck::onDiff) ReplayCheck::onDiff(diff);
   return diff;
 }

@@ -9,14 +9,14 @@
 namespace {
 
 // The stored value, or the attribute's default when there is none.
-Json valueOf(const VxeLine *line, const LineAttr &a) {
+Json migratedValueOf(const VxeLine *line, const LineAttr &a) {
   const Json *it = line->attrFind(a.key);
   if (it && !it->is_null()) return *it;
   return a.defaultValue.value_or(Json());
 }
 
 void copyAttr(VxeLine *line, const LineAttr &to, const LineAttr &from) {
-  line->attrSetValue(to, valueOf(line, from));
+  line->attrSetValue(to, migratedValueOf(line, from));
 }
 
 // A new structure line (a row "r" or a cell "c") at the start of `parent`'s children, holding
@@ -42,8 +42,8 @@ VxeLine *oneCell(VxeLine *block) {
     cell->childrenAdd(l);
   }
   cell->attrSetStr(LineAttr::doc, QStringLiteral("num"));
-  cell->attrSetValue(LineAttr::cellW, valueOf(block, LineAttr::cellW));
-  cell->attrSetValue(LineAttr::cellH, valueOf(block, LineAttr::cellH));
+  cell->attrSetValue(LineAttr::cellW, migratedValueOf(block, LineAttr::cellW));
+  cell->attrSetValue(LineAttr::cellH, migratedValueOf(block, LineAttr::cellH));
   return cell;
 }
 
@@ -145,8 +145,8 @@ void paperToGrid(VxeLine *p) {
   }
   parent->childrenRemove(p);
   f->attrSetStr(LineAttr::blk, QStringLiteral("grid2"));
-  f->attrSetValue(LineAttr::cellW, valueOf(p, LineAttr::cellW));
-  f->attrSetValue(LineAttr::cellH, valueOf(p, LineAttr::cellH));
+  f->attrSetValue(LineAttr::cellW, migratedValueOf(p, LineAttr::cellW));
+  f->attrSetValue(LineAttr::cellH, migratedValueOf(p, LineAttr::cellH));
   f->setTextCounted(true);
   f->contentReplace(Content{CNode(QString())});
   f->lineVisit([](VxeLine *l) {

@@ -25,7 +25,7 @@ bool sameKinds(const Json &a, const Json &b) {
   return a == b;
 }
 
-void expectSame(const AttrMap &m, const Json &plain, const std::vector<std::string> &keys) {
+void expectSameMap(const AttrMap &m, const Json &plain, const std::vector<std::string> &keys) {
   ASSERT_TRUE(sameKinds(m.toJson(), plain)) << m.toJson().dump() << " / " << plain.dump();
   EXPECT_EQ(m.size(), plain.size());
   EXPECT_EQ(m.empty(), plain.empty());
@@ -89,7 +89,7 @@ TEST(AttrMap, FollowsAnNlohmannMapUnderRandomEdits) {
           break;
         }
       }
-      expectSame(m, plain, keys);
+      expectSameMap(m, plain, keys);
       if (HasFatalFailure()) return;
     }
   }

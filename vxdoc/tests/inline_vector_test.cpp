@@ -42,7 +42,7 @@ struct CNodeElems {
 };
 
 template <class Traits>
-void expectSame(const InlineVector<typename Traits::Elem> &v, const std::vector<std::string> &plain) {
+void expectSameVector(const InlineVector<typename Traits::Elem> &v, const std::vector<std::string> &plain) {
   ASSERT_EQ(v.size(), plain.size());
   EXPECT_EQ(v.empty(), plain.empty());
   std::vector<std::string> described;
@@ -127,7 +127,7 @@ void followsStdVectorUnderRandomEdits() {
           Vec moved(std::move(copy));
           EXPECT_TRUE(copy.empty());
           v = moved;
-          expectSame<Traits>(moved, plain);
+          expectSameVector<Traits>(moved, plain);
           break;
         }
         case 9:
@@ -144,11 +144,11 @@ void followsStdVectorUnderRandomEdits() {
           std::vector<std::string> otherPlain{Traits::describe(other.front())};
           v.swap(other);
           plain.swap(otherPlain);
-          expectSame<Traits>(other, otherPlain);
+          expectSameVector<Traits>(other, otherPlain);
           break;
         }
       }
-      expectSame<Traits>(v, plain);
+      expectSameVector<Traits>(v, plain);
       if (::testing::Test::HasFatalFailure()) return;
     }
   }

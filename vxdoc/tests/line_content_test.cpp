@@ -12,7 +12,7 @@
 
 namespace {
 
-VxeLine *read(VxeDoc &doc, const std::string &map) {
+VxeLine *readLine(VxeDoc &doc, const std::string &map) {
   Json j = Json::parse(map);
   return doc.lineNew(doc.rootSubDoc(), &j);
 }
@@ -22,7 +22,7 @@ const std::string kImg = R"({"ty": "im", "itype": "chk", "vv": 0})";
 
 TEST(LineContent, StyleOverARange) {
   VxeDoc doc;
-  VxeLine *l = read(doc, R"({"u": 2, "c": ["ab", )" + kB + R"(, "cd", )" + kE + R"(, "ef"]})");
+  VxeLine *l = readLine(doc, R"({"u": 2, "c": ["ab", )" + kB + R"(, "cd", )" + kE + R"(, "ef"]})");
   struct Case {
     int pos, len;
     std::optional<std::string> value;
@@ -33,7 +33,8 @@ TEST(LineContent, StyleOverARange) {
 
 TEST(LineContent, IndexesAndIds) {
   VxeDoc doc;
-  VxeLine *l = read(doc, R"({"u": 2, "c": ["ab", )" + kImg + ", " + kB + R"(, "c"], "ids": [7, 8, 9, 10]})");
+  VxeLine *l =
+      readLine(doc, R"({"u": 2, "c": ["ab", )" + kImg + ", " + kB + R"(, "c"], "ids": [7, 8, 9, 10]})");
   EXPECT_EQ(l->posFromNodeIdx(3), 3);
   EXPECT_EQ(l->posFromNodeIdx(4), -1);
   EXPECT_EQ(l->contentStr(0, 4), "abc");
@@ -50,12 +51,12 @@ TEST(LineContent, IndexesAndIds) {
 TEST(LineContent, ClearingTheText) {
   CoClock::setManual(5'000);
   VxeDoc doc;
-  VxeLine *styled = read(doc, R"({"u": 2, "c": [)" + kB + R"(, "ab", )" + kImg + R"(, "c"]})");
+  VxeLine *styled = readLine(doc, R"({"u": 2, "c": [)" + kB + R"(, "ab", )" + kImg + R"(, "c"]})");
   styled->clearText();
   EXPECT_EQ(contentToJson(styled->content()), Json::parse("[" + kB + R"(, ""])"));
   EXPECT_TRUE(styled->ids().empty());
   EXPECT_EQ(styled->attr()["m"], 5);
-  VxeLine *itemOnly = read(doc, R"({"u": 3, "c": [)" + kImg + "]}");
+  VxeLine *itemOnly = readLine(doc, R"({"u": 3, "c": [)" + kImg + "]}");
   itemOnly->clearText();
   EXPECT_EQ(itemOnly->length(), 1);
   EXPECT_EQ(itemOnly->ids().size(), 1u);
@@ -84,7 +85,7 @@ TEST(LineContent, InsertingGivesTheNormalisedContent) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.content + " at " + std::to_string(c.pos));
     VxeDoc doc;
-    VxeLine *l = read(doc, R"({"u": 2, "c": )" + c.content + "}");
+    VxeLine *l = readLine(doc, R"({"u": 2, "c": )" + c.content + "}");
     Content items{CNode(c.text)};
     Content expected = l->content();
     int at = std::clamp(c.pos, 0, l->length());

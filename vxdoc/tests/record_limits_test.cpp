@@ -11,7 +11,7 @@ namespace {
 
 // Line 2 holds "a😀b" (the emoji is two code units, ids 11 and 12); line 3 "plain", marked for
 // alarms (it has none).
-const char *kDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+const char *kLimitsDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
   {"u": 2, "a": {"p": 1}, "c": ["a\ud83d\ude00b"], "ids": [10, 11, 12, 13]},
   {"u": 3, "a": {"p": 1, "alarmMark": true}, "c": ["plain"], "ids": [20, 21, 22, 23, 24]}]})";
 
@@ -101,7 +101,7 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
        "alarm item: \"at\""},
   };
   for (const Refused &c : cases) {
-    auto doc = docFrom(kDoc);
+    auto doc = docFrom(kLimitsDoc);
     Json before = stored(*doc);
     try {
       CharOp op = CharOp::fromJson(Json::parse(c.record));
@@ -113,7 +113,7 @@ TEST(RecordLimits, RecordsTheReaderCouldNotReadBackAreRefusedAndChangeNothing) {
     EXPECT_EQ(stored(*doc), before) << c.name;
   }
   // Half a pair cannot travel in JSON, but a command may hand one over.
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kLimitsDoc);
   Json before = stored(*doc);
   CharOp half = CharOp::add(0, 3, -1, Content{CNode(QString(QChar(0xD83D)))}, std::nullopt, true);
   EXPECT_THROW(apply(*doc, half, 1, {}), std::runtime_error);
@@ -136,7 +136,7 @@ TEST(RecordLimits, UsedUpIdsRefuseTheEditAndTheNoteStillLoads) {
 }
 
 TEST(RecordLimits, CharacterIdsFromRecordsRaiseTheCounter) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kLimitsDoc);
   CharOp peer = CharOp::add(0, 3, -1, Content{CNode("x")}, std::vector<qint64>{500}, true);
   doc->charOpDo(OpFrom::peer(3), peer, 0, {});
   apply(*doc, CharOp::add(0, 3, -1, Content{CNode("y")}, std::nullopt, true), 1, {});
@@ -146,7 +146,7 @@ TEST(RecordLimits, CharacterIdsFromRecordsRaiseTheCounter) {
 // The one attribute without a default: undoing its setting used to write "box": null, which the
 // next load read as a box block.
 TEST(RecordLimits, UndoingTheBoxAttributeRemovesTheKey) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kLimitsDoc);
   apply(*doc, CharOp::attrSet(0, 3, -1, LineAttr::fromStr("box"), "x"), 1, doc->genUndoUid());
   const UndoItem &entry = doc->undoList.back();
   EXPECT_FALSE(entry.op->toJson().contains("attrVal")) << entry.op->toString().toStdString();
@@ -170,7 +170,7 @@ TEST(RecordLimits, JoiningClosesEveryStyleOpenAtTheEnd) {
 }
 
 TEST(RecordLimits, AFailedSnapshotRestoreKeepsTheLine) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kLimitsDoc);
   VxeLine *line = doc->lineByUid(3);
   EXPECT_THROW(line->snapshotRestore(Json::parse(R"({"u": 3, "c": 5})")), std::runtime_error);
   EXPECT_EQ(line->text(), "plain");
@@ -181,9 +181,9 @@ TEST(RecordLimits, AFailedSnapshotRestoreKeepsTheLine) {
 // Each reload used to keep every line of the note it replaced.
 TEST(RecordLimits, ReloadingFreesTheLinesItReplaced) {
   VxeDoc doc;
-  doc.initRoot(Json::parse(kDoc));
+  doc.initRoot(Json::parse(kLimitsDoc));
   size_t arena = doc.lineArenaSize();
-  for (int i = 0; i < 3; ++i) doc.initRoot(Json::parse(kDoc));
+  for (int i = 0; i < 3; ++i) doc.initRoot(Json::parse(kLimitsDoc));
   EXPECT_EQ(doc.lineArenaSize(), arena);
   EXPECT_EQ(doc.lineByUid(3)->text(), "plain");
 }
@@ -204,7 +204,7 @@ TEST(RecordLimits, AReloadStartsAFreshHistoryAndIdCounter) {
     SCOPED_TRACE(c.name);
     VxeDoc fresh;
     c.load(fresh);
-    auto doc = docFrom(kDoc);
+    auto doc = docFrom(kLimitsDoc);
     for (int i = 0; i < 3; ++i)
       apply(*doc, CharOp::add(0, 3, -1, Content{CNode("xyz")}, std::nullopt, true), 1, doc->genUndoUid());
     doc->actUndoCont(0);

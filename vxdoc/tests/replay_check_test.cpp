@@ -7,13 +7,13 @@
 
 namespace {
 
-const char *kDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+const char *kReplayDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
   {"u": 2, "a": {"p": 1}, "c": ["abc"], "ids": [10, 11, 12]},
   {"u": 3, "a": {}, "c": ["de"], "ids": [20, 21], "l": [{"u": 4, "a": {"p": 1}, "c": ["f"], "ids": [30]}]}]})";
 
 TEST(ReplayTwin, RecordsOfEveryKindReplayToTheSameDump) {
   ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   const char *records[] = {
       R"({"type":"add","sid":0,"lid":2,"cid":11,"insert":["X"],"pre":true})",
       R"({"type":"sepLine","sid":0,"cid":12,"targetLineId":2})",
@@ -34,7 +34,7 @@ TEST(ReplayTwin, RecordsOfEveryKindReplayToTheSameDump) {
 
 TEST(ReplayTwin, PeerRecordsReachTheTwinToo) {
   ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   CharOp local = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), local, 1, {});
   CharOp peer =
@@ -46,7 +46,7 @@ TEST(ReplayTwin, PeerRecordsReachTheTwinToo) {
 
 TEST(ReplayTwin, AChangeWithoutARecordIsReportedWhereTheFormsPartAndTheLogHoldsNoText) {
   ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), op, 1, {});
   VxeLine *line = doc->lineByUid(3);
@@ -71,7 +71,7 @@ TEST(ReplayTwin, StylesAttributesAndLinesAddedWithoutARecordAreReported) {
   };
   for (const auto &change : rawChanges) {
     ReplayDiffCatcher catcher;
-    auto doc = docFrom(kDoc);
+    auto doc = docFrom(kReplayDoc);
     CharOp op = CharOp::add(0, 4, -1, Content{CNode("g")}, std::nullopt, true);
     doc->charOpDo(OpFrom::local(), op, 1, {});
     change(*doc);
@@ -83,7 +83,7 @@ TEST(ReplayTwin, StylesAttributesAndLinesAddedWithoutARecordAreReported) {
 // Each copy stamps the lines it changes from its own clock.
 TEST(ReplayTwin, ChangeStampsAloneAreNoDifference) {
   ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   CharOp op = CharOp::add(0, 4, -1, Content{CNode("g")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), op, 1, {});
   doc->lineByUid(2)->attrSetInt(LineAttr::m, 5);
@@ -94,7 +94,7 @@ TEST(ReplayTwin, ChangeStampsAloneAreNoDifference) {
 
 TEST(ReplayTwin, OffWithoutATwin) {
   ReplayCheck::autoStart = false;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::nullopt, true);
   doc->charOpDo(OpFrom::local(), op, 1, {});
   ReplayCheck::autoStart = true;
@@ -107,14 +107,14 @@ TEST(ReplayTwin, TheDebugPrintShowsTheDumpAndBothLists) {
   printed.clear();
   QtMessageHandler previous = qInstallMessageHandler(
       [](QtMsgType, const QMessageLogContext &, const QString &text) { printed << text; });
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   doc->print1("f11");
   CharOp op = CharOp::add(0, 2, -1, Content{CNode("!")}, std::vector<qint64>{40}, true);
   doc->charOpDo(OpFrom::local(), op, 1, 5);
   doc->print1("f11");
   qInstallMessageHandler(previous);
   ASSERT_EQ(printed.size(), 7);
-  EXPECT_EQ(printed[0], "f11 ----------------------------\n" + docFrom(kDoc)->toIndentText(true));
+  EXPECT_EQ(printed[0], "f11 ----------------------------\n" + docFrom(kReplayDoc)->toIndentText(true));
   EXPECT_EQ(printed[1], "  redo - 0");
   EXPECT_EQ(printed[2], "  undo - 0");
   EXPECT_EQ(printed[5], "  undo - 1");
@@ -129,7 +129,7 @@ const char *kMemoB =
 
 TEST(ReplayTwin, ExtraSubDocumentsReplayOnTheTwinAndChangesWithoutRecordsInThemAreReported) {
   ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   VxeSubDoc *a = doc->subDocAdd(doc->root(), Json::parse(kMemoA), false);
   VxeSubDoc *b = doc->subDocAdd(doc->root(), Json::parse(kMemoB), true);
   doc->testInit();
@@ -155,7 +155,7 @@ TEST(ReplayTwin, ExtraSubDocumentsReplayOnTheTwinAndChangesWithoutRecordsInThemA
 // A memo replaced after a remote change comes without a record: the twin starts again.
 TEST(ReplayTwin, ReplacingAnExtraSubDocumentStartsTheTwinAgain) {
   ReplayDiffCatcher catcher;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   VxeSubDoc *a = doc->subDocAdd(doc->root(), Json::parse(kMemoA), false);
   doc->subDocAdd(doc->root(), Json::parse(kMemoB), true);
   doc->testInit();
@@ -168,7 +168,7 @@ TEST(ReplayTwin, ReplacingAnExtraSubDocumentStartsTheTwinAgain) {
 }
 
 TEST(ReplayTwin, AnExtraTreeHungBelowTheMainRootsChildrenGetsNoTwin) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kReplayDoc);
   doc->subDocAdd(doc->lineByUid(2), Json::parse(kMemoA), false);
   doc->testInit();
   EXPECT_FALSE(doc->replayTwin());

@@ -30,7 +30,7 @@ std::unique_ptr<RecordingDoc> noteOf(const std::vector<Json> &lines) {
 }
 
 // The records a peer received, replayed from their exchange form on a copy of the start.
-Json peerReplay(const Json &start, const std::vector<CharOp> &sent) {
+Json peerReplayJson(const Json &start, const std::vector<CharOp> &sent) {
   VxeDoc peer;
   peer.initRoot(start, false);
   for (const CharOp &op : sent) {
@@ -49,10 +49,10 @@ void undoRedoTwice(RecordingDoc &doc, const Json &start, const Json &before, con
     ASSERT_TRUE(doc.actRedoCont(0));
     ASSERT_EQ(stored(doc), after) << "redo, round " << round;
   }
-  EXPECT_EQ(peerReplay(start, doc.sent), after);
+  EXPECT_EQ(peerReplayJson(start, doc.sent), after);
 }
 
-struct Case {
+struct WindowCase {
   const char *name;
   std::vector<Json> lines;  // the contents of lines 2, 3, ...
   std::function<void(VxeDoc &, qint64 step)> edit;
@@ -76,7 +76,7 @@ auto deleted(int pos, int count) {
 TEST(RestoreWindow, EachEditUndoesRedoesAndUndoesAgainExactly) {
   const Json b = marker("fb", "b"), unb = marker("fb", ""), red = marker("fc", "#ff0000"),
              unred = marker("fc", "");
-  const Case cases[] = {
+  const WindowCase cases[] = {
       {"typing at the start of a bold run",
        {Json::array({"plain ", b, "bold", unb, " tail"})},
        typed(6, "x")},
@@ -119,7 +119,7 @@ TEST(RestoreWindow, EachEditUndoesRedoesAndUndoesAgainExactly) {
        {Json::array({"x", b, "bold"}), Json::array({red, "red", unred, " tail"})},
        [](VxeDoc &d, qint64 s) { d.doReplace(5, 1, QString(), 6, s, {.bs = true}); }},
   };
-  for (const Case &c : cases) {
+  for (const WindowCase &c : cases) {
     SCOPED_TRACE(c.name);
     auto doc = noteOf(c.lines);
     const Json start = stored(*doc);
@@ -207,7 +207,7 @@ TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
         ASSERT_EQ(stored(*doc), after);
       }
     }
-    EXPECT_EQ(peerReplay(start, doc->sent), stored(*doc)) << "seed " << seed;
+    EXPECT_EQ(peerReplayJson(start, doc->sent), stored(*doc)) << "seed " << seed;
   }
 }
 

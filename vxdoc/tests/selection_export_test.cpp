@@ -13,7 +13,7 @@
 
 namespace {
 
-std::unique_ptr<VxeDoc> note(const std::string &children) {
+std::unique_ptr<VxeDoc> exportNote(const std::string &children) {
   return docFrom((R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [)" + children + "]}").c_str());
 }
 
@@ -25,7 +25,7 @@ const char *kBullets = R"({"u": 2, "a": {"p": 1, "t": "bullet"}, "c": ["top"], "
   {"u": 6, "a": {"p": 1}, "c": [""]})";
 
 TEST(SelectionExport, InsideOneLineOnlyTheCharactersBetweenTheOffsets) {
-  auto doc = note(kBullets);
+  auto doc = exportNote(kBullets);
   EXPECT_EQ(selectionText(*doc, 5, 7).toStdString(), "ne");
   EXPECT_EQ(selectionHtml(*doc, 5, 7).toStdString(), "ne");
   Json maps = selectionJson(*doc, 5, 7);
@@ -35,14 +35,14 @@ TEST(SelectionExport, InsideOneLineOnlyTheCharactersBetweenTheOffsets) {
 }
 
 TEST(SelectionExport, ListSignsAndIndentationFollowTheBaseLevel) {
-  auto doc = note(kBullets);
+  auto doc = exportNote(kBullets);
   EXPECT_EQ(selectionText(*doc, 5, 15).toStdString(), " • ne\n   • deep\n • tw");
   EXPECT_EQ(selectionHtml(*doc, 5, 15).toStdString(),
             " &bull;ne<br/>\n&nbsp;&nbsp; &bull;deep<br/>\n &bull;tw");
 }
 
 TEST(SelectionExport, NumberedAndPlainGroupsGetTheirSigns) {
-  auto doc = note(R"({"u": 2, "a": {"p": 1, "t": "num"}, "c": ["n"], "l": [
+  auto doc = exportNote(R"({"u": 2, "a": {"p": 1, "t": "num"}, "c": ["n"], "l": [
       {"u": 3, "a": {"p": 1}, "c": ["a"]}, {"u": 4, "a": {"p": 1}, "c": ["b"]}, {"u": 5, "a": {"p": 1}, "c": ["c"]}]},
     {"u": 6, "a": {"p": 1, "t": "list"}, "c": ["l"], "l": [{"u": 7, "a": {"p": 1}, "c": ["x"]}]},
     {"u": 8, "a": {"p": 1}, "c": [""]})");
@@ -53,7 +53,7 @@ TEST(SelectionExport, NumberedAndPlainGroupsGetTheirSigns) {
 }
 
 TEST(SelectionExport, EndingAtOffsetZeroEndsWithTheSignAndAShortMap) {
-  auto doc = note(kBullets);
+  auto doc = exportNote(kBullets);
   EXPECT_EQ(selectionText(*doc, 9, 13).toStdString(), "   • eep\n • ");
   Json maps = selectionJson(*doc, 9, 13);
   ASSERT_EQ(maps.size(), 2u);
@@ -65,7 +65,7 @@ TEST(SelectionExport, EndingAtOffsetZeroEndsWithTheSignAndAShortMap) {
 }
 
 TEST(SelectionExport, LineMapsHoldSubtreesAndTheFollowingSiblingsOfEveryAncestor) {
-  auto doc = note(kBullets);
+  auto doc = exportNote(kBullets);
   // From "top" offset 1 to "two" offset 2.
   Json maps = selectionJson(*doc, 1, 15);
   ASSERT_EQ(maps.size(), 1u);
@@ -84,8 +84,8 @@ TEST(SelectionExport, LineMapsHoldSubtreesAndTheFollowingSiblingsOfEveryAncestor
 
 TEST(SelectionExport, AFoldedLineBringsItsHiddenChildren) {
   // "fold" 0-4 (its child takes no positions), "next" 5-9.
-  auto doc =
-      note(R"({"u": 2, "a": {"p": 1, "f": 1}, "c": ["fold"], "l": [{"u": 3, "a": {"p": 1}, "c": ["hidden"]}]},
+  auto doc = exportNote(
+      R"({"u": 2, "a": {"p": 1, "f": 1}, "c": ["fold"], "l": [{"u": 3, "a": {"p": 1}, "c": ["hidden"]}]},
     {"u": 4, "a": {"p": 1}, "c": ["next"]})");
   EXPECT_EQ(selectionText(*doc, 1, 7).toStdString(), "old\n  hidden\nne");
   EXPECT_EQ(selectionHtml(*doc, 1, 7).toStdString(), " - old<br/>\n&nbsp;&nbsp; - hidden<br/>\n - ne");
@@ -97,7 +97,7 @@ TEST(SelectionExport, AFoldedLineBringsItsHiddenChildren) {
 }
 
 TEST(SelectionExport, CopyingLeavesTheDocumentAndGivesNewUidsEachTime) {
-  auto doc = note(R"({"u": 2, "a": {"p": 1}, "c": ["par"], "l": [{"u": 3, "a": {}, "c": ["plain"]}]},
+  auto doc = exportNote(R"({"u": 2, "a": {"p": 1}, "c": ["par"], "l": [{"u": 3, "a": {}, "c": ["plain"]}]},
     {"u": 4, "a": {}, "c": ["after"]}, {"u": 5, "a": {"p": 1}, "c": [""]})");
   const std::string before = doc->storedText(true);
   Json first = selectionJson(*doc, 1, 12);
@@ -129,12 +129,12 @@ TEST(SelectionExport, HtmlOfStylesSizesAndColours) {
       {R"([{"ty": "fi", "v": "i"}, "it", {"ty": "im", "v": "1", "w": 1, "h": 1}, "x"])", "itx"},
   };
   for (const Case &c : cases) {
-    auto doc = note(std::string(R"({"u": 2, "a": {"p": 1}, "c": )") + c.content + "}");
+    auto doc = exportNote(std::string(R"({"u": 2, "a": {"p": 1}, "c": )") + c.content + "}");
     QString out;
     htmlGet(doc->lineByUid(2), out);
     EXPECT_EQ(out.toStdString(), c.html) << c.content;
   }
-  auto bad = note(R"({"u": 2, "a": {"p": 1}, "c": [{"ty": "fs", "v": "big"}, "a"]})");
+  auto bad = exportNote(R"({"u": 2, "a": {"p": 1}, "c": [{"ty": "fs", "v": "big"}, "a"]})");
   QString out;
   EXPECT_THROW(htmlGet(bad->lineByUid(2), out), std::runtime_error);
 }

@@ -7,7 +7,7 @@
 
 namespace {
 
-const char *kDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+const char *kUndoDoc = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
   {"u": 2, "a": {"p": 1}, "c": ["abc"], "ids": [10, 11, 12]},
   {"u": 3, "a": {"p": 1}, "c": ["x"], "ids": [20],
    "widgets": [{"u": 9, "a": {"p": 1, "widgetType": "rect"}, "c": []}]}]})";
@@ -23,7 +23,7 @@ TEST(Undo, UndoIdsStartAtTwoAndCount) {
 }
 
 TEST(Undo, AStepOfThreeRecordsUndoesAndRedoesInOneCall) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   qint64 step = doc->genUndoUid();
   apply(*doc, typing(2, "d"), 3, step);
   apply(*doc, typing(2, "e"), 4, step);
@@ -51,7 +51,7 @@ TEST(Undo, AStepOfThreeRecordsUndoesAndRedoesInOneCall) {
 }
 
 TEST(Undo, TwoStepsNeedTwoCalls) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   apply(*doc, typing(2, "d"), 3, doc->genUndoUid());
   apply(*doc, typing(2, "e"), 4, doc->genUndoUid());
   doc->actUndoCont(5);
@@ -63,7 +63,7 @@ TEST(Undo, TwoStepsNeedTwoCalls) {
 }
 
 TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   VxeLine *host = doc->lineByUid(3);
   host->widgetRemove(1, host->side().widgets->front());
   VxeLine *line = doc->lineByUid(2);
@@ -78,7 +78,7 @@ TEST(Undo, EntriesWithoutUndoIdUndoOneByOne) {
 }
 
 TEST(Undo, FloatingObjectsMarkTheDocumentChangedBothWays) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   VxeLine *host = doc->lineByUid(3);
   VxeLine *shape = host->side().widgets->front();
   doc->undoWidgetAdd(host, 1, shape, doc->genUndoUid());
@@ -97,7 +97,7 @@ TEST(Undo, FloatingObjectsMarkTheDocumentChangedBothWays) {
 // the object's insertion afterwards still takes it out.
 TEST(Undo, AFloatingObjectComesOutAfterItsHostWasRestored) {
   ReplayDiffCatcher rawChangesAhead;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   VxeLine *host = doc->lineByUid(3);
   VxeLine *shape = host->side().widgets->front();
   size_t arena = doc->lineArenaSize();
@@ -124,7 +124,7 @@ TEST(Undo, AFloatingObjectComesOutAfterItsHostWasRestored) {
 
 TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
   ReplayDiffCatcher rawChangesAhead;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   VxeLine *line = doc->lineByUid(2);
   apply(*doc, CharOp::del(0, 2, 12, 1), 1, doc->genUndoUid());  // "ac", ids 10 and 12
   doc->undoLine(line, 2, doc->genUndoUid());
@@ -146,8 +146,8 @@ TEST(Undo, ALineSnapshotKeepsTheCharacterIds) {
 // same objects each time.
 TEST(Undo, ANewLineEntryPutsBackTheChildListsForPeersToo) {
   RecordingDoc doc;
-  doc.initRoot(Json::parse(kDoc), false);
-  auto peer = docFrom(kDoc);
+  doc.initRoot(Json::parse(kUndoDoc), false);
+  auto peer = docFrom(kUndoDoc);
   auto sendToPeer = [&] {
     for (const CharOp &op : doc.sent) {
       CharOp received = CharOp::fromJson(op.toJson());
@@ -183,7 +183,7 @@ TEST(Undo, ANewLineEntryPutsBackTheChildListsForPeersToo) {
 }
 
 TEST(Undo, UnhandledKindsFail) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   doc->undoAdd(UndoItem(UndoType::tableNew));
   try {
     doc->actUndo(0);
@@ -201,7 +201,7 @@ TEST(Undo, UnhandledKindsFail) {
 }
 
 TEST(Undo, OtherEditsKeepTheRedoList) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   apply(*doc, typing(2, "d"), 3, doc->genUndoUid());
   doc->actUndoCont(3);
   apply(*doc, CharOp::attrSet(0, 2, -1, LineAttr::ha, "r"), {}, doc->genUndoUid());
@@ -248,7 +248,7 @@ TEST(Undo, EntryTexts) {
 // text, which they give by its size.
 TEST(Undo, ListLogLines) {
   CaptureCl cl;
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   apply(*doc, CharOp::del(0, 2, 12, 1), 1, 4);
   doc->actUndoCont(2);
   EXPECT_TRUE(cl.console.contains(
@@ -267,7 +267,7 @@ namespace {
 // Undoing a line snapshot used to change the line where no record showed it: a peer, and the
 // replay twin, kept the text the undo took back.
 TEST(Undo, ALineSnapshotIsUndoneThroughRecordsAPeerSees) {
-  auto doc = docFrom(kDoc);
+  auto doc = docFrom(kUndoDoc);
   VxeLine *line = doc->lineByUid(2);
   doc->undoLine(line, 1, doc->genUndoUid());
   apply(*doc, CharOp::add(0, 2, -1, Content{CNode("zz")}, std::nullopt, true), 1, 0);  // no entry
@@ -288,7 +288,7 @@ namespace {
 
 // What the common kinds cannot carry goes to peers as one lineSet record with the line's map.
 TEST(Undo, WhatNoOtherRecordCarriesGoesAsALineSetRecord) {
-  auto doc = docFrom(kDoc);  // line 3 holds a floating object
+  auto doc = docFrom(kUndoDoc);  // line 3 holds a floating object
   VxeLine *host = doc->lineByUid(3);
   doc->undoLine(host, 1, doc->genUndoUid());
   host->widgetTake(host->side().widgets->front());  // a change made on the tree directly
@@ -308,7 +308,7 @@ TEST(Undo, WhatNoOtherRecordCarriesGoesAsALineSetRecord) {
   EXPECT_TRUE(sent.ext().node->contains("widgets"));
 
   VxeDoc peer;
-  peer.initRoot(Json::parse(kDoc), false);
+  peer.initRoot(Json::parse(kUndoDoc), false);
   peer.lineByUid(3)->widgetTake(peer.lineByUid(3)->side().widgets->front());
   peer.charOpDo(OpFrom::peer(2), sent, 0, {});
   EXPECT_EQ(peer.lineByUid(3)->side().widgets->size(), 1u);

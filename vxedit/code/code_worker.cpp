@@ -7,7 +7,7 @@
 
 namespace {
 
-const ClLogger logger(QStringLiteral("codeWorker"));
+const ClLogger codeWorkerLog(QStringLiteral("codeWorker"));
 
 constexpr int kKeptChars = 4 << 20;  // characters of text whose answers the UI thread keeps
 
@@ -63,7 +63,7 @@ void CodeWorker::post(GenTicket::Stamp stamp, std::function<void(Highlighter &)>
           job(*engine_);
         } catch (const std::exception &e) {
           // The text stays plain.
-          logger.ex(QStringLiteral("worker"), e);
+          codeWorkerLog.ex(QStringLiteral("worker"), e);
         }
       },
       Qt::QueuedConnection);

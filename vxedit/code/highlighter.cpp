@@ -14,7 +14,7 @@
 
 namespace {
 
-const ClLogger logger(QStringLiteral("codeHighlight"));
+const ClLogger highlightLog(QStringLiteral("codeHighlight"));
 
 constexpr int kCachedChars = 4 << 20;  // characters of text whose results are kept
 
@@ -138,7 +138,7 @@ HlResult Highlighter::highlight(const QString &text, const QString &language, bo
     r.nodes = childrenOf(o.value(QStringLiteral("nodes")).toArray(), 0);
   } catch (const std::exception &e) {
     // The text stays readable, only without colours.
-    logger.ex(QStringLiteral("highlight ") + language, e);
+    highlightLog.ex(QStringLiteral("highlight ") + language, e);
     r = {};
     if (!valid.isEmpty()) r.nodes.push_back({QString(), valid, {}});
   }
@@ -153,7 +153,7 @@ std::optional<QString> Highlighter::detect(const QString &text) {
     const QString name = e_->call(e_->detectFn, {validUtf16(text)}).toString();
     if (!name.isEmpty()) found = name;
   } catch (const std::exception &e) {
-    logger.ex(QStringLiteral("detect"), e);
+    highlightLog.ex(QStringLiteral("detect"), e);
   }
   e_->detected.insert(text, new std::optional<QString>(found), std::max<qsizetype>(1, text.size()));
   return found;

@@ -16,7 +16,7 @@
 
 namespace {
 
-ClLogger &logger() {
+ClLogger &urlPreviewLog() {
   static ClLogger l("urlPreview");
   return l;
 }
@@ -124,7 +124,7 @@ QCoro::Task<> SimpleUrlPreview::fetchImage(QString url) {
       img.loadFromData(body);
     }
   } catch (const std::exception &e) {
-    logger().w(QStringLiteral("preview image failed - ") + QString::fromUtf8(e.what()));
+    urlPreviewLog().w(QStringLiteral("preview image failed - ") + QString::fromUtf8(e.what()));
   }
   if (!img.isNull())
     previewImageCache().insert(url, new QImage(img), int(std::min<qsizetype>(img.sizeInBytes(), 64 << 20)));

@@ -37,7 +37,7 @@
 #include "vxedit/views/post_it.h"
 
 namespace {
-const ClLogger kLog{"vxeSelection"};
+const ClLogger kOverlayLog{"vxeSelection"};
 
 bool near(std::optional<QPointF> a, std::optional<QPointF> b) {
   if (!a || !b) return false;
@@ -191,7 +191,7 @@ void VxeSelectionOverlay::handleTap(bool allowRangeSel) {
 void VxeSelectionOverlay::placeCursor(QPointF point, bool allowRangeSel) {
   VxeController *c = controller();
   const std::optional<TextPosition> at = getTextOffset(this, point, 0);
-  if (!at) return kLog.d(QStringLiteral("edit: no editable click"));
+  if (!at) return kOverlayLog.d(QStringLiteral("edit: no editable click"));
   const TextSelection caret = TextSelection::collapsed(at->offset, at->affinity);
   if (allowRangeSel && c->keyStatus.shift)
     return c->updateSelection(TextSelection{c->selection().base, at->offset, at->affinity, false});

@@ -9,7 +9,7 @@
 
 namespace {
 
-struct DarkHost : VxeTunnel {
+struct DarkBoxHost : VxeTunnel {
   bool isDark() override { return true; }
 };
 
@@ -60,7 +60,7 @@ TEST_F(BlockBox, ModesAndColoursByTheHostsMode) {
   };
   for (const Row &r : rows) {
     SCOPED_TRACE(r.name);
-    VxeTunnel::install(r.dark ? std::make_unique<DarkHost>() : nullptr);
+    VxeTunnel::install(r.dark ? std::make_unique<DarkBoxHost>() : nullptr);
     const GridAttr g = gridAttr(block(r.attrs, r.boxes));
     EXPECT_EQ(g.bdCr.rgba(), r.bd);
     EXPECT_EQ(g.fillCr.rgba(), r.fill);
@@ -69,7 +69,7 @@ TEST_F(BlockBox, ModesAndColoursByTheHostsMode) {
 }
 
 TEST_F(BlockBox, AutomaticColoursFollowTheNestingLevel) {
-  VxeTunnel::install(std::make_unique<DarkHost>());
+  VxeTunnel::install(std::make_unique<DarkBoxHost>());
   const QRgb want[] = {0xFF448AFF, 0xC8F19EC2, 0xC85F9284, 0xC8FFF799, 0xFF448AFF};
   for (int boxes = 0; boxes < 5; ++boxes)
     EXPECT_EQ(gridAttr(block({{"blockBdTyDark", 1}}, boxes)).bdCr.rgba(), want[boxes]) << boxes;

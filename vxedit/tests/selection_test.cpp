@@ -6,7 +6,7 @@
 #include "vxedit/tests/controller_fixture.h"
 
 namespace {
-class ToolbarKeyHost : public VxeTunnel {
+class SelectionKeyHost : public VxeTunnel {
  public:
   bool useToolbarKey() override { return true; }
 };
@@ -156,7 +156,7 @@ TEST_F(ControllerTest, RefusedInputPushesTheValueBack) {
   controller->keyMode = VxeKeyMode::normal;
 
   overlay.shown = true;
-  VxeTunnel::install(std::make_unique<ToolbarKeyHost>());
+  VxeTunnel::install(std::make_unique<SelectionKeyHost>());
   controller->replaceText(1, 0, "f", {});
   EXPECT_EQ(view.pushes, pushes + 3);
   VxeTunnel::install(nullptr);

@@ -24,7 +24,7 @@
 #include "vxedit/views/qna_card.h"
 
 namespace {
-VxeLineUi *ui(VxeLine *l) {
+VxeLineUi *groupUi(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
@@ -376,7 +376,7 @@ void VxeGroup::buildChildren(int from, const QnaCard *card) {
     return built;
   };
   for (int i = from; i < int(kids.size());) {
-    VxeLineUi *child = ui(kids[i]);
+    VxeLineUi *child = groupUi(kids[i]);
     if (i == 0 && line->isSubDocRoot() && child->subDoc != line->doc()->rootSubDoc())
       main->addChild(subDocTitle(child->subDoc->title()));
     if (card && !answered && child->isPara()) {
@@ -463,9 +463,9 @@ std::unique_ptr<RenderBox> VxeGroup::buildRightTree() {
   for (VxeLine *c : a_.line->children()) {
     if (!c->children().empty())
       childGroups_.push_back(kids->addChild(
-          std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = ui(c), .view = GroupView::rightTree})));
+          std::make_unique<VxeGroup>(env_, VxeGroupArgs{.line = groupUi(c), .view = GroupView::rightTree})));
     else
-      kids->addChild(node(ui(c), kGroupBlue));
+      kids->addChild(node(groupUi(c), kGroupBlue));
     kids->addChild(std::make_unique<RenderVxeGap>(std::nullopt, 10, 0, 0));
   }
   r->addChild(std::move(kids));
@@ -488,7 +488,7 @@ void VxeGroup::paintTreeLinks(QPainter &p, QPointF offset, RenderBox &box) const
   p.save();
   p.setPen(QPen(QColor::fromRgba(kGroupBlue), 0));
   for (VxeLine *c : kids) {
-    RenderBox *para = paraOf(ui(c));
+    RenderBox *para = paraOf(groupUi(c));
     if (!para) continue;
     p.drawLine(QLineF(start, at(para, {-3, para->size().height() / 2})).translated(offset));
   }
@@ -528,12 +528,13 @@ VxeGroupBlock::VxeGroupBlock(const VxeGroupEnv &env, VxeLineUi *parent, int firs
       lazy_(lazy),
       heights_(length(), estimatedLineHeight(parent->docUi())) {
   Q_ASSERT(!open_ || lazy_);
-  ui(parent_->children()[first_])->blockRowKey.attach(this);
+  groupUi(parent_->children()[first_])->blockRowKey.attach(this);
   build();
 }
 
 VxeGroupBlock::~VxeGroupBlock() {
-  if (first_ < int(parent_->children().size())) ui(parent_->children()[first_])->blockRowKey.detach(this);
+  if (first_ < int(parent_->children().size()))
+    groupUi(parent_->children()[first_])->blockRowKey.detach(this);
   // A line counts as shown only while a run shows it: a run built again starts with all hidden.
   for (int i : shown_)
     if (VxeLineUi *l = lineAt(i)) l->groupShown = false;
@@ -541,7 +542,7 @@ VxeGroupBlock::~VxeGroupBlock() {
 
 VxeLineUi *VxeGroupBlock::lineAt(int i) const {
   const int at = first_ + i;
-  return at < int(parent_->children().size()) ? ui(parent_->children()[at]) : nullptr;
+  return at < int(parent_->children().size()) ? groupUi(parent_->children()[at]) : nullptr;
 }
 
 void VxeGroupBlock::build() {

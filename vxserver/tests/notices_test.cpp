@@ -10,7 +10,7 @@ namespace {
 
 using Notices = ServerFixture;
 
-CmdAdd noteAdd(qint64 lastSyncId, const QString &text) {
+CmdAdd noticeAdd(qint64 lastSyncId, const QString &text) {
   CmdAdd c;
   c.lastSyncId = lastSyncId;
   c.d_uid = QStringLiteral("note-uid");
@@ -21,7 +21,7 @@ CmdAdd noteAdd(qint64 lastSyncId, const QString &text) {
   return c;
 }
 
-CmdModify noteModify(qint64 lastSyncId, qint64 id, const QString &text) {
+CmdModify noticeModify(qint64 lastSyncId, qint64 id, const QString &text) {
   CmdModify c;
   c.lastSyncId = lastSyncId;
   c.d_type = DataType::ki;
@@ -41,7 +41,7 @@ TEST_F(Notices, AnAddReachesTheOtherClientWhichPullsItAndAStaleModifyPullsFirst)
   ASSERT_TRUE(wsB.waitOpen());
   ASSERT_TRUE(waitFor([&] { return server->hub().openSockets() == 2; }));
 
-  const ResActAdd added = a.send(noteAdd(0, "from A"));
+  const ResActAdd added = a.send(noticeAdd(0, "from A"));
   const std::optional<Json> frame = wsB.next();
   ASSERT_TRUE(frame);
   const NotiGroupData n = NotiGroupData::fromJson(*frame);
@@ -57,12 +57,12 @@ TEST_F(Notices, AnAddReachesTheOtherClientWhichPullsItAndAStaleModifyPullsFirst)
   EXPECT_EQ(got.lstData[0].d_data, QString::fromStdString(Json({{"text", "from A"}}).dump()));
 
   // B changes the note; A, still at sync id 1, must pull first.
-  EXPECT_EQ(b.send(noteModify(1, added.dataId, "from B")).syncId, 2);
+  EXPECT_EQ(b.send(noticeModify(1, added.dataId, "from B")).syncId, 2);
   ASSERT_TRUE(wsA.next());
-  EXPECT_EQ(a.send(noteModify(1, added.dataId, "from A again")).syncId, -1);
+  EXPECT_EQ(a.send(noticeModify(1, added.dataId, "from A again")).syncId, -1);
   pull.syncId = 1;
   EXPECT_EQ(a.send(pull).lstData.size(), 2u);
-  EXPECT_EQ(a.send(noteModify(2, added.dataId, "from A again")).syncId, 3);
+  EXPECT_EQ(a.send(noticeModify(2, added.dataId, "from A again")).syncId, 3);
   // The session that made a change is not told of it.
   EXPECT_FALSE(wsA.next(200));
 }

@@ -26,7 +26,7 @@
 
 namespace {
 
-VxeLineUi *ui(VxeLine *l) {
+VxeLineUi *blockUi(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
@@ -146,7 +146,7 @@ std::unique_ptr<ExpandResizer> VxeGrid2::sizeHandle(bool right) {
 std::unique_ptr<RenderBox> VxeGrid2::frame() {
   const int w = blockWidth();
   const bool fill = line_->attrGetBool(LineAttr::fillH);
-  VxeLineUi *desc = line_->desc() ? ui(line_->desc()) : nullptr;
+  VxeLineUi *desc = line_->desc() ? blockUi(line_->desc()) : nullptr;
   const bool titled = !line_->isEmpty(), described = desc && desc->length() > 0;
 
   auto inner = gridFlex(RenderFlex::Axis::vertical, RenderFlex::MainSize::max);
@@ -220,11 +220,11 @@ void VxeGrid2::build() {
 void VxeGrid2::clickDivide(VxeLineUi *start, bool horizontal, QPointF global) {
   std::shared_ptr<bool> alive = link_.alive();  // the edits may rebuild the block's group, and this with it
   auto tableOf = [this](VxeLine *t) {
-    VxeLineKey *key = t == line_ ? &rootKey_ : ui(t)->blockKey.get();
+    VxeLineKey *key = t == line_ ? &rootKey_ : blockUi(t)->blockKey.get();
     return dynamic_cast<VxeGridTable *>(key->current());
   };
   auto before = [&](VxeLine *first) {
-    const RenderBox *b = ui(first)->cellBox();
+    const RenderBox *b = blockUi(first)->cellBox();
     if (!b || b->needsLayout()) return true;
     const QPointF end = b->localToHost({b->size().width(), b->size().height()});
     return horizontal ? global.x() < end.x() : global.y() < end.y();

@@ -9,7 +9,7 @@
 
 namespace {
 
-VxeLineUi *ui(VxeLine *l) {
+VxeLineUi *divUi(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
@@ -48,7 +48,7 @@ void VxeGridDivNode::build() {
     const auto &parts = line_->children();
     if (parts.size() < 2) throw std::runtime_error("a division node without two parts");
     const bool h = stacked();
-    VxeLineUi *first = ui(parts[0]), *second = ui(parts[1]);
+    VxeLineUi *first = divUi(parts[0]), *second = divUi(parts[1]);
     const int s1 = grid2DivSize(first), s2 = grid2DivSize(second);
     std::unique_ptr<RenderBox> one = block_->nodeWidget(first, true, nullptr);
     std::unique_ptr<RenderBox> two = block_->nodeWidget(second, true, nullptr);

@@ -24,11 +24,11 @@
 
 namespace {
 
-VxeLineUi *ui(VxeLine *l) {
+VxeLineUi *tableUi(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
-int cellW(const VxeLine *l) {
+int tableCellW(const VxeLine *l) {
   return int(l->attrGetInt(LineAttr::cellW));
 }
 
@@ -146,7 +146,7 @@ void VxeGridTable::build() {
   }
   // The first content line sits 10 px below the table's top.
   if (VxeLine *c = children.front()->children().front(); !c->children().empty())
-    ui(c->children().front())->gapTop = 10;
+    tableUi(c->children().front())->gapTop = 10;
   setChild(blockWrapBox(std::move(col), *line_, block_->env().scope));
   correction_.schedule(this, line_, &complexRows_, [this] { uiRefresh(); });
   if (pinned) pinned_->headerRebuilt();
@@ -184,14 +184,14 @@ std::unique_ptr<RenderBox> VxeGridTable::pinnedRowView() {
 }
 
 GridSized VxeGridTable::cellView(VxeLine *cell, std::optional<qreal> minHeight, bool unmerged) {
-  std::unique_ptr<RenderBox> view = block_->nodeWidget(ui(cell), true, this, minHeight);
+  std::unique_ptr<RenderBox> view = block_->nodeWidget(tableUi(cell), true, this, minHeight);
   const std::optional<GridPos> pos = grid2CellPos(cell);
   if (pos && pos->row == 0 && headerCount_ >= 1 && sortable_ && grid2IsCell(cell))
     view = withSortButton(std::move(view), pos->col);
   int w = 0;
   if (unmerged && pos) {
     VxeLine *h = grid2HeaderCell(line_, pos->col);
-    w = h ? cellW(h) : 0;
+    w = h ? tableCellW(h) : 0;
     w = w >= 1 ? std::max(w, kGrid2MinWidth) : -std::max(-w, kGrid2MinWidth);
   } else {
     w = grid2TableCellWidth(cell);
@@ -260,7 +260,7 @@ std::optional<GridSized> VxeGridTable::columnPart(std::unique_ptr<RenderBox> par
     VxeLine *h = grid2HeaderCell(line_, c);
     if (!h) continue;
     ++n;
-    s += cellW(h);
+    s += tableCellW(h);
   }
   if (n == 0) return GridSized{gridFixedWidth(std::move(part), 0), 0};
   if (s < 0) return GridSized{std::move(part), -std::min(s, -kGrid2MinWidth)};
@@ -279,7 +279,7 @@ std::vector<int> VxeGridTable::fixedEdges() const {
   std::vector<int> out;
   const auto &header = headerRow()->children();
   for (size_t j = 1; j < header.size(); ++j)
-    if ((cellW(header[j]) > 0) != (cellW(header[j - 1]) > 0)) out.push_back(int(j));
+    if ((tableCellW(header[j]) > 0) != (tableCellW(header[j - 1]) > 0)) out.push_back(int(j));
   return out;
 }
 

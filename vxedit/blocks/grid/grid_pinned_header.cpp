@@ -17,7 +17,7 @@ std::optional<QRectF> globalRect(const RenderBox *box) {
   return QRectF(box->host()->mapToGlobal(box->localToHost({})), box->size());
 }
 
-VxeLineUi *ui(VxeLine *l) {
+VxeLineUi *headerUi(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
@@ -116,7 +116,7 @@ bool GridPinnedHeader::checkFixedHeaderShow() const {
   VxeLine *row = rows[rows.size() - 2];
   VxeLine *cell = row->first();
   VxeLine *content = cell ? cell->first() : nullptr;
-  const std::optional<QRectF> last = content ? globalRect(viewOf(ui(content)->paraKey)) : std::nullopt;
+  const std::optional<QRectF> last = content ? globalRect(viewOf(headerUi(content)->paraKey)) : std::nullopt;
   if (!group || !viewport || !table || !last) return false;
   // The title is what the line's group shows above the table. Pinned from the title's bottom
   // on, until fewer rows than the last one and a title are left below the viewport's top.
@@ -135,7 +135,7 @@ void GridPinnedHeader::headerRebuilt() {
 
 std::unique_ptr<RenderBox> gridHeaderPlaceholder(VxeLine *row) {
   VxeLine *cell = row->first();
-  VxeLineViewState *view = cell && ui(cell)->blockKey ? ui(cell)->blockKey->current() : nullptr;
+  VxeLineViewState *view = cell && headerUi(cell)->blockKey ? headerUi(cell)->blockKey->current() : nullptr;
   RenderBox *box = view ? view->renderBox() : nullptr;
   const qreal h = box && box->host() ? box->size().height() : 25;
   return std::make_unique<RenderConstrainedBox>(BoxConstraints(0, 0, h, h));

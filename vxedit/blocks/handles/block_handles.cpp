@@ -18,7 +18,7 @@ constexpr QRgb kMarginIcon = 0xFF424242;
 constexpr QRgb kPaddingIcon = 0xFF9E9E9E;
 constexpr qreal kReach = 20;  // a left-top handle stands this far up and left of its corner
 
-VxeLineUi *ui(VxeLine *l) {
+VxeLineUi *handlesUi(VxeLine *l) {
   return static_cast<VxeLineUi *>(l);
 }
 
@@ -126,7 +126,7 @@ void MarginBarCtrl::show(bool on) {
   if (fill || ha != u"r") types.push_back(MoveBarType::leftTop);
   if (fill || ha != u"l") types.push_back(MoveBarType::rightDown);
   if (!fill && ha == u"c") types.clear();
-  if (!types.empty()) showFor(ui(f), types);
+  if (!types.empty()) showFor(handlesUi(f), types);
 }
 
 bool MarginBarCtrl::keeps(VxeLine *focus) const {
@@ -185,7 +185,7 @@ void PaddingBarCtrl::show(bool on) {
   }
   if (!cell || cell == line()) return;
   clear();
-  showFor(ui(cell), {MoveBarType::leftTop, MoveBarType::rightDown});
+  showFor(handlesUi(cell), {MoveBarType::leftTop, MoveBarType::rightDown});
 }
 
 bool PaddingBarCtrl::keeps(VxeLine *focus) const {
