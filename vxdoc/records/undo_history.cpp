@@ -4,13 +4,13 @@
 
 namespace {
 
-const ClLogger kLog(QStringLiteral("undo"));
+const ClLogger kHistoryLog(QStringLiteral("undo"));
 
 }  // namespace
 
 UndoItem &UndoHistory::add(UndoItem item, bool toRedo) {
   std::deque<UndoItem> &list = toRedo ? redo : undo;
-  kLog.d([&] {
+  kHistoryLog.d([&] {
     return QString(toRedo ? "    redoAdd[" : "    undoAdd[") + QString::number(list.size()) + "] - " +
            item.toString();
   });
