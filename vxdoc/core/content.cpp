@@ -61,8 +61,7 @@ void CNode::moveFrom(CNode &o) noexcept {
 
 void CNode::destroy() noexcept {
   if (isPieced()) {
-    const TextPieces *t = &pieces();
-    if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete t;
+    release(&pieces());
   } else if (isText()) {
     std::destroy_at(&plain());
   } else {

@@ -25,6 +25,10 @@
 /// share it (the first edit of a shared one copies the list of parts, not their characters); the
 /// run's text in one string is made only when a reader asks for it, and kept until the next edit.
 struct TextPieces {
+  /// A run this long is held in parts once it is edited; one that shrinks below half of it is
+  /// held as one string again.
+  static constexpr int kLongRun = 8192;
+
   mutable std::atomic<quint32> refs{1};
   std::vector<QString> parts;  // none empty
   // The parts' sizes summed as a Fenwick tree: an edit inside a part updates a few sums, not one
@@ -100,9 +104,9 @@ class CNode {
 
   // Reading and editing a text run at the cost of the characters touched, however long it is.
   /// Code unit `i` of the run.
-  QChar charAt(int i) const;
-  /// The code units [from, from + n) of the run.
-  QString textMid(int from, int n) const;
+  QChar charAt(int i) const { return isPieced() ? piecedCharAt(i) : plain()[i]; }
+  /// The code units [from, from + n) of the run (n < 0: to its end).
+  QString textMid(int from, int n) const { return isPieced() ? piecedMid(from, n) : plain().mid(from, n); }
   /// Calls `f(QStringView)` on the stretches of the run that make up [from, to), in order.
   template <class F>
   void textParts(int from, int to, F &&f) const {
@@ -122,11 +126,26 @@ class CNode {
   /// The run holds the same code units as `o`, a text run too.
   bool sameText(const CNode &o) const;
   /// Inserts `s` at `at` (0 to the width).
-  void textInsert(int at, QStringView s);
+  void textInsert(int at, QStringView s) {
+    if (!isPieced() && plain().size() + s.size() < TextPieces::kLongRun)
+      plain().insert(at, s.data(), s.size());
+    else
+      longInsert(at, s);
+  }
   /// Inserts the text of `run`, a text run, at `at`.
-  void textInsertRun(int at, const CNode &run);
+  void textInsertRun(int at, const CNode &run) {
+    if (run.isPieced())
+      piecedInsert(at, run);
+    else
+      textInsert(at, QStringView(run.plain()));
+  }
   /// Removes the code units [at, at + n).
-  void textRemove(int at, int n);
+  void textRemove(int at, int n) {
+    if (!isPieced())
+      plain().remove(at, n);
+    else if (n > 0)
+      piecedRemove(at, n);
+  }
   /// Keeps the first `n` code units.
   void textTruncate(int n) { textRemove(n, width() - n); }
   /// Appends the text of `run`, a text run.
@@ -250,6 +269,14 @@ class CNode {
   void piece();
   void unpiece();
   const QString &piecedWhole() const;
+  QChar piecedCharAt(int i) const;
+  QString piecedMid(int from, int n) const;
+  void piecedRemove(int at, int n);
+  // Drops a reference to the parts of a run (the last one frees them).
+  static void release(const TextPieces *t) noexcept;
+  // textInsert where the run is or becomes long, textInsertRun of a run held in parts.
+  void longInsert(int at, QStringView s);
+  void piecedInsert(int at, const CNode &run);
   const MapNode &node() const {
     Q_ASSERT(isMap());
     return *ref().node;
@@ -295,7 +322,12 @@ QString cnode2str(const Content &c);
 /// Every code unit as a one-character run and every inline item or attachment, in order.
 Content cnode2strObj(const Content &c);
 /// The code units [ai, ai + n) of the run `a` are those [bi, bi + n) of the run `b`.
-bool cnodeTextEqual(const CNode &a, int ai, const CNode &b, int bi, int n);
+bool cnodeTextEqualPieced(const CNode &a, int ai, const CNode &b, int bi, int n);
+inline bool cnodeTextEqual(const CNode &a, int ai, const CNode &b, int bi, int n) {
+  if (!a.isPieced() && !b.isPieced())
+    return QStringView(a.text()).mid(ai, n) == QStringView(b.text()).mid(bi, n);
+  return cnodeTextEqualPieced(a, ai, b, bi, n);
+}
 /// Some run holds a code unit below 128.
 bool cnodeContainsAscii(const Content &c);
 /// The marker of `kind` in effect at `pos`, or null.

@@ -17,9 +17,7 @@ using Parts = std::vector<QString>;
 // A part grows to this many code units, then is cut in two; a run is cut into parts of half
 // that, so that the first edit of a part copies little and typing goes on in it a while.
 constexpr int kMaxPart = 1024;
-// A run this long is held in parts once it is edited; one that shrinks below half of it is held
-// as one string again.
-constexpr int kLongRun = 8192;
+constexpr int kLongRun = TextPieces::kLongRun;
 
 // The code units [from, from + n) of `s`, sharing its buffer.
 QString slice(const QString &s, qsizetype from, qsizetype n) {
@@ -110,6 +108,10 @@ int TextPieces::partStart(int k) const {
   return s;
 }
 
+void CNode::release(const TextPieces *t) noexcept {
+  if (t->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete t;
+}
+
 void CNode::holdPieces(TextPieces *t, int width) noexcept {
   quintptr w = reinterpret_cast<quintptr>(t) | 1;
   std::memcpy(raw_, &w, sizeof w);
@@ -160,15 +162,13 @@ TextPieces &CNode::piecesToEdit() {
   return *t;
 }
 
-QChar CNode::charAt(int i) const {
-  if (!isPieced()) return plain()[i];
+QChar CNode::piecedCharAt(int i) const {
   const TextPieces &t = pieces();
   int k = t.partAt(i);
   return t.parts[size_t(k)][i - t.partStart(k)];
 }
 
-QString CNode::textMid(int from, int n) const {
-  if (!isPieced()) return plain().mid(from, n);
+QString CNode::piecedMid(int from, int n) const {
   from = std::clamp(from, 0, width());
   int to = n < 0 ? width() : std::min(width(), from + n);
   QString out;
@@ -181,16 +181,9 @@ bool CNode::sameText(const CNode &o) const {
   return width() == o.width() && cnodeTextEqual(*this, 0, o, 0, width());
 }
 
-void CNode::textInsert(int at, QStringView s) {
+void CNode::longInsert(int at, QStringView s) {
   if (s.isEmpty()) return;
-  if (!isPieced()) {
-    QString &run = plain();
-    if (run.size() + s.size() < kLongRun) {
-      run.insert(at, s.data(), s.size());
-      return;
-    }
-    piece();
-  }
+  if (!isPieced()) piece();
   TextPieces &t = piecesToEdit();
   // At the end of a part, that part takes the text.
   const size_t k = size_t(at > 0 ? t.partAt(at - 1) : 0);
@@ -201,9 +194,7 @@ void CNode::textInsert(int at, QStringView s) {
   setWidth(width() + int(s.size()));
 }
 
-void CNode::textInsertRun(int at, const CNode &run) {
-  Q_ASSERT(run.isText());
-  if (!run.isPieced()) return textInsert(at, QStringView(run.plain()));
+void CNode::piecedInsert(int at, const CNode &run) {
   if (!isPieced()) piece();
   // The parts of `run` go in as they are, sharing their buffers.
   const Parts added = run.pieces().parts;
@@ -214,12 +205,7 @@ void CNode::textInsertRun(int at, const CNode &run) {
   setWidth(width() + run.width());
 }
 
-void CNode::textRemove(int at, int n) {
-  if (n <= 0) return;
-  if (!isPieced()) {
-    plain().remove(at, n);
-    return;
-  }
+void CNode::piecedRemove(int at, int n) {
   TextPieces &t = piecesToEdit();
   const size_t first = size_t(t.partAt(at));
   size_t k = first;
@@ -273,9 +259,7 @@ CNode CNode::textTakeFrom(int at) {
   return rest;
 }
 
-bool cnodeTextEqual(const CNode &a, int ai, const CNode &b, int bi, int n) {
-  if (!a.isPieced() && !b.isPieced())
-    return QStringView(a.text()).mid(ai, n) == QStringView(b.text()).mid(bi, n);
+bool cnodeTextEqualPieced(const CNode &a, int ai, const CNode &b, int bi, int n) {
   bool same = true;
   int at = bi;
   a.textParts(ai, ai + n, [&](QStringView v) {
