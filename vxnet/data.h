@@ -77,6 +77,8 @@ class Data {
   QCoro::Task<> syncTurnTake();
   /// Gives the turn back to the next group waiting for it.
   void syncTurnRelease();
+  /// Expires with this instance: for a coroutine that must know whether it still may touch it.
+  std::weak_ptr<const bool> aliveToken() const { return alive_; }
 
   /// Postpones a pulled item until its parent is attached.
   void pendingAdd(RecordPending task) { pending_.push_back(std::move(task)); }

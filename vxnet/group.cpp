@@ -1,10 +1,21 @@
 #include "vxnet/group.h"
 
+#include "cobase/errormsg.h"
 #include "vxnet/data.h"
 
 Group::Group(RecordGroup rec)
     : record(std::move(rec)), logger(QStringLiteral("Room[%1]").arg(record.groupUid)) {
   history.groupUid = record.groupUid;
+}
+
+Group::~Group() {
+  // The waiters hear of the end from the event loop, not inside the destructor of whatever drops
+  // the group; the call holds the ticket until then.
+  const auto disposed = std::make_exception_ptr(DisposedError("the group went during its synchronisation"));
+  for (const std::shared_ptr<SyncTicket> &ticket : {underWay_, next_})
+    if (ticket && !ticket->done())
+      QMetaObject::invokeMethod(
+          ticket.get(), [ticket, disposed] { ticket->end(disposed); }, Qt::QueuedConnection);
 }
 
 QCoro::Task<> Group::init() {

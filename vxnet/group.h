@@ -10,6 +10,7 @@
 #include "vxstore/records.h"
 
 #include <QDateTime>
+#include <QObject>
 
 #include <map>
 #include <memory>
@@ -19,6 +20,11 @@
 class Group {
  public:
   explicit Group(RecordGroup record);
+  /// Ends the runs under way and asked for (their waiters hear `DisposedError`): a run still
+  /// suspended in a wait ends without touching the group once it resumes.
+  ~Group();
+  Group(const Group &) = delete;
+  Group &operator=(const Group &) = delete;
 
   qint64 uid() const { return record.groupUid; }
   bool isPersonal() const { return record.groupUid == 0; }
@@ -91,6 +97,9 @@ class Group {
   // One run: pull, pending tasks, push, in the application's turn.
   QCoro::Task<> runOnce(bool procInvalidSession);
 
+  // Goes with the group: the synchronisation's coroutines wait through `whileAlive` on it, so a
+  // group dropped meanwhile (a group list without it, a sign-out, a restart) ends them.
+  QObject life_;
   std::shared_ptr<SyncTicket> underWay_;  // the run under way (or waiting for the turn)
   std::shared_ptr<SyncTicket> next_;      // the run asked for while it is under way
 

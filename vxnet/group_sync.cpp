@@ -2,7 +2,9 @@
 // applied in short transactions of a bounded batch each, with the sync id the batch reaches;
 // each push reply in a short transaction of its own.
 #include "cobase/clock.h"
+#include "cobase/errormsg.h"
 #include "cobase/transport_error.h"
+#include "cobase/while_alive.h"
 #include "vxnet/data.h"
 #include "vxnet/net.h"
 #include "vxstore/db.h"
@@ -10,6 +12,7 @@
 
 #include <qcoro/qcorotimer.h>
 #include <QElapsedTimer>
+#include <QPointer>
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +20,12 @@
 namespace {
 
 const ClLogger conflictLog{QStringLiteral("Data conflict")};
+
+// Every wait of the synchronisation goes through `whileAlive` on the group's life object; a
+// transaction's work, which may start only after others ended, checks it before it begins.
+void ensureAlive(const QPointer<const QObject> &group) {
+  if (!group) throw DisposedError("the group went during its synchronisation");
+}
 
 // The queued change of one item, as it stands on `txn`.
 struct QueuedChange {
@@ -55,11 +64,12 @@ QCoro::Task<> Group::syncAll(bool procInvalidSession) {
   }
   const std::shared_ptr<SyncTicket> mine = std::make_shared<SyncTicket>();
   underWay_ = mine;
-  co_await runQueued(procInvalidSession);
+  co_await whileAlive(&life_, runQueued(procInvalidSession));
   mine->rethrow();
 }
 
 QCoro::Task<> Group::runQueued(bool procInvalidSession) {
+  const QPointer<const QObject> alive(&life_);
   for (;;) {
     std::exception_ptr failure;
     try {
@@ -67,6 +77,7 @@ QCoro::Task<> Group::runQueued(bool procInvalidSession) {
     } catch (...) {
       failure = std::current_exception();
     }
+    ensureAlive(alive);  // the group's destructor ended its tickets
     // The next run is under way before anyone hears of this one's end: a request made by a
     // waiter as it wakes joins a run after it, never starts a second one beside it.
     const std::shared_ptr<SyncTicket> ended = std::exchange(underWay_, std::exchange(next_, {}));
@@ -81,7 +92,13 @@ QCoro::Task<> Group::runOnce(bool procInvalidSession) {
   Net *net = Net::g();
   Data *data = Data::g();
   if (!net || !net->connected()) co_return;
+  const QPointer<const QObject> alive(&life_);
+  const std::weak_ptr<const bool> dataAlive = data->aliveToken();
+  // Ends with the data, which holds the turn's state; a group dropped meanwhile leaves the turn
+  // to the others.
   co_await data->syncTurnTake();
+  if (!alive) data->syncTurnRelease();
+  ensureAlive(alive);
   logger.w(QStringLiteral("syncAll - room:%1, syncId:%2").arg(uid()).arg(record.syncId));
   QElapsedTimer clock;
   clock.start();
@@ -90,37 +107,43 @@ QCoro::Task<> Group::runOnce(bool procInvalidSession) {
   // another run.
   needsSync = false;
   bool renew = false;
-  std::exception_ptr lostHost;  // a failed host lookup: the socket is closed, then it goes on
+  std::exception_ptr failed;
   try {
-    co_await syncServer();
-    co_await data->syncPending();
-    co_await syncLocal();
+    co_await whileAlive(&life_, syncServer());
+    co_await whileAlive(&life_, data->syncPending());
+    co_await whileAlive(&life_, syncLocal());
     if (isPersonal()) data->personalSynced = true;
     logger.w(QStringLiteral("synAll - end - %1ms").arg(clock.elapsed()));
-  } catch (const ResError &e) {
-    data->syncTurnRelease();
-    needsSync = true;
-    if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
-    renew = true;
-  } catch (const TransportError &e) {
-    data->syncTurnRelease();
-    needsSync = true;
-    if (e.osError != kOsErrorHostLookup) throw;
-    lostHost = std::current_exception();
   } catch (...) {
+    failed = std::current_exception();
+  }
+  std::exception_ptr lostHost;  // a failed host lookup: the socket is closed, then it goes on
+  if (failed) {
+    // A group dropped meanwhile writes nothing: the data, when it is still there, only gets the
+    // turn back. A group never outlives its data.
+    if (!alive && !dataAlive.expired()) data->syncTurnRelease();
+    ensureAlive(alive);
     data->syncTurnRelease();
     needsSync = true;
-    throw;
+    try {
+      std::rethrow_exception(failed);
+    } catch (const ResError &e) {
+      if (!e.hasCode("invalidSession") || !procInvalidSession) throw;
+      renew = true;
+    } catch (const TransportError &e) {
+      if (e.osError != kOsErrorHostLookup) throw;
+      lostHost = failed;
+    }
   }
   if (lostHost) {
     // The socket's end handler opens it again after 5 seconds, on whatever network there is now.
     logger.w(QStringLiteral("syncAll - the host lookup failed: closing the socket"));
-    co_await net->wsClose();
+    co_await whileAlive(&life_, net->wsClose());
     std::rethrow_exception(lostHost);
   }
   if (renew) {
-    co_await renewSession();
-    co_await runOnce(false);
+    co_await whileAlive(&life_, renewSession());
+    co_await whileAlive(&life_, runOnce(false));
     co_return;
   }
   data->syncTurnRelease();
@@ -144,8 +167,12 @@ QCoro::Task<> Group::renewSession() {
 
 QCoro::Task<> Group::syncServer() {
   Db *db = Db::g();
-  auto work = [&](Txn txn) -> QCoro::Task<qsizetype> { co_return db->historyLoad(txn, uid()).size(); };
-  const qsizetype queued = co_await db->trans(work);
+  const QPointer<const QObject> alive(&life_);
+  auto work = [&](Txn txn) -> QCoro::Task<qsizetype> {
+    ensureAlive(alive);
+    co_return db->historyLoad(txn, uid()).size();
+  };
+  const qsizetype queued = co_await whileAlive(&life_, db->trans(work));
   logger.w(QStringLiteral("syncSer - hisLen:%1").arg(queued));
   auto pageAfter = [this](qint64 syncId) {
     CmdDataSync cmd;
@@ -154,7 +181,7 @@ QCoro::Task<> Group::syncServer() {
     cmd.firstSyncId = firstSyncId;
     return Net::g()->sendCmdR(cmd);
   };
-  ResDataSync page = co_await pageAfter(record.syncId);
+  ResDataSync page = co_await whileAlive(&life_, pageAfter(record.syncId));
   for (;;) {
     // The next page travels while this one is applied: it starts after this one's last item,
     // where the sync id stands once this page is in.
@@ -167,7 +194,7 @@ QCoro::Task<> Group::syncServer() {
     std::exception_ptr failed;
     bool end = false;
     try {
-      end = co_await applyList(nullptr, items);
+      end = co_await whileAlive(&life_, applyList(nullptr, items));
       // A page without the end mark must move the sync id on, or the pull would ask forever.
       if (!end && record.syncId == before)
         throw std::runtime_error("sync: a pulled page without the end mark moved nothing");
@@ -184,21 +211,23 @@ QCoro::Task<> Group::syncServer() {
       std::rethrow_exception(failed);
     }
     if (end || !next) co_return;
-    page = co_await std::move(*next);
+    page = co_await whileAlive(&life_, std::move(*next));
   }
 }
 
 QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items) {
   logger.w(QStringLiteral("procServerList - sz:%1...").arg(items.size()));
   Db *db = Db::g();
+  const QPointer<const QObject> alive(&life_);
   size_t next = 0;
   for (;;) {
     if (next == items.size()) co_return false;
     if (items[next].isEnd()) co_return true;
     // The events that came in during the last batch (input, paint) run before the next one.
-    if (next > 0) co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+    if (next > 0) co_await whileAlive(&life_, QCoro::sleepFor(std::chrono::milliseconds(0)));
     std::exception_ptr failed;
     auto batch = [&](Txn txn) -> QCoro::Task<> {
+      ensureAlive(alive);
       const size_t bound = joined ? items.size() : std::min(items.size(), next + applyBatchRows);
       QElapsedTimer spent;
       spent.start();
@@ -207,7 +236,7 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
              (joined || !reached || spent.elapsed() < kApplyBatchMs)) {
         const ResDataSyncItem &item = items[next];
         try {
-          co_await db->savepoint(txn, [&](Txn t) { return applyItem(t, item); });
+          co_await whileAlive(&life_, db->savepoint(txn, [&](Txn t) { return applyItem(t, item); }));
         } catch (...) {
           failed = std::current_exception();  // reported once what came before it is kept
           break;
@@ -215,9 +244,10 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
         reached = item.h_syncId;
         ++next;
       }
+      ensureAlive(alive);  // an item's wait may have seen the group go
       if (reached) updateSyncId(txn, *reached);
     };
-    co_await db->transSafe(joined, batch);
+    co_await whileAlive(&life_, db->transSafe(joined, batch));
     if (failed) std::rethrow_exception(failed);
   }
 }
@@ -241,7 +271,7 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
   const std::optional<QueuedChange> local = queuedChange(txn, uid(), item.d_type, item.h_dataId);
   const QString localAct = local ? local->act : QString();
   if (item.hact == HistoryAct::ad) {
-    co_await kind->serverAdd(txn, uid(), item);
+    co_await whileAlive(&life_, kind->serverAdd(txn, uid(), item));
   } else if (item.hact == HistoryAct::dt) {
     if (localAct == HistoryAct::md.code()) {
       // The server's deletion and our modification both stand: the item stays here and goes up
@@ -251,17 +281,18 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
               .arg(localAct)
               .arg(uid())
               .arg(item.h_dataId));
-      const std::shared_ptr<DataItem> stored = co_await kind->loadSafe(txn, uid(), item.h_dataId);
+      const std::shared_ptr<DataItem> stored =
+          co_await whileAlive(&life_, kind->loadSafe(txn, uid(), item.h_dataId));
       if (stored) {
-        co_await kind->keepDeletedLocal(txn, uid(), *stored);
+        co_await whileAlive(&life_, kind->keepDeletedLocal(txn, uid(), *stored));
         db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
         db->historyAdd(txn, item.d_type, history, item.h_dataId, local->uid, HistoryAct::ad);
       }
     } else {
-      co_await kind->serverDelete(txn, uid(), item.h_dataId);
+      co_await whileAlive(&life_, kind->serverDelete(txn, uid(), item.h_dataId));
     }
   } else if (item.hact == HistoryAct::md) {
-    co_await applyModify(txn, *kind, item, localAct);
+    co_await whileAlive(&life_, applyModify(txn, *kind, item, localAct));
   } else {
     logger.e(QStringLiteral("syncSer: unknown act[") + item.h_act + "]");
   }
@@ -270,19 +301,20 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
 QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem &item,
                                  const QString &localAct) {
   Db *db = Db::g();
-  const std::shared_ptr<DataItem> stored = co_await kind.loadSafe(txn, uid(), item.h_dataId);
+  const std::shared_ptr<DataItem> stored =
+      co_await whileAlive(&life_, kind.loadSafe(txn, uid(), item.h_dataId));
   const QString data = QStringLiteral("%1.%2").arg(uid()).arg(item.h_dataId);
   if (localAct == HistoryAct::md.code()) {
     logger.e(QStringLiteral("note - modify conflict[localAct:") + localAct + ", data:" + data);
     if (stored) {
-      co_await kind.keepServerVersion(txn, *stored, item);
-      const SyncKind::Merge merge = co_await kind.mergeModify(txn, *stored, item);
+      co_await whileAlive(&life_, kind.keepServerVersion(txn, *stored, item));
+      const SyncKind::Merge merge = co_await whileAlive(&life_, kind.mergeModify(txn, *stored, item));
       if (merge.merged) {
         ResDataSyncItem merged = item;
         merged.d_data = *merge.merged;
         // The merged version holds this device's change, which the server has not seen: the
         // queued modification stays and takes it up in this run's push.
-        co_await kind.serverUpdate(txn, *stored, merged);
+        co_await whileAlive(&life_, kind.serverUpdate(txn, *stored, merged));
         co_return;
       }
       if (merge.tried) co_return;  // the kind reported its failure; the local version stays
@@ -298,10 +330,10 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
              " - preserve server value(no delete)");
   }
   if (!stored) {
-    co_await kind.serverAdd(txn, uid(), item);
+    co_await whileAlive(&life_, kind.serverAdd(txn, uid(), item));
     co_return;
   }
-  co_await kind.serverUpdate(txn, *stored, item);
+  co_await whileAlive(&life_, kind.serverUpdate(txn, *stored, item));
   db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
 }
 
@@ -319,14 +351,18 @@ void Group::updateSyncId(Txn txn, qint64 syncId) {
 QCoro::Task<> Group::syncLocal() {
   if (!Net::g()->connected()) co_return;
   Db *db = Db::g();
-  auto work = [&](Txn txn) -> QCoro::Task<QList<RecordHistory>> { co_return db->historyLoad(txn, uid()); };
-  const QList<RecordHistory> loaded = co_await db->trans(work);
+  const QPointer<const QObject> alive(&life_);
+  auto work = [&](Txn txn) -> QCoro::Task<QList<RecordHistory>> {
+    ensureAlive(alive);
+    co_return db->historyLoad(txn, uid());
+  };
+  const QList<RecordHistory> loaded = co_await whileAlive(&life_, db->trans(work));
   std::vector<RecordHistory> queue(loaded.begin(), loaded.end());
   logger.w(QStringLiteral("syncLocal[cnt:%1]...").arg(queue.size()));
   int retries = 0;
   while (!queue.empty()) {
     const RecordHistory entry = queue.front();
-    const bool pushed = co_await pushOne(entry, queue);
+    const bool pushed = co_await whileAlive(&life_, pushOne(entry, queue));
     if (pushed) {
       retries = 0;
       continue;
@@ -338,13 +374,13 @@ QCoro::Task<> Group::syncLocal() {
                                    .arg(entry.act)
                                    .arg(retries)
                                    .toStdString());
-    co_await syncServer();
+    co_await whileAlive(&life_, syncServer());
   }
   auto markDone = [&](Txn txn) -> QCoro::Task<> {
     db->historyDone(txn);
     co_return;
   };
-  co_await db->trans(markDone);
+  co_await whileAlive(&life_, db->trans(markDone));
 }
 
 QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordHistory> &queue) {
@@ -353,12 +389,14 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
   std::shared_ptr<DataItem> item;
   std::optional<QueuedChange> sent;
+  const QPointer<const QObject> alive(&life_);
   auto work = [&](Txn txn) -> QCoro::Task<std::shared_ptr<DataItem>> {
+    ensureAlive(alive);
     sent = queuedChange(txn, uid(), entry.dtype, entry.itemId);
-    auto result = co_await kind->loadSafe(txn, uid(), entry.itemId);
+    auto result = co_await whileAlive(&life_, kind->loadSafe(txn, uid(), entry.itemId));
     co_return result;
   };
-  if (kind) item = co_await db->trans(work);
+  if (kind) item = co_await whileAlive(&life_, db->trans(work));
   logger.w(
       QStringLiteral("syncLocal - his:%1, act:%2, item:%3").arg(entry.itemId).arg(entry.act, itemName(item)));
 
@@ -367,19 +405,19 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   std::optional<ResActAdd> added;
   std::optional<std::vector<ResDataSyncItem>> others;
   if (kind && entry.hact == HistoryAct::dt) {
-    ResActDel res = co_await kind->actDelete(record.syncId, uid(), entry.itemId);
+    ResActDel res = co_await whileAlive(&life_, kind->actDelete(record.syncId, uid(), entry.itemId));
     code = res.syncId;
     others = std::move(res.lstData);
   } else if (kind && !item && (entry.hact == HistoryAct::ad || entry.hact == HistoryAct::md)) {
     logger.w(QStringLiteral("local: no item[%1] for modification").arg(entry.itemId));
   } else if (kind && entry.hact == HistoryAct::ad) {
-    added = co_await kind->actAdd(record.syncId, uid(), *item);
+    added = co_await whileAlive(&life_, kind->actAdd(record.syncId, uid(), *item));
     if (added) {
       code = added->syncId;
       others = std::move(added->lstData);
     }
   } else if (kind && entry.hact == HistoryAct::md) {
-    ResActModify res = co_await kind->actUpdate(record.syncId, uid(), *item);
+    ResActModify res = co_await whileAlive(&life_, kind->actUpdate(record.syncId, uid(), *item));
     code = res.syncId;
     others = std::move(res.lstData);
   }
@@ -389,18 +427,19 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
   bool requeued = false;
   bool deletedMeanwhile = false;
   auto applyReply = [&](Txn txn) -> QCoro::Task<> {
+    ensureAlive(alive);
     if (added && !queuedChange(txn, uid(), entry.dtype, entry.itemId)) {
       // Deleted here while its addition travelled: the item the server made goes too.
       itemId = added->dataId;
       db->historyAdd(txn, entry.dtype, history, itemId, sent ? sent->uid : QString(), HistoryAct::dt);
     } else if (added) {
-      co_await kind->newUid(txn, uid(), *item, *added);
+      co_await whileAlive(&life_, kind->newUid(txn, uid(), *item, *added));
       txn.execute(QStringLiteral(
                       "UPDATE changeHistory SET itemId = ? WHERE groupUid = ? AND type = ? AND itemId = ?"),
                   {added->dataId, uid(), entry.type, entry.itemId});
       itemId = added->dataId;
     }
-    if (others) co_await applyList(&txn, *others);
+    if (others) co_await whileAlive(&life_, applyList(&txn, *others));
     if (code == -1) co_return;
     if (code == -2) logger.w(QStringLiteral("sync: note - unique violation"));
     const std::optional<QueuedChange> queued = queuedChange(txn, uid(), entry.dtype, itemId);
@@ -415,7 +454,7 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
       requeued = true;
     }
   };
-  co_await db->trans(applyReply);
+  co_await whileAlive(&life_, db->trans(applyReply));
   if (code == -1) {
     queue.front().itemId = itemId;
     co_return false;

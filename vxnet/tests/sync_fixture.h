@@ -3,6 +3,7 @@
 // `use` switches the process to a device, as a restart of the application would: settings,
 // database, group data, connection, configuration and test notes made anew over its folder,
 // the session opened, signed in with its stored cookie and the socket connected.
+#include "cobase/clock.h"
 #include "net_fixture.h"
 #include "test_notes.h"
 #include "vxnet/config.h"
@@ -20,10 +21,17 @@ class FlakyNet : public Net {
   std::optional<Loss> loss;
   QStringList posted;                                   // the types of every post, in order
   std::function<void(const QString &type)> beforePost;  // runs before each post goes out
+  std::optional<QString> hold;  // posts of this type wait before going out until it is cleared
+  int held = 0;                 // posts waiting at the hold now
 
   QCoro::Task<Json> mapPost(QString address, Json map) override {
     const QString type = QString::fromStdString(map.value("type", std::string()));
     posted << type;
+    if (hold == type) {
+      ++held;
+      while (hold == type) co_await CoTimer::delay(5);
+      --held;
+    }
     const bool lose = loss && loss->type == type && loss->skip-- == 0;
     const bool afterServer = lose && loss->afterServer;
     std::optional<Json> fake = lose ? loss->reply : std::nullopt;

@@ -1,0 +1,70 @@
+// A group, or the whole group data, dropped while its synchronisation waits on the server: the
+// run and the requests sharing it end without touching what went, and later runs work.
+#include <gmock/gmock.h>
+
+#include "sync_fixture.h"
+
+namespace {
+
+using testing::HasSubstr;
+
+class SyncLifetimeTest : public SyncTest {
+ protected:
+  // Starts a run of `group` that waits on the server with its pull, and a request that shares
+  // the group's next run.
+  void startHeldRun(Group &group) {
+    flaky->hold = "dataSync";
+    run.emplace(group.syncAll());
+    ASSERT_TRUE(waitFor([&] { return flaky->held == 1; }));
+    waiter.emplace(group.syncAll());
+  }
+  // Lets the held pull go on and waits until both requests have ended.
+  void releaseAndExpectBothEnded() {
+    flaky->hold.reset();
+    ASSERT_TRUE(waitFor([&] { return run->isReady() && waiter->isReady(); }));
+    EXPECT_THAT(errorOf(std::move(*run)), HasSubstr("went"));
+    EXPECT_THAT(errorOf(std::move(*waiter)), HasSubstr("went"));
+  }
+
+  std::optional<QCoro::Task<>> run;
+  std::optional<QCoro::Task<>> waiter;
+};
+
+TEST_F(SyncLifetimeTest, AGroupDroppedByTheGroupListDuringItsRunEndsItAndTheOthersSyncOn) {
+  use("a");
+  inTxnVoid([&](Txn txn) {
+    RecordGroup gone;
+    gone.groupUid = 777;  // not on the server's list
+    gone.name = "left";
+    groupAdd(txn, gone);
+  });
+  use("a");  // a restart loads the stored group
+  Group *group = data->groupGetSafe(777);
+  ASSERT_NE(group, nullptr);
+  startHeldRun(*group);
+  // The group list drops the group, then waits for the turn the held run has.
+  QCoro::Task<> list = data->groupListSyncTxn();
+  ASSERT_TRUE(waitFor([&] { return data->groupGetSafe(777) == nullptr; }));
+  releaseAndExpectBothEnded();
+  runTask(std::move(list));  // the turn came back: the remaining groups synchronised
+  EXPECT_FALSE(data->syncing);
+  addNote("after", "text");
+  sync();
+  EXPECT_EQ(peer()->notes().count("after"), 1u);
+}
+
+TEST_F(SyncLifetimeTest, TheGroupDataDroppedDuringARunEndsItAndTheNextStartSyncs) {
+  use("a");
+  addNote("kept", "text");
+  startHeldRun(personal());
+  // A sign-out or a restart drops the core while the pull waits on the server.
+  kindsDrop();
+  data.reset();
+  releaseAndExpectBothEnded();
+  use("a");
+  sync();
+  EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"kept", "text"}}));
+  EXPECT_EQ(queued(), QStringList());
+}
+
+}  // namespace
