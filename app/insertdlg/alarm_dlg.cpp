@@ -13,7 +13,6 @@
 
 #include "app/guarded.h"
 #include "app/insertdlg/line_item_index.h"
-#include "cobase/clock.h"
 #include "cobase/ml.h"
 #include "cobase/while_alive.h"
 #include "coui/cu.h"
@@ -22,13 +21,10 @@
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/items/inline_items.h"
 #include "vxnet/record_alarm.h"
+#include "vxnote/note_item.h"
 #include "vxstore/db.h"
 
 namespace {
-
-QDateTime nowLocal() {
-  return CoClock::now().toLocalTime();
-}
 
 QPushButton *button(const QString &text, QWidget *parent, bool normal, std::function<void()> onPress) {
   auto *b = new QPushButton(text, parent);
