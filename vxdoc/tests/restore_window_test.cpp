@@ -342,7 +342,7 @@ TEST(RestoreWindow, UndoingEnterKeepsNoCopyOfTheNewLineForItsRedo) {
     ASSERT_TRUE(doc->actRedoCont(0));
     ASSERT_EQ(stored(*doc), split);
   }
-  EXPECT_EQ(peerReplay(start, doc->sent), split);
+  EXPECT_EQ(peerReplayJson(start, doc->sent), split);
 }
 
 // A peer's change in the window between the edit and its undo: the undo takes back the local
