@@ -41,6 +41,17 @@ ConCheckTile *tile(SettingDlg &page, const QString &name) {
 }
 
 // Answers the question the page's "Save" asks.
+// The preferences page as its route opens it; null when it did not come.
+QPointer<SettingDlg> pushSettingPage(AppNavigator *nav) {
+  appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
+    const QString path = QStringLiteral("setting");
+    co_await nav->push(path);
+  }(nav));
+  QPointer<SettingDlg> page;
+  waitFor([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; });
+  return page;
+}
+
 bool answerSave(SettingDlg &page, bool yes) {
   if (!waitFor([&] { return cuTopDialog(&page) != nullptr; })) return false;
   QPushButton *b = cuTopDialog(&page)->findChild<QPushButton *>(yes ? "btnYes" : "btnNo");
@@ -60,12 +71,8 @@ TEST_F(SettingPageTest, TheRouteOpensThePageWhichSavesOnlyAfterYesWhatItCollecte
   const bool foldingBox = s.foldingBox;
 
   AppNavigator *nav = appRoot()->navigator();
-  appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
-    const QString path = QStringLiteral("setting");
-    co_await nav->push(path);
-  }(nav));
-  QPointer<SettingDlg> page;
-  ASSERT_TRUE(waitFor([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }));
+  QPointer<SettingDlg> page = pushSettingPage(nav);
+  ASSERT_TRUE(page);
   EXPECT_EQ(nav->currentName(), "setting");
   EXPECT_FALSE(button(page, "btnSave")->isEnabled());
 
@@ -141,12 +148,8 @@ TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSav
   EXPECT_TRUE(VxeTunnel::g().isDark());
 
   AppNavigator *nav = appRoot()->navigator();
-  appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
-    const QString path = QStringLiteral("setting");
-    co_await nav->push(path);
-  }(nav));
-  QPointer<SettingDlg> page;
-  ASSERT_TRUE(waitFor([&] { return (page = nav->findChild<SettingDlg *>()) != nullptr; }));
+  QPointer<SettingDlg> page = pushSettingPage(nav);
+  ASSERT_TRUE(page);
   ASSERT_TRUE(waitFor([&] { return tile(*page, "darkTheme") != nullptr; }));
   QTest::mouseClick(tile(*page, "darkTheme")->checkBox(), Qt::LeftButton);
   EXPECT_FALSE(page->values().darkMode);
