@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QStyle>
 #include <QToolButton>
 
 #include "app/app_key.h"
@@ -211,6 +212,12 @@ void MainTitleBar::refresh() {
   dot_->setStyleSheet(QStringLiteral("border-radius:5px;background:%1;")
                           .arg(connected_ ? QStringLiteral("#4CAF50") : QStringLiteral("#9E9E9E")));
   title_->setText(titleText());
+  // A button with a style sheet keeps the colours of the palette it was polished in, so after a
+  // theme switch its glyph would be painted in the old theme's colour (white on white).
+  for (QToolButton *b : findChildren<QToolButton *>()) {
+    b->style()->unpolish(b);
+    b->style()->polish(b);
+  }
   Setting *setting = Setting::g();
   if (!setting) return;
   const auto mark = [&](QToolButton *b, bool highlighted) {

@@ -8,6 +8,7 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QTest>
+#include <QToolButton>
 
 #include "app/guarded.h"
 #include "app/main/main_title_bar.h"
@@ -165,6 +166,14 @@ TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSav
       << paintedAt(view, canvas, canvasPoint());
   EXPECT_EQ(paintedAt(view, main->titleBar(), titlePoint()), light);
   EXPECT_FALSE(VxeTunnel::g().isDark());
+  // The title bar's glyphs are text in the buttons' palette: left in the dark theme's, they
+  // would be white on the light bar.
+  for (const char *name : {"btnDrawer", "btnSearch", "btnSetting", "btnMinimize", "mainExitBtn"}) {
+    auto *glyph = main->titleBar()->findChild<QToolButton *>(QLatin1String(name));
+    ASSERT_TRUE(glyph) << name;
+    EXPECT_EQ(glyph->palette().color(QPalette::ButtonText), s.themeData.palette.color(QPalette::ButtonText))
+        << name;
+  }
   // A dialog opened now, a window of its own, has the theme's colours too.
   appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
     co_await cuError(main, QStringLiteral("Error"), QStringLiteral("A message"));
