@@ -1,6 +1,7 @@
 // The editing commands of the dispatcher that work at the caret: one position left or right,
 // the ends of the visual line, deletions of a line or a word, select all, splits, the level
 // changes and expressions.
+#include <algorithm>
 #include <limits>
 #include "vxdoc/core/group_type.h"
 #include "vxdoc/core/line.h"
@@ -124,7 +125,9 @@ std::optional<bool> VxeCommands::editing(VxeController &c, VxeActionCall &call, 
     case A::deletePrevWord:
       return c.deletePrevWord();
     case A::selectAll:
-      c.updateSelection(TextSelection{0, c.doc->totalLength() - 1});
+      // The document's positions run from 0 to its total length, both included: the last line's
+      // last character ends at the total length.
+      c.updateSelection(TextSelection{0, std::max(0, c.doc->totalLength())});
       c.scrollController.jumpTo(std::numeric_limits<double>::max());
       if (VxeOverlayView *o = c.selOverlay()) o->editToolShow();
       return true;

@@ -1,6 +1,8 @@
 // The editor in its scaffold: the touch toolbar that comes with focus, the search bar over a
 // loaded note, the alarm tick, the theme switch with a rendered frame, the side panel, the icon
 // picker and text-to-speech.
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -287,6 +289,44 @@ TEST_F(EditorViewTest, RightAtTheEndOfALastQuestionWithAHiddenAnswerStays) {
   settle();
   EXPECT_EQ(controller->focus().line, line(2));
   EXPECT_EQ(controller->focus().offset, 8);
+}
+
+// Select all takes the whole note, up to its last character, also when the note does not end
+// with an empty line: Copy then gives every line and Delete leaves nothing. Keys as the window
+// gets them.
+TEST_F(EditorViewTest, SelectAllThenCopyOrDeleteTakesTheLastCharacterToo) {
+  struct Case {
+    const char *name;
+    const char *note;
+    const char *firstLine;
+    const char *lastLine;
+    bool deletable;  // a range over a block's lines is not deleted as a whole
+  };
+  const Case cases[] = {
+      {"a last paragraph", R"({"u":1,"c":[""],"l":[
+        {"u":2,"c":["first"],"a":{"p":1}},{"u":3,"c":["last"],"a":{"p":1}}]})",
+       "first", "last", true},
+      {"a last line inside a box", kEditorNote, "first line", "in the box line", false},
+  };
+  for (const Case &k : cases) {
+    SCOPED_TRACE(k.name);
+    openEditor(InterfaceMode::mouse, k.note);
+    focusEditor();
+    RenderHost *host = editor->textView()->host();
+    QGuiApplication::clipboard()->clear();
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(host, Qt::Key_C, Qt::ControlModifier);
+    ASSERT_TRUE(waitFor([] { return !QGuiApplication::clipboard()->text().isEmpty(); }));
+    const QStringList copied = QGuiApplication::clipboard()->text().split('\n', Qt::SkipEmptyParts);
+    ASSERT_FALSE(copied.isEmpty());
+    EXPECT_EQ(copied.front().trimmed(), k.firstLine);
+    EXPECT_EQ(copied.back().trimmed(), k.lastLine);
+    if (!k.deletable) continue;
+    QTest::keyClick(host, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(host, Qt::Key_Delete);
+    EXPECT_TRUE(waitFor([&] { return doc->toPlainText().trimmed().isEmpty(); }))
+        << doc->toPlainText().toStdString();
+  }
 }
 
 /// A host whose setting is the dark mode, whatever the window shows.
