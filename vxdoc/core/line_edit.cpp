@@ -57,6 +57,13 @@ Content splitAt(Content &c, int pos) {
   return tail;
 }
 
+// The style markers of the part a split keeps, in order. That part ends with a character or
+// an inline item (the markers at the split go with the rest), so every marker stands before
+// the content index of its end.
+Content keptStyles(const Content &kept) {
+  return cnodeStyleGetAll(kept, cnodeLength(kept));
+}
+
 // Typing into a line of plain text: one run inserted into a line that holds one run, or
 // nothing. The general insertion followed by normalisation gives exactly that run with the text
 // inside (no marker, expression or item to place around), so it is made directly; false, and
@@ -160,8 +167,11 @@ VxeLine *VxeLine::separateLine(int pos, OptInt uid) {
   parent_->childrenAdd(line, parentIndex() + 1);
   line->setIsPara(true);
   if (pos < length()) {
-    Content head = styleGetAll(pos);
     Content tail = splitAt(content_, pos);
+    // The new line starts in the styles of the part this line keeps. The markers that stood at
+    // the split went with the rest, in their places beside the inline items there: a copy of
+    // them in front would move them before those items.
+    Content head = keptStyles(content_);
     // Only the markers the new line starts with and its first run or item are normalised: the
     // rest stands in the styles it stood in before and stays as this line held it, so that a
     // split does not rewrite the stored form of a line's tail, nor widen its undo window.

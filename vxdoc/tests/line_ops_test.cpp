@@ -243,6 +243,53 @@ TEST(LineOps, SplitJoinAddAndChangeParent) {
   }
 }
 
+// A split keeps every style marker where it stood relative to the inline items: the new line
+// starts in the styles of the part that stays, and a marker that stood after an item at the
+// split still stands after it. Undo gives the line back as it was.
+TEST(LineOps, ASplitBesideInlineItemsKeepsEachMarkerInItsPlace) {
+  const Json chk = {{"ty", "im"}, {"itype", "chk"}, {"vv", 0}};
+  const Json bold = {{"ty", "fb"}, {"v", "b"}}, italic = {{"ty", "fi"}, {"v", "i"}};
+  struct Case {
+    const char *name;
+    Json content;
+    int at;
+    Json kept;
+    Json moved;
+  };
+  const Case cases[] = {
+      {"at the line's start, before an item and a marker",
+       {chk, bold, "ab"},
+       0,
+       Json::array(),
+       {chk, bold, "ab"}},
+      {"after text, before an item and a marker", {"x", chk, bold, "ab"}, 1, {"x"}, {chk, bold, "ab"}},
+      {"in a style, before an item and another style",
+       {bold, "x", chk, italic, "ab"},
+       1,
+       {bold, "x"},
+       {bold, chk, italic, "ab"}},
+      {"right after the item", {chk, bold, "ab"}, 1, {chk}, {bold, "ab"}},
+      {"inside a styled run", {bold, "abcd"}, 2, {bold, "ab"}, {bold, "cd"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Json root = {
+        {"u", 1},
+        {"a", {{"p", 1}}},
+        {"c", {""}},
+        {"l",
+         {{{"u", 2}, {"a", {{"p", 1}}}, {"c", c.content}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {"end"}}}}}};
+    auto doc = docFrom(root.dump().c_str());
+    VxeLine *line = L(*doc, 2);
+    StepCheck step(*doc);
+    VxeLine *added = line->opSeparateLine(c.at, c.at, {});
+    ASSERT_TRUE(added);
+    EXPECT_EQ(contentToJson(line->content()), c.kept);
+    EXPECT_EQ(contentToJson(added->content()), c.moved);
+    step.undoRestores();
+  }
+}
+
 // The direct tree changes make no records: the twin is not running for them.
 TEST(LineOpsDirect, RemoveChangeParentAndGiveChildrenKeepTheLists) {
   bool saved = ReplayCheck::autoStart;
