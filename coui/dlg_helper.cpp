@@ -15,7 +15,7 @@ QWidget *scaffoldWrap(QWidget *body, const QString &title) {
   bar->setFixedHeight(56);
   bar->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   bar->setStyleSheet(
-      QStringLiteral("QLabel { background: #1976D2; color: white; font-size: 20px; font-weight: 500;"
+      QStringLiteral("QLabel { background: #3C3C3C; color: white; font-size: 20px; font-weight: 500;"
                      " padding: 0 16px; }"));
   column->addWidget(bar);
   column->addWidget(body, 1);

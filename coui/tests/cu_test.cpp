@@ -5,9 +5,11 @@
 
 #include <qcoro/qcorotask.h>
 #include <QApplication>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <memory>
 #include <stdexcept>
 
 #include "cobase/cl.h"
@@ -361,6 +363,21 @@ TEST_F(DialogTest, EveryDialogFitsItsContent) {
     delete page;
   }
   settle();
+}
+
+// A page's title bar is the application's app bar: its dark grey, with the title in white.
+TEST(ScaffoldWrap, TheTitleBarIsTheAppBarWithAWhiteTitle) {
+  std::unique_ptr<QWidget> page(
+      scaffoldWrap(new QLabel(QStringLiteral("Page body")), QStringLiteral("Settings")));
+  page->resize(480, 200);
+  const QImage shot = page->grab().toImage();
+  auto *bar = page->findChild<QLabel *>(QStringLiteral("scaffoldTitle"));
+  ASSERT_TRUE(bar);
+  EXPECT_EQ(shot.pixelColor(470, bar->height() / 2), QColor(0x3C, 0x3C, 0x3C));
+  bool whiteText = false;
+  for (int x = 0; x < 200 && !whiteText; ++x)
+    for (int y = 0; y < bar->height() && !whiteText; ++y) whiteText = shot.pixelColor(x, y).lightness() > 200;
+  EXPECT_TRUE(whiteText) << "the title is drawn in white";
 }
 
 TEST(Toast, ShowsForItsDurationWithoutAWindow) {
