@@ -27,6 +27,20 @@ void ensureAlive(const QPointer<const QObject> &group) {
   if (!group) throw DisposedError("the group went during its synchronisation");
 }
 
+// The database and the connection are looked up again at each use after a wait: a sign-out or
+// a restart of either may have replaced them or let them go meanwhile.
+Db &liveDb() {
+  Db *db = Db::g();
+  if (!db) throw DisposedError("the database went during the synchronisation");
+  return *db;
+}
+
+Net &liveNet() {
+  Net *net = Net::g();
+  if (!net) throw DisposedError("the connection went during the synchronisation");
+  return *net;
+}
+
 // The queued change of one item, as it stands on `txn`.
 struct QueuedChange {
   QString act;
@@ -138,7 +152,7 @@ QCoro::Task<> Group::runOnce(bool procInvalidSession) {
   if (lostHost) {
     // The socket's end handler opens it again after 5 seconds, on whatever network there is now.
     logger.w(QStringLiteral("syncAll - the host lookup failed: closing the socket"));
-    co_await whileAlive(&life_, net->wsClose());
+    co_await whileAlive(&life_, liveNet().wsClose());
     std::rethrow_exception(lostHost);
   }
   if (renew) {
@@ -152,34 +166,35 @@ QCoro::Task<> Group::runOnce(bool procInvalidSession) {
 }
 
 QCoro::Task<> Group::renewSession() {
-  Net *net = Net::g();
   logger.w(QStringLiteral("syncAll - the session was lost: renewing it"));
-  net->isNetInit = true;
-  co_await net->wsClose();
-  co_await net->doHttpInit();
-  const CfgServer &login = Setting::g()->cfgInit().curServer();
+  liveNet().isNetInit = true;
+  co_await whileAlive(&life_, liveNet().wsClose());
+  co_await whileAlive(&life_, liveNet().doHttpInit());
+  Setting *setting = Setting::g();
+  if (!setting) throw DisposedError("the settings went during the synchronisation");
+  const CfgServer &login = setting->cfgInit().curServer();
   if (!login.loginEmail || !login.loginCookie)
     throw std::runtime_error("sync: no stored login to renew the session");
-  co_await Data::g()->cookieLogin(*login.loginEmail, *login.loginCookie);
-  co_await net->wsInitMy();
-  if (!net->connected()) throw std::runtime_error("sync: the connection could not be renewed");
+  // The group never outlives its data: alive after the wait, the group's data is the one here.
+  co_await whileAlive(&life_, Data::g()->cookieLogin(*login.loginEmail, *login.loginCookie));
+  co_await whileAlive(&life_, liveNet().wsInitMy());
+  if (!liveNet().connected()) throw std::runtime_error("sync: the connection could not be renewed");
 }
 
 QCoro::Task<> Group::syncServer() {
-  Db *db = Db::g();
   const QPointer<const QObject> alive(&life_);
   auto work = [&](Txn txn) -> QCoro::Task<qsizetype> {
     ensureAlive(alive);
-    co_return db->historyLoad(txn, uid()).size();
+    co_return liveDb().historyLoad(txn, uid()).size();
   };
-  const qsizetype queued = co_await whileAlive(&life_, db->trans(work));
+  const qsizetype queued = co_await whileAlive(&life_, liveDb().trans(work));
   logger.w(QStringLiteral("syncSer - hisLen:%1").arg(queued));
   auto pageAfter = [this](qint64 syncId) {
     CmdDataSync cmd;
     cmd.groupUid = uid();
     cmd.syncId = syncId;
     cmd.firstSyncId = firstSyncId;
-    return Net::g()->sendCmdR(cmd);
+    return liveNet().sendCmdR(cmd);
   };
   ResDataSync page = co_await whileAlive(&life_, pageAfter(record.syncId));
   for (;;) {
@@ -217,7 +232,6 @@ QCoro::Task<> Group::syncServer() {
 
 QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items) {
   logger.w(QStringLiteral("procServerList - sz:%1...").arg(items.size()));
-  Db *db = Db::g();
   const QPointer<const QObject> alive(&life_);
   size_t next = 0;
   for (;;) {
@@ -225,6 +239,7 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
     if (items[next].isEnd()) co_return true;
     // The events that came in during the last batch (input, paint) run before the next one.
     if (next > 0) co_await whileAlive(&life_, QCoro::sleepFor(std::chrono::milliseconds(0)));
+    Db *db = &liveDb();
     std::exception_ptr failed;
     auto batch = [&](Txn txn) -> QCoro::Task<> {
       ensureAlive(alive);
@@ -236,7 +251,7 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
              (joined || !reached || spent.elapsed() < kApplyBatchMs)) {
         const ResDataSyncItem &item = items[next];
         try {
-          co_await whileAlive(&life_, db->savepoint(txn, [&](Txn t) { return applyItem(t, item); }));
+          co_await whileAlive(&life_, liveDb().savepoint(txn, [&](Txn t) { return applyItem(t, item); }));
         } catch (...) {
           failed = std::current_exception();  // reported once what came before it is kept
           break;
@@ -267,7 +282,6 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
       logger.e(QStringLiteral("syncSer: unknown dataType[") + item.d_type.code() + "]");
     co_return;
   }
-  Db *db = Db::g();
   const std::optional<QueuedChange> local = queuedChange(txn, uid(), item.d_type, item.h_dataId);
   const QString localAct = local ? local->act : QString();
   if (item.hact == HistoryAct::ad) {
@@ -285,8 +299,8 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
           co_await whileAlive(&life_, kind->loadSafe(txn, uid(), item.h_dataId));
       if (stored) {
         co_await whileAlive(&life_, kind->keepDeletedLocal(txn, uid(), *stored));
-        db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
-        db->historyAdd(txn, item.d_type, history, item.h_dataId, local->uid, HistoryAct::ad);
+        liveDb().historyDelete(txn, uid(), item.d_type, item.h_dataId);
+        liveDb().historyAdd(txn, item.d_type, history, item.h_dataId, local->uid, HistoryAct::ad);
       }
     } else {
       co_await whileAlive(&life_, kind->serverDelete(txn, uid(), item.h_dataId));
@@ -300,7 +314,6 @@ QCoro::Task<> Group::applyItem(Txn txn, const ResDataSyncItem &item) {
 
 QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem &item,
                                  const QString &localAct) {
-  Db *db = Db::g();
   const std::shared_ptr<DataItem> stored =
       co_await whileAlive(&life_, kind.loadSafe(txn, uid(), item.h_dataId));
   const QString data = QStringLiteral("%1.%2").arg(uid()).arg(item.h_dataId);
@@ -325,7 +338,7 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
       co_return;  // the queued modification stays and goes up in this run's push
     }
   } else if (localAct == HistoryAct::dt.code()) {
-    db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
+    liveDb().historyDelete(txn, uid(), item.d_type, item.h_dataId);
     logger.e(QStringLiteral("note - modify conflict[localAct:") + localAct + ", data:" + data +
              " - preserve server value(no delete)");
   }
@@ -334,12 +347,12 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
     co_return;
   }
   co_await whileAlive(&life_, kind.serverUpdate(txn, *stored, item));
-  db->historyDelete(txn, uid(), item.d_type, item.h_dataId);
+  liveDb().historyDelete(txn, uid(), item.d_type, item.h_dataId);
 }
 
 void Group::updateSyncId(Txn txn, qint64 syncId) {
   if (isPersonal())
-    Db::g()->lconfigUpdateLong(txn, LConfigItem::syncId, syncId);
+    liveDb().lconfigUpdateLong(txn, LConfigItem::syncId, syncId);
   else
     groupUpdateSyncId(txn, uid(), syncId);
   txn.afterCommit([this, syncId] {
@@ -349,14 +362,13 @@ void Group::updateSyncId(Txn txn, qint64 syncId) {
 }
 
 QCoro::Task<> Group::syncLocal() {
-  if (!Net::g()->connected()) co_return;
-  Db *db = Db::g();
+  if (!liveNet().connected()) co_return;
   const QPointer<const QObject> alive(&life_);
   auto work = [&](Txn txn) -> QCoro::Task<QList<RecordHistory>> {
     ensureAlive(alive);
-    co_return db->historyLoad(txn, uid());
+    co_return liveDb().historyLoad(txn, uid());
   };
-  const QList<RecordHistory> loaded = co_await whileAlive(&life_, db->trans(work));
+  const QList<RecordHistory> loaded = co_await whileAlive(&life_, liveDb().trans(work));
   std::vector<RecordHistory> queue(loaded.begin(), loaded.end());
   logger.w(QStringLiteral("syncLocal[cnt:%1]...").arg(queue.size()));
   int retries = 0;
@@ -377,14 +389,13 @@ QCoro::Task<> Group::syncLocal() {
     co_await whileAlive(&life_, syncServer());
   }
   auto markDone = [&](Txn txn) -> QCoro::Task<> {
-    db->historyDone(txn);
+    liveDb().historyDone(txn);
     co_return;
   };
-  co_await whileAlive(&life_, db->trans(markDone));
+  co_await whileAlive(&life_, liveDb().trans(markDone));
 }
 
 QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordHistory> &queue) {
-  Db *db = Db::g();
   SyncKind *kind = Data::getMng(entry.dtype);
   const quint64 serialBefore = changeSerial(entry.dtype, entry.itemId);
   std::shared_ptr<DataItem> item;
@@ -396,7 +407,7 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     auto result = co_await whileAlive(&life_, kind->loadSafe(txn, uid(), entry.itemId));
     co_return result;
   };
-  if (kind) item = co_await whileAlive(&life_, db->trans(work));
+  if (kind) item = co_await whileAlive(&life_, liveDb().trans(work));
   logger.w(
       QStringLiteral("syncLocal - his:%1, act:%2, item:%3").arg(entry.itemId).arg(entry.act, itemName(item)));
 
@@ -431,7 +442,7 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     if (added && !queuedChange(txn, uid(), entry.dtype, entry.itemId)) {
       // Deleted here while its addition travelled: the item the server made goes too.
       itemId = added->dataId;
-      db->historyAdd(txn, entry.dtype, history, itemId, sent ? sent->uid : QString(), HistoryAct::dt);
+      liveDb().historyAdd(txn, entry.dtype, history, itemId, sent ? sent->uid : QString(), HistoryAct::dt);
     } else if (added) {
       co_await whileAlive(&life_, kind->newUid(txn, uid(), *item, *added));
       txn.execute(QStringLiteral(
@@ -445,16 +456,16 @@ QCoro::Task<bool> Group::pushOne(const RecordHistory &entry, std::vector<RecordH
     const std::optional<QueuedChange> queued = queuedChange(txn, uid(), entry.dtype, itemId);
     // A deletion queued while the upload was on the wire replaced the entry: it is still to be sent.
     deletedMeanwhile = queued && entry.hact != HistoryAct::dt && queued->act == HistoryAct::dt.code();
-    if (!deletedMeanwhile) db->historyDelete(txn, uid(), entry.dtype, itemId);
+    if (!deletedMeanwhile) liveDb().historyDelete(txn, uid(), entry.dtype, itemId);
     if (code > 0) updateSyncId(txn, code);
     // A local change made while the upload was on the wire is not on the server yet.
     if (item && queued && !deletedMeanwhile && entry.hact != HistoryAct::dt &&
         changeSerial(entry.dtype, entry.itemId) != serialBefore) {
-      db->historyAdd(txn, entry.dtype, history, itemId, queued->uid, HistoryAct::md);
+      liveDb().historyAdd(txn, entry.dtype, history, itemId, queued->uid, HistoryAct::md);
       requeued = true;
     }
   };
-  co_await whileAlive(&life_, db->trans(applyReply));
+  co_await whileAlive(&life_, liveDb().trans(applyReply));
   if (code == -1) {
     queue.front().itemId = itemId;
     co_return false;

@@ -67,4 +67,40 @@ TEST_F(SyncLifetimeTest, TheGroupDataDroppedDuringARunEndsItAndTheNextStartSyncs
   EXPECT_EQ(queued(), QStringList());
 }
 
+// The database closed and opened again (a restart of the store) while an upload is on the
+// wire: the reply goes into the database there is now, and nothing stays queued.
+TEST_F(SyncLifetimeTest, ADatabaseReopenedWhileAnUploadTravelsTakesItsReply) {
+  use("a");
+  addNote("sent", "text");
+  flaky->hold = "actAd";
+  QCoro::Task<> push = personal().syncAll();
+  ASSERT_TRUE(waitFor([&] { return flaky->held == 1; }));
+  // The new one opens before the old one goes, so it stands at another address.
+  auto reopened = std::make_unique<Db>();
+  runTask(reopened->initSqlite(setting->cfgInit().serverName, false));
+  db = std::move(reopened);
+  flaky->hold.reset();
+  runTask(std::move(push));
+  EXPECT_EQ(queued(), QStringList());
+  EXPECT_EQ(peer()->notes(), (std::map<QString, QString>{{"sent", "text"}}));
+  EXPECT_EQ(storedSyncId(), personal().record.syncId);
+}
+
+// The database gone while the pull waits on the server: the run ends as gone and touches
+// nothing; with the database back, the next run pulls what the other device sent.
+TEST_F(SyncLifetimeTest, TheDatabaseGoneWhileThePullWaitsEndsTheRunAndTheNextOneSyncs) {
+  use("a");
+  peer()->addNote("pulled", "text");
+  flaky->hold = "dataSync";
+  QCoro::Task<> pull = personal().syncAll();
+  ASSERT_TRUE(waitFor([&] { return flaky->held == 1; }));
+  db.reset();
+  flaky->hold.reset();
+  EXPECT_THAT(errorOf(std::move(pull)), HasSubstr("went"));
+  db = std::make_unique<Db>();
+  runTask(db->initSqlite(setting->cfgInit().serverName, false));
+  sync();
+  EXPECT_EQ(noteTexts(), (std::map<QString, QString>{{"pulled", "text"}}));
+}
+
 }  // namespace
