@@ -56,6 +56,16 @@ QWidget *errorContext() {
   return root && root->isVisible() ? static_cast<QWidget *>(root) : nullptr;
 }
 
+/// The palette of the check boxes: the style draws a box's outline a shade darker than the
+/// window colour, which on the dark theme's window is black on black. Theirs is a mid grey
+/// that stands out from the page in both themes; the box and its mark keep the theme's colours.
+QPalette checkBoxPalette(const QPalette &theme) {
+  QPalette p = theme;
+  for (const QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+    p.setColor(g, QPalette::Window, QColor(0xB0, 0xB0, 0xB0));
+  return p;
+}
+
 /// The theme's palette and font for everything this process shows: the screens, the dialogs and
 /// menus (windows of their own, which take nothing from the screen that opened them) and the
 /// editors, which choose their colours by the palette they stand in. A note window is a process
@@ -66,6 +76,7 @@ void themeApply(const AppThemeData &theme) {
   if (theme.fontFamily && !theme.fontFamily->isEmpty()) font.setFamily(*theme.fontFamily);
   if (QApplication::font() != font) QApplication::setFont(font);
   if (QApplication::palette() != theme.palette) QApplication::setPalette(theme.palette);
+  QApplication::setPalette(checkBoxPalette(theme.palette), "QCheckBox");
 }
 
 /// Once per engine: the error dialog's report action, the errors' dialog context, and the

@@ -3,6 +3,11 @@
 // shortcut list; the display settings' scroll-bar marks.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
@@ -184,6 +189,68 @@ TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSav
   EXPECT_EQ(dialog->palette().color(QPalette::WindowText), s.themeData.palette.color(QPalette::WindowText));
   dialog->findChild<CuTextButton *>("btnClose")->press();
   EXPECT_TRUE(waitUntilIdle());  // the synchronisation the saved preferences started
+}
+
+// The contrast ratio of two colours (1 to 21), from their relative luminance.
+double contrast(const QColor &a, const QColor &b) {
+  auto luminance = [](const QColor &c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The preferences page's check boxes stand out from the page in both themes: an unchecked box
+// (no mark in it) is seen by its outline alone, which the dark theme once drew black on black.
+TEST_F(SettingPageTest, TheCheckBoxesStandOutFromThePageInBothThemes) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  MyMain *main = signInToMainScreen(
+      QStringLiteral("boxes%1@example.org").arg(QCoreApplication::applicationPid()), true, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  Setting &s = *Setting::g();
+  AppNavigator *nav = appRoot()->navigator();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    s.cfgInit().darkMode = dark;
+    s.cfgRefresh();
+    QPointer<SettingDlg> page = pushSettingPage(nav);
+    ASSERT_TRUE(page);
+    ConCheckTile *unchecked = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+      for (ConCheckTile *t : page->findChildren<ConCheckTile *>())
+        if (!t->checkBox()->isChecked() && t->checkBox()->isEnabled() && t->checkBox()->isVisible() &&
+            t->visibleRegion().boundingRect().size() == t->size())
+          unchecked = t;
+      return unchecked != nullptr;
+    }));
+    const QImage shot = view.grab().toImage();
+    // The page behind the box: the colour most of the tile shows.
+    std::map<QRgb, int> counts;
+    const QRect tileArea(unchecked->mapTo(&view, QPoint()), unchecked->size());
+    for (int y = tileArea.top(); y <= tileArea.bottom(); ++y)
+      for (int x = tileArea.left(); x <= tileArea.right(); ++x) ++counts[shot.pixel(x, y)];
+    const QColor page0(std::max_element(counts.begin(), counts.end(), [](auto &a, auto &b) {
+                         return a.second < b.second;
+                       })->first);
+    QCheckBox *box = unchecked->checkBox();
+    const QRect boxArea(box->mapTo(&view, QPoint()), box->size());
+    double best = 1;
+    for (int y = boxArea.top(); y <= boxArea.bottom(); ++y)
+      for (int x = boxArea.left(); x <= boxArea.right(); ++x)
+        best = std::max(best, contrast(shot.pixelColor(x, y), page0));
+    EXPECT_GE(best, 3.0) << unchecked->objectName().toStdString() << " on " << page0.name().toStdString();
+    button(page, "btnCancel")->press();
+    // Pressed from here, outside any event loop: the page's deletion is run by hand.
+    ASSERT_TRUE(waitFor([&] {
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+      return !page;
+    }));
+  }
+  EXPECT_TRUE(waitUntilIdle());
 }
 
 class SettingDialogTest : public StoreTest {
