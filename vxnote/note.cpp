@@ -347,7 +347,10 @@ QCoro::Task<> Note::itemUpdateSafe(Txn txn, NoteItem &item, HistoryAct act) {
     co_await item.onUpdate(txn, true, act);
     co_return;
   }
-  env_.pendingAdd(RecordPending(item.rec.groupUid, DataType::ki.code(), act, item.rec.id, item.rec.pid));
+  // Postponed once the item is stored: a pulled batch that rolls back leaves no task behind
+  // for an item it never kept.
+  txn.afterCommit([&env = env_, task = RecordPending(item.rec.groupUid, DataType::ki.code(), act, item.rec.id,
+                                                     item.rec.pid)] { env.pendingAdd(task); });
   logger.w(QStringLiteral("serverAdd - ki[g:%1 pid:%2 id:%3 name:%4] is orphan")
                .arg(item.rec.groupUid)
                .arg(item.rec.pid)

@@ -70,6 +70,44 @@ TEST_F(NoteSyncTest, AnOrphanWaitsForItsParent) {
   EXPECT_EQ(names(*child->parentItem()), QStringList{"child"});
 }
 
+// An orphan pulled in a batch that rolls back, or under an item's savepoint that fails, leaves
+// no task for the item the database never kept; pulled again, it waits once.
+TEST_F(NoteSyncTest, AnOrphanOfAPullThatRollsBackLeavesNoTask) {
+  const ResDataSyncItem child = pulled(10600, 10599, Json{{"name", "child"}, {"type", "kn"}});
+  auto failAfterAdding = [&](Txn t) -> QCoro::Task<> {
+    co_await note->serverAdd(t, 0, child);
+    throw std::runtime_error("test: the batch failed");
+  };
+  struct Case {
+    const char *name;
+    std::function<void()> pull;
+  };
+  const Case cases[] = {
+      {"the batch's transaction", [&] { EXPECT_THROW(txn(failAfterAdding), std::runtime_error); }},
+      {"the item's savepoint",
+       [&] {
+         bool failed = false;
+         txn([&](Txn t) -> QCoro::Task<> {
+           try {
+             co_await db->savepoint(t, failAfterAdding);
+           } catch (const std::runtime_error &) {
+             failed = true;
+           }
+         });
+         EXPECT_TRUE(failed);
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    c.pull();
+    EXPECT_EQ(rowCount("id = 10600"), 0);
+    EXPECT_TRUE(env.pending.empty());
+  }
+  serverAdd(child);
+  ASSERT_EQ(env.pending.size(), 1u);
+  EXPECT_EQ(env.pending[0].targetId, 10600);
+}
+
 TEST_F(NoteSyncTest, PulledModificationKeepsTheLocalExtraAndMovesOutOfTheOldParent) {
   NoteItem::Ptr a = add(root().note, "a", true);
   serverAdd(pulled(10700, a->rec.id, Json{{"name", "n"}, {"type", "kn"}}));
