@@ -107,7 +107,8 @@ std::optional<bool> VxeCommands::editing(VxeController &c, VxeActionCall &call, 
       caretMove(c, sel.extent - 1, sel.affinity);
       return true;
     case A::right:
-      if (sel.extent + 1 >= c.doc->totalLength()) return false;
+      // The note's last position is its total length (as for select all).
+      if (sel.extent >= c.doc->totalLength()) return false;
       caretMove(c, sel.extent + 1, sel.affinity);
       return true;
     case A::delLine:

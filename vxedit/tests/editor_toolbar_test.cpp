@@ -125,6 +125,22 @@ TEST_F(EditorToolbarTest, DisabledButtonsStandOutFromTheToolbar) {
   }
 }
 
+// The Right button takes the caret up to the note's very end: past the last character of a
+// note that does not end with an empty line, and no further.
+TEST_F(EditorToolbarTest, TheRightButtonReachesTheEndOfTheLastLine) {
+  openEditor(InterfaceMode::touch, R"({"u":1,"c":[""],"l":[
+    {"u":2,"c":["first"],"a":{"p":1}},{"u":3,"c":["last"],"a":{"p":1}}]})");
+  caretIn(3, 3);
+  showToolbar();
+  click(A::second);
+  ASSERT_EQ(toolbar()->page(), 1);
+  for (int press = 0; press < 2; ++press) {
+    click(A::right);
+    EXPECT_EQ(controller->focus().line, line(3)) << "press " << press;
+    EXPECT_EQ(controller->focus().offset, 4) << "press " << press;
+  }
+}
+
 TEST_F(EditorToolbarTest, PagesTurnByTheNextButtonAndTheRightButtonAndTheBlockPageFollowsTheCaret) {
   openEditor();
   caretIn(2, 0);

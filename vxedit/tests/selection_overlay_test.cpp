@@ -329,7 +329,7 @@ TEST_F(OverlayTest, TheSelectionToolbarOffersWhatTheModeAndSelectionAllow) {
   f.scope->setEditMode(VxeEditMode::readOnly());
   f.controller->updateSelection(TextSelection{start, start + 4});
   EXPECT_EQ(labels(std::nullopt), (QStringList{"Copy", "Select all", "LineCopy"}));
-  // Select all reaches the root's total length, one past the command's; then it is not offered.
+  // Select all reaches the root's total length; then it is not offered.
   controls.press(VxeAction::selectAll, *overlay(), nullptr);
   EXPECT_EQ(sel(), (TextSelection{0, f.doc->root()->totalLength()}));
   EXPECT_EQ(labels(std::nullopt), (QStringList{"Copy", "LineCopy"}));
