@@ -3,6 +3,7 @@
 // uid with their roots, the user, and a server that answers what the caller queues.
 #include <QFile>
 #include <deque>
+#include <functional>
 #include <map>
 #include <vector>
 
@@ -22,8 +23,9 @@ class FakeEnv : public NoteEnv {
   std::map<qint64, Group> groups;
   std::vector<RecordPending> pending;
   std::vector<QString> notices;
-  std::vector<Json> sent;    // commands, in order
-  std::deque<Json> replies;  // answers to them, in order
+  std::vector<Json> sent;                          // commands, in order
+  std::deque<Json> replies;                        // answers to them, in order
+  std::function<void(const Json &cmd)> whileSent;  // runs while a command is on its way
   std::map<QString, Json> configs;
   std::vector<std::pair<QString, QString>> downloads;
   std::shared_ptr<NoteItem> star;
@@ -68,6 +70,7 @@ class FakeEnv : public NoteEnv {
   bool connected() const override { return online; }
   QCoro::Task<Json> sendCmd(Json cmd) override {
     sent.push_back(cmd);
+    if (whileSent) whileSent(cmd);
     if (replies.empty()) throw std::runtime_error("no reply queued for " + cmd.dump());
     Json r = replies.front();
     replies.pop_front();

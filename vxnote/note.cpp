@@ -495,7 +495,13 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
     keep->revUpdate(reply.rev);
     keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
     keep->extraRemove(ExtraType::up);
-    co_await dbNoteUpdate(txn, *keep, reply.rev);
+    // The version kept for the reply's revision is the one the server got, a later merge's
+    // base: an edit made while the upload travelled is this device's own, still to be sent.
+    const bool sentAsItIs = !keep->attrGetBool(FieldDefBool::enc) && keep->data && *keep->data == cmd.d_data;
+    co_await dbNoteUpdate(txn, *keep, sentAsItIs ? std::optional(reply.rev) : std::nullopt);
+    if (!sentAsItIs)
+      oldLeave(txn, keep->rec.groupUid, keep->rec.id, keep->rec.pid, keep->rec.type, reply.rev, keep->attr,
+               std::move(cmd.d_data));
   };
   // The revision goes into the row too: a restart must not forget which version was sent.
   co_await Db::g()->trans(work);

@@ -3,6 +3,7 @@
 #include "note_fixture.h"
 #include "vxnet/record_alarm.h"
 #include "vxnote/note_tree.h"
+#include "vxproto/wire.h"
 
 namespace {
 
@@ -270,6 +271,47 @@ TEST_F(NoteSyncTest, UniqueSiblingsMergeAndTheKeptItemIsStillSent) {
   EXPECT_EQ(root().registered(10500), nullptr);
   EXPECT_EQ(root().registered(10300), nullptr);
   EXPECT_TRUE(env.groups[0].needsSync);
+}
+
+// An edit made while a modification travels stays this device's own: the version kept for the
+// revision the reply names is the one sent, so a later three-way merge with another device's
+// change keeps the edit. The row holds the edited note.
+TEST_F(NoteSyncTest, AnEditMadeWhileAModificationTravelsIsKeptByTheNextMerge) {
+  auto doc = [](const char *one, const char *two) {
+    return Json{
+        {"root",
+         {{"u", 1},
+          {"a", {{"p", 1}}},
+          {"c", {"t"}},
+          {"l",
+           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
+  };
+  NoteItem::Ptr n = add(root().note, "n");
+  n->data = doc("one", "two");
+  env.whileSent = [&](const Json &) { n->data = doc("one here", "two"); };
+  env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
+  runTask(note->actUpdate(60, 0, *n));
+  env.whileSent = nullptr;
+  EXPECT_EQ(Json::parse(env.sent.back()["d_data"].get<std::string>()), doc("one", "two"));
+  const QList<RecordComOld> old =
+      txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, n->rec.id); });
+  ASSERT_EQ(old.size(), 1);
+  EXPECT_EQ(wireParse(old[0].data.toStdString()).value("data", Json::object()), doc("one", "two"));
+  const QList<SqlRow> row = txn([&](Txn t) -> QCoro::Task<QList<SqlRow>> {
+    co_return t.query("SELECT content FROM knowItem WHERE groupUid = 0 AND id = ?", {n->rec.id});
+  });
+  ASSERT_EQ(row.size(), 1);
+  EXPECT_EQ(Json::parse(row[0].value("content").toString().toStdString()), doc("one here", "two"));
+
+  const SyncKind::Merge m = txn([&](Txn t) {
+    return note->mergeModify(t, *n,
+                             pulled(n->rec.id, root().note->rec.id, Json{{"name", "n"}, {"type", "kn"}},
+                                    doc("one", "two there"), 9));
+  });
+  ASSERT_TRUE(m.merged.has_value());
+  const Json merged = Json::parse(m.merged->toStdString());
+  EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
+  EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
 }
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
