@@ -29,18 +29,28 @@ struct TextPieces {
   /// held as one string again.
   static constexpr int kLongRun = 8192;
 
+  /// A part found by position: its index and the position's offset in it.
+  struct Place {
+    int part;
+    int offset;
+  };
+
   mutable std::atomic<quint32> refs{1};
   std::vector<QString> parts;  // none empty
+  // The strings the parts were cut from. A part not edited since views one of them without a
+  // reference of its own, so that cutting a long run counts no reference per part.
+  std::vector<QString> bases;
   // The parts' sizes summed as a Fenwick tree: an edit inside a part updates a few sums, not one
-  // per part after it; cutting or dropping a part sums them all again.
+  // per part after it; cutting or dropping a part sums them all again. Zero sums pad it to a
+  // power of two, so that finding a place takes the same steps for every position.
   std::vector<int> sums;
   mutable std::atomic<QString *> whole{nullptr};
 
   TextPieces() = default;
-  TextPieces(const TextPieces &o) : parts(o.parts), sums(o.sums) {}
+  TextPieces(const TextPieces &o) : parts(o.parts), bases(o.bases), sums(o.sums) {}
   ~TextPieces() { delete whole.load(std::memory_order_relaxed); }
   /// The part that holds position `pos` (below the run's width).
-  int partAt(int pos) const;
+  Place locate(int pos) const;
   /// The run's position where part `k` begins.
   int partStart(int k) const;
 };
@@ -116,8 +126,8 @@ class CNode {
       return;
     }
     const TextPieces &t = pieces();
-    int k = t.partAt(from);
-    for (int s = t.partStart(k); k < int(t.parts.size()) && s < to; s += int(t.parts[size_t(k++)].size())) {
+    auto [k, off] = t.locate(from);
+    for (int s = from - off; k < int(t.parts.size()) && s < to; s += int(t.parts[size_t(k++)].size())) {
       const QString &p = t.parts[size_t(k)];
       int a = std::max(from, s) - s, b = std::min(to, s + int(p.size())) - s;
       f(QStringView(p).mid(a, b - a));

@@ -1,9 +1,9 @@
 // A long text run held in parts (TextPieces, content.h): reading and editing a run at the cost
 // of the characters touched. A run in one string of kLongRun code units or more is cut into
-// parts at its first edit; each part shares the run's buffer until its own first edit copies
-// it, so the cut copies no character. Parts grow to kMaxPart and are then cut in two; a part
-// emptied goes; a run that shrinks below half of kLongRun becomes one string again. No part
-// string leaves this file: readers get views or copies (a part that shares a buffer does not
+// parts at its first edit; each part views the run's string, held once, until its own first
+// edit copies it, so the cut copies no character and counts no reference per part. Parts grow to kMaxPart and
+// are then cut in two; a part emptied goes; a run that shrinks below half of kLongRun becomes one string
+// again. No part string leaves this file: readers get views or copies (a part that shares a buffer does not
 // end in a terminating zero).
 #include <bit>
 #include <memory>
@@ -19,7 +19,8 @@ using Parts = std::vector<QString>;
 constexpr int kMaxPart = 1024;
 constexpr int kLongRun = TextPieces::kLongRun;
 
-// The code units [from, from + n) of `s`, sharing its buffer.
+// The code units [from, from + n) of `s`, sharing its buffer (a view shares none: it stays a
+// view of the same base).
 QString slice(const QString &s, qsizetype from, qsizetype n) {
   QString::DataPointer part(s.data_ptr());  // one more reference to the buffer
   part.setBegin(part.data() + from);
@@ -34,6 +35,23 @@ void appendCut(Parts &out, const QString &s, qsizetype size) {
   out.reserve(out.size() + size_t((s.size() + size - 1) / size));
   for (qsizetype at = 0; at < s.size(); at += size)
     out.push_back(slice(s, at, std::min(size, s.size() - at)));
+}
+
+// Appends views of `s` cut into parts of `size` code units, without a reference to its buffer:
+// the caller keeps `s` among the bases.
+void appendViews(Parts &out, const QString &s, qsizetype size) {
+  out.reserve(out.size() + size_t((s.size() + size - 1) / size));
+  for (qsizetype at = 0; at < s.size(); at += size)
+    out.emplace_back(QString::DataPointer::fromRawData(reinterpret_cast<const char16_t *>(s.constData()) + at,
+                                                       std::min(size, s.size() - at)));
+}
+
+// Keeps the bases of `from` not yet among those of `t`.
+void holdBases(TextPieces &t, const std::vector<QString> &from) {
+  for (const QString &b : from)
+    if (std::none_of(t.bases.begin(), t.bases.end(),
+                     [&](const QString &h) { return h.constData() == b.constData(); }))
+      t.bases.push_back(b);
 }
 
 // A part about to be edited, made its own string first when it shares a buffer: Qt would copy
@@ -51,9 +69,9 @@ QString &ownPart(QString &part, qsizetype grow) {
 
 // The sums of the parts' sizes, made again after parts were cut, added or dropped.
 void index(TextPieces &t) {
-  const size_t m = t.parts.size();
-  t.sums.resize(m);
-  for (size_t i = 0; i < m; ++i) t.sums[i] = int(t.parts[i].size());
+  const size_t m = std::bit_ceil(t.parts.size());
+  t.sums.assign(m, 0);
+  for (size_t i = 0; i < t.parts.size(); ++i) t.sums[i] = int(t.parts[i].size());
   for (size_t i = 1; i <= m; ++i)
     if (size_t j = i + (i & -i); j <= m) t.sums[j - 1] += t.sums[i - 1];
 }
@@ -77,8 +95,8 @@ void splitPart(TextPieces &t, size_t k) {
 // (the number of parts when `at` is the end).
 size_t partBeginningAt(TextPieces &t, int at) {
   if (t.parts.empty() || at >= t.partStart(int(t.parts.size()))) return t.parts.size();
-  size_t k = size_t(t.partAt(at));
-  int off = at - t.partStart(int(k));
+  const auto [part, off] = t.locate(at);
+  const size_t k = size_t(part);
   if (off == 0) return k;
   QString whole = std::move(t.parts[k]);
   t.parts[k] = slice(whole, 0, off);
@@ -89,17 +107,18 @@ size_t partBeginningAt(TextPieces &t, int at) {
 
 }  // namespace
 
-int TextPieces::partAt(int pos) const {
-  // The most parts whose sizes sum to `pos` or less: the part after them holds it.
-  const size_t m = sums.size();
+TextPieces::Place TextPieces::locate(int pos) const {
+  // The most parts whose sizes sum to `pos` or less: the part after them holds it. `pos` is
+  // below the sum of all, so the descent never takes the whole tree and stays inside it; it
+  // takes or leaves each step without a branch, as the positions typed at are anyone's guess.
   size_t k = 0;
-  for (size_t step = std::bit_floor(m); step > 0; step >>= 1) {
-    if (k + step <= m && sums[k + step - 1] <= pos) {
-      k += step;
-      pos -= sums[k - 1];
-    }
+  for (size_t step = sums.size() / 2; step > 0; step >>= 1) {
+    const int s = sums[k + step - 1];
+    const bool take = s <= pos;
+    k += take ? step : 0;
+    pos -= take ? s : 0;
   }
-  return int(std::min(k, m - 1));
+  return {int(k), pos};
 }
 
 int TextPieces::partStart(int k) const {
@@ -122,7 +141,8 @@ void CNode::holdPieces(TextPieces *t, int width) noexcept {
 void CNode::piece() {
   auto t = std::make_unique<TextPieces>();
   const QString &run = plain();
-  appendCut(t->parts, run, kMaxPart / 2);
+  appendViews(t->parts, run, kMaxPart / 2);
+  t->bases.push_back(run);
   index(*t);
   const int width = int(run.size());
   std::destroy_at(&plain());
@@ -164,8 +184,8 @@ TextPieces &CNode::piecesToEdit() {
 
 QChar CNode::piecedCharAt(int i) const {
   const TextPieces &t = pieces();
-  int k = t.partAt(i);
-  return t.parts[size_t(k)][i - t.partStart(k)];
+  const auto [k, off] = t.locate(i);
+  return t.parts[size_t(k)][off];
 }
 
 QString CNode::piecedMid(int from, int n) const {
@@ -186,9 +206,10 @@ void CNode::longInsert(int at, QStringView s) {
   if (!isPieced()) piece();
   TextPieces &t = piecesToEdit();
   // At the end of a part, that part takes the text.
-  const size_t k = size_t(at > 0 ? t.partAt(at - 1) : 0);
+  const TextPieces::Place p = at > 0 ? t.locate(at - 1) : TextPieces::Place{0, -1};
+  const size_t k = size_t(p.part);
   QString &part = ownPart(t.parts[k], std::max<qsizetype>(s.size(), 64));
-  part.insert(at - t.partStart(int(k)), s.data(), s.size());
+  part.insert(p.offset + 1, s.data(), s.size());
   grow(t, k, int(s.size()));
   if (part.size() > kMaxPart) splitPart(t, k);
   setWidth(width() + int(s.size()));
@@ -198,7 +219,9 @@ void CNode::piecedInsert(int at, const CNode &run) {
   if (!isPieced()) piece();
   // The parts of `run` go in as they are, sharing their buffers.
   const Parts added = run.pieces().parts;
+  const std::vector<QString> bases = run.pieces().bases;
   TextPieces &t = piecesToEdit();
+  holdBases(t, bases);
   const size_t k = partBeginningAt(t, at);
   t.parts.insert(t.parts.begin() + qsizetype(k), added.begin(), added.end());
   index(t);
@@ -207,9 +230,10 @@ void CNode::piecedInsert(int at, const CNode &run) {
 
 void CNode::piecedRemove(int at, int n) {
   TextPieces &t = piecesToEdit();
-  const size_t first = size_t(t.partAt(at));
+  const auto [firstPart, firstOff] = t.locate(at);
+  const size_t first = size_t(firstPart);
   size_t k = first;
-  int off = at - t.partStart(int(first)), left = n;
+  int off = firstOff, left = n;
   bool emptied = false;
   for (; left > 0 && k < t.parts.size(); ++k, off = 0) {
     QString &part = t.parts[k];
@@ -244,6 +268,7 @@ CNode CNode::textTakeFrom(int at) {
   TextPieces &t = piecesToEdit();
   const size_t k = partBeginningAt(t, at);
   auto tail = std::make_unique<TextPieces>();
+  tail->bases = t.bases;
   tail->parts.assign(std::make_move_iterator(t.parts.begin() + qsizetype(k)),
                      std::make_move_iterator(t.parts.end()));
   t.parts.erase(t.parts.begin() + qsizetype(k), t.parts.end());
