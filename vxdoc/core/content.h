@@ -35,8 +35,36 @@ struct TextPieces {
     int offset;
   };
 
+  /// Some code units of the run: `text`, with the text typed into it while `text` was a view or
+  /// shared (`added`, empty when none) standing at `addedAt` of it. So typing at a place of a long
+  /// run not edited before copies none of the characters around it.
+  struct Part {
+    QString text;
+    QString added;
+    int addedAt = 0;
+
+    int size() const { return int(text.size() + added.size()); }
+    QChar at(int i) const {
+      if (i < addedAt) return text[i];
+      const int a = int(added.size());
+      return i < addedAt + a ? added[i - addedAt] : text[i - a];
+    }
+    /// Calls `f(QStringView)` on the stretches of the part that make up [from, to), in order.
+    template <class F>
+    void stretches(int from, int to, F &&f) const {
+      auto visit = [&](QStringView v, int start) {
+        const int a = std::max(from, start), b = std::min(to, start + int(v.size()));
+        if (a < b) f(v.mid(a - start, b - a));
+      };
+      if (added.isEmpty()) return visit(text, 0);
+      visit(QStringView(text).first(addedAt), 0);
+      visit(added, addedAt);
+      visit(QStringView(text).sliced(addedAt), addedAt + int(added.size()));
+    }
+  };
+
   mutable std::atomic<quint32> refs{1};
-  std::vector<QString> parts;  // none empty
+  std::vector<Part> parts;  // none empty
   // The strings the parts were cut from. A part not edited since views one of them without a
   // reference of its own, so that cutting a long run counts no reference per part.
   std::vector<QString> bases;
@@ -127,11 +155,8 @@ class CNode {
     }
     const TextPieces &t = pieces();
     auto [k, off] = t.locate(from);
-    for (int s = from - off; k < int(t.parts.size()) && s < to; s += int(t.parts[size_t(k++)].size())) {
-      const QString &p = t.parts[size_t(k)];
-      int a = std::max(from, s) - s, b = std::min(to, s + int(p.size())) - s;
-      f(QStringView(p).mid(a, b - a));
-    }
+    for (int s = from - off; k < int(t.parts.size()) && s < to; s += t.parts[size_t(k++)].size())
+      t.parts[size_t(k)].stretches(from - s, to - s, f);
   }
   /// The run holds the same code units as `o`, a text run too.
   bool sameText(const CNode &o) const;

@@ -1,10 +1,12 @@
 // A long text run held in parts (TextPieces, content.h): reading and editing a run at the cost
 // of the characters touched. A run in one string of kLongRun code units or more is cut into
-// parts at its first edit; each part views the run's string, held once, until its own first
-// edit copies it, so the cut copies no character and counts no reference per part. Parts grow to kMaxPart and
-// are then cut in two; a part emptied goes; a run that shrinks below half of kLongRun becomes one string
-// again. No part string leaves this file: readers get views or copies (a part that shares a buffer does not
-// end in a terminating zero).
+// parts at its first edit; each part views the run's string, held once, so the cut copies no
+// character and counts no reference per part. Text typed into a part that still views the run
+// goes into a small string beside the view, so the first edit of a part copies none of the
+// characters around it either; an edit elsewhere in the part makes it one string of its own.
+// Parts grow to kMaxPart and are then cut in two; a part emptied goes; a run that shrinks below
+// half of kLongRun becomes one string again. No part string leaves this file: readers get views
+// or copies (a part that views or shares a buffer does not end in a terminating zero).
 #include <bit>
 #include <memory>
 
@@ -12,7 +14,8 @@
 
 namespace {
 
-using Parts = std::vector<QString>;
+using Part = TextPieces::Part;
+using Parts = std::vector<Part>;
 
 // A part grows to this many code units, then is cut in two; a run is cut into parts of half
 // that, so that the first edit of a part copies little and typing goes on in it a while.
@@ -34,16 +37,17 @@ QString slice(const QString &s, qsizetype from, qsizetype n) {
 void appendCut(Parts &out, const QString &s, qsizetype size) {
   out.reserve(out.size() + size_t((s.size() + size - 1) / size));
   for (qsizetype at = 0; at < s.size(); at += size)
-    out.push_back(slice(s, at, std::min(size, s.size() - at)));
+    out.push_back(Part{slice(s, at, std::min(size, s.size() - at))});
 }
 
 // Appends views of `s` cut into parts of `size` code units, without a reference to its buffer:
 // the caller keeps `s` among the bases.
 void appendViews(Parts &out, const QString &s, qsizetype size) {
+  const auto *data = reinterpret_cast<const char16_t *>(s.constData());
   out.reserve(out.size() + size_t((s.size() + size - 1) / size));
   for (qsizetype at = 0; at < s.size(); at += size)
-    out.emplace_back(QString::DataPointer::fromRawData(reinterpret_cast<const char16_t *>(s.constData()) + at,
-                                                       std::min(size, s.size() - at)));
+    out.emplace_back().text.data_ptr() =
+        QString::DataPointer::fromRawData(data + at, std::min(size, s.size() - at));
 }
 
 // Keeps the bases of `from` not yet among those of `t`.
@@ -54,26 +58,65 @@ void holdBases(TextPieces &t, const std::vector<QString> &from) {
       t.bases.push_back(b);
 }
 
-// A part about to be edited, made its own string first when it shares a buffer: Qt would copy
-// a shared one with room for all of the buffer before it, and a part of a long run's buffer has
-// most of the run there.
-QString &ownPart(QString &part, qsizetype grow) {
-  if (!part.isDetached() || part.data_ptr().freeSpaceAtBegin() > kMaxPart) {
-    QString own;
-    own.reserve(part.size() + grow);
-    own.append(QStringView(part));
-    part = std::move(own);
+// The part's text typed beside it put in place: the part becomes one string of its own, with
+// room for `grow` more code units.
+void mergeAdded(Part &p, qsizetype grow) {
+  QString own;
+  own.reserve(p.size() + grow);
+  const QStringView text(p.text);
+  own.append(text.first(p.addedAt));
+  own.append(p.added);
+  own.append(text.sliced(p.addedAt));
+  p = Part{std::move(own)};
+}
+
+// The text of a part about to be edited as one string, made its own string first when it views
+// a base or shares a buffer: Qt would copy a shared one with room for all of the buffer before
+// it, and a part of a long run's buffer has most of the run there.
+QString &ownText(Part &p, qsizetype grow) {
+  if (!p.added.isEmpty() || !p.text.isDetached() || p.text.data_ptr().freeSpaceAtBegin() > kMaxPart)
+    mergeAdded(p, grow);
+  return p.text;
+}
+
+// Inserts `s` at `off` of the part. Into a part whose text views a base or is shared, and where
+// nothing was typed elsewhere, the text goes in beside it: nothing around it is copied.
+void partInsert(Part &p, int off, QStringView s) {
+  const int end = p.addedAt + int(p.added.size());
+  if (!p.added.isEmpty() && off >= p.addedAt && off <= end) {
+    p.added.insert(off - p.addedAt, s.data(), s.size());
+  } else if (p.added.isEmpty() && !p.text.isDetached()) {
+    p.added.reserve(std::max<qsizetype>(s.size(), 32));
+    p.added.append(s);
+    p.addedAt = off;
+  } else {
+    ownText(p, std::max<qsizetype>(s.size(), 64)).insert(off, s.data(), s.size());
   }
-  return part;
+}
+
+// Removes [off, off + n) of the part, not all of it.
+void partRemove(Part &p, int off, int n) {
+  if (!p.added.isEmpty() && off >= p.addedAt && off + n <= p.addedAt + int(p.added.size()))
+    p.added.remove(off - p.addedAt, n);
+  else
+    ownText(p, 0).remove(off, n);
+}
+
+// The sums of the sizes of the parts, `size(i)` that of part i.
+template <class Size>
+void indexSizes(TextPieces &t, Size size) {
+  const size_t n = t.parts.size(), m = std::bit_ceil(n);
+  t.sums.assign(m, 0);
+  for (size_t i = 1; i <= m; ++i) {
+    int &sum = t.sums[i - 1];
+    if (i <= n) sum += size(i - 1);
+    if (size_t j = i + (i & -i); j <= m) t.sums[j - 1] += sum;
+  }
 }
 
 // The sums of the parts' sizes, made again after parts were cut, added or dropped.
 void index(TextPieces &t) {
-  const size_t m = std::bit_ceil(t.parts.size());
-  t.sums.assign(m, 0);
-  for (size_t i = 0; i < t.parts.size(); ++i) t.sums[i] = int(t.parts[i].size());
-  for (size_t i = 1; i <= m; ++i)
-    if (size_t j = i + (i & -i); j <= m) t.sums[j - 1] += t.sums[i - 1];
+  indexSizes(t, [&](size_t i) { return t.parts[i].size(); });
 }
 
 // Part `k` grew by `delta` code units.
@@ -84,7 +127,7 @@ void grow(TextPieces &t, size_t k, int delta) {
 // A part grown past kMaxPart becomes parts of half that.
 void splitPart(TextPieces &t, size_t k) {
   Parts cut;
-  appendCut(cut, t.parts[k], kMaxPart / 2);
+  appendCut(cut, ownText(t.parts[k], 0), kMaxPart / 2);
   t.parts.erase(t.parts.begin() + qsizetype(k));
   t.parts.insert(t.parts.begin() + qsizetype(k), std::make_move_iterator(cut.begin()),
                  std::make_move_iterator(cut.end()));
@@ -98,9 +141,10 @@ size_t partBeginningAt(TextPieces &t, int at) {
   const auto [part, off] = t.locate(at);
   const size_t k = size_t(part);
   if (off == 0) return k;
-  QString whole = std::move(t.parts[k]);
-  t.parts[k] = slice(whole, 0, off);
-  t.parts.insert(t.parts.begin() + qsizetype(k) + 1, slice(whole, off, whole.size() - off));
+  if (!t.parts[k].added.isEmpty()) mergeAdded(t.parts[k], 0);
+  QString whole = std::move(t.parts[k].text);
+  t.parts[k] = Part{slice(whole, 0, off)};
+  t.parts.insert(t.parts.begin() + qsizetype(k) + 1, Part{slice(whole, off, whole.size() - off)});
   index(t);
   return k + 1;
 }
@@ -141,10 +185,12 @@ void CNode::holdPieces(TextPieces *t, int width) noexcept {
 void CNode::piece() {
   auto t = std::make_unique<TextPieces>();
   const QString &run = plain();
-  appendViews(t->parts, run, kMaxPart / 2);
+  const int width = int(run.size()), cut = kMaxPart / 2;
+  appendViews(t->parts, run, cut);
   t->bases.push_back(run);
-  index(*t);
-  const int width = int(run.size());
+  // The sizes are known without reading the parts back: a long run's parts do not stay in cache.
+  const size_t last = t->parts.size() - 1;
+  indexSizes(*t, [&](size_t i) { return i < last ? cut : width - int(last) * cut; });
   std::destroy_at(&plain());
   holdPieces(t.release(), width);
 }
@@ -154,7 +200,7 @@ const QString &CNode::piecedWhole() const {
   if (QString *w = t.whole.load(std::memory_order_acquire)) return *w;
   auto made = std::make_unique<QString>();
   made->reserve(width());
-  for (const QString &p : t.parts) made->append(QStringView(p));
+  for (const Part &p : t.parts) p.stretches(0, p.size(), [&](QStringView v) { made->append(v); });
   // Two readers of copies sharing the parts may both make it: the first one kept serves both.
   QString *none = nullptr;
   if (t.whole.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
@@ -185,7 +231,7 @@ TextPieces &CNode::piecesToEdit() {
 QChar CNode::piecedCharAt(int i) const {
   const TextPieces &t = pieces();
   const auto [k, off] = t.locate(i);
-  return t.parts[size_t(k)][off];
+  return t.parts[size_t(k)].at(off);
 }
 
 QString CNode::piecedMid(int from, int n) const {
@@ -208,8 +254,8 @@ void CNode::longInsert(int at, QStringView s) {
   // At the end of a part, that part takes the text.
   const TextPieces::Place p = at > 0 ? t.locate(at - 1) : TextPieces::Place{0, -1};
   const size_t k = size_t(p.part);
-  QString &part = ownPart(t.parts[k], std::max<qsizetype>(s.size(), 64));
-  part.insert(p.offset + 1, s.data(), s.size());
+  Part &part = t.parts[k];
+  partInsert(part, p.offset + 1, s);
   grow(t, k, int(s.size()));
   if (part.size() > kMaxPart) splitPart(t, k);
   setWidth(width() + int(s.size()));
@@ -236,20 +282,20 @@ void CNode::piecedRemove(int at, int n) {
   int off = firstOff, left = n;
   bool emptied = false;
   for (; left > 0 && k < t.parts.size(); ++k, off = 0) {
-    QString &part = t.parts[k];
-    int take = std::min(left, int(part.size()) - off);
+    Part &part = t.parts[k];
+    int take = std::min(left, part.size() - off);
     if (take == part.size()) {
-      part = QString();
+      part = Part();
       emptied = true;
     } else {
-      ownPart(part, 0).remove(off, take);
+      partRemove(part, off, take);
       grow(t, k, -take);
     }
     left -= take;
   }
   if (emptied) {
     t.parts.erase(std::remove_if(t.parts.begin() + qsizetype(first), t.parts.begin() + qsizetype(k),
-                                 [](const QString &p) { return p.isEmpty(); }),
+                                 [](const Part &p) { return p.size() == 0; }),
                   t.parts.begin() + qsizetype(k));
     index(t);
   }
