@@ -19,7 +19,7 @@ using Parts = std::vector<Part>;
 
 // A part grows to this many code units, then is cut in two; a run is cut into parts of half
 // that, so that the first edit of a part copies little and typing goes on in it a while.
-constexpr int kMaxPart = 1024;
+constexpr int kMaxPart = 2048;
 constexpr int kLongRun = TextPieces::kLongRun;
 
 // The code units [from, from + n) of `s`, sharing its buffer (a view shares none: it stays a
