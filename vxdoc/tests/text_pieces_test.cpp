@@ -94,12 +94,12 @@ TEST(TextPieces, TypingBesideAViewReadsAsOneString) {
   const std::vector<std::vector<Edit>> cases = {
       {{1002, 0}, {1000, 0}, {1003, 0}},  // at the typed text's end, its start, inside it
       {{1001, 1}, {1000, 1}},             // removed from inside the typed text, then all of it
-      {{1000, 2}, {1000, 0}, {1500, 0}},  // emptied, typed again, then elsewhere in the part
+      {{1000, 2}, {1000, 0}, {400, 0}},   // emptied, typed again, then elsewhere in the part
       {{999, 3}},                         // removed across the typed text's start
       {{1001, 4}},                        // across its end
       {{700, 0}},                         // typed elsewhere in the same part
-      {{1024, 0}, {1000, 700}},           // in the next part; removed across parts
-      {{2000, 0}, {1000, 0}, {3000, 0}},  // parts apart, each typed into beside its view
+      {{3000, 0}, {1000, 2500}},          // in another part; removed across parts
+      {{5000, 0}, {1000, 0}, {9000, 0}},  // parts apart, each typed into beside its view
   };
   for (size_t c = 0; c < cases.size(); ++c) {
     SCOPED_TRACE(c);
@@ -131,12 +131,12 @@ TEST(TextPieces, TypingBesideAViewReadsAsOneString) {
   // Typing on at one place until the part outgrows its size cuts it, with the view's text.
   CNode run = piecedRun(text);
   QString model = text;
-  for (int i = 0; i < 1500; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     run.textInsert(1000 + i, u"t");
     model.insert(1000 + i, u't');
   }
   expectText(run, model);
-  EXPECT_EQ(run.textMid(900, 2000), model.mid(900, 2000));
+  EXPECT_EQ(run.textMid(900, 6000), model.mid(900, 6000));
 }
 
 TEST(TextPieces, TakingTheEndSplitsARunWhereverItFalls) {
