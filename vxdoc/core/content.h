@@ -68,14 +68,19 @@ struct TextPieces {
   // The strings the parts were cut from. A part not edited since views one of them without a
   // reference of its own, so that cutting a long run counts no reference per part.
   std::vector<QString> bases;
-  // The parts' sizes summed as a Fenwick tree: an edit inside a part updates a few sums, not one
-  // per part after it; cutting or dropping a part sums them all again. Zero sums pad it to a
-  // power of two, so that finding a place takes the same steps for every position.
-  std::vector<int> sums;
+  // The parts' sizes, and their sums over blocks of 2^blockShift parts: an edit inside a part
+  // updates two numbers; a place is found by two short scans over consecutive numbers, which
+  // the processor reads ahead, instead of a chain of reads that each wait for the one before
+  // (typing at places spread over a long line finds those cold). Cutting or dropping a part
+  // sums them all again.
+  std::vector<int> sizes;
+  std::vector<int> blocks;
+  int blockShift = 0;
   mutable std::atomic<QString *> whole{nullptr};
 
   TextPieces() = default;
-  TextPieces(const TextPieces &o) : parts(o.parts), bases(o.bases), sums(o.sums) {}
+  TextPieces(const TextPieces &o)
+      : parts(o.parts), bases(o.bases), sizes(o.sizes), blocks(o.blocks), blockShift(o.blockShift) {}
   ~TextPieces() { delete whole.load(std::memory_order_relaxed); }
   /// The part that holds position `pos` (below the run's width).
   Place locate(int pos) const;

@@ -102,26 +102,29 @@ void partRemove(Part &p, int off, int n) {
     ownText(p, 0).remove(off, n);
 }
 
-// The sums of the sizes of the parts, `size(i)` that of part i.
+// The sizes of the parts and their block sums, `size(i)` that of part i. A block holds about
+// the square root of the number of parts, so that both scans stay short.
 template <class Size>
 void indexSizes(TextPieces &t, Size size) {
-  const size_t n = t.parts.size(), m = std::bit_ceil(n);
-  t.sums.assign(m, 0);
-  for (size_t i = 1; i <= m; ++i) {
-    int &sum = t.sums[i - 1];
-    if (i <= n) sum += size(i - 1);
-    if (size_t j = i + (i & -i); j <= m) t.sums[j - 1] += sum;
+  const size_t n = t.parts.size();
+  t.blockShift = std::max(4, (int(std::bit_width(n)) + 1) / 2);
+  t.sizes.resize(n);
+  t.blocks.assign((n >> t.blockShift) + 1, 0);
+  for (size_t i = 0; i < n; ++i) {
+    t.sizes[i] = size(i);
+    t.blocks[i >> t.blockShift] += t.sizes[i];
   }
 }
 
-// The sums of the parts' sizes, made again after parts were cut, added or dropped.
+// The sizes of the parts, made again after parts were cut, added or dropped.
 void index(TextPieces &t) {
   indexSizes(t, [&](size_t i) { return t.parts[i].size(); });
 }
 
 // Part `k` grew by `delta` code units.
 void grow(TextPieces &t, size_t k, int delta) {
-  for (size_t i = k + 1; i <= t.sums.size(); i += i & -i) t.sums[i - 1] += delta;
+  t.sizes[k] += delta;
+  t.blocks[k >> t.blockShift] += delta;
 }
 
 // A part grown past kMaxPart becomes parts of half that.
@@ -152,22 +155,19 @@ size_t partBeginningAt(TextPieces &t, int at) {
 }  // namespace
 
 TextPieces::Place TextPieces::locate(int pos) const {
-  // The most parts whose sizes sum to `pos` or less: the part after them holds it. `pos` is
-  // below the sum of all, so the descent never takes the whole tree and stays inside it; it
-  // takes or leaves each step without a branch, as the positions typed at are anyone's guess.
-  size_t k = 0;
-  for (size_t step = sums.size() / 2; step > 0; step >>= 1) {
-    const int s = sums[k + step - 1];
-    const bool take = s <= pos;
-    k += take ? step : 0;
-    pos -= take ? s : 0;
-  }
+  // `pos` is below the sum of all, so both scans stop inside.
+  size_t b = 0;
+  while (pos >= blocks[b]) pos -= blocks[b++];
+  size_t k = b << blockShift;
+  while (pos >= sizes[k]) pos -= sizes[k++];
   return {int(k), pos};
 }
 
 int TextPieces::partStart(int k) const {
+  const size_t block = size_t(k) >> blockShift;
   int s = 0;
-  for (size_t i = size_t(k); i > 0; i -= i & -i) s += sums[i - 1];
+  for (size_t b = 0; b < block; ++b) s += blocks[b];
+  for (size_t i = block << blockShift; i < size_t(k); ++i) s += sizes[i];
   return s;
 }
 
