@@ -36,30 +36,31 @@ struct TextPieces {
   };
 
   /// Some code units of the run: `text`, with the text typed into it while `text` was a view or
-  /// shared (`added`, empty when none) standing at `addedAt` of it. So typing at a place of a long
-  /// run not edited before copies none of the characters around it.
+  /// shared standing at `addedAt` of it, held in the run's `typed` from `addedFrom` on (none when
+  /// `addedSize` is 0). So typing at a place of a long run not edited before copies none of the
+  /// characters around it, nor allocates.
   struct Part {
     QString text;
-    QString added;
     int addedAt = 0;
+    int addedFrom = 0;
+    int addedSize = 0;
 
-    int size() const { return int(text.size() + added.size()); }
-    QChar at(int i) const {
+    int size() const { return int(text.size()) + addedSize; }
+    QChar at(const QString &typed, int i) const {
       if (i < addedAt) return text[i];
-      const int a = int(added.size());
-      return i < addedAt + a ? added[i - addedAt] : text[i - a];
+      return i < addedAt + addedSize ? typed[addedFrom + i - addedAt] : text[i - addedSize];
     }
     /// Calls `f(QStringView)` on the stretches of the part that make up [from, to), in order.
     template <class F>
-    void stretches(int from, int to, F &&f) const {
+    void stretches(const QString &typed, int from, int to, F &&f) const {
       auto visit = [&](QStringView v, int start) {
         const int a = std::max(from, start), b = std::min(to, start + int(v.size()));
         if (a < b) f(v.mid(a - start, b - a));
       };
-      if (added.isEmpty()) return visit(text, 0);
+      if (addedSize == 0) return visit(text, 0);
       visit(QStringView(text).first(addedAt), 0);
-      visit(added, addedAt);
-      visit(QStringView(text).sliced(addedAt), addedAt + int(added.size()));
+      visit(QStringView(typed).sliced(addedFrom, addedSize), addedAt);
+      visit(QStringView(text).sliced(addedAt), addedAt + addedSize);
     }
   };
 
@@ -68,6 +69,10 @@ struct TextPieces {
   // The strings the parts were cut from. A part not edited since views one of them without a
   // reference of its own, so that cutting a long run counts no reference per part.
   std::vector<QString> bases;
+  // The text typed beside the parts' views, each part's in one stretch, and how much of it the
+  // parts hold: stretches no part holds any more are dropped once they outgrow those held.
+  QString typed;
+  int typedHeld = 0;
   // The parts' sizes, and their sums over blocks of 2^blockShift parts: an edit inside a part
   // updates two numbers; a place is found by two short scans over consecutive numbers, which
   // the processor reads ahead, instead of a chain of reads that each wait for the one before
@@ -80,7 +85,13 @@ struct TextPieces {
 
   TextPieces() = default;
   TextPieces(const TextPieces &o)
-      : parts(o.parts), bases(o.bases), sizes(o.sizes), blocks(o.blocks), blockShift(o.blockShift) {}
+      : parts(o.parts),
+        bases(o.bases),
+        typed(o.typed),
+        typedHeld(o.typedHeld),
+        sizes(o.sizes),
+        blocks(o.blocks),
+        blockShift(o.blockShift) {}
   ~TextPieces() { delete whole.load(std::memory_order_relaxed); }
   /// The part that holds position `pos` (below the run's width).
   Place locate(int pos) const;
@@ -161,7 +172,7 @@ class CNode {
     const TextPieces &t = pieces();
     auto [k, off] = t.locate(from);
     for (int s = from - off; k < int(t.parts.size()) && s < to; s += t.parts[size_t(k++)].size())
-      t.parts[size_t(k)].stretches(from - s, to - s, f);
+      t.parts[size_t(k)].stretches(t.typed, from - s, to - s, f);
   }
   /// The run holds the same code units as `o`, a text run too.
   bool sameText(const CNode &o) const;

@@ -2,8 +2,9 @@
 // of the characters touched. A run in one string of kLongRun code units or more is cut into
 // parts at its first edit; each part views the run's string, held once, so the cut copies no
 // character and counts no reference per part. Text typed into a part that still views the run
-// goes into a small string beside the view, so the first edit of a part copies none of the
-// characters around it either; an edit elsewhere in the part makes it one string of its own.
+// stands beside the view, written at the end of one string of typed text the run keeps, so the
+// first edit of a part copies none of the characters around it and allocates nothing; an edit
+// elsewhere in the part makes it one string of its own.
 // Parts grow to kMaxPart and are then cut in two; a part emptied goes; a run that shrinks below
 // half of kLongRun becomes one string again. No part string leaves this file: readers get views
 // or copies (a part that views or shares a buffer does not end in a terminating zero).
@@ -60,46 +61,100 @@ void holdBases(TextPieces &t, const std::vector<QString> &from) {
 
 // The part's text typed beside it put in place: the part becomes one string of its own, with
 // room for `grow` more code units.
-void mergeAdded(Part &p, qsizetype grow) {
+void mergeAdded(TextPieces &t, Part &p, qsizetype grow) {
   QString own;
   own.reserve(p.size() + grow);
   const QStringView text(p.text);
   own.append(text.first(p.addedAt));
-  own.append(p.added);
+  own.append(QStringView(t.typed).sliced(p.addedFrom, p.addedSize));
   own.append(text.sliced(p.addedAt));
+  t.typedHeld -= p.addedSize;
   p = Part{std::move(own)};
 }
 
 // The text of a part about to be edited as one string, made its own string first when it views
 // a base or shares a buffer: Qt would copy a shared one with room for all of the buffer before
 // it, and a part of a long run's buffer has most of the run there.
-QString &ownText(Part &p, qsizetype grow) {
-  if (!p.added.isEmpty() || !p.text.isDetached() || p.text.data_ptr().freeSpaceAtBegin() > kMaxPart)
-    mergeAdded(p, grow);
+QString &ownText(TextPieces &t, Part &p, qsizetype grow) {
+  if (p.addedSize > 0 || !p.text.isDetached() || p.text.data_ptr().freeSpaceAtBegin() > kMaxPart)
+    mergeAdded(t, p, grow);
   return p.text;
 }
 
+// The typed text with only the stretches the parts hold, once the others outgrow them.
+void dropUnheld(TextPieces &t) {
+  if (t.typed.size() <= 2 * qsizetype(t.typedHeld) + kMaxPart) return;
+  QString kept;
+  kept.reserve(t.typedHeld + kMaxPart);
+  for (Part &p : t.parts)
+    if (p.addedSize > 0) {
+      const int from = int(kept.size());
+      kept.append(QStringView(t.typed).sliced(p.addedFrom, p.addedSize));
+      p.addedFrom = from;
+    }
+  t.typed = std::move(kept);
+}
+
+// Part p's typed stretch becomes [0, cut) of it, `s`, and [cut + skip, end) of it, written at
+// the end of the typed text.
+void rewriteAdded(TextPieces &t, Part &p, int cut, QStringView s, int skip) {
+  const QStringView old = QStringView(t.typed).sliced(p.addedFrom, p.addedSize);
+  QString now;
+  now.reserve(p.addedSize + s.size());
+  now.append(old.first(cut));
+  now.append(s);
+  now.append(old.sliced(cut + skip));
+  const int change = int(s.size()) - skip;
+  p.addedFrom = int(t.typed.size());
+  p.addedSize += change;
+  t.typedHeld += change;
+  t.typed.append(now);
+}
+
 // Inserts `s` at `off` of the part. Into a part whose text views a base or is shared, and where
-// nothing was typed elsewhere, the text goes in beside it: nothing around it is copied.
-void partInsert(Part &p, int off, QStringView s) {
-  const int end = p.addedAt + int(p.added.size());
-  if (!p.added.isEmpty() && off >= p.addedAt && off <= end) {
-    p.added.insert(off - p.addedAt, s.data(), s.size());
-  } else if (p.added.isEmpty() && !p.text.isDetached()) {
-    p.added.reserve(std::max<qsizetype>(s.size(), 32));
-    p.added.append(s);
+// nothing was typed elsewhere, the text goes in beside it: nothing around it is copied, and
+// typing on at its end appends to the typed text.
+void partInsert(TextPieces &t, Part &p, int off, QStringView s) {
+  const int end = p.addedAt + p.addedSize;
+  if (p.addedSize > 0 && off >= p.addedAt && off <= end) {
+    if (off == end && p.addedFrom + p.addedSize == t.typed.size()) {
+      t.typed.append(s);
+      p.addedSize += int(s.size());
+      t.typedHeld += int(s.size());
+    } else {
+      rewriteAdded(t, p, off - p.addedAt, s, 0);
+    }
+  } else if (p.addedSize == 0 && !p.text.isDetached()) {
     p.addedAt = off;
+    p.addedFrom = int(t.typed.size());
+    p.addedSize = int(s.size());
+    t.typedHeld += p.addedSize;
+    t.typed.append(s);
   } else {
-    ownText(p, std::max<qsizetype>(s.size(), 64)).insert(off, s.data(), s.size());
+    ownText(t, p, std::max<qsizetype>(s.size(), 64)).insert(off, s.data(), s.size());
+    return;
   }
+  dropUnheld(t);
 }
 
 // Removes [off, off + n) of the part, not all of it.
-void partRemove(Part &p, int off, int n) {
-  if (!p.added.isEmpty() && off >= p.addedAt && off + n <= p.addedAt + int(p.added.size()))
-    p.added.remove(off - p.addedAt, n);
-  else
-    ownText(p, 0).remove(off, n);
+void partRemove(TextPieces &t, Part &p, int off, int n) {
+  const int in = off - p.addedAt;
+  if (p.addedSize == 0 || in < 0 || in + n > p.addedSize) {
+    ownText(t, p, 0).remove(off, n);
+    return;
+  }
+  if (in + n == p.addedSize) {
+    if (p.addedFrom + p.addedSize == t.typed.size()) t.typed.chop(n);  // an undo of typing at the end
+  } else if (in == 0) {
+    p.addedFrom += n;
+  } else {
+    rewriteAdded(t, p, in, QStringView(), n);
+    dropUnheld(t);
+    return;
+  }
+  p.addedSize -= n;
+  t.typedHeld -= n;
 }
 
 // The sizes of the parts and their block sums, `size(i)` that of part i. A block holds about
@@ -130,7 +185,7 @@ void grow(TextPieces &t, size_t k, int delta) {
 // A part grown past kMaxPart becomes parts of half that.
 void splitPart(TextPieces &t, size_t k) {
   Parts cut;
-  appendCut(cut, ownText(t.parts[k], 0), kMaxPart / 2);
+  appendCut(cut, ownText(t, t.parts[k], 0), kMaxPart / 2);
   t.parts.erase(t.parts.begin() + qsizetype(k));
   t.parts.insert(t.parts.begin() + qsizetype(k), std::make_move_iterator(cut.begin()),
                  std::make_move_iterator(cut.end()));
@@ -144,7 +199,7 @@ size_t partBeginningAt(TextPieces &t, int at) {
   const auto [part, off] = t.locate(at);
   const size_t k = size_t(part);
   if (off == 0) return k;
-  if (!t.parts[k].added.isEmpty()) mergeAdded(t.parts[k], 0);
+  if (t.parts[k].addedSize > 0) mergeAdded(t, t.parts[k], 0);
   QString whole = std::move(t.parts[k].text);
   t.parts[k] = Part{slice(whole, 0, off)};
   t.parts.insert(t.parts.begin() + qsizetype(k) + 1, Part{slice(whole, off, whole.size() - off)});
@@ -200,7 +255,7 @@ const QString &CNode::piecedWhole() const {
   if (QString *w = t.whole.load(std::memory_order_acquire)) return *w;
   auto made = std::make_unique<QString>();
   made->reserve(width());
-  for (const Part &p : t.parts) p.stretches(0, p.size(), [&](QStringView v) { made->append(v); });
+  for (const Part &p : t.parts) p.stretches(t.typed, 0, p.size(), [&](QStringView v) { made->append(v); });
   // Two readers of copies sharing the parts may both make it: the first one kept serves both.
   QString *none = nullptr;
   if (t.whole.compare_exchange_strong(none, made.get(), std::memory_order_acq_rel, std::memory_order_acquire))
@@ -231,7 +286,7 @@ TextPieces &CNode::piecesToEdit() {
 QChar CNode::piecedCharAt(int i) const {
   const TextPieces &t = pieces();
   const auto [k, off] = t.locate(i);
-  return t.parts[size_t(k)].at(off);
+  return t.parts[size_t(k)].at(t.typed, off);
 }
 
 QString CNode::piecedMid(int from, int n) const {
@@ -255,7 +310,7 @@ void CNode::longInsert(int at, QStringView s) {
   const TextPieces::Place p = at > 0 ? t.locate(at - 1) : TextPieces::Place{0, -1};
   const size_t k = size_t(p.part);
   Part &part = t.parts[k];
-  partInsert(part, p.offset + 1, s);
+  partInsert(t, part, p.offset + 1, s);
   grow(t, k, int(s.size()));
   if (part.size() > kMaxPart) splitPart(t, k);
   setWidth(width() + int(s.size()));
@@ -263,11 +318,20 @@ void CNode::longInsert(int at, QStringView s) {
 
 void CNode::piecedInsert(int at, const CNode &run) {
   if (!isPieced()) piece();
-  // The parts of `run` go in as they are, sharing their buffers.
-  const Parts added = run.pieces().parts;
+  // The parts of `run` go in as they are, sharing their buffers; the text typed beside them
+  // joins this run's.
+  Parts added = run.pieces().parts;
   const std::vector<QString> bases = run.pieces().bases;
+  const QString typed = run.pieces().typed;
   TextPieces &t = piecesToEdit();
   holdBases(t, bases);
+  for (Part &p : added)
+    if (p.addedSize > 0) {
+      const int from = int(t.typed.size());
+      t.typed.append(QStringView(typed).sliced(p.addedFrom, p.addedSize));
+      p.addedFrom = from;
+      t.typedHeld += p.addedSize;
+    }
   const size_t k = partBeginningAt(t, at);
   t.parts.insert(t.parts.begin() + qsizetype(k), added.begin(), added.end());
   index(t);
@@ -285,10 +349,11 @@ void CNode::piecedRemove(int at, int n) {
     Part &part = t.parts[k];
     int take = std::min(left, part.size() - off);
     if (take == part.size()) {
+      t.typedHeld -= part.addedSize;
       part = Part();
       emptied = true;
     } else {
-      partRemove(part, off, take);
+      partRemove(t, part, off, take);
       grow(t, k, -take);
     }
     left -= take;
@@ -315,9 +380,12 @@ CNode CNode::textTakeFrom(int at) {
   const size_t k = partBeginningAt(t, at);
   auto tail = std::make_unique<TextPieces>();
   tail->bases = t.bases;
+  tail->typed = t.typed;
   tail->parts.assign(std::make_move_iterator(t.parts.begin() + qsizetype(k)),
                      std::make_move_iterator(t.parts.end()));
   t.parts.erase(t.parts.begin() + qsizetype(k), t.parts.end());
+  for (const Part &p : tail->parts) tail->typedHeld += p.addedSize;
+  t.typedHeld -= tail->typedHeld;
   index(*tail);
   index(t);
   CNode rest{QString()};

@@ -97,6 +97,8 @@ TEST(TextPieces, TypingBesideAViewReadsAsOneString) {
       {{1000, 2}, {1000, 0}, {400, 0}},   // emptied, typed again, then elsewhere in the part
       {{999, 3}},                         // removed across the typed text's start
       {{1001, 4}},                        // across its end
+      {{1002, 0}, {1001, 2}},             // from the middle of the typed text
+      {{1002, 0}, {1000, 1}, {1000, 0}},  // from its start, then typed there again
       {{700, 0}},                         // typed elsewhere in the same part
       {{3000, 0}, {1000, 2500}},          // in another part; removed across parts
       {{5000, 0}, {1000, 0}, {9000, 0}},  // parts apart, each typed into beside its view
@@ -127,6 +129,24 @@ TEST(TextPieces, TypingBesideAViewReadsAsOneString) {
     expectText(rest, model.mid(1001));
     rest.textInsertRun(5, run);
     expectText(rest, model.mid(1001, 5) + model.left(1001) + model.mid(1006));
+  }
+  // Typing by turns at two places in parts apart: each keeps its typed text whole while the
+  // other's is written after it, and the text no part holds any more is let go.
+  {
+    CNode run = piecedRun(text);
+    QString model = text;
+    for (int i = 0; i < 1500; ++i) {
+      for (int at : {1000 + i, 6000 + 2 * i}) {
+        run.textInsert(at, u"ab");
+        model.insert(at, u"ab");
+      }
+      if (i % 5 == 4) {
+        run.textRemove(6000 + i, 1);
+        model.remove(6000 + i, 1);
+      }
+    }
+    expectText(run, model);
+    EXPECT_EQ(run.textMid(900, 9000), model.mid(900, 9000));
   }
   // Typing on at one place until the part outgrows its size cuts it, with the view's text.
   CNode run = piecedRun(text);
