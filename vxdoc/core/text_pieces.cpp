@@ -19,7 +19,8 @@ using Part = TextPieces::Part;
 using Parts = std::vector<Part>;
 
 // A part grows to this many code units, then is cut in two; a run is cut into parts of half
-// that, so that the first edit of a part copies little and typing goes on in it a while.
+// that, so that typing goes on in a part a while before it is cut, and an edit that makes a
+// part one string of its own copies at most 4 KB.
 constexpr int kMaxPart = 2048;
 constexpr int kLongRun = TextPieces::kLongRun;
 
