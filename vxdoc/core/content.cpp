@@ -163,18 +163,23 @@ int cnodeIndex(const Content &c, int pos) {
 }
 
 bool cnodeSplitsPair(const Content &c, int pos) {
-  bool highBefore = false, lowAt = false;
+  // The code unit after `pos` is read only after a high surrogate before it: each read of a
+  // long run finds its part.
+  bool highBefore = false;
   int p = 0;
   for (const CNode &n : c) {
     if (p > pos) break;
     int w = n.width();
     if (n.isText()) {
-      if (pos - 1 >= p && pos - 1 < p + w) highBefore = n.charAt(pos - 1 - p).isHighSurrogate();
-      if (pos >= p && pos < p + w) lowAt = n.charAt(pos - p).isLowSurrogate();
+      if (pos - 1 >= p && pos - 1 < p + w) {
+        highBefore = n.charAt(pos - 1 - p).isHighSurrogate();
+        if (!highBefore) return false;
+      }
+      if (pos >= p && pos < p + w) return highBefore && n.charAt(pos - p).isLowSurrogate();
     }
     p += w;
   }
-  return highBefore && lowAt;
+  return false;
 }
 
 bool cnodeTextWhole(const Content &c) {

@@ -29,18 +29,72 @@ struct TextPieces {
   /// held as one string again.
   static constexpr int kLongRun = 8192;
 
+  /// A part found by position: its index and the position's offset in it.
+  struct Place {
+    int part;
+    int offset;
+  };
+
+  /// Some code units of the run: `text`, with the text typed into it while `text` was a view or
+  /// shared standing at `addedAt` of it, held in the run's `typed` from `addedFrom` on (none when
+  /// `addedSize` is 0). So typing at a place of a long run not edited before copies none of the
+  /// characters around it, nor allocates.
+  struct Part {
+    QString text;
+    int addedAt = 0;
+    int addedFrom = 0;
+    int addedSize = 0;
+
+    int size() const { return int(text.size()) + addedSize; }
+    QChar at(const QString &typed, int i) const {
+      if (i < addedAt) return text[i];
+      return i < addedAt + addedSize ? typed[addedFrom + i - addedAt] : text[i - addedSize];
+    }
+    /// Calls `f(QStringView)` on the stretches of the part that make up [from, to), in order.
+    template <class F>
+    void stretches(const QString &typed, int from, int to, F &&f) const {
+      auto visit = [&](QStringView v, int start) {
+        const int a = std::max(from, start), b = std::min(to, start + int(v.size()));
+        if (a < b) f(v.mid(a - start, b - a));
+      };
+      if (addedSize == 0) return visit(text, 0);
+      visit(QStringView(text).first(addedAt), 0);
+      visit(QStringView(typed).sliced(addedFrom, addedSize), addedAt);
+      visit(QStringView(text).sliced(addedAt), addedAt + addedSize);
+    }
+  };
+
   mutable std::atomic<quint32> refs{1};
-  std::vector<QString> parts;  // none empty
-  // The parts' sizes summed as a Fenwick tree: an edit inside a part updates a few sums, not one
-  // per part after it; cutting or dropping a part sums them all again.
-  std::vector<int> sums;
+  std::vector<Part> parts;  // none empty
+  // The strings the parts were cut from. A part not edited since views one of them without a
+  // reference of its own, so that cutting a long run counts no reference per part.
+  std::vector<QString> bases;
+  // The text typed beside the parts' views, each part's in one stretch, and how much of it the
+  // parts hold: stretches no part holds any more are dropped once they outgrow those held.
+  QString typed;
+  int typedHeld = 0;
+  // The parts' sizes, and their sums over blocks of 2^blockShift parts: an edit inside a part
+  // updates two numbers; a place is found by two short scans over consecutive numbers, which
+  // the processor reads ahead, instead of a chain of reads that each wait for the one before
+  // (typing at places spread over a long line finds those cold). Cutting or dropping a part
+  // sums them all again.
+  std::vector<int> sizes;
+  std::vector<int> blocks;
+  int blockShift = 0;
   mutable std::atomic<QString *> whole{nullptr};
 
   TextPieces() = default;
-  TextPieces(const TextPieces &o) : parts(o.parts), sums(o.sums) {}
+  TextPieces(const TextPieces &o)
+      : parts(o.parts),
+        bases(o.bases),
+        typed(o.typed),
+        typedHeld(o.typedHeld),
+        sizes(o.sizes),
+        blocks(o.blocks),
+        blockShift(o.blockShift) {}
   ~TextPieces() { delete whole.load(std::memory_order_relaxed); }
   /// The part that holds position `pos` (below the run's width).
-  int partAt(int pos) const;
+  Place locate(int pos) const;
   /// The run's position where part `k` begins.
   int partStart(int k) const;
 };
@@ -116,12 +170,9 @@ class CNode {
       return;
     }
     const TextPieces &t = pieces();
-    int k = t.partAt(from);
-    for (int s = t.partStart(k); k < int(t.parts.size()) && s < to; s += int(t.parts[size_t(k++)].size())) {
-      const QString &p = t.parts[size_t(k)];
-      int a = std::max(from, s) - s, b = std::min(to, s + int(p.size())) - s;
-      f(QStringView(p).mid(a, b - a));
-    }
+    auto [k, off] = t.locate(from);
+    for (int s = from - off; k < int(t.parts.size()) && s < to; s += t.parts[size_t(k++)].size())
+      t.parts[size_t(k)].stretches(t.typed, from - s, to - s, f);
   }
   /// The run holds the same code units as `o`, a text run too.
   bool sameText(const CNode &o) const;

@@ -81,6 +81,84 @@ TEST(TextPieces, EditsGiveWhatTheSameEditsOfOneStringGive) {
   expectText(run, model);
 }
 
+// Text typed into a part not edited before stands beside the part's view of the run; every
+// later edit of that part, inside the typed text or around it, reads as the same edit of one
+// string, and so do the cuts, copies and joins of a run that holds such parts.
+TEST(TextPieces, TypingBesideAViewReadsAsOneString) {
+  const QString text = longText(20000);
+  struct Edit {
+    int at;
+    int removed;  // inserts "xy" when 0
+  };
+  // Each case types at 1000 first, then makes these edits.
+  const std::vector<std::vector<Edit>> cases = {
+      {{1002, 0}, {1000, 0}, {1003, 0}},  // at the typed text's end, its start, inside it
+      {{1001, 1}, {1000, 1}},             // removed from inside the typed text, then all of it
+      {{1000, 2}, {1000, 0}, {400, 0}},   // emptied, typed again, then elsewhere in the part
+      {{999, 3}},                         // removed across the typed text's start
+      {{1001, 4}},                        // across its end
+      {{1002, 0}, {1001, 2}},             // from the middle of the typed text
+      {{1002, 0}, {1000, 1}, {1000, 0}},  // from its start, then typed there again
+      {{700, 0}},                         // typed elsewhere in the same part
+      {{3000, 0}, {1000, 2500}},          // in another part; removed across parts
+      {{5000, 0}, {1000, 0}, {9000, 0}},  // parts apart, each typed into beside its view
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    SCOPED_TRACE(c);
+    CNode run = piecedRun(text);
+    QString model = text;
+    auto apply = [&](const Edit &e) {
+      if (e.removed == 0) {
+        run.textInsert(e.at, u"xy");
+        model.insert(e.at, u"xy");
+      } else {
+        run.textRemove(e.at, e.removed);
+        model.remove(e.at, e.removed);
+      }
+    };
+    apply({1000, 0});
+    for (const Edit &e : cases[c]) apply(e);
+    expectText(run, model);
+    // A copy edited apart, and the run cut where the typed text stands and joined again.
+    CNode copy = run;
+    copy.textInsert(1001, u"z");
+    expectText(run, model);
+    expectText(copy, model.left(1001) + 'z' + model.mid(1001));
+    CNode rest = run.textTakeFrom(1001);
+    expectText(run, model.left(1001));
+    expectText(rest, model.mid(1001));
+    rest.textInsertRun(5, run);
+    expectText(rest, model.mid(1001, 5) + model.left(1001) + model.mid(1006));
+  }
+  // Typing by turns at two places in parts apart: each keeps its typed text whole while the
+  // other's is written after it, and the text no part holds any more is let go.
+  {
+    CNode run = piecedRun(text);
+    QString model = text;
+    for (int i = 0; i < 1500; ++i) {
+      for (int at : {1000 + i, 6000 + 2 * i}) {
+        run.textInsert(at, u"ab");
+        model.insert(at, u"ab");
+      }
+      if (i % 5 == 4) {
+        run.textRemove(6000 + i, 1);
+        model.remove(6000 + i, 1);
+      }
+    }
+    expectText(run, model);
+    EXPECT_EQ(run.textMid(900, 9000), model.mid(900, 9000));
+  }
+  // Typing on at one place until the part outgrows its size cuts it, with the view's text.
+  CNode run = piecedRun(text);
+  QString model = text;
+  for (int i = 0; i < 5000; ++i) {
+    run.textInsert(1000 + i, u"t");
+    model.insert(1000 + i, u't');
+  }
+  expectText(run, model);
+  EXPECT_EQ(run.textMid(900, 6000), model.mid(900, 6000));
+}
+
 TEST(TextPieces, TakingTheEndSplitsARunWhereverItFalls) {
   const QString text = longText(30000);
   for (int at : {0, 1, 1024, 1025, 4000, 15000, 29990, 30000}) {
