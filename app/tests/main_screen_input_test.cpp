@@ -121,6 +121,28 @@ TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   EXPECT_FALSE(drawer->scrim()->isVisible());
 }
 
+// The window's move bar takes the presses along the top of the window but for its two ends: the
+// title bar's buttons lie there, or a click on the search or the notes button would drag the
+// window instead.
+TEST_F(MainScreenInputTest, TheTitleBarsButtonsLieBesideTheWindowsMoveBar) {
+  ASSERT_TRUE(signedIn("titlebar"));
+  QWidget *window = view.window();
+  for (const int width : {1500, 700}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 600);
+    ASSERT_TRUE(waitFor([&] { return main->titleBar()->width() == window->width(); }));
+    QCoreApplication::processEvents();  // the row's layout follows the bar's new width
+    for (QToolButton *b : main->titleBar()->findChildren<QToolButton *>()) {
+      if (!b->isVisible()) continue;
+      const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+      if (b->objectName() == u"btnDrawer")
+        EXPECT_LE(r.right(), MainTitleBar::kMoveBarLeft);
+      else
+        EXPECT_GE(r.left(), window->width() - MainTitleBar::kMoveBarRight) << b->objectName().toStdString();
+    }
+  }
+}
+
 // "Move to trash" in a row's menu trashes that row's note, not the note open in the editor.
 TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   MainNoteTab *tab = signedIn("rowmenu");
