@@ -143,6 +143,22 @@ TEST_F(MainScreenInputTest, TheTitleBarsButtonsLieBesideTheWindowsMoveBar) {
   }
 }
 
+// The drawer's header names the account signed in: the drawer is made with the main screen,
+// before the sign-in has ended.
+TEST_F(MainScreenInputTest, TheDrawersHeaderNamesTheAccountSignedIn) {
+  ASSERT_TRUE(signedIn("drawermail"));
+  auto *button = main->titleBar()->findChild<QToolButton *>("btnDrawer");
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(main->drawer()->isOpen());
+  auto *email = main->drawer()->findChild<QLabel *>("drawerEmail");
+  ASSERT_TRUE(email);
+  EXPECT_EQ(email->text(),
+            QStringLiteral("drawermail%1@example.org").arg(QCoreApplication::applicationPid()));
+  QTest::keyClick(main->drawer(), Qt::Key_Escape);
+  EXPECT_FALSE(main->drawer()->isOpen());
+}
+
 // "Move to trash" in a row's menu trashes that row's note, not the note open in the editor.
 TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   MainNoteTab *tab = signedIn("rowmenu");
