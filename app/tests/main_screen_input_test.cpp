@@ -153,8 +153,9 @@ TEST_F(MainScreenInputTest, TheDrawersHeaderNamesTheAccountSignedIn) {
   ASSERT_TRUE(main->drawer()->isOpen());
   auto *email = main->drawer()->findChild<QLabel *>("drawerEmail");
   ASSERT_TRUE(email);
-  EXPECT_EQ(email->text(),
-            QStringLiteral("drawermail%1@example.org").arg(QCoreApplication::applicationPid()));
+  const QString signedInAs =
+      QStringLiteral("drawermail%1@example.org").arg(QCoreApplication::applicationPid());
+  EXPECT_EQ(email->text().toStdString(), signedInAs.toStdString());
   QTest::keyClick(main->drawer(), Qt::Key_Escape);
   EXPECT_FALSE(main->drawer()->isOpen());
 }
