@@ -11,6 +11,7 @@
 #include "host/host_window.h"
 #include "plugin/vx_plugin.h"
 #include "testing/wait_for.h"
+#include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 
@@ -137,6 +138,27 @@ TEST_F(TypingTest, ControlEndAndHomeGoToTheEndsOfTheNote) {
   EXPECT_EQ(controller->selection().base, 1);
   VxeLine *last = doc->root()->children()[2];
   EXPECT_EQ(controller->selection().extent, last->docOffset() + last->length());
+}
+
+// Typing over a selection shows the line as the document has it: once the deleted characters
+// stayed on screen.
+TEST_F(TypingTest, TypingOverASelectionShowsTheNewText) {
+  controller->updateSelection(TextSelection::collapsed(6));  // the end of "line 0"
+  ASSERT_TRUE(captureKeys());
+  QWindow *w = window.windowHandle();
+  QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+  ASSERT_TRUE(waitFor([&] { return controller->selection().base - controller->selection().extent == 2; }));
+  QTest::keyClick(w, Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return line0() == "linex"; })) << line0().toStdString();
+  auto shown = [&] {
+    QString text;
+    for (RenderVxeParagraph *p : findAll<RenderVxeParagraph>(view->host()->root()))
+      if (p->content().line == doc->root()->children()[0])
+        for (const VxeTextSpan &s : p->content().span.children) text += s.text;
+    return text;
+  };
+  EXPECT_TRUE(waitFor([&] { return shown() == "linex"; })) << shown().toStdString();
 }
 
 // Coming back to the window keeps the keyboard where it was: the editor that had it before
