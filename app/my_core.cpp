@@ -11,6 +11,7 @@
 #include "app/app_key.h"
 #include "app/guarded.h"
 #include "app/hot_key.h"
+#include "app/main/main_title_bar.h"
 #include "app/note/joint_hub.h"
 #include "app/note/share.h"
 #include "app/pi_win_mng.h"
@@ -228,7 +229,9 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     if (PiWinMng *winMng = PiWinMng::g()) {
       const int topColour = setting_->win32TopColor(false);
       co_await winMng->doWinInitPost(topColour);
-      if (Vx *vx = Vx::g()) co_await vx->setMoveBar(32, 272, 40);
+      if (Vx *vx = Vx::g())
+        co_await vx->setMoveBar(MainTitleBar::kMoveBarHeight, MainTitleBar::kMoveBarRight,
+                                MainTitleBar::kMoveBarLeft);
       co_await winMng->winRefresh();
     }
     if (isTestRun)

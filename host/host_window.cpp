@@ -58,7 +58,12 @@ void HostWindow::bringToFront() {
 
 bool HostWindow::event(QEvent *e) {
   if (topLevelFilter && topLevelFilter(e)) return true;
-  if (e->type() == QEvent::WindowActivate && content_) content_->setFocus();
+  if (e->type() == QEvent::WindowActivate && content_) {
+    // The keyboard goes into the content; a widget inside it that had the keyboard before the
+    // window lost it (an editor) gets it back, as Qt restores it after this event.
+    QWidget *held = focusWidget();
+    if (!held || (held != content_ && !content_->isAncestorOf(held))) content_->setFocus();
+  }
   return QWidget::event(e);
 }
 

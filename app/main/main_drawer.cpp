@@ -94,7 +94,9 @@ MainDrawer::MainDrawer(MyMain *main, QWidget *parent)
   headerRow->addStretch(1);
   headerRow->addWidget(new BuildStamp([this] { appSpawn(showMuid()); }, header));
   headerColumn->addLayout(headerRow);
-  headerColumn->addWidget(new QLabel(loginEmail(), header));
+  email_ = new QLabel(header);
+  email_->setObjectName(QStringLiteral("drawerEmail"));
+  headerColumn->addWidget(email_);
   column_->addWidget(header);
   entry("btnHistory", ml("Version History"), {}, [this] {
     needsServer(ml("Version History"), [this] { pushRoute(QStringLiteral("note?pubKey=app.history")); });
@@ -132,6 +134,8 @@ void MainDrawer::entry(const char *key, const QString &title, const QString &sub
 }
 
 void MainDrawer::open() {
+  // Read at each opening: the drawer is made with the main screen, before the sign-in ends.
+  email_->setText(loginEmail());
   scrim_->setGeometry(parentWidget()->rect());
   scrim_->show();
   scrim_->raise();

@@ -10,6 +10,7 @@
 #include <functional>
 
 class MyMain;
+class QLabel;
 class QVBoxLayout;
 
 class MainDrawer : public QFrame {
@@ -41,6 +42,7 @@ class MainDrawer : public QFrame {
 
   MyMain *main_;
   QVBoxLayout *column_;
+  QLabel *email_;  // the header's second line: the account signed in to the current server
   QWidget *scrim_;
   QPointer<QWidget> focusBefore_;
 };

@@ -20,6 +20,8 @@
 namespace {
 const QString kButtonCss = QStringLiteral("QToolButton{padding:0 5px;}");
 constexpr int kGlyphPx = 18;
+// The glyph and its padding: the style's own minimum width would push the row into the move bar.
+constexpr int kButtonWidth = kGlyphPx + 2 * 5;
 
 QString colourCss(const std::optional<QColor> &colour) {
   return colour ? QStringLiteral("color:%1;").arg(colour->name()) : QString();
@@ -181,7 +183,7 @@ void MainTitleBar::iconButtonSet(QToolButton *b, const char *key, const char *gl
   b->setText(QString::fromUcs4(&cp, 1));
   b->setToolTip(tooltip);
   b->setAutoRaise(true);
-  b->setFixedHeight(kHeight);
+  b->setFixedSize(kButtonWidth, kHeight);
   b->setStyleSheet(kButtonCss);
   row_->addWidget(b);
 }

@@ -14,6 +14,10 @@ class MainTitleBar : public QWidget {
   Q_OBJECT
  public:
   static constexpr int kHeight = 28;
+  /// The native move bar of the main window: a press in its top kMoveBarHeight pixels drags the
+  /// window, except in the left kMoveBarLeft (the drawer button) and the right kMoveBarRight
+  /// pixels, where the icon row lies.
+  static constexpr int kMoveBarHeight = 32, kMoveBarRight = 272, kMoveBarLeft = 40;
   /// A press held this long is a long press.
   static constexpr int kLongPressMs = 500;
 

@@ -114,16 +114,21 @@ void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, con
     return;
   }
   const bool open = isOpenNote(tab_, item);
-  if (index % 2 == 0) p.fillRect(r, QColor(128, 128, 128, 30));
+  const QString mode = listViewMode(shown);
+  // The dark theme's rows keep their light text readable: a faint blue for the lit row, where
+  // the light theme has a pale blue under dark text.
+  const bool dark = Setting::g()->themeData.dark;
+  if (index % 2 == 0) p.fillRect(r, QColor(128, 128, 128, dark ? (mode == u"1" ? 15 : 20) : 30));
   if (open) p.fillRect(r, QColor(33, 150, 243, 50));
   // The hovered item outlives the pointer's stay (it is kept when the pointer leaves): its row
   // is lit only while the pointer is over the list, or it would look chosen next to the open one.
   const bool hovered = pointerIn_ && tab_.share.hovered == item;
-  if (tab_.share.menuItem == item || hovered) p.fillRect(r, QColor(187, 222, 251));
+  if (tab_.share.menuItem == item || hovered)
+    p.fillRect(r, dark ? QColor(33, 150, 243, 30) : QColor(187, 222, 251));
   if (open)
     p.fillRect(QRect(r.left(), r.top(), 5, r.height()), QColor(25, 118, 210));
   else if (item->attrGetBool(FieldDefBool::pin))
-    p.fillRect(QRect(r.left(), r.top(), 5, r.height()), QColor(189, 189, 189));
+    p.fillRect(QRect(r.left(), r.top(), 5, r.height()), dark ? QColor(97, 97, 97) : QColor(189, 189, 189));
   if (index == dropRow_) {
     if (dropZone_ == DropZone::middle)
       p.fillRect(r, QColor(33, 150, 243, 100));
@@ -131,7 +136,6 @@ void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, con
       p.fillRect(QRect(r.left(), dropZone_ == DropZone::upper ? r.top() : r.bottom() - 4, 200, 5),
                  QColor(33, 150, 243, 100));
   }
-  const QString mode = listViewMode(shown);
   QFont font = p.font();
   font.setPixelSize(mode == u"1" ? 14 : 13);
   font.setBold(open || item->attrGetStr(FieldDefStr::ntstyle));

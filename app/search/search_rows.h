@@ -63,5 +63,6 @@ class SearchLineRow : public QLabel {
 /// The colour of text and icons that are not selected or switched off.
 QColor searchTextColor();
 
-/// The colour of a selected row's text.
-inline const QColor kSearchSelectedColor = QColor(Qt::blue);
+/// The colour of a selected row's text: the toolkit's blue, which reads on the dark theme's
+/// background as on the light one's (a pure blue is lost on the dark one).
+inline const QColor kSearchSelectedColor = QColor(33, 150, 243);

@@ -121,6 +121,45 @@ TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   EXPECT_FALSE(drawer->scrim()->isVisible());
 }
 
+// The window's move bar takes the presses along the top of the window but for its two ends: the
+// title bar's buttons lie there, or a click on the search or the notes button would drag the
+// window instead.
+TEST_F(MainScreenInputTest, TheTitleBarsButtonsLieBesideTheWindowsMoveBar) {
+  ASSERT_TRUE(signedIn("titlebar"));
+  QWidget *window = view.window();
+  for (const int width : {1500, 700}) {
+    SCOPED_TRACE(width);
+    window->resize(width, 600);
+    ASSERT_TRUE(waitFor([&] { return main->titleBar()->width() == window->width(); }));
+    QCoreApplication::processEvents();  // the row's layout follows the bar's new width
+    for (QToolButton *b : main->titleBar()->findChildren<QToolButton *>()) {
+      if (!b->isVisible()) continue;
+      const QRect r(b->mapTo(window, QPoint(0, 0)), b->size());
+      if (b->objectName() == u"btnDrawer")
+        EXPECT_LE(r.right(), MainTitleBar::kMoveBarLeft);
+      else
+        EXPECT_GE(r.left(), window->width() - MainTitleBar::kMoveBarRight) << b->objectName().toStdString();
+    }
+  }
+}
+
+// The drawer's header names the account signed in: the drawer is made with the main screen,
+// before the sign-in has ended.
+TEST_F(MainScreenInputTest, TheDrawersHeaderNamesTheAccountSignedIn) {
+  ASSERT_TRUE(signedIn("drawermail"));
+  auto *button = main->titleBar()->findChild<QToolButton *>("btnDrawer");
+  ASSERT_TRUE(button);
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(main->drawer()->isOpen());
+  auto *email = main->drawer()->findChild<QLabel *>("drawerEmail");
+  ASSERT_TRUE(email);
+  const QString signedInAs =
+      QStringLiteral("drawermail%1@example.org").arg(QCoreApplication::applicationPid());
+  EXPECT_EQ(email->text().toStdString(), signedInAs.toStdString());
+  QTest::keyClick(main->drawer(), Qt::Key_Escape);
+  EXPECT_FALSE(main->drawer()->isOpen());
+}
+
 // "Move to trash" in a row's menu trashes that row's note, not the note open in the editor.
 TEST_F(MainScreenInputTest, ARowsMenuActsOnItsRow) {
   MainNoteTab *tab = signedIn("rowmenu");

@@ -11,6 +11,7 @@
 #include "host/host_window.h"
 #include "plugin/vx_plugin.h"
 #include "testing/wait_for.h"
+#include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/view_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 
@@ -54,6 +55,10 @@ struct TypingTest : ::testing::Test, ViewFixture {
   bool captureKeys() {
     if (!takeKeyboardFocus(*view->host())) return false;
     view->scopeDoKeyboardShow(true);
+    return captureReached();
+  }
+  /// Waits until the editor's key capture has reached the plug-in.
+  bool captureReached() {
     if (!vx->hasEditingCallback()) return false;
     constexpr int kVkF12 = 0x7B;
     return waitFor([&] {
@@ -133,6 +138,52 @@ TEST_F(TypingTest, ControlEndAndHomeGoToTheEndsOfTheNote) {
   EXPECT_EQ(controller->selection().base, 1);
   VxeLine *last = doc->root()->children()[2];
   EXPECT_EQ(controller->selection().extent, last->docOffset() + last->length());
+}
+
+// Typing over a selection shows the line as the document has it: once the deleted characters
+// stayed on screen.
+TEST_F(TypingTest, TypingOverASelectionShowsTheNewText) {
+  controller->updateSelection(TextSelection::collapsed(6));  // the end of "line 0"
+  ASSERT_TRUE(captureKeys());
+  QWindow *w = window.windowHandle();
+  QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+  QTest::keyClick(w, Qt::Key_Left, Qt::ShiftModifier);
+  ASSERT_TRUE(waitFor([&] { return controller->selection().base - controller->selection().extent == 2; }));
+  QTest::keyClick(w, Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return line0() == "linex"; })) << line0().toStdString();
+  auto shown = [&] {
+    QString text;
+    for (RenderVxeParagraph *p : findAll<RenderVxeParagraph>(view->host()->root()))
+      if (p->content().line == doc->root()->children()[0])
+        for (const VxeTextSpan &s : p->content().span.children) text += s.text;
+    return text;
+  };
+  EXPECT_TRUE(waitFor([&] { return shown() == "linex"; })) << shown().toStdString();
+}
+
+// Coming back to the window keeps the keyboard where it was: the editor that had it before
+// another window took over gets the keys typed after the return, without a click into it.
+TEST_F(TypingTest, TheEditorKeepsTheKeyboardOverAnotherWindowsTurn) {
+  ASSERT_TRUE(takeKeyboardFocus(window));
+  const QPoint inLine0 = view->host()->mapTo(&window, QPoint(30, 10));
+  QTest::mouseClick(window.windowHandle(), Qt::LeftButton, {}, inLine0);
+  ASSERT_TRUE(waitFor([&] { return vx->hasEditingCallback() && view->host()->hasFocus(); }));
+
+  QWidget other;
+  other.setGeometry(900, 0, 100, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  ASSERT_TRUE(waitFor([&] { return !vx->hasEditingCallback(); }));  // its capture went with it
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  EXPECT_TRUE(view->host()->hasFocus());
+  ASSERT_TRUE(captureReached());
+  const QString before = line0();
+  QTest::keyClick(window.windowHandle(), Qt::Key_X);
+  ASSERT_TRUE(waitFor([&] { return line0() != before; })) << line0().toStdString();
+  EXPECT_EQ(line0().count('x'), 1) << line0().toStdString();
 }
 
 }  // namespace

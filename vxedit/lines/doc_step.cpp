@@ -1,7 +1,7 @@
 // One change summary per user step. The records of a step add what they changed to the
 // document's VxeStepChange as they are applied; the controller adds what only the editor knows
-// (a group whose look changed, a whole rebuild, the selection). When the step ends, every line
-// it changed gets its modified marking once, and each affected view is rebuilt once: the
+// (a group whose look changed, a change of the whole, the selection). When the step ends, every
+// line it changed gets its modified marking once, and each affected view is rebuilt once: the
 // group view of a line whose children changed, the group view (or, without one, the line
 // view) of a line whose content or attributes changed (a block for its rows and cells), and none
 // inside another one rebuilt. Typing that leaves the group's look as it was rebuilds only the
@@ -78,7 +78,7 @@ void VxeDocUi::stepEnd() {
   stepEnded_ = true;
   for (VxeLine *l : s.marked)
     if (l->inTree()) static_cast<VxeLineUi *>(l)->markingModifiedSet();
-  if (!s.whole) stepViewsRebuild();
+  stepViewsRebuild();
   ++stepsApplied;
 }
 

@@ -81,7 +81,9 @@ struct VxeStepChange {
   /// Lines whose attributes an undo, a redo or a peer changed: their views are rebuilt too. An
   /// edit made here rebuilds what its attributes change itself (a drag keeps its handles).
   DocLineSet attrViews;
-  /// The whole editor is rebuilt after the step (a range deleted): no view line by line.
+  /// The editor's listeners hear the step as a change of the whole (a range deleted): what
+  /// shows the selection follows it. The views of the lines it changed are rebuilt as for any
+  /// step: nothing rebuilds the whole editor's views.
   bool whole = false;
   void clear();
 };
@@ -127,7 +129,7 @@ class VxeDocUi : public VxeDoc {
   const VxeStepChange &step() { return stepOpen() ? stepCollecting() : step_; }
   /// Adds the line's group view to those the step rebuilds (at once outside a step).
   void stepGroupRefresh(VxeLine *line);
-  /// The step rebuilds no view line by line: the whole editor is rebuilt after it.
+  /// The editor's listeners hear the step as a change of the whole when it ends.
   void stepWhole();
   /// Where the editor put the selection after the step.
   void stepSelection(DocSelection selection);

@@ -18,6 +18,7 @@
 #include "vxedit/editor/toolbar_builder.h"
 #include "vxedit/editor/toolbar_panel.h"
 #include "vxedit/editor/tts.h"
+#include "vxedit/lines/paragraph.h"
 #include "vxedit/tests/editor_fixture.h"
 #include "vxedit/tests/view_test_util.h"
 #include "vxedit/theme/vxe_theme.h"
@@ -64,6 +65,25 @@ TEST_F(EditorViewTest, TheTouchToolbarComesWithFocusAndGoesWithTheSearchBar) {
   editor->searchBarHide();
   settle();
   EXPECT_FALSE(controller->searchMode);
+}
+
+// The hits of the search bar are painted in their lines while the bar is open, and go with it.
+TEST_F(EditorViewTest, TheSearchBarPaintsItsHitsInTheLines) {
+  openEditor(InterfaceMode::mouse);
+  QWidget *view = editor->textView();
+  auto painted = [&] {
+    const QImage image = view->grab().toImage();
+    int n = 0;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) n += image.pixel(x, y) == RenderVxeParagraph::kHighlight;
+    return n;
+  };
+  const int before = painted();  // the same blue marks other things (the box line's mark)
+  search("third");
+  // The hit's five letters, a line high.
+  EXPECT_TRUE(waitFor([&] { return painted() > before + 200; })) << painted() << " after " << before;
+  editor->searchBarHide();
+  EXPECT_TRUE(waitFor([&] { return painted() == before; })) << painted() << " after " << before;
 }
 
 TEST_F(EditorViewTest, TheMouseInterfaceShowsNoTouchToolbar) {

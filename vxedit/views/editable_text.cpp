@@ -252,6 +252,7 @@ VxeEditableText::VxeEditableText(VxeScope *scope, Options options, DocumentBuild
     if (scope_->editMode().canEdit && ctl->lastSource == ChangeSource::local && !focus_->hasFocus())
       focus_->requestFocus(host_);
     scope_->cursorTimer.startOrStop(focus_, ctl->selection().isCollapsed());
+    if (ctl->highlight != highlightShown_) highlightRefresh();
   });
   scope_->textKey.attach(this);
   if (options_.autofocus && scope_->editMode().canEdit && !autofocusDone_) {
@@ -529,6 +530,16 @@ void VxeEditableText::bringIntoView(VxeLine *line, int docPos, int margin) {
 }
 
 // ---- the lines' views
+
+void VxeEditableText::highlightRefresh() {
+  // The lines' views paint the highlight they were built with: the built ones take the new one.
+  highlightShown_ = controller()->highlight;
+  if (VxeLine *root = controller()->doc ? controller()->doc->root() : nullptr)
+    root->lineVisit([](VxeLine *line) {
+      refresh(ui(line)->lineKey);
+      return true;
+    });
+}
 
 void VxeEditableText::paraRefresh(VxeLine *line) {
   refresh(ui(line)->paraKey);

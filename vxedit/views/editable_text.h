@@ -120,6 +120,8 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   void onRawKey(const VxRawKeyEvent &e);
   void remoteValueRequest(bool reuse);
   void syncBar(qreal contentHeight, qreal viewHeight);
+  /// Repaints the built lines' views with the controller's highlight text.
+  void highlightRefresh();
   bool lazyDisplay() const;
   /// A lazy display pass is due after the next layout.
   void requestShowUpdate();
@@ -138,6 +140,7 @@ class VxeEditableText : public QAbstractScrollArea, public VxeDocView, public Vx
   std::optional<EditingValue> lastPushed_;
   ArgNotifier<bool>::Handle remoteConn_;
   bool autofocusDone_ = false;
+  std::optional<QString> highlightShown_;  // the highlight text the lines' views were built with
   bool pointerInside_ = false;
   bool keepAlive_ = false;
   MyScrollableScrollPhysics physics_;  // the desktop rule, also in other layouts

@@ -15,6 +15,7 @@
 #include "cobase/clock.h"
 #include "notetab_fixture.h"
 #include "testing/wait_for.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -330,7 +331,8 @@ TEST_F(NoteTabTest, OnlyTheOpenNotesRowLooksChosenOnceThePointerLeftTheList) {
   NoteItem::Ptr a = add(f.get(), "a");
   NoteItem::Ptr saved = add(f.get(), "saved");
   NoteItem::Ptr c = add(f.get(), "c");
-  setting->listViewMode = NoteListViewMode::one;  // short rows: all four in sight
+  setting->listViewMode = NoteListViewMode::one;       // short rows: all four in sight
+  setting->themeData = themeGen(false, std::nullopt);  // the light theme's pale blue
   NoteTab widget(*tab, new QWidget);
   widget.resize(1200, 700);
   widget.show();
@@ -372,6 +374,43 @@ TEST_F(NoteTabTest, OnlyTheOpenNotesRowLooksChosenOnceThePointerLeftTheList) {
   // Back over the list, the row under the pointer is lit again.
   QTest::mouseMove(window, inWindow(view->viewport(), spot(c)));
   EXPECT_TRUE(waitFor([&] { return colourAt(c) == lit; }));
+}
+
+// The row under the pointer keeps its name readable in either theme: the dark theme's light
+// text once lay on the light theme's pale blue.
+TEST_F(NoteTabTest, TheRowUnderThePointerKeepsItsNameReadableInEitherTheme) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr a = add(f.get(), "a");
+  for (bool dark : {false, true}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    setting->themeData = themeGen(dark, std::nullopt);
+    NoteTab widget(*tab, new QWidget);
+    widget.setPalette(setting->themeData.palette);  // as the application sets it for the theme
+    widget.resize(1200, 700);
+    widget.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&widget));
+    runTask(tab->rebuildAll());
+    showGroup(f.get());
+    NoteListView *view = widget.list()->view();
+    int row = -1;
+    for (int i = 0; i < int(tab->noteListItems->size()); ++i)
+      if ((*tab->noteListItems)[i].item == a) row = i;
+    ASSERT_GE(row, 0);
+    const QPoint spot(15, (row + 1) * view->rowHeight() - 4);  // beside the bar and the texts
+    auto colourAt = [&] {
+      return view->viewport()->grab().toImage().pixelColor(spot * view->viewport()->devicePixelRatio());
+    };
+    const QColor plain = colourAt();
+    QWindow *window = widget.windowHandle();
+    auto inWindow = [&](QWidget *w, QPoint p) { return window->mapFromGlobal(w->mapToGlobal(p)); };
+    // From the tree onto the row, as the pointer goes: a move onto the spot it last left is none.
+    QTest::mouseMove(window, inWindow(widget.tree()->viewport(), QPoint(40, 5)));
+    QTest::mouseMove(window, inWindow(view->viewport(), spot));
+    ASSERT_TRUE(waitFor([&] { return colourAt() != plain; }));
+    const QColor text = view->palette().color(QPalette::Text);
+    EXPECT_GT(std::abs(colourAt().lightness() - text.lightness()), 100)
+        << colourAt().name().toStdString() << " under " << text.name().toStdString();
+  }
 }
 
 // The row's context menu saves the open note before it shows, marks the row while it is open

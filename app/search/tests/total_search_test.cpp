@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
+#include <cmath>
 
 #include "app/note/tests/note_core_fixture.h"
 #include "app/search/search_rows.h"
@@ -16,6 +17,7 @@
 #include "testing/wait_for.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/items/icon_table.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -139,6 +141,31 @@ TEST_F(TotalSearchTest, RowsShowTheNotesIconFolderMarkAndSelection) {
   EXPECT_TRUE(page->onKey(Qt::Key_Down));
   EXPECT_NE(nameColour(0), kSearchSelectedColor);
   EXPECT_EQ(lineColour(1), kSearchSelectedColor);
+}
+
+/// The contrast ratio of two colours, 1 (none) to 21 (black on white).
+double contrast(const QColor &a, const QColor &b) {
+  auto luminance = [](const QColor &c) {
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+  };
+  const double la = luminance(a), lb = luminance(b);
+  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+// The selected result reads on the dark theme's page: its name and line once were a pure blue,
+// lost on the dark grey.
+TEST_F(TotalSearchTest, TheSelectedResultReadsOnTheDarkTheme) {
+  page->setPalette(themeGen(true, std::nullopt).palette);  // as the application sets it
+  note("groceries", {"buy milk"});
+  search("milk");
+  ASSERT_EQ(page->resultGroups().size(), 1u);
+  const QWidget *list = page->list->viewport();
+  const QColor background = list->palette().color(list->backgroundRole());
+  const QColor name =
+      page->tileOf(0, 0)->findChild<SearchResultRow *>()->name()->palette().color(QPalette::WindowText);
+  EXPECT_GE(contrast(name, background), 3.0)
+      << name.name().toStdString() << " on " << background.name().toStdString();
 }
 
 TEST_F(TotalSearchTest, ArrowKeysWalkTheFoundLinesAcrossGroupsAndStopAtBothEnds) {
