@@ -31,6 +31,7 @@
 #include "app/settings/setting_dlg.h"
 #include "app/win_frame.h"
 #include "app/window_ready.h"
+#include "cobase/local_zone.h"
 #include "cobase/ml.h"
 #include "coui/cu.h"
 #include "coui/dlg_helper.h"
@@ -239,6 +240,7 @@ void appRestart(QWidget *view, std::optional<RunType> runType) {
   }
   if (!globalInitDone) {
     globalInitDone = true;
+    localZoneKeep();  // before the start reads its first stored times
     appGlobalInit(view);
   }
   delete rootSlot().data();

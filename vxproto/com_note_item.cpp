@@ -12,20 +12,75 @@ std::function<QCoro::Task<std::shared_ptr<ComNoteItem>>(Txn, QString)> ComNoteIt
 
 namespace {
 
-// Decodes a record text that must hold a JSON object.
+// Content texts stay text until their map is asked for (ItemContent); those below this length
+// are checked when they are loaded, those from it on when they are parsed.
+constexpr size_t kCheckedChars = 64 * 1024;
+
+// The one simdjson parser of the thread. Its buffers grow to the largest text it read and stay,
+// so it reads only texts below kCheckedChars.
+simdjson::dom::parser &textParser() {
+  thread_local simdjson::dom::parser parser;
+  return parser;
+}
+
+// A value simdjson read, built as jsonParseLinear builds it from the same text: maps through
+// JsonObjectBuilder (a repeated key keeps its first place and its last value), and a number
+// without a minus sign unsigned, as nlohmann's parser keeps one ("-0" too: the same value,
+// written back as 0). The nesting is at most simdjson's depth limit.
+Json jsonOf(simdjson::dom::element e) {
+  using simdjson::dom::element_type;
+  switch (e.type()) {
+    case element_type::OBJECT: {
+      const simdjson::dom::object map = e.get_object().value_unsafe();
+      JsonObjectBuilder built;
+      built.reserve(map.size());
+      for (const simdjson::dom::key_value_pair field : map) built.add(field.key, jsonOf(field.value));
+      return built.take();
+    }
+    case element_type::ARRAY: {
+      const simdjson::dom::array read = e.get_array().value_unsafe();
+      Json list = Json::array();
+      auto &items = list.get_ref<Json::array_t &>();
+      items.reserve(read.size());
+      for (const simdjson::dom::element item : read) items.push_back(jsonOf(item));
+      return list;
+    }
+    case element_type::STRING:
+      return std::string(e.get_string().value_unsafe());
+    case element_type::INT64: {
+      const int64_t v = e.get_int64().value_unsafe();
+      return v < 0 ? Json(v) : Json(uint64_t(v));
+    }
+    case element_type::UINT64:
+      return e.get_uint64().value_unsafe();
+    case element_type::DOUBLE:
+      return e.get_double().value_unsafe();
+    case element_type::BOOL:
+      return e.get_bool().value_unsafe();
+    case element_type::NULL_VALUE:
+      break;
+  }
+  return nullptr;
+}
+
+// Decodes a record text that must hold a JSON object. A folder's every row brings its
+// attribute map: simdjson reads the usual one at a third of nlohmann's cost, and what it
+// refuses (an integer beyond 64 bits, a deeper nesting, malformed text) or a long text
+// nlohmann reads or refuses as before.
 Json objectOf(const QString &text, const char *what) {
+  const std::string bytes = text.toStdString();
+  simdjson::dom::element root;
+  if (bytes.size() < kCheckedChars &&
+      textParser().parse(bytes.data(), bytes.size(), true).get(root) == simdjson::SUCCESS && root.is_object())
+    return jsonOf(root);
   try {
-    Json j = jsonParseLinear(text.toStdString());
+    Json j = jsonParseLinear(bytes);
     if (j.is_object()) return j;
   } catch (const Json::exception &) {
     // Malformed text is refused as any other text that is not a map.
   }
   throw WireError(std::string("RecordNote: \"") + what + "\" is not a JSON object");
 }
-
-// Content texts stay text until their map is asked for (ItemContent); those below this length
-// are checked when they are loaded, those from it on when they are parsed.
-constexpr size_t kCheckedChars = 64 * 1024;
 
 bool firstIsBrace(const QString &text) {
   for (QChar c : text)
@@ -37,9 +92,8 @@ bool firstIsBrace(const QString &text) {
 // building it. simdjson checks the usual text at a fraction of nlohmann's cost; what it refuses
 // nlohmann may still read (an integer beyond 64 bits, a deeper nesting), so nlohmann decides then.
 bool isJsonText(const std::string &text) {
-  thread_local simdjson::dom::parser parser;
   simdjson::dom::element root;
-  if (parser.parse(text.data(), text.size(), true).get(root) == simdjson::SUCCESS) return true;
+  if (textParser().parse(text.data(), text.size(), true).get(root) == simdjson::SUCCESS) return true;
   return Json::accept(text);
 }
 

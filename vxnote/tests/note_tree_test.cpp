@@ -64,6 +64,30 @@ TEST_F(NoteTreeTest, ChildOrderBothFormsDuplicatesAndMalformedElements) {
   }
 }
 
+// Without a stored order a folder lists its notes as their rows were stored, whatever their
+// creation times (the parent's index runs by them) and with another folder's rows between.
+TEST_F(NoteTreeTest, ChildrenWithoutAnOrderComeInTheirRowsOrder) {
+  txn([&](Txn t) -> QCoro::Task<> {
+    const std::pair<int, int> rows[] = {{600, 30}, {601, 5}, {600, 10}, {601, 1}, {600, 20}};  // pid, cts
+    int id = 20;
+    for (const auto &[pid, cts] : rows) {
+      t.execute(
+          QStringLiteral("INSERT INTO knowItem (groupUid, id, pid, uid, puid, cts, mts, type, attr, content) "
+                         "VALUES (0, ?, ?, 'u', 'p', ?, 1, 'kn', ?, '{}')"),
+          {id, pid, cts, QString::fromStdString(Json{{"name", "c" + std::to_string(id)}}.dump())});
+      ++id;
+    }
+    co_return;
+  });
+  RecordNote r;
+  r.id = 600;
+  r.pid = 0;
+  r.setType("kn");
+  auto parent = std::make_shared<NoteItem>(r);
+  txn([&](Txn t) { return parent->childLoad(t); });
+  EXPECT_EQ(names(*parent), QStringList({"c20", "c22", "c24"}));
+}
+
 TEST_F(NoteTreeTest, ChildOrderIsWrittenInTheFormItsChildrenNeed) {
   NoteItem::Ptr folder = add(root().note, "f", true);
   NoteItem::Ptr a = add(folder.get(), "a");

@@ -203,6 +203,47 @@ TEST(ComNoteItem, RecLoadRefusesTextsThatAreNotObjects) {
   EXPECT_EQ(*loaded("", "null")->data, Json::object());
 }
 
+// Two maps alike down to each value's kind (nlohmann's == takes an unsigned 1 for a signed 1)
+// and each map's key order.
+void expectSameJson(const Json &got, const Json &want, const std::string &at = "$") {
+  ASSERT_EQ(got.type(), want.type()) << at;
+  if (got.is_object()) {
+    ASSERT_EQ(got.size(), want.size()) << at;
+    for (auto g = got.begin(), w = want.begin(); g != got.end(); ++g, ++w) {
+      ASSERT_EQ(g.key(), w.key()) << at;
+      expectSameJson(g.value(), w.value(), at + "." + g.key());
+    }
+  } else if (got.is_array()) {
+    ASSERT_EQ(got.size(), want.size()) << at;
+    for (size_t i = 0; i < got.size(); ++i)
+      expectSameJson(got[i], want[i], at + "[" + std::to_string(i) + "]");
+  } else {
+    EXPECT_EQ(got.dump(), want.dump()) << at;
+  }
+}
+
+// The attribute map a row loads is the one nlohmann's parser gives of its text, also where the
+// faster reader cannot read the text (a number beyond 64 bits, a nesting deeper than it goes).
+TEST(ComNoteItem, AttributeTextsLoadAsNlohmannReadsThem) {
+  const std::string deep = "{\"d\":" + std::string(1100, '[') + std::string(1100, ']') + "}";
+  const std::string texts[] = {
+      R"({"ver":5,"name":"note 0","mcls":"n","srev":1})",
+      R"({"a":1,"b":2,"a":3})",  // a repeated key keeps its first place and its last value
+      R"( {"t":[1,-2,3.5,1e2,-0.0,true,false,null,{"x":"\u00e9\n\"q\""}],"s":"í"} )",
+      R"({"max":18446744073709551615,"min":-9223372036854775808,"over":18446744073709551616})",
+      R"({"e":{},"l":[],"n":{"m":{"k":[[]]}}})",
+      "\xef\xbb\xbf{\"bom\":1}",
+      deep,
+  };
+  for (const std::string &text : texts) {
+    SCOPED_TRACE(text.substr(0, 80));
+    const auto item = loaded(text.c_str(), "{}");
+    expectSameJson(item->attr, jsonParseLinear(text));
+  }
+  for (const char *bad : {R"({"a":1}x)", R"({"a":01})", R"({"a":"\x"})", "{\"a\":\"\x01\"}", "\"text\""})
+    EXPECT_EQ(throwsText([&] { loaded(bad, "{}"); }), "RecordNote: \"attr\" is not a JSON object") << bad;
+}
+
 // A long content text stays text until its map is asked for: a reader of the other keys after
 // the model took the root leaves the root unparsed, a save writes the text back unchanged, and
 // asking for the map parses the root with the other keys as they are now.

@@ -1,0 +1,9 @@
+#pragma once
+// The local time zone, read once for the run.
+
+/// With TZ unset, the C library looks at /etc/localtime again (a file status) for every local
+/// date-time made or converted, and the start makes tens of thousands of them. Naming that same
+/// file in TZ keeps the zone, its daylight-saving rules included, and makes each look-up a
+/// string compare; a zone the user named is left as it is. A change of the system's zone is
+/// then seen at the next start.
+void localZoneKeep();
