@@ -5,5 +5,7 @@
 /// date-time made or converted, and the start makes tens of thousands of them. Naming that same
 /// file in TZ keeps the zone, its daylight-saving rules included, and makes each look-up a
 /// string compare; a zone the user named is left as it is. A change of the system's zone is
-/// then seen at the next start.
+/// then seen at the next start. Call it before the first thread starts: glibc's getenv takes no
+/// lock against it (the host's main does; the app's start calls it again for programs without
+/// that main, where it changes nothing once TZ is set).
 void localZoneKeep();

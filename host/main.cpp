@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "cobase/frame_fit.h"
+#include "cobase/local_zone.h"
 #include "host/app_id.h"
 #include "host/engine_window.h"
 #include "host/link_socket.h"
@@ -79,6 +80,8 @@ int runMainWindow() {
 int main(int argc, char **argv) {
   // Trace lines of the window manager and the plug-in appear at once.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
+  // Changing the environment is safe only before the first thread starts.
+  localZoneKeep();
   QApplication app(argc, argv);
   QApplication::setQuitOnLastWindowClosed(false);
   if (auto note = NoteWindowArgs::parse(QApplication::arguments().mid(1))) return runNoteWindow(*note);
