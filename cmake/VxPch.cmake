@@ -35,7 +35,47 @@ if(VX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_include_directories(vx_test_pch SYSTEM PRIVATE ${vx_pch_includes})
     target_precompile_headers(vx_test_pch PRIVATE ${vx_pch_headers} <gtest/gtest.h>)
   endif()
+  # The owners declare no Qt class (see vx_use_shared_pch).
+  foreach(owner IN ITEMS vx_pch vx_test_pch)
+    if(TARGET ${owner})
+      set_source_files_properties(${CMAKE_CURRENT_BINARY_DIR}/${owner}_autogen/mocs_compilation.cpp
+                                  TARGET_DIRECTORY ${owner} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+    endif()
+  endforeach()
 endif()
+
+# _vx_moc_headers(<target> <out>)
+# Sets <out> to the headers AUTOMOC compiles into the target's mocs_compilation.cpp, as far as
+# configuring can tell: those among its sources, or beside a source of the same name, that
+# declare a Qt class. A header it misses still compiles, only without the precompiled header.
+function(_vx_moc_headers t out)
+  get_target_property(src_dir ${t} SOURCE_DIR)
+  get_target_property(sources ${t} SOURCES)
+  set(found "")
+  foreach(s IN LISTS sources)
+    if(s MATCHES "^\\$<")
+      continue()
+    endif()
+    get_filename_component(path "${s}" ABSOLUTE BASE_DIR "${src_dir}")
+    if(path MATCHES "\\.(cpp|cc|cxx)$")
+      string(REGEX REPLACE "\\.[^.]+$" "" stem "${path}")
+      set(candidates "${stem}.h" "${stem}_p.h")
+    elseif(path MATCHES "\\.(h|hpp|hxx)$")
+      set(candidates "${path}")
+    else()
+      continue()
+    endif()
+    foreach(h IN LISTS candidates)
+      if(EXISTS "${h}" AND NOT h IN_LIST found)
+        file(STRINGS "${h}" qt_class REGEX "Q_(OBJECT|GADGET|NAMESPACE)" LIMIT_COUNT 1)
+        if(qt_class)
+          list(APPEND found "${h}")
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} "${found}" PARENT_SCOPE)
+endfunction()
 
 # vx_use_shared_pch(<dir>)
 # Gives every library and program defined in <dir> and below the shared header: the tests made
@@ -61,13 +101,21 @@ function(vx_use_shared_pch dir)
     get_target_property(gtest ${t} VX_GTEST)
     if(gtest)
       target_precompile_headers(${t} REUSE_FROM vx_test_pch)
-      # A test's own classes are compiled in its sources, so the file of the headers' moc output
-      # is mostly empty: loading the header would be all its cost (2 s for nothing).
+    else()
+      target_precompile_headers(${t} REUSE_FROM vx_pch)
+    endif()
+    # The file of the headers' moc output is mostly empty for a test (its own classes are compiled
+    # in its sources) and empty for a target none of whose headers declares a Qt class: loading
+    # the header there would be all its cost (1.7 s for nothing, most of it instantiating what the
+    # header's inline functions use, nlohmann's literals among them).
+    set(moc_headers "")
+    if(NOT gtest)
+      _vx_moc_headers(${t} moc_headers)
+    endif()
+    if(NOT moc_headers)
       get_target_property(bin ${t} BINARY_DIR)
       set_source_files_properties(${bin}/${t}_autogen/mocs_compilation.cpp TARGET_DIRECTORY ${t}
                                   PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
-    else()
-      target_precompile_headers(${t} REUSE_FROM vx_pch)
     endif()
   endforeach()
   get_property(subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
