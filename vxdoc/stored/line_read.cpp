@@ -590,7 +590,7 @@ class LineReader {
     const In *u = pick(f, Key::u, Key::uid);
     if (!u) throw DocReadError("line map has no uid (\"u\")");
     line->uid = readId(*u, "uid");
-    ++facts_.lines;
+    facts_.lines.push_back(line);
     facts_.highestUid = std::max(facts_.highestUid, line->uid);
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
