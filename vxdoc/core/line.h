@@ -115,6 +115,8 @@ class VxeLine {
   Json attr() const { return attr_.toJson(); }
   /// The value of attribute `key`; null when the line has none.
   const Json *attrFind(std::string_view key) const { return attr_.find(key); }
+  /// The map itself, read-only: for a walk of every line that asks which keys it holds.
+  const AttrMap &attrMap() const { return attr_; }
   const Content &content() const { return content_; }
   /// One character id per character position of `content`.
   const CharIds &ids() const { return ids_; }

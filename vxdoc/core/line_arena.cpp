@@ -80,13 +80,18 @@ LineArena::~LineArena() {
 
 LineArena::Pool &LineArena::poolOf(std::type_index type, size_t size, size_t align,
                                    VxeLine *(*line)(void *)) {
+  // Nearly every line of a document is of one class: the pool found last answers without a
+  // hash of the class's name, which a lookup makes for every line a load reads.
+  if (last_ && last_->first == type) return last_->second;
   auto it = pools_.find(type);
   if (it == pools_.end()) it = pools_.emplace(type, Pool(size, align, line)).first;
+  last_ = &*it;
   return it->second;
 }
 
 void LineArena::destroy(VxeLine *line) {
-  Pool &pool = pools_.at(typeid(*line));
+  const std::type_index type = typeid(*line);
+  Pool &pool = last_ && last_->first == type ? last_->second : pools_.at(type);
   void *slot = dynamic_cast<void *>(line);  // the whole object, whatever its class
   line->~VxeLine();
   pool.give(slot);

@@ -119,6 +119,7 @@ class LineArena {
   void unmark();
 
   std::unordered_map<std::type_index, Pool> pools_;
+  std::pair<const std::type_index, Pool> *last_ = nullptr;  // the entry poolOf found last
   size_t count_ = 0;
   int marks_ = 0;                // marks open
   std::vector<VxeLine *> made_;  // while a mark is open: the lines made since the first, or null

@@ -28,7 +28,7 @@ void VxeSubDoc::rootTake(VxeLine *r) {
   rootAttach(r, mine);
 }
 
-void VxeSubDoc::rootAttach(VxeLine *r, size_t lines) {
+void VxeSubDoc::rootReset(VxeLine *r, [[maybe_unused]] size_t lines) {
   root = r;
   root->setTextCounted(false);
   root->indexRefresh();  // a root is not a visited line
@@ -45,7 +45,28 @@ void VxeSubDoc::rootAttach(VxeLine *r, size_t lines) {
   uidMap_.reserve(lines);
   uidDups_ = 0;
   uidStale_ = false;
+}
+
+void VxeSubDoc::rootAttach(VxeLine *r, size_t lines) {
+  rootReset(r, lines);
   root->treeAttach();
+}
+
+void VxeSubDoc::rootAttachRead(VxeLine *r, const std::vector<VxeLine *> &lines) {
+  rootReset(r, lines.size());
+  // What treeAttach does line by line, over the reader's list instead of a walk of the tree:
+  // the list follows the lines' order in memory, where a walk jumps between them, and the
+  // table's groups, which the uids spread at random, are asked for some lines ahead. The order
+  // the uid map takes the lines in matters only for repeated uids, and with those the load's
+  // repairs give them fresh ones and build the map again.
+  constexpr size_t kAhead = 16;
+  for (size_t i = 0, n = lines.size(); i < n; ++i) {
+    if (i + kAhead < n) uidMap_.prefetch(lines[i + kAhead]->uid);
+    VxeLine *l = lines[i];
+    l->inTree_ = true;
+    l->subDoc->uidMapAdd(l);
+    if (l->mayBeListed()) doc->listsTouch(l, true);
+  }
 }
 
 VxeSubDoc::~VxeSubDoc() = default;
@@ -68,7 +89,7 @@ void VxeSubDoc::initRootLine(VxeLine *r, bool useEnd, const TreeReadFacts *facts
   useEndLine = useEnd;
   // A tree one reader made: its lines are fresh, in no tree, and the reader counted them.
   if (facts)
-    rootAttach(r, facts->lines);
+    rootAttachRead(r, facts->lines);
   else
     rootTake(r);
   root->attrErase(std::string(LineAttr::i.key));

@@ -36,7 +36,9 @@ struct QnaStat {
 /// What the reader of a whole tree learnt on its way, so that the repairs after it need not walk
 /// the tree again for it.
 struct TreeReadFacts {
-  size_t lines = 0;       // lines read, the top one among them, none of them in a tree yet
+  // Every line read, the top one first, in the order the reader made them (their order in
+  // memory), none of them in a tree yet.
+  std::vector<VxeLine *> lines;
   qint64 highestUid = 0;  // over every line read
   // Each line's stored character ids lie above every id read before them, so none repeats.
   bool idsAscend = true;
@@ -165,6 +167,10 @@ class VxeSubDoc {
   VxeLine *endLineEnsure(bool byRecord);
   // rootTake's end, for a root whose tree of `lines` lines is in no tree yet.
   void rootAttach(VxeLine *root, size_t lines);
+  // The same for the tree one reader made of `lines`, every line of it.
+  void rootAttachRead(VxeLine *root, const std::vector<VxeLine *> &lines);
+  // What rootAttach and rootAttachRead make ready before the tree enters the uid map.
+  void rootReset(VxeLine *root, size_t lines);
   UidTable uidMap_;
   std::unordered_map<qint64, VxeLine *> kept_;
   int uidDups_ = 0;                // lines in the tree whose uid another line holds

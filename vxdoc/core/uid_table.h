@@ -49,6 +49,9 @@ class UidTableOf {
     ++size_;
     return {line, true};
   }
+  /// Asks the memory for the group a lookup of `uid` reads first, so that a run of inserts
+  /// (a note's lines, whose uids spread over the whole table) can overlap their misses.
+  void prefetch(qint64 uid) const { __builtin_prefetch(&groups_[home(hash(uid))]); }
   /// Takes `line` out, found from the home of `uid` (the uid it was put under, even if the line
   /// holds another one now); false when it was not held there.
   bool erase(qint64 uid, const Line *line) {

@@ -12,7 +12,6 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
-#include <unordered_map>
 #include <vector>
 
 #include "cobase/json_parse.h"
@@ -371,19 +370,27 @@ class MapCache {
     return ok;
   }
   /// The map of the last `keyOf` when read before.
-  const CNode *find() const {
-    auto it = nodes_.find(key());
-    return it == nodes_.end() ? nullptr : &it->second;
+  const CNode *find() {
+    hash_ = Hash{}(key());
+    if (slots_.empty()) return nullptr;
+    for (size_t i = hash_ & (slots_.size() - 1);; i = (i + 1) & (slots_.size() - 1)) {
+      const Slot &s = slots_[i];
+      if (!s.node) return nullptr;
+      if (s.hash == hash_ && s.key == key()) return &*s.node;
+    }
   }
-  /// Keeps `node` under the last `keyOf`.
-  void add(const CNode &node) { nodes_.emplace(std::string(key()), node); }
+  /// Keeps `node` under the last `keyOf`, after a `find` of it that found none.
+  void add(const CNode &node) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    put(Slot{hash_, std::string(key()), node});
+    ++used_;
+  }
 
  private:
   std::string_view key() const { return std::string_view(key_.data(), len_); }
   // Eight bytes a step, each multiplied in: a few instructions for the short keys of style
   // maps, where the library's hash costs more than the rest of sharing the map.
   struct Hash {
-    using is_transparent = void;
     size_t operator()(std::string_view s) const {
       constexpr uint64_t kMul = 0x9E3779B97F4A7C15ull;
       uint64_t h = uint64_t(s.size()) * kMul;
@@ -402,9 +409,31 @@ class MapCache {
       return h ^ (h >> 31);
     }
   };
+  // A table of its own, open and at most half full: a note holds a few dozen distinct style
+  // maps, looked up several times a line, and a lookup costs a masked index and a compare of the
+  // kept hash, where a node-based map divides by its bucket count and follows a pointer.
+  struct Slot {
+    uint64_t hash = 0;
+    std::string key;
+    std::optional<CNode> node;  // none: a free slot
+  };
+  void put(Slot slot) {
+    size_t i = slot.hash & (slots_.size() - 1);
+    while (slots_[i].node) i = (i + 1) & (slots_.size() - 1);
+    slots_[i] = std::move(slot);
+  }
+  void grow() {
+    std::vector<Slot> old(std::max<size_t>(64, 2 * slots_.size()));
+    old.swap(slots_);
+    for (Slot &s : old)
+      if (s.node) put(std::move(s));
+  }
+
   std::array<char, 4 * (2 + 2 * 255)> key_;
   size_t len_ = 0;
-  std::unordered_map<std::string, CNode, Hash, std::equal_to<>> nodes_;
+  uint64_t hash_ = 0;        // of the key of the last `find`
+  std::vector<Slot> slots_;  // a power of two long; made at the first map kept
+  size_t used_ = 0;
 };
 
 // Null entries dropped, maps repaired (`contentMapRepair`); with `cache`, small maps read before
@@ -590,7 +619,7 @@ class LineReader {
     const In *u = pick(f, Key::u, Key::uid);
     if (!u) throw DocReadError("line map has no uid (\"u\")");
     line->uid = readId(*u, "uid");
-    ++facts_.lines;
+    facts_.lines.push_back(line);
     facts_.highestUid = std::max(facts_.highestUid, line->uid);
 
     if (const In *a = pick(f, Key::a, Key::attr)) {

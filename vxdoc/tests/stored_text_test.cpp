@@ -903,6 +903,55 @@ TEST(StoredText, TheScanFindsAListOfTheLeastLengthAtEveryPlace) {
 
 }  // namespace
 
+// The lines a load reads enter the uid map from the reader's list of them, not from a walk of
+// the tree: every kind of line hanging in the tree must be in it (children, description lines,
+// comment and floating-object lines and what hangs below them), with repeats made unique.
+TEST(StoredText, EveryLineALoadReadsIsFoundByItsUid) {
+  const std::string note = R"({"u": 1, "a": {"p": 1}, "c": [""], "l": [
+      {"u": 2, "a": {"p": 1}, "c": ["child"], "l": [{"u": 3, "a": {"p": 1}, "c": ["grandchild"]}],
+       "desc": {"u": 4, "c": ["caption"], "l": [{"u": 5, "c": ["below the caption"]}]}},
+      {"u": 6, "a": {"p": 1}, "c": ["commented"],
+       "cmts": [{"u": 7, "c": ["comment"], "l": [{"u": 8, "c": ["reply"]}]}]},
+      {"u": 9, "a": {"p": 1}, "c": ["host"],
+       "widgets": [{"u": 10, "a": {"p": 1}, "c": ["floating"], "desc": {"u": 11, "c": ["its caption"]}}]},
+      {"u": 12, "a": {"p": 1}, "c": ["childless"], "desc": {"u": 13, "c": ["lone caption"]}},
+      {"u": 3, "a": {"p": 1}, "c": ["repeats a uid"]},
+      {"u": 14, "a": {"p": 1}, "c": [""]}]})";
+  // The same note past the kept parser's size, whose ids are taken out of the text first.
+  std::string large = note;
+  large.insert(large.rfind(']'), R"(, {"u": 15, "a": {"p": 1}, "c": [")" + std::string(70'000, 'x') +
+                                     R"("], "ids": )" + idList(1, 70'000) + "}");
+  for (const std::string *text : {&note, static_cast<const std::string *>(&large)}) {
+    SCOPED_TRACE(text->size());
+    VxeDoc doc;
+    doc.loadStored(*text);
+    for (auto [uid, content] : std::vector<std::pair<qint64, const char *>>{{2, "child"},
+                                                                            {3, "grandchild"},
+                                                                            {4, "caption"},
+                                                                            {5, "below the caption"},
+                                                                            {6, "commented"},
+                                                                            {7, "comment"},
+                                                                            {8, "reply"},
+                                                                            {9, "host"},
+                                                                            {10, "floating"},
+                                                                            {11, "its caption"},
+                                                                            {12, "childless"},
+                                                                            {13, "lone caption"},
+                                                                            {14, ""}}) {
+      const VxeLine *l = doc.lineByUid(uid);
+      ASSERT_NE(l, nullptr) << uid;
+      EXPECT_EQ(l->text(), QString::fromUtf8(content)) << uid;
+      EXPECT_TRUE(l->inTree()) << uid;
+    }
+    // The repeat got a fresh uid, above every uid read, and is found by it.
+    const VxeLine *repeat = doc.root()->children()[4];
+    EXPECT_EQ(repeat->text(), QStringLiteral("repeats a uid"));
+    EXPECT_GT(repeat->uid, 14);
+    EXPECT_EQ(doc.lineByUid(repeat->uid), repeat);
+    EXPECT_EQ(doc.derivedCheck(), QString());
+  }
+}
+
 // A note item's content text read through its "root": the same lines as the root's own text,
 // the other keys handed back, through simdjson and through the fallback parse (an integer
 // beyond 64 bits); a content without a root map leaves the document and `others` as they were.
