@@ -273,10 +273,11 @@ TEST_F(NoteSyncTest, UniqueSiblingsMergeAndTheKeptItemIsStillSent) {
   EXPECT_TRUE(env.groups[0].needsSync);
 }
 
-// An edit made while a modification travels stays this device's own: the version kept for the
+// An edit made while an upload travels stays this device's own: the version kept for the
 // revision the reply names is the one sent, so a later three-way merge with another device's
-// change keeps the edit. The row holds the edited note.
-TEST_F(NoteSyncTest, AnEditMadeWhileAModificationTravelsIsKeptByTheNextMerge) {
+// change keeps the edit. The row holds the edited note. A new note's first upload keeps it
+// under the server's id.
+TEST_F(NoteSyncTest, AnEditMadeWhileAnUploadTravelsIsKeptByTheNextMerge) {
   auto doc = [](const char *one, const char *two) {
     return Json{
         {"root",
@@ -286,32 +287,56 @@ TEST_F(NoteSyncTest, AnEditMadeWhileAModificationTravelsIsKeptByTheNextMerge) {
           {"l",
            {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
   };
-  NoteItem::Ptr n = add(root().note, "n");
-  n->data = doc("one", "two");
-  env.whileSent = [&](const Json &) { n->data = doc("one here", "two"); };
-  env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
-  runTask(note->actUpdate(60, 0, *n));
-  env.whileSent = nullptr;
-  EXPECT_EQ(Json::parse(env.sent.back()["d_data"].get<std::string>()), doc("one", "two"));
-  const QList<RecordComOld> old =
-      txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, n->rec.id); });
-  ASSERT_EQ(old.size(), 1);
-  EXPECT_EQ(wireParse(old[0].data.toStdString()).value("data", Json::object()), doc("one", "two"));
-  const QList<SqlRow> row = txn([&](Txn t) -> QCoro::Task<QList<SqlRow>> {
-    co_return t.query("SELECT content FROM knowItem WHERE groupUid = 0 AND id = ?", {n->rec.id});
-  });
-  ASSERT_EQ(row.size(), 1);
-  EXPECT_EQ(Json::parse(row[0].value("content").toString().toStdString()), doc("one here", "two"));
+  struct Upload {
+    const char *what;
+    std::function<void(NoteItem &)> send;
+  };
+  const Upload uploads[] = {
+      {"modification",
+       [&](NoteItem &n) {
+         env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
+         runTask(note->actUpdate(60, 0, n));
+       }},
+      {"addition",
+       [&](NoteItem &n) {
+         env.replies.push_back(Json{{"dataId", 20001}, {"syncId", 61}, {"rev", 8}});
+         const std::optional<ResActAdd> reply = runTask(note->actAdd(60, 0, n));
+         ASSERT_TRUE(reply.has_value());
+         txn([&](Txn t) { return note->newUid(t, 0, n, *reply); });
+         EXPECT_EQ(n.rec.id, 20001);
+       }},
+  };
+  for (const Upload &upload : uploads) {
+    SCOPED_TRACE(upload.what);
+    NoteItem::Ptr n = add(root().note, upload.what);
+    n->data = doc("one", "two");
+    env.whileSent = [&](const Json &) { n->data = doc("one here", "two"); };
+    upload.send(*n);
+    env.whileSent = nullptr;
+    EXPECT_EQ(Json::parse(env.sent.back()["d_data"].get<std::string>()), doc("one", "two"));
+    EXPECT_EQ(n->attrGetInt(FieldDefInt::srev), 8);
+    const QList<RecordComOld> old =
+        txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, n->rec.id); });
+    ASSERT_EQ(old.size(), 1);
+    EXPECT_EQ(old[0].rev, 8);
+    EXPECT_EQ(wireParse(old[0].data.toStdString()).value("data", Json::object()), doc("one", "two"));
+    const QList<SqlRow> row = txn([&](Txn t) -> QCoro::Task<QList<SqlRow>> {
+      co_return t.query("SELECT content FROM knowItem WHERE groupUid = 0 AND id = ?", {n->rec.id});
+    });
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(Json::parse(row[0].value("content").toString().toStdString()), doc("one here", "two"));
 
-  const SyncKind::Merge m = txn([&](Txn t) {
-    return note->mergeModify(t, *n,
-                             pulled(n->rec.id, root().note->rec.id, Json{{"name", "n"}, {"type", "kn"}},
-                                    doc("one", "two there"), 9));
-  });
-  ASSERT_TRUE(m.merged.has_value());
-  const Json merged = Json::parse(m.merged->toStdString());
-  EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
-  EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+    const SyncKind::Merge m = txn([&](Txn t) {
+      return note->mergeModify(
+          t, *n,
+          pulled(n->rec.id, root().note->rec.id, Json{{"name", upload.what}, {"type", "kn"}},
+                 doc("one", "two there"), 9));
+    });
+    ASSERT_TRUE(m.merged.has_value());
+    const Json merged = Json::parse(m.merged->toStdString());
+    EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
+    EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+  }
 }
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
