@@ -191,7 +191,8 @@ QCoro::Task<> Note::dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json s
   // The version kept for the reply's revision is the one the server got, a later merge's base:
   // an edit made while the upload travelled is this device's own, still to be sent.
   const bool sentAsItIs = !item.attrGetBool(FieldDefBool::enc) && item.data && *item.data == sent;
-  co_await dbNoteUpdate(txn, item, sentAsItIs ? std::optional(rev) : std::nullopt);
+  const std::optional<qint64> version = sentAsItIs ? std::optional(rev) : std::nullopt;
+  co_await dbNoteUpdate(txn, item, version);
   if (!sentAsItIs)
     oldLeave(txn, item.rec.groupUid, item.rec.id, item.rec.pid, item.rec.type, rev, item.attr,
              std::move(sent));
@@ -240,7 +241,11 @@ QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &p
   kindFromAttr(item);
   item.revUpdate(res.d_rev);
   item.itemLink.setByNode(item.attr);
-  co_await dbNoteUpdate(txn, item, res.d_rev);
+  // A version merged here is none of the server's: the server's own, kept beside it, stays the
+  // revision's version, the base of the next merge, which would otherwise take the local edit
+  // for the other side's and drop it.
+  const std::optional<qint64> version = res.mergedHere ? std::nullopt : std::optional(res.d_rev);
+  co_await dbNoteUpdate(txn, item, version);
   if (NoteItem *p = item.parentItem(); p && p->rec.id != item.rec.pid) {
     p->childRemove(&item);
     item.parent = nullptr;
