@@ -82,6 +82,12 @@ std::vector<Group *> Data::allGroups() const {
   return out;
 }
 
+std::vector<qint64> Data::groupUids() const {
+  std::vector<qint64> out;
+  for (const Group *g : allGroups()) out.push_back(g->uid());
+  return out;
+}
+
 void Data::localChanged(qint64 groupUid, const DataType &type, qint64 itemId) {
   if (Group *g = groupGetSafe(groupUid)) g->localChanged(type, itemId);
 }
@@ -141,23 +147,28 @@ QCoro::Task<ResLoginCookie> Data::cookieLogin(QString email, QString cookie) {
   CmdLoginCookie cmd;
   cmd.email = email;
   cmd.cookie = cookie;
-  const Json reply = co_await Net::g()->sendCmd(cmd);
+  const Json reply = co_await whileAlive(&life_, Net::g()->sendCmd(cmd));
   const ResLoginCookie res = ResLoginCookie::fromJson(reply);
   uid = res.uid;
   dbTsServer = res.h_dbTs;
   Setting *setting = Setting::g();
   if (setting && setting->cfgDev().testDev != res.testDev) {
     setting->setTestDev(res.testDev);
-    co_await setting->cfgDevSave();
+    co_await whileAlive(&life_, setting->cfgDevSave());
   }
-  if (User *user = User::g()) {
+  if (User::g()) {
+    const QPointer<const QObject> alive(&life_);
+    // Runs once the transactions before it ended: the user is looked up then.
     auto work = [&](Txn txn) -> QCoro::Task<> {
+      if (!alive) throw DisposedError("the group data went during the sign-in");
+      User *user = User::g();
+      if (!user) co_return;
       user->meUpdateUid(txn, res.uid);
       user->meUpdateNick(txn, res.nick);
       user->meUpdateEmail(txn, email);
       co_return;
     };
-    co_await Db::g()->trans(work);
+    co_await whileAlive(&life_, Db::g()->trans(work));
   }
   co_return res;
 }

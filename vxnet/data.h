@@ -33,6 +33,9 @@ class Data {
   Group &perGroup() const { return *perGroup_; }
   /// The personal group, then the shared groups in load order.
   std::vector<Group *> allGroups() const;
+  /// Their uids, in the same order: a loop that waits looks each group up again, as a group
+  /// list may drop one meanwhile.
+  std::vector<qint64> groupUids() const;
 
   /// A kind queued a local change of an item (see `SyncKind`): marks the group as needing a
   /// synchronisation. An unknown group is ignored.
@@ -103,4 +106,7 @@ class Data {
   std::unique_ptr<Group> perGroup_;
   std::vector<std::unique_ptr<Group>> shared_;
   std::vector<RecordPending> pending_;
+  // Goes with the group data, before the other members: its coroutines wait through
+  // `whileAlive` on it, so a restart that drops the data meanwhile ends them.
+  QObject life_;
 };

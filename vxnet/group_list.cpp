@@ -1,5 +1,6 @@
 // The group list, the login step and signing out.
 #include "cobase/errormsg.h"
+#include "cobase/while_alive.h"
 #include "vxnet/data.h"
 #include "vxnet/net.h"
 #include "vxstore/db.h"
@@ -11,13 +12,15 @@
 
 QCoro::Task<> Data::groupListSyncTxn() {
   CmdGroupReq cmd;
-  const Json reply = co_await Net::g()->sendCmd(cmd);
+  // Every wait goes through `whileAlive`: a restart may drop the group data meanwhile.
+  const Json reply = co_await whileAlive(&life_, Net::g()->sendCmd(cmd));
   const ResGroupReq list = ResGroupReq::fromJson(reply);
-  Db *db = Db::g();
   // Memory follows the transaction only once it has committed.
   std::vector<std::unique_ptr<Group>> added;
   std::set<qint64> listed;
+  const QPointer<const QObject> alive(&life_);
   auto work = [&](Txn txn) -> QCoro::Task<> {
+    if (!alive) throw DisposedError("the group data went before the group list was stored");
     added.clear();
     for (const ResGroupReqItem &item : list.d_lst) {
       listed.insert(item.uid);
@@ -54,7 +57,7 @@ QCoro::Task<> Data::groupListSyncTxn() {
       if (!g->present && !listed.count(g->uid())) groupDelete(txn, g->uid());
     co_return;
   };
-  co_await db->trans(work);
+  co_await whileAlive(&life_, Db::g()->trans(work));
   for (const ResGroupReqItem &item : list.d_lst) {
     Group *known = groupGetSafe(item.uid);
     if (!known || item.uid == 0 || !item.name) continue;
@@ -71,7 +74,7 @@ QCoro::Task<> Data::groupListSyncTxn() {
   }
   for (auto &g : added) {
     shared_.push_back(std::move(g));
-    co_await shared_.back()->init();
+    co_await whileAlive(&life_, shared_.back()->init());
   }
   for (const auto &g : shared_)
     if (listed.count(g->uid())) {
@@ -90,22 +93,24 @@ QCoro::Task<> Data::groupListSyncTxn() {
   }
   logger.w(QStringLiteral("  after : %1").arg(shared_.size()));
   // Awaited on a line of its own: g++ 12 mishandles co_await inside a condition or a range.
-  const QList<qint64> withChanges = co_await db->historyGidsTxn();
+  const QList<qint64> withChanges = co_await whileAlive(&life_, Db::g()->historyGidsTxn());
   for (qint64 gid : withChanges)
     if (Group *g = groupGetSafe(gid)) g->needsSync = true;
-  for (Group *g : allGroups()) {
-    if (g->record.syncId >= g->serverSyncId && !g->needsSync) continue;
-    co_await g->syncAll();
-    if (g->needsSync) co_await g->syncAll();
+  for (qint64 gid : groupUids()) {
+    Group *g = groupGetSafe(gid);
+    if (!g || (g->record.syncId >= g->serverSyncId && !g->needsSync)) continue;
+    co_await whileAlive(&life_, g->syncAll());
+    if (g->needsSync) co_await whileAlive(&life_, g->syncAll());
   }
   logger.w(QStringLiteral("groupSync: synchronization is finished.[roomCnt:%1]").arg(shared_.size()));
 }
 
 QCoro::Task<> Data::groupSyncAllNeededTxn() {
   int synced = 0;
-  for (Group *g : allGroups()) {
-    if (!g->needsSync) continue;
-    co_await g->syncAll();
+  for (qint64 gid : groupUids()) {
+    Group *g = groupGetSafe(gid);
+    if (!g || !g->needsSync) continue;
+    co_await whileAlive(&life_, g->syncAll());
     ++synced;
   }
   logger.w(
@@ -117,24 +122,29 @@ QCoro::Task<Data::LoginResult> Data::loginStep() {
   const CfgServer login = setting->cfgInit().curServer();
   if (!login.loginEmail || !login.loginCookie) co_return LoginResult::noLogin;
   bool refused = false;
+  // A restart drops the group data while the sign-in waits: each wait then ends this step, and
+  // no handler touches what went.
+  const QPointer<const QObject> alive(&life_);
   try {
-    co_await cookieLogin(*login.loginEmail, *login.loginCookie);
+    co_await whileAlive(&life_, cookieLogin(*login.loginEmail, *login.loginCookie));
   } catch (const ResError &e) {
     logger.e(QStringLiteral("loginCookie refused - ") + e.toString());
     refused = true;
   } catch (const std::exception &e) {
+    if (!alive) throw;
     logger.ex(QStringLiteral("loginCookie failed; everything kept for the next connection"), e);
     co_return LoginResult::failed;
   }
   if (refused) {
-    co_await logoutClear();
+    co_await whileAlive(&life_, logoutClear());
     co_return LoginResult::refused;
   }
-  const bool cleared = co_await Db::g()->checkDbResyncTxn(dbTsServer);
+  const bool cleared = co_await whileAlive(&life_, Db::g()->checkDbResyncTxn(dbTsServer));
   if (cleared) co_return LoginResult::resync;
   try {
-    co_await groupListSyncTxn();
+    co_await whileAlive(&life_, groupListSyncTxn());
   } catch (const std::exception &e) {
+    if (!alive) throw;
     logger.ex(QStringLiteral("group list failed; everything kept for the next connection"), e);
     co_return LoginResult::failed;
   }

@@ -325,6 +325,7 @@ QCoro::Task<> Group::applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem 
       if (merge.merged) {
         ResDataSyncItem merged = item;
         merged.d_data = *merge.merged;
+        merged.mergedHere = true;
         // The merged version holds this device's change, which the server has not seen: the
         // queued modification stays and takes it up in this run's push.
         co_await whileAlive(&life_, kind.serverUpdate(txn, *stored, merged));

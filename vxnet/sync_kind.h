@@ -43,8 +43,9 @@ class SyncKind : public DataMng {
     std::optional<QString> merged;  // the merged data text, applied as the server's version
   };
   /// After `keepServerVersion`: the kind may merge the local and the pulled version against
-  /// their common base. A merged version replaces the local one (its queued modification is
-  /// dropped). By default nothing is merged.
+  /// their common base. A merged version replaces the local one through `serverUpdate`, marked
+  /// `mergedHere` (the version kept for the revision stays the server's); its queued
+  /// modification stays and takes it up. By default nothing is merged.
   virtual QCoro::Task<Merge> mergeModify(Txn txn, DataItem &stored, const ResDataSyncItem &pulled);
   /// A pulled deletion met a queued local modification of `stored`: the item stays and the
   /// synchroniser queues it as a new item ("ad"), so it returns under a new server id. Keep the

@@ -187,6 +187,17 @@ QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> 
   Db::g()->linkSyncUpdate(txn, item.rec.groupUid, item.rec.id, DataType::ki, item.itemLink.links());
 }
 
+QCoro::Task<> Note::dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json sent) {
+  // The version kept for the reply's revision is the one the server got, a later merge's base:
+  // an edit made while the upload travelled is this device's own, still to be sent.
+  const bool sentAsItIs = !item.attrGetBool(FieldDefBool::enc) && item.data && *item.data == sent;
+  const std::optional<qint64> version = sentAsItIs ? std::optional(rev) : std::nullopt;
+  co_await dbNoteUpdate(txn, item, version);
+  if (!sentAsItIs)
+    oldLeave(txn, item.rec.groupUid, item.rec.id, item.rec.pid, item.rec.type, rev, item.attr,
+             std::move(sent));
+}
+
 void Note::dbNoteUpdateExtra(Txn txn, NoteItem &item) {
   noteRowUpdateExtra(
       txn, item.rec.groupUid, item.rec.id,
@@ -230,7 +241,11 @@ QCoro::Task<> Note::serverUpdate(Txn txn, DataItem &stored, const ResSyncItem &p
   kindFromAttr(item);
   item.revUpdate(res.d_rev);
   item.itemLink.setByNode(item.attr);
-  co_await dbNoteUpdate(txn, item, res.d_rev);
+  // A version merged here is none of the server's: the server's own, kept beside it, stays the
+  // revision's version, the base of the next merge, which would otherwise take the local edit
+  // for the other side's and drop it.
+  const std::optional<qint64> version = res.mergedHere ? std::nullopt : std::optional(res.d_rev);
+  co_await dbNoteUpdate(txn, item, version);
   if (NoteItem *p = item.parentItem(); p && p->rec.id != item.rec.pid) {
     p->childRemove(&item);
     item.parent = nullptr;
@@ -463,6 +478,7 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   // Stored with the server's id (`newUid`), with the version sent as a later merge's base.
   keep->revUpdate(reply.rev);
   keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
+  keep->addSent = std::move(cmd.d_data);
   item.extraRemove(ExtraType::up);
   auto saveExtra = [&](Txn txn) -> QCoro::Task<> {
     dbNoteUpdateExtra(txn, *keep);
@@ -495,13 +511,7 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
     keep->revUpdate(reply.rev);
     keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
     keep->extraRemove(ExtraType::up);
-    // The version kept for the reply's revision is the one the server got, a later merge's
-    // base: an edit made while the upload travelled is this device's own, still to be sent.
-    const bool sentAsItIs = !keep->attrGetBool(FieldDefBool::enc) && keep->data && *keep->data == cmd.d_data;
-    co_await dbNoteUpdate(txn, *keep, sentAsItIs ? std::optional(reply.rev) : std::nullopt);
-    if (!sentAsItIs)
-      oldLeave(txn, keep->rec.groupUid, keep->rec.id, keep->rec.pid, keep->rec.type, reply.rev, keep->attr,
-               std::move(cmd.d_data));
+    co_await dbUploadedUpdate(txn, *keep, reply.rev, std::move(cmd.d_data));
   };
   // The revision goes into the row too: a restart must not forget which version was sent.
   co_await Db::g()->trans(work);
@@ -534,7 +544,9 @@ QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const New
   root.idMap.erase(oldId);
   root.dataMngPut(newId, keep);
   if (const qint64 rev = item.attrGetInt(FieldDefInt::srev); rev != 0) {
-    co_await dbNoteUpdate(txn, item, rev);
+    Json sent = item.addSent ? std::move(*item.addSent) : item.contentNodeEnc();
+    item.addSent.reset();
+    co_await dbUploadedUpdate(txn, item, rev, std::move(sent));
   }
   // The stored pin list names its memos by id: a pinned memo that got the server's id is
   // listed under it, or the next load here and every load elsewhere would drop the pin.

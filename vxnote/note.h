@@ -133,6 +133,9 @@ class Note : public SyncKind {
   void oldLeaveText(Txn txn, NoteItem &item, qint64 rev, const QString &content);
   void oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev, Json attr,
                 Json content);
+  // Rewrites an item's row after an upload the server took as revision `rev`, keeping `sent`,
+  // the content form that went up, as that revision's old version.
+  QCoro::Task<> dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json sent);
   // The attribute map an upload sends: attributes with "type" and "links".
   Json uploadAttr(NoteItem &item) const;
   NoteEnv &env_;

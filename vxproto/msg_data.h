@@ -48,6 +48,7 @@ struct ResDataSyncItem : ResSyncItem, WireMsg<ResDataSyncItem> {
   QString d_puid;
   std::optional<QString> d_sender;
   HistoryAct hact = HistoryAct::ad;  // `h_act` resolved; not on the wire
+  bool mergedHere = false;           // `d_data` merged here with a local edit; not on the wire
 
   bool isEnd() const { return h_syncId == 0; }
   // An end marker reads only "h_syncId"; a deletion only the keys that name the item.

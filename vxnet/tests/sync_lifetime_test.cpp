@@ -67,6 +67,28 @@ TEST_F(SyncLifetimeTest, TheGroupDataDroppedDuringARunEndsItAndTheNextStartSyncs
   EXPECT_EQ(queued(), QStringList());
 }
 
+// A restart drops the group data while the sign-in waits on the server, at the cookie login or
+// at the group list: the login step ends as gone without touching it, and the next start signs
+// in and syncs.
+TEST_F(SyncLifetimeTest, TheGroupDataDroppedDuringTheSignInEndsItAndTheNextStartSyncs) {
+  for (const char *held : {"loginCookie", "chatRoomReq"}) {
+    SCOPED_TRACE(held);
+    use("a");
+    flaky->hold = held;
+    QCoro::Task<Data::LoginResult> login = data->loginStep();
+    ASSERT_TRUE(waitFor([&] { return flaky->held == 1; }));
+    kindsDrop();
+    data.reset();
+    flaky->hold.reset();
+    EXPECT_THAT(errorOf(std::move(login)), HasSubstr("went"));
+    use("a");
+    EXPECT_EQ(runTask(data->loginStep()), Data::LoginResult::signedIn);
+    addNote(held, "text");
+    sync();
+    EXPECT_EQ(peer()->notes().count(held), 1u);
+  }
+}
+
 // The database closed and opened again (a restart of the store) while an upload is on the
 // wire: the reply goes into the database there is now, and nothing stays queued.
 TEST_F(SyncLifetimeTest, ADatabaseReopenedWhileAnUploadTravelsTakesItsReply) {

@@ -30,6 +30,16 @@ class NoteSyncTest : public NoteTest {
   void serverAdd(const ResDataSyncItem &r, qint64 group = 0) {
     txn([&](Txn t) { return note->serverAdd(t, group, r); });
   }
+  // A note of a title line and two lines, which a three-way merge tells apart.
+  static Json doc(const char *one, const char *two) {
+    return Json{
+        {"root",
+         {{"u", 1},
+          {"a", {{"p", 1}}},
+          {"c", {"t"}},
+          {"l",
+           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
+  }
   Json replyAdd(qint64 id) {
     return Json{{"dataId", id}, {"syncId", 60}, {"rev", 1}, {"cts", 1'700'000'100}};
   }
@@ -273,45 +283,95 @@ TEST_F(NoteSyncTest, UniqueSiblingsMergeAndTheKeptItemIsStillSent) {
   EXPECT_TRUE(env.groups[0].needsSync);
 }
 
-// An edit made while a modification travels stays this device's own: the version kept for the
+// An edit made while an upload travels stays this device's own: the version kept for the
 // revision the reply names is the one sent, so a later three-way merge with another device's
-// change keeps the edit. The row holds the edited note.
-TEST_F(NoteSyncTest, AnEditMadeWhileAModificationTravelsIsKeptByTheNextMerge) {
-  auto doc = [](const char *one, const char *two) {
-    return Json{
-        {"root",
-         {{"u", 1},
-          {"a", {{"p", 1}}},
-          {"c", {"t"}},
-          {"l",
-           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
+// change keeps the edit. The row holds the edited note. A new note's first upload keeps it
+// under the server's id.
+TEST_F(NoteSyncTest, AnEditMadeWhileAnUploadTravelsIsKeptByTheNextMerge) {
+  struct Upload {
+    const char *what;
+    std::function<void(NoteItem &)> send;
   };
+  const Upload uploads[] = {
+      {"modification",
+       [&](NoteItem &n) {
+         env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
+         runTask(note->actUpdate(60, 0, n));
+       }},
+      {"addition",
+       [&](NoteItem &n) {
+         env.replies.push_back(Json{{"dataId", 20001}, {"syncId", 61}, {"rev", 8}});
+         const std::optional<ResActAdd> reply = runTask(note->actAdd(60, 0, n));
+         ASSERT_TRUE(reply.has_value());
+         txn([&](Txn t) { return note->newUid(t, 0, n, *reply); });
+         EXPECT_EQ(n.rec.id, 20001);
+       }},
+  };
+  for (const Upload &upload : uploads) {
+    SCOPED_TRACE(upload.what);
+    NoteItem::Ptr n = add(root().note, upload.what);
+    n->data = doc("one", "two");
+    env.whileSent = [&](const Json &) { n->data = doc("one here", "two"); };
+    upload.send(*n);
+    env.whileSent = nullptr;
+    EXPECT_EQ(Json::parse(env.sent.back()["d_data"].get<std::string>()), doc("one", "two"));
+    EXPECT_EQ(n->attrGetInt(FieldDefInt::srev), 8);
+    const QList<RecordComOld> old =
+        txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, n->rec.id); });
+    ASSERT_EQ(old.size(), 1);
+    EXPECT_EQ(old[0].rev, 8);
+    EXPECT_EQ(wireParse(old[0].data.toStdString()).value("data", Json::object()), doc("one", "two"));
+    const QList<SqlRow> row = txn([&](Txn t) -> QCoro::Task<QList<SqlRow>> {
+      co_return t.query("SELECT content FROM knowItem WHERE groupUid = 0 AND id = ?", {n->rec.id});
+    });
+    ASSERT_EQ(row.size(), 1);
+    EXPECT_EQ(Json::parse(row[0].value("content").toString().toStdString()), doc("one here", "two"));
+
+    const SyncKind::Merge m = txn([&](Txn t) {
+      return note->mergeModify(
+          t, *n,
+          pulled(n->rec.id, root().note->rec.id, Json{{"name", upload.what}, {"type", "kn"}},
+                 doc("one", "two there"), 9));
+    });
+    ASSERT_TRUE(m.merged.has_value());
+    const Json merged = Json::parse(m.merged->toStdString());
+    EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
+    EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+  }
+}
+
+// Two pulled edits of a note that has an unsent edit here, each merged three ways as the
+// synchroniser does: the second merge's base is the server's version of the first, not this
+// device's merge of it, so the edit stays. The merge is stored a second after the server's
+// version, as in a sync that crosses a second.
+TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
   NoteItem::Ptr n = add(root().note, "n");
   n->data = doc("one", "two");
-  env.whileSent = [&](const Json &) { n->data = doc("one here", "two"); };
   env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
   runTask(note->actUpdate(60, 0, *n));
-  env.whileSent = nullptr;
-  EXPECT_EQ(Json::parse(env.sent.back()["d_data"].get<std::string>()), doc("one", "two"));
-  const QList<RecordComOld> old =
-      txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, n->rec.id); });
-  ASSERT_EQ(old.size(), 1);
-  EXPECT_EQ(wireParse(old[0].data.toStdString()).value("data", Json::object()), doc("one", "two"));
-  const QList<SqlRow> row = txn([&](Txn t) -> QCoro::Task<QList<SqlRow>> {
-    co_return t.query("SELECT content FROM knowItem WHERE groupUid = 0 AND id = ?", {n->rec.id});
-  });
-  ASSERT_EQ(row.size(), 1);
-  EXPECT_EQ(Json::parse(row[0].value("content").toString().toStdString()), doc("one here", "two"));
-
-  const SyncKind::Merge m = txn([&](Txn t) {
-    return note->mergeModify(t, *n,
-                             pulled(n->rec.id, root().note->rec.id, Json{{"name", "n"}, {"type", "kn"}},
-                                    doc("one", "two there"), 9));
-  });
-  ASSERT_TRUE(m.merged.has_value());
-  const Json merged = Json::parse(m.merged->toStdString());
-  EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
-  EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+  n->data = doc("one here", "two");
+  CoClock::setManual(1'700'000'000'000);
+  auto pulledEdit = [&](const char *two, qint64 rev) {
+    const ResDataSyncItem p =
+        pulled(n->rec.id, root().note->rec.id, Json{{"name", "n"}, {"type", "kn"}}, doc("one", two), rev);
+    txn([&](Txn t) -> QCoro::Task<> {
+      co_await note->keepServerVersion(t, *n, p);
+      const SyncKind::Merge m = co_await note->mergeModify(t, *n, p);
+      if (!m.merged) throw std::runtime_error("not merged");
+      CoClock::advance(1000);
+      ResDataSyncItem merged = p;
+      merged.d_data = *m.merged;
+      merged.mergedHere = true;
+      co_await note->serverUpdate(t, *n, merged);
+    });
+  };
+  pulledEdit("two there", 9);
+  pulledEdit("two there again", 10);
+  CoClock::setReal();
+  const Json lines = n->data.value_or(Json())["root"]["l"];
+  ASSERT_GE(lines.size(), 2u);
+  EXPECT_EQ(lines[0]["c"][0], "one here");
+  EXPECT_EQ(lines[1]["c"][0], "two there again");
 }
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
