@@ -26,8 +26,8 @@ class Db : public CoSqlite {
   static Db *g();
 
   /// Opens the database `name`.db of the data folder (creating or upgrading it; with `isClear`
-  /// emptied), restores the settings backup into a database that never had it, and loads the
-  /// folding list.
+  /// emptied) with its changes kept in a write-ahead log, restores the settings backup into a database that
+  /// never had it, and loads the folding list.
   QCoro::Task<> initSqlite(QString name, bool isClear);
 
   /// In a transaction of its own: true when the database belongs to another server (nothing is
