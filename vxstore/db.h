@@ -129,4 +129,7 @@ class Db : public CoSqlite {
   // The backup the running transaction will write after its commit; held by that step alone,
   // so it expires when the transaction ends either way.
   std::weak_ptr<QByteArray> backupDue_;
+  // What this database last wrote into the backup file: a write of a key it does not carry (the
+  // sync id of each pulled batch) leaves it as it is, and the file is not synced to disk again.
+  std::optional<QByteArray> backupWritten_;
 };
