@@ -310,6 +310,9 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
     logger.w(QStringLiteral("init - integrity check failed: ") + problems.join(QStringLiteral("; ")));
     throw SqlCorruptError(path, problems);
   }
+  // What a savepoint must be able to undo is kept in memory, not written to a temporary file:
+  // the pull runs each item under one, and those writes were a tenth of its time.
+  database_.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
   try {
     auto work = [&](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
