@@ -1,9 +1,10 @@
 // A new device's first synchronisation of 1,000 and 10,000 notes from the local server, beside
 // bare SQLite writing the same rows. One device of the account makes the notes with the real
 // note store and sends them up; for each run a second device over an empty data folder signs in
-// and pulls them (`Group::syncAll`, the real note store as the kind "ki"). Then the rows of
-// "knowItem" that device holds are written again through the C API into an empty file with the
-// same table and indexes, in one transaction with the statement prepared once.
+// and pulls them (`Group::syncAll`, the real note store as the kind "ki"). Then every row that
+// device holds (the notes and the versions kept beside them) is written again through the C API
+// into an empty file with the same tables and indexes, the same journal and the durability of
+// the pull's commits, in one transaction with each statement prepared once.
 // Counters: ours_ms, bare_ms, ratio = ours / bare (aim: at most 3), us_per_note for both sides;
 // the complexity line shows how the pull grows with the number of notes.
 #include <benchmark/benchmark.h>
@@ -126,52 +127,75 @@ void check(int rc, sqlite3 *db) {
     throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
 }
 
-/// The rows of "knowItem" in the database file `from` written into a new file `to` with the same
-/// table and indexes: one transaction, one prepared insert. Nanoseconds of the writing alone;
-/// `rows` gets the number of rows.
+/// Every row of the database file `from` (the notes and their kept versions, the sync id...)
+/// written into a new file `to` with the same tables and indexes, in the journal mode of `from`
+/// and with the durability the pull's commits have there (a write-ahead log not synced at each
+/// commit; a rollback journal synced): one transaction, one prepared insert per table.
+/// Nanoseconds of the writing alone; `rows` gets the number of rows.
 double bareWrite(const QString &from, const QString &to, int &rows) {
   sqlite3 *src = nullptr, *dst = nullptr;
   check(sqlite3_open(from.toUtf8().constData(), &src), src);
   check(sqlite3_open(to.toUtf8().constData(), &dst), dst);
-  sqlite3_stmt *schema = nullptr;
-  check(sqlite3_prepare_v2(src,
-                           "SELECT sql FROM sqlite_master WHERE tbl_name = 'knowItem' AND sql IS NOT NULL "
-                           "ORDER BY type = 'index'",
-                           -1, &schema, nullptr),
-        src);
-  while (sqlite3_step(schema) == SQLITE_ROW)
-    check(sqlite3_exec(dst, reinterpret_cast<const char *>(sqlite3_column_text(schema, 0)), nullptr, nullptr,
-                       nullptr),
-          dst);
-  sqlite3_finalize(schema);
+  auto texts = [&](const char *sql) {
+    std::vector<std::string> out;
+    sqlite3_stmt *stmt = nullptr;
+    check(sqlite3_prepare_v2(src, sql, -1, &stmt, nullptr), src);
+    while (sqlite3_step(stmt) == SQLITE_ROW)
+      out.emplace_back(reinterpret_cast<const char *>(sqlite3_column_text(stmt, 0)));
+    sqlite3_finalize(stmt);
+    return out;
+  };
+  const bool wal = texts("PRAGMA journal_mode") == std::vector<std::string>{"wal"};
+  check(sqlite3_exec(
+            dst, wal ? "PRAGMA journal_mode = WAL; PRAGMA synchronous = NORMAL" : "PRAGMA synchronous = FULL",
+            nullptr, nullptr, nullptr),
+        dst);
+  for (const std::string &sql : texts("SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE "
+                                      "'sqlite_%' ORDER BY type = 'index'"))
+    check(sqlite3_exec(dst, sql.c_str(), nullptr, nullptr, nullptr), dst);
   // The rows read first, kept as SQLite values, so only the writing is timed.
-  sqlite3_stmt *read = nullptr;
-  check(sqlite3_prepare_v2(src, "SELECT * FROM knowItem", -1, &read, nullptr), src);
-  const int columns = sqlite3_column_count(read);
-  std::vector<std::vector<sqlite3_value *>> values;
-  while (sqlite3_step(read) == SQLITE_ROW) {
-    auto &row = values.emplace_back();
-    for (int c = 0; c < columns; ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+  struct Table {
+    std::string insert;
+    int columns = 0;
+    std::vector<std::vector<sqlite3_value *>> values;
+  };
+  std::vector<Table> tables;
+  for (const std::string &name :
+       texts("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE "
+             "'sqlite_%'")) {
+    Table &t = tables.emplace_back();
+    sqlite3_stmt *read = nullptr;
+    check(sqlite3_prepare_v2(src, ("SELECT * FROM \"" + name + "\"").c_str(), -1, &read, nullptr), src);
+    t.columns = sqlite3_column_count(read);
+    while (sqlite3_step(read) == SQLITE_ROW) {
+      auto &row = t.values.emplace_back();
+      for (int c = 0; c < t.columns; ++c) row.push_back(sqlite3_value_dup(sqlite3_column_value(read, c)));
+    }
+    sqlite3_finalize(read);
+    t.insert = "INSERT INTO \"" + name + "\" VALUES (?";
+    for (int c = 1; c < t.columns; ++c) t.insert += ",?";
+    t.insert += ")";
   }
-  sqlite3_finalize(read);
-  std::string insert = "INSERT INTO knowItem VALUES (?";
-  for (int c = 1; c < columns; ++c) insert += ",?";
-  insert += ")";
   const auto start = BenchClock::now();
   check(sqlite3_exec(dst, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr), dst);
-  sqlite3_stmt *write = nullptr;
-  check(sqlite3_prepare_v2(dst, insert.c_str(), -1, &write, nullptr), dst);
-  for (const auto &row : values) {
-    for (int c = 0; c < columns; ++c) sqlite3_bind_value(write, c + 1, row[c]);
-    check(sqlite3_step(write), dst);
-    sqlite3_reset(write);
+  for (const Table &t : tables) {
+    sqlite3_stmt *write = nullptr;
+    check(sqlite3_prepare_v2(dst, t.insert.c_str(), -1, &write, nullptr), dst);
+    for (const auto &row : t.values) {
+      for (int c = 0; c < t.columns; ++c) sqlite3_bind_value(write, c + 1, row[c]);
+      check(sqlite3_step(write), dst);
+      sqlite3_reset(write);
+    }
+    sqlite3_finalize(write);
   }
-  sqlite3_finalize(write);
   check(sqlite3_exec(dst, "COMMIT", nullptr, nullptr, nullptr), dst);
   const double ns = nsSince(start);
-  for (auto &row : values)
-    for (sqlite3_value *v : row) sqlite3_value_free(v);
-  rows = int(values.size());
+  rows = 0;
+  for (Table &t : tables) {
+    rows += int(t.values.size());
+    for (auto &row : t.values)
+      for (sqlite3_value *v : row) sqlite3_value_free(v);
+  }
   sqlite3_close(src);
   sqlite3_close(dst);
   return ns;

@@ -68,12 +68,42 @@ void CoSqlite::endTurn() {
       &resumeContext_, [next] { next.resume(); }, Qt::QueuedConnection);
 }
 
-QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work) {
+void CoSqlite::commitWaits(Durability durability) {
+  if (!writeAheadLog_) durability = Durability::synced;  // a journal commit not synced may tear the file
+  if (durability == commitWaits_) return;
+  // FULL syncs the log at each commit; NORMAL only when the log is copied into the file.
+  database_.execute(durability == Durability::synced ? QStringLiteral("PRAGMA synchronous = FULL")
+                                                     : QStringLiteral("PRAGMA synchronous = NORMAL"));
+  commitWaits_ = durability;
+}
+
+QCoro::Task<> CoSqlite::useWriteAheadLog() {
   co_await nextTurn();
   QPointer<CoSqlite> self(this);
   std::exception_ptr failure;
   try {
     if (damaged_) throw *damaged_;
+    const QList<SqlRow> mode = database_.query(QStringLiteral("PRAGMA journal_mode = WAL"));
+    writeAheadLog_ =
+        !mode.isEmpty() && mode[0].value(QStringLiteral("journal_mode")).toString() == QLatin1String("wal");
+    // A file system without shared memory keeps the journal: every commit is synced then.
+    if (!writeAheadLog_) logger.w(QStringLiteral("init - no write-ahead log here; the journal stays"));
+    database_.execute(QStringLiteral("PRAGMA synchronous = FULL"));
+    commitWaits_ = Durability::synced;
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) endTurn();
+  if (failure) std::rethrow_exception(failure);
+}
+
+QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work, Durability durability) {
+  co_await nextTurn();
+  QPointer<CoSqlite> self(this);
+  std::exception_ptr failure;
+  try {
+    if (damaged_) throw *damaged_;
+    commitWaits(durability);
     database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     current_ = ++lastSerial_;
     const Txn txn(this, current_);
@@ -179,14 +209,26 @@ bool CoSqlite::damageFound() {
   }
   const QString path = database_.path();
   QString copy;
+  QString logCopy;  // made here, so it may go again
   try {
     const QString stamp =
         QDateTime::fromMSecsSinceEpoch(CoClock::nowMs()).toString(QStringLiteral("yyyyMMdd-HHmmss"));
     copy = freshFileCreate(QFileInfo(path).absolutePath(), dbName_ + QStringLiteral("-damaged-") + stamp,
                            QStringLiteral(".db"));
     fileCopyInto(path, copy);
+    // The file as it was found includes the commits still in its log.
+    if (const QString log = path + QStringLiteral("-wal"); writeAheadLog_ && QFileInfo::exists(log)) {
+      QFile made(copy + QStringLiteral("-wal"));
+      if (!made.open(QIODevice::NewOnly | QIODevice::WriteOnly,
+                     QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+        throw std::runtime_error("cannot make " + made.fileName().toStdString());
+      made.close();
+      logCopy = made.fileName();
+      fileCopyInto(log, logCopy);
+    }
   } catch (const std::exception &e) {
     logger.ex(QStringLiteral("trans - no copy of the damaged file could be kept"), e);
+    if (!logCopy.isEmpty()) QFile::remove(logCopy);
     if (!copy.isEmpty()) QFile::remove(copy);
     copy.clear();
   }
@@ -195,9 +237,10 @@ bool CoSqlite::damageFound() {
   return true;
 }
 
-QCoro::Task<> CoSqlite::transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work) {
+QCoro::Task<> CoSqlite::transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work,
+                                  Durability durability) {
   if (!joined) {
-    co_await runTrans(std::move(work));
+    co_await runTrans(std::move(work), durability);
     co_return;
   }
   if (joined->owner_ != this) throw SqlError("sqlite: the transaction belongs to another database");
@@ -267,6 +310,9 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
     logger.w(QStringLiteral("init - integrity check failed: ") + problems.join(QStringLiteral("; ")));
     throw SqlCorruptError(path, problems);
   }
+  // What a savepoint must be able to undo is kept in memory, not written to a temporary file:
+  // the pull runs each item under one, and those writes were a tenth of its time.
+  database_.execute(QStringLiteral("PRAGMA temp_store = MEMORY"));
   try {
     auto work = [&](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
@@ -284,7 +330,7 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
       }
       txn.db().setUserVersion(kSchemaVersion);
     };
-    co_await runTrans(work);
+    co_await runTrans(work, Durability::synced);
   } catch (...) {
     database_.close();  // a file whose schema could not be made ready takes no work
     throw;

@@ -30,6 +30,18 @@
 
 class CoSqlite;
 
+/// What a transaction's commit is kept through.
+enum class Durability {
+  /// The commit is on the disk before the transaction ends: for anything the user made.
+  synced,
+  /// With the write-ahead log, the commit does not wait for the disk: it survives a crash of
+  /// the program but a power loss may undo it (whole, never in part), and the next synced
+  /// commit takes it to the disk along with its own. Only for what can be fetched again, such
+  /// as pulled items written with the sync id that covers them. With the rollback journal it
+  /// is synced.
+  refetchable,
+};
+
 /// The handle of one running transaction of a `CoSqlite`. It is a small value: copies name the
 /// same transaction. Once that transaction has ended every statement on it fails, so a handle
 /// kept too long can never reach a later transaction.
@@ -89,6 +101,12 @@ class CoSqlite : public QObject {
   /// with SQLITE_BUSY.
   QCoro::Task<> initSqlite(QString name, bool clear);
 
+  /// Keeps the open file's changes in a write-ahead log beside it (kept in the file for every
+  /// later opening): a commit writes its pages once, to the end of the log, instead of to the
+  /// file and a journal, and another connection reads the last committed state meanwhile.
+  /// Runs in the queue's order, between transactions.
+  QCoro::Task<> useWriteAheadLog();
+
   /// Runs `work` (a callable taking a `Txn` and returning QCoro::Task<T>) as one transaction
   /// once the transactions asked for before it have ended, and returns its result. The
   /// transaction commits when the work completes and rolls back when it fails; the work's error
@@ -99,12 +117,14 @@ class CoSqlite : public QObject {
   /// file is copied as it is (`name`-damaged-<time>.db beside it) and this transaction and
   /// every later one fail with SqlDamagedError, so nothing more is written into the damage.
   template <class Work>
-  std::invoke_result_t<Work &, Txn> trans(Work work);
+  std::invoke_result_t<Work &, Txn> trans(Work work, Durability durability = Durability::synced);
 
   /// With `joined` (a transaction of this database that is still running), runs `work` on it at
   /// once; without, as a `trans` of its own. A handle of an ended transaction or of another
   /// database fails: its caller believes its work is part of a transaction that it is not.
-  QCoro::Task<> transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work);
+  /// `durability` is that of a transaction of its own; a joined one keeps its own.
+  QCoro::Task<> transSafe(const Txn *joined, std::function<QCoro::Task<>(Txn)> work,
+                          Durability durability = Durability::synced);
 
   /// Runs `work` on `txn` under a savepoint. When the work fails, what it wrote is undone and
   /// the `afterCommit` steps it asked for are dropped and its `onRollback` repairs run, while
@@ -152,7 +172,9 @@ class CoSqlite : public QObject {
   void endTurn();
 
   friend class Txn;
-  QCoro::Task<> runTrans(std::function<QCoro::Task<>(Txn)> work);
+  QCoro::Task<> runTrans(std::function<QCoro::Task<>(Txn)> work, Durability durability);
+  // Sets how the next commit waits for the disk; SQLite takes it only between transactions.
+  void commitWaits(Durability durability);
   // After a statement failed in a way that may mean damage: checks the file and, when it is
   // damaged, keeps a copy and stops all further work; true then.
   bool damageFound();
@@ -170,10 +192,12 @@ class CoSqlite : public QObject {
   std::vector<std::function<QCoro::Task<>(Txn)>> onRollback_;  // of the running transaction
   quint64 current_ = 0;  // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;
-  bool busy_ = false;                  // a turn is running
-  std::deque<TurnAwaiter *> waiting_;  // turns asked for, in order
-  TurnAwaiter *handed_ = nullptr;      // the turn passed on whose waiter has not resumed yet
-  QObject resumeContext_;              // queued resumptions die with the database
+  bool writeAheadLog_ = false;
+  Durability commitWaits_ = Durability::synced;  // as the connection stands
+  bool busy_ = false;                            // a turn is running
+  std::deque<TurnAwaiter *> waiting_;            // turns asked for, in order
+  TurnAwaiter *handed_ = nullptr;                // the turn passed on whose waiter has not resumed yet
+  QObject resumeContext_;                        // queued resumptions die with the database
 };
 
 namespace coSqliteDetail {
@@ -186,17 +210,17 @@ struct TaskValue<QCoro::Task<T>> {
 }  // namespace coSqliteDetail
 
 template <class Work>
-std::invoke_result_t<Work &, Txn> CoSqlite::trans(Work work) {
+std::invoke_result_t<Work &, Txn> CoSqlite::trans(Work work, Durability durability) {
   using T = typename coSqliteDetail::TaskValue<std::invoke_result_t<Work &, Txn>>::type;
   if constexpr (std::is_void_v<T>) {
-    co_await runTrans(std::move(work));
+    co_await runTrans(std::move(work), durability);
   } else {
     std::optional<T> result;
     auto keepResult = [&](Txn txn) -> QCoro::Task<> {
       T value = co_await work(txn);
       result.emplace(std::move(value));
     };
-    co_await runTrans(keepResult);
+    co_await runTrans(keepResult, durability);
     co_return std::move(*result);
   }
 }

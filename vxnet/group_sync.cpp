@@ -262,7 +262,8 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
       ensureAlive(alive);  // an item's wait may have seen the group go
       if (reached) updateSyncId(txn, *reached);
     };
-    co_await whileAlive(&life_, db->transSafe(joined, batch));
+    // A batch lost to a power cut goes with the sync id that covers it: the next pull brings it again.
+    co_await whileAlive(&life_, db->transSafe(joined, batch, Durability::refetchable));
     if (failed) std::rethrow_exception(failed);
   }
 }

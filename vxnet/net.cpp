@@ -158,7 +158,7 @@ QCoro::Task<Json> Net::mapPost(QString address, Json map) {
     logger.w(head + body.left(500));
     throw;
   }
-  logger.w(head + logText(reply).left(500));
+  logger.w(head + logText(reply, 500));
   if (!reply.is_object()) throw std::runtime_error("the reply is not a JSON object");
   co_return reply;
 }

@@ -1,6 +1,7 @@
 #include "vxnet/net_log.h"
 
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -21,38 +22,51 @@ Json sizeOf(const Json &value) {
   return "[sz:" + std::to_string(n) + "]";
 }
 
-// The masked copy, made with a stack of its own (messages may nest deeper than the call stack
-// allows) and without copying what is masked: a pulled page's note texts are most of it.
-Json maskedCopy(const Json &message) {
-  Json root = message.is_structured() ? Json(message.type()) : message;
-  // Each copy's members are all in place before any of them is filled, so the pointers stay good.
-  std::vector<std::pair<const Json *, Json *>> todo{{&message, &root}};
-  while (!todo.empty()) {
-    const auto [from, to] = todo.back();
-    todo.pop_back();
-    if (from->is_object()) {
-      for (auto it = from->begin(); it != from->end(); ++it) {
-        if (isSecretKey(it.key()) && !it->is_null())
-          (*to)[it.key()] = kLogMask;
-        else if (isContentKey(it.key()) && !it->is_null())
-          (*to)[it.key()] = sizeOf(*it);
-        else
-          (*to)[it.key()] = it->is_structured() ? Json(it->type()) : *it;
-      }
-      for (auto it = from->begin(); it != from->end(); ++it)
-        if (it->is_structured() && !isSecretKey(it.key()) && !isContentKey(it.key()))
-          todo.emplace_back(&*it, &(*to)[it.key()]);
-    } else if (from->is_array()) {
-      for (const Json &e : *from) to->push_back(e.is_structured() ? Json(e.type()) : e);
-      for (size_t i = 0; i < from->size(); ++i)
-        if ((*from)[i].is_structured()) todo.emplace_back(&(*from)[i], &(*to)[i]);
-    }
-  }
-  return root;
-}
-
 }  // namespace
 
-QString logText(const Json &message) {
-  return QString::fromStdString(maskedCopy(message).dump(-1, ' ', false, Json::error_handler_t::replace));
+QString logText(const Json &message, qsizetype limit) {
+  // Written in document order with a stack of its own (messages may nest deeper than the call
+  // stack allows), nothing copied: a pulled page is megabytes, of which the log keeps 500
+  // characters. A character is at most 3 bytes of UTF-8, so that many bytes hold enough.
+  const size_t enough = limit < 0 ? std::string::npos : size_t(limit) * 3;
+  std::string out;
+  auto put = [&](const Json &scalar) { out += scalar.dump(-1, ' ', false, Json::error_handler_t::replace); };
+  struct Open {
+    const Json *node;
+    Json::const_iterator next;
+    bool first;
+  };
+  std::vector<Open> open;
+  auto enter = [&](const Json &value) {
+    if (!value.is_structured()) return put(value);
+    out += value.is_object() ? '{' : '[';
+    open.push_back({&value, value.cbegin(), true});
+  };
+  enter(message);
+  while (!open.empty() && out.size() < enough) {
+    Open &top = open.back();
+    if (top.next == top.node->cend()) {
+      out += top.node->is_object() ? '}' : ']';
+      open.pop_back();
+      continue;
+    }
+    if (!std::exchange(top.first, false)) out += ',';
+    const Json::const_iterator it = top.next++;
+    if (top.node->is_object()) {
+      put(Json(it.key()));
+      out += ':';
+      if (!it->is_null() && isSecretKey(it.key())) {
+        put(Json(kLogMask));
+        continue;
+      }
+      if (!it->is_null() && isContentKey(it.key())) {
+        put(sizeOf(*it));
+        continue;
+      }
+    }
+    enter(*it);  // `top` may move
+  }
+  QString text = QString::fromStdString(out);
+  if (limit >= 0) text.truncate(limit);
+  return text;
 }

@@ -10,5 +10,6 @@ inline constexpr const char *kLogMask = "***";
 
 /// `message` as JSON text for the log: the values of "session", "authen", "oldPw", "newPw",
 /// "pw" and "cookie" are the mask, and the attribute and data texts of synchronised items
-/// ("d_attr", "d_data") only their size. The message itself is not changed.
-QString logText(const Json &message);
+/// ("d_attr", "d_data") only their size. The message itself is not changed. With a `limit`,
+/// the text's first `limit` characters, made without writing the rest.
+QString logText(const Json &message, qsizetype limit = -1);

@@ -405,7 +405,7 @@ QCoro::Task<bool> Note::assureUnique(Txn txn, NoteItem &item) {
 QCoro::Task<> Note::merge2(Txn txn, NoteItem &kept, NoteItem &other) {
   NoteItem::Ptr hold = other.self();
   // The absorbed item goes when this merge ends; it must not be announced afterwards.
-  std::erase_if(changedItems, [&](const NoteItem::Ptr &p) { return p.get() == &other; });
+  changedItems.remove(&other);
   co_await other.childLoad(txn, true);
   NoteItem *const formerParent = co_await other.retrieveParent(txn);
   if (formerParent) formerParent->childRemove(&other);
@@ -564,7 +564,7 @@ QCoro::Task<> Note::dbNewUid(Txn txn, qint64 groupUid, qint64 localId, const New
 
 void Note::changeNoti() {
   if (changedItems.empty()) return;
-  const NoteItem::List list = std::exchange(changedItems, {});
+  const NoteItem::List list = changedItems.take();
   if (onNoteChanged) onNoteChanged(list);
   for (const NoteItem::Ptr &item : list) item->notifier.noti(item.get());
   if (Single::runType != RunType::unittest && onTocRefresh) onTocRefresh();

@@ -5,6 +5,7 @@
 #include <map>
 
 #include "vxnet/sync_kind.h"
+#include "vxnote/changed_items.h"
 #include "vxnote/note_env.h"
 #include "vxnote/note_item.h"
 
@@ -22,7 +23,7 @@ class Note : public SyncKind {
   Json workList;
   /// Items changed since the last announcement. Held, not pointed at: an item deleted meanwhile
   /// (its row and registration gone) is still announced, and freed after.
-  NoteItem::List changedItems;
+  ChangedItems changedItems;
   UpdateNotifier<NoteItem *> itemNotifier;
   /// Called with the changed items when they are announced (the note-changed provider).
   std::function<void(const NoteItem::List &)> onNoteChanged;

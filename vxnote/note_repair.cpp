@@ -28,7 +28,7 @@ QCoro::Task<> Note::reloadTouched(Txn txn, qint64 groupUid, qint64 id, std::vect
     } else {
       root->idMap.erase(id);
       if (NoteItem *p = item->parentItem()) p->childRemove(item.get());
-      std::erase(changedItems, item);
+      changedItems.remove(item.get());
       std::erase(pinItems, item);
       if (NoteHelper *helper = NoteHelper::g(); helper && helper->memoList)
         std::erase(*helper->memoList, item);

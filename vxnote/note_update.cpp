@@ -79,8 +79,7 @@ QCoro::Task<> NoteItem::onUpdate(Txn txn, bool fromServer, HistoryAct act) {
     }
     helper->memoFilterList();
   }
-  if (std::find(store->changedItems.begin(), store->changedItems.end(), keep) == store->changedItems.end())
-    store->changedItems.push_back(keep);
+  store->changedItems.add(keep);
   env.groupItemChanged(*this);
   co_await alarmsReconcile(txn, act);
   if (act != HistoryAct::dt) co_await displayInit(txn);

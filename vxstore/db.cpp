@@ -50,6 +50,7 @@ QCoro::Task<> Db::dbUpgrade(Txn txn, int oldVersion, int newVersion) {
 
 QCoro::Task<> Db::initSqlite(QString name, bool isClear) {
   co_await CoSqlite::initSqlite(name, isClear);
+  co_await useWriteAheadLog();
   auto work = [&](Txn txn) -> QCoro::Task<> {
     lconfigRestore(txn);
     co_return;

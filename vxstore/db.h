@@ -26,8 +26,8 @@ class Db : public CoSqlite {
   static Db *g();
 
   /// Opens the database `name`.db of the data folder (creating or upgrading it; with `isClear`
-  /// emptied), restores the settings backup into a database that never had it, and loads the
-  /// folding list.
+  /// emptied) with its changes kept in a write-ahead log, restores the settings backup into a database that
+  /// never had it, and loads the folding list.
   QCoro::Task<> initSqlite(QString name, bool isClear);
 
   /// In a transaction of its own: true when the database belongs to another server (nothing is
@@ -129,4 +129,7 @@ class Db : public CoSqlite {
   // The backup the running transaction will write after its commit; held by that step alone,
   // so it expires when the transaction ends either way.
   std::weak_ptr<QByteArray> backupDue_;
+  // What this database last wrote into the backup file: a write of a key it does not carry (the
+  // sync id of each pulled batch) leaves it as it is, and the file is not synced to disk again.
+  std::optional<QByteArray> backupWritten_;
 };

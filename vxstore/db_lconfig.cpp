@@ -111,7 +111,11 @@ void Db::lconfigBackup(Txn txn) {
   }
   auto due = std::make_shared<QByteArray>(std::move(bytes));
   backupDue_ = due;
-  txn.afterCommit([this, due] { safeFileWrite(lconfigBackupPath(), *due); });
+  txn.afterCommit([this, due] {
+    if (backupWritten_ == *due) return;
+    safeFileWrite(lconfigBackupPath(), *due);
+    backupWritten_ = *due;
+  });
 }
 
 void Db::lconfigRestore(Txn txn) {

@@ -113,7 +113,7 @@ TEST_F(OpenNotesTest, OpeningANoteReplacesTheOpenOneAfterSavingItAndTheTabBarFol
   ASSERT_TRUE(tab->toc());
   const size_t tocRows = tab->toc()->treeRoot().children.size();
   tab->toc()->treeRoot().add(TocType::sep);  // a row of no line: a refresh drops it
-  Note::g()->changedItems.push_back(share->noteCur()->item);
+  Note::g()->changedItems.add(share->noteCur()->item);
   Note::g()->changeNoti();
   EXPECT_TRUE(waitFor([&] { return tab->toc()->treeRoot().children.size() == tocRows; }));
 

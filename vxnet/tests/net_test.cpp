@@ -181,6 +181,17 @@ TEST_F(NetConnTest, TheLogMasksSecretsAtAnyDepthAndLeavesNoteTextOut) {
   EXPECT_TRUE(text.contains("a@b.c"));
   EXPECT_EQ(logText(wireParse(R"({"lstData":[{"d_data":"a secret"}],"cookie":"c-2"})")),
             R"({"lstData":[{"d_data":"[sz:8]"}],"cookie":"***"})");
+  // The head of a long reply is the head of its whole text, cut anywhere, also within
+  // characters that take several bytes, and a secret past the cut stays masked.
+  Json page = {{"lstData", Json::array()}, {"null", nullptr}};
+  for (int i = 0; i < 40; ++i)
+    page["lstData"].push_back(
+        {{"h_syncId", i}, {"name", "노트 \xF0\x9F\x93\x9D " + std::to_string(i)}, {"d_data", "x"}});
+  page["session"] = "s-2";
+  const QString whole = logText(page);
+  ASSERT_TRUE(whole.contains("\"session\":\"***\""));
+  for (qsizetype limit : {0, 1, 2, 17, 18, 19, 500, 100'000})
+    EXPECT_EQ(logText(page, limit), whole.left(limit)) << limit;
   // And what the connection writes: a real login and its reply.
   const QString email = freshEmail();
   signUp(email, "password-xyz");

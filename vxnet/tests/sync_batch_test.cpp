@@ -57,6 +57,23 @@ TEST_F(SyncBatchTest, AFailingItemInABatchLeavesTheOthersAppliedAndTheSyncIdBefo
   EXPECT_EQ(storedSyncId(), other->lastSyncId());
 }
 
+// A pulled batch, which the next pull brings again with its sync id, commits without waiting
+// for the disk; the user's own writes after it wait again (SQLite's FULL is 2, NORMAL 1).
+TEST_F(SyncBatchTest, OnlyPulledBatchesCommitWithoutWaitingForTheDisk) {
+  use("a");
+  for (int i = 0; i < 3; ++i) addNote(QStringLiteral("n%1").arg(i), "text");
+  sync();
+  use("b");
+  std::vector<qint64> levels;
+  notes->afterServerAdd = [&](Txn txn, const QString &) {
+    levels.push_back(*txn.queryInt("PRAGMA synchronous"));
+  };
+  sync();
+  notes->afterServerAdd = nullptr;
+  EXPECT_EQ(levels, (std::vector<qint64>{1, 1, 1}));
+  EXPECT_EQ(inTxn([](Txn txn) { return *txn.queryInt("PRAGMA synchronous"); }), 2);
+}
+
 // The next page is on its way while a page is applied; when an item of that page fails, the
 // pull stops there and nothing of the next page goes in.
 TEST_F(SyncBatchTest, AFailingItemStopsThePullBeforeThePageAlreadyFetched) {

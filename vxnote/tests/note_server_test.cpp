@@ -264,9 +264,11 @@ TEST_F(NoteServerTest, ANoteDeletedWhileItsAdditionIsOnTheWireIsDeletedOnTheServ
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n2", "kept"}}));
 }
 
-// A batch of pulled notes whose commit fails (another program keeps the file locked) leaves the
-// tree and the id map as the database is: the next pull brings each note in once.
-TEST_F(NoteServerTest, APulledBatchWhoseCommitFailsLeavesTheTreeAsTheDatabaseIs) {
+// A batch of pulled notes that fails at its end, once its notes are in (the sync id it reaches
+// cannot be written), rolls back and leaves the tree and the id map as the database is: the next
+// pull brings each note in once. (Another program's read lock no longer fails a commit: the file
+// keeps a write-ahead log.)
+TEST_F(NoteServerTest, APulledBatchThatFailsAtItsEndLeavesTheTreeAsTheDatabaseIs) {
   auto packageNames = [&] {
     QStringList out;
     for (size_t i = 0; i < root().note->children->size(); ++i)
@@ -294,18 +296,13 @@ TEST_F(NoteServerTest, APulledBatchWhoseCommitFailsLeavesTheTreeAsTheDatabaseIs)
   initBase();
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "one"}}));
   const size_t registered = root().idMap.size();
-  SqlDb reader;
-  reader.open(db->dbFilePath());
-  flaky->beforePost = [&](const QString &type) {
-    // Once the pull has begun: the other program's read lock lets no commit finish.
-    if (type == "dataSync" && !reader.inTransaction()) {
-      reader.execute("BEGIN");
-      reader.queryInt("SELECT COUNT(*) FROM knowItem");
-    }
-  };
-  EXPECT_THAT(errorOf(personal().syncAll()), testing::HasSubstr("database is locked [COMMIT]"));
-  flaky->beforePost = nullptr;
-  reader.execute("ROLLBACK");
+  SqlDb other;
+  other.open(db->dbFilePath());
+  other.execute(
+      "CREATE TRIGGER noSyncId BEFORE INSERT ON lconfig WHEN NEW.name = 'syncId' BEGIN SELECT "
+      "RAISE(ABORT, 'the sync id cannot be written'); END");
+  EXPECT_THAT(errorOf(personal().syncAll()), testing::HasSubstr("the sync id cannot be written"));
+  other.execute("DROP TRIGGER noSyncId");
   EXPECT_EQ(packageNames(), QStringList{"n1"});
   EXPECT_EQ(root().idMap.size(), registered);
   EXPECT_EQ(root().registered(n2), nullptr);

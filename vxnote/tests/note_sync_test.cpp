@@ -507,14 +507,14 @@ TEST_F(NoteSyncTest, AnAnnouncementRefreshesTheTableOfContentsOutsideUnitTests) 
   note->onTocRefresh = [&] { ++refreshed; };
   note->onNoteChanged = [&](const NoteItem::List &items) { announced = items; };
   NoteItem::Ptr pkg = root().note->self();
-  note->changedItems.push_back(pkg);
+  note->changedItems.add(pkg);
   note->changeNoti();  // the unittest run mode: listeners only
   EXPECT_EQ(announced, NoteItem::List{pkg});
   EXPECT_EQ(refreshed, 0);
   Single::runType = RunType::autotest;
   note->changeNoti();  // nothing changed: nothing at all
   EXPECT_EQ(refreshed, 0);
-  note->changedItems.push_back(pkg);
+  note->changedItems.add(pkg);
   note->changeNoti();
   EXPECT_EQ(refreshed, 1);
   EXPECT_TRUE(note->changedItems.empty());

@@ -117,7 +117,30 @@ TEST_F(NoteTreeTest, AddLeavesRowHistoryAndRegistration) {
   EXPECT_EQ(n->extraGetIntSafe(ExtraType::up, 0), 1);
   EXPECT_TRUE(env.groups[0].needsSync);
   EXPECT_EQ(names(*root().note).last(), "n");
-  EXPECT_EQ(note->changedItems.back(), n);
+  EXPECT_EQ(note->changedItems.items().back(), n);
+}
+
+// Each changed item is announced once, in the order of its first change since the last
+// announcement; one taken out is not, until it changes again.
+TEST_F(NoteTreeTest, ChangedItemsAreAnnouncedOnceEachInTheOrderTheyFirstChanged) {
+  initBase();
+  const NoteItem::Ptr a = add(root().note, "a"), b = add(root().note, "b"), c = add(root().note, "c");
+  note->changeNoti();  // what the additions changed
+  QStringList announced;
+  note->onNoteChanged = [&](const NoteItem::List &items) {
+    announced.clear();
+    for (const NoteItem::Ptr &item : items) announced << item->getName();
+  };
+  for (const NoteItem::Ptr &item : {b, a, b, c, a}) note->changedItems.add(item);
+  note->changedItems.remove(c.get());
+  note->changeNoti();
+  EXPECT_EQ(announced, (QStringList{"b", "a"}));
+  for (const NoteItem::Ptr &item : {c, b}) note->changedItems.add(item);
+  note->changedItems.remove(c.get());
+  note->changedItems.add(c);
+  note->changeNoti();
+  EXPECT_EQ(announced, (QStringList{"b", "c"}));
+  EXPECT_TRUE(note->changedItems.empty());
 }
 
 TEST_F(NoteTreeTest, ADuplicateUniqueNameIsRefusedAndTakesNoId) {

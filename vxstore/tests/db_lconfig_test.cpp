@@ -95,6 +95,19 @@ TEST_F(DbLconfigTest, TheBackupIsWrittenAfterTheCommitAndNeverForARollback) {
   EXPECT_EQ(backupFile(), committed);
 }
 
+// A write that leaves the backed-up rows as they were (the sync id each pulled batch stores)
+// does not write and sync the file again; the next change of a backed-up row does.
+TEST_F(DbLconfigTest, AWriteThatLeavesTheBackupAsItWasDoesNotRewriteTheFile) {
+  Single::runType = RunType::prod;
+  start();
+  inTxnVoid([&](Txn txn) { db->lconfigUpdateBool(txn, L::winTopmost, true); });
+  ASSERT_TRUE(QFile::remove(dataFile("lcfg.json")));  // so that a rewrite would show
+  for (qint64 id : {10'001, 10'002}) inTxnVoid([&](Txn txn) { db->lconfigUpdateLong(txn, L::syncId, id); });
+  EXPECT_FALSE(QFile::exists(dataFile("lcfg.json")));
+  inTxnVoid([&](Txn txn) { db->lconfigUpdateBool(txn, L::appMinimize, true); });
+  EXPECT_EQ(backupFile(), Json::parse(R"([{"n":"win.topmost","v":"1"},{"n":"app.minimize","v":"1"}])"));
+}
+
 TEST_F(DbLconfigTest, ABackupThatCannotBeWrittenIsReportedAndTheCommittedValueStands) {
   Single::runType = RunType::prod;
   start();

@@ -1,0 +1,67 @@
+// The write-ahead log: commits that another program's read does not hold up, and commits that
+// wait for the disk exactly when what they hold cannot be fetched again.
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "testing/folder_db.h"
+#include "testing/run_task.h"
+
+namespace {
+
+const char *const kItemsTable = "CREATE TABLE item (id INTEGER PRIMARY KEY, name TEXT)";
+
+qint64 syncLevel(FolderDb &db, Durability durability) {
+  return runTask(db.trans(
+      [](Txn txn) -> QCoro::Task<qint64> {
+        txn.insert("INSERT INTO item (name) VALUES ('x')");
+        co_return *txn.queryInt("PRAGMA synchronous");
+      },
+      durability));
+}
+
+TEST(WriteAheadLog, AnotherProgramsReadHoldsUpNoCommitAndSeesItOnlyWhenItReadsAgain) {
+  QTemporaryDir dir;
+  FolderDb db(dir.path(), kItemsTable);
+  runTask(db.initSqlite("srv", false));
+  runTask(db.useWriteAheadLog());
+  SqlDb other;
+  other.open(dir.filePath("srv.db"));
+  other.execute("BEGIN");
+  EXPECT_EQ(other.queryInt("SELECT COUNT(*) FROM item"), 0);
+  // With the rollback journal this commit waits for the other read and then fails as locked.
+  runTask(db.trans([](Txn txn) -> QCoro::Task<> {
+    txn.insert("INSERT INTO item (name) VALUES ('kept')");
+    co_return;
+  }));
+  EXPECT_EQ(other.queryInt("SELECT COUNT(*) FROM item"), 0);
+  other.execute("COMMIT");
+  EXPECT_EQ(other.queryInt("SELECT COUNT(*) FROM item"), 1);
+  EXPECT_EQ(other.query("PRAGMA journal_mode").value(0).value("journal_mode"), "wal");  // kept in the file
+}
+
+// FULL (2) syncs the log at each commit, NORMAL (1) only when the log goes into the file; a
+// rollback journal is always synced, since a commit that is not may tear the file.
+TEST(WriteAheadLog, OnlyARefetchableCommitInTheLogSkipsTheDiskAndTheNextOneWaitsAgain) {
+  struct Case {
+    bool log;
+    Durability durability;
+    qint64 level;
+  };
+  const Case cases[] = {
+      {true, Durability::synced, 2}, {true, Durability::refetchable, 1},  {true, Durability::refetchable, 1},
+      {true, Durability::synced, 2}, {false, Durability::refetchable, 2}, {false, Durability::synced, 2},
+  };
+  QTemporaryDir logged, journaled;
+  FolderDb withLog(logged.path(), kItemsTable), withJournal(journaled.path(), kItemsTable);
+  runTask(withLog.initSqlite("srv", false));
+  runTask(withLog.useWriteAheadLog());
+  runTask(withJournal.initSqlite("srv", false));
+  int n = 0;
+  for (const Case &c : cases) {
+    EXPECT_EQ(syncLevel(c.log ? withLog : withJournal, c.durability), c.level) << "case " << n;
+    ++n;
+  }
+}
+
+}  // namespace
