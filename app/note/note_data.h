@@ -225,6 +225,8 @@ class NoteData : public QObject {
   std::map<qint64, NoteSeen> dailySeen_;
   /// The newest remote version already warned about, so one version warns once.
   std::optional<NoteSeen> warnedFor_;
+  /// The user was told that the open note was deleted on another device.
+  bool deletedTold_ = false;
   /// The note's data as this copy last loaded or saved it: the base of a merge.
   MergeBase base_;
 };

@@ -1,6 +1,8 @@
 // An open note changed behind the editor's back: reloaded when it has no local edits, else the
 // user is warned once per newer version and the local edits stay for the next save.
 
+#include <utility>
+
 #include "app/note/note_controller.h"
 #include "app/note/note_data.h"
 #include "app/note/note_doc.h"
@@ -10,12 +12,31 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxdoc/interchange/note_merge.h"
+#include "vxnote/note.h"
+#include "vxnote/note_root.h"
 
 namespace {
 const ClLogger noteReloadLog{QStringLiteral("noteEdit")};
+
+bool deletedElsewhere(const NoteItem &item) {
+  // A note window's copy and a publication are never the store's.
+  if (item.isNew() || item.isPopup || item.isPubItem()) return false;
+  NoteRoot *room = Note::g()->env().root(item.rec.groupUid);
+  return room && !room->registered(item.rec.id);
 }
 
+}  // namespace
+
 QCoro::Task<> NoteData::handleNoteUpdate(NoteItem *changed) {
+  // Deleted on another device: the editor keeps what it shows, which its next save stores as a
+  // new note; the user is told once.
+  if (deletedElsewhere(*changed)) {
+    if (!std::exchange(deletedTold_, true))
+      NoteHost::g().warning(
+          ml("Warning"),
+          ml("This note was deleted on another device. Saving it keeps your text as a new note."));
+    co_return;
+  }
   NoteSeen now = NoteSeen::of(*changed);
   NoteSeen &known = seenOf(*changed);
   noteReloadLog.d(QStringLiteral("handleNoteUpdate - seen rev:%1, recv rev:%2 updatedNote:%3")

@@ -116,6 +116,26 @@ QCoro::Task<NoteItem::Ptr> newNoteStore(Txn t, NoteItem &placeholder, Json data,
   co_return child;
 }
 
+// A note deleted on another device while it was open here goes back as a new note holding what
+// the editor shows: in its folder when that is still there, else among today's memos. It has
+// no server version any more, so nothing is compared or merged with the deleted one's.
+QCoro::Task<> storeAgain(Txn t, NoteItem &gone) {
+  logger.w("doSave - deleted elsewhere, stored again as a new note - " + gone.strId());
+  gone.parent = nullptr;  // the folder may have gone with it
+  NoteItem *parent = co_await gone.retrieveParent(t);
+  if (!parent) {
+    parent = co_await gone.getRoom().memoMonthForce(t, nowLocal().date());
+    gone.attrSetStr(FieldDefStr::mcls, NoteClass::m.code());
+    gone.parent = parent;
+    gone.rec.pid = parent->rec.id;
+    gone.rec.puid = parent->rec.uid;
+  }
+  gone.attrSetInt(FieldDefInt::srev, 0);
+  gone.attrSetInt(FieldDefInt::srev2, 0);
+  gone.lastUpload.reset();
+  co_await gone.doAdd(t);
+}
+
 }  // namespace
 
 void itemContentReplace(NoteItem &item, Json map) {
@@ -292,6 +312,7 @@ QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr 
     struct Written {
       NoteItem::Ptr item;
       QString content;
+      bool storedAgain = false;
     };
     auto work = [&](Txn t) -> QCoro::Task<Written> {
       NoteItem::Ptr target = item;
@@ -303,15 +324,25 @@ QCoro::Task<NoteItem::Ptr> NoteData::saveSubDoc(MyNoteSubDoc *sd, NoteItem::Ptr 
       }
       target->attrUpdate(name, lines, kFormatVersion);
       ContentKept kept(target);
-      if (item->isNew())
+      bool again = false;
+      if (item->isNew()) {
         co_await target->doAdd(t);
-      else
+      } else if (!co_await Note::g()->load(t, item->rec.groupUid, item->rec.id)) {
+        co_await storeAgain(t, *target);
+        again = true;
+      } else {
         co_await target->doUpdate(t);
-      co_return Written{target, kept.take()};
+      }
+      co_return Written{target, kept.take(), again};
     };
     Written done = co_await whileAlive(this, Db::g()->trans(work));
     stored = std::move(done.item);
     written = std::move(done.content);
+    if (done.storedAgain) {
+      deletedTold_ = false;  // a later deletion of the new note is news again
+      NoteHost::g().warning(ml("Warning"),
+                            ml("This note was deleted on another device. Your text is saved as a new note."));
+    }
   }
   seenOf(*stored) = NoteSeen::of(*stored);
   if (keepsBase) {

@@ -220,4 +220,55 @@ TEST_F(NoteReloadTest, AReloadReleasesTheControllerItReplaced) {
   EXPECT_TRUE(bodyText(data).contains("c"));
 }
 
+// Another device deleted the open note (and, in the second case, its folder) and this device
+// pulled the deletions while the note stayed open. The user is told; what is typed and saved
+// afterwards is stored as a new note, queued for upload as an addition, in the folder when it is
+// still there, else among today's memos, rather than a change of a row that is gone.
+TEST_F(NoteReloadTest, ANoteDeletedElsewhereKeepsWhatIsTypedThereAsANewNote) {
+  const QString told =
+      "Warning|This note was deleted on another device. Saving it keeps your text as a new note.";
+  const QString saved = "Warning|This note was deleted on another device. Your text is saved as a new note.";
+  for (const bool folderGoneToo : {false, true}) {
+    SCOPED_TRACE(folderGoneToo ? "folder deleted too" : "folder kept");
+    host().told.clear();
+    NoteItem::Ptr folder = add(txn([&](Txn t) { return root().packageNote(t); }), "f", true);
+    Json content = rootData("gone", {"first"});
+    NoteItem::Ptr item = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+      NoteItem::Ptr n = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, "gone", content);
+      n->attr["ver"] = 5;
+      co_await n->doAdd(t);
+      co_return n;
+    });
+    NoteData &data = open(item);
+    NoteEditState &edit = view(data);
+    const qint64 oldId = item->rec.id;
+    txn([&](Txn t) -> QCoro::Task<> {
+      co_await note->serverDelete(t, 0, oldId);
+      if (folderGoneToo) co_await note->serverDelete(t, 0, folder->rec.id);
+    });
+    note->changeNoti();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(std::count(host().told.begin(), host().told.end(), told), 1);
+    EXPECT_TRUE(bodyText(data).contains("first"));
+
+    type(data, 0, "kept ");
+    ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+    const qint64 newId = data.item->rec.id;
+    EXPECT_NE(newId, oldId);
+    EXPECT_EQ(rowCount(QStringLiteral("id = %1").arg(oldId)), 0);
+    EXPECT_EQ(rowCount(QStringLiteral("id = %1 AND content LIKE '%kept first%'").arg(newId)), 1);
+    EXPECT_TRUE(history().contains(QStringLiteral("0.%1 ad").arg(newId)))
+        << history().join(", ").toStdString();
+    EXPECT_EQ(std::count(host().told.begin(), host().told.end(), saved), 1);
+    const qint64 parentId = folderGoneToo ? txn([&](Txn t) -> QCoro::Task<qint64> {
+      NoteItem *month = co_await root().memoMonthForce(t, nowLocal().date());
+      co_return month->rec.id;
+    })
+                                          : folder->rec.id;
+    EXPECT_EQ(data.item->rec.pid, parentId);
+    EXPECT_EQ(data.item->parentItem()->rec.id, parentId);
+    EXPECT_EQ(rowCount(QStringLiteral("id = %1 AND pid = %2").arg(newId).arg(parentId)), 1);
+  }
+}
+
 }  // namespace
