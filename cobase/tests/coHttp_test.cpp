@@ -14,6 +14,7 @@
 #include "cobase/errormsg.h"
 #include "cobase/tests/http_test_server.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -79,7 +80,7 @@ TEST(HttpPost, NoAnswerWithin300SecondsFails) {
   TestHttpServer server([](const TestHttpRequest &) { return QByteArray(); });
   HttpConn conn;
   auto post = conn.httpPost(QUrl(server.url("/cmd")), "{}");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 1; }));
+  ASSERT_TRUE(::waitFor([&] { return server.requests.size() == 1; }));
   CoClock::advance(HttpConn::kPostTimeoutMs - 1);
   EXPECT_FALSE(post.isReady());
   CoClock::advance(1);
@@ -106,7 +107,7 @@ TEST(HttpPost, AbortRequestsEndsEveryPostInFlightAtOnceWithDisposedError) {
   };
   auto first = post();
   auto second = post();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests.size() == 2; }));
+  ASSERT_TRUE(::waitFor([&] { return server.requests.size() == 2; }));
   EXPECT_TRUE(ends.empty());
   conn.abortRequests();
   EXPECT_EQ(ends, (std::vector<std::string>{"disposed", "disposed"}));
@@ -274,7 +275,7 @@ struct WebSocket : ::testing::Test {
       }
     };
   }
-  void waitFor(const std::function<bool()> &done) { ASSERT_TRUE(QTest::qWaitFor(done)); }
+  void waitFor(const std::function<bool()> &done) { ASSERT_TRUE(::waitFor(done)); }
 };
 
 TEST_F(WebSocket, FailedOpensRetryEvery5SecondsUntilOneConnects) {

@@ -237,7 +237,7 @@ TEST_F(SlowAnswers, APauseLongerThanTheIdleLimitFails) {
   TestHttpServer server([](const TestHttpRequest &) { return QByteArray(); });
   writeOld();
   auto download = httpDownload(server.url("/f"), path("old"), {1 << 20, 10'000, 60'000});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.held.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return server.held.size() == 1; }));
   send(server.held[0], TestHttpServer::head(200, "text/plain", 100) + "0123456789");
   CoClock::advance(9'999);
   QCoreApplication::processEvents();
@@ -252,7 +252,7 @@ TEST_F(SlowAnswers, ADripFedBodyEndsAtTheOverallLimit) {
   TestHttpServer server([](const TestHttpRequest &) { return QByteArray(); });
   writeOld();
   auto download = httpDownload(server.url("/f"), path("old"), {1 << 20, 10'000, 60'000});
-  ASSERT_TRUE(QTest::qWaitFor([&] { return server.held.size() == 1; }));
+  ASSERT_TRUE(waitFor([&] { return server.held.size() == 1; }));
   send(server.held[0], TestHttpServer::head(200, "text/plain", 100));
   for (int second = 9; second < 60; second += 9) {  // a byte every 9 seconds: never idle
     send(server.held[0], "x");

@@ -14,6 +14,7 @@
 #include "cobase/tests/tls_fixture.h"
 #include "cobase/tests/ws_test_peer.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -30,7 +31,7 @@ struct Opened {
     QObject::connect(ws.get(), &WsChannel::textMessageReceived, [this](const QString &m) { messages << m; });
     QObject::connect(ws.get(), &WsChannel::disconnected, [this] { ++ends; });
     ws->startReading();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return peer.open.size() == 1; }));
+    EXPECT_TRUE(waitFor([&] { return peer.open.size() == 1; }));
   }
   QTcpSocket *server() { return peer.open[0]; }
   std::vector<std::pair<quint8, QByteArray>> heard() { return clientFrames(peer.heard[server()]); }
@@ -50,11 +51,11 @@ TEST(WsChannel, SoundFramesArriveAndPingsAreAnswered) {
   Opened o;
   o.server()->write(serverFrame(0x01, "frag") + serverFrame(0x89, "are you there") +
                     serverFrame(0x80, "ment") + serverFrame(0x81, QByteArray(70'000, 'w')));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return o.messages.size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return o.messages.size() == 2; }));
   EXPECT_EQ(o.messages[0], "fragment");
   EXPECT_EQ(o.messages[1], QString(70'000, 'w'));
   o.ws->sendTextMessage(QStringLiteral("h\u00e9"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return o.heard().size() == 2; }));
+  ASSERT_TRUE(waitFor([&] { return o.heard().size() == 2; }));
   EXPECT_EQ(o.heard()[0], std::pair(quint8(0x8A), QByteArray("are you there")));
   EXPECT_EQ(o.heard()[1], std::pair(quint8(0x81), QByteArray("h\xC3\xA9")));
 }
@@ -62,10 +63,10 @@ TEST(WsChannel, SoundFramesArriveAndPingsAreAnswered) {
 TEST(WsChannel, TheServersCloseIsEchoedAndEndsTheChannelCleanly) {
   Opened o;
   o.server()->write(serverFrame(0x88, "\x0f\xa1going"));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return o.ends == 1; }));
+  ASSERT_TRUE(waitFor([&] { return o.ends == 1; }));
   EXPECT_EQ(o.ws->state(), QAbstractSocket::UnconnectedState);
   EXPECT_EQ(o.ws->errorString(), "");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return !o.heard().empty(); }));
+  ASSERT_TRUE(waitFor([&] { return !o.heard().empty(); }));
   EXPECT_EQ(o.heard()[0], std::pair(quint8(0x88), QByteArray("\x0f\xa1")));
 }
 
@@ -84,10 +85,10 @@ TEST(WsChannel, AFaultClosesWithItsCodeAndNothingMoreArrives) {
     Opened o;
     o.ws->setMaxAllowedIncomingMessageSize(1000);
     o.server()->write(c.wire + serverFrame(0x81, "after"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !o.heard().empty(); })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return !o.heard().empty(); })) << c.what;
     EXPECT_EQ(o.heard()[0], std::pair(quint8(0x88), c.closePayload)) << c.what;
     // The client ends the connection itself after a fault.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return o.ends == 1; })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return o.ends == 1; })) << c.what;
     EXPECT_TRUE(o.messages.isEmpty()) << c.what;
     EXPECT_NE(o.ws->errorString(), "") << c.what;
   }
@@ -143,7 +144,7 @@ TEST(WsChannel, OpensThatCannotBeSentOrGetNoAnswerFail) {
   QTcpServer silent;
   silent.listen(QHostAddress::LocalHost, 0);
   auto open = wsOpen(QNetworkRequest(QUrl(QStringLiteral("ws://127.0.0.1:%1/").arg(silent.serverPort()))));
-  ASSERT_TRUE(QTest::qWaitFor([&] { return silent.hasPendingConnections(); }));
+  ASSERT_TRUE(waitFor([&] { return silent.hasPendingConnections(); }));
   CoClock::advance(WsChannel::kOpenTimeoutMs);
   EXPECT_THAT(errorOf(std::move(open)), testing::HasSubstr("no answer within 10 seconds"));
   CoClock::setReal();
@@ -177,7 +178,7 @@ TEST(WsChannel, WssChecksTheServersCertificate) {
   QStringList messages;
   QObject::connect(ws.get(), &WsChannel::textMessageReceived, [&](const QString &m) { messages << m; });
   ws->startReading();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return messages.size() == 1; }));
+  EXPECT_TRUE(waitFor([&] { return messages.size() == 1; }));
   EXPECT_EQ(messages, QStringList{"over tls"});
   qDeleteAll(accepted);
 }

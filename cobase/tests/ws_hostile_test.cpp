@@ -9,6 +9,7 @@
 #include "cobase/coHttp.h"
 #include "cobase/tests/ws_test_peer.h"
 #include "testing/run_task.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -69,24 +70,24 @@ TEST(HostileWebSocket, TheChannelClosesConnectedTurnsFalseAndItReopens) {
       co_return result;
     }));
     ASSERT_TRUE(conn.connected()) << c.what;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.open.size() == 1; })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return peer.open.size() == 1; })) << c.what;
     peer.open[0]->write(serverFrame(0x81, "fine"));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return conn.messages.size() == 1; })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return conn.messages.size() == 1; })) << c.what;
 
     c.act(peer.open[0]);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !conn.connected(); }, 3000)) << c.what;
+    EXPECT_TRUE(waitFor([&] { return !conn.connected(); }, 3000)) << c.what;
     EXPECT_EQ(conn.channel(), nullptr) << c.what;
     EXPECT_EQ(conn.notices, 2) << c.what;  // the connect and the loss
     EXPECT_EQ(conn.connectedAtEnd, std::vector<bool>{false}) << c.what;
     EXPECT_EQ(conn.messages, QStringList{"fine"}) << c.what;
 
     CoClock::advance(HttpConn::kReconnectDelayMs);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return conn.connected(); }, 3000)) << c.what;
+    EXPECT_TRUE(waitFor([&] { return conn.connected(); }, 3000)) << c.what;
     EXPECT_EQ(opens, 2) << c.what;
     EXPECT_EQ(conn.notices, 3) << c.what;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return peer.open.size() == 2; })) << c.what;
+    ASSERT_TRUE(waitFor([&] { return peer.open.size() == 2; })) << c.what;
     peer.open[1]->write(serverFrame(0x81, "again"));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return conn.messages.size() == 2; })) << c.what;
+    EXPECT_TRUE(waitFor([&] { return conn.messages.size() == 2; })) << c.what;
     CoClock::setReal();
   }
 }
@@ -103,7 +104,7 @@ TEST(HostileWebSocket, WhatComesWithTheHandshakeAnswerReachesTheSubclass) {
     auto result = co_await wsOpen(std::move(request));
     co_return result;
   }));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !conn.connected(); }));
+  EXPECT_TRUE(waitFor([&] { return !conn.connected(); }));
   EXPECT_EQ(conn.messages, QStringList{"early"});
   EXPECT_EQ(conn.connectedAtEnd, std::vector<bool>{false});
   EXPECT_EQ(conn.notices, 2);

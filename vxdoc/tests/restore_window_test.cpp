@@ -246,7 +246,9 @@ TEST(RestoreWindow, EveryEnterInAShortLineUndoesExactly) {
           const CharOp &join = *doc->undoList.back().op;
           ASSERT_EQ(join.type, CharOpType::upLine);
           // A line of one run needs no window at all.
-          if (join.ext().restore) EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+          if (join.ext().restore) {
+            EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+          }
           undoRedoTwice(*doc, start, start, stored(*doc));
           ++splits;
         }

@@ -25,6 +25,7 @@
 #include "app/routes.h"
 #include "app/share/share_note_dlg.h"
 #include "coui/cu_dialog.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -164,7 +165,7 @@ TEST_F(NoteActionsTest, TheNoteSettingChoiceStaysWithItsNoteWhenTheNoteClosesUnd
     host->note = note;
     appSpawn(noteActionDo(*host, tab.get(), "setting", tmp.path()));
     CuDialog *dialog = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
+    ASSERT_TRUE(waitFor([&] {
       for (QWidget *w : QApplication::topLevelWidgets())
         if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d;
       return dialog != nullptr;
@@ -177,7 +178,7 @@ TEST_F(NoteActionsTest, TheNoteSettingChoiceStaysWithItsNoteWhenTheNoteClosesUnd
     QTest::mouseClick(dialog->findChild<QCheckBox *>("Wide"), Qt::LeftButton);
     QTest::mouseClick(dialog->findChild<QPushButton *>("btnClose"), Qt::LeftButton);
     const QString stored = "id=" + QString::number(note->rec.id) + " AND attr LIKE '%wide%'";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowCount(stored) == 1; }, 20'000));
+    ASSERT_TRUE(waitFor([&] { return rowCount(stored) == 1; }, 20'000));
     EXPECT_EQ(note->docWidthGet(), DocWidth::wide.code());
     if (host) EXPECT_EQ(host->displaySets, 0) << "the other note's editor took the choice";
   }
@@ -240,7 +241,7 @@ TEST_F(NoteActionsTest, ShareOpensTheShareDialogForTheNoteOverTheEditor) {
     *finished = true;
   }(&host, tab.get(), tmp.path(), &done));
   ShareNoteDlg *dlg = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     CuDialog *top = cuTopDialog(&window);
     dlg = top ? top->findChild<ShareNoteDlg *>() : nullptr;
     return dlg && dlg->page() == u"form";
@@ -250,7 +251,7 @@ TEST_F(NoteActionsTest, ShareOpensTheShareDialogForTheNoteOverTheEditor) {
   EXPECT_EQ(env.sent.back()["gsId"], host.note->gsId().toStdString());
   EXPECT_EQ(dlg->rows().size(), 1);
   cuCloseTop(&window);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return done; }));
+  EXPECT_TRUE(waitFor([&] { return done; }));
 }
 
 }  // namespace
@@ -310,7 +311,7 @@ TEST_F(TitleButtonsTest, TheHistoryButtonOpensTheNotesHistoryAndReloadsTheNoteAf
   // A rebuild of the frame while the page is open replaces the buttons, not the reload.
   wrap->uiRefresh();
   nav->pop();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return host.reinits == 1; }));
+  EXPECT_TRUE(waitFor([&] { return host.reinits == 1; }));
 }
 
 // The save button shows whether the note holds unsaved edits and saves it when pressed; a
@@ -328,7 +329,7 @@ TEST_F(TitleButtonsTest, TheSaveButtonMarksUnsavedEditsAndSaves) {
   EXPECT_FALSE(save->icon().isNull());
   EXPECT_TRUE(save->text().isEmpty());
   QTest::mouseClick(save, Qt::LeftButton);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return host.saves == 1; }));
+  EXPECT_TRUE(waitFor([&] { return host.saves == 1; }));
   host.dirtySet(false);
   EXPECT_FALSE(save->marked());
 
@@ -371,14 +372,14 @@ TEST_F(TitleButtonsTest, TheMenuButtonOffersTheActionsAndRunsTheChosenOne) {
   EXPECT_TRUE(values.contains("find"));
   EXPECT_TRUE(values.contains("multilingual"));
   menu->findChild<QAction *>("find")->trigger();
-  EXPECT_TRUE(QTest::qWaitFor([&] { return host.findBars == 1; }));
+  EXPECT_TRUE(waitFor([&] { return host.findBars == 1; }));
   EXPECT_EQ(host.saves, 1) << "every action saves the note first";
 
   // "Multilingual" opens the language dialog of the note.
   buttons()->menuButton()->click();
   buttons()->shownMenu()->findChild<QAction *>("multilingual")->trigger();
   Multilingual *dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] {
+  ASSERT_TRUE(waitFor([&] {
     for (QWidget *w : QApplication::topLevelWidgets())
       if (auto *d = qobject_cast<CuDialog *>(w); d && !d->isClosed()) dialog = d->findChild<Multilingual *>();
     return dialog && dialog->loaded();
@@ -414,17 +415,17 @@ TEST_F(TitleButtonsTest, PopupCommentViewAndTheSettingsFacts) {
   wrap->uiRefresh();
   wrap->resize(800, 600);
   menuPick(*buttons(), "popup");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return opener.popups == QStringList{host.note->strId()}; }));
+  EXPECT_TRUE(waitFor([&] { return opener.popups == QStringList{host.note->strId()}; }));
   menuPick(*buttons(), "comment");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return host.commentToggles == 1; }));
+  EXPECT_TRUE(waitFor([&] { return host.commentToggles == 1; }));
   menuPick(*buttons(), "comment");
-  EXPECT_TRUE(QTest::qWaitFor([&] { return host.commentToggles == 2; }));
+  EXPECT_TRUE(waitFor([&] { return host.commentToggles == 2; }));
 
   host.note->attrSetInt(FieldDefInt::srev, 7);
   host.note->attrSetInt(FieldDefInt::ver, 3);
   menuPick(*buttons(), "setting");
   CuDialog *dialog = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (dialog = shownDialog()) != nullptr; }));
+  ASSERT_TRUE(waitFor([&] { return (dialog = shownDialog()) != nullptr; }));
   QStringList texts;
   for (QLabel *l : dialog->findChildren<QLabel *>()) texts << l->text();
   for (const QString &fact :
@@ -443,7 +444,7 @@ TEST_F(TitleButtonsTest, TheExportShowsExportingAndThePagesInAPrintPreview) {
   wrap->resize(800, 600);
   menuPick(*buttons(), "export");
   QPrintPreviewDialog *preview = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
+  ASSERT_TRUE(waitFor(
       [&] {
         for (QWidget *w : QApplication::topLevelWidgets())
           if (auto *d = qobject_cast<QPrintPreviewDialog *>(w); d && d->isVisible()) preview = d;
@@ -454,7 +455,7 @@ TEST_F(TitleButtonsTest, TheExportShowsExportingAndThePagesInAPrintPreview) {
   EXPECT_EQ(preview->windowTitle(), "Export to PDF(Printing)");
   auto *pages = preview->findChild<QPrintPreviewWidget *>();
   ASSERT_TRUE(pages);
-  EXPECT_TRUE(QTest::qWaitFor([&] { return pages->pageCount() == 2; }, 20'000)) << pages->pageCount();
+  EXPECT_TRUE(waitFor([&] { return pages->pageCount() == 2; }, 20'000)) << pages->pageCount();
   const QString downloads = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
   EXPECT_EQ(preview->printer()->outputFileName(), QDir(downloads).filePath("n.pdf"));
   auto *close = preview->findChild<QPushButton *>("btnClose");
@@ -463,7 +464,7 @@ TEST_F(TitleButtonsTest, TheExportShowsExportingAndThePagesInAPrintPreview) {
   EXPECT_TRUE(close->isVisible());
   QTest::mouseClick(close, Qt::LeftButton);
   EXPECT_FALSE(preview->isVisible());
-  EXPECT_TRUE(QTest::qWaitFor([&] { return wrap->shownState() == "editor"; }, 20'000));
+  EXPECT_TRUE(waitFor([&] { return wrap->shownState() == "editor"; }, 20'000));
 }
 
 }  // namespace

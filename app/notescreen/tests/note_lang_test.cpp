@@ -10,6 +10,7 @@
 #include "app/guarded.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "coui/cu_dialog.h"
+#include "testing/wait_for.h"
 
 namespace {
 
@@ -28,7 +29,7 @@ class MultilingualTest : public NoteTabTest {
   Multilingual *open(const QString &gsId) {
     shown.emplace(popupMultilingual(nullptr, gsId));
     Multilingual *content = nullptr;
-    const bool loaded = QTest::qWaitFor([&] {
+    const bool loaded = waitFor([&] {
       CuDialog *d = dialog();
       content = d ? d->findChild<Multilingual *>() : nullptr;
       return content && content->loaded();
@@ -116,7 +117,7 @@ TEST_F(MultilingualTest, AMissingNoteKeepsTheProgressAndFails) {
   std::vector<std::string> errors;
   GuardedHandler before = appSetGuardedHandler([&](const std::exception &e) { errors.push_back(e.what()); });
   shown.emplace(popupMultilingual(nullptr, "u.0.987654"));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return !errors.empty(); }));
+  EXPECT_TRUE(waitFor([&] { return !errors.empty(); }));
   appSetGuardedHandler(before);
   ASSERT_TRUE(dialog());
   EXPECT_FALSE(dialog()->findChild<Multilingual *>()->loaded());

@@ -118,7 +118,7 @@ TEST_F(NoteTabTest, ASavedNoteOfTheListUpdatesItsRowWithoutARebuild) {
 
   NoteItem::Ptr other = add(pkg(), "elsewhere");
   Note::g()->itemNotifier.noti(other.get());  // not in this list: read again
-  EXPECT_TRUE(QTest::qWaitFor([&] { return tab->rebuildPasses() == passes + 1; }, 20000));
+  EXPECT_TRUE(waitFor([&] { return tab->rebuildPasses() == passes + 1; }, 20000));
 }
 
 TEST_F(NoteTabTest, UnknownGroupTypeFailsTheBuild) {

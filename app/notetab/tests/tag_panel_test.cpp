@@ -13,6 +13,7 @@
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/notetab/tree_group.h"
 #include "app/notetab/tree_header.h"
+#include "testing/wait_for.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_rows.h"
 
@@ -172,16 +173,16 @@ TEST_F(TagPanelTest, TheTagButtonSwapsTheTreeForTheTagsPanel) {
   auto *button = widget.treeHeader()->findChild<QToolButton *>("btnTag");
   ASSERT_TRUE(button);
   button->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() != nullptr; }));
-  QTest::qWaitFor([&] { return widget.tags()->isVisible() && !widget.tree()->isVisible(); });
+  ASSERT_TRUE(waitFor([&] { return widget.tags() != nullptr; }));
+  waitFor([&] { return widget.tags()->isVisible() && !widget.tree()->isVisible(); });
   EXPECT_TRUE(widget.tags()->isVisible());
   EXPECT_FALSE(widget.tree()->isVisible());
   runTask(widget.tags()->tap(1));
   EXPECT_NE(helper->filterItem, nullptr);
 
   button->click();
-  ASSERT_TRUE(QTest::qWaitFor([&] { return widget.tags() == nullptr; }));
-  QTest::qWaitFor([&] { return widget.tree()->isVisible(); });
+  ASSERT_TRUE(waitFor([&] { return widget.tags() == nullptr; }));
+  waitFor([&] { return widget.tree()->isVisible(); });
   EXPECT_TRUE(widget.tree()->isVisible());
   EXPECT_EQ(helper->filterItem, nullptr);
   EXPECT_EQ(helper->filterType, &MemoFilterType::ch);

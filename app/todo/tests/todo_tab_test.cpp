@@ -10,6 +10,7 @@
 #include "app/note/tests/note_core_fixture.h"
 #include "app/todo/alarm_list.h"
 #include "app/todo/pomodoro_widget.h"
+#include "testing/wait_for.h"
 #include "vxnet/record_alarm.h"
 
 namespace {
@@ -32,7 +33,7 @@ class TodoTabTest : public NoteCoreTest {
     tab = std::make_unique<TodoTab>();
     tab->resize(800, 400);
     tab->show();
-    EXPECT_TRUE(QTest::qWaitFor([&] { return tab->alarms()->rows().has_value(); }));
+    EXPECT_TRUE(waitFor([&] { return tab->alarms()->rows().has_value(); }));
     return *tab;
   }
   void TearDown() override {
