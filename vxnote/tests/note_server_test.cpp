@@ -294,6 +294,9 @@ TEST_F(NoteServerTest, APulledBatchWhoseCommitFailsLeavesTheTreeAsTheDatabaseIs)
   initBase();
   EXPECT_EQ(packageNotes(), (std::map<QString, QString>{{"n1", "one"}}));
   const size_t registered = root().idMap.size();
+  // The commit fails only once it has waited out the busy timeout, the same whether that is
+  // five seconds or a fifth of one; the lock is held until the pull has failed either way.
+  inTxn([&](Txn t) { return *t.queryInt("PRAGMA busy_timeout = 200"); });
   SqlDb reader;
   reader.open(db->dbFilePath());
   flaky->beforePost = [&](const QString &type) {
