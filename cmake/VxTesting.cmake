@@ -28,8 +28,12 @@ function(vx_add_gtest name)
   set(filter "")
   foreach(suite IN LISTS ARG_SUITES_IN_ONE_PROCESS)
     add_test(NAME ${suite}.* COMMAND ${name} --gtest_filter=${suite}.*)
-    # The cases of a suite run one after the other: its timeout is that of several cases.
-    set_tests_properties(${suite}.* PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900)
+    # The cases of a suite run one after the other: its timeout is that of several cases. Such a
+    # suite is among the longest tests, so it starts first (COST): a fresh build folder has no
+    # times of an earlier run, and CTest would start it in the order of the tests' definitions,
+    # where one started late runs on alone after the rest.
+    set_tests_properties(${suite}.* PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 900
+                                               COST 1000)
     string(APPEND filter ":${suite}.*")
   endforeach()
   set(discovery_filter "")

@@ -226,8 +226,14 @@ class Source:
     toks: list
 
 
+# Tokenizing is nearly all of a scan's time; only a file that names ml() or that a rule reads can
+# give a key, and most files do neither.
+ML_WORD = re.compile(r"\bml\b")
+
+
 def read_sources(root):
     out = []
+    rule_files = [r.files for r in RULES]
     for base, dirs, files in os.walk(root):
         dirs[:] = sorted(d for d in dirs if d not in SKIP_DIRS and not d.startswith("build"))
         for f in sorted(files):
@@ -237,7 +243,9 @@ def read_sources(root):
             if path in SKIP_FILES:
                 continue
             with open(os.path.join(base, f), encoding="utf-8") as fh:
-                out.append(Source(path, tokenize(fh.read())))
+                text = fh.read()
+            if ML_WORD.search(text) or any(fnmatch.fnmatch(path, g) for g in rule_files):
+                out.append(Source(path, tokenize(text)))
     return out
 
 

@@ -253,6 +253,8 @@ TEST_F(SyncTest, ALostSessionIsRenewedAndTheSocketReopenedBeforeTheRetry) {
 TEST_F(SyncTest, AFailedHostLookupClosesTheSocketAndItReopens) {
   use("a");
   addNote("n1", "x");
+  // The socket reopens by itself after the reconnect delay, which the manual clock moves past.
+  CoClock::setManual(CoClock::nowMs());
   const QString base = net->current->base;
   net->current->base = QStringLiteral("http://nohost.invalid");  // the network lost its names
   try {
@@ -265,7 +267,11 @@ TEST_F(SyncTest, AFailedHostLookupClosesTheSocketAndItReopens) {
   EXPECT_FALSE(net->connected());
   EXPECT_EQ(queued(), QStringList{"ki ad"});
   net->current->base = base;
-  EXPECT_TRUE(waitFor([&] { return net->connected(); }));
+  EXPECT_TRUE(waitFor([&] {
+    if (!net->connected()) CoClock::advance(100);
+    return net->connected();
+  }));
+  CoClock::setReal();
   sync();
   EXPECT_EQ(queued(), QStringList());
 }
