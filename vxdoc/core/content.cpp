@@ -18,21 +18,66 @@ static_assert(std::is_same_v<decltype(QString::DataPointer::size), qint64>);
 static_assert(alignof(QString) <= alignof(void *));
 static_assert(std::is_standard_layout_v<CNode> && sizeof(CNode) == sizeof(QString));
 
-CNode::CNode(Json map) {
-  auto n = std::make_unique<MapNode>();  // held until the element owns it: a copy below may throw
-  auto ty = map.find("ty");
-  n->ty = ty == map.end() || !ty->is_string() ? std::string("st") : ty->get<std::string>();
-  auto v = map.find("v");
-  if (v != map.end() && v->is_string()) n->value = v->get<std::string>();
+CNode::MapNode *CNode::MapNode::make(std::string ty, std::string value, std::string_view flat) {
+  void *at = ::operator new(sizeof(MapNode) + flat.size());
+  auto *n = ::new (at) MapNode;
+  n->ty = std::move(ty);
+  n->value = std::move(value);
+  n->flatSize = quint32(flat.size());
+  if (!flat.empty()) std::memcpy(reinterpret_cast<char *>(n + 1), flat.data(), flat.size());
+  return n;
+}
+
+void CNode::MapNode::free(const MapNode *n) noexcept {
+  if (const Json *j = n->json.load(std::memory_order_acquire); j != &n->map) delete j;
+  n->~MapNode();
+  ::operator delete(const_cast<MapNode *>(n));
+}
+
+void CNode::holdMap(MapNode *n) noexcept {
   Kind kind = n->ty == "im"   ? Kind::item
               : n->ty == "at" ? Kind::attach
               : n->ty == "lk" ? Kind::link
               : n->ty == "ul" ? Kind::underline
                               : Kind::style;
-  n->map = std::move(map);
   quint64 tag = kMapTag | code(n->value, kValueBytes) << 8 | quint64(kind);
   const quint64 tyCode = code(n->ty, kTyBytes);
-  ::new (static_cast<void *>(raw_)) MapRef{n.release(), tyCode, tag};
+  ::new (static_cast<void *>(raw_)) MapRef{n, tyCode, tag};
+}
+
+CNode::CNode(Json map) {
+  auto ty = map.find("ty");
+  std::string t = ty == map.end() || !ty->is_string() ? std::string("st") : ty->get<std::string>();
+  std::string value;
+  auto v = map.find("v");
+  if (v != map.end() && v->is_string()) value = v->get<std::string>();
+  MapNode *n = MapNode::make(std::move(t), std::move(value), {});
+  n->map = std::move(map);
+  n->json.store(&n->map, std::memory_order_relaxed);
+  holdMap(n);
+}
+
+CNode::CNode(const FlatMapBuilder &flat) {
+  std::string_view ty, value;
+  FlatMapView(flat.bytes()).each([&](std::string_view key, const FlatValue &v) {
+    if (v.type != FlatValue::Type::text) return;
+    if (key == "ty")
+      ty = v.text;
+    else if (key == "v")
+      value = v.text;
+  });
+  holdMap(MapNode::make(std::string(ty), std::string(value), flat.bytes()));
+}
+
+const Json &CNode::madeMap() const {
+  const MapNode &n = node();
+  // Two threads may both make it: one keeps its own, the other drops its copy.
+  auto made = std::make_unique<const Json>(FlatMapView(n.flat()).toJson());
+  const Json *before = nullptr;
+  if (n.json.compare_exchange_strong(before, made.get(), std::memory_order_acq_rel,
+                                     std::memory_order_acquire))
+    return *made.release();
+  return *before;
 }
 
 void CNode::copyFrom(const CNode &o) noexcept {
@@ -66,7 +111,7 @@ void CNode::destroy() noexcept {
     std::destroy_at(&plain());
   } else {
     const MapNode *n = ref().node;
-    if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) delete n;
+    if (n->refs.fetch_sub(1, std::memory_order_acq_rel) == 1) MapNode::free(n);
   }
 }
 
@@ -105,7 +150,11 @@ const std::string &CNode::value() const {
 bool CNode::operator==(const CNode &o) const {
   if (isText() != o.isText()) return false;
   if (isText()) return sameText(o);
-  return &node() == &o.node() || map() == o.map();
+  if (&node() == &o.node()) return true;
+  // One field layout per map, so equal bytes are equal maps.
+  std::string_view a = flatFields(), b = o.flatFields();
+  if (!a.empty() && a == b) return true;
+  return map() == o.map();
 }
 
 Json contentMapRepair(Json m) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "cobase/json.h"
+#include "vxdoc/core/flat_map.h"
 #include "vxdoc/core/inline_vector.h"
 
 /// The characters of a long text run, held in parts (text_pieces.cpp), so that typing into the run
@@ -124,6 +125,9 @@ class CNode {
   CNode(const char *text) : CNode(QString::fromUtf8(text)) {}
   /// `map` must be a JSON object.
   CNode(Json map);
+  /// A map of the fields `flat` holds, which name a "ty" other than "at" (the reader's repairs
+  /// have nothing to do) and no key twice; its nlohmann form is made when first asked for.
+  explicit CNode(const FlatMapBuilder &flat);
   CNode(const CNode &o) noexcept { copyFrom(o); }
   /// The source is left an empty text run.
   CNode(CNode &&o) noexcept { moveFrom(o); }
@@ -203,8 +207,13 @@ class CNode {
   void textAppend(const CNode &run) { textInsertRun(width(), run); }
   /// The code units from `at` on, taken off the end of the run.
   CNode textTakeFrom(int at);
-  /// The map; only for a map.
-  const Json &map() const { return node().map; }
+  /// The map; only for a map. Made on the first call for a map read flat (safe from any thread).
+  const Json &map() const {
+    if (const Json *j = node().json.load(std::memory_order_acquire)) return *j;
+    return madeMap();
+  }
+  /// The bytes of a map read flat (FlatMapView reads them); empty for any other element.
+  std::string_view flatFields() const { return isMap() ? node().flat() : std::string_view(); }
   Kind kind() const {
     qint64 t = tag();
     return t >= 0 ? Kind::text : Kind(quint8(t));
@@ -260,12 +269,19 @@ class CNode {
   bool operator==(const CNode &o) const;
 
  private:
-  // The shared, immutable part of a map, counted by the elements that refer to it.
+  // The shared, immutable part of a map, counted by the elements that refer to it. A map read
+  // flat keeps its fields' bytes right after the node, in the same heap block.
   struct MapNode {
     mutable std::atomic<quint32> refs{1};
+    quint32 flatSize = 0;
+    mutable std::atomic<const Json *> json{nullptr};  // `&map`, or the one made from the bytes
     Json map;
     std::string ty;
     std::string value;
+    std::string_view flat() const { return {reinterpret_cast<const char *>(this + 1), flatSize}; }
+    // A node with `flat` copied right after it, and its release.
+    static MapNode *make(std::string ty, std::string value, std::string_view flat);
+    static void free(const MapNode *n) noexcept;
   };
   // What a map element holds in place of a QString.
   struct MapRef {
@@ -332,6 +348,10 @@ class CNode {
     Q_ASSERT(isMap());
     return *ref().node;
   }
+  // The map of a map read flat, made and kept the first time it is asked for.
+  const Json &madeMap() const;
+  // Holds `n`, a new node whose ty and value are set.
+  void holdMap(MapNode *n) noexcept;
   void copyFrom(const CNode &o) noexcept;
   void moveFrom(CNode &o) noexcept;
   void destroy() noexcept;

@@ -86,6 +86,8 @@ class TreeIn {
   void eachElement(Fn &&fn) const {
     for (const Json &e : *v_) fn(TreeIn(e));
   }
+  /// A map held as nlohmann's already is never laid out flat.
+  bool toFlat(FlatMapBuilder &) const { return false; }
   /// The value as nlohmann's; nullopt when it nests deeper than `limit` levels.
   std::optional<Json> toJson(int limit) const {
     if (jsonNestedDeeper(*v_, limit)) return std::nullopt;
@@ -173,6 +175,45 @@ class TapeIn {
     Json out;
     if (!convert(out, 1, limit)) return std::nullopt;
     return out;
+  }
+  /// Lays a map out in `b` (cleared first) when every value is a scalar, no key comes twice and
+  /// it has a text "ty" other than "at": a map the reader's repairs leave as it is.
+  bool toFlat(FlatMapBuilder &b) const {
+    if (size() > kSearchedKeys) return false;
+    b.clear();
+    bool ok = true, typed = false;
+    eachField([&](std::string_view key, const TapeIn &value) {
+      if (!ok) return;
+      if (b.has(key)) return void(ok = false);
+      switch (value.type()) {
+        case 'n':
+          return b.addNull(key);
+        case 't':
+        case 'f':
+          return b.addBool(key, value.type() == 't');
+        case 'l':
+          return b.addInt(key, value.int64At(value.at_ + 1));
+        case 'u': {
+          quint64 v;
+          std::memcpy(&v, &doc_->tape[value.at_ + 1], sizeof v);
+          return b.addUnsigned(key, v);
+        }
+        case 'd': {
+          double v;
+          std::memcpy(&v, &doc_->tape[value.at_ + 1], sizeof v);
+          return b.addReal(key, v);
+        }
+        case '"':
+          if (key == "ty") {
+            if (value.asStr() == "at") return void(ok = false);
+            typed = true;
+          }
+          return b.addText(key, value.asStr());
+        default:
+          ok = false;
+      }
+    });
+    return ok && typed;
   }
 
   class Cursor {
@@ -437,9 +478,10 @@ class MapCache {
 };
 
 // Null entries dropped, maps repaired (`contentMapRepair`); with `cache`, small maps read before
-// are shared.
+// are shared; with `flat`, maps of scalars (inline items) are held flat, without an nlohmann
+// object of several heap blocks made for each.
 template <class In>
-Content readContent(const In &list, MapCache *cache = nullptr) {
+Content readContent(const In &list, MapCache *cache = nullptr, FlatMapBuilder *flat = nullptr) {
   if (!list.isArray()) throw std::runtime_error("content is not an array");
   Content c;
   c.reserve(list.size());
@@ -450,6 +492,7 @@ Content readContent(const In &list, MapCache *cache = nullptr) {
       bool shared = cache && cache->keyOf(e);
       if (shared)
         if (const CNode *n = cache->find()) return c.push_back(*n);
+      if (!shared && flat && e.toFlat(*flat)) return void(c.emplace_back(*flat));
       std::optional<Json> m = e.toJson(kMaxValueDepth);
       if (!m) throw std::runtime_error("content map is nested too deeply");
       c.emplace_back(contentMapRepair(std::move(*m)));
@@ -638,7 +681,7 @@ class LineReader {
     } else {
       const In *c = pick(f, Key::c, Key::content);
       if (!c) throw DocReadError("line map has no content (\"c\")");
-      line->content_ = readContent(*c, &maps_);
+      line->content_ = readContent(*c, &maps_, &flat_);
       // Looked at here, while the runs are in the cache, not in a walk of the note after it.
       if (!facts_.formulaMarkers)
         facts_.formulaMarkers = std::any_of(line->content_.begin(), line->content_.end(),
@@ -873,6 +916,7 @@ class LineReader {
   VxeDoc &doc_;
   LongIdLists *lists_;
   MapCache maps_;
+  FlatMapBuilder flat_;  // the content map being read, kept for its buffer
   bool initChild_ = true;
   std::vector<Frame> frames_;
   std::vector<VxeLine *> unfilled_;  // lines holding fewer ids than positions

@@ -51,17 +51,20 @@ class TextOut {
   /// A value that lives until the write ends and may come again: the content maps lines share
   /// (a load makes each style marker once). Written the first time, copied from there after.
   void repeatedValue(const Json &v) {
-    comma();
-    Written &w = written_[(reinterpret_cast<uintptr_t>(&v) >> 4) % written_.size()];
-    if (w.value == &v) {
-      room(w.size);  // first: growing moves the text copied from
-      std::memcpy(o_, buf_.data() + w.at, w.size);
-      o_ += w.size;
-      return;
+    repeated(&v, [&] { json(v); });
+  }
+  /// A content map, `shared` when it outlives the write (as for repeatedValue). One read flat
+  /// is written from its fields, without its nlohmann form.
+  void contentMap(const CNode &n, bool shared) {
+    std::string_view f = n.flatFields();
+    if (f.empty()) {
+      shared ? repeatedValue(n.map()) : value(n.map());
+    } else if (shared) {
+      repeated(f.data(), [&] { flat(f); });
+    } else {
+      comma();
+      flat(f);
     }
-    size_t at = size_t(o_ - buf_.data());
-    json(v);
-    w = {&v, at, size_t(o_ - buf_.data()) - at};
   }
   void value(qint64 v) {
     comma();
@@ -89,6 +92,48 @@ class TextOut {
   }
 
  private:
+  // Written the first time, copied from there after; `v` names the value.
+  template <class Write>
+  void repeated(const void *v, Write &&write) {
+    comma();
+    Written &w = written_[(reinterpret_cast<uintptr_t>(v) >> 4) % written_.size()];
+    if (w.value == v) {
+      room(w.size);  // first: growing moves the text copied from
+      std::memcpy(o_, buf_.data() + w.at, w.size);
+      o_ += w.size;
+      return;
+    }
+    size_t at = size_t(o_ - buf_.data());
+    write();
+    w = {v, at, size_t(o_ - buf_.data()) - at};
+  }
+  // The same bytes as `json` of the map the fields make.
+  void flat(std::string_view fields) {
+    put('{');
+    bool first = true;
+    FlatMapView(fields).each([&](std::string_view key, const FlatValue &v) {
+      if (!first) put(',');
+      first = false;
+      string(key);
+      put(':');
+      switch (v.type) {
+        case FlatValue::Type::null:
+          return put("null");
+        case FlatValue::Type::boolean:
+          return put(v.boolean ? "true" : "false");
+        case FlatValue::Type::integer:
+          return number(v.integer);
+        case FlatValue::Type::unsigned_:
+          return number(v.unsigned_);
+        case FlatValue::Type::real:
+          return real(v.real);
+        case FlatValue::Type::text:
+          return string(v.text);
+      }
+    });
+    put('}');
+  }
+
   // Room for `n` more bytes at the cursor: one test in line on every write.
   void room(size_t n) {
     if (size_t(end_ - o_) < n) grow(n);
@@ -225,14 +270,8 @@ class TextOut {
       case Json::value_t::number_unsigned:
         number(v.get<quint64>());
         return;
-      case Json::value_t::number_float: {
-        double d = v.get<double>();
-        if (!std::isfinite(d)) return put("null");
-        // nlohmann's own shortest form ("1.0", "1e+20"), so that real numbers keep their bytes.
-        room(64);
-        o_ = nlohmann::detail::to_chars(o_, o_ + 64, d);
-        return;
-      }
+      case Json::value_t::number_float:
+        return real(v.get<double>());
       case Json::value_t::boolean:
         return put(v.get<bool>() ? "true" : "false");
       case Json::value_t::null:
@@ -240,6 +279,13 @@ class TextOut {
       default:
         return put(v.dump());
     }
+  }
+
+  void real(double d) {
+    if (!std::isfinite(d)) return put("null");
+    // nlohmann's own shortest form ("1.0", "1e+20"), so that real numbers keep their bytes.
+    room(64);
+    o_ = nlohmann::detail::to_chars(o_, o_ + 64, d);
   }
 
   // Writes the escape of `c` at `o` (at most six bytes); returns the end.
@@ -357,7 +403,7 @@ class TextOut {
 
   // Where a repeated value was written, in slots by its address (a later one takes the slot).
   struct Written {
-    const Json *value = nullptr;
+    const void *value = nullptr;
     size_t at = 0, size = 0;
   };
   std::array<Written, 64> written_{};
@@ -378,6 +424,7 @@ class TreeOut {
   void key(std::string_view k) { key_ = k; }
   void value(const Json &v) { place(v); }
   void repeatedValue(const Json &v) { place(v); }
+  void contentMap(const CNode &n, bool) { place(n.map()); }
   void value(qint64 v) { place(Json(v)); }
   void text(const QString &s) { place(Json(s.toStdString())); }
   void ids(const CharIds &ids) { place(Json(ids.toVector())); }
@@ -563,10 +610,8 @@ class LineWriter {
     for (const CNode &n : c) {
       if (n.isText())
         out_.text(n.text());
-      else if (whole)  // the line's own maps, which outlive the write
-        out_.repeatedValue(n.map());
-      else
-        out_.value(n.map());
+      else  // with `whole`, the line's own maps, which outlive the write
+        out_.contentMap(n, whole);
     }
     out_.endList();
     if (f.withCharId && whole) {
