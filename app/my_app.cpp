@@ -125,7 +125,15 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   };
   themeApply(setting->themeData);
   noteChanged_ = new ProviderNoteChanged(this);
-  if (PiWinMng *winMng = PiWinMng::g(); winMng && !winMng->isPopup()) noteWindowStoreInstall(*winMng);
+  if (PiWinMng *winMng = PiWinMng::g()) {
+    if (!winMng->isPopup())
+      noteWindowStoreInstall(*winMng);
+    else
+      // The main window refused the note window's save: the user must know the edit is not kept.
+      winMng->showSaveError = [](const QString &text) {
+        if (QWidget *context = errorContext()) appSpawn(cuError(context, QStringLiteral("Save"), text));
+      };
+  }
   connect(core_.get(), &MyCore::exitRequested, this, [this] { requestExit(this); });
   configureRoutes();
   AppKey::g().app = this;

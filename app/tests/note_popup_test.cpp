@@ -81,8 +81,8 @@ class NotePopupTest : public StoreTest {
 };
 
 // What note windows send back is stored by the main window alone; a note window has no store of
-// its own to put it in.
-TEST_F(NotePopupTest, OnlyTheMainWindowStoresWhatNoteWindowsSend) {
+// its own to put it in, and shows the main window's refusal of its save.
+TEST_F(NotePopupTest, OnlyTheMainWindowStoresWhatNoteWindowsSendAndANoteWindowShowsARefusal) {
   ASSERT_EQ(runTask(client.doWinInit()), "popup-3");
   appRestart(&view, RunType::unittest);
   QPointer<MyApp> root = appRoot();
@@ -93,6 +93,17 @@ TEST_F(NotePopupTest, OnlyTheMainWindowStoresWhatNoteWindowsSend) {
   auto *popup = qobject_cast<NotePopup *>(root->navigator()->currentWidget());
   ASSERT_TRUE(popup);
   ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
+  host.invokeMethod("knowUpdateResult", QVariantList{"noNote", "no note 0.5"});
+  const QString shown = "Failed to save document[code:noNote, msg:no note 0.5]";
+  auto showsRefusal = [&] {
+    CuDialog *dialog = root ? cuTopDialog(root) : nullptr;
+    if (!dialog) return false;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+      if (label->text().contains(shown)) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitFor(showsRefusal));
+  cuTopDialog(root)->close();
   delete appRoot();
 
   winName = QStringLiteral("main");
