@@ -21,6 +21,7 @@
 #include "app/note/share.h"
 #include "app/note_changed.h"
 #include "app/note_core_start.h"
+#include "app/note_window_store.h"
 #include "app/notedlg/note_dlg.h"
 #include "app/pi_win_mng.h"
 #include "app/popup/note_popup.h"
@@ -124,6 +125,15 @@ MyApp::MyApp(QWidget *parent) : QWidget(parent) {
   };
   themeApply(setting->themeData);
   noteChanged_ = new ProviderNoteChanged(this);
+  if (PiWinMng *winMng = PiWinMng::g()) {
+    if (!winMng->isPopup())
+      noteWindowStoreInstall(*winMng);
+    else
+      // The main window refused the note window's save: the user must know the edit is not kept.
+      winMng->showSaveError = [](const QString &text) {
+        if (QWidget *context = errorContext()) appSpawn(cuError(context, QStringLiteral("Save"), text));
+      };
+  }
   connect(core_.get(), &MyCore::exitRequested, this, [this] { requestExit(this); });
   configureRoutes();
   AppKey::g().app = this;

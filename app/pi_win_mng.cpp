@@ -7,6 +7,7 @@
 #include <QJsonObject>
 #include <QRandomGenerator>
 #include <coroutine>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -18,6 +19,19 @@ QString describe(const QVariant &v) {
     return "[" + parts.join(", ") + "]";
   }
   return v.toString();
+}
+
+// Runs without a caller waiting: the host hears the answer when the store is written. Holds no
+// pointer to the window manager, which a restart of the engine may take away meanwhile.
+QCoro::Task<> answerWhenStored(std::function<QCoro::Task<MethodReply>(QString, QString)> store,
+                               QString sender, QString record, std::unique_ptr<MethodResult> result) {
+  MethodReply reply = MethodReply::success();
+  try {
+    reply = co_await store(std::move(sender), std::move(record));
+  } catch (const std::exception &e) {
+    reply = MethodReply::error(QStringLiteral("error"), QString::fromUtf8(e.what()));
+  }
+  result->reply(reply);
 }
 
 int extraInt(const QVariantMap &extra, const char *key, int fallback) {
@@ -63,8 +77,9 @@ PiWinMng *PiWinMng::g() {
 }
 
 void PiWinMng::initWinMng() {
-  channel_.setMethodCallHandler(
-      [this](const MethodCall &c, std::unique_ptr<MethodResult> result) { result->reply(onMethodCall(c)); });
+  channel_.setMethodCallHandler([this](const MethodCall &c, std::unique_ptr<MethodResult> result) {
+    onMethodCall(c, std::move(result));
+  });
 }
 
 QCoro::Task<QVariant> PiWinMng::call(QString method, QVariant arguments) {
@@ -183,7 +198,7 @@ void PiWinMng::removePopups(const QString &name) {
   std::erase_if(popups_, [&](const Popup &p) { return p.name == name; });
 }
 
-MethodReply PiWinMng::onMethodCall(const MethodCall &c) {
+void PiWinMng::onMethodCall(const MethodCall &c, std::unique_ptr<MethodResult> result) {
   const QString line = "piWinMng - methodCall " + c.method + " - " + describe(c.arguments);
   if (log)
     log(line);
@@ -191,9 +206,10 @@ MethodReply PiWinMng::onMethodCall(const MethodCall &c) {
     qDebug().noquote() << line;
   const QVariantList l = c.arguments.toList();
   if (c.method == "mainKnowUpdate") {
-    if (!storeNote) return MethodReply::notImplemented();
-    if (l.size() != 2) return MethodReply::error("Bad arguments", "Expected 2-element list");
-    return storeNote(l[0].toString(), l[1].toString());
+    if (!storeNote) return result->notImplemented();
+    if (l.size() != 2) return result->error("Bad arguments", "Expected 2-element list");
+    answerWhenStored(storeNote, l[0].toString(), l[1].toString(), std::move(result));
+    return;
   }
   if (c.method == "mainUpdateExtra") {
     if (l.size() == 2 && storeExtra)
@@ -215,5 +231,5 @@ MethodReply PiWinMng::onMethodCall(const MethodCall &c) {
           QJsonDocument(QJsonObject{{"type", "docUpdate"}, {"jsonStr", c.arguments.toString()}})
               .toJson(QJsonDocument::Compact)));
   }
-  return MethodReply::success();
+  result->success();
 }

@@ -56,8 +56,9 @@ class PiWinMng : public QObject {
   std::function<void(const QString &)> eventCallback;
   std::function<void()> onPopupsChanged;
   /// The main window stores a note window's save: the sender's name and the note record's JSON;
-  /// the answer is a success or the error to report back. Unset: not implemented.
-  std::function<MethodReply(const QString &sender, const QString &record)> storeNote;
+  /// the answer, given once the store is written, is a success or the error to report back.
+  /// Unset: not implemented.
+  std::function<QCoro::Task<MethodReply>(QString sender, QString record)> storeNote;
   /// The main window stores the extra data of the note shown in a note window.
   std::function<void(const QString &noteId, const QString &extra)> storeExtra;
   /// A note window shows a failed save ("Save" dialog) with this text.
@@ -90,8 +91,8 @@ class PiWinMng : public QObject {
   /// A window name for a new note window: "popup-" and a number no open note window has.
   QString newPopupName() const;
 
-  /// Answers one call of the host.
-  MethodReply onMethodCall(const MethodCall &call);
+  /// Answers one call of the host; "mainKnowUpdate" is answered once its store is done.
+  void onMethodCall(const MethodCall &call, std::unique_ptr<MethodResult> result);
 
  private:
   /// Sends one call; throws std::runtime_error when the host answers with an error or not at all.

@@ -53,7 +53,7 @@ class NotePopupTest : public StoreTest {
     StoreTest::TearDown();
   }
   MethodReply answer(const MethodCall &c) {
-    if (c.method == "winInit") return MethodReply::success(QString("popup-3"));
+    if (c.method == "winInit") return MethodReply::success(winName);
     if (c.method == "getConfig") return MethodReply::success(QString(R"({"wheelAccel":9})"));
     if (c.method == "mainKnowQuery") {
       const QString record =
@@ -76,8 +76,43 @@ class NotePopupTest : public StoreTest {
   MethodChannel host{&platform, "winMngPlugin"};
   PiWinMng client{engine.messenger(Engine::Side::app)};
   std::vector<MethodCall> calls;
+  QString winName = QStringLiteral("popup-3");
   QWidget view;
 };
+
+// What note windows send back is stored by the main window alone; a note window has no store of
+// its own to put it in, and shows the main window's refusal of its save.
+TEST_F(NotePopupTest, OnlyTheMainWindowStoresWhatNoteWindowsSendAndANoteWindowShowsARefusal) {
+  ASSERT_EQ(runTask(client.doWinInit()), "popup-3");
+  appRestart(&view, RunType::unittest);
+  QPointer<MyApp> root = appRoot();
+  ASSERT_TRUE(root);
+  EXPECT_FALSE(client.storeNote);
+  EXPECT_FALSE(client.storeExtra);
+  // The window's start done: its core goes with the root below.
+  auto *popup = qobject_cast<NotePopup *>(root->navigator()->currentWidget());
+  ASSERT_TRUE(popup);
+  ASSERT_TRUE(waitFor([&] { return popup->loaded(); }));
+  host.invokeMethod("knowUpdateResult", QVariantList{"noNote", "no note 0.5"});
+  const QString shown = "Failed to save document[code:noNote, msg:no note 0.5]";
+  auto showsRefusal = [&] {
+    CuDialog *dialog = root ? cuTopDialog(root) : nullptr;
+    if (!dialog) return false;
+    for (const QLabel *label : dialog->findChildren<QLabel *>())
+      if (label->text().contains(shown)) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitFor(showsRefusal));
+  cuTopDialog(root)->close();
+  delete appRoot();
+
+  winName = QStringLiteral("main");
+  ASSERT_EQ(runTask(client.doWinInit()), "main");
+  appRestart(&view, RunType::unittest);
+  ASSERT_TRUE(appRoot());
+  EXPECT_TRUE(client.storeNote);
+  EXPECT_TRUE(client.storeExtra);
+}
 
 TEST_F(NotePopupTest, ShowsTheMainWindowsNoteAndSendsItsFrameAndPinBack) {
   ASSERT_EQ(runTask(client.doWinInit()), "popup-3");

@@ -132,9 +132,9 @@ TEST(PiWinMng, CallsFromTheHost) {
   EXPECT_EQ(f.fromHost("mainKnowUpdate", QVariantList{"popup-1", "{}"}).kind,
             MethodReply::Kind::notImplemented);
   QString stored;
-  f.client.storeNote = [&](const QString &sender, const QString &record) {
+  f.client.storeNote = [&](QString sender, QString record) -> QCoro::Task<MethodReply> {
     stored = sender + " " + record;
-    return MethodReply::success(QString("ok"));
+    co_return MethodReply::success(QString("ok"));
   };
   EXPECT_EQ(f.fromHost("mainKnowUpdate", QVariantList{"popup-1", "{\"r\":1}"}).value, "ok");
   EXPECT_EQ(stored, "popup-1 {\"r\":1}");
