@@ -326,9 +326,13 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
 }
 
 QCoro::Task<bool> MyCore::initPopup(QWidget *context) {
+  QPointer<MyCore> self(this);
   co_await initCommon(context);
+  if (gone(self)) co_return false;
   if (PiWinMng *winMng = PiWinMng::g()) {
     const QString text = co_await winMng->getConfig();
+    // A restart during the note window's start deletes the core while the host answers.
+    if (gone(self)) co_return false;
     const Json config = Json::parse(text.toStdString(), nullptr, false);
     if (config.is_object() && config.value("wheelAccel", Json()).is_number_integer())
       setting_->wheelAccel = config["wheelAccel"].get<qint64>();
