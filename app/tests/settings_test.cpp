@@ -26,6 +26,7 @@
 #include "coui/con_list_tile.h"
 #include "coui/cu.h"
 #include "coui/cu_dialog.h"
+#include "testing/contrast.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/controller/vx_action.h"
 #include "vxedit/editor/editor.h"
@@ -189,16 +190,6 @@ TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSav
   EXPECT_EQ(dialog->palette().color(QPalette::WindowText), s.themeData.palette.color(QPalette::WindowText));
   dialog->findChild<CuTextButton *>("btnClose")->press();
   EXPECT_TRUE(waitUntilIdle());  // the synchronisation the saved preferences started
-}
-
-// The contrast ratio of two colours (1 to 21), from their relative luminance.
-double contrast(const QColor &a, const QColor &b) {
-  auto luminance = [](const QColor &c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The preferences page's check boxes stand out from the page in both themes: an unchecked box

@@ -453,15 +453,6 @@ TEST_F(NoteDownloadTest, LocalCopiesServerFilesAndHostileKeys) {
 }
 
 TEST_F(NoteSyncTest, AConflictIsMergedThreeWaysAndTheLocalVersionKeptWhenItCannotBe) {
-  auto doc = [](const char *one, const char *two) {
-    return Json{
-        {"root",
-         {{"u", 1},
-          {"a", {{"p", 1}}},
-          {"c", {"t"}},
-          {"l",
-           {{{"u", 2}, {"a", {{"p", 1}}}, {"c", {one}}}, {{"u", 3}, {"a", {{"p", 1}}}, {"c", {two}}}}}}}};
-  };
   NoteItem::Ptr n = add(root().note, "n");
   n->attrSetInt(FieldDefInt::srev, 4);
   n->data = doc("one", "two");

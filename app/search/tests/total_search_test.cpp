@@ -14,6 +14,7 @@
 #include "app/note/tests/note_core_fixture.h"
 #include "app/search/search_rows.h"
 #include "app/search/total_search.h"
+#include "testing/contrast.h"
 #include "testing/wait_for.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/items/icon_table.h"
@@ -141,16 +142,6 @@ TEST_F(TotalSearchTest, RowsShowTheNotesIconFolderMarkAndSelection) {
   EXPECT_TRUE(page->onKey(Qt::Key_Down));
   EXPECT_NE(nameColour(0), kSearchSelectedColor);
   EXPECT_EQ(lineColour(1), kSearchSelectedColor);
-}
-
-/// The contrast ratio of two colours, 1 (none) to 21 (black on white).
-double contrast(const QColor &a, const QColor &b) {
-  auto luminance = [](const QColor &c) {
-    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
-    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
-  };
-  const double la = luminance(a), lb = luminance(b);
-  return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 // The selected result reads on the dark theme's page: its name and line once were a pure blue,
