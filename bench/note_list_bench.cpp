@@ -4,6 +4,8 @@
 //     the bare SELECT of the same rows through the C API and one screen of them drawn as text.
 //   ListSort/N: a new sort mode: the list built again from the loaded children and drawn, beside
 //     the same rows sorted in a vector by the same key and one screen drawn.
+//   TreePaint/N: one paint of the folder tree whose "big" folder holds the notes (as a hover
+//     repaints it), beside the same rows' names and counts drawn as text: flat in N.
 // Counters: ours_ms, bare_ms, ratio = ours / bare, and growth, bare_growth and size_growth from
 // 1,000 notes.
 #include <benchmark/benchmark.h>
@@ -15,6 +17,7 @@
 
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_state.h"
+#include "app/notetab/note_tab_tree.h"
 #include "bench/bench_note_store.h"
 #include "bench/bench_util.h"
 #include "bench/growth.h"
@@ -179,7 +182,30 @@ void ListSort(benchmark::State &state) {
   report(state, "ListSort", oursNs, bareNs);
 }
 
+void TreePaint(benchmark::State &state) {
+  Tab &t = tab(int(state.range(0)));
+  runTask(t.state->rebuildAll());
+  NoteTabTree tree(*t.state);
+  tree.resize(kListSize);
+  std::vector<Tab::Row> bareRows;
+  for (const TreeGroup::Ptr &g : t.state->treeGroupList)
+    bareRows.push_back({0, 0, g->name + QStringLiteral(" %1").arg(state.range(0))});
+  double oursNs = 0, bareNs = 0;
+  for (auto _ : state) {
+    auto start = BenchClock::now();
+    QImage img(tree.size(), QImage::Format_ARGB32);
+    tree.render(&img);
+    benchmark::DoNotOptimize(img.bits());
+    oursNs += nsSince(start);
+    start = BenchClock::now();
+    Tab::barePaint(bareRows);
+    bareNs += nsSince(start);
+  }
+  report(state, "TreePaint", oursNs, bareNs);
+}
+
 }  // namespace
 
+BENCHMARK(TreePaint)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListFirstPaint)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);
 BENCHMARK(ListSort)->Arg(1'000)->Arg(10'000)->Unit(benchmark::kMillisecond);

@@ -114,9 +114,8 @@ struct RowText {
   int width() const { return QFontMetrics(nameFont).horizontalAdvance(name) + extraWidth(); }
 };
 
-RowText rowText(const QFont &base, const TreeGroup &g, bool bold) {
-  RowText t{g.name, {}, {}, sized(base, 15, bold), sized(base, 11), sized(base, 12)};
-  if (const std::optional<int> n = treeRowCount(g)) t.count = QStringLiteral(" %1").arg(*n);
+RowText rowText(const QFont &base, const TreeGroup &g, const QString &count, bool bold) {
+  RowText t{g.name, count, {}, sized(base, 15, bold), sized(base, 11), sized(base, 12)};
   if (g.item && Setting::g() && Setting::g()->devShowInfo)
     t.info = QStringLiteral(" [%1]").arg(g.item->strId());
   return t;
@@ -165,8 +164,15 @@ NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent)
 
 void NoteTreeView::rowsChanged() {
   shown_.clear();
-  for (int i = 0; i < int(rows().size()); ++i)
-    if (!treeRowHidden(*rows()[i])) shown_.push_back(i);
+  facts_.assign(rows().size(), {});
+  for (int i = 0; i < int(rows().size()); ++i) {
+    const TreeGroup &g = *rows()[i];
+    if (treeRowHidden(g)) continue;
+    shown_.push_back(i);
+    if (const std::optional<int> n = treeRowCount(g)) facts_[i].count = QStringLiteral(" %1").arg(*n);
+    facts_[i].fold = treeRowFoldText(g, false);
+    facts_[i].hoverFold = treeRowFoldText(g, true);
+  }
   if (hoverRow_ >= int(rows().size())) hoverRow_ = -1;
   verticalScrollBar()->setRange(0, std::max(0, int(shown_.size()) * kRowHeight - viewport()->height()));
   verticalScrollBar()->setPageStep(viewport()->height());
@@ -187,16 +193,25 @@ QRect NoteTreeView::rowRect(int shownIndex) const {
   return QRect(0, shownIndex * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
 }
 
+QString NoteTreeView::countText(int index) const {
+  return index >= 0 && index < int(facts_.size()) ? facts_[index].count : QString();
+}
+
+QString NoteTreeView::foldText(int index) const {
+  if (index < 0 || index >= int(facts_.size())) return {};
+  return index == hoverRow_ ? facts_[index].hoverFold : facts_[index].fold;
+}
+
 QRect NoteTreeView::foldButtonRect(int index) const {
   const auto at = std::find(shown_.begin(), shown_.end(), index);
   if (at == shown_.end()) return {};
   const TreeGroup &g = *rows()[index];
-  if (treeRowFoldText(g, index == hoverRow_).isEmpty()) return {};
+  if (foldText(index).isEmpty()) return {};
   const QRect r = rowRect(int(at - shown_.begin()));
   const bool bold = treeRowIsCurrent(g, source_.current().get()) || g.item->attrGetStr(FieldDefStr::ntstyle);
   const int textLeft = 10 + 15 * g.level + 22;
   const int room = std::max(0, r.width() - textLeft - 5 - kFoldWidth);
-  const int textWidth = std::min(room, rowText(font(), g, bold).width());
+  const int textWidth = std::min(room, rowText(font(), g, countText(index), bold).width());
   return QRect(textLeft + textWidth + 5, r.top() + (kRowHeight - kFoldHeight) / 2, kFoldWidth, kFoldHeight);
 }
 
@@ -217,7 +232,8 @@ void NoteTreeView::paintEvent(QPaintEvent *) {
     if (cur) p.fillRect(r, QColor(33, 150, 243, 50));
     if (i == dropRow_)
       p.fillRect(r, dropZone_ == DropZone::middle ? QColor(33, 150, 243, 100) : QColor(238, 238, 238));
-    const RowText text = rowText(font(), g, cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle)));
+    const RowText text =
+        rowText(font(), g, countText(i), cur || (g.item && g.item->attrGetStr(FieldDefStr::ntstyle)));
     const QString ntcr = g.item ? g.item->attrGetStr(FieldDefStr::ntcr).value_or(QString()) : QString();
     QColor color = palette().color(QPalette::Text);
     if (ntcr == u"r") color = Qt::red;
@@ -248,7 +264,7 @@ void NoteTreeView::paintEvent(QPaintEvent *) {
     if (!fold.isEmpty()) {
       p.setPen(Qt::gray);
       p.drawRoundedRect(fold.adjusted(0, 0, -1, -1), 4, 4);
-      p.drawText(fold, Qt::AlignCenter, treeRowFoldText(g, i == hoverRow_));
+      p.drawText(fold, Qt::AlignCenter, foldText(i));
     }
   }
 }
@@ -311,7 +327,8 @@ void NoteTreeView::contextMenuEvent(QContextMenuEvent *e) {
 QCoro::Task<> NoteTreeView::groupMenuRun(NoteItem::Ptr item, QString value) {
   QPointer<NoteTreeView> self(this);
   co_await groupMenuDo(source_.tab, std::move(item), std::move(value));
-  if (self) viewport()->update();
+  // The dialog's rows are not rebuilt by the notice: their counts are read again here.
+  if (self) rowsChanged();
 }
 
 QCoro::Task<> NoteTreeView::foldSet(NoteItem::Ptr folder, bool folded) {

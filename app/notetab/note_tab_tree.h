@@ -67,8 +67,11 @@ class NoteTreeView : public QAbstractScrollArea {
   const std::vector<int> &shownRows() const { return shown_; }
   /// Where the fold button of the drawn row `index` (a row index) sits; empty without one.
   QRect foldButtonRect(int index) const;
-  /// Takes the rows anew (after they or the folding changed).
+  /// Takes the rows anew (after they, their items' children or the folding changed): the
+  /// counts and fold buttons are read here once, so a paint costs only the drawn rows.
   void rowsChanged();
+  /// The count drawn beside row `index` (a row index) as rowsChanged read it; empty for none.
+  QString countText(int index) const;
 
  protected:
   void paintEvent(QPaintEvent *e) override;
@@ -92,6 +95,13 @@ class NoteTreeView : public QAbstractScrollArea {
   Source source_;
   const ClLogger logger{QStringLiteral("noteTreeItem")};
   std::vector<int> shown_;
+  // Per row, as rowsChanged read them: the count text and the fold button's text away from
+  // and under the pointer.
+  struct RowFacts {
+    QString count, fold, hoverFold;
+  };
+  std::vector<RowFacts> facts_;
+  QString foldText(int index) const;
   int hoverRow_ = -1;
   int pressRow_ = -1;
   QPoint pressPos_;

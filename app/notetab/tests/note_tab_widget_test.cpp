@@ -125,6 +125,56 @@ TEST_F(NoteTabTest, TheTabShowsTreeListAndEditorAndATapOpensTheNote) {
   EXPECT_EQ(tab->curGroup()->type, TreeGroupType::trash);
 }
 
+// The tree's counts are read when its rows or the list change, not at each paint: they follow
+// adds, moves between folders, moves to the trash (from the change list too, whose rows are
+// updated in place) and deletes.
+TEST_F(NoteTabTest, TreeCountsFollowEveryChangeOfTheFolders) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr g = add(pkg(), "G", true);
+  NoteItem::Ptr a = add(f.get(), "a");
+  NoteItem::Ptr b = add(f.get(), "b");
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  NoteTabTree *tree = widget.tree();
+  auto counts = [&] {
+    QStringList out;
+    for (const NoteItem *item : {f.get(), g.get(), root().noteBin})
+      for (int i = 0; i < int(tab->treeGroupList.size()); ++i)
+        if (tab->treeGroupList[i]->item.get() == item) out << tree->countText(i).trimmed();
+    return out.join(',');
+  };
+  EXPECT_EQ(counts(), "2,0,0");  // F, G, Trash
+  struct Step {
+    const char *what;
+    std::function<void()> change;
+    const char *counts;
+  };
+  const Step steps[] = {
+      {"an add", [&] { add(f.get(), "c"); }, "3,0,0"},
+      {"a move to another folder", [&] { txn([&](Txn t) { return b->changeParent(t, g.get(), -1); }); },
+       "2,1,0"},
+      {"a move to the trash from the change list",
+       [&] {
+         helper->filteredList = {a};
+         showGroup(nullptr, TreeGroupType::all);
+         txn([&](Txn t) { return a->moveToBin(t, true); });
+       },
+       "1,1,1"},
+      {"a delete", [&] { txn([&](Txn t) { return b->doDelete(t); }); }, "1,0,1"},
+  };
+  for (const Step &step : steps) {
+    SCOPED_TRACE(step.what);
+    env.changed.clear();
+    step.change();
+    // The notices the application's synchroniser passes on to the tab.
+    const std::vector<NoteItem *> changed = env.changed;
+    for (NoteItem *item : changed) Note::g()->itemNotifier.noti(item);
+    EXPECT_TRUE(waitFor([&] { return counts() == step.counts; }, 20000)) << counts().toStdString();
+  }
+}
+
 // Folding a folder hides every folder and divider below it at any depth and keeps its own
 // row; the fold button follows the folded state and the pointer, and survives in the store.
 TEST_F(NoteTabTest, FoldingHidesDescendantRowsAndTheButtonFollowsThePointer) {
