@@ -103,6 +103,11 @@ NoteItem::Ptr Note::itemFromRecord(RecordNote record) {
   if (auto it = root.idMap.find(record.id); it != root.idMap.end()) return it->second;
   NoteItem::Ptr item = genItem(std::move(record));
   item->recLoad();
+  // The maps now hold what the texts said: kept, every loaded row would hold its texts twice
+  // until its first save. The item is left as a save leaves it (a locked note keeps its
+  // content text, the only copy of its content).
+  item->recSaveCleanup();
+  item->rec.downLinks.reset();
   root.dataMngPut(item->rec.id, item);
   return item;
 }

@@ -1,4 +1,5 @@
 #include "note_fixture.h"
+#include "vxnote/note_rows.h"
 #include "vxnote/note_tree.h"
 
 namespace {
@@ -130,6 +131,44 @@ TEST_F(NoteItemTest, StoredFormKeepsTheRecordTextsEmpty) {
   EXPECT_EQ(Json::parse(j["content"].get<std::string>())["root"]["u"], 1);
   EXPECT_FALSE(item->rec.attr.has_value());
   EXPECT_FALSE(item->rec.content.has_value());
+}
+
+// Items read from a folder's rows hold their maps, not the row's texts too (a folder of
+// thousands of notes would keep every text twice); a locked note keeps its stored content, the
+// only copy it has, and opens with its password. A later save writes the maps.
+TEST_F(NoteItemTest, ItemsReadFromRowsKeepNoRecordTexts) {
+  NoteItem::Ptr f = add(root().note, "F", true);
+  const qint64 plainId = add(f.get(), "plain")->rec.id;
+  NoteItem::Ptr locked = add(f.get(), "locked");
+  locked->data = Json{{"root", {{"u", 1}, {"c", {"secret words"}}}}};
+  locked->encDoEncrypt("pw");
+  txn([&](Txn t) { return locked->doUpdate(t); });
+  const qint64 lockedId = locked->rec.id;
+  for (size_t i = 0; i < f->children->size(); ++i) root().idMap.erase(f->childAt(i)->rec.id);
+  f->children.reset();
+  locked.reset();
+  txn([&](Txn t) { return f->childLoad(t); });
+  ASSERT_EQ(names(*f), (QStringList{"plain", "locked"}));
+
+  NoteItem &plain = *root().registered(plainId);
+  EXPECT_FALSE(plain.rec.attr || plain.rec.content || plain.rec.extra || plain.rec.downLinks);
+  EXPECT_EQ(plain.getName(), "plain");
+  EXPECT_EQ(plain.extraGetIntSafe(ExtraType::up, 0), 1);
+  ASSERT_TRUE(plain.data);
+  plain.attrSetStr(FieldDefStr::name, "plain again");
+  txn([&](Txn t) { return plain.doUpdate(t); });
+  const std::optional<RecordNote> row =
+      txn([&](Txn t) -> QCoro::Task<std::optional<RecordNote>> { co_return noteRowLoad(t, 0, plainId); });
+  ASSERT_TRUE(row && row->attr && row->extra);
+  EXPECT_EQ(Json::parse(row->attr->toStdString())["name"], "plain again");
+  EXPECT_EQ(Json::parse(row->extra->toStdString())["up"], 1);
+
+  NoteItem &reread = *root().registered(lockedId);
+  ASSERT_TRUE(reread.isLocked() && reread.rec.content);
+  reread.password = "pw";
+  reread.encDecrypt();
+  ASSERT_TRUE(reread.data);
+  EXPECT_TRUE(reread.data->dump().find("secret words") != std::string::npos);
 }
 
 TEST(NoteIds, StrIdAndGsIdParseDigitsOnly) {
