@@ -4,8 +4,9 @@
 //     the bare SELECT of the same rows through the C API and one screen of them drawn as text.
 //   ListSort/N: a new sort mode: the list built again from the loaded children and drawn, beside
 //     the same rows sorted in a vector by the same key and one screen drawn.
-//   TreePaint/N: one paint of the folder tree whose "big" folder holds the notes (as a hover
-//     repaints it), beside the same rows' names and counts drawn as text: flat in N.
+//   TreePaint/N: one refresh and paint of the folder tree whose "big" folder holds the notes (what
+//     a hover over the panels costs), beside the same rows' names and counts drawn as text: flat
+//     in N.
 // Counters: ours_ms, bare_ms, ratio = ours / bare, and growth, bare_growth and size_growth from
 // 1,000 notes.
 #include <benchmark/benchmark.h>
@@ -184,7 +185,9 @@ void ListSort(benchmark::State &state) {
 
 void TreePaint(benchmark::State &state) {
   Tab &t = tab(int(state.range(0)));
+  t.forget();
   runTask(t.state->rebuildAll());
+  if (t.folder->childNoteCount() != state.range(0)) state.SkipWithError("the folder's notes were not read");
   NoteTabTree tree(*t.state);
   tree.resize(kListSize);
   std::vector<Tab::Row> bareRows;
@@ -193,6 +196,7 @@ void TreePaint(benchmark::State &state) {
   double oursNs = 0, bareNs = 0;
   for (auto _ : state) {
     auto start = BenchClock::now();
+    tree.rowsChanged();
     QImage img(tree.size(), QImage::Format_ARGB32);
     tree.render(&img);
     benchmark::DoNotOptimize(img.bits());

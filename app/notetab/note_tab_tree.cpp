@@ -80,11 +80,29 @@ bool treeRowHidden(const TreeGroup &row) {
   return false;
 }
 
-QString treeRowFoldText(const TreeGroup &row, bool hovered) {
+namespace {
+
+// The fold button's text with the knowledge of a child folder given.
+QString foldTextOf(const TreeGroup &row, bool hoveredWithChildFolder) {
   if (row.type != TreeGroupType::group || !row.item || row.item->isSeparator()) return {};
   if (treeRowFolded(row)) return QStringLiteral("+");
-  if (hovered && row.item->childNoteGroupCount() > 0) return QStringLiteral("-");
+  if (hoveredWithChildFolder) return QStringLiteral("-");
   return {};
+}
+
+// The sizes of the children lists a row's count is read from (-1: not loaded).
+std::array<qsizetype, 2> childSizes(const TreeGroup &row) {
+  const auto size = [](const NoteItem *item) {
+    return item && item->children ? qsizetype(item->children->size()) : qsizetype(-1);
+  };
+  NoteRoot *personal = row.type == TreeGroupType::trash ? Note::g()->env().root(0) : nullptr;
+  return {size(row.item.get()), size(personal ? personal->memoBin : nullptr)};
+}
+
+}  // namespace
+
+QString treeRowFoldText(const TreeGroup &row, bool hovered) {
+  return foldTextOf(row, hovered && row.item && row.item->childNoteGroupCount() > 0);
 }
 
 QCoro::Task<> treeFoldSet(NoteItem::Ptr folder, bool folded) {
@@ -164,15 +182,8 @@ NoteTabTree::NoteTabTree(NoteTabState &tab, QWidget *parent)
 
 void NoteTreeView::rowsChanged() {
   shown_.clear();
-  facts_.assign(rows().size(), {});
-  for (int i = 0; i < int(rows().size()); ++i) {
-    const TreeGroup &g = *rows()[i];
-    if (treeRowHidden(g)) continue;
-    shown_.push_back(i);
-    if (const std::optional<int> n = treeRowCount(g)) facts_[i].count = QStringLiteral(" %1").arg(*n);
-    facts_[i].fold = treeRowFoldText(g, false);
-    facts_[i].hoverFold = treeRowFoldText(g, true);
-  }
+  for (int i = 0; i < int(rows().size()); ++i)
+    if (!treeRowHidden(*rows()[i])) shown_.push_back(i);
   if (hoverRow_ >= int(rows().size())) hoverRow_ = -1;
   verticalScrollBar()->setRange(0, std::max(0, int(shown_.size()) * kRowHeight - viewport()->height()));
   verticalScrollBar()->setPageStep(viewport()->height());
@@ -193,13 +204,30 @@ QRect NoteTreeView::rowRect(int shownIndex) const {
   return QRect(0, shownIndex * kRowHeight - verticalScrollBar()->value(), viewport()->width(), kRowHeight);
 }
 
+NoteTreeView::RowFacts &NoteTreeView::factsOf(int index) const {
+  facts_.resize(rows().size());
+  RowFacts &facts = facts_[index];
+  const TreeGroup::Ptr &row = rows()[index];
+  const std::array<qsizetype, 2> sizes = childSizes(*row);
+  if (facts.row == row && facts.children == sizes) return facts;
+  facts.row = row;
+  facts.children = sizes;
+  const std::optional<int> n = treeRowCount(*row);
+  facts.count = n ? QStringLiteral(" %1").arg(*n) : QString();
+  facts.childFolder.reset();
+  return facts;
+}
+
 QString NoteTreeView::countText(int index) const {
-  return index >= 0 && index < int(facts_.size()) ? facts_[index].count : QString();
+  return index >= 0 && index < int(rows().size()) ? factsOf(index).count : QString();
 }
 
 QString NoteTreeView::foldText(int index) const {
-  if (index < 0 || index >= int(facts_.size())) return {};
-  return index == hoverRow_ ? facts_[index].hoverFold : facts_[index].fold;
+  const TreeGroup &row = *rows()[index];
+  if (index != hoverRow_) return foldTextOf(row, false);
+  RowFacts &facts = factsOf(index);
+  if (!facts.childFolder) facts.childFolder = row.item && row.item->childNoteGroupCount() > 0;
+  return foldTextOf(row, *facts.childFolder);
 }
 
 QRect NoteTreeView::foldButtonRect(int index) const {
@@ -327,8 +355,7 @@ void NoteTreeView::contextMenuEvent(QContextMenuEvent *e) {
 QCoro::Task<> NoteTreeView::groupMenuRun(NoteItem::Ptr item, QString value) {
   QPointer<NoteTreeView> self(this);
   co_await groupMenuDo(source_.tab, std::move(item), std::move(value));
-  // The dialog's rows are not rebuilt by the notice: their counts are read again here.
-  if (self) rowsChanged();
+  if (self) viewport()->update();
 }
 
 QCoro::Task<> NoteTreeView::foldSet(NoteItem::Ptr folder, bool folded) {

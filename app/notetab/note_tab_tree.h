@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 #include <QColor>
 #include <QPointer>
+#include <array>
 #include <functional>
 
 #include "app/notetab/note_list_item.h"
@@ -67,10 +68,9 @@ class NoteTreeView : public QAbstractScrollArea {
   const std::vector<int> &shownRows() const { return shown_; }
   /// Where the fold button of the drawn row `index` (a row index) sits; empty without one.
   QRect foldButtonRect(int index) const;
-  /// Takes the rows anew (after they, their items' children or the folding changed): the
-  /// counts and fold buttons are read here once, so a paint costs only the drawn rows.
+  /// Takes the rows anew (after they, their items' children or the folding changed).
   void rowsChanged();
-  /// The count drawn beside row `index` (a row index) as rowsChanged read it; empty for none.
+  /// The count drawn beside row `index` (a row index); empty for none.
   QString countText(int index) const;
 
  protected:
@@ -95,12 +95,17 @@ class NoteTreeView : public QAbstractScrollArea {
   Source source_;
   const ClLogger logger{QStringLiteral("noteTreeItem")};
   std::vector<int> shown_;
-  // Per row, as rowsChanged read them: the count text and the fold button's text away from
-  // and under the pointer.
+  // Per row, read from the row's children at its first paint (the child folder at its first
+  // hover) and kept until the row or the number of its children changes: a refresh, resize or
+  // repaint with the same rows reads no children.
   struct RowFacts {
-    QString count, fold, hoverFold;
+    TreeGroup::Ptr row;  // held, so that a new row never takes its address
+    std::array<qsizetype, 2> children{};
+    QString count;
+    std::optional<bool> childFolder;
   };
-  std::vector<RowFacts> facts_;
+  mutable std::vector<RowFacts> facts_;
+  RowFacts &factsOf(int index) const;
   QString foldText(int index) const;
   int hoverRow_ = -1;
   int pressRow_ = -1;
