@@ -3,13 +3,10 @@
 #include <qcoro/qcorosignal.h>
 
 #include <QApplication>
-#include <QAudioOutput>
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QMediaFormat>
-#include <QMediaPlayer>
+#include <QLibrary>
 #include <QPointer>
-#include <QUrl>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
@@ -18,61 +15,42 @@ namespace {
 
 const ClLogger kAlarmSoundLog(QStringLiteral("alarmSound"));
 
-/// Qt Multimedia's player, made at the first play. Playback counts as begun once the player
-/// plays and the media is decoded far enough to sound (buffered, or the position past the
-/// start): the state alone turns to playing before the backend has opened, let alone decoded,
-/// anything.
-class MediaPlayer : public AlarmSound::Player {
+/// The player of the tone module at `modulePath`, loaded at the first play; a module that
+/// cannot be loaded fails that play and every later one with the reason.
+class ModulePlayer : public AlarmSound::Player {
  public:
+  explicit ModulePlayer(QString modulePath) : module_(modulePath) {}
   void play(const QString &path) override {
-    pending_ = true;
-    if (!player_ && !make()) return fail(QStringLiteral("the media backend cannot decode MP3"));
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (player_->source() != url) {
-      player_->setSource(url);
-    } else {
-      player_->stop();  // the tone of an earlier check may not have ended yet
+    if (!player_ && !load()) {
+      if (failed) failed(why_);
+      return;
     }
-    player_->play();
+    player_->play(path);
   }
 
  private:
-  bool make() {
-    // Qt 6.4's GStreamer backend crashes building a player when GStreamer's base plug-ins are
-    // missing; the MP3 decoders come with them (the good plug-ins need the base ones), so a
-    // backend that can decode MP3 can build one.
-    const QList<QMediaFormat::AudioCodec> codecs = QMediaFormat().supportedAudioCodecs(QMediaFormat::Decode);
-    if (!codecs.contains(QMediaFormat::AudioCodec::MP3)) return false;
-    player_ = std::make_unique<QMediaPlayer>();
-    output_ = std::make_unique<QAudioOutput>();
-    player_->setAudioOutput(output_.get());
-    QMediaPlayer *p = player_.get();
-    QObject::connect(p, &QMediaPlayer::playbackStateChanged, p, [this] { check(); });
-    QObject::connect(p, &QMediaPlayer::mediaStatusChanged, p, [this] { check(); });
-    QObject::connect(p, &QMediaPlayer::positionChanged, p, [this] { check(); });
-    QObject::connect(p, &QMediaPlayer::errorOccurred, p,
-                     [this](QMediaPlayer::Error, const QString &text) { fail(text); });
+  bool load() {
+    if (!why_.isEmpty()) return false;
+    using Make = AlarmSound::Player *(*)();
+    // Never unloaded: the module's Qt objects and their connections live until the end.
+    const auto make = reinterpret_cast<Make>(module_.resolve("vxAlarmTonePlayer"));
+    if (!make) {
+      why_ = QStringLiteral("the tone module cannot be loaded: ") + module_.errorString();
+      return false;
+    }
+    player_.reset(make());
+    player_->started = [this] {
+      if (started) started();
+    };
+    player_->failed = [this](const QString &why) {
+      if (failed) failed(why);
+    };
     return true;
   }
-  void check() {
-    if (!pending_) return;
-    const QMediaPlayer::MediaStatus status = player_->mediaStatus();
-    if (status == QMediaPlayer::InvalidMedia) return fail(QStringLiteral("invalid media"));
-    if (player_->playbackState() != QMediaPlayer::PlayingState) return;
-    if (status != QMediaPlayer::BufferedMedia && player_->position() <= 0) return;
-    pending_ = false;
-    if (started) started();
-  }
-  void fail(const QString &why) {
-    if (!pending_) return;
-    pending_ = false;
-    if (failed) failed(why.isEmpty() ? QStringLiteral("media player error") : why);
-  }
 
-  // The output first, so the player that uses it goes before it.
-  std::unique_ptr<QAudioOutput> output_;
-  std::unique_ptr<QMediaPlayer> player_;
-  bool pending_ = false;
+  QLibrary module_;
+  std::unique_ptr<AlarmSound::Player> player_;
+  QString why_;
 };
 
 }  // namespace
@@ -94,8 +72,12 @@ QString AlarmSound::assetPath() {
   return QCoreApplication::applicationDirPath() + QStringLiteral("/data/sound/beebitong.mp3");
 }
 
-std::unique_ptr<AlarmSound::Player> AlarmSound::mediaPlayer() {
-  return std::make_unique<MediaPlayer>();
+QString AlarmSound::toneModulePath() {
+  return QCoreApplication::applicationDirPath() + QStringLiteral("/data/alarm_tone.so");
+}
+
+std::unique_ptr<AlarmSound::Player> AlarmSound::mediaPlayer(QString modulePath) {
+  return std::make_unique<ModulePlayer>(std::move(modulePath));
 }
 
 QCoro::Task<> AlarmSound::play() {

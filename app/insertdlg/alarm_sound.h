@@ -31,13 +31,17 @@ class AlarmSound : public QObject {
   /// How long a play waits for playback to begin before the beep stands in (on `CoClock`).
   static constexpr int kBoundMs = 2000;
 
-  explicit AlarmSound(std::unique_ptr<Player> player = mediaPlayer(), QString path = assetPath());
+  explicit AlarmSound(std::unique_ptr<Player> player = mediaPlayer(toneModulePath()),
+                      QString path = assetPath());
   ~AlarmSound() override;
 
   /// The tone in the application's assets: data/sound/beebitong.mp3 in the program's folder.
   static QString assetPath();
-  /// Qt Multimedia's player with an audio output of its own.
-  static std::unique_ptr<Player> mediaPlayer();
+  /// The module holding Qt Multimedia's player: data/alarm_tone.so in the program's folder.
+  static QString toneModulePath();
+  /// Qt Multimedia's player with an audio output of its own, from the module at `modulePath`,
+  /// loaded at the first play (a module that cannot be loaded fails the play: the beep).
+  static std::unique_ptr<Player> mediaPlayer(QString modulePath);
 
   /// Plays the tone once; completes when playback has begun or the beep has stood in for it.
   QCoro::Task<> play();

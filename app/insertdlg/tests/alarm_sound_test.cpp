@@ -13,6 +13,7 @@
 #include "cobase/clock.h"
 #include "fake_alarm_player.h"
 #include "testing/test_log.h"
+#include "testing/test_paths.h"
 
 namespace {
 
@@ -174,12 +175,23 @@ TEST_F(AlarmSoundTest, WhatKeepsTheToneSilentGivesWayToOneBeepWithinTheBound) {
   }
 }
 
+// Whether Qt Multimedia is mapped into this process.
+bool multimediaMapped() {
+  QFile maps(QStringLiteral("/proc/self/maps"));
+  return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("libQt6Multimedia");
+}
+
+QString toneModule() {
+  return QString::fromUtf8(vxTestPath("VX_ALARM_TONE_MODULE"));
+}
+
 TEST(AlarmToneMediaPlayer, APlayOfTheRealToneSettlesWithoutAnAudioDevice) {
   // The platform's player in a run without sound: it either begins or gives way to the beep,
-  // and the play completes either way.
+  // and the play completes either way. Qt Multimedia comes with the first play, not before.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.*=false"));
   CaptureCl log;
-  AlarmSound sound(AlarmSound::mediaPlayer(), kAlarmTone);
+  AlarmSound sound(AlarmSound::mediaPlayer(toneModule()), kAlarmTone);
+  EXPECT_FALSE(multimediaMapped());
   int beeps = 0;
   sound.beep = [&] { ++beeps; };
   bool done = false;
@@ -194,6 +206,26 @@ TEST(AlarmToneMediaPlayer, APlayOfTheRealToneSettlesWithoutAnAudioDevice) {
   EXPECT_TRUE(done);
   EXPECT_LE(beeps, 1);
   EXPECT_EQ(log.lines.filter("alarmSound").size(), beeps);  // a beep is the warned fallback
+  EXPECT_TRUE(multimediaMapped());
+}
+
+TEST(AlarmToneMediaPlayer, AToneModuleThatCannotBeLoadedGivesWayToTheBeep) {
+  CaptureCl log;
+  AlarmSound sound(AlarmSound::mediaPlayer(toneModule() + ".missing"), kAlarmTone);
+  int beeps = 0;
+  sound.beep = [&] { ++beeps; };
+  for (int round = 1; round <= 2; ++round) {
+    bool done = false;
+    QCoro::Task<> playing = [](AlarmSound &s, bool &flag) -> QCoro::Task<> {
+      co_await s.play();
+      flag = true;
+    }(sound, done);
+    EXPECT_TRUE(done);  // settled at once: nothing waits for the bound
+    EXPECT_EQ(beeps, round);
+  }
+  const QStringList warned = log.lines.filter("alarmSound");
+  ASSERT_EQ(warned.size(), 1);
+  EXPECT_TRUE(warned[0].contains("the tone module cannot be loaded")) << warned[0].toStdString();
 }
 
 }  // namespace
