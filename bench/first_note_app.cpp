@@ -1,6 +1,8 @@
 // The application started as a program of its own, for the cold-start benchmark: a plain
 // window in which `appRestart` runs the application as the host's view does.
-//   first_note_app make DIR    makes the known database in DIR against a local server, then ends
+//   first_note_app make DIR [NOTES]
+//                              makes the known database (of NOTES notes, 10,000 when not given)
+//                              in DIR against a local server, then ends
 //   first_note_app start DIR   starts over that database without a server and prints
 //                              "first note painted" when the open note's editor first paints
 #include <QApplication>
@@ -17,8 +19,9 @@ int main(int argc, char **argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   const QStringList args = QApplication::arguments();
-  if (args.size() != 3 || (args[1] != "make" && args[1] != "start")) {
-    std::fputs("usage: first_note_app make|start DIR\n", stderr);
+  const bool make = args.size() >= 3 && args.size() <= 4 && args[1] == "make";
+  if (!make && (args.size() != 3 || args[1] != "start")) {
+    std::fputs("usage: first_note_app make DIR [NOTES] | start DIR\n", stderr);
     return 2;
   }
   const QDir dir(args[2]);
@@ -30,9 +33,9 @@ int main(int argc, char **argv) {
   auto *view = new QWidget;
   view->resize(1200, 800);
   view->show();
-  if (args[1] == "make") {
+  if (make) {
     LocalServer server;
-    makeKnownDatabase(*view, server.base);
+    makeKnownDatabase(*view, server.base, args.size() == 4 ? args[3].toInt() : kKnownNotes);
     return 0;
   }
   // Nothing listens there: the connection retries in the background, as a start without a

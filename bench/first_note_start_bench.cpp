@@ -3,15 +3,19 @@
 // that was open when it last ended, beside a bare Qt widget program to its first frame, both
 // started the same way in the same run, in turns. first_note_app is the application's start in a
 // plain window (bench/first_note_app.cpp); bare_qt_window is the yardstick host_start_bench uses.
-// Counters (medians): ours_ms, bare_ms, ratio = ours / bare (aim: at most 2).
+// At 1,000 and 10,000 notes in the one folder. Counters (medians): ours_ms, bare_ms, ratio = ours /
+// bare (aim: at most 2), and growth, bare_growth and size_growth from 1,000 notes.
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <map>
+#include <memory>
 #include <vector>
 
+#include "bench/growth.h"
 #include "bench/process_clock.h"
 #include "testing/test_paths.h"
 
@@ -25,9 +29,10 @@ double median(std::vector<double> v) {
 struct KnownFolder {
   QTemporaryDir dir;
   bool made = false;
-  KnownFolder() {
+  explicit KnownFolder(int notes) {
     QProcess make;
-    make.start(QString::fromUtf8(vxTestPath("VX_FIRST_NOTE_APP")), {QStringLiteral("make"), dir.path()});
+    make.start(QString::fromUtf8(vxTestPath("VX_FIRST_NOTE_APP")),
+               {QStringLiteral("make"), dir.path(), QString::number(notes)});
     made = make.waitForFinished(30 * 60'000) && make.exitStatus() == QProcess::NormalExit &&
            make.exitCode() == 0;
   }
@@ -35,7 +40,10 @@ struct KnownFolder {
 
 void BM_ColdStartToFirstPaintedNote(benchmark::State &state) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  static KnownFolder known;
+  static std::map<int, std::unique_ptr<KnownFolder>> folders;
+  auto &folder = folders[int(state.range(0))];
+  if (!folder) folder = std::make_unique<KnownFolder>(int(state.range(0)));
+  KnownFolder &known = *folder;
   if (!known.made) {
     state.SkipWithError("the known database was not made");
     for (auto _ : state) {
@@ -59,9 +67,15 @@ void BM_ColdStartToFirstPaintedNote(benchmark::State &state) {
   state.counters["ours_ms"] = median(ours);
   state.counters["bare_ms"] = median(bare);
   state.counters["ratio"] = median(ours) / median(bare);
-  state.SetLabel("10,000 notes, open note of 10,000 lines");
+  growthCounters(state, "ColdStart", median(ours), median(bare));
+  state.SetLabel("open note of 10,000 lines");
 }
 
 }  // namespace
 
-BENCHMARK(BM_ColdStartToFirstPaintedNote)->UseManualTime()->Iterations(7)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ColdStartToFirstPaintedNote)
+    ->Arg(1'000)
+    ->Arg(10'000)
+    ->UseManualTime()
+    ->Iterations(7)
+    ->Unit(benchmark::kMillisecond);

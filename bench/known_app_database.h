@@ -27,9 +27,9 @@ inline Json knownLinesRoot(int lines) {
   return {{"u", 1}, {"a", {{"p", 1}}}, {"c", {"title"}}, {"l", l}};
 }
 
-/// Makes the known database in `view` against the server at `base` and ends the application;
-/// the open note's stored content, as the start reads it.
-inline QString makeKnownDatabase(QWidget &view, const QString &base) {
+/// Makes the known database of `notes` notes in `view` against the server at `base` and ends
+/// the application; the open note's stored content, as the start reads it.
+inline QString makeKnownDatabase(QWidget &view, const QString &base, int notes = kKnownNotes) {
   // Local ids are few (the server's start at 10,000): the notes go up in batches, each
   // synchronised before the next is made.
   constexpr int kBatch = 2'000;
@@ -39,12 +39,12 @@ inline QString makeKnownDatabase(QWidget &view, const QString &base) {
   MyMain *main = signInToMainScreen(QStringLiteral("bench@example.org"), true, failure);
   if (!main) throw std::runtime_error(failure.toStdString());
   NoteItem::Ptr open;
-  for (int made = 0; made < kKnownNotes;) {
-    const int batch = std::min(kBatch, kKnownNotes - made);
+  for (int made = 0; made < notes;) {
+    const int batch = std::min(kBatch, notes - made);
     runTask(Db::g()->trans([&](Txn t) -> QCoro::Task<> {
       NoteItem *folder = co_await Note::g()->env().root(0)->packageNote(t);
       for (int i = made; i < made + batch; ++i) {
-        const bool last = i == kKnownNotes - 1;
+        const bool last = i == notes - 1;
         QString name = last ? QStringLiteral("the long one") : QStringLiteral("note %1").arg(i);
         Json data = {{"root", knownLinesRoot(last ? kKnownLines : 3)}};
         NoteItem::Ptr note = co_await folder->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), data);
