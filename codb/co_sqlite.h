@@ -74,6 +74,10 @@ class Txn {
                                  const SqlArgs &args = {}) const {
     return db().queryInt(sql, def, args);
   }
+  void queryEach(const QString &sql, const SqlArgs &args,
+                 const std::function<void(const SqlValues &)> &row) const {
+    db().queryEach(sql, args, row);
+  }
 
  private:
   friend class CoSqlite;

@@ -263,6 +263,19 @@ QList<SqlValues> SqlDb::queryValues(const QString &sql, const SqlArgs &args) {
   });
 }
 
+void SqlDb::queryEach(const QString &sql, const SqlArgs &args,
+                      const std::function<void(const SqlValues &)> &row) {
+  watched([&] {
+    Use use(*this, sql, args);
+    const int columns = sqlite3_column_count(use.stmt);
+    SqlValues values(columns);
+    while (step(db_, use.stmt, sql)) {
+      for (int i = 0; i < columns; ++i) values[i] = column(use.stmt, i);
+      row(values);
+    }
+  });
+}
+
 std::optional<qint64> SqlDb::queryInt(const QString &sql, std::optional<qint64> def, const SqlArgs &args) {
   return watched([&]() -> std::optional<qint64> {
     Use use(*this, sql, args);

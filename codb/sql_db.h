@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <utility>
@@ -91,6 +92,10 @@ class SqlDb {
   /// Runs one query and returns every row as its values in column order: for many rows, where
   /// naming each value of each row costs more than reading it.
   QList<SqlValues> queryValues(const QString &sql, const SqlArgs &args = {});
+  /// Runs one query and hands each row's values in column order to `row`, one row at a time: for
+  /// many rows made into objects of their own, without holding every row's values at once. The
+  /// values are valid during the call only; `row` runs no statement of this connection.
+  void queryEach(const QString &sql, const SqlArgs &args, const std::function<void(const SqlValues &)> &row);
   /// The first column of the first row as an integer; `def` when there is no row. A first value
   /// that is not an integer (also NULL) fails.
   std::optional<qint64> queryInt(const QString &sql, std::optional<qint64> def = std::nullopt,

@@ -77,14 +77,11 @@ QList<RecordNote> noteRowChildren(Txn txn, qint64 groupUid, qint64 pid) {
   QList<RecordNote> out;
   // The parent's index gives the rowids; read in their order, the rows need no sort, which
   // would copy every row's content once more (a folder of 10,000 notes: a third of the read).
-  const QList<SqlValues> rows = txn.queryValues(
-      QStringLiteral(
-          "SELECT %1 FROM knowItem WHERE rowid IN (SELECT rowid FROM knowItem WHERE groupUid = ? AND "
-          "pid = ?) ORDER BY rowid")
-          .arg(kNoteColumns),
-      {groupUid, pid});
-  out.reserve(rows.size());
-  for (const SqlValues &row : rows) out.append(noteRowRecord(row));
+  // Each row becomes its record as it is read: the values of all rows are never held at once.
+  txn.queryEach(QStringLiteral("SELECT %1 FROM knowItem WHERE rowid IN (SELECT rowid FROM knowItem WHERE "
+                               "groupUid = ? AND pid = ?) ORDER BY rowid")
+                    .arg(kNoteColumns),
+                {groupUid, pid}, [&out](const SqlValues &row) { out.append(noteRowRecord(row)); });
   return out;
 }
 

@@ -492,6 +492,34 @@ TEST_F(CoSqliteTest, QueryValuesGivesEachRowInColumnOrder) {
   }));
 }
 
+// The row-at-a-time read hands the rows queryValues gives, in order; a reader that throws ends
+// the read and leaves the statement ready for its next run.
+TEST_F(CoSqliteTest, QueryEachHandsEachRowInOrderAndSurvivesAThrowingReader) {
+  auto db = openDb();
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "a");
+    TestDb::add(txn, "b");
+    const QString sql = "SELECT name, id, NULL, name FROM item WHERE id > ? ORDER BY id";
+    QList<SqlValues> rows;
+    txn.queryEach(sql, {0}, [&](const SqlValues &row) { rows.append(row); });
+    EXPECT_EQ(rows, txn.queryValues(sql, {0}));
+    EXPECT_EQ(rows.size(), 2);
+    int seen = 0;
+    EXPECT_THROW(txn.queryEach(sql, {0},
+                               [&](const SqlValues &) {
+                                 ++seen;
+                                 throw std::runtime_error("reader failed");
+                               }),
+                 std::runtime_error);
+    EXPECT_EQ(seen, 1);
+    rows.clear();
+    txn.queryEach(sql, {1}, [&](const SqlValues &row) { rows.append(row); });
+    EXPECT_EQ(rows, (QList<SqlValues>{{"b", qint64(2), QVariant(), "b"}}));
+    EXPECT_THROW(txn.queryEach("SELECT name FROM item WHERE id = ?", {}, [](const SqlValues &) {}), SqlError);
+    co_return;
+  }));
+}
+
 TEST_F(CoSqliteTest, StatementsAreCompiledOnceAndErrorsCarryTheExtendedCode) {
   auto db = openDb();
   runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
