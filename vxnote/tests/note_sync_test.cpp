@@ -491,6 +491,39 @@ TEST_F(NoteSyncTest, AConflictIsMergedThreeWaysAndTheLocalVersionKeptWhenItCanno
             (std::vector<QString>{"Merge|3 ways merge is failed. remote document is saved on history"}));
 }
 
+// The base of a merge is the note's own group's copy, in a shared group as in the personal one:
+// the merge needs no one to ask. The personal group holds a note of the same id and revision
+// with other text, which must not be taken for the base.
+TEST_F(NoteSyncTest, ANoteEditedOnBothSidesMergesFromTheBaseOfItsOwnGroup) {
+  for (const qint64 group : {qint64(0), qint64(12)}) {
+    SCOPED_TRACE(group);
+    if (group != 0) {
+      env.addGroup(group);
+      initBase(group);
+    }
+    NoteItem::Ptr n = add(root(group).note, "n");
+    n->attrSetInt(FieldDefInt::srev, 4);
+    n->data = doc("one", "two");
+    txn([&](Txn t) -> QCoro::Task<> {
+      note->oldLeaveItem(t, *n, 4);
+      if (group != 0) db->oldAdd(t, 0, n->rec.id, 0, 4, Json{{"data", doc("other", "note")}});
+      co_return;
+    });
+    n->data = doc("one here", "two");
+    env.notices.clear();
+    const SyncKind::Merge m = txn([&](Txn t) {
+      return note->mergeModify(t, *n,
+                               pulled(n->rec.id, root(group).note->rec.id,
+                                      Json{{"name", "n"}, {"type", "kn"}}, doc("one", "two there"), 5));
+    });
+    EXPECT_TRUE(env.notices.empty());
+    ASSERT_TRUE(m.merged.has_value());
+    const Json merged = Json::parse(m.merged->toStdString());
+    EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
+    EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+  }
+}
+
 TEST_F(NoteSyncTest, AnAnnouncementRefreshesTheTableOfContentsOutsideUnitTests) {
   note->changeNoti();  // what the start announced
   int refreshed = 0;
