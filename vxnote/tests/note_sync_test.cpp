@@ -1,6 +1,8 @@
 // The note store's side of the group synchroniser: pulled changes, uploads and the id the
 // server gives, against a server that answers what the test queues.
 #include "note_fixture.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/interchange/note_merge.h"
 #include "vxnet/record_alarm.h"
 #include "vxnote/note_tree.h"
 #include "vxproto/wire.h"
@@ -343,7 +345,8 @@ TEST_F(NoteSyncTest, AnEditMadeWhileAnUploadTravelsIsKeptByTheNextMerge) {
 // Two pulled edits of a note that has an unsent edit here, each merged three ways as the
 // synchroniser does: the second merge's base is the server's version of the first, not this
 // device's merge of it, so the edit stays. The merge is stored a second after the server's
-// version, as in a sync that crosses a second.
+// version, as in a sync that crosses a second. The whole text is checked: a merge neither adds
+// nor drops a line (the note keeps one end line below it, as every loaded note does).
 TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
   NoteItem::Ptr n = add(root().note, "n");
   n->data = doc("one", "two");
@@ -372,6 +375,8 @@ TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0]["c"][0], "one here");
   EXPECT_EQ(lines[1]["c"][0], "two there again");
+  EXPECT_EQ(json2doc(n->data.value_or(Json()))->toPlainText(), "one here\ntwo there again");
+  EXPECT_EQ(lines.size(), 3u) << "the two lines and the end line";
 }
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
