@@ -22,6 +22,7 @@
 #include "app/my_app.h"
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
+#include "cobase/while_alive.h"
 #include "testing/test_log.h"
 #include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
@@ -176,6 +177,44 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(waitFor([&] { return !again || again->core()->initDone; }));
   ASSERT_TRUE(again);
   ASSERT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
+}
+
+// A restart deletes the core while its start waits in a step: the chat store's load, once in the
+// sign-in's first load and once in the start's own. The start ends at that wait without reading
+// anything of the deleted core, and the next core signs in.
+TEST_F(MyCoreTest, ARestartWhileTheStartWaitsEndsItAndTheNextCoreStarts) {
+  const QString email = QStringLiteral("restart%1@example.org").arg(QCoreApplication::applicationPid());
+  for (const int heldCall : {1, 2}) {
+    SCOPED_TRACE(heldCall);
+    appRestart(&view, RunType::autotest);
+    QPointer<MyApp> root = appRoot();
+    ASSERT_TRUE(root);
+    // The root installed the chat store's load; this one waits at the chosen call. The start
+    // reaches it only after the server answered.
+    QObject gate;
+    int calls = 0;
+    bool held = false, ended = false;
+    MyCore::chatInit = [&]() -> QCoro::Task<> {
+      if (++calls != heldCall) co_return;
+      held = true;
+      co_await whileAlive(&gate, &QObject::objectNameChanged);
+      ended = true;
+    };
+    // The first core signs up on the login page; the next one signs in with the stored cookie.
+    if (heldCall == 1) {
+      ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "login"; }));
+      submitLoginPage(*root, email, true);
+    }
+    ASSERT_TRUE(waitFor([&] { return held; }));
+    delete appRoot();
+    gate.setObjectName(QStringLiteral("open"));
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+  }
+  appRestart(&view, RunType::autotest);  // installs the chat store's load again
+  QPointer<MyApp> next = appRoot();
+  ASSERT_TRUE(waitFor([&] { return !next || next->core()->initDone; }));
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->core()->steps.contains("preferences"));
 }
 
 // The alarm engine's minute timer belongs to the core that started it: once that core is gone
