@@ -79,6 +79,16 @@ MyCore::MyCore(std::function<void()> restart)
   Tts::create();
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
   setting_->onTrayiconChanged = [this] { trayRefresh(); };
+  // What the note store tells the user (a merge that failed, a share that came or went) opens
+  // a dialog on this engine's window without waiting for it; the friend list's changes are
+  // toasts.
+  noteEnv_->onInformation = [this](const QString &title, const QString &text) {
+    if (window_)
+      appSpawn(cuInformation(window_, title, text));
+    else
+      logger_.w(title + QStringLiteral(": ") + text);
+  };
+  user_->onToast = [](const QString &text) { cuToast(text); };
 }
 
 MyCore::~MyCore() {
@@ -153,18 +163,24 @@ QCoro::Task<> MyCore::syncAfterReconnect() {
 }
 
 QCoro::Task<> MyCore::initCommon(QWidget *context) {
+  // A restart deletes the core while a step waits: each wait is followed by a look whether the
+  // core is still there, and the start ends on the spot when it is not (the callers look too).
+  QPointer<MyCore> self(this);
   window_ = context->window();
   co_await setting_->init();
+  if (gone(self)) co_return;
   step(QStringLiteral("settings"));
   if (setting_->cfgDev().switches().test) Single::runType = RunType::autotest;
   // A faulty row is shown and the start goes on with the next one.
   const QStringList faults = shortcutTableCheck();
   for (const QString &fault : faults) {
     co_await uiGuard();
+    if (gone(self)) co_return;
     const std::runtime_error error(fault.toStdString());
     const CuView title = ml("Invalid shortcut");
     const CuView noMessage;
     co_await cuException(context, title, noMessage, error);
+    if (gone(self)) co_return;
   }
   step(QStringLiteral("shortcutCheck"));
   keySetInit();
@@ -174,8 +190,9 @@ QCoro::Task<> MyCore::initCommon(QWidget *context) {
 }
 
 QCoro::Task<> MyCore::uiGuard() {
+  QPointer<MyCore> self(this);
   co_await WindowReady::g().wait();
-  if (!window_) co_return;
+  if (gone(self) || !window_) co_return;
   WidgetFrameHost host(window_);
   if (!dbOpen_) {
     host.setFrame(frameInside(QRect(300, 300, 1200, 800), host.screens().value(0)));
@@ -225,14 +242,21 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
   bool firstRun = false;
   std::optional<std::runtime_error> failure;
   try {
+    // After each wait the core may be gone (a restart deletes it): the start then ends at once,
+    // before it reads anything of the core, as a start that a restart replaces.
     co_await initCommon(context);
+    if (gone(self)) co_return true;
     if (PiWinMng *winMng = PiWinMng::g()) {
       const int topColour = setting_->win32TopColor(false);
       co_await winMng->doWinInitPost(topColour);
-      if (Vx *vx = Vx::g())
+      if (gone(self)) co_return true;
+      if (Vx *vx = Vx::g()) {
         co_await vx->setMoveBar(MainTitleBar::kMoveBarHeight, MainTitleBar::kMoveBarRight,
                                 MainTitleBar::kMoveBarLeft);
-      co_await winMng->winRefresh();
+        if (gone(self)) co_return true;
+      }
+      if (PiWinMng *again = PiWinMng::g()) co_await again->winRefresh();
+      if (gone(self)) co_return true;
     }
     if (isTestRun)
       for (auto &[name, server] : setting_->cfgInit().servers)
@@ -243,13 +267,17 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     connect(net_.get(), &Net::wsStateChanged, this, &MyCore::changed);
     connect(net_.get(), &Net::wsStateChanged, this, &MyCore::onWsState);
     co_await net_->init();
+    if (gone(self)) co_return true;
     step(QStringLiteral("servers"));
     const QString dbName =
         Single::runType == RunType::autotest ? QStringLiteral("auto") : setting_->cfgInit().serverName;
     co_await db_->initSqlite(dbName, isTestRun);
+    if (gone(self)) co_return true;
     dbOpen_ = true;
     step(QStringLiteral("database"));
-    data_->firstSyncDone = co_await firstSyncRead();
+    const bool firstSyncDone = co_await firstSyncRead();
+    if (gone(self)) co_return true;
+    data_->firstSyncDone = firstSyncDone;
     data_->notiInit(*net_);
     user_->notiInit(*net_);
     joint_ = std::make_unique<JointHub>(*net_);
@@ -263,15 +291,19 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     };
     firstRun = !data_->firstSyncDone;
     co_await WindowReady::g().wait();
+    if (gone(self)) co_return true;
     if (firstRun) {
       co_await uiGuard();  // the login page must be visible before the connection is made
+      if (gone(self)) co_return true;
       co_await netInitLoop();
       if (gone(self)) co_return true;
       const bool restarting = co_await netLoginLoop(context, true);
       if (restarting || gone(self)) co_return true;
     }
     co_await data_->groupsInit();
+    if (gone(self)) co_return true;
     co_await groupsInitBase();
+    if (gone(self)) co_return true;
     step(QStringLiteral("groups"));
     auto work = [&](Txn txn) -> QCoro::Task<> {
       setting_->dbLoad(txn);
@@ -279,7 +311,9 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
       co_return;
     };
     co_await db_->trans(work);
+    if (gone(self)) co_return true;
     if (chatInit) co_await chatInit();
+    if (gone(self)) co_return true;
     step(QStringLiteral("preferences"));
     trayRefresh();
     step(QStringLiteral("tray"));
@@ -290,6 +324,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
       co_await note_->pinLoad(txn);
     };
     co_await db_->trans(loadPersonal);
+    if (gone(self)) co_return true;
     step(QStringLiteral("notes"));
     if (alarmEngineStart) alarmEngineStart(*this);
     if (setting_->useShortcutKey) appKeyInit();
@@ -298,19 +333,24 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     if (gone(self)) co_return true;
     data_->ready = true;
     co_await uiGuard();
+    if (gone(self)) co_return true;
     step(QStringLiteral("frame"));
     logger_.w(QStringLiteral("initCode done."));
     initDone = true;
     emit changed();
   } catch (const std::exception &e) {
+    // A step that failed because the core went meanwhile is no start failure to show.
+    if (gone(self)) co_return true;
     logger_.ex(QStringLiteral("initCode exception - "), e);
     failure.emplace(errorText(e).toStdString());
   }
   if (failure) {
     co_await uiGuard();
+    if (gone(self)) co_return true;
     const CuView title = QStringLiteral("Error");
     const CuView noMessage;
     co_await cuException(context, title, noMessage, *failure);
+    if (gone(self)) co_return true;
   } else if (!firstRun) {
     // The window works from the local database while the connection is made.
     QPointer<QWidget> ctx(context);
@@ -321,6 +361,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     }(this, ctx));
   }
   if (scriptEngineStart) co_await scriptEngineStart(*this);
+  if (gone(self)) co_return true;
   step(QStringLiteral("scripts"));
   co_return false;
 }
@@ -357,11 +398,12 @@ QCoro::Task<> MyCore::doLogin(QWidget *context) {
 }
 
 QCoro::Task<> MyCore::doLogout(bool noti) {
-  if (PiWinMng *winMng = PiWinMng::g())
-    while (!winMng->popups().empty()) {
-      const QString name = winMng->popups().front().name;
-      co_await winMng->popupClose(name);
-    }
+  QPointer<MyCore> self(this);
+  for (PiWinMng *winMng = PiWinMng::g(); winMng && !winMng->popups().empty(); winMng = PiWinMng::g()) {
+    const QString name = winMng->popups().front().name;
+    co_await winMng->popupClose(name);
+    if (gone(self)) co_return;
+  }
   setting_->cfgInit().curServer().loginEmail.reset();
   co_await data_->logoutClear();
   if (noti) AppKey::g().showSnackBar(ml("Logout"));
@@ -393,6 +435,7 @@ QCoro::Task<bool> MyCore::netLoginLoop(QWidget *context, bool first) {
         co_await firstSyncInit();
         if (gone(self)) co_return true;
         if (chatInit) co_await chatInit();
+        if (gone(self)) co_return true;
       }
       if (chatListSync) co_await chatListSync();
       if (gone(self)) co_return true;

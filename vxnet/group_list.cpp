@@ -152,13 +152,19 @@ QCoro::Task<Data::LoginResult> Data::loginStep() {
 }
 
 QCoro::Task<> Data::logoutClear() {
-  Setting *setting = Setting::g();
-  setting->cfgInit().curServer().loginCookie.reset();
-  co_await setting->cfgInitSave();
-  Db *db = Db::g();
-  auto clearDb = [&](Txn txn) -> QCoro::Task<> { co_await db->dbClear(txn); };
-  co_await db->trans(clearDb);
-  QDir work(setting->workPath());
+  // A restart drops the group data, the settings and the database while the clearing waits for
+  // its turn: each object is looked up when it is used, and nothing is cleared once the group
+  // data went (the next start finds the sign-in gone and begins at the login page).
+  const QPointer<const QObject> alive(&life_);
+  Setting::g()->cfgInit().curServer().loginCookie.reset();
+  co_await whileAlive(&life_, Setting::g()->cfgInitSave());
+  Db *db = Db::g();  // the database whose turn the work gets, alive while it runs
+  auto clearDb = [db, &alive](Txn txn) -> QCoro::Task<> {
+    if (!alive) throw DisposedError("the group data went before the database was cleared");
+    co_await db->dbClear(txn);
+  };
+  co_await whileAlive(&life_, db->trans(clearDb));
+  QDir work(Setting::g()->workPath());
   for (const QFileInfo &entry : work.entryInfoList(QDir::NoDotAndDotDot | QDir::AllEntries | QDir::Hidden)) {
     if (entry.isDir() && !entry.isSymLink())
       QDir(entry.filePath()).removeRecursively();

@@ -292,7 +292,7 @@ QCoro::Task<SyncKind::Merge> Note::mergeModify(Txn txn, DataItem &stored, const 
     co_return out;
   }
   try {
-    const std::optional<RecordComOld> old = Db::g()->old1(txn, item.rec.id, base);
+    const std::optional<RecordComOld> old = Db::g()->old1(txn, item.rec.groupUid, item.rec.id, base);
     if (!old) throw std::runtime_error("no stored version of revision " + std::to_string(base));
     const Json orig = wireParse(old->data.toStdString()).value("data", Json::object());
     const Json theirs = wireParse(pulled.d_data.toStdString());

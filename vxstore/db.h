@@ -62,8 +62,8 @@ class Db : public CoSqlite {
   qint64 oldAdd(Txn txn, qint64 groupUid, qint64 dataId, qint64 pid, qint64 rev, const Json &data);
   /// The same with the copy's map already written as JSON text.
   qint64 oldAddText(Txn txn, qint64 groupUid, qint64 dataId, qint64 pid, qint64 rev, const QString &data);
-  /// The newest copy of the personal group with that id and revision.
-  std::optional<RecordComOld> old1(Txn txn, qint64 dataId, qint64 rev);
+  /// The newest copy of the item of that group with that revision.
+  std::optional<RecordComOld> old1(Txn txn, qint64 groupUid, qint64 dataId, qint64 rev);
   /// Every copy of the item, newest first.
   QList<RecordComOld> oldQuery(Txn txn, qint64 groupUid, qint64 dataId);
 

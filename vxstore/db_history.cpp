@@ -134,11 +134,12 @@ qint64 Db::oldAddText(Txn txn, qint64 groupUid, qint64 dataId, qint64 pid, qint6
       {groupUid, dataId, rev, CoClock::nowMs() / 1000, pid, data});
 }
 
-std::optional<RecordComOld> Db::old1(Txn txn, qint64 dataId, qint64 rev) {
+std::optional<RecordComOld> Db::old1(Txn txn, qint64 groupUid, qint64 dataId, qint64 rev) {
+  // Item ids are unique only inside a group: another group's copy of that id is another note.
   const QList<SqlRow> rows = txn.query(
       kOldColumns +
-          QStringLiteral(" WHERE groupUid = 0 AND dataId = ? AND rev = ? ORDER BY date DESC LIMIT 1"),
-      {dataId, rev});
+          QStringLiteral(" WHERE groupUid = ? AND dataId = ? AND rev = ? ORDER BY date DESC LIMIT 1"),
+      {groupUid, dataId, rev});
   if (rows.isEmpty()) return std::nullopt;
   return comOldOf(rows.first());
 }

@@ -37,6 +37,9 @@ struct AppTheme {
   std::optional<QColor> textColor;     // none: the theme's default
 
   void init(bool dark);
+  /// The blue of a chosen or live row (a version, a note link, a tag, an alarm): the primary
+  /// colour, which reads on the page of its own brightness; the dark one's before `init`.
+  QColor markColor() const { return primaryColor.value_or(QColor(0xFF2196F3u)); }
   static AppTheme &g();
 };
 

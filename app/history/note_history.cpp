@@ -243,7 +243,7 @@ void NoteHistory::listBuild() {
       const bool summary = showLines_ && version.changes;
       auto *entry = new QListWidgetItem(historyVersionTitle(version, summary, now), list_);
       const bool chosen = selected_ && selected_->sameAs(version);
-      entry->setForeground(chosen ? QColor(Qt::blue) : palette().color(QPalette::Text));
+      entry->setForeground(chosen ? AppTheme::g().markColor() : palette().color(QPalette::Text));
       rowTargets_.emplace_back(i, std::nullopt);
       if (!summary) continue;
       for (const HistoryLineEntry &lineEntry : historyLineEntries(*version.changes)) {

@@ -207,13 +207,13 @@ void InsertDocLink::listRebuild() {
     head->setData(kResultRole, qulonglong(i));
     head->setData(kLineRole, QVariant::fromValue<void *>(nullptr));
     if (!r.lines.empty()) head->setFlags(Qt::ItemIsEnabled);
-    if (selected_ == i) head->setForeground(Qt::blue);
+    if (selected_ == i) head->setForeground(AppTheme::g().markColor());
     list->addItem(head);
     for (VxeLine *l : r.lines) {
       auto *row = new QListWidgetItem(QStringLiteral("    ") + l->text());
       row->setData(kResultRole, qulonglong(i));
       row->setData(kLineRole, QVariant::fromValue<void *>(l));
-      if (selected_ == i && selectedLine_ == l) row->setForeground(Qt::blue);
+      if (selected_ == i && selectedLine_ == l) row->setForeground(AppTheme::g().markColor());
       list->addItem(row);
     }
   }

@@ -12,7 +12,10 @@
 #include "app/note/note_doc.h"
 #include "app/note/note_host.h"
 #include "app/note/share.h"
+#include "cobase/ml.h"
+#include "coui/cu_dialog.h"
 #include "vxdoc/core/line.h"
+#include "vxedit/editor/insert_object.h"
 #include "vxnote/note_item.h"
 
 namespace {
@@ -115,6 +118,18 @@ void insertDialogsInstall() {
     const std::optional<QString> existing = uid;
     const bool changed = co_await popupInsertScript(context, data, existing);
     (void)changed;
+  };
+  d.insertIcon = []() -> QCoro::Task<std::optional<std::pair<QString, std::optional<QColor>>>> {
+    std::optional<std::pair<QString, std::optional<QColor>>> choice;
+    QWidget *context = NoteHost::g().context();
+    if (!context) co_return choice;
+    // A pick closes the picker at once: the controller inserts the choice when it closed.
+    InsertObject::OnSelect onSelect = [&choice, context](const EmojiIcon &icon, std::optional<QColor> color) {
+      choice.emplace(icon.id, color);
+      cuCloseTop(context);
+    };
+    co_await popupInsertObject(context, ml("Insert Emoji"), onSelect);
+    co_return choice;
   };
   d.lineTag = [](NoteData &) -> QCoro::Task<> {
     QWidget *context = NoteHost::g().context();

@@ -15,6 +15,7 @@
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxstore/db.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ QCoro::Task<> tagOpenDlg(QWidget *context, NoteItem::Ptr memo, std::function<voi
     listGuard->clear();
     for (const NoteItem::Ptr &t : *rows) {
       auto *row = new QListWidgetItem(QStringLiteral("✎  ") + t->getName(), listGuard);
-      if (state->carries(*t)) row->setForeground(QColor(Qt::blue));
+      if (state->carries(*t)) row->setForeground(AppTheme::g().markColor());
     }
   });
   (*refill)();

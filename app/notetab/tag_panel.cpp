@@ -19,6 +19,7 @@
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxstore/db.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -89,7 +90,7 @@ void NoteTags::uiRefresh() {
     const bool current =
         star ? helper.filterType == &MemoFilterType::st : entry.item && entry.item.get() == helper.filterItem;
     if (current)
-      row->setForeground(QColor(Qt::blue));
+      row->setForeground(AppTheme::g().markColor());
     else if (entry.item.get() == NoteHelper::tagNo())
       row->setForeground(QColor(Qt::gray));
   }

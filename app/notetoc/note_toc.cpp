@@ -7,7 +7,6 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollArea>
-#include <QToolButton>
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
@@ -25,12 +24,16 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/buttons.h"
 #include "vxedit/floating/widget_insert.h"
 #include "vxstore/setting.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
 constexpr int kIndent = 20;
+constexpr qreal kToolbarIconSize = 20;
+const QColor kToolbarOff = QColor(Qt::gray);  // a toggle that is off, and the display settings
 
 QFrame *hDivider(QWidget *parent, int height = 1) {
   auto *line = new QFrame(parent);
@@ -139,19 +142,15 @@ NoteToc::NoteToc(NoteData *data, std::function<void()> onCursor, QWidget *parent
   auto *bar = new QWidget(this);
   auto *barRow = new QHBoxLayout(bar);
   barRow->setContentsMargins(4, 2, 4, 2);
-  barRow->addWidget(toggle("btnMarkToc", ml("Mark on table of content lines"), &Setting::markToc,
+  barRow->addWidget(toggle("btnMarkToc", "toc", ml("Mark on table of content lines"), &Setting::markToc,
                            &Setting::dbUpdateMarkToc));
-  barRow->addWidget(
-      toggle("btnIndentPara", ml("Indent Paragraph"), &Setting::indentPara, &Setting::dbUpdateIndentPara));
-  barRow->addWidget(
-      toggle("btnShowDesignBox", ml("Design Mode"), &Setting::designMode, &Setting::dbUpdateDesignMode));
-  auto *display = new QToolButton(bar);
-  display->setObjectName(QStringLiteral("btnDisplaySetting"));
-  display->setToolTip(ml("Display Setting"));
-  display->setText(QStringLiteral("\u2699"));
-  display->setAutoRaise(true);
-  display->setStyleSheet(QStringLiteral("color: grey;"));
-  connect(display, &QToolButton::clicked, this, [this] {
+  barRow->addWidget(toggle("btnIndentPara", "format_indent_increase", ml("Indent Paragraph"),
+                           &Setting::indentPara, &Setting::dbUpdateIndentPara));
+  barRow->addWidget(toggle("btnShowDesignBox", "dashboard", ml("Design Mode"), &Setting::designMode,
+                           &Setting::dbUpdateDesignMode));
+  auto *display = toolbarButton("btnDisplaySetting", "settings", ml("Display Setting"));
+  display->setColor(kToolbarOff);
+  display->setOnPressed([this] {
     if (!data_ || !data_->controller()) return;
     appSpawn([](NoteToc *self, NoteController *controller) -> QCoro::Task<> {
       QCoro::Task<> shown = popupDisplaySetting(self, controller);
@@ -213,14 +212,19 @@ NoteToc::~NoteToc() {
   if (data_) data_->tocKey.detach(this);
 }
 
-QToolButton *NoteToc::toggle(const char *key, const QString &tip, bool Setting::*value,
-                             QCoro::Task<> (Setting::*store)(bool)) {
-  auto *button = new QToolButton(this);
+RawVxeButton *NoteToc::toolbarButton(const char *key, const char *glyph, const QString &tip) {
+  // Drawn from the icon font as the editor's toolbars draw their commands.
+  auto *button = new RawVxeButton(this);
   button->setObjectName(QLatin1String(key));
-  button->setToolTip(tip);
-  button->setText(tip.left(1));
-  button->setAutoRaise(true);
-  connect(button, &QToolButton::clicked, this, [this, value, store] {
+  button->setTooltipText(tip);
+  button->setIcon(*materialGlyph(QLatin1String(glyph)), kToolbarIconSize);
+  return button;
+}
+
+RawVxeButton *NoteToc::toggle(const char *key, const char *glyph, const QString &tip, bool Setting::*value,
+                              QCoro::Task<> (Setting::*store)(bool)) {
+  RawVxeButton *button = toolbarButton(key, glyph, tip);
+  button->setOnPressed([this, value, store] {
     appSpawn([](NoteToc *self, bool Setting::*value, QCoro::Task<> (Setting::*store)(bool)) -> QCoro::Task<> {
       Setting *s = Setting::g();
       const bool flipped = !(s->*value);
@@ -240,7 +244,7 @@ void NoteToc::toolbarPaint() {
   const Setting *s = Setting::g();
   for (int i = 0; i < toggles_.size(); ++i) {
     const bool on = s && s->*toggleValues_[i];
-    toggles_[i]->setStyleSheet(on ? QStringLiteral("color: #1976d2;") : QStringLiteral("color: grey;"));
+    toggles_[i]->setColor(on ? AppTheme::g().markColor() : kToolbarOff);
     toggles_[i]->setProperty("on", on);
   }
 }

@@ -15,7 +15,7 @@
 class QLabel;
 class Setting;
 class QScrollArea;
-class QToolButton;
+class RawVxeButton;
 class QVBoxLayout;
 
 /// The study counts of a note's main sub-document: right is status "o", wrong "x"; "e" counts
@@ -81,15 +81,17 @@ class NoteToc : public QWidget, public NoteViewState {
   /// Takes every attachment and floating image of the file out of the note, in one undo step.
   void fileOutOfNote(const QString &strId);
   QCoro::Task<> fileDelete(NoteItem::Ptr file);
-  QToolButton *toggle(const char *key, const QString &tip, bool Setting::*value,
-                      QCoro::Task<> (Setting::*store)(bool));
+  /// A toolbar button of the Material glyph `glyph`.
+  RawVxeButton *toolbarButton(const char *key, const char *glyph, const QString &tip);
+  RawVxeButton *toggle(const char *key, const char *glyph, const QString &tip, bool Setting::*value,
+                       QCoro::Task<> (Setting::*store)(bool));
   void toolbarPaint();
   QWidget *rowFor(TocNode &node, int depth);
 
   NoteData *data_;
   std::function<void()> onCursor_;
   TocNode root_{TocType::root};
-  QList<QToolButton *> toggles_;
+  QList<RawVxeButton *> toggles_;
   QList<bool Setting::*> toggleValues_;
   QWidget *study_;
   QLabel *studyRemain_, *studyKnown_;

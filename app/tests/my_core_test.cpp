@@ -22,6 +22,8 @@
 #include "app/my_app.h"
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
+#include "cobase/while_alive.h"
+#include "coui/cu_dialog.h"
 #include "testing/test_log.h"
 #include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
@@ -29,10 +31,12 @@
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/icon_table.h"
 #include "vxnet/group.h"
+#include "vxnet/net.h"
 #include "vxnet/tests/net_fixture.h"
 #include "vxnote/note.h"
 #include "vxnote/note_env.h"
 #include "vxnote/note_root.h"
+#include "vxproto/msg_data.h"
 
 namespace {
 
@@ -176,6 +180,82 @@ TEST_F(MyCoreTest, AFreshFolderSignsUpOnTheLoginPageAndFinishesTheStart) {
   ASSERT_TRUE(waitFor([&] { return !again || again->core()->initDone; }));
   ASSERT_TRUE(again);
   ASSERT_TRUE(waitFor([] { return personalNoteNamed("Welcome to Vellumix") != nullptr; }));
+}
+
+// A restart deletes the core while its start waits in a step: the chat store's load, once in the
+// sign-in's first load and once in the start's own. The start ends at that wait without reading
+// anything of the deleted core, and the next core signs in.
+TEST_F(MyCoreTest, ARestartWhileTheStartWaitsEndsItAndTheNextCoreStarts) {
+  const QString email = QStringLiteral("restart%1@example.org").arg(QCoreApplication::applicationPid());
+  for (const int heldCall : {1, 2}) {
+    SCOPED_TRACE(heldCall);
+    appRestart(&view, RunType::autotest);
+    QPointer<MyApp> root = appRoot();
+    ASSERT_TRUE(root);
+    // The root installed the chat store's load; this one waits at the chosen call. The start
+    // reaches it only after the server answered.
+    QObject gate;
+    int calls = 0;
+    bool held = false, ended = false;
+    MyCore::chatInit = [&]() -> QCoro::Task<> {
+      if (++calls != heldCall) co_return;
+      held = true;
+      co_await whileAlive(&gate, &QObject::objectNameChanged);
+      ended = true;
+    };
+    // The first core signs up on the login page; the next one signs in with the stored cookie.
+    if (heldCall == 1) {
+      ASSERT_TRUE(waitFor([&] { return root->navigator()->currentName() == "login"; }));
+      submitLoginPage(*root, email, true);
+    }
+    ASSERT_TRUE(waitFor([&] { return held; }));
+    delete appRoot();
+    gate.setObjectName(QStringLiteral("open"));
+    ASSERT_TRUE(waitFor([&] { return ended; }));
+  }
+  appRestart(&view, RunType::autotest);  // installs the chat store's load again
+  QPointer<MyApp> next = appRoot();
+  ASSERT_TRUE(waitFor([&] { return !next || next->core()->initDone; }));
+  ASSERT_TRUE(next);
+  EXPECT_TRUE(next->core()->steps.contains("preferences"));
+}
+
+// What the note store and the friend list tell the user reaches the screen: the note store's
+// information as a dialog on the main window, a friend added or removed as a toast.
+TEST_F(MyCoreTest, TheNoteStoresInformationAndTheFriendNoticesReachTheScreen) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  ASSERT_TRUE(signInToMainScreen(QStringLiteral("told%1@example.org").arg(QCoreApplication::applicationPid()),
+                                 true, failure))
+      << failure.toStdString();
+  // A conflicting note without a base revision: the store cannot merge and says so.
+  NoteItem *note = personalNoteNamed("Welcome to Vellumix");
+  ASSERT_TRUE(note);
+  note->attrSetInt(FieldDefInt::srev, 0);
+  ResDataSyncItem pulled;
+  pulled.h_dataId = note->rec.id;
+  runTask(Db::g()->trans([&](Txn txn) { return Note::g()->mergeModify(txn, *note, pulled); }));
+  ASSERT_TRUE(waitFor([&] { return cuTopDialog(view.window()) != nullptr; }));
+  bool told = false;
+  for (QLabel *label : cuTopDialog(view.window())->findChildren<QLabel *>())
+    told = told || label->text().contains("3 ways merge is failed");
+  EXPECT_TRUE(told);
+  cuTopDialog(view.window())->closeWith();
+
+  auto toastShows = [](const QString &text) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *label = qobject_cast<QLabel *>(w);
+          label && label->objectName() == "cuToast" && label->isVisible() && label->text() == text)
+        return true;
+    return false;
+  };
+  const QString friendMail = QStringLiteral("friend@example.org");
+  for (const char *event : {"add", "remove"}) {
+    const Json frame{{"type", "friendNoti"}, {"email", friendMail.toStdString()}, {"event", event}};
+    runTask(Net::g()->wsHandleData(QString::fromStdString(frame.dump())));
+  }
+  EXPECT_TRUE(toastShows("New friend is added.[" + friendMail + "]"));
+  EXPECT_TRUE(toastShows("Friend is removed.[" + friendMail + "]"));
 }
 
 // The alarm engine's minute timer belongs to the core that started it: once that core is gone

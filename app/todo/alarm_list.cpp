@@ -9,6 +9,7 @@
 #include "cobase/while_alive.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -76,6 +77,6 @@ void AlarmList::rebuild() {
   if (!rows_) return;
   for (const Row &row : *rows_) {
     auto *item = new QListWidgetItem(row.text, list_);
-    item->setForeground(row.past ? QColor(Qt::gray) : QColor(Qt::blue));
+    item->setForeground(row.past ? QColor(Qt::gray) : AppTheme::g().markColor());
   }
 }

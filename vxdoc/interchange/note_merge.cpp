@@ -145,7 +145,9 @@ Json noteMerge3ways(const Json &orig, const Json &local, const Json &remote) {
   VxeDoc m;
   m.initRoot(remote["root"], true);
   VxeSubDoc *sd = m.rootSubDoc();
+  const size_t remoteLines = m.root()->childrenCount();
   sd->endLineRemove();
+  const bool remoteHadEndLine = m.root()->childrenCount() < remoteLines;
 
   for (const VxeLine *gone : d.removed) {
     VxeLine *line = m.lineByUid(gone->uid);
@@ -185,7 +187,9 @@ Json noteMerge3ways(const Json &orig, const Json &local, const Json &remote) {
     clubQnaMerge(r, g);
   }
 
-  if (!sd->endLineGet()) m.root()->lineAdd(true);
+  // An empty last line is the note's own once the end line was taken out (an Enter at the end,
+  // here or there): taking it for the end line would drop it.
+  if (remoteHadEndLine || !sd->endLineGet()) m.root()->lineAdd(true);
   result["root"] = m.jsonGetRoot();
   return result;
 }

@@ -94,6 +94,11 @@ const MergeCase kMergeCases[] = {
     // Typing into the end line made it a line of the note, and a new line followed it; the
     // remote still has it as its end line.
     {"TypedIntoTheEndLineAndAddedBelow", "2:a,5:", "2:a,5:typed,9:more", "2:a,5:", "2:a,5:typed,9:more"},
+    // An empty line above the end line, added on one side, stays a line of the note.
+    {"AnEmptyLastLineAddedHere", "2:a,5:", "2:A,3:,5:", "2:a,5:", "2:A,3:"},
+    {"AnEmptyLastLineAddedThere", "2:a,5:", "2:A,5:", "2:a,3:,5:", "2:A,3:"},
+    // Versions stored without an end line get one, and only one.
+    {"VersionsWithoutAnEndLine", "2:a", "2:A", "2:a,3:b", "2:A,3:b"},
 };
 
 INSTANTIATE_TEST_SUITE_P(NoteMerge, Merge3, ::testing::ValuesIn(kMergeCases),

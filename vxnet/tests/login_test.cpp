@@ -1,6 +1,9 @@
 // The login step: the cookie login, the group list, and what a refusal or a failure leaves.
+#include <gmock/gmock.h>
+
 #include <QDir>
 
+#include "cobase/while_alive.h"
 #include "sync_fixture.h"
 
 namespace {
@@ -72,6 +75,28 @@ TEST_F(LoginTest, OnlyARefusedCookieSignsOutAndClearsTheLocalData) {
   EXPECT_EQ(queued(), QStringList());
   EXPECT_FALSE(QFile::exists(QDir(setting->workPath()).filePath("upload/file.bin")));
   EXPECT_EQ(loginStep(), Data::LoginResult::noLogin);
+}
+
+// A restart drops the group data while the sign-out waits for a running transaction: the
+// sign-out ends as gone when its turn comes, and clears neither the database nor the work
+// folder for the group data that went. The next start signs in again.
+TEST_F(LoginTest, TheGroupDataDroppedWhileTheSignOutWaitsForTheDatabaseClearsNothing) {
+  use("a");
+  fillLocalData();
+  QObject gate;
+  QCoro::Task<> running =
+      db->trans([&](Txn) -> QCoro::Task<> { co_await whileAlive(&gate, &QObject::objectNameChanged); });
+  QCoro::Task<> signOut = data->logoutClear();
+  EXPECT_FALSE(signOut.isReady());
+  kindsDrop();
+  data.reset();
+  gate.setObjectName(QStringLiteral("open"));
+  runTask(std::move(running));
+  ASSERT_TRUE(waitFor([&] { return signOut.isReady(); }));
+  EXPECT_THAT(errorOf(std::move(signOut)), testing::HasSubstr("went"));
+  use("a");
+  EXPECT_EQ(noteTexts().count("kept"), 1u);
+  EXPECT_TRUE(QFile::exists(QDir(setting->workPath()).filePath("upload/file.bin")));
 }
 
 }  // namespace

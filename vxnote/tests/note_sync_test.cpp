@@ -1,6 +1,8 @@
 // The note store's side of the group synchroniser: pulled changes, uploads and the id the
 // server gives, against a server that answers what the test queues.
 #include "note_fixture.h"
+#include "vxdoc/core/doc.h"
+#include "vxdoc/interchange/note_merge.h"
 #include "vxnet/record_alarm.h"
 #include "vxnote/note_tree.h"
 #include "vxproto/wire.h"
@@ -343,7 +345,8 @@ TEST_F(NoteSyncTest, AnEditMadeWhileAnUploadTravelsIsKeptByTheNextMerge) {
 // Two pulled edits of a note that has an unsent edit here, each merged three ways as the
 // synchroniser does: the second merge's base is the server's version of the first, not this
 // device's merge of it, so the edit stays. The merge is stored a second after the server's
-// version, as in a sync that crosses a second.
+// version, as in a sync that crosses a second. The whole text is checked: a merge neither adds
+// nor drops a line (the note keeps one end line below it, as every loaded note does).
 TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
   NoteItem::Ptr n = add(root().note, "n");
   n->data = doc("one", "two");
@@ -372,6 +375,8 @@ TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
   ASSERT_GE(lines.size(), 2u);
   EXPECT_EQ(lines[0]["c"][0], "one here");
   EXPECT_EQ(lines[1]["c"][0], "two there again");
+  EXPECT_EQ(json2doc(n->data.value_or(Json()))->toPlainText(), "one here\ntwo there again");
+  EXPECT_EQ(lines.size(), 3u) << "the two lines and the end line";
 }
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
@@ -489,6 +494,39 @@ TEST_F(NoteSyncTest, AConflictIsMergedThreeWaysAndTheLocalVersionKeptWhenItCanno
   EXPECT_FALSE(m.merged.has_value());
   EXPECT_EQ(env.notices,
             (std::vector<QString>{"Merge|3 ways merge is failed. remote document is saved on history"}));
+}
+
+// The base of a merge is the note's own group's copy, in a shared group as in the personal one:
+// the merge needs no one to ask. The personal group holds a note of the same id and revision
+// with other text, which must not be taken for the base.
+TEST_F(NoteSyncTest, ANoteEditedOnBothSidesMergesFromTheBaseOfItsOwnGroup) {
+  for (const qint64 group : {qint64(0), qint64(12)}) {
+    SCOPED_TRACE(group);
+    if (group != 0) {
+      env.addGroup(group);
+      initBase(group);
+    }
+    NoteItem::Ptr n = add(root(group).note, "n");
+    n->attrSetInt(FieldDefInt::srev, 4);
+    n->data = doc("one", "two");
+    txn([&](Txn t) -> QCoro::Task<> {
+      note->oldLeaveItem(t, *n, 4);
+      if (group != 0) db->oldAdd(t, 0, n->rec.id, 0, 4, Json{{"data", doc("other", "note")}});
+      co_return;
+    });
+    n->data = doc("one here", "two");
+    env.notices.clear();
+    const SyncKind::Merge m = txn([&](Txn t) {
+      return note->mergeModify(t, *n,
+                               pulled(n->rec.id, root(group).note->rec.id,
+                                      Json{{"name", "n"}, {"type", "kn"}}, doc("one", "two there"), 5));
+    });
+    EXPECT_TRUE(env.notices.empty());
+    ASSERT_TRUE(m.merged.has_value());
+    const Json merged = Json::parse(m.merged->toStdString());
+    EXPECT_EQ(merged["root"]["l"][0]["c"][0], "one here");
+    EXPECT_EQ(merged["root"]["l"][1]["c"][0], "two there");
+  }
 }
 
 TEST_F(NoteSyncTest, AnAnnouncementRefreshesTheTableOfContentsOutsideUnitTests) {

@@ -201,11 +201,15 @@ TEST_F(DbHistoryTest, OldRevisions) {
     CoClock::advance(2'000);
     db->oldAdd(txn, 0, 8, 1, 3, Json{{"data", 2}});
     db->oldAdd(txn, 4, 8, 1, 3, Json{{"data", 3}});
-    const std::optional<RecordComOld> newest = db->old1(txn, 8, 3);
+    const std::optional<RecordComOld> newest = db->old1(txn, 0, 8, 3);
     ASSERT_TRUE(newest);
     EXPECT_EQ(newest->data, R"({"data":2})");
     EXPECT_EQ(newest->date, 1'700'000'002);
-    EXPECT_EQ(newest->groupUid, 0);  // only copies of the personal group
+    EXPECT_EQ(newest->groupUid, 0);  // only copies of the group asked for
+    const std::optional<RecordComOld> shared = db->old1(txn, 4, 8, 3);
+    ASSERT_TRUE(shared);
+    EXPECT_EQ(shared->data, R"({"data":3})");
+    EXPECT_FALSE(db->old1(txn, 5, 8, 3));
     EXPECT_EQ(db->oldQuery(txn, 0, 8).size(), 2);
     EXPECT_EQ(db->oldQuery(txn, 0, 8)[0].date, 1'700'000'002);
     EXPECT_TRUE(db->oldQuery(txn, 0, 99).isEmpty());
@@ -213,7 +217,7 @@ TEST_F(DbHistoryTest, OldRevisions) {
     db->oldAdd(txn, 0, 8, 1, 4, Json{{"data", 4}});
     EXPECT_EQ(db->oldQuery(txn, 0, 8)[0].rev, 4);
     EXPECT_EQ(db->oldQuery(txn, 0, 8)[1].data, R"({"data":2})");
-    EXPECT_FALSE(db->old1(txn, 8, 5));
+    EXPECT_FALSE(db->old1(txn, 0, 8, 5));
     const RecordComOld back = RecordComOld::fromJson(newest->toJson());
     EXPECT_EQ(back.toJson(), newest->toJson());
   });

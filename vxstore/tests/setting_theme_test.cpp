@@ -1,4 +1,5 @@
 #include "store_fixture.h"
+#include "testing/contrast.h"
 
 namespace {
 
@@ -151,6 +152,21 @@ TEST_F(SettingThemeTest, ThemesAndTopColours) {
   EXPECT_EQ(AppTheme::g().textColor, QColor(Qt::black));
   EXPECT_EQ(setting->win32TopColor(false), 0x3C3C3C);
   EXPECT_EQ(setting->win32TopColor(true), 0xFFFFFF);
+}
+
+// The blue that marks a chosen or live row reads on the pages and lists of both brightnesses
+// (a pure blue was all but lost on the dark grey).
+TEST_F(SettingThemeTest, TheMarkColourReadsOnBothThemes) {
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::g().init(dark);
+    const AppThemeData theme = themeGen(dark, std::nullopt);
+    const QColor mark = AppTheme::g().markColor();
+    for (const QColor &background :
+         {theme.pageBackground, theme.palette.color(QPalette::Window), theme.palette.color(QPalette::Base)})
+      EXPECT_GE(contrast(mark, background), 3.0)
+          << mark.name().toStdString() << " on " << background.name().toStdString();
+  }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "app/guarded.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "app/routes.h"
+#include "testing/contrast.h"
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/editor/editor.h"
@@ -20,6 +21,7 @@
 #include "vxnet/data.h"
 #include "vxnet/net.h"
 #include "vxnet/tests/local_server_suite.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -174,6 +176,31 @@ TEST_F(NoteHistoryTest, LocalCopiesListNewestFirstWithTheirChangedLines) {
   EXPECT_TRUE(rows(*page)[0].endsWith("KB ")) << rows(*page)[0].toStdString();
 }
 
+// The chosen version's blue reads on the list of either theme (a pure blue was all but lost on
+// the dark one).
+TEST_F(NoteHistoryTest, TheChosenVersionReadsOnBothThemes) {
+  const AppTheme before = AppTheme::g();
+  keepThree();
+  NoteHistory *page = open();
+  ASSERT_TRUE(page);
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::g().init(dark);
+    page->setPalette(themeGen(dark, std::nullopt).palette);  // as the application sets it
+    // Another version, then the newest again: its rows are built anew in the theme.
+    tap(*page, page->list()->count() - 1);
+    tap(*page, 1);
+    ASSERT_TRUE(page->selected());
+    ASSERT_EQ(page->selected()->record.rev, 3);
+    const QWidget *list = page->list()->viewport();
+    const QColor background = list->palette().color(list->backgroundRole());
+    const QColor chosen = page->list()->item(0)->foreground().color();
+    EXPECT_GE(contrast(chosen, background), 3.0)
+        << chosen.name().toStdString() << " on " << background.name().toStdString();
+  }
+  AppTheme::g() = before;
+}
+
 TEST_F(NoteHistoryTest, ATapPreviewsTheVersionAtItsLineAndTheCloseButtonEndsTheChoice) {
   keepThree();
   NoteHistory *page = open();
@@ -191,7 +218,7 @@ TEST_F(NoteHistoryTest, ATapPreviewsTheVersionAtItsLineAndTheCloseButtonEndsTheC
   EXPECT_EQ(caret(*page), c->docOffset());
   EXPECT_GT(caret(*page), 0);
   EXPECT_TRUE(rows(*page)[0] == page->list()->item(0)->text());
-  EXPECT_EQ(page->list()->item(0)->foreground().color(), QColor(Qt::blue));
+  EXPECT_EQ(page->list()->item(0)->foreground().color(), AppTheme::g().markColor());
 
   tap(*page, page->list()->count() - 1);  // revision 1, at no line
   EXPECT_EQ(page->selected()->record.rev, 1);

@@ -16,6 +16,7 @@
 #include "testing/wait_for.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_rows.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -80,21 +81,21 @@ TEST_F(TagPanelTest, ATapFiltersTheChangeListAndMarksTheChosenEntry) {
   EXPECT_EQ(helper->filterItem, (*helper->tagItems)[1].item.get());
   EXPECT_EQ(tab->curGroup(), TreeGroup::change());
   EXPECT_TRUE(tab->noteListItems.has_value());
-  EXPECT_EQ(colour(p, 1), QColor(Qt::blue));
-  EXPECT_NE(colour(p, 0), QColor(Qt::blue));
+  EXPECT_EQ(colour(p, 1), AppTheme::g().markColor());
+  EXPECT_NE(colour(p, 0), AppTheme::g().markColor());
 
   // The same tag again takes the filter off; the no-tag entry turns blue while chosen.
   runTask(p.tap(1));
   EXPECT_EQ(helper->filterItem, nullptr);
-  EXPECT_NE(colour(p, 1), QColor(Qt::blue));
+  EXPECT_NE(colour(p, 1), AppTheme::g().markColor());
   runTask(p.tap(2));
   EXPECT_EQ(helper->filterItem, NoteHelper::tagNo());
-  EXPECT_EQ(colour(p, 2), QColor(Qt::blue));
+  EXPECT_EQ(colour(p, 2), AppTheme::g().markColor());
 
   // The star entry is blue while the star filter is on.
   helper->memoSetFilter(MemoFilterType::st, nullptr);
   p.uiRefresh();
-  EXPECT_EQ(colour(p, 0), QColor(Qt::blue));
+  EXPECT_EQ(colour(p, 0), AppTheme::g().markColor());
 }
 
 // The star and no-tag entries are not stored tags: no menu, no rename, no delete.

@@ -3,7 +3,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
-#include <QToolButton>
 
 #include "app/note/tests/note_core_fixture.h"
 #include "app/notetab/tests/notetab_fixture.h"
@@ -15,8 +14,10 @@
 #include "vxdoc/core/doc.h"
 #include "vxedit/controller/selection.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/buttons.h"
 #include "vxnote/note_root.h"
 #include "vxstore/setting.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST_F(NoteTocTest, ANoteWithoutQnaShowsNoStudyAndTogglesFlipTheirSetting) {
   NoteToc &toc = panel(data);
   EXPECT_FALSE(toc.studySection()->isVisible());
   const bool before = Setting::g()->markToc;
-  auto *button = toc.findChild<QToolButton *>("btnMarkToc");
+  auto *button = toc.findChild<RawVxeButton *>("btnMarkToc");
   ASSERT_NE(button, nullptr);
   button->click();
   waitFor([&] { return Setting::g()->markToc != before; });
@@ -208,13 +209,50 @@ TEST_F(NoteTocTest, ANoteWithoutQnaShowsNoStudyAndTogglesFlipTheirSetting) {
   EXPECT_EQ(Setting::g()->markToc, before);
 }
 
+// The toolbar is a row of four icon buttons drawn from the icon font, as the editor's toolbars
+// draw theirs: a toggle is blue while its setting is on and grey while it is off, the display
+// settings button always grey.
+TEST_F(NoteTocTest, TheToolbarShowsIconButtonsColouredByTheirSetting) {
+  NoteData &data = open(storedNote("Plain", {"a"}));
+  NoteToc &toc = panel(data);
+  const struct {
+    const char *key;
+    const char *tip;
+    bool Setting::*value;
+  } buttons[] = {
+      {"btnMarkToc", "Mark on table of content lines", &Setting::markToc},
+      {"btnIndentPara", "Indent Paragraph", &Setting::indentPara},
+      {"btnShowDesignBox", "Design Mode", &Setting::designMode},
+      {"btnDisplaySetting", "Display Setting", nullptr},
+  };
+  for (const auto &b : buttons) {
+    SCOPED_TRACE(b.key);
+    auto *button = toc.findChild<RawVxeButton *>(b.key);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->glyph().has_value());
+    EXPECT_TRUE(button->label().isEmpty());
+    EXPECT_TRUE(button->text().isEmpty());
+    EXPECT_EQ(button->toolTip(), b.tip);
+    const bool on = b.value && Setting::g()->*b.value;
+    EXPECT_EQ(button->color(), on ? AppTheme::g().markColor() : QColor(Qt::gray));
+  }
+  auto *mark = toc.findChild<RawVxeButton *>("btnMarkToc");
+  const bool before = Setting::g()->markToc;
+  mark->click();
+  ASSERT_TRUE(
+      waitFor([&] { return Setting::g()->markToc != before && mark->property("on").toBool() != before; }));
+  EXPECT_EQ(mark->color(), !before ? AppTheme::g().markColor() : QColor(Qt::gray));
+  mark->click();
+  ASSERT_TRUE(waitFor([&] { return Setting::g()->markToc == before; }));
+}
+
 // The display settings button opens the note's display settings: "ReadOnly" is stored in the
 // note at once, and stays after the dialog is closed with Escape.
 TEST_F(NoteTocTest, TheDisplaySettingButtonSetsTheNotesEditMode) {
   NoteData &data = open(storedNote("Plain", {"a"}));
   view(data);
   NoteToc &toc = panel(data);
-  toc.findChild<QToolButton *>("btnDisplaySetting")->click();
+  toc.findChild<RawVxeButton *>("btnDisplaySetting")->click();
   waitFor([&] { return cuTopDialog(&toc) != nullptr; });
   ASSERT_TRUE(cuTopDialog(&toc) && cuTopDialog(&toc)->findChild<DisplaySettingDlg *>());
   CuDialog *dialog = cuTopDialog(&toc);

@@ -10,8 +10,10 @@
 #include "app/note/tests/note_core_fixture.h"
 #include "app/todo/alarm_list.h"
 #include "app/todo/pomodoro_widget.h"
+#include "testing/contrast.h"
 #include "testing/wait_for.h"
 #include "vxnet/record_alarm.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -82,9 +84,9 @@ TEST_F(TodoTabTest, RowsNameTheNoteAndAlarmAndAreGreyOnceTheTimeHasPassed) {
     QColor colour;
   } want[] = {
       {"Shopping / alarm 1 => " + now.addSecs(-60).toString(Qt::ISODate), Qt::gray},
-      {"Shopping / alarm 2 => " + now.addDays(1).toString(Qt::ISODate), Qt::blue},
+      {"Shopping / alarm 2 => " + now.addDays(1).toString(Qt::ISODate), AppTheme::g().markColor()},
       {"Shopping / alarm 3 => " + now.addDays(-7).toString(Qt::ISODate), Qt::gray},
-      {" / alarm 4 => " + now.addDays(2).toString(Qt::ISODate), Qt::blue},
+      {" / alarm 4 => " + now.addDays(2).toString(Qt::ISODate), AppTheme::g().markColor()},
   };
   for (int i = 0; i < 4; ++i) {
     SCOPED_TRACE(i);
@@ -92,6 +94,27 @@ TEST_F(TodoTabTest, RowsNameTheNoteAndAlarmAndAreGreyOnceTheTimeHasPassed) {
     EXPECT_EQ(list.item(i)->foreground().color(), want[i].colour);
   }
   EXPECT_EQ(t.alarms()->alarms().size(), 4);
+}
+
+// A coming alarm's blue reads on the list of either theme (a pure blue was all but lost on the
+// dark one).
+TEST_F(TodoTabTest, AComingAlarmReadsOnBothThemes) {
+  const AppTheme before = AppTheme::g();
+  NoteItem::Ptr item = storedNote("Shopping", {"milk"});
+  addAlarm(item->gsId(), 1, "onetime", now.addDays(1));
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    AppTheme::g().init(dark);
+    TodoTab &t = loadedTab();
+    t.setPalette(themeGen(dark, std::nullopt).palette);  // as the application sets it
+    const QListWidget &list = *t.alarms()->list();
+    ASSERT_EQ(list.count(), 1);
+    const QColor background = list.viewport()->palette().color(list.viewport()->backgroundRole());
+    const QColor coming = list.item(0)->foreground().color();
+    EXPECT_GE(contrast(coming, background), 3.0)
+        << coming.name().toStdString() << " on " << background.name().toStdString();
+  }
+  AppTheme::g() = before;
 }
 
 // The rows are built once: an alarm stored while the list is shown appears only in a new list.
