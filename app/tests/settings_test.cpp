@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -31,6 +32,7 @@
 #include "vxedit/controller/vx_action.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/input/key_match.h"
+#include "vxedit/items/icon_font.h"
 #include "vxedit/views/editable_text.h"
 #include "vxnet/user.h"
 
@@ -241,6 +243,42 @@ TEST_F(SettingPageTest, TheCheckBoxesStandOutFromThePageInBothThemes) {
       return !page;
     }));
   }
+  EXPECT_TRUE(waitUntilIdle());
+}
+
+// The rows' icons (the nick name's person, the keyboard, the translation, the note defaults)
+// are glyphs of the packaged icon font, which holds them, and they show on the page; never a
+// character of the text font standing in for one.
+TEST_F(SettingPageTest, TheRowIconsAreGlyphsOfTheIconFont) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  MyMain *main = signInToMainScreen(
+      QStringLiteral("icons%1@example.org").arg(QCoreApplication::applicationPid()), true, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QPointer<SettingDlg> page = pushSettingPage(appRoot()->navigator());
+  ASSERT_TRUE(page);
+  QLineEdit *nick = page->findChild<QLineEdit *>("nick");
+  ASSERT_TRUE(nick);
+  const QList<QLabel *> icons = page->findChildren<QLabel *>("icon");
+  const bool nickHasIcon = std::any_of(icons.begin(), icons.end(), [&](QLabel *l) {
+    return l->parentWidget() == nick->parentWidget() && l->geometry().right() < nick->geometry().left();
+  });
+  EXPECT_TRUE(nickHasIcon) << "the nick name's field has its icon before it";
+  const QString family = materialIconFont(24).family();
+  for (QLabel *icon : icons) {
+    SCOPED_TRACE(icon->text().toStdString());
+    EXPECT_EQ(QFontInfo(icon->font()).family(), family);
+    const QList<uint> cps = icon->text().toUcs4();
+    ASSERT_EQ(cps.size(), 1);
+    EXPECT_TRUE(QFontMetrics(icon->font()).inFontUcs4(cps[0]));
+  }
+  button(page, "btnCancel")->press();
+  ASSERT_TRUE(waitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !page;
+  }));
   EXPECT_TRUE(waitUntilIdle());
 }
 

@@ -234,6 +234,8 @@ const IconRow kViewGlyphs[] = {
     {"chat", kMaterial, 0xE0B7},
     {"group", kMaterial, 0xE7EF},
     {"push_pin", kMaterial, 0xF10D},
+    {"person", kMaterial, 0xE7FD},
+    {"keyboard", kMaterial, 0xE312},
 };
 
 }  // namespace
