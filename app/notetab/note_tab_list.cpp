@@ -435,6 +435,11 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   headerRefresh();
 }
 
+void NoteTabList::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::PaletteChange) headerRefresh();
+}
+
 void NoteTabList::headerRefresh() {
   const TreeGroup::Ptr shown = tab_.curGroup();
   const TreeGroupType type = shown ? shown->type : TreeGroupType::all;

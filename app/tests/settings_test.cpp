@@ -182,6 +182,16 @@ TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSav
     EXPECT_EQ(glyph->palette().color(QPalette::ButtonText), s.themeData.palette.color(QPalette::ButtonText))
         << name;
   }
+  // The note list's header icons are pictures: drawn again in the light theme, the sort
+  // button's glyph stands out of the light header instead of staying white.
+  auto *sort = main->findChild<QToolButton *>(QStringLiteral("btnSortOrder"));
+  ASSERT_TRUE(sort);
+  const QImage glyph = sort->icon().pixmap(32, 32).toImage();
+  double ink = 1;
+  for (int y = 0; y < glyph.height() / 3; ++y)  // above the sort mode's short label
+    for (int x = 0; x < glyph.width(); ++x)
+      if (qAlpha(glyph.pixel(x, y)) > 200) ink = std::max(ink, contrast(glyph.pixelColor(x, y), Qt::white));
+  EXPECT_GE(ink, 3.0);
   // A dialog opened now, a window of its own, has the theme's colours too.
   appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
     co_await cuError(main, QStringLiteral("Error"), QStringLiteral("A message"));
