@@ -236,6 +236,8 @@ const IconRow kViewGlyphs[] = {
     {"push_pin", kMaterial, 0xF10D},
     {"person", kMaterial, 0xE7FD},
     {"keyboard", kMaterial, 0xE312},
+    {"more_vert", kMaterial, 0xE5D4},
+    {"dns", kMaterial, 0xE875},
 };
 
 }  // namespace
