@@ -362,11 +362,8 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
   changeList_->setToolTip(ml("All notes"));
   viewMode_->setToolTip(ml("Change view mode"));
-  addFolder_->setText(QStringLiteral("+▭"));
   addFolder_->setToolTip(ml("Add new folder"));
-  addNote_->setText(QStringLiteral("+"));
   addNote_->setToolTip(ml("Add new note"));
-  emptyTrash_->setText(QStringLiteral("⌫"));
   emptyTrash_->setToolTip(ml("Empty trash"));
   tagList_->setToolTip(ml("Tag list"));
   showEmptyDaily_->setToolTip(ml("Display empty daily memo"));
@@ -459,6 +456,9 @@ void NoteTabList::headerRefresh() {
   divider_->setVisible(!all || desktop);
   newNote_->setVisible(all && desktop);
   newNote_->setIcon(headerIcon(QStringLiteral("note_add"), headerColor(this)));
+  addNote_->setIcon(headerIcon(QStringLiteral("note_add"), headerColor(this)));
+  addFolder_->setIcon(headerIcon(QStringLiteral("create_new_folder"), headerColor(this)));
+  emptyTrash_->setIcon(headerIcon(QStringLiteral("delete_sweep"), headerColor(this)));
   archive_->setVisible(all);
   archive_->setIcon(headerIcon(QStringLiteral("bookmark"), NoteHelper::g()->filterType == &MemoFilterType::ac
                                                                ? kHeaderBlue

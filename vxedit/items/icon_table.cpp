@@ -238,6 +238,7 @@ const IconRow kViewGlyphs[] = {
     {"keyboard", kMaterial, 0xE312},
     {"more_vert", kMaterial, 0xE5D4},
     {"dns", kMaterial, 0xE875},
+    {"create_new_folder", kMaterial, 0xE2CC},
 };
 
 }  // namespace
