@@ -176,6 +176,7 @@ void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, con
     p.setFont(small);
     int y = r.top() + 40;
     for (const QString &line : rowPreview(*item)) {
+      if (y + 15 > r.top() + r.height()) break;  // only what fits: the next row starts below
       p.drawText(QRect(nameLeft, y, nameRect.width(), 15), Qt::AlignLeft,
                  p.fontMetrics().elidedText(line, Qt::ElideRight, nameRect.width()));
       y += 15;
