@@ -33,6 +33,8 @@ void titleGlyphSet(QToolButton *button, const char *glyph) {
   const char32_t cp = materialGlyph(QLatin1String(glyph)).value_or(IconGlyph{}).codePoint;
   button->setFont(materialIconFont(20));
   button->setText(QString::fromUcs4(&cp, 1));
+  // As wide as the save button's icon: the row leaves the title its room in a narrow editor.
+  button->setFixedWidth(24);
 }
 
 NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent, bool inNoteWindow)
