@@ -185,6 +185,9 @@ namespace {
 
 const char *const kDialogStyle = R"(
 CuDialog { background: palette(base); }
+CuDialog QLineEdit { border: 1px solid #8A8A8A; border-radius: 4px; padding: 3px 4px;
+                     background: palette(base); }
+CuDialog QLineEdit:focus { border-color: #1976D2; }
 QLabel#cuDialogTitle { font-size: 20px; font-weight: 500; }
 QLabel#cuErrorText { color: #616161; }
 CuTextButton { border: none; border-radius: 4px; padding: 8px 8px; min-width: 48px; min-height: 20px;

@@ -26,6 +26,7 @@
 #include "vxdoc/stored/line_map.h"
 #include "vxdoc/stored/lines2root.h"
 #include "vxedit/editor/editor.h"
+#include "vxedit/items/icon_font.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxnote/note.h"
 #include "vxstore/db.h"
@@ -126,7 +127,9 @@ NoteHistory::NoteHistory(QString strId, QWidget *parent)
   closeRow->addStretch(1);
   auto *close = new QToolButton(preview_);
   close->setObjectName(QStringLiteral("btnPreviewClose"));
-  close->setText(QStringLiteral("\u2715"));
+  const char32_t closeGlyph = materialGlyph(QStringLiteral("close")).value_or(IconGlyph{}).codePoint;
+  close->setFont(materialIconFont(20));
+  close->setText(QString::fromUcs4(&closeGlyph, 1));
   close->setAutoRaise(true);
   connect(close, &QToolButton::clicked, this, [this] { previewClose(); });
   closeRow->addWidget(close);

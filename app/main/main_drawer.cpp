@@ -154,6 +154,17 @@ void MainDrawer::close() {
   focusBefore_ = nullptr;
 }
 
+void MainDrawer::changeEvent(QEvent *e) {
+  QFrame::changeEvent(e);
+  if (e->type() != QEvent::PaletteChange) return;
+  // Setting the same sheet again is no change; cleared first, the style takes the new palette.
+  for (QPushButton *entry : findChildren<QPushButton *>()) {
+    const QString css = entry->styleSheet();
+    entry->setStyleSheet(QString());
+    entry->setStyleSheet(css);
+  }
+}
+
 void MainDrawer::keyPressEvent(QKeyEvent *e) {
   if (e->key() == Qt::Key_Escape) {
     close();

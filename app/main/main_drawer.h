@@ -39,6 +39,9 @@ class MainDrawer : public QFrame {
   void pushRoute(const QString &path);
 
   void keyPressEvent(QKeyEvent *e) override;
+  /// The entries are drawn by the style sheet's style, which keeps the palette they had when
+  /// their sheet was set: on a new theme's palette their sheet is set again.
+  void changeEvent(QEvent *e) override;
 
   MyMain *main_;
   QVBoxLayout *column_;

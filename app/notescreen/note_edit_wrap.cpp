@@ -353,7 +353,7 @@ void NoteEditWrap::rebuild() {
       auto *sideBar = new QToolButton(content_);
       sideBar->setObjectName(QStringLiteral("btnSideBar"));
       sideBar->setToolTip(ml("Show SideBar"));
-      sideBar->setText(QStringLiteral("\u2630"));
+      titleGlyphSet(sideBar, "dns");
       sideBar->setAutoRaise(true);
       NoteScreenHost *host = host_;
       connect(sideBar, &QToolButton::clicked, sideBar, [host] { host->sideBarShow(); });

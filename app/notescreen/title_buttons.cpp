@@ -12,14 +12,15 @@
 #include "app/notescreen/save_button.h"
 #include "app/routes.h"
 #include "cobase/ml.h"
+#include "vxedit/items/icon_font.h"
 #include "vxstore/setting.h"
 
 namespace {
 
-QToolButton *titleButton(const char *key, const QString &glyph, const QString &tip, QWidget *parent) {
+QToolButton *titleButton(const char *key, const char *glyph, const QString &tip, QWidget *parent) {
   auto *b = new QToolButton(parent);
   b->setObjectName(QLatin1String(key));
-  b->setText(glyph);
+  titleGlyphSet(b, glyph);
   b->setToolTip(tip);
   b->setAutoRaise(true);
   b->setFixedHeight(30);
@@ -28,13 +29,21 @@ QToolButton *titleButton(const char *key, const QString &glyph, const QString &t
 
 }  // namespace
 
+void titleGlyphSet(QToolButton *button, const char *glyph) {
+  const char32_t cp = materialGlyph(QLatin1String(glyph)).value_or(IconGlyph{}).codePoint;
+  button->setFont(materialIconFont(20));
+  button->setText(QString::fromUcs4(&cp, 1));
+  // As wide as the save button's icon: the row leaves the title its room in a narrow editor.
+  button->setFixedWidth(24);
+}
+
 NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent, bool inNoteWindow)
     : QWidget(parent), host_(host), row_(new QHBoxLayout(this)) {
   setObjectName(QStringLiteral("noteTitleButtons"));
   row_->setContentsMargins(0, 0, 0, 0);
   row_->setSpacing(0);
   if (!host_->item()->pubKey && !inNoteWindow) {
-    history_ = titleButton("btnHistory", QStringLiteral("\u27F2"), ml("View old history"), this);
+    history_ = titleButton("btnHistory", "history", ml("View old history"), this);
     connect(history_, &QToolButton::clicked, this, [this, host] {
       // The frame, not this row: the frame's rebuilds while the page is open replace the row.
       QWidget *frame = this->frame();
@@ -47,7 +56,7 @@ NoteTitleButtons::NoteTitleButtons(NoteScreenHost *host, QWidget *parent, bool i
     host_->saveStateWatch(save_, [b = save_] { b->refresh(); });
     row_->addWidget(save_);
   }
-  menu_ = titleButton("editPopupBtn", QStringLiteral("\u22EE"), QString(), this);
+  menu_ = titleButton("editPopupBtn", "more_vert", QString(), this);
   connect(menu_, &QToolButton::clicked, this, [this] { appGuard([this] { menuOpen(); }); });
   row_->addWidget(menu_);
 }

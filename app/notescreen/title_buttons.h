@@ -15,6 +15,10 @@ class NoteSaveButton;
 class QHBoxLayout;
 class QToolButton;
 
+/// Shows the Material icon `glyph` as `button`'s text in the packaged icon font, so that the
+/// button's palette paints it in the theme's colour, on a button as narrow as the save button.
+void titleGlyphSet(QToolButton *button, const char *glyph);
+
 class NoteTitleButtons : public QWidget {
   Q_OBJECT
  public:

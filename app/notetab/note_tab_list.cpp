@@ -176,6 +176,7 @@ void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, con
     p.setFont(small);
     int y = r.top() + 40;
     for (const QString &line : rowPreview(*item)) {
+      if (y + 15 > r.top() + r.height()) break;  // only what fits: the next row starts below
       p.drawText(QRect(nameLeft, y, nameRect.width(), 15), Qt::AlignLeft,
                  p.fontMetrics().elidedText(line, Qt::ElideRight, nameRect.width()));
       y += 15;
@@ -362,11 +363,8 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   for (const auto &[button, key] : buttons) button->setObjectName(QString::fromLatin1(key));
   changeList_->setToolTip(ml("All notes"));
   viewMode_->setToolTip(ml("Change view mode"));
-  addFolder_->setText(QStringLiteral("+▭"));
   addFolder_->setToolTip(ml("Add new folder"));
-  addNote_->setText(QStringLiteral("+"));
   addNote_->setToolTip(ml("Add new note"));
-  emptyTrash_->setText(QStringLiteral("⌫"));
   emptyTrash_->setToolTip(ml("Empty trash"));
   tagList_->setToolTip(ml("Tag list"));
   showEmptyDaily_->setToolTip(ml("Display empty daily memo"));
@@ -435,6 +433,11 @@ NoteTabList::NoteTabList(NoteTabState &tab, QWidget *parent)
   headerRefresh();
 }
 
+void NoteTabList::changeEvent(QEvent *e) {
+  QWidget::changeEvent(e);
+  if (e->type() == QEvent::PaletteChange) headerRefresh();
+}
+
 void NoteTabList::headerRefresh() {
   const TreeGroup::Ptr shown = tab_.curGroup();
   const TreeGroupType type = shown ? shown->type : TreeGroupType::all;
@@ -454,6 +457,9 @@ void NoteTabList::headerRefresh() {
   divider_->setVisible(!all || desktop);
   newNote_->setVisible(all && desktop);
   newNote_->setIcon(headerIcon(QStringLiteral("note_add"), headerColor(this)));
+  addNote_->setIcon(headerIcon(QStringLiteral("note_add"), headerColor(this)));
+  addFolder_->setIcon(headerIcon(QStringLiteral("create_new_folder"), headerColor(this)));
+  emptyTrash_->setIcon(headerIcon(QStringLiteral("delete_sweep"), headerColor(this)));
   archive_->setVisible(all);
   archive_->setIcon(headerIcon(QStringLiteral("bookmark"), NoteHelper::g()->filterType == &MemoFilterType::ac
                                                                ? kHeaderBlue

@@ -64,6 +64,11 @@ class NoteTabList : public QWidget {
   /// Deletes every item of both bins, then synchronises; tells "Trash" when something went.
   QCoro::Task<> doEmptyTrash();
 
+ protected:
+  /// The header's icons are pictures in the colours of the theme they were drawn in: a new
+  /// theme's palette draws them again.
+  void changeEvent(QEvent *e) override;
+
  private:
   void headerRefresh();
   /// The next sort mode of the shown group's type, stored; the rows are built again in it.

@@ -22,7 +22,7 @@ TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
   auto *row = new QHBoxLayout(this);
   row->setContentsMargins(4, 0, 4, 0);
   row->setSpacing(0);
-  edit_ = button("btnPopupEdit", QStringLiteral("\u270E"), ml("Edit the title text"));
+  edit_ = button("btnPopupEdit", "edit", ml("Edit the title text"));
   connect(edit_, &QToolButton::clicked, this, [this] { appSpawn(popup_.movebarSet(!popup_.movebarOn())); });
   noteButtonsAdd();
   NotePopup *p = &popup_;
@@ -32,16 +32,16 @@ TitleToolbar::TitleToolbar(NotePopup &popup) : QWidget(&popup), popup_(popup) {
                         .dragTo = [p](int dx) { appSpawn(p->transDragTo(dx)); }},
                        this);
   pin_->setObjectName(QStringLiteral("btnPopupPin"));
-  pin_->setText(QStringLiteral("\U0001F4CC"));
+  titleGlyphSet(pin_, "push_pin");
   pin_->setToolTip(ml("Top most(Click)") + u'\n' + ml("Transparency(Long click)") + u'\n' +
                    ml("Change transparency(Drag)"));
   pin_->setAutoRaise(true);
   row->addWidget(pin_);
-  menu_ = button("btnPopupMenu", QStringLiteral("\u2630"), ml("Menu"));
+  menu_ = button("btnPopupMenu", "menu", ml("Menu"));
   connect(menu_, &QToolButton::clicked, this, [this] { showColorMenu(); });
-  QToolButton *minimise = button("btnPopupMinimize", QStringLiteral("\u2013"), ml("Minimize the window"));
+  QToolButton *minimise = button("btnPopupMinimize", "remove", ml("Minimize the window"));
   connect(minimise, &QToolButton::clicked, this, [this] { popup_.window()->showMinimized(); });
-  QToolButton *close = button("btnPopupClose", QStringLiteral("\u2715"), ml("Close the window"));
+  QToolButton *close = button("btnPopupClose", "close", ml("Close the window"));
   connect(close, &QToolButton::clicked, this, [this] { appSpawn(popup_.closeWindow()); });
   refresh();
 }
@@ -53,10 +53,10 @@ void TitleToolbar::noteButtonsAdd() {
   layout()->addWidget(noteButtons_);
 }
 
-QToolButton *TitleToolbar::button(const char *key, const QString &glyph, const QString &tip) {
+QToolButton *TitleToolbar::button(const char *key, const char *glyph, const QString &tip) {
   auto *b = new QToolButton(this);
   b->setObjectName(QLatin1String(key));
-  b->setText(glyph);
+  titleGlyphSet(b, glyph);
   b->setToolTip(tip);
   b->setAutoRaise(true);
   layout()->addWidget(b);

@@ -29,7 +29,7 @@ class TitleToolbar : public QWidget {
   void leaveEvent(QEvent *e) override;
 
  private:
-  QToolButton *button(const char *key, const QString &glyph, const QString &tip);
+  QToolButton *button(const char *key, const char *glyph, const QString &tip);
   /// The note's own buttons (save, action menu), first in the row, once the note window's
   /// editor has its note.
   void noteButtonsAdd();

@@ -25,6 +25,7 @@
 #include "coui/con_list_tile.h"
 #include "coui/cu.h"
 #include "coui/dlg_helper.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnet/net.h"
 #include "vxnet/user.h"
 #include "vxproto/msg_account.h"
@@ -59,12 +60,22 @@ QWidget *titled(const QString &title, const QString &subtitle) {
   return box;
 }
 
+// The Material icon `name` as a label's text, so that it takes the page's text colour.
+QLabel *iconLabel(const char *name) {
+  const char32_t cp = materialGlyph(QLatin1String(name)).value_or(IconGlyph{}).codePoint;
+  auto *label = new QLabel(QString::fromUcs4(&cp, 1));
+  label->setObjectName(QStringLiteral("icon"));
+  label->setFont(materialIconFont(24));
+  return label;
+}
+
 // One tappable row: the icon in a 65 by 60 box, then the text.
-QWidget *conRow(const QString &name, const QString &icon, const QString &text, std::function<void()> action) {
+QWidget *conRow(const QString &name, const char *icon, const QString &text, std::function<void()> action) {
   auto *content = new QWidget;
   auto *row = new QHBoxLayout(content);
   row->setContentsMargins(0, 0, 0, 0);
-  auto *glyph = new QLabel(icon, content);
+  QLabel *glyph = iconLabel(icon);
+  glyph->setParent(content);
   glyph->setFixedSize(65, 60);
   glyph->setAlignment(Qt::AlignCenter);
   row->addWidget(glyph);
@@ -282,7 +293,7 @@ void SettingDlg::conRows(QVBoxLayout *list) {
   list->addLayout(languageRow);
 
   auto *nickRow = new QHBoxLayout;
-  nickRow->addWidget(new QLabel(QStringLiteral("\u263A")));
+  nickRow->addWidget(iconLabel("person"));
   nickField_ = new QLineEdit(v_.nick);
   nickField_->setObjectName(QStringLiteral("nick"));
   nickField_->setPlaceholderText(QStringLiteral("Default Nick name for club"));
@@ -362,15 +373,14 @@ void SettingDlg::conRows(QVBoxLayout *list) {
     hotKeyRow->addWidget(new HotKeyInput([this] { rebuild(); }));
     list->addLayout(hotKeyRow);
     if (s.isDevOrPreview()) {
-      list->addWidget(conRow(QStringLiteral("shortcutKeySetting"), QStringLiteral("\u2328"),
-                             ml("Shortcut Key Setting"),
+      list->addWidget(conRow(QStringLiteral("shortcutKeySetting"), "keyboard", ml("Shortcut Key Setting"),
                              [this] { appSpawn(popupShortcutKeySetting(this)); }));
       check(QStringLiteral("useToolbarKey"), ml("Using Toolbar Key"), {}, v_.useToolbarKey,
             [](Values &v, bool on) { v.useToolbarKey = on; });
     }
     if (s.isDev())
-      list->addWidget(conRow(QStringLiteral("transSetting"), QStringLiteral("\u21C4"),
-                             ml("Translation Setting"), [this] { appSpawn(popupTransSetting(this)); }));
+      list->addWidget(conRow(QStringLiteral("transSetting"), "translate", ml("Translation Setting"),
+                             [this] { appSpawn(popupTransSetting(this)); }));
     check(QStringLiteral("hoverShowSideBar"), ml("Auto display SideBar when mouse is hovering"), {},
           v_.hoverShowSideBar, [](Values &v, bool on) { v.hoverShowSideBar = on; });
   }
@@ -382,6 +392,6 @@ void SettingDlg::conRows(QVBoxLayout *list) {
   check(QStringLiteral("foldingCnt"), ml("Show line count for folding group"), {}, v_.foldingCnt,
         [](Values &v, bool on) { v.foldingCnt = on; });
   if (s.isDevOrPreview())
-    list->addWidget(conRow(QStringLiteral("noteDefaultSetting"), QStringLiteral("\u270E"),
-                           ml("Note Default Setting"), [this] { appSpawn(noteDefaultSetting()); }));
+    list->addWidget(conRow(QStringLiteral("noteDefaultSetting"), "edit", ml("Note Default Setting"),
+                           [this] { appSpawn(noteDefaultSetting()); }));
 }

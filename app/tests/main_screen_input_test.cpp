@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMenu>
+#include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -27,6 +28,7 @@
 #include "app/notetab/note_tab_list.h"
 #include "app/tests/app_core_fixture.h"
 #include "coui/cu_dialog.h"
+#include "testing/contrast.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/views/editable_text.h"
@@ -119,6 +121,42 @@ TEST_F(MainScreenInputTest, TheDrawerClosesOnEscapeAndOnAPressBesideIt) {
   QTest::mouseClick(drawer->scrim(), Qt::LeftButton, {}, drawer->scrim()->mapFrom(main, beside));
   EXPECT_FALSE(drawer->isOpen());
   EXPECT_FALSE(drawer->scrim()->isVisible());
+}
+
+// The open drawer shows every entry under its header, each one's text drawn where it lies, in
+// the theme it opens in.
+TEST_F(MainScreenInputTest, TheOpenDrawerShowsItsEntriesInBothThemes) {
+  ASSERT_TRUE(signedIn("entries"));
+  Setting &s = *Setting::g();
+  for (const bool dark : {true, false}) {
+    SCOPED_TRACE(dark ? "dark" : "light");
+    s.cfgInit().darkMode = dark;
+    s.cfgRefresh();
+    MainDrawer *drawer = main->drawer();
+    ASSERT_TRUE(waitFor([&] {
+      return drawer->palette().color(QPalette::Window) == s.themeData.palette.color(QPalette::Window);
+    }));
+    QTest::mouseClick(main->titleBar()->findChild<QToolButton *>("btnDrawer"), Qt::LeftButton);
+    ASSERT_TRUE(drawer->isOpen());
+    const QImage shot = drawer->grab().toImage();
+    const QColor ground = shot.pixelColor(drawer->width() - 3, drawer->height() / 2);
+    for (const char *key : {"btnHistory", "btnDemo", "btnHomePage", "btnPrivacy", "btnReport", "btnLogout",
+                            "btnChangePw", "btnAppExit"}) {
+      SCOPED_TRACE(key);
+      auto *entry = drawer->findChild<QPushButton *>(QLatin1String(key));
+      ASSERT_TRUE(entry);
+      EXPECT_TRUE(entry->isVisible());
+      const QRect r(entry->mapTo(drawer, QPoint(0, 0)), entry->size());
+      EXPECT_TRUE(drawer->rect().contains(r));
+      double ink = 1;
+      for (int y = r.top(); y <= r.bottom(); ++y)
+        for (int x = r.left(); x <= r.right(); ++x)
+          ink = std::max(ink, contrast(shot.pixelColor(x, y), ground));
+      EXPECT_GE(ink, 3.0);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    ASSERT_FALSE(drawer->isOpen());
+  }
 }
 
 // The window's move bar takes the presses along the top of the window but for its two ends: the

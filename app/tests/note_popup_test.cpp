@@ -29,6 +29,7 @@
 #include "engine/engine.h"
 #include "testing/run_task.h"
 #include "vxedit/editor/search_bar.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnet/tests/local_server.h"
 #include "vxnote/note_item.h"
 #include "vxstore/tests/store_fixture.h"
@@ -184,6 +185,16 @@ TEST_F(NotePopupTest, TheToolbarCarriesTheNotesSaveButtonAndActionMenu) {
   ASSERT_TRUE(edit && pin);
   EXPECT_LT(edit->x(), own->x());
   EXPECT_LT(own->x(), pin->x());
+  // Every button of the bar draws a glyph of the packaged icon font, none a text sign.
+  for (const char *name :
+       {"btnPopupEdit", "btnPopupPin", "btnPopupMenu", "btnPopupMinimize", "btnPopupClose"}) {
+    auto *b = toolbar->findChild<QToolButton *>(QLatin1String(name));
+    ASSERT_TRUE(b) << name;
+    EXPECT_EQ(QFontInfo(b->font()).family(), materialIconFont(20).family()) << name;
+    const QList<uint> cps = b->text().toUcs4();
+    ASSERT_EQ(cps.size(), 1) << name;
+    EXPECT_TRUE(QFontMetrics(b->font()).inFontUcs4(cps[0])) << name;
+  }
 
   QTest::mouseClick(own->menuButton(), Qt::LeftButton);
   QPointer<QMenu> menu = own->shownMenu();

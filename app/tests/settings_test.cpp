@@ -9,6 +9,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -31,6 +32,7 @@
 #include "vxedit/controller/vx_action.h"
 #include "vxedit/editor/editor.h"
 #include "vxedit/input/key_match.h"
+#include "vxedit/items/icon_font.h"
 #include "vxedit/views/editable_text.h"
 #include "vxnet/user.h"
 
@@ -180,6 +182,16 @@ TEST_F(SettingPageTest, TheDarkThemeSwitchRepaintsTheMainWindowAndTheEditorOnSav
     EXPECT_EQ(glyph->palette().color(QPalette::ButtonText), s.themeData.palette.color(QPalette::ButtonText))
         << name;
   }
+  // The note list's header icons are pictures: drawn again in the light theme, the sort
+  // button's glyph stands out of the light header instead of staying white.
+  auto *sort = main->findChild<QToolButton *>(QStringLiteral("btnSortOrder"));
+  ASSERT_TRUE(sort);
+  const QImage glyph = sort->icon().pixmap(32, 32).toImage();
+  double ink = 1;
+  for (int y = 0; y < glyph.height() / 3; ++y)  // above the sort mode's short label
+    for (int x = 0; x < glyph.width(); ++x)
+      if (qAlpha(glyph.pixel(x, y)) > 200) ink = std::max(ink, contrast(glyph.pixelColor(x, y), Qt::white));
+  EXPECT_GE(ink, 3.0);
   // A dialog opened now, a window of its own, has the theme's colours too.
   appSpawn([](QPointer<MyMain> main) -> QCoro::Task<> {
     co_await cuError(main, QStringLiteral("Error"), QStringLiteral("A message"));
@@ -241,6 +253,42 @@ TEST_F(SettingPageTest, TheCheckBoxesStandOutFromThePageInBothThemes) {
       return !page;
     }));
   }
+  EXPECT_TRUE(waitUntilIdle());
+}
+
+// The rows' icons (the nick name's person, the keyboard, the translation, the note defaults)
+// are glyphs of the packaged icon font, which holds them, and they show on the page; never a
+// character of the text font standing in for one.
+TEST_F(SettingPageTest, TheRowIconsAreGlyphsOfTheIconFont) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  MyMain *main = signInToMainScreen(
+      QStringLiteral("icons%1@example.org").arg(QCoreApplication::applicationPid()), true, failure);
+  ASSERT_TRUE(main) << failure.toStdString();
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  QPointer<SettingDlg> page = pushSettingPage(appRoot()->navigator());
+  ASSERT_TRUE(page);
+  QLineEdit *nick = page->findChild<QLineEdit *>("nick");
+  ASSERT_TRUE(nick);
+  const QList<QLabel *> icons = page->findChildren<QLabel *>("icon");
+  const bool nickHasIcon = std::any_of(icons.begin(), icons.end(), [&](QLabel *l) {
+    return l->parentWidget() == nick->parentWidget() && l->geometry().right() < nick->geometry().left();
+  });
+  EXPECT_TRUE(nickHasIcon) << "the nick name's field has its icon before it";
+  const QString family = materialIconFont(24).family();
+  for (QLabel *icon : icons) {
+    SCOPED_TRACE(icon->text().toStdString());
+    EXPECT_EQ(QFontInfo(icon->font()).family(), family);
+    const QList<uint> cps = icon->text().toUcs4();
+    ASSERT_EQ(cps.size(), 1);
+    EXPECT_TRUE(QFontMetrics(icon->font()).inFontUcs4(cps[0]));
+  }
+  button(page, "btnCancel")->press();
+  ASSERT_TRUE(waitFor([&] {
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return !page;
+  }));
   EXPECT_TRUE(waitUntilIdle());
 }
 

@@ -9,12 +9,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
 #include "cobase/cl.h"
 #include "cobase/clock.h"
 #include "cobase/errormsg.h"
+#include "testing/contrast.h"
 #include "testing/test_log.h"
 
 namespace {
@@ -289,6 +291,52 @@ TEST_F(DialogTest, CloseButtonShowsAViewGivenAsItsText) {
 
 // Renders every dialog; the buttons and texts must fit inside it. With VX_SHOTS_DIR set the
 // images are written there for a look.
+// An input field shows where it is in the dialog with and without the keyboard, on the dark
+// theme too, where the field's own colour is the dialog's: after the message about an empty
+// name closes, the field has lost the keyboard and must still be seen to be typed into.
+TEST_F(DialogTest, AnInputFieldStandsOutOfItsDialog) {
+  struct Case {
+    const char *name;
+    QColor window, base, text;
+  };
+  const Case cases[] = {
+      {"dark", QColor(0x30, 0x30, 0x30), QColor(0x21, 0x21, 0x21), Qt::white},
+      {"light", Qt::white, Qt::white, QColor(0x1c, 0x1b, 0x1f)},
+  };
+  const QPalette before = QApplication::palette();
+  for (const Case &c : cases) {
+    QPalette p(c.window, c.window);
+    p.setColor(QPalette::Base, c.base);
+    p.setColor(QPalette::Text, c.text);
+    p.setColor(QPalette::WindowText, c.text);
+    QApplication::setPalette(p);
+    auto task = cuInput(&window_, QStringLiteral("New note folder"), QStringLiteral("Input folder name"));
+    CuDialog *d = top();
+    auto *field = d->findChild<QLineEdit *>(QStringLiteral("cuInput"));
+    ASSERT_TRUE(field) << c.name;
+    for (const bool focused : {true, false}) {
+      if (!focused) {
+        QTest::mouseClick(button("btnInput"), Qt::LeftButton);  // "Input text is empty"
+        settle();
+        QTest::keyClick(top(), Qt::Key_Escape);
+        settle();
+        ASSERT_EQ(top(), d) << c.name;
+        field->clearFocus();
+      }
+      const QImage image = d->grab().toImage();
+      const QRect r(field->mapTo(d, QPoint(0, 0)), field->size());
+      const QColor around = image.pixelColor(r.left() - 3, r.center().y());
+      double edge = 1;
+      for (int x = r.left(); x < r.left() + 3; ++x)
+        edge = std::max(edge, contrast(image.pixelColor(x, r.center().y()), around));
+      EXPECT_GE(edge, 3.0) << c.name << (focused ? " with the keyboard" : " without the keyboard");
+    }
+    QTest::mouseClick(button("btnCancel"), Qt::LeftButton);
+    EXPECT_EQ(result(task), std::nullopt);
+  }
+  QApplication::setPalette(before);
+}
+
 TEST_F(DialogTest, EveryDialogFitsItsContent) {
   const QString shots = qEnvironmentVariable("VX_SHOTS_DIR");
   auto check = [&](const char *name) {

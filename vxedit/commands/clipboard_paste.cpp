@@ -101,35 +101,40 @@ void pasteLines(VxeController &c, const PasteAt &at, const Json &maps) {
   const std::optional<BlockType> parentKind = parent ? parent->attrGetBlock() : std::nullopt;
   if (f->attrGetBlock() || (parentKind && *parentKind != BlockType::grid2))
     throw ErrorMsg(ml("Multiple line can not be pasted into table title or desc line."));
-  if (!f->isPara()) f->opGroupMake(at.undo);
-  const Json &attrs = mapAttrs(m);
-  if (auto q = attrs.find("qna"); q != attrs.end()) f->opAttrSet(LineAttr::qna, *q, at.undo);
-  std::optional<CharOpResult> cut;
-  if (!attrs.contains("blk")) {
-    if (at.offset < f->length()) cut = f->opDel(at.offset, f->length() - at.offset, at.caret, at.undo);
-    f->opAddObjs(-1, mapContent(m), at.caret, at.undo);
-  } else {
-    if (at.offset != 0) f = f->doSeparateLine(f->length(), at.caret, true, true, {}, at.undo);
-    f->opAddObjs(0, mapContent(m), at.caret, at.undo);
-    f->opAttrSetFull(attrs, at.caret, at.undo);
-  }
-  const std::vector<qint64> formerChildren = f->childrenIds().value_or(std::vector<qint64>{});
-  if (auto l = m.find("l"); l != m.end() && l->is_array())
-    for (const Json &child : *l) f->opAddLine(mapPara(child), at.caret, at.undo, LineType::normal, child);
-  VxeLine *z = f;
-  for (size_t j = 1; j < maps.size(); ++j)
-    z = f->parent()->opAddLine(mapPara(maps[j]), at.caret, at.undo, LineType::normal, maps[j],
-                               f->parentIndex() + int(j));
-  VxeLine *last = z->lineLast();
-  const int lastLength = last->length();  // the caret stays before the text cut from F
-  if (cut && cut->delObjs && cut->delCharIds) {
-    const std::vector<qint64> ids(cut->delCharIds->begin(), cut->delCharIds->end());
-    last->opAddObjs(-1, *cut->delObjs, at.caret, at.undo, ids);
-  }
-  if (!formerChildren.empty()) {
-    CharOp give =
-        CharOp::giveChildren(f->subDoc->id, f->uid, f->firstCharId(), z->uid, OptInt(), formerChildren);
-    c.doc->charOpDo(OpFrom::local(), give, at.caret, at.undo);
+  VxeLine *last = nullptr;
+  int lastLength = 0;
+  {
+    VxeDoc::Step step(*c.doc);  // the views show the pasted lines once, when the step ends
+    if (!f->isPara()) f->opGroupMake(at.undo);
+    const Json &attrs = mapAttrs(m);
+    if (auto q = attrs.find("qna"); q != attrs.end()) f->opAttrSet(LineAttr::qna, *q, at.undo);
+    std::optional<CharOpResult> cut;
+    if (!attrs.contains("blk")) {
+      if (at.offset < f->length()) cut = f->opDel(at.offset, f->length() - at.offset, at.caret, at.undo);
+      f->opAddObjs(-1, mapContent(m), at.caret, at.undo);
+    } else {
+      if (at.offset != 0) f = f->doSeparateLine(f->length(), at.caret, true, true, {}, at.undo);
+      f->opAddObjs(0, mapContent(m), at.caret, at.undo);
+      f->opAttrSetFull(attrs, at.caret, at.undo);
+    }
+    const std::vector<qint64> formerChildren = f->childrenIds().value_or(std::vector<qint64>{});
+    if (auto l = m.find("l"); l != m.end() && l->is_array())
+      for (const Json &child : *l) f->opAddLine(mapPara(child), at.caret, at.undo, LineType::normal, child);
+    VxeLine *z = f;
+    for (size_t j = 1; j < maps.size(); ++j)
+      z = f->parent()->opAddLine(mapPara(maps[j]), at.caret, at.undo, LineType::normal, maps[j],
+                                 f->parentIndex() + int(j));
+    last = z->lineLast();
+    lastLength = last->length();  // the caret stays before the text cut from F
+    if (cut && cut->delObjs && cut->delCharIds) {
+      const std::vector<qint64> ids(cut->delCharIds->begin(), cut->delCharIds->end());
+      last->opAddObjs(-1, *cut->delObjs, at.caret, at.undo, ids);
+    }
+    if (!formerChildren.empty()) {
+      CharOp give =
+          CharOp::giveChildren(f->subDoc->id, f->uid, f->firstCharId(), z->uid, OptInt(), formerChildren);
+      c.doc->charOpDo(OpFrom::local(), give, at.caret, at.undo);
+    }
   }
   endLineCorrect(c);
   c.noti();
@@ -182,13 +187,18 @@ void pastePlain(VxeController &c, const PasteAt &at, QString text) {
   text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
   const QStringList pieces = text.split('\n');
   int p = at.caret;
-  for (qsizetype i = 0; i < pieces.size(); ++i) {
-    if (i > 0) {
-      c.doc->doReplace(p, 0, QStringLiteral("\n"), p, at.undo, {.forceNonGroup = true});
-      p += 1;
+  {
+    // The views show the whole paste once, when this step ends: a step per piece would rebuild
+    // the group for every pasted line, which grows with the square of the lines.
+    VxeDoc::Step step(*c.doc);
+    for (qsizetype i = 0; i < pieces.size(); ++i) {
+      if (i > 0) {
+        c.doc->doReplace(p, 0, QStringLiteral("\n"), p, at.undo, {.forceNonGroup = true});
+        p += 1;
+      }
+      c.doc->doReplace(p, 0, pieces[i], p, at.undo);
+      p += int(pieces[i].size());
     }
-    c.doc->doReplace(p, 0, pieces[i], p, at.undo);
-    p += int(pieces[i].size());
   }
   if (pieces.size() == 1) {
     c.updateSelection(TextSelection::collapsed(p));
@@ -212,7 +222,11 @@ bool pasteForeign(VxeController &c, const PasteAt &at, bool hasWebAddress) {
     if (html && !hasWebAddress) {
       // Only the size: the HTML is the user's content and never goes to the log file.
       c.logger.w(QString("paste.html: %1 characters").arg(html->size()));
-      VxeLine *changed = htmlPaste(*c.doc, at.caret, *html, at.undo);
+      VxeLine *changed = nullptr;
+      {
+        VxeDoc::Step step(*c.doc);  // the views show the imported lines once
+        changed = htmlPaste(*c.doc, at.caret, *html, at.undo);
+      }
       c.updateSelection(TextSelection::collapsed(at.line->docOffset() + at.offset));
       if (changed) c.notiGroupRefresh(changed);
       return true;

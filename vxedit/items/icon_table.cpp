@@ -234,6 +234,11 @@ const IconRow kViewGlyphs[] = {
     {"chat", kMaterial, 0xE0B7},
     {"group", kMaterial, 0xE7EF},
     {"push_pin", kMaterial, 0xF10D},
+    {"person", kMaterial, 0xE7FD},
+    {"keyboard", kMaterial, 0xE312},
+    {"more_vert", kMaterial, 0xE5D4},
+    {"dns", kMaterial, 0xE875},
+    {"create_new_folder", kMaterial, 0xE2CC},
 };
 
 }  // namespace

@@ -7,7 +7,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QTest>
+#include <functional>
 
 #include "cobase/clock.h"
 #include "render/press_stamp.h"
@@ -163,6 +165,72 @@ TEST_F(TypingViewTest, AKeystrokeBuildsItsLineOnce) {
     EXPECT_EQ(doc->stepsApplied - steps, 1) << c.after.toStdString();
   }
   expectViewsShowTheModel();
+}
+
+// Many lines pasted with Ctrl+V, as text or HTML from another program or as the editor's own
+// copy, are one step: the views are built once for the whole paste, so the work follows the
+// pasted lines and not their square, and one undo takes the paste away.
+TEST_F(TypingViewTest, PastedLinesAreBuiltOnceForTheWholePaste) {
+  keySetInit();
+  auto ctrl = [&](Qt::Key k, char code) { key(k, QString(QChar(code)), Qt::ControlModifier); };
+  struct Case {
+    const char *name;
+    std::function<void(const QStringList &)> copy;
+  };
+  const Case cases[] = {
+      {"text", [](const QStringList &lines) { QGuiApplication::clipboard()->setText(lines.join('\n')); }},
+      {"html",
+       [](const QStringList &lines) {
+         auto *data = new QMimeData;
+         data->setText(lines.join('\n'));
+         data->setHtml("<p>" + lines.join("</p><p>") + "</p>");
+         QGuiApplication::clipboard()->setMimeData(data);
+       }},
+      {"own copy",
+       [&](const QStringList &lines) {
+         QGuiApplication::clipboard()->setText(lines.join('\n'));
+         controller->updateSelection(TextSelection::collapsed(line(7)->docOffset() + line(7)->length()));
+         ctrl(Qt::Key_V, 0x16);
+         VxeLine *tail = nullptr;
+         doc->root()->lineVisit(
+             [&](VxeLine *l) { return l->text() == lines.last() ? (tail = l, false) : true; });
+         ASSERT_TRUE(tail);
+         controller->updateSelection(
+             TextSelection{line(7)->docOffset() + 4, tail->docOffset() + tail->length()});
+         ctrl(Qt::Key_C, 0x03);
+         undo();
+         view->host()->pump();
+       }},
+  };
+  for (const Case &c : cases)
+    for (const int count : {3, 40}) {
+      SCOPED_TRACE(std::string(c.name) + " " + std::to_string(count));
+      const QString before = doc->toPlainText();
+      QStringList pasted;
+      for (int i = 0; i < count; ++i) pasted << QStringLiteral("pasted %1").arg(i);
+      c.copy(pasted);
+      ASSERT_EQ(doc->toPlainText(), before);
+      CoClock::advance(1000);  // a click of its own, not the second of a double click
+      clickLineEnd(line(3));
+      view->scopeDoKeyboardShow(true);
+      view->host()->pump();
+      ASSERT_EQ(caret(), line(3)->docOffset() + line(3)->length());
+      const quint64 builds = VxeLineW::builds();
+      const int steps = doc->stepsApplied;
+      ctrl(Qt::Key_V, 0x16);
+      view->host()->pump();
+      const QString after = doc->toPlainText();
+      EXPECT_TRUE(after.contains("pasted 0\npasted 1\n")) << after.toStdString();
+      EXPECT_TRUE(after.contains(QStringLiteral("pasted %1\n").arg(count - 1))) << after.toStdString();
+      int lines = 0;
+      doc->root()->lineVisit([&](VxeLine *) { return ++lines, true; });
+      EXPECT_LE(doc->stepsApplied - steps, 2);
+      EXPECT_LE(VxeLineW::builds() - builds, quint64(4 * lines));
+      expectViewsShowTheModel();
+      undo();
+      EXPECT_EQ(doc->toPlainText(), before);
+      expectViewsShowTheModel();
+    }
 }
 
 // A key that leaves what the group shows around the text (the gap, the prefix, the check box)

@@ -17,6 +17,7 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/line.h"
 #include "vxedit/editor/editor.h"
+#include "vxedit/items/icon_font.h"
 #include "vxedit/lines/doc_ui.h"
 #include "vxnet/data.h"
 #include "vxnet/net.h"
@@ -225,7 +226,12 @@ TEST_F(NoteHistoryTest, ATapPreviewsTheVersionAtItsLineAndTheCloseButtonEndsTheC
   EXPECT_EQ(caret(*page), 0);
   EXPECT_EQ(page->previewController()->doc->lineByUid(3), nullptr) << "revision 1 has no line b";
 
-  page->findChild<QToolButton *>("btnPreviewClose")->click();
+  auto *close = page->findChild<QToolButton *>("btnPreviewClose");
+  // A glyph of the packaged icon font, not a text sign standing in for one.
+  EXPECT_EQ(QFontInfo(close->font()).family(), materialIconFont(20).family());
+  ASSERT_EQ(close->text().toUcs4().size(), 1);
+  EXPECT_TRUE(QFontMetrics(close->font()).inFontUcs4(close->text().toUcs4()[0]));
+  close->click();
   EXPECT_FALSE(page->selected());
   EXPECT_FALSE(restore->isEnabled());
   EXPECT_FALSE(page->previewEditor()->isVisible());

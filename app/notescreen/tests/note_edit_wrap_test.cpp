@@ -19,6 +19,7 @@
 #include "vxdoc/core/doc.h"
 #include "vxdoc/core/sub_doc.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/items/icon_font.h"
 
 namespace {
 
@@ -126,6 +127,27 @@ TEST_F(WrapTest, TheSideBarButtonOnlyWhereTheHostOffersIt) {
   EXPECT_EQ(button->toolTip(), "Show SideBar");
   button->click();
   EXPECT_EQ(host.sideBarShown, 1);
+}
+
+// The title row's history, side-bar and menu buttons draw glyphs of the packaged icon font,
+// never a text character standing in for an icon.
+TEST_F(WrapTest, TheTitleRowButtonsAreGlyphsOfTheIconFont) {
+  WrapHost host;
+  host.note = add(pkg(), "n");
+  host.sideBar = true;
+  NoteEditWrap wrap(&host, true, {});
+  wrap.resize(900, 400);
+  wrap.show();
+  const QString family = materialIconFont(20).family();
+  for (const char *name : {"btnHistory", "btnSideBar", "editPopupBtn"}) {
+    SCOPED_TRACE(name);
+    auto *button = wrap.findChild<QToolButton *>(QLatin1String(name));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(QFontInfo(button->font()).family(), family);
+    const QList<uint> cps = button->text().toUcs4();
+    ASSERT_EQ(cps.size(), 1);
+    EXPECT_TRUE(QFontMetrics(button->font()).inFontUcs4(cps[0]));
+  }
 }
 
 TEST_F(WrapTest, TheTitleCentresAboveTheThresholds) {

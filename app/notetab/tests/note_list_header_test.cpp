@@ -194,9 +194,30 @@ TEST_F(NoteListHeaderTest, TheNewButtonStartsANewNote) {
   EXPECT_EQ(opener.shown.front(), "new@-");
 }
 
+// Whatever the shown group, every button of the header draws an icon, and none shows letters
+// or signs of the text font standing in for one.
+TEST_F(NoteListHeaderTest, EveryShownButtonDrawsAnIcon) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  const std::pair<TreeGroupType, NoteItem *> shown[] = {
+      {TreeGroupType::all, nullptr}, {TreeGroupType::group, f.get()}, {TreeGroupType::trash, root().noteBin}};
+  for (const auto &[type, item] : shown) {
+    if (type == TreeGroupType::all)
+      runTask(tab->changeChangeList());
+    else
+      showGroup(item, type);
+    for (QToolButton *b : widget->list()->findChildren<QToolButton *>()) {
+      if (!b->isVisible() || b->objectName().isEmpty()) continue;
+      SCOPED_TRACE(b->objectName().toStdString());
+      EXPECT_TRUE(b->text().isEmpty()) << b->text().toStdString();
+      EXPECT_FALSE(b->icon().isNull());
+    }
+  }
+}
+
 // Every header icon is a glyph of an installed icon font.
 TEST(NoteListHeaderIcons, EveryGlyphResolves) {
-  for (const char *name : {"note_add", "bookmark", "calendar_today", "reorder", "list", "view_list", "tag"}) {
+  for (const char *name : {"note_add", "bookmark", "calendar_today", "reorder", "list", "view_list", "tag",
+                           "create_new_folder", "delete_sweep"}) {
     const std::optional<IconGlyph> glyph = materialGlyph(QString::fromLatin1(name));
     ASSERT_TRUE(glyph) << name;
     const IconFace face = iconFace(*glyph, 20);

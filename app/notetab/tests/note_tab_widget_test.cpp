@@ -11,6 +11,7 @@
 #include "app/notetab/dismiss_keyboard.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
+#include "app/notetab/row_view.h"
 #include "app/notetab/split_bar.h"
 #include "cobase/clock.h"
 #include "notetab_fixture.h"
@@ -461,6 +462,38 @@ TEST_F(NoteTabTest, TheRowUnderThePointerKeepsItsNameReadableInEitherTheme) {
     EXPECT_GT(std::abs(colourAt().lightness() - text.lightness()), 100)
         << colourAt().name().toStdString() << " under " << text.name().toStdString();
   }
+}
+
+// A preview row draws its content lines inside itself: what does not fit, as the mark of
+// further lines, is left out rather than drawn over the row below.
+TEST_F(NoteTabTest, APreviewRowDrawsNothingBelowItself) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  Json lines = Json::array();
+  for (int i = 1; i <= 6; ++i)
+    lines.push_back(Json{{"u", i + 1}, {"c", Json::array({"line " + std::to_string(i)})}});
+  Json content = Json::object();
+  content["root"] = Json{{"u", 1}, {"c", Json::array({""})}, {"l", lines}};
+  NoteItem::Ptr a = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    QString name = QStringLiteral("long");
+    NoteItem::Ptr item = co_await f->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
+    item->attrSetInt(FieldDefInt::ver, 3);
+    co_await item->doAdd(t);
+    co_return item;
+  });
+  setting->listViewMode = NoteListViewMode::preview;
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  showGroup(f.get());
+  NoteListView *view = widget.list()->view();
+  ASSERT_EQ(tab->noteListItems->back().item, a) << "the note's row is the last";
+  ASSERT_EQ(rowPreview(*a).size(), 4) << "three lines and the mark of more";
+  const QImage shot = view->viewport()->grab().toImage();
+  const int bottom = int(tab->noteListItems->size()) * view->rowHeight();
+  const QColor below = shot.pixelColor(30, bottom + 20);
+  for (int y = bottom; y < bottom + 14; ++y)
+    for (int x = 20; x < 80; ++x) ASSERT_EQ(shot.pixelColor(x, y), below) << x << "," << y;
 }
 
 // The row's context menu saves the open note before it shows, marks the row while it is open
