@@ -23,6 +23,7 @@
 #include "vxdoc/stored/long_id_lists.h"
 #include "vxdoc/stored/parse_buffers.h"
 #include "vxdoc/stored/read_error.h"
+#include "vxdoc/stored/utf8_text.h"
 
 namespace {
 
@@ -359,7 +360,7 @@ Json valueOf(const In &v, const std::string &what) {
 }
 
 QString textOf(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+  return utf8Text(s);
 }
 
 // A map small enough to be held inside the line is set entry by entry, with no nlohmann map
