@@ -183,9 +183,13 @@ class TapeIn {
     if (size() > kSearchedKeys) return false;
     b.clear();
     bool ok = true, typed = false;
+    // The keys so far, looked through for a repeat where they stand on the tape.
+    std::array<std::string_view, kSearchedKeys> keys;
+    size_t seen = 0;
     eachField([&](std::string_view key, const TapeIn &value) {
       if (!ok) return;
-      if (b.has(key)) return void(ok = false);
+      if (std::find(keys.begin(), keys.begin() + seen, key) != keys.begin() + seen) return void(ok = false);
+      keys[seen++] = key;
       switch (value.type()) {
         case 'n':
           return b.addNull(key);
