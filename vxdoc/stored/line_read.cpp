@@ -51,11 +51,31 @@ constexpr std::array<std::string_view, 16> kKeyNames{"u",    "uid",     "a",  "a
                                                      "enc",  "ids",     "ml", "qna",  "clubQna", "qnaListA",
                                                      "cmts", "widgets", "l",  "desc"};
 
+// The names of each length, as indexes into kKeyNames (kNoName after the last).
+constexpr size_t kLongestName = 8;
+constexpr uint8_t kNoName = 0xFF;
+constexpr auto kNamesByLength = [] {
+  std::array<std::array<uint8_t, 4>, kLongestName + 1> t{};
+  for (auto &names : t) names.fill(kNoName);
+  for (size_t i = 0; i < kKeyNames.size(); ++i) {
+    auto &names = t[kKeyNames[i].size()];
+    size_t at = 0;
+    while (names[at] != kNoName) ++at;
+    names[at] = uint8_t(i);
+  }
+  return t;
+}();
+
 Key keyOf(std::string_view k) {
-  if (k.empty()) return Key::none;
-  // The first byte and the length tell all but a few keys apart, without a call to compare.
-  for (size_t i = 0; i < kKeyNames.size(); ++i)
-    if (kKeyNames[i][0] == k[0] && kKeyNames[i].size() == k.size() && kKeyNames[i] == k) return Key(i);
+  // A line's every key is classed, several a line: only the few names of its length are looked
+  // at, a first byte ruling out nearly every one of them without a call to compare.
+  if (k.empty() || k.size() > kLongestName) return Key::none;
+  for (uint8_t i : kNamesByLength[k.size()]) {
+    if (i == kNoName) break;
+    const std::string_view name = kKeyNames[i];
+    if (name[0] == k[0] && (k.size() == 1 || std::memcmp(name.data(), k.data(), k.size()) == 0))
+      return Key(i);
+  }
   return Key::none;
 }
 
