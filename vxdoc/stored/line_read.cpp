@@ -693,7 +693,6 @@ class LineReader {
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
       f.repairs = readAttributes(line->attr_, *a);
-      line->folded_ = isFoldedValue(line->attr_);
     }
     line->isPara_ = isParaValue(line->attr_);
 
