@@ -426,12 +426,8 @@ class MapCache {
       std::string_view s = v.asStr();
       if (s.size() > 255) return void(ok = false);
       char *o = key_.data() + len_;
-      *o++ = char(k.size());
-      std::memcpy(o, k.data(), k.size());
-      o += k.size();
-      *o++ = char(s.size());
-      std::memcpy(o, s.data(), s.size());
-      len_ = size_t(o + s.size() - key_.data());
+      o = put(o, k);
+      len_ = size_t(put(o, s) - key_.data());
     });
     return ok;
   }
@@ -454,6 +450,13 @@ class MapCache {
 
  private:
   std::string_view key() const { return std::string_view(key_.data(), len_); }
+  // `s` after its length, at `o`; the place after it. Byte by byte: the keys and values of
+  // style maps are a few letters, where a call to copy them costs more than the copy.
+  static char *put(char *o, std::string_view s) {
+    *o++ = char(s.size());
+    for (char c : s) *o++ = c;
+    return o;
+  }
   // Eight bytes a step, each multiplied in: a few instructions for the short keys of style
   // maps, where the library's hash costs more than the rest of sharing the map.
   struct Hash {
