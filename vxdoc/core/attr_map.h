@@ -44,6 +44,16 @@ class AttrMap {
     }
     for (int i = 0, n = count(); i < n; ++i) fn(keyName(keyAt(i)), value(i));
   }
+  /// Calls `fn(key)` for each key in order: the walks that look at keys alone, once or more per
+  /// line of a loaded note, without making each value's place.
+  template <class Fn>
+  void forEachKey(Fn &&fn) const {
+    if (big()) {
+      for (auto it = vals_[0].begin(); it != vals_[0].end(); ++it) fn(std::string_view(it.key()));
+      return;
+    }
+    for (int i = 0, n = count(); i < n; ++i) fn(keyName(keyAt(i)));
+  }
   /// The map as nlohmann's, in order.
   Json toJson() const;
 

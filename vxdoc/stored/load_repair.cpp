@@ -162,7 +162,7 @@ void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   // and most lines carry keys of one letter alone ("p", "m", "t", "i"): one pass over the map
   // rules out the lookups for those.
   bool longKeys = false;
-  l->attrMap().forEach([&](std::string_view key, const Json &) { longKeys = longKeys || key.size() > 1; });
+  l->attrMap().forEachKey([&](std::string_view key) { longKeys = longKeys || key.size() > 1; });
   if (!longKeys) {
     if (out.formulas) formulaRename(l);
     return;
