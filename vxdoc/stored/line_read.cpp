@@ -387,6 +387,21 @@ QString textOf(std::string_view s) {
   return utf8Text(s);
 }
 
+// A key of an older form the reader's repairs look at ("t", "box", "b", "list"), told by its
+// length first: every attribute of every line is looked at.
+bool repairedKey(std::string_view key) {
+  switch (key.size()) {
+    case 1:
+      return key[0] == 't' || key[0] == 'b';
+    case 3:
+      return key == "box";
+    case 4:
+      return key == "list";
+    default:
+      return false;
+  }
+}
+
 // A map small enough to be held inside the line is set entry by entry, with no nlohmann map
 // made for it; a larger one is built as one (in linear time) and handed over.
 // Whether the map holds a key the repairs of older forms look at; true for a large map.
@@ -403,7 +418,7 @@ bool readAttributes(AttrMap &attr, const In &map) {
     std::optional<Json> v = value.toJson(kMaxValueDepth - 1);
     if (!v) throw DocReadError(std::string(kWhat) + " nested too deeply");
     attr.set(key, std::move(*v));
-    repaired = repaired || key == "t" || key == "box" || key == "b" || key == "list";
+    repaired = repaired || repairedKey(key);
   });
   return repaired;
 }
