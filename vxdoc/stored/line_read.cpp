@@ -114,6 +114,12 @@ class TreeIn {
     if (jsonNestedDeeper(*v_, limit)) return std::nullopt;
     return *v_;
   }
+  /// As `toJson`, into `out`; false when it nests deeper.
+  bool into(Json &out, int limit) const {
+    if (jsonNestedDeeper(*v_, limit)) return false;
+    out = *v_;
+    return true;
+  }
 
   class Cursor {
    public:
@@ -194,9 +200,12 @@ class TapeIn {
   }
   std::optional<Json> toJson(int limit) const {
     Json out;
-    if (!convert(out, 1, limit)) return std::nullopt;
+    if (!into(out, limit)) return std::nullopt;
     return out;
   }
+  /// The value as nlohmann's in `out`, where it can be moved on without an optional's copy;
+  /// false when it nests deeper than `limit` levels.
+  bool into(Json &out, int limit) const { return convert(out, 1, limit); }
   /// Lays a map out in `b` (cleared first) when every value is a scalar, no key comes twice and
   /// it has a text "ty" other than "at": a map the reader's repairs leave as it is.
   bool toFlat(FlatMapBuilder &b) const {
@@ -415,9 +424,9 @@ bool readAttributes(AttrMap &attr, const In &map) {
   bool repaired = false;
   map.eachField([&](std::string_view key, const In &value) {
     // The values sit one level below the map.
-    std::optional<Json> v = value.toJson(kMaxValueDepth - 1);
-    if (!v) throw DocReadError(std::string(kWhat) + " nested too deeply");
-    attr.set(key, std::move(*v));
+    Json v;
+    if (!value.into(v, kMaxValueDepth - 1)) throw DocReadError(std::string(kWhat) + " nested too deeply");
+    attr.set(key, std::move(v));
     repaired = repaired || repairedKey(key);
   });
   return repaired;
