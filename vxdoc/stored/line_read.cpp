@@ -734,9 +734,13 @@ class LineReader {
       if (!c) throw DocReadError("line map has no content (\"c\")");
       line->content_ = readContent(*c, &maps_, &flat_);
       // Looked at here, while the runs are in the cache, not in a walk of the note after it.
-      if (!facts_.formulaMarkers)
+      if (!facts_.formulaMarkers) {
+        // Told by the kind code every map keeps, against one made once: asked by its name, the
+        // code of "formula" would be made again for each map of each line.
+        static const CNode formula(Json{{"ty", "formula"}});
         facts_.formulaMarkers = std::any_of(line->content_.begin(), line->content_.end(),
-                                            [](const CNode &n) { return n.tyIs("formula"); });
+                                            [](const CNode &n) { return n.sameTy(formula); });
+      }
     }
 
     line->ownLenRefresh();
