@@ -32,8 +32,13 @@ const std::array<std::string_view, 36> &inlineKeys() {
 uint8_t AttrMap::keyIndex(std::string_view key) {
   const auto &keys = inlineKeys();
   static_assert(std::tuple_size_v<std::decay_t<decltype(keys)>> < 64, "a key index takes six bits");
+  // A length and a first letter rule out nearly every key before a call to compare: each new
+  // key of a map is looked for here, every attribute of every line of a loaded note.
+  if (key.empty()) return kNoKey;
   for (size_t i = 0; i < keys.size(); ++i)
-    if (keys[i] == key) return uint8_t(i);
+    if (keys[i].size() == key.size() && keys[i][0] == key[0] &&
+        std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
+      return uint8_t(i);
   return kNoKey;
 }
 
@@ -74,8 +79,9 @@ const Json &AttrMap::value(int i) const {
 }
 
 AttrMap::Where AttrMap::constantOf(const Json &v) {
-  if (v.is_number_unsigned()) return v.get<uint64_t>() == 1 ? kUnsignedOne : kSlot0;
-  if (v.is_number_integer()) return v.get<int64_t>() == 1 ? kIntOne : kSlot0;
+  // Read in place: nlohmann's conversion dispatches on the kind again, for every value set.
+  if (const auto *u = v.get_ptr<const Json::number_unsigned_t *>()) return *u == 1 ? kUnsignedOne : kSlot0;
+  if (const auto *i = v.get_ptr<const Json::number_integer_t *>()) return *i == 1 ? kIntOne : kSlot0;
   return kSlot0;
 }
 

@@ -44,6 +44,24 @@ class AttrMap {
     }
     for (int i = 0, n = count(); i < n; ++i) fn(keyName(keyAt(i)), value(i));
   }
+  /// Calls `fn(key)` for each key in order: the walks that look at keys alone, once or more per
+  /// line of a loaded note, without making each value's place.
+  template <class Fn>
+  void forEachKey(Fn &&fn) const {
+    if (big()) {
+      for (auto it = vals_[0].begin(); it != vals_[0].end(); ++it) fn(std::string_view(it.key()));
+      return;
+    }
+    for (int i = 0, n = count(); i < n; ++i) fn(keyName(keyAt(i)));
+  }
+  /// Whether a key has more than one letter. The attributes the lists and the load's repairs
+  /// look for all do ("cls", "toc", "blk", ...), and most lines carry one-letter keys alone
+  /// ("p", "m", "t"): one walk of the keys rules their lookups out.
+  bool hasLongKey() const {
+    bool longKey = false;
+    forEachKey([&](std::string_view k) { longKey = longKey || k.size() > 1; });
+    return longKey;
+  }
   /// The map as nlohmann's, in order.
   Json toJson() const;
 

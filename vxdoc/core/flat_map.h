@@ -109,12 +109,6 @@ class FlatMapBuilder {
  public:
   void clear() { buf_.clear(); }
   std::string_view bytes() const { return buf_; }
-  /// A field of that key was added already.
-  bool has(std::string_view key) const {
-    bool found = false;
-    FlatMapView(buf_).each([&](std::string_view k, const FlatValue &) { found = found || k == key; });
-    return found;
-  }
   void addNull(std::string_view key) { head(FlatValue::Type::null, key); }
   void addBool(std::string_view key, bool v) {
     head(FlatValue::Type::boolean, key);

@@ -74,7 +74,7 @@ bool VxeLine::inListedTree() const {
 }
 
 bool VxeLine::mayBeListed() const {
-  return side().cmts || hasTags(this) || VxeSubDoc::mayBeInToc(attr_);
+  return side().cmts || (attr_.hasLongKey() && (hasTags(this) || VxeSubDoc::mayBeInToc(attr_)));
 }
 
 void VxeDoc::listsTouch(VxeLine *line, bool moved) {
@@ -116,9 +116,10 @@ void VxeDoc::listsUpdate() {
 }
 
 void VxeSubDoc::listsAdd(VxeLine *l) {
-  if (tocCheck(l)) tocLines.push_back(l);
+  const bool longKey = l->attrMap().hasLongKey();
+  if (longKey && tocCheck(l)) tocLines.push_back(l);
   if (l->side().cmts) commentLines.push_back(l);
-  if (hasTags(l)) clsLines.push_back(l);
+  if (longKey && hasTags(l)) clsLines.push_back(l);
 }
 
 void VxeSubDoc::listsRebuild() {

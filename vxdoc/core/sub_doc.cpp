@@ -223,7 +223,7 @@ namespace {}  // namespace
 // of every line a tree walk meets, and most lines set none of them.
 bool VxeSubDoc::mayBeInToc(const AttrMap &attr) {
   bool found = false;
-  attr.forEach([&](std::string_view k, const Json &) {
+  attr.forEachKey([&](std::string_view k) {
     // The common one-letter keys ("p", "m", "f", "i") are none of them.
     if (k.size() >= 2 && (k == LineAttr::toc.key || k == LineAttr::alarmMark.key || k == LineAttr::lc.key))
       found = true;

@@ -23,6 +23,7 @@
 #include "vxdoc/stored/long_id_lists.h"
 #include "vxdoc/stored/parse_buffers.h"
 #include "vxdoc/stored/read_error.h"
+#include "vxdoc/stored/utf8_text.h"
 
 namespace {
 
@@ -50,11 +51,31 @@ constexpr std::array<std::string_view, 16> kKeyNames{"u",    "uid",     "a",  "a
                                                      "enc",  "ids",     "ml", "qna",  "clubQna", "qnaListA",
                                                      "cmts", "widgets", "l",  "desc"};
 
+// The names of each length, as indexes into kKeyNames (kNoName after the last).
+constexpr size_t kLongestName = 8;
+constexpr uint8_t kNoName = 0xFF;
+constexpr auto kNamesByLength = [] {
+  std::array<std::array<uint8_t, 4>, kLongestName + 1> t{};
+  for (auto &names : t) names.fill(kNoName);
+  for (size_t i = 0; i < kKeyNames.size(); ++i) {
+    auto &names = t[kKeyNames[i].size()];
+    size_t at = 0;
+    while (names[at] != kNoName) ++at;
+    names[at] = uint8_t(i);
+  }
+  return t;
+}();
+
 Key keyOf(std::string_view k) {
-  if (k.empty()) return Key::none;
-  // The first byte and the length tell all but a few keys apart, without a call to compare.
-  for (size_t i = 0; i < kKeyNames.size(); ++i)
-    if (kKeyNames[i][0] == k[0] && kKeyNames[i].size() == k.size() && kKeyNames[i] == k) return Key(i);
+  // A line's every key is classed, several a line: only the few names of its length are looked
+  // at, a first byte ruling out nearly every one of them without a call to compare.
+  if (k.empty() || k.size() > kLongestName) return Key::none;
+  for (uint8_t i : kNamesByLength[k.size()]) {
+    if (i == kNoName) break;
+    const std::string_view name = kKeyNames[i];
+    if (name[0] == k[0] && (k.size() == 1 || std::memcmp(name.data(), k.data(), k.size()) == 0))
+      return Key(i);
+  }
   return Key::none;
 }
 
@@ -92,6 +113,12 @@ class TreeIn {
   std::optional<Json> toJson(int limit) const {
     if (jsonNestedDeeper(*v_, limit)) return std::nullopt;
     return *v_;
+  }
+  /// As `toJson`, into `out`; false when it nests deeper.
+  bool into(Json &out, int limit) const {
+    if (jsonNestedDeeper(*v_, limit)) return false;
+    out = *v_;
+    return true;
   }
 
   class Cursor {
@@ -173,18 +200,25 @@ class TapeIn {
   }
   std::optional<Json> toJson(int limit) const {
     Json out;
-    if (!convert(out, 1, limit)) return std::nullopt;
+    if (!into(out, limit)) return std::nullopt;
     return out;
   }
+  /// The value as nlohmann's in `out`, where it can be moved on without an optional's copy;
+  /// false when it nests deeper than `limit` levels.
+  bool into(Json &out, int limit) const { return convert(out, 1, limit); }
   /// Lays a map out in `b` (cleared first) when every value is a scalar, no key comes twice and
   /// it has a text "ty" other than "at": a map the reader's repairs leave as it is.
   bool toFlat(FlatMapBuilder &b) const {
     if (size() > kSearchedKeys) return false;
     b.clear();
     bool ok = true, typed = false;
+    // The keys so far, looked through for a repeat where they stand on the tape.
+    std::array<std::string_view, kSearchedKeys> keys;
+    size_t seen = 0;
     eachField([&](std::string_view key, const TapeIn &value) {
       if (!ok) return;
-      if (b.has(key)) return void(ok = false);
+      if (std::find(keys.begin(), keys.begin() + seen, key) != keys.begin() + seen) return void(ok = false);
+      keys[seen++] = key;
       switch (value.type()) {
         case 'n':
           return b.addNull(key);
@@ -359,7 +393,22 @@ Json valueOf(const In &v, const std::string &what) {
 }
 
 QString textOf(std::string_view s) {
-  return QString::fromUtf8(s.data(), qsizetype(s.size()));
+  return utf8Text(s);
+}
+
+// A key of an older form the reader's repairs look at ("t", "box", "b", "list"), told by its
+// length first: every attribute of every line is looked at.
+bool repairedKey(std::string_view key) {
+  switch (key.size()) {
+    case 1:
+      return key[0] == 't' || key[0] == 'b';
+    case 3:
+      return key == "box";
+    case 4:
+      return key == "list";
+    default:
+      return false;
+  }
 }
 
 // A map small enough to be held inside the line is set entry by entry, with no nlohmann map
@@ -375,10 +424,10 @@ bool readAttributes(AttrMap &attr, const In &map) {
   bool repaired = false;
   map.eachField([&](std::string_view key, const In &value) {
     // The values sit one level below the map.
-    std::optional<Json> v = value.toJson(kMaxValueDepth - 1);
-    if (!v) throw DocReadError(std::string(kWhat) + " nested too deeply");
-    attr.set(key, std::move(*v));
-    repaired = repaired || key == "t" || key == "box" || key == "b" || key == "list";
+    Json v;
+    if (!value.into(v, kMaxValueDepth - 1)) throw DocReadError(std::string(kWhat) + " nested too deeply");
+    attr.set(key, std::move(v));
+    repaired = repaired || repairedKey(key);
   });
   return repaired;
 }
@@ -401,12 +450,8 @@ class MapCache {
       std::string_view s = v.asStr();
       if (s.size() > 255) return void(ok = false);
       char *o = key_.data() + len_;
-      *o++ = char(k.size());
-      std::memcpy(o, k.data(), k.size());
-      o += k.size();
-      *o++ = char(s.size());
-      std::memcpy(o, s.data(), s.size());
-      len_ = size_t(o + s.size() - key_.data());
+      o = put(o, k);
+      len_ = size_t(put(o, s) - key_.data());
     });
     return ok;
   }
@@ -429,6 +474,13 @@ class MapCache {
 
  private:
   std::string_view key() const { return std::string_view(key_.data(), len_); }
+  // `s` after its length, at `o`; the place after it. Byte by byte: the keys and values of
+  // style maps are a few letters, where a call to copy them costs more than the copy.
+  static char *put(char *o, std::string_view s) {
+    *o++ = char(s.size());
+    for (char c : s) *o++ = c;
+    return o;
+  }
   // Eight bytes a step, each multiplied in: a few instructions for the short keys of style
   // maps, where the library's hash costs more than the rest of sharing the map.
   struct Hash {
@@ -668,7 +720,6 @@ class LineReader {
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
       f.repairs = readAttributes(line->attr_, *a);
-      line->folded_ = isFoldedValue(line->attr_);
     }
     line->isPara_ = isParaValue(line->attr_);
 
@@ -683,9 +734,13 @@ class LineReader {
       if (!c) throw DocReadError("line map has no content (\"c\")");
       line->content_ = readContent(*c, &maps_, &flat_);
       // Looked at here, while the runs are in the cache, not in a walk of the note after it.
-      if (!facts_.formulaMarkers)
+      if (!facts_.formulaMarkers) {
+        // Told by the kind code every map keeps, against one made once: asked by its name, the
+        // code of "formula" would be made again for each map of each line.
+        static const CNode formula(Json{{"ty", "formula"}});
         facts_.formulaMarkers = std::any_of(line->content_.begin(), line->content_.end(),
-                                            [](const CNode &n) { return n.tyIs("formula"); });
+                                            [](const CNode &n) { return n.sameTy(formula); });
+      }
     }
 
     line->ownLenRefresh();

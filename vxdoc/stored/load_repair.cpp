@@ -158,12 +158,8 @@ struct Collected {
 void lineRepair(VxeSubDoc &sd, VxeLine *l, Collected &out) {
   sd.uidCnt = std::max(sd.uidCnt, l->uid);
   l->initLine();
-  // Every key looked up below has more than one letter ("blk", "cls", "toc", "qna", "tbl"),
-  // and most lines carry keys of one letter alone ("p", "m", "t", "i"): one pass over the map
-  // rules out the lookups for those.
-  bool longKeys = false;
-  l->attrMap().forEach([&](std::string_view key, const Json &) { longKeys = longKeys || key.size() > 1; });
-  if (!longKeys) {
+  // Every key looked up below has more than one letter ("blk", "cls", "toc", "qna", "tbl").
+  if (!l->attrMap().hasLongKey()) {
     if (out.formulas) formulaRename(l);
     return;
   }

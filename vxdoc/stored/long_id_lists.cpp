@@ -50,6 +50,42 @@ struct NextId {
     std::memcpy(&w, p, sizeof w);
     return ((w ^ text) & mask) == sep;
   }
+  // Takes the ids that follow on from this one at `p`, from `at` up to `n`, each closed by ',',
+  // while an id and its separator fit in 8 bytes (up to 7 digits, a note's first ten million
+  // characters), counting them in `taken`; the place after the last one taken. Done in 64-bit
+  // words, half the work of the 16-byte compare, which the longer ids are left to.
+  size_t takeShort(const char *p, size_t at, size_t n, qint64 &taken) {
+    while (len > 0 && len + 1 <= sizeof(uint64_t)) {
+      uint64_t t = uint64_t(text);
+      const uint64_t m = uint64_t(mask), c = uint64_t(comma), unit = uint64_t(lastUnit_);
+      const size_t width = len + 1;
+      int last = last_;
+      // Up to the id whose last digit is 9; the step after it carries, as step() does.
+      bool stopped = false;
+      for (;;) {
+        uint64_t w;
+        if (at + sizeof w > n) {
+          stopped = true;
+          break;
+        }
+        std::memcpy(&w, p + at, sizeof w);
+        if (((w ^ t) & m) != c) {
+          stopped = true;
+          break;
+        }
+        ++taken;
+        at += width;
+        if (last == 9) break;
+        ++last;
+        t += unit;
+      }
+      text = t;
+      last_ = last;
+      if (stopped) return at;
+      step();
+    }
+    return at;
+  }
   // The text of the id after this one: nine times in ten its last digit alone.
   void step() {
     if (last_ < 9) {
@@ -140,6 +176,7 @@ class Scan {
       if (next.len > 0) {
         // Counted here and added once: a count kept in the list would be written back per id.
         qint64 more = 0;
+        at = next.takeShort(p_, at, n_, more);
         while (next.len > 0 && at + sizeof(NextId::Word) <= n_ && next.isAt(p_ + at, next.comma)) {
           ++more;
           at += next.len + 1;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <random>
 #include <string>
 
 #include "bench/note_gen.h"
@@ -811,6 +812,14 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
        R"({"ids":[8,9,10,11,99,100,101,999,1000]})",
        R"({"ids":["0"]})",
        {{{8, 4}, {99, 3}, {999, 2}}}},
+      {"from seven digits to eight and on",
+       R"({"ids":[9999998,9999999,10000000,10000001,10000002]})",
+       R"({"ids":["0"]})",
+       {{{9'999'998, 5}}}},
+      {"a break after each carry",
+       R"({"ids":[18,19,20,22,29,30,31,40]})",
+       R"({"ids":["0"]})",
+       {{{18, 3}, {22, 1}, {29, 3}, {40, 1}}}},
       {"the next id's text and more digits",
        R"({"ids":[1,2,34,35]})",
        R"({"ids":["0"]})",
@@ -863,6 +872,40 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
       EXPECT_FALSE(lists->take("0")) << c.what;  // once only
       EXPECT_FALSE(lists->take(std::to_string(c.runs.size()))) << c.what;
     }
+}
+
+// Lists of ids in runs that start and stop anywhere around the powers of ten, ids of every
+// count of digits, read as their numbers: each list's runs are the ones its numbers make.
+TEST(StoredText, TheScanReadsListsOfIdsAsTheirNumbers) {
+  const qint64 starts[] = {
+      -3, 0, 5, 95, 998, 9'995, 99'990, 999'997, 9'999'985, 99'999'999, 999'999'999'999'990};
+  std::mt19937 rng(5);
+  auto pick = [&](int n) { return std::uniform_int_distribution<int>(0, n - 1)(rng); };
+  for (int n = 0; n < 300; ++n) {
+    std::vector<qint64> ids;
+    for (int r = 1 + pick(4); r > 0; --r) {
+      const qint64 first = starts[pick(std::size(starts))] + pick(12);
+      for (int k = 0, count = 1 + pick(40); k < count; ++k) ids.push_back(first + k);
+    }
+    const std::string sep = pick(4) == 0 ? " , " : ",";
+    std::string list = "[";
+    for (size_t i = 0; i < ids.size(); ++i) list += (i ? sep : "") + std::to_string(ids[i]);
+    list += "]";
+    std::vector<std::pair<qint64, qint64>> expected;
+    for (qint64 id : ids)
+      if (!expected.empty() && expected.back().first + expected.back().second == id)
+        ++expected.back().second;
+      else
+        expected.emplace_back(id, 1);
+    const std::string text = R"({"ids":)" + list + "}" + std::string(pick(2) * 20, ' ');
+    std::optional<LongIdLists> lists = longIdListsTakeOut(text, 3);  // every list
+    ASSERT_TRUE(lists) << text;
+    const std::optional<std::span<const CharIds::Run>> taken = lists->take("0");
+    ASSERT_TRUE(taken) << text;
+    std::vector<std::pair<qint64, qint64>> runs;
+    for (const CharIds::Run &r : *taken) runs.emplace_back(r.first, r.count);
+    EXPECT_EQ(runs, expected) << text;
+  }
 }
 
 // The key is looked for many places at a time: found at every place in and across those
