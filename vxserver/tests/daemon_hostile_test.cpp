@@ -85,6 +85,19 @@ class HostileDaemon : public ::testing::Test {
     s->write("GET /cmd HTTP/1.1\r\nConnection: close\r\n\r\n");
     return readUntilClosed(*s).startsWith("HTTP/1.1 200");
   }
+  /// Opens a notice socket on `s` with `session` and returns the answer's head.
+  static QByteArray wsHandshake(QTcpSocket &s, const QString &session) {
+    s.write(
+        "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: " +
+        session.toUtf8() + "\r\n\r\n");
+    QByteArray got;
+    waitFor([&] {
+      got += s.read(1);
+      return got.endsWith("\r\n\r\n");
+    });
+    return got;
+  }
   static QByteArray postHead(qint64 length) {
     return "POST /cmd HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
            QByteArray::number(length) + "\r\n\r\n";
@@ -182,15 +195,7 @@ TEST_F(HostileDaemon, AnUnmaskedFrameFromAClientClosesItsNoticeSocket) {
   ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
   c.signIn("user@example.org");
   std::unique_ptr<QTcpSocket> ws = connection();
-  ws->write(
-      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: " +
-      c.session->toUtf8() + "\r\n\r\n");
-  QByteArray got;
-  ASSERT_TRUE(waitFor([&] {
-    got += ws->readAll();
-    return got.contains("\r\n\r\n");
-  }));
+  QByteArray got = wsHandshake(*ws, *c.session);
   ASSERT_TRUE(got.startsWith("HTTP/1.1 101")) << got.toStdString();
   EXPECT_TRUE(got.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
   // Masked, "alive" is taken without an answer; the socket stays open while others are served.
@@ -205,6 +210,31 @@ TEST_F(HostileDaemon, AnUnmaskedFrameFromAClientClosesItsNoticeSocket) {
   got = readUntilClosed(*ws);
   EXPECT_TRUE(got.endsWith(QByteArray("\x88\x02\x03\xea", 4))) << got.toHex().toStdString();
   EXPECT_EQ(ws->state(), QAbstractSocket::UnconnectedState);
+}
+
+// Pings without reading: the server's queue of pongs has the cap of its notices, and the
+// client is cut off once it is full rather than queued for without end.
+TEST_F(HostileDaemon, ANoticeSocketThatPingsAndNeverReadsIsCutOff) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  std::unique_ptr<QTcpSocket> ws = connection();
+  ASSERT_TRUE(wsHandshake(*ws, *c.session).startsWith("HTTP/1.1 101"));
+  // Qt stops reading from the kernel once this much waits unread.
+  ws->setReadBufferSize(4096);
+  QByteArray burst;
+  for (int i = 0; i < 1000; ++i) burst += wsClientFrame(WsOpcode::ping, QByteArray(125, 'p'), 0x01020304);
+  // 1,000 bursts are 130 MB of pings, 126 MB of pongs: far over the 8 MiB queue and the
+  // kernel's buffers of both sides.
+  bool cut = false;
+  for (int i = 0; i < 1000 && !cut; ++i) {
+    ws->write(burst);
+    ASSERT_TRUE(
+        waitFor([&] { return ws->state() != QAbstractSocket::ConnectedState || ws->bytesToWrite() == 0; }));
+    cut = ws->state() != QAbstractSocket::ConnectedState;
+  }
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(waitFor([&] { return log().find("ws send queue full") != std::string::npos; })) << log();
+  EXPECT_TRUE(probeAnswered());
 }
 
 TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {
