@@ -21,19 +21,30 @@ void checkPassword(Env &env, const std::string &pw) {
     throw ApiError("badCmd", "the password is too long");
 }
 
-// Refuses a sign-in while the address or the caller's address has failed too often.
-void checkLoginRate(Env &env, Ctx &ctx, const std::string &email) {
+// A sign-in attempt counts as failed from its start until its password or cookie is proven
+// right: attempts sent at once, whose checks run side by side on the workers, all count
+// against the limits, as they would one after the other.
+struct LoginAttempt {
+  std::string emailKey, ipKey;
+  int64_t atMs = 0;
+};
+
+// Refuses a sign-in while the address or the caller's address has failed too often, and
+// otherwise counts it.
+LoginAttempt startLogin(Env &env, Ctx &ctx, const std::string &email) {
   const int64_t now = env.s.clock.nowMs();
-  if (env.rates.count("loginFail:" + email, kLoginWindowMs, now) >= env.limits().failedLoginsPerEmail ||
-      env.rates.count("loginFailIp:" + ctx.ip, kLoginWindowMs, now) >= env.limits().failedLoginsPerIp)
+  LoginAttempt a{"loginFail:" + email, "loginFailIp:" + ctx.ip, now};
+  if (env.rates.count(a.emailKey, kLoginWindowMs, now) >= env.limits().failedLoginsPerEmail ||
+      env.rates.count(a.ipKey, kLoginWindowMs, now) >= env.limits().failedLoginsPerIp)
     throw ApiError("tooManyAttempts", "too many failed sign-ins; try again later");
+  env.rates.add(a.emailKey, now);
+  env.rates.add(a.ipKey, now);
+  return a;
 }
 
-void failLogin(Env &env, Ctx &ctx, const std::string &email, const char *key, const char *text) {
-  const int64_t now = env.s.clock.nowMs();
-  env.rates.add("loginFail:" + email, now);
-  env.rates.add("loginFailIp:" + ctx.ip, now);
-  throw ApiError(key, text);
+void loginPassed(Env &env, const LoginAttempt &a) {
+  env.rates.drop(a.emailKey, a.atMs);
+  env.rates.drop(a.ipKey, a.atMs);
 }
 
 Json userJson(const UserRow &u) {
@@ -100,9 +111,9 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
-  checkLoginRate(env, ctx, email);
+  const LoginAttempt attempt = startLogin(env, ctx, email);
   const std::optional<UserRow> found = env.s.store.userByEmail(email);
-  if (!found) failLogin(env, ctx, email, "noUser", "no such user");
+  if (!found) throw ApiError("noUser", "no such user");
   struct Check {
     bool ok = false;
     std::string rehash;  // a new hash when the limits changed
@@ -114,14 +125,15 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
             check->ok = !tooLong && pwVerify(stored, password);
             if (check->ok && pwNeedsRehash(stored, cost)) check->rehash = pwHash(password, cost);
           },
-          [&env, check, u, email](Ctx &ctx) {
-            if (!check->ok) failLogin(env, ctx, email, "noPassword", "the password does not match");
+          [&env, check, u, attempt](Ctx &ctx) {
+            if (!check->ok) throw ApiError("noPassword", "the password does not match");
             const std::string cookie = newToken();
             env.s.store.transaction([&] {
               if (!check->rehash.empty()) env.s.store.setPwHash(u.uid, check->rehash);
               env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
               env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
             });
+            loginPassed(env, attempt);
             ctx.session->uid = u.uid;
             return Json{{"cookie", cookie}};
           }};
@@ -131,11 +143,12 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
   const std::string cookieHash = sha256Hex(a.text("cookie"));
-  checkLoginRate(env, ctx, email);
+  const LoginAttempt attempt = startLogin(env, ctx, email);
   const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash);
   const std::optional<UserRow> u = uid ? env.s.store.user(*uid) : std::nullopt;
-  if (!u || u->email != email) failLogin(env, ctx, email, "invalidCookie", "the cookie is not valid");
+  if (!u || u->email != email) throw ApiError("invalidCookie", "the cookie is not valid");
   env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
+  loginPassed(env, attempt);
   ctx.session->uid = u->uid;
   return Json{
       {"uid", u->uid}, {"nick", u->nick}, {"right", "{}"}, {"h_dbTs", u->dbTs}, {"testDev", u->testDev}};
@@ -147,8 +160,8 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string newPw = a.text("newPw");
   const std::optional<UserRow> u = env.s.store.user(ctx.uid());
   if (!u || u->email != email) throw ApiError("noRight", "the address is not the signed-in user's");
-  checkLoginRate(env, ctx, email);
   checkPassword(env, newPw);
+  const LoginAttempt attempt = startLogin(env, ctx, email);
   struct Change {
     bool ok = false;
     std::string hash;
@@ -159,14 +172,15 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
             change->ok = !tooLong && pwVerify(stored, oldPw);
             if (change->ok) change->hash = pwHash(newPw, cost);
           },
-          [&env, change, uid = u->uid, email](Ctx &ctx) {
-            if (!change->ok) failLogin(env, ctx, email, "changePwNotMatchPw", "the password does not match");
+          [&env, change, uid = u->uid, attempt](Ctx &ctx) {
+            if (!change->ok) throw ApiError("changePwNotMatchPw", "the password does not match");
             env.s.store.transaction([&] {
               env.s.store.setPwHash(uid, change->hash);
               // Every other device signs in again with the new password.
               env.s.store.revokeCookies(uid, ctx.session->cookieHash);
               env.s.store.unbindSessions(uid, ctx.session->cookieHash);
             });
+            loginPassed(env, attempt);
             ctx.revokedUid = uid;
             return Json::object();
           }};
