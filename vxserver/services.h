@@ -65,6 +65,8 @@ struct Limits {
   int64_t pullBytes = 4 * 1024 * 1024;
   int64_t gapRows = 1000;
   int64_t gapBytes = 8 * 1024 * 1024;
+  int64_t historyRows = 200;  // the newest versions an item's history answers with
+  int64_t historyBytes = 8 * 1024 * 1024;
   int httpInitPerMinute = 30;
   int failedLoginsPerEmail = 5;  // per 15 minutes
   int failedLoginsPerIp = 20;    // per 15 minutes

@@ -390,22 +390,31 @@ void SqliteStore::insertChange(const ChangeRow &c) {
            i.owner, i.cts, i.mts, c.bytes});
 }
 
+namespace {
+
+// Reads change rows into `out` until `maxBytes` is reached: the row that would pass it is left
+// out, unless it is the first.
+std::function<void(const SqlRowView &)> takeChangesUpTo(std::vector<ChangeRow> &out, int64_t gid,
+                                                        int64_t maxBytes) {
+  return [&out, gid, maxBytes, bytes = int64_t(0), full = false](const SqlRowView &r) mutable {
+    if (full) return;
+    const int64_t b = r.i(14);
+    if (!out.empty() && bytes + b > maxBytes) {
+      full = true;
+      return;
+    }
+    bytes += b;
+    out.push_back(changeOf(r, gid));
+  };
+}
+
+}  // namespace
+
 std::vector<ChangeRow> SqliteStore::changesAfter(int64_t gid, int64_t afterSyncId, int64_t maxRows,
                                                  int64_t maxBytes) {
   std::vector<ChangeRow> out;
-  int64_t bytes = 0;
-  bool full = false;
   db_.run("SELECT " CHANGE_COLS " FROM changes WHERE gid = ? AND sync_id > ? ORDER BY sync_id LIMIT ?",
-          {gid, afterSyncId, maxRows}, [&](const SqlRowView &r) {
-            if (full) return;
-            const int64_t b = r.i(14);
-            if (!out.empty() && bytes + b > maxBytes) {
-              full = true;
-              return;
-            }
-            bytes += b;
-            out.push_back(changeOf(r, gid));
-          });
+          {gid, afterSyncId, maxRows}, takeChangesUpTo(out, gid, maxBytes));
   return out;
 }
 
@@ -421,11 +430,13 @@ GapSize SqliteStore::gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) 
   return g;
 }
 
-std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId) {
+std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId, int64_t rev, int64_t maxRows,
+                                            int64_t maxBytes) {
   std::vector<ChangeRow> out;
   db_.run("SELECT " CHANGE_COLS
-          " FROM changes WHERE gid = ? AND item_id = ? AND act <> 'dt' ORDER BY sync_id",
-          {gid, itemId}, [&](const SqlRowView &r) { out.push_back(changeOf(r, gid)); });
+          " FROM changes WHERE gid = ? AND item_id = ? AND act <> 'dt' AND (? < 0 OR rev = ?)"
+          " ORDER BY sync_id DESC LIMIT ?",
+          {gid, itemId, rev, rev, maxRows}, takeChangesUpTo(out, gid, maxBytes));
   return out;
 }
 

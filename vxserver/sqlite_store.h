@@ -53,7 +53,8 @@ class SqliteStore : public Store {
   std::vector<ChangeRow> changesAfter(int64_t gid, int64_t afterSyncId, int64_t maxRows,
                                       int64_t maxBytes) override;
   GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) override;
-  std::vector<ChangeRow> history(int64_t gid, int64_t itemId) override;
+  std::vector<ChangeRow> history(int64_t gid, int64_t itemId, int64_t rev, int64_t maxRows,
+                                 int64_t maxBytes) override;
   std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) override;
 
   int64_t insertFile(const FileRow &f) override;

@@ -184,8 +184,11 @@ class Store {
                                               int64_t maxBytes) = 0;
   /// The changes after `afterSyncId`, counted up to `rowCap` + 1 rows.
   virtual GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) = 0;
-  /// Every "ad" and "md" version of an item, oldest first.
-  virtual std::vector<ChangeRow> history(int64_t gid, int64_t itemId) = 0;
+  /// The "ad" and "md" versions of an item (only those of revision `rev` when it is not
+  /// negative), newest first: at most `maxRows`, and no row past the one that reaches
+  /// `maxBytes` (at least one row when there is one).
+  virtual std::vector<ChangeRow> history(int64_t gid, int64_t itemId, int64_t rev, int64_t maxRows,
+                                         int64_t maxBytes) = 0;
   /// Who stored the item's first version (its creator; `ItemRow::owner` is its last writer).
   virtual std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) = 0;
 
