@@ -84,9 +84,10 @@ Json cmdChatRoomUpdate(Env &env, const CmdArgs &a, Ctx &ctx) {
 Json cmdChatSync(Env &env, const CmdArgs &a, Ctx &ctx) {
   const GroupRow g = roomOf(env, ctx, a.integer("groupUid"));
   const int64_t lastId = a.integer("lastId");
-  const std::vector<ChatMsgRow> msgs = env.s.store.chatMsgsAfter(g.gid, lastId, kChatPageRows);
+  // Cut by its size too: a message may be 16 MiB, and a page of 500 such would be gigabytes.
+  const ChatPage page = env.s.store.chatMsgsAfter(g.gid, lastId, kChatPageRows, env.limits().pullBytes);
   Json lst = Json::array();
-  for (const ChatMsgRow &m : msgs)
+  for (const ChatMsgRow &m : page.msgs)
     lst.push_back({{"h_dataId", m.msgId},
                    {"d_rev", 1},
                    {"d_attr", m.attr},
@@ -95,8 +96,8 @@ Json cmdChatSync(Env &env, const CmdArgs &a, Ctx &ctx) {
                    {"d_mts", m.mts},
                    {"d_status", ""},
                    {"d_sender", userRef(m.owner)}});
-  // A short page is the last one: the end item tells the client to stop asking.
-  if (int64_t(msgs.size()) < kChatPageRows) lst.push_back({{"h_dataId", 0}});
+  // The end item tells the client to stop asking; without it, it asks again after the page.
+  if (page.last) lst.push_back({{"h_dataId", 0}});
   return Json{{"lstData", lst}};
 }
 

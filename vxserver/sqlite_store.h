@@ -67,7 +67,7 @@ class SqliteStore : public Store {
 
   std::vector<UserRow> friends(int64_t uid) override;
   void insertChatMsg(const ChatMsgRow &m) override;
-  std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) override;
+  ChatPage chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows, int64_t maxBytes) override;
   bool areFriends(int64_t a, int64_t b) override;
   void setFriends(int64_t a, int64_t b, int64_t cts) override;
   void unsetFriends(int64_t a, int64_t b) override;

@@ -111,6 +111,12 @@ struct ChatMsgRow {
   std::string data;  // JSON text
 };
 
+/// A page of a room's messages; `last` when no message follows it.
+struct ChatPage {
+  std::vector<ChatMsgRow> msgs;
+  bool last = true;
+};
+
 struct PublicationRow {
   std::string key;
   std::string uid;
@@ -206,8 +212,9 @@ class Store {
 
   // ---- chat ----
   virtual void insertChatMsg(const ChatMsgRow &m) = 0;
-  /// The messages of room `gid` after `afterId`, oldest first, at most `maxRows`.
-  virtual std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) = 0;
+  /// The messages of room `gid` after `afterId`, oldest first: at most `maxRows`, and no row
+  /// past the one that reaches `maxBytes` (at least one when there is one).
+  virtual ChatPage chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows, int64_t maxBytes) = 0;
 
   // ---- social, reports, publications ----
   virtual std::vector<UserRow> friends(int64_t uid) = 0;
