@@ -88,8 +88,14 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
 Json cmdJointOp(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string nid = a.text("nid");
   const Json &ops = a.list("ops");
-  if (!env.rates.take("jointOp:" + std::to_string(ctx.uid()), kJointOpsPerSecond, 1000, env.s.clock.nowMs()))
+  // Each operation counts, not each batch: applying one costs up to its line's length, so a
+  // batch of many thousands held the server for seconds. The client sends one at a time.
+  const std::string rateKey = "jointOp:" + std::to_string(ctx.uid());
+  const int64_t now = env.s.clock.nowMs();
+  const int64_t count = std::max<int64_t>(1, int64_t(ops.size()));
+  if (env.rates.count(rateKey, 1000, now) + count > kJointOpsPerSecond)
     throw ApiError("tooManyRequests", "too many operations; try again later");
+  for (int64_t i = 0; i < count; ++i) env.rates.add(rateKey, now);
   const int64_t seq = env.joint.apply(nid, ctx.sessionHash, ops);
   std::vector<int64_t> to;
   for (const JointSessions::Participant &p : env.joint.participants(nid))

@@ -1,0 +1,67 @@
+// The rate of a joint edit's operations, counted one by one however they are batched.
+#include "vxserver/tests/core_fixture.h"
+
+namespace vxserver {
+namespace {
+
+class JointOps : public CoreFixture {
+ protected:
+  void SetUp() override {
+    s = signIn("a@x.org");
+    const Json root{
+        {"u", 1}, {"c", Json::array({"title"})}, {"l", Json::array({Json{{"u", 2}, {"c", {"x"}}}})}};
+    run({{"lastSyncId", 0},
+         {"d_groupUid", 0},
+         {"d_pid", 0},
+         {"d_uid", "jn"},
+         {"d_puid", ""},
+         {"d_type", "ki"},
+         {"d_cts", 1},
+         {"d_mts", 1},
+         {"d_key", nullptr},
+         {"d_attr", Json{{"type", "kn"}, {"name", "j"}}.dump()},
+         {"d_data", Json{{"root", root}}.dump()},
+         {"type", "actAd"}},
+        s);
+    const Json joined = run({{"nid", "jn"}, {"join", true}, {"note", root}, {"type", "joint"}}, s);
+    ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
+    nextId = joined["charIdStart"];
+  }
+  // A batch of `n` characters typed at the end of the line: its error key, or "no error".
+  std::string type(int n) {
+    Json ops = Json::array();
+    int64_t last = lastId, next = nextId;
+    for (int i = 0; i < n; ++i) {
+      ops.push_back(
+          {{"type", "add"}, {"sid", 0}, {"lid", 2}, {"cid", last}, {"insert", {"x"}}, {"charIds", {next}}});
+      last = next++;
+    }
+    const std::string key = errKey(run({{"nid", "jn"}, {"ops", ops}, {"type", "jointOp"}}, s));
+    if (key == "no error") std::tie(lastId, nextId) = std::pair(last, next);
+    return key;
+  }
+  // The characters of the edit's line.
+  size_t typed() { return router->env().joint.document("jn")["l"][0]["c"][0].get<std::string>().size(); }
+
+  std::string s;
+  int64_t nextId = 0, lastId = -1;
+};
+
+// Applying an operation costs up to its line's length: a batch of 64,000 held the server's loop
+// for ten seconds while the limit counted it as one request.
+TEST_F(JointOps, EveryOperationOfABatchCountsAgainstTheRate) {
+  const size_t before = typed();
+  EXPECT_EQ(type(101), "tooManyRequests");
+  EXPECT_EQ(typed(), before);
+  EXPECT_EQ(type(60), "no error");
+  EXPECT_EQ(type(40), "no error");
+  EXPECT_EQ(type(1), "tooManyRequests");
+  EXPECT_EQ(type(0), "tooManyRequests");  // an empty batch is a request all the same
+  EXPECT_EQ(typed(), before + 100);
+  clock.ms += 1001;
+  EXPECT_EQ(type(100), "no error");
+  EXPECT_EQ(typed(), before + 200);
+}
+
+}  // namespace
+}  // namespace vxserver
