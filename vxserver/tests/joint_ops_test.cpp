@@ -6,26 +6,36 @@ namespace {
 
 class JointOps : public CoreFixture {
  protected:
+  explicit JointOps(Limits limits = {}) : CoreFixture(limits) {}
   void SetUp() override {
     s = signIn("a@x.org");
-    const Json root{
-        {"u", 1}, {"c", Json::array({"title"})}, {"l", Json::array({Json{{"u", 2}, {"c", {"x"}}}})}};
-    run({{"lastSyncId", 0},
+    addNote("jn");
+    const Json joined = join("jn");
+    ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
+    nextId = joined["charIdStart"];
+  }
+  static Json root(const std::string &text = "x") {
+    return Json{{"u", 1}, {"c", Json::array({"title"})}, {"l", Json::array({Json{{"u", 2}, {"c", {text}}}})}};
+  }
+  void addNote(const std::string &uid) {
+    const Json r = run(
+        {{"lastSyncId", store->group(*store->personalGroup(store->userByEmail("a@x.org")->uid))->lastSyncId},
          {"d_groupUid", 0},
          {"d_pid", 0},
-         {"d_uid", "jn"},
+         {"d_uid", uid},
          {"d_puid", ""},
          {"d_type", "ki"},
          {"d_cts", 1},
          {"d_mts", 1},
          {"d_key", nullptr},
-         {"d_attr", Json{{"type", "kn"}, {"name", "j"}}.dump()},
-         {"d_data", Json{{"root", root}}.dump()},
+         {"d_attr", Json{{"type", "kn"}, {"name", uid}}.dump()},
+         {"d_data", Json{{"root", root()}}.dump()},
          {"type", "actAd"}},
         s);
-    const Json joined = run({{"nid", "jn"}, {"join", true}, {"note", root}, {"type", "joint"}}, s);
-    ASSERT_TRUE(joined.value("ok", false)) << joined.dump();
-    nextId = joined["charIdStart"];
+    EXPECT_FALSE(r.contains("err")) << r.dump();
+  }
+  Json join(const std::string &uid, const Json &note = root()) {
+    return run({{"nid", uid}, {"join", true}, {"note", note}, {"type", "joint"}}, s);
   }
   // A batch of `n` characters typed at the end of the line: its error key, or "no error".
   std::string type(int n) {
@@ -61,6 +71,32 @@ TEST_F(JointOps, EveryOperationOfABatchCountsAgainstTheRate) {
   clock.ms += 1001;
   EXPECT_EQ(type(100), "no error");
   EXPECT_EQ(typed(), before + 200);
+}
+
+// Each edit holds its document in memory: a session takes part in a few dozen at most, each
+// no larger than a note may be stored.
+TEST_F(JointOps, ASessionJoinsAFewDozenEditsAtMost) {
+  for (int i = 1; i < 32; ++i) {
+    addNote("n" + std::to_string(i));
+    ASSERT_TRUE(join("n" + std::to_string(i)).value("ok", false)) << i;
+  }
+  addNote("over");
+  EXPECT_EQ(errKey(join("over")), "tooManyRequests");
+  EXPECT_TRUE(join("jn").value("ok", false));  // joining again takes no place
+  EXPECT_EQ(run({{"nid", "n5"}, {"join", false}, {"type", "joint"}}, s)["ok"], true);
+  EXPECT_TRUE(join("over").value("ok", false));
+}
+
+class SmallNoteJointOps : public JointOps {
+ protected:
+  SmallNoteJointOps() : JointOps(Limits{.maxDataBytes = 2000}) {}
+};
+
+TEST_F(SmallNoteJointOps, AnEditStartsOnlyFromANoteOfAStorableSize) {
+  addNote("big");
+  EXPECT_EQ(errKey(join("big", root(std::string(3000, 'b')))), "badCmd");
+  EXPECT_TRUE(router->env().joint.document("big").is_null());
+  EXPECT_TRUE(join("big", root(std::string(1000, 'b'))).value("ok", false));
 }
 
 }  // namespace
