@@ -69,6 +69,13 @@ std::string normalEmail(const std::string &email) {
   return out;
 }
 
+std::string nameArg(Env &env, const CmdArgs &a, const char *key) {
+  std::string name = a.text(key);
+  if (int64_t(name.size()) > env.limits().maxNameBytes)
+    throw ApiError("badCmd", std::string("\"") + key + "\" is too long");
+  return name;
+}
+
 Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (!env.rates.take("httpInit:" + ctx.ip, env.limits().httpInitPerMinute, kMinuteMs, env.s.clock.nowMs()))
     throw ApiError("tooManyRequests", "too many sessions; try again later");

@@ -37,7 +37,7 @@ void roomNotice(Env &env, Ctx &ctx, const GroupRow &g, const char *reason, bool 
 }  // namespace
 
 Json cmdChatRoomMake(Env &env, const CmdArgs &a, Ctx &ctx) {
-  const std::string name = a.text("name");
+  const std::string name = nameArg(env, a, "name");
   a.optText("friends");  // members join by invitation only
   GroupRow g;
   g.kind = GroupKind::room;
@@ -73,7 +73,7 @@ Json cmdChatRoomUpdate(Env &env, const CmdArgs &a, Ctx &ctx) {
   GroupRow g = roomOf(env, ctx, a.integer("groupUid"));
   const std::string subType = a.optText("subType").value_or("name");
   if (subType != "name") throw ApiError("badCmd", "only the name of a room changes");
-  g.name = a.text("name");
+  g.name = nameArg(env, a, "name");
   g.mts = env.s.clock.nowSec();
   ++g.rev;
   env.s.store.transaction([&] { env.s.store.updateGroupHead(g.gid, g.name, g.mts, g.rev); });

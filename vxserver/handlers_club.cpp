@@ -71,8 +71,8 @@ void needAdmin(Env &env, Ctx &ctx, int64_t clubUid) {
   if (levelOf(env, clubUid, ctx.uid()) != "admin") throw ApiError("noRight", "only the club's admins may");
 }
 
-std::string nonEmptyText(const CmdArgs &a, const char *key) {
-  std::string t = a.text(key);
+std::string nonEmptyName(Env &env, const CmdArgs &a, const char *key) {
+  std::string t = nameArg(env, a, key);
   if (t.empty()) throw ApiError("badCmd", std::string("\"") + key + "\" is empty");
   return t;
 }
@@ -193,7 +193,7 @@ Json cmdClubGet(Env &env, const CmdArgs &a, Ctx &) {
 Json cmdClubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   const int64_t uid = a.integer("uid");
   ClubRow c;
-  c.name = nonEmptyText(a, "name");
+  c.name = nonEmptyName(env, a, "name");
   c.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   c.mts = env.s.clock.nowSec();
   if (uid == 0) {
@@ -258,7 +258,7 @@ Json cmdClubBoardPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   BoardRow b;
   b.uid = a.integer("uid");
   b.clubUid = c.uid;
-  b.name = nonEmptyText(a, "name");
+  b.name = nonEmptyName(env, a, "name");
   b.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   b.mts = env.s.clock.nowSec();
   if (b.uid != 0) {
@@ -314,7 +314,7 @@ Json cmdBoardPostPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     p = livePost(env, b.board.uid, nid);
     if (p.owner != ctx.uid() && !b.admin()) throw ApiError("noRight", "only the author changes a post");
   }
-  p.name = a.text("name");
+  p.name = nameArg(env, a, "name");
   p.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   p.data = a.objectOrText("data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
   p.mts = env.s.clock.nowSec();
