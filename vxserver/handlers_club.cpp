@@ -11,6 +11,7 @@ namespace vxserver {
 namespace {
 
 constexpr int64_t kMaxPostPage = 100;
+constexpr int64_t kOtherClubsListed = 100;
 
 // The levels in the order of their rights. "pending" reads and writes like a guest until it is
 // approved; "block" has no right at all, and neither has a level text nobody knows.
@@ -182,7 +183,17 @@ bool mayReadBoard(Env &env, Ctx &ctx, int64_t boardUid) {
 Json cmdClubList(Env &env, const CmdArgs &, Ctx &ctx) {
   Json mine = Json::array(), others = Json::array();
   for (const ClubRow &c : clubs(env).memberClubs(ctx.uid())) mine.push_back(clubJson(env, c));
-  for (const ClubRow &c : clubs(env).otherClubs(ctx.uid())) others.push_back(clubJson(env, c));
+  // The other clubs are every club of the server, each with its boards: only the newest are
+  // listed, up to a count and the size of a pulled page, oldest of them first as before.
+  std::vector<Json> newest;
+  size_t bytes = 0;
+  for (const ClubRow &c : clubs(env).otherClubs(ctx.uid(), kOtherClubsListed)) {
+    Json j = clubJson(env, c);
+    bytes += j.dump().size();
+    if (!newest.empty() && int64_t(bytes) > env.limits().pullBytes) break;
+    newest.push_back(std::move(j));
+  }
+  for (auto it = newest.rbegin(); it != newest.rend(); ++it) others.push_back(std::move(*it));
   return Json{{"clubList", mine}, {"globalList", others}};
 }
 

@@ -91,12 +91,13 @@ std::vector<ClubRow> SqliteClubStore::memberClubs(int64_t userUid) {
       {userUid}, clubFromRow);
 }
 
-std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid) {
+std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid, int64_t maxRows) {
   return allRows<ClubRow>(
       db_,
       "SELECT " CLUB_COLS
-      " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
-      {userUid}, clubFromRow);
+      " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?)"
+      " ORDER BY uid DESC LIMIT ?",
+      {userUid, maxRows}, clubFromRow);
 }
 
 void SqliteClubStore::putMember(const ClubMemberRow &m) {

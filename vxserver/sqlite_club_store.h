@@ -15,7 +15,7 @@ class SqliteClubStore : public ClubStore {
   void updateClub(const ClubRow &c) override;
   std::optional<ClubRow> club(int64_t uid) override;
   std::vector<ClubRow> memberClubs(int64_t userUid) override;
-  std::vector<ClubRow> otherClubs(int64_t userUid) override;
+  std::vector<ClubRow> otherClubs(int64_t userUid, int64_t maxRows) override;
   void putMember(const ClubMemberRow &m) override;
   std::optional<ClubMemberRow> member(int64_t clubUid, int64_t userUid) override;
   std::vector<ClubMemberRow> members(int64_t clubUid) override;
