@@ -88,7 +88,7 @@ Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   return Json{{"session", token}};
 }
 
-Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &) {
+Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
   a.optText("phone");
@@ -97,6 +97,10 @@ Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &) {
   if (int64_t(nick.size()) > env.limits().maxNickBytes) throw ApiError("badCmd", "the name is too long");
   if (nick.empty()) nick = email.substr(0, email.find('@'));
   if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
+  // Each sign-up is a password hash on one of two workers, which every sign-in waits for too;
+  // and accounts are what the other limits are counted by.
+  if (!env.rates.take("reg:" + ctx.ip, env.limits().signUpsPerMinute, kMinuteMs, env.s.clock.nowMs()))
+    throw ApiError("tooManyRequests", "too many sign-ups; try again later");
   auto hash = std::make_shared<std::string>();
   return {
       [hash, password, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },

@@ -69,6 +69,7 @@ struct Limits {
   int64_t historyRows = 200;  // the newest versions an item's history answers with
   int64_t historyBytes = 8 * 1024 * 1024;
   int httpInitPerMinute = 30;
+  int signUpsPerMinute = 30;     // per address
   int failedLoginsPerEmail = 5;  // per 15 minutes
   int failedLoginsPerIp = 20;    // per 15 minutes
   int reportsPerHour = 3;

@@ -178,6 +178,30 @@ TEST_F(AccountTest, SessionsAreLimitedPerMinuteAndAddress) {
   EXPECT_TRUE(run({{"type", "httpInit"}}).contains("session"));
 }
 
+// A sign-up's hash holds one of the two workers that sign-ins wait for: a client that signed up
+// without end kept every sign-in waiting, and made as many accounts as it liked.
+TEST_F(AccountTest, SignUpsAreLimitedPerMinuteAndAddress) {
+  const std::string s = newSession();
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(errKey(reg(s, "u" + std::to_string(i) + "@x.org", "password1")), "no error") << i;
+  EXPECT_EQ(errKey(reg(s, "late@x.org", "password1")), "tooManyRequests");
+  // Asked again, a taken address is answered as before: it costs no hash.
+  EXPECT_EQ(errKey(reg(s, "u0@x.org", "password1")), "alreadyUser");
+  EXPECT_EQ(errKey(Json::parse(router
+                                   ->handle(Json{{"email", "other@x.org"},
+                                                 {"authen", "password1"},
+                                                 {"phone", ""},
+                                                 {"name", ""},
+                                                 {"type", "reg"},
+                                                 {"session", nullptr}}
+                                                .dump(),
+                                            "127.0.0.2")
+                                   .body)),
+            "no error");
+  clock.ms += 60 * 1000 + 1;
+  EXPECT_EQ(errKey(reg(s, "late@x.org", "password1")), "no error");
+}
+
 TEST_F(AccountTest, ReportsAreFiledPrivatelyAndLimitedPerHour) {
   const Json report{{"email", "a@x.org"}, {"ver", "2.11.25"},  {"platform", "windows"}, {"buildAt", "x"},
                     {"env", "dev"},       {"msg", "it broke"}, {"log", "log text"},     {"type", "report"}};
