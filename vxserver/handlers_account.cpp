@@ -47,6 +47,13 @@ void loginPassed(Env &env, const LoginAttempt &a) {
   env.rates.drop(a.ipKey, a.atMs);
 }
 
+// The session now belongs to `uid`. When it belonged to another user, that user's notice
+// sockets of it close: they would go on hearing of the other account's rooms and messages.
+void signedInAs(Ctx &ctx, int64_t uid) {
+  if (ctx.session->uid != 0 && ctx.session->uid != uid) ctx.revokedUid = ctx.session->uid;
+  ctx.session->uid = uid;
+}
+
 Json userJson(const UserRow &u) {
   return Json{{"uid", u.uid}, {"memo", u.memo}, {"email", u.email}, {"name", u.nick}, {"mts", u.mts}};
 }
@@ -145,7 +152,7 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
               env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
             });
             loginPassed(env, attempt);
-            ctx.session->uid = u.uid;
+            signedInAs(ctx, u.uid);
             return Json{{"cookie", cookie}};
           }};
 }
@@ -160,7 +167,7 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (!u || u->email != email) throw ApiError("invalidCookie", "the cookie is not valid");
   env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
   loginPassed(env, attempt);
-  ctx.session->uid = u->uid;
+  signedInAs(ctx, u->uid);
   return Json{
       {"uid", u->uid}, {"nick", u->nick}, {"right", "{}"}, {"h_dbTs", u->dbTs}, {"testDev", u->testDev}};
 }
