@@ -48,9 +48,13 @@ void loginPassed(Env &env, const LoginAttempt &a) {
 }
 
 // The session now belongs to `uid`. When it belonged to another user, that user's notice
-// sockets of it close: they would go on hearing of the other account's rooms and messages.
-void signedInAs(Ctx &ctx, int64_t uid) {
-  if (ctx.session->uid != 0 && ctx.session->uid != uid) ctx.revokedUid = ctx.session->uid;
+// sockets of it close, and it leaves that user's joint edits: both would go on carrying the
+// other account's notes and messages.
+void signedInAs(Env &env, Ctx &ctx, int64_t uid) {
+  if (ctx.session->uid != 0 && ctx.session->uid != uid) {
+    ctx.revokedUid = ctx.session->uid;
+    jointSocketClosed(env, ctx);
+  }
   ctx.session->uid = uid;
 }
 
@@ -152,7 +156,7 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
               env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
             });
             loginPassed(env, attempt);
-            signedInAs(ctx, u.uid);
+            signedInAs(env, ctx, u.uid);
             return Json{{"cookie", cookie}};
           }};
 }
@@ -167,7 +171,7 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (!u || u->email != email) throw ApiError("invalidCookie", "the cookie is not valid");
   env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
   loginPassed(env, attempt);
-  signedInAs(ctx, u->uid);
+  signedInAs(env, ctx, u->uid);
   return Json{
       {"uid", u->uid}, {"nick", u->nick}, {"right", "{}"}, {"h_dbTs", u->dbTs}, {"testDev", u->testDev}};
 }

@@ -87,6 +87,21 @@ TEST_F(JointOps, ASessionJoinsAFewDozenEditsAtMost) {
   EXPECT_TRUE(join("over").value("ok", false));
 }
 
+// A session that signs in as another user leaves the first one's edits: its operations would
+// go on changing that user's note.
+TEST_F(JointOps, ASessionSignedInAsAnotherUserLeavesTheFirstOnesEdits) {
+  signIn("b@x.org");
+  EXPECT_EQ(type(1), "no error");
+  const Json r = run({{"email", "b@x.org"}, {"authen", "password1"}, {"type", "login"}}, s);
+  ASSERT_TRUE(r.contains("cookie")) << r.dump();
+  EXPECT_EQ(type(1), "noRight");
+  EXPECT_TRUE(router->env().joint.participants("jn").empty());
+  // The edit it was the last one of was written back to the note.
+  const Json stored = Json::parse(
+      store->liveItemByUid(*store->personalGroup(store->userByEmail("a@x.org")->uid), "jn")->data);
+  EXPECT_EQ(stored["root"]["l"][0]["c"][0], "xx");
+}
+
 class SmallNoteJointOps : public JointOps {
  protected:
   SmallNoteJointOps() : JointOps(Limits{.maxDataBytes = 2000}) {}
