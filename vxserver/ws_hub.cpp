@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 #include "vxserver/http_request.h"
 
@@ -193,14 +194,27 @@ void WsHub::publish(const Notice &n) {
 
 void WsHub::sessionsChanged(int64_t uid) {
   QList<QTcpSocket *> gone;
+  std::vector<std::string> sessions;
   for (const auto &[socket, p] : peers_) {
     if (p.uid != uid) continue;
     const std::optional<SessionRow> s = store_.session(p.sessionHash);
-    if (!s || s->uid != uid) gone.append(socket);
+    if (!s || s->uid != uid) {
+      gone.append(socket);
+      sessions.push_back(p.sessionHash);
+    }
   }
   for (QTcpSocket *s : gone) {
     peers_.erase(s);
     refuse(s);
+  }
+  // Out of the map, the sockets close unseen: their sessions are closed here, as a socket's
+  // end closes them (they leave their joint edits).
+  std::sort(sessions.begin(), sessions.end());
+  sessions.erase(std::unique(sessions.begin(), sessions.end()), sessions.end());
+  for (const std::string &session : sessions) {
+    const bool open = std::any_of(peers_.begin(), peers_.end(),
+                                  [&](const auto &entry) { return entry.second.sessionHash == session; });
+    if (!open && onClosed) onClosed(session);
   }
 }
 
