@@ -8,6 +8,7 @@
 
 #include "cobase/ws_frames.h"
 #include "testing/test_paths.h"
+#include "vxproto/msg_data.h"
 #include "vxserver/tests/proto_client.h"
 
 namespace vxserver {
@@ -235,6 +236,56 @@ TEST_F(HostileDaemon, ANoticeSocketThatPingsAndNeverReadsIsCutOff) {
   EXPECT_TRUE(cut);
   EXPECT_TRUE(waitFor([&] { return log().find("ws send queue full") != std::string::npos; })) << log();
   EXPECT_TRUE(probeAnswered());
+}
+
+// A hundred pulls sent at once, each answered with a megabyte, by a client that reads none of
+// the answers: the server answers a few, then leaves the rest unread until the client reads,
+// rather than hold a hundred megabytes of answers for it. Read, every answer comes.
+TEST_F(HostileDaemon, PipelinedRequestsWhoseAnswersAreNotReadWaitForTheClient) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  CmdAdd add;
+  add.d_uid = "large";
+  add.d_type = DataType::ki;
+  add.d_cts = add.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+  add.d_attr = Json{{"type", "kn"}, {"name", "large"}};
+  add.d_data = Json{{"text", std::string(1 << 20, 'x')}};
+  c.send(add);
+  const QByteArray pull = QByteArray::fromStdString(Json{
+      {"type", "dataSync"},
+      {"groupUid", 0},
+      {"syncId", 0},
+      {"firstSyncId", 0},
+      {"session", c.session->toStdString()}}.dump());
+  constexpr int kPulls = 100;
+  QByteArray requests;
+  for (int i = 0; i < kPulls; ++i) requests += postHead(pull.size()) + pull;
+  std::unique_ptr<QTcpSocket> s = connection();
+  s->setReadBufferSize(4096);
+  s->write(requests);
+  const auto answered = [&] {
+    const std::string l = log();
+    int n = 0;
+    for (size_t at = l.find("type=dataSync"); at != std::string::npos; at = l.find("type=dataSync", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_FALSE(waitFor([&] { return answered() == kPulls; }, 5000)) << "all answered unread";
+  EXPECT_TRUE(probeAnswered());
+  s->setReadBufferSize(0);
+  int answers = 0;
+  QByteArray tail;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        tail += s->readAll();
+        for (qsizetype at = tail.indexOf("HTTP/1.1 200"); at >= 0; at = tail.indexOf("HTTP/1.1 200", at + 1))
+          ++answers;
+        tail = tail.right(11);  // a status line split between two reads is counted once it is whole
+        return answers == kPulls;
+      },
+      120000))
+      << answers;
+  EXPECT_EQ(answered(), kPulls);
 }
 
 TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {
