@@ -96,6 +96,8 @@ class ClubStore {
   virtual std::optional<CommentRow> comment(int64_t postNid, int64_t nid) = 0;
   /// The post's live comments, oldest first.
   virtual std::vector<CommentRow> comments(int64_t postNid) = 0;
+  /// The post's live comments.
+  virtual int64_t commentCount(int64_t postNid) = 0;
 };
 
 }  // namespace vxserver

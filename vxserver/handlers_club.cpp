@@ -384,10 +384,13 @@ Json cmdBoardCmtPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     c = liveComment(env, p.nid, nid);
     if (c.owner != ctx.uid() && !b.admin()) throw ApiError("noRight", "only the author changes a comment");
   }
-  c.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
-  c.data = a.objectOrText("data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
+  // A post's comments come in one list: each is a short text, and a post holds a few hundred.
+  c.attr = a.objectOrText("attr", env.limits().maxCommentBytes, env.limits().maxJsonDepth);
+  c.data = a.objectOrText("data", env.limits().maxCommentBytes, env.limits().maxJsonDepth);
   c.mts = env.s.clock.nowSec();
   env.s.store.transaction([&] {
+    if (nid == 0 && clubs(env).commentCount(p.nid) >= env.limits().maxCommentsPerPost)
+      throw ApiError("tooManyRequests", "the post has as many comments as it may hold");
     if (nid == 0)
       c.nid = clubs(env).insertComment(c);
     else

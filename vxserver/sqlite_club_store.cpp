@@ -204,6 +204,11 @@ std::optional<CommentRow> SqliteClubStore::comment(int64_t postNid, int64_t nid)
                               {postNid, nid}, commentOf);
 }
 
+int64_t SqliteClubStore::commentCount(int64_t postNid) {
+  return db_.queryInt("SELECT COUNT(*) FROM comments WHERE post_nid = ? AND deleted = 0", {postNid})
+      .value_or(0);
+}
+
 std::vector<CommentRow> SqliteClubStore::comments(int64_t postNid) {
   return allRows<CommentRow>(db_,
                              "SELECT " COMMENT_COLS

@@ -32,6 +32,7 @@ class SqliteClubStore : public ClubStore {
   void updateComment(const CommentRow &c) override;
   std::optional<CommentRow> comment(int64_t postNid, int64_t nid) override;
   std::vector<CommentRow> comments(int64_t postNid) override;
+  int64_t commentCount(int64_t postNid) override;
 
  private:
   SqlConn &db_;
