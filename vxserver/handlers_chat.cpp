@@ -34,6 +34,13 @@ void roomNotice(Env &env, Ctx &ctx, const GroupRow &g, const char *reason, bool 
       {env.s.store.members(g.gid), senderToo ? std::string() : ctx.sessionHash, noti.dump()});
 }
 
+// Refuses a user who is in as many rooms as one may be: an invitation needs no consent, and
+// every room is listed at each sign-in and searched by every joint edit's join.
+void needRoomPlace(Env &env, int64_t uid) {
+  if (int64_t(env.s.store.memberGroups(uid, GroupKind::room).size()) >= env.limits().maxRoomsPerUser)
+    throw ApiError("tooManyRequests", "the user is in as many rooms as one may be");
+}
+
 }  // namespace
 
 Json cmdChatRoomMake(Env &env, const CmdArgs &a, Ctx &ctx) {
@@ -46,6 +53,7 @@ Json cmdChatRoomMake(Env &env, const CmdArgs &a, Ctx &ctx) {
   g.cts = g.mts = env.s.clock.nowSec();
   g.rev = 1;
   env.s.store.transaction([&] {
+    needRoomPlace(env, ctx.uid());
     g.gid = env.s.store.insertGroup(g);
     env.s.store.addMember(g.gid, ctx.uid(), "owner");
   });
@@ -62,6 +70,7 @@ Json cmdChatRoomInvite(Env &env, const CmdArgs &a, Ctx &ctx) {
   g.mts = env.s.clock.nowSec();
   ++g.rev;
   env.s.store.transaction([&] {
+    if (!env.s.store.isMember(g.gid, invited->uid)) needRoomPlace(env, invited->uid);
     env.s.store.addMember(g.gid, invited->uid, "member");
     env.s.store.updateGroupHead(g.gid, g.name, g.mts, g.rev);
   });

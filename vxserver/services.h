@@ -62,6 +62,7 @@ struct Limits {
   int64_t maxNameBytes = 1024;          // of a room, a club, a board or a post
   int64_t maxCommentBytes = 64 * 1024;  // a comment's attributes and its data, each
   int64_t maxCommentsPerPost = 500;
+  int64_t maxRoomsPerUser = 500;  // rooms a user is a member of
   int64_t maxUploadBytes = 10'485'760;
   int64_t quotaBytes = int64_t(1) << 30;
   int64_t pullRows = 200;

@@ -1,5 +1,5 @@
-// The pages of a room's messages: cut by count and by size, the last one ending with the end
-// item.
+// Rooms: the pages of their messages (cut by count and by size, the last one ending with the
+// end item) and how many rooms one user is in.
 #include <sqlite3.h>
 
 #include "vxserver/tests/core_fixture.h"
@@ -73,6 +73,30 @@ TEST_F(ChatPages, MessagesStoredBeforeTheirSizesWereKeptAreCutTheSame) {
                {"http://127.0.0.1:1", "test-hmac-key", PwHashCost::minimum(), {.pullBytes = 2500}}});
   EXPECT_EQ(page(0), (std::vector<int64_t>{ids[0], ids[1]}));
   EXPECT_EQ(page(ids[1]), (std::vector<int64_t>{ids[2], 0}));
+}
+
+class FewRooms : public CoreFixture {
+ protected:
+  FewRooms() : CoreFixture(Limits{.maxRoomsPerUser = 3}) {}
+  Json make(const std::string &s) { return run({{"name", "room"}, {"type", "chatRoomMake"}}, s); }
+  Json invite(const std::string &s, const Json &room, const std::string &email) {
+    return run({{"groupUid", room["groupUid"]}, {"userEmail", email}, {"type", "chatRoomInvite"}}, s);
+  }
+};
+
+// An invitation needs no consent: without a cap anyone could put a user into rooms without end,
+// each listed at every sign-in of theirs.
+TEST_F(FewRooms, AUserIsInAFewRoomsAtMostMadeOrInvitedTo) {
+  const std::string a = signIn("a@x.org"), b = signIn("b@x.org");
+  const Json mine = make(a);
+  EXPECT_EQ(errKey(invite(a, mine, "b@x.org")), "no error");
+  EXPECT_EQ(errKey(make(a)), "no error");
+  EXPECT_EQ(errKey(make(a)), "no error");
+  EXPECT_EQ(errKey(make(a)), "tooManyRequests");
+  const Json theirs = make(b);
+  EXPECT_EQ(errKey(invite(b, theirs, "a@x.org")), "tooManyRequests");
+  EXPECT_EQ(errKey(invite(a, mine, "b@x.org")), "no error");  // a member already takes no place
+  EXPECT_EQ(run({{"ts", 0}, {"type", "chatListReq"}}, a)["lst"].size(), 3u);
 }
 
 }  // namespace
