@@ -190,10 +190,12 @@ void SqliteStore::migrate() {
     if (version <= 2)
       for (const char *sql : SqliteClubStore::schema()) db_.run(sql);
     // Version 4: each chat message's size, so that a page is cut by size without reading
-    // the messages past it.
+    // the messages past it; the transfer tokens by their expiry, so that expired ones are
+    // dropped without a scan.
     if (version <= 3) {
       db_.run("ALTER TABLE chat_messages ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
       db_.run("UPDATE chat_messages SET bytes = length(CAST(attr AS BLOB)) + length(CAST(data AS BLOB))");
+      db_.run("CREATE INDEX IF NOT EXISTS transfer_tokens_expires ON transfer_tokens (expires)");
     }
   });
   // PRAGMA takes no parameters; the text holds nothing but the constant.
@@ -469,6 +471,10 @@ void SqliteStore::completeFile(int64_t fid, int64_t size, const std::string &sha
 
 int64_t SqliteStore::usedBytes(int64_t owner) {
   return db_.queryInt("SELECT COALESCE(SUM(size), 0) FROM files WHERE owner = ?", {owner}).value_or(0);
+}
+
+void SqliteStore::dropExpiredTransferTokens(int64_t now) {
+  db_.run("DELETE FROM transfer_tokens WHERE expires < ?", {now});
 }
 
 void SqliteStore::insertTransferToken(const std::string &hash, const TransferToken &t) {

@@ -204,6 +204,8 @@ class Store {
   virtual void completeFile(int64_t fid, int64_t size, const std::string &sha256) = 0;
   /// The bytes of `owner`'s files, complete or pending.
   virtual int64_t usedBytes(int64_t owner) = 0;
+  /// Removes the tokens that expired before `now`.
+  virtual void dropExpiredTransferTokens(int64_t now) = 0;
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;

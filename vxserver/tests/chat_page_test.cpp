@@ -61,7 +61,8 @@ TEST_F(ChatPages, MessagesStoredBeforeTheirSizesWereKeptAreCutTheSame) {
   store.reset();
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open((tmp.path() + "/server.db").toUtf8().constData(), &db), SQLITE_OK);
-  for (const char *sql : {"ALTER TABLE chat_messages DROP COLUMN bytes", "PRAGMA user_version = 3"})
+  for (const char *sql : {"ALTER TABLE chat_messages DROP COLUMN bytes", "DROP INDEX transfer_tokens_expires",
+                          "PRAGMA user_version = 3"})
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
   store = std::make_unique<SqliteStore>((tmp.path() + "/server.db").toStdString());
