@@ -62,9 +62,10 @@ class ClubStore {
   /// Sets name, attributes and change time.
   virtual void updateClub(const ClubRow &c) = 0;
   virtual std::optional<ClubRow> club(int64_t uid) = 0;
-  /// The clubs `userUid` has a member row in, and the others; both in uid order.
+  /// The clubs `userUid` has a member row in, in uid order.
   virtual std::vector<ClubRow> memberClubs(int64_t userUid) = 0;
-  virtual std::vector<ClubRow> otherClubs(int64_t userUid) = 0;
+  /// The newest `maxRows` of the other clubs, newest first.
+  virtual std::vector<ClubRow> otherClubs(int64_t userUid, int64_t maxRows) = 0;
 
   /// Inserts or replaces the member row (status and nick).
   virtual void putMember(const ClubMemberRow &m) = 0;
@@ -95,6 +96,8 @@ class ClubStore {
   virtual std::optional<CommentRow> comment(int64_t postNid, int64_t nid) = 0;
   /// The post's live comments, oldest first.
   virtual std::vector<CommentRow> comments(int64_t postNid) = 0;
+  /// The post's live comments.
+  virtual int64_t commentCount(int64_t postNid) = 0;
 };
 
 }  // namespace vxserver

@@ -16,8 +16,11 @@ void checkFileName(const std::string &name) {
 
 std::string newTransfer(Env &env, int64_t fid, const char *kind) {
   const std::string token = newToken();
-  env.s.store.insertTransferToken(sha256Hex(token),
-                                  {fid, kind, env.s.clock.nowSec() + env.limits().transferTokenSec});
+  const int64_t now = env.s.clock.nowSec();
+  // A token that was never used would stay for ever: every address handed out would grow the
+  // database.
+  env.s.store.dropExpiredTransferTokens(now);
+  env.s.store.insertTransferToken(sha256Hex(token), {fid, kind, now + env.limits().transferTokenSec});
   return token;
 }
 

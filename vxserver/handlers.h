@@ -43,6 +43,9 @@ int64_t commitChange(Env &env, Ctx &ctx, const GroupRow &g, ItemRow &item, const
 std::string userRef(int64_t uid);
 /// Normalises an e-mail address (trimmed, lower case); an address without "@" answers "badCmd".
 std::string normalEmail(const std::string &email);
+/// The name of a room, club, board or post at `key`: a text of at most the name limit, else
+/// "badCmd". Names are listed to every member and sent in every notice of their room or club.
+std::string nameArg(Env &env, const CmdArgs &a, const char *key);
 
 // Account and session.
 Json cmdHttpInit(Env &, const CmdArgs &, Ctx &);

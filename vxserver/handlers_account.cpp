@@ -21,19 +21,41 @@ void checkPassword(Env &env, const std::string &pw) {
     throw ApiError("badCmd", "the password is too long");
 }
 
-// Refuses a sign-in while the address or the caller's address has failed too often.
-void checkLoginRate(Env &env, Ctx &ctx, const std::string &email) {
+// A sign-in attempt counts as failed from its start until its password or cookie is proven
+// right: attempts sent at once, whose checks run side by side on the workers, all count
+// against the limits, as they would one after the other.
+struct LoginAttempt {
+  std::string emailKey, ipKey;
+  int64_t atMs = 0;
+};
+
+// Refuses a sign-in while the address or the caller's address has failed too often, and
+// otherwise counts it.
+LoginAttempt startLogin(Env &env, Ctx &ctx, const std::string &email) {
   const int64_t now = env.s.clock.nowMs();
-  if (env.rates.count("loginFail:" + email, kLoginWindowMs, now) >= env.limits().failedLoginsPerEmail ||
-      env.rates.count("loginFailIp:" + ctx.ip, kLoginWindowMs, now) >= env.limits().failedLoginsPerIp)
+  LoginAttempt a{"loginFail:" + email, "loginFailIp:" + ctx.ip, now};
+  if (env.rates.count(a.emailKey, kLoginWindowMs, now) >= env.limits().failedLoginsPerEmail ||
+      env.rates.count(a.ipKey, kLoginWindowMs, now) >= env.limits().failedLoginsPerIp)
     throw ApiError("tooManyAttempts", "too many failed sign-ins; try again later");
+  env.rates.add(a.emailKey, now);
+  env.rates.add(a.ipKey, now);
+  return a;
 }
 
-void failLogin(Env &env, Ctx &ctx, const std::string &email, const char *key, const char *text) {
-  const int64_t now = env.s.clock.nowMs();
-  env.rates.add("loginFail:" + email, now);
-  env.rates.add("loginFailIp:" + ctx.ip, now);
-  throw ApiError(key, text);
+void loginPassed(Env &env, const LoginAttempt &a) {
+  env.rates.drop(a.emailKey, a.atMs);
+  env.rates.drop(a.ipKey, a.atMs);
+}
+
+// The session now belongs to `uid`. When it belonged to another user, that user's notice
+// sockets of it close, and it leaves that user's joint edits: both would go on carrying the
+// other account's notes and messages.
+void signedInAs(Env &env, Ctx &ctx, int64_t uid) {
+  if (ctx.session->uid != 0 && ctx.session->uid != uid) {
+    ctx.revokedUid = ctx.session->uid;
+    jointSocketClosed(env, ctx);
+  }
+  ctx.session->uid = uid;
 }
 
 Json userJson(const UserRow &u) {
@@ -58,6 +80,13 @@ std::string normalEmail(const std::string &email) {
   return out;
 }
 
+std::string nameArg(Env &env, const CmdArgs &a, const char *key) {
+  std::string name = a.text(key);
+  if (int64_t(name.size()) > env.limits().maxNameBytes)
+    throw ApiError("badCmd", std::string("\"") + key + "\" is too long");
+  return name;
+}
+
 Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (!env.rates.take("httpInit:" + ctx.ip, env.limits().httpInitPerMinute, kMinuteMs, env.s.clock.nowMs()))
     throw ApiError("tooManyRequests", "too many sessions; try again later");
@@ -70,7 +99,7 @@ Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   return Json{{"session", token}};
 }
 
-Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &) {
+Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
   a.optText("phone");
@@ -79,6 +108,10 @@ Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &) {
   if (int64_t(nick.size()) > env.limits().maxNickBytes) throw ApiError("badCmd", "the name is too long");
   if (nick.empty()) nick = email.substr(0, email.find('@'));
   if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
+  // Each sign-up is a password hash on one of two workers, which every sign-in waits for too;
+  // and accounts are what the other limits are counted by.
+  if (!env.rates.take("reg:" + ctx.ip, env.limits().signUpsPerMinute, kMinuteMs, env.s.clock.nowMs()))
+    throw ApiError("tooManyRequests", "too many sign-ups; try again later");
   auto hash = std::make_shared<std::string>();
   return {
       [hash, password, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },
@@ -100,9 +133,9 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
-  checkLoginRate(env, ctx, email);
+  const LoginAttempt attempt = startLogin(env, ctx, email);
   const std::optional<UserRow> found = env.s.store.userByEmail(email);
-  if (!found) failLogin(env, ctx, email, "noUser", "no such user");
+  if (!found) throw ApiError("noUser", "no such user");
   struct Check {
     bool ok = false;
     std::string rehash;  // a new hash when the limits changed
@@ -114,15 +147,16 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
             check->ok = !tooLong && pwVerify(stored, password);
             if (check->ok && pwNeedsRehash(stored, cost)) check->rehash = pwHash(password, cost);
           },
-          [&env, check, u, email](Ctx &ctx) {
-            if (!check->ok) failLogin(env, ctx, email, "noPassword", "the password does not match");
+          [&env, check, u, attempt](Ctx &ctx) {
+            if (!check->ok) throw ApiError("noPassword", "the password does not match");
             const std::string cookie = newToken();
             env.s.store.transaction([&] {
               if (!check->rehash.empty()) env.s.store.setPwHash(u.uid, check->rehash);
               env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
               env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
             });
-            ctx.session->uid = u.uid;
+            loginPassed(env, attempt);
+            signedInAs(env, ctx, u.uid);
             return Json{{"cookie", cookie}};
           }};
 }
@@ -131,12 +165,13 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
   const std::string cookieHash = sha256Hex(a.text("cookie"));
-  checkLoginRate(env, ctx, email);
+  const LoginAttempt attempt = startLogin(env, ctx, email);
   const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash);
   const std::optional<UserRow> u = uid ? env.s.store.user(*uid) : std::nullopt;
-  if (!u || u->email != email) failLogin(env, ctx, email, "invalidCookie", "the cookie is not valid");
+  if (!u || u->email != email) throw ApiError("invalidCookie", "the cookie is not valid");
   env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
-  ctx.session->uid = u->uid;
+  loginPassed(env, attempt);
+  signedInAs(env, ctx, u->uid);
   return Json{
       {"uid", u->uid}, {"nick", u->nick}, {"right", "{}"}, {"h_dbTs", u->dbTs}, {"testDev", u->testDev}};
 }
@@ -147,8 +182,8 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string newPw = a.text("newPw");
   const std::optional<UserRow> u = env.s.store.user(ctx.uid());
   if (!u || u->email != email) throw ApiError("noRight", "the address is not the signed-in user's");
-  checkLoginRate(env, ctx, email);
   checkPassword(env, newPw);
+  const LoginAttempt attempt = startLogin(env, ctx, email);
   struct Change {
     bool ok = false;
     std::string hash;
@@ -159,14 +194,15 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
             change->ok = !tooLong && pwVerify(stored, oldPw);
             if (change->ok) change->hash = pwHash(newPw, cost);
           },
-          [&env, change, uid = u->uid, email](Ctx &ctx) {
-            if (!change->ok) failLogin(env, ctx, email, "changePwNotMatchPw", "the password does not match");
+          [&env, change, uid = u->uid, attempt](Ctx &ctx) {
+            if (!change->ok) throw ApiError("changePwNotMatchPw", "the password does not match");
             env.s.store.transaction([&] {
               env.s.store.setPwHash(uid, change->hash);
               // Every other device signs in again with the new password.
               env.s.store.revokeCookies(uid, ctx.session->cookieHash);
               env.s.store.unbindSessions(uid, ctx.session->cookieHash);
             });
+            loginPassed(env, attempt);
             ctx.revokedUid = uid;
             return Json::object();
           }};

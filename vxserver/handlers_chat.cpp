@@ -34,10 +34,17 @@ void roomNotice(Env &env, Ctx &ctx, const GroupRow &g, const char *reason, bool 
       {env.s.store.members(g.gid), senderToo ? std::string() : ctx.sessionHash, noti.dump()});
 }
 
+// Refuses a user who is in as many rooms as one may be: an invitation needs no consent, and
+// every room is listed at each sign-in and searched by every joint edit's join.
+void needRoomPlace(Env &env, int64_t uid) {
+  if (int64_t(env.s.store.memberGroups(uid, GroupKind::room).size()) >= env.limits().maxRoomsPerUser)
+    throw ApiError("tooManyRequests", "the user is in as many rooms as one may be");
+}
+
 }  // namespace
 
 Json cmdChatRoomMake(Env &env, const CmdArgs &a, Ctx &ctx) {
-  const std::string name = a.text("name");
+  const std::string name = nameArg(env, a, "name");
   a.optText("friends");  // members join by invitation only
   GroupRow g;
   g.kind = GroupKind::room;
@@ -46,6 +53,7 @@ Json cmdChatRoomMake(Env &env, const CmdArgs &a, Ctx &ctx) {
   g.cts = g.mts = env.s.clock.nowSec();
   g.rev = 1;
   env.s.store.transaction([&] {
+    needRoomPlace(env, ctx.uid());
     g.gid = env.s.store.insertGroup(g);
     env.s.store.addMember(g.gid, ctx.uid(), "owner");
   });
@@ -62,6 +70,7 @@ Json cmdChatRoomInvite(Env &env, const CmdArgs &a, Ctx &ctx) {
   g.mts = env.s.clock.nowSec();
   ++g.rev;
   env.s.store.transaction([&] {
+    if (!env.s.store.isMember(g.gid, invited->uid)) needRoomPlace(env, invited->uid);
     env.s.store.addMember(g.gid, invited->uid, "member");
     env.s.store.updateGroupHead(g.gid, g.name, g.mts, g.rev);
   });
@@ -73,7 +82,7 @@ Json cmdChatRoomUpdate(Env &env, const CmdArgs &a, Ctx &ctx) {
   GroupRow g = roomOf(env, ctx, a.integer("groupUid"));
   const std::string subType = a.optText("subType").value_or("name");
   if (subType != "name") throw ApiError("badCmd", "only the name of a room changes");
-  g.name = a.text("name");
+  g.name = nameArg(env, a, "name");
   g.mts = env.s.clock.nowSec();
   ++g.rev;
   env.s.store.transaction([&] { env.s.store.updateGroupHead(g.gid, g.name, g.mts, g.rev); });
@@ -84,9 +93,10 @@ Json cmdChatRoomUpdate(Env &env, const CmdArgs &a, Ctx &ctx) {
 Json cmdChatSync(Env &env, const CmdArgs &a, Ctx &ctx) {
   const GroupRow g = roomOf(env, ctx, a.integer("groupUid"));
   const int64_t lastId = a.integer("lastId");
-  const std::vector<ChatMsgRow> msgs = env.s.store.chatMsgsAfter(g.gid, lastId, kChatPageRows);
+  // Cut by its size too: a message may be 16 MiB, and a page of 500 such would be gigabytes.
+  const ChatPage page = env.s.store.chatMsgsAfter(g.gid, lastId, kChatPageRows, env.limits().pullBytes);
   Json lst = Json::array();
-  for (const ChatMsgRow &m : msgs)
+  for (const ChatMsgRow &m : page.msgs)
     lst.push_back({{"h_dataId", m.msgId},
                    {"d_rev", 1},
                    {"d_attr", m.attr},
@@ -95,8 +105,8 @@ Json cmdChatSync(Env &env, const CmdArgs &a, Ctx &ctx) {
                    {"d_mts", m.mts},
                    {"d_status", ""},
                    {"d_sender", userRef(m.owner)}});
-  // A short page is the last one: the end item tells the client to stop asking.
-  if (int64_t(msgs.size()) < kChatPageRows) lst.push_back({{"h_dataId", 0}});
+  // The end item tells the client to stop asking; without it, it asks again after the page.
+  if (page.last) lst.push_back({{"h_dataId", 0}});
   return Json{{"lstData", lst}};
 }
 

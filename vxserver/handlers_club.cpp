@@ -11,6 +11,7 @@ namespace vxserver {
 namespace {
 
 constexpr int64_t kMaxPostPage = 100;
+constexpr int64_t kOtherClubsListed = 100;
 
 // The levels in the order of their rights. "pending" reads and writes like a guest until it is
 // approved; "block" has no right at all, and neither has a level text nobody knows.
@@ -71,8 +72,8 @@ void needAdmin(Env &env, Ctx &ctx, int64_t clubUid) {
   if (levelOf(env, clubUid, ctx.uid()) != "admin") throw ApiError("noRight", "only the club's admins may");
 }
 
-std::string nonEmptyText(const CmdArgs &a, const char *key) {
-  std::string t = a.text(key);
+std::string nonEmptyName(Env &env, const CmdArgs &a, const char *key) {
+  std::string t = nameArg(env, a, key);
   if (t.empty()) throw ApiError("badCmd", std::string("\"") + key + "\" is empty");
   return t;
 }
@@ -182,7 +183,17 @@ bool mayReadBoard(Env &env, Ctx &ctx, int64_t boardUid) {
 Json cmdClubList(Env &env, const CmdArgs &, Ctx &ctx) {
   Json mine = Json::array(), others = Json::array();
   for (const ClubRow &c : clubs(env).memberClubs(ctx.uid())) mine.push_back(clubJson(env, c));
-  for (const ClubRow &c : clubs(env).otherClubs(ctx.uid())) others.push_back(clubJson(env, c));
+  // The other clubs are every club of the server, each with its boards: only the newest are
+  // listed, up to a count and the size of a pulled page, oldest of them first as before.
+  std::vector<Json> newest;
+  size_t bytes = 0;
+  for (const ClubRow &c : clubs(env).otherClubs(ctx.uid(), kOtherClubsListed)) {
+    Json j = clubJson(env, c);
+    bytes += j.dump().size();
+    if (!newest.empty() && int64_t(bytes) > env.limits().pullBytes) break;
+    newest.push_back(std::move(j));
+  }
+  for (auto it = newest.rbegin(); it != newest.rend(); ++it) others.push_back(std::move(*it));
   return Json{{"clubList", mine}, {"globalList", others}};
 }
 
@@ -193,7 +204,7 @@ Json cmdClubGet(Env &env, const CmdArgs &a, Ctx &) {
 Json cmdClubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   const int64_t uid = a.integer("uid");
   ClubRow c;
-  c.name = nonEmptyText(a, "name");
+  c.name = nonEmptyName(env, a, "name");
   c.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   c.mts = env.s.clock.nowSec();
   if (uid == 0) {
@@ -258,7 +269,7 @@ Json cmdClubBoardPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   BoardRow b;
   b.uid = a.integer("uid");
   b.clubUid = c.uid;
-  b.name = nonEmptyText(a, "name");
+  b.name = nonEmptyName(env, a, "name");
   b.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   b.mts = env.s.clock.nowSec();
   if (b.uid != 0) {
@@ -314,7 +325,7 @@ Json cmdBoardPostPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     p = livePost(env, b.board.uid, nid);
     if (p.owner != ctx.uid() && !b.admin()) throw ApiError("noRight", "only the author changes a post");
   }
-  p.name = a.text("name");
+  p.name = nameArg(env, a, "name");
   p.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
   p.data = a.objectOrText("data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
   p.mts = env.s.clock.nowSec();
@@ -373,10 +384,13 @@ Json cmdBoardCmtPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     c = liveComment(env, p.nid, nid);
     if (c.owner != ctx.uid() && !b.admin()) throw ApiError("noRight", "only the author changes a comment");
   }
-  c.attr = a.objectOrText("attr", env.limits().maxAttrBytes, env.limits().maxJsonDepth);
-  c.data = a.objectOrText("data", env.limits().maxDataBytes, env.limits().maxJsonDepth);
+  // A post's comments come in one list: each is a short text, and a post holds a few hundred.
+  c.attr = a.objectOrText("attr", env.limits().maxCommentBytes, env.limits().maxJsonDepth);
+  c.data = a.objectOrText("data", env.limits().maxCommentBytes, env.limits().maxJsonDepth);
   c.mts = env.s.clock.nowSec();
   env.s.store.transaction([&] {
+    if (nid == 0 && clubs(env).commentCount(p.nid) >= env.limits().maxCommentsPerPost)
+      throw ApiError("tooManyRequests", "the post has as many comments as it may hold");
     if (nid == 0)
       c.nid = clubs(env).insertComment(c);
     else

@@ -334,23 +334,23 @@ Json cmdHistoryFind(Env &env, const CmdArgs &a, Ctx &ctx) {
   const int64_t rev = a.integer("rev");
   const GroupRow g = resolveGroup(env, ctx, groupUid);
   Json lst = Json::array();
-  const std::vector<ChangeRow> versions = env.s.store.history(g.gid, dataId);
-  // Newest first, as a client's own old copies are listed; each "data" holds the version whole
-  // (the attributes as uploaded, the kind among them, and the content), so that a restore
-  // brings both back.
-  for (auto c = versions.rbegin(); c != versions.rend(); ++c) {
-    if (rev >= 0 && c->item.rev != rev) continue;
-    Json attr = readJson(c->item.attr);
+  // Newest first, as a client's own old copies are listed, and only the newest of a long
+  // history: each version is a whole note. Each "data" holds the version whole (the attributes
+  // as uploaded, the kind among them, and the content), so that a restore brings both back.
+  const std::vector<ChangeRow> versions =
+      env.s.store.history(g.gid, dataId, rev, env.limits().historyRows, env.limits().historyBytes);
+  for (const ChangeRow &c : versions) {
+    Json attr = readJson(c.item.attr);
     if (!attr.is_object()) attr = Json::object();
-    Json content = readJson(c->item.data);
+    Json content = readJson(c.item.data);
     if (content.is_discarded()) content = Json::object();
-    lst.push_back(Json{{"rowid", c->syncId},
+    lst.push_back(Json{{"rowid", c.syncId},
                        {"groupUid", groupUid},
                        {"dataId", dataId},
-                       {"rev", c->item.rev},
-                       {"date", c->item.mts},
-                       {"sync", c->syncId},
-                       {"pid", c->item.pid},
+                       {"rev", c.item.rev},
+                       {"date", c.item.mts},
+                       {"sync", c.syncId},
+                       {"pid", c.item.pid},
                        {"data", Json{{"attr", attr}, {"data", content}}.dump()}});
   }
   return Json{{"lst", lst}};

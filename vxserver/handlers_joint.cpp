@@ -12,6 +12,8 @@ namespace vxserver {
 namespace {
 
 constexpr int kJointOpsPerSecond = 100;
+// Each edit holds its document in memory, from the note its first participant sent.
+constexpr int kJointEditsPerSession = 32;
 
 // The group holding the caller's live note `nid`: its personal group or a room it belongs to.
 std::optional<JointSessions::Home> noteHome(Env &env, Ctx &ctx, const std::string &nid) {
@@ -77,6 +79,15 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (const std::optional<JointSessions::Home> edited = env.joint.home(nid);
       edited && jointNoteOf(env, *edited) != jointNoteOf(env, *home))
     throw ApiError("noRight", "no note of yours has that uid");
+  const std::vector<JointSessions::Participant> people = env.joint.participants(nid);
+  const bool rejoins = std::any_of(people.begin(), people.end(), [&](const JointSessions::Participant &p) {
+    return p.sessionHash == ctx.sessionHash;
+  });
+  if (!rejoins && env.joint.editsOf(ctx.sessionHash) >= kJointEditsPerSession)
+    throw ApiError("tooManyRequests", "too many joint edits open; leave one first");
+  // The document is written back as the note's data: no larger than a note may be.
+  if (note && !env.joint.home(nid) && int64_t(note->dump().size()) > env.limits().maxDataBytes)
+    throw ApiError("badCmd", "\"note\" is larger than a note may be");
   const std::optional<UserRow> me = env.s.store.user(ctx.uid());
   JointSessions::Participant who{ctx.sessionHash, ctx.uid(), me ? me->email : std::string(), -1, -1};
   const JointSessions::JoinResult r = env.joint.join(nid, who, *home, note);
@@ -88,8 +99,14 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
 Json cmdJointOp(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string nid = a.text("nid");
   const Json &ops = a.list("ops");
-  if (!env.rates.take("jointOp:" + std::to_string(ctx.uid()), kJointOpsPerSecond, 1000, env.s.clock.nowMs()))
+  // Each operation counts, not each batch: applying one costs up to its line's length, so a
+  // batch of many thousands held the server for seconds. The client sends one at a time.
+  const std::string rateKey = "jointOp:" + std::to_string(ctx.uid());
+  const int64_t now = env.s.clock.nowMs();
+  const int64_t count = std::max<int64_t>(1, int64_t(ops.size()));
+  if (env.rates.count(rateKey, 1000, now) + count > kJointOpsPerSecond)
     throw ApiError("tooManyRequests", "too many operations; try again later");
+  for (int64_t i = 0; i < count; ++i) env.rates.add(rateKey, now);
   const int64_t seq = env.joint.apply(nid, ctx.sessionHash, ops);
   std::vector<int64_t> to;
   for (const JointSessions::Participant &p : env.joint.participants(nid))

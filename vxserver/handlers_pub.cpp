@@ -122,12 +122,15 @@ ItemRow pubItem(Env &env, const NotePubRow &p) {
 
 // The password check of a publication, on a worker thread: nothing to do without a password,
 // "inputPw" when none was given, "invalidPw" (counted against the key and the caller's address)
-// when it does not match.
+// when it does not match. A check counts as failed from its start until it passed, so that
+// guesses sent at once count as they would one after the other.
 struct PwCheck {
   std::string hash;
   std::string given;
   int64_t maxBytes = 0;
   bool ok = true;
+  std::string rateKey;  // where the attempt is counted; empty when nothing was checked
+  int64_t atMs = 0;
   void run() {
     if (!hash.empty()) ok = int64_t(given.size()) <= maxBytes && pwVerify(hash, given);
   }
@@ -137,8 +140,9 @@ std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const 
   auto check = std::make_shared<PwCheck>();
   if (p.pwHash.empty()) return check;
   if (given.empty()) throw ApiError("inputPw", "the publication is locked with a password");
-  if (env.rates.count("pubPwFail:" + p.key + ":" + ctx.ip, kPwFailWindowMs, env.s.clock.nowMs()) >=
-      kPwFailsPerKeyAndIp)
+  check->rateKey = "pubPwFail:" + p.key + ":" + ctx.ip;
+  check->atMs = env.s.clock.nowMs();
+  if (!env.rates.take(check->rateKey, kPwFailsPerKeyAndIp, kPwFailWindowMs, check->atMs))
     throw ApiError("tooManyAttempts", "too many wrong passwords; try again later");
   check->hash = p.pwHash;
   check->given = given;
@@ -148,13 +152,13 @@ std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const 
 
 // `p` is the publication as it is now: its password may have changed while the check ran, and a
 // check against another hash proves nothing.
-void pwCheckPassed(Env &env, Ctx &ctx, const NotePubRow &p, const PwCheck &check) {
-  if (p.pwHash.empty()) return;
-  if (check.hash != p.pwHash)
-    throw check.given.empty() ? ApiError("inputPw", "the publication is locked with a password")
-                              : ApiError("invalidPw", "the password does not match");
-  if (check.ok) return;
-  env.rates.add("pubPwFail:" + p.key + ":" + ctx.ip, env.s.clock.nowMs());
+void pwCheckPassed(Env &env, const NotePubRow &p, const PwCheck &check) {
+  if (p.pwHash.empty() || (check.hash == p.pwHash && check.ok)) {
+    if (!check.rateKey.empty()) env.rates.drop(check.rateKey, check.atMs);
+    return;
+  }
+  if (check.hash != p.pwHash && check.given.empty())
+    throw ApiError("inputPw", "the publication is locked with a password");
   throw ApiError("invalidPw", "the password does not match");
 }
 
@@ -302,7 +306,7 @@ Deferred cmdPubReq(Env &env, const CmdArgs &a, Ctx &ctx) {
   return {[check] { check->run(); },
           [&env, check, key](Ctx &ctx) {
             const NotePubRow p = livePub(env, ctx, key);
-            pwCheckPassed(env, ctx, p, *check);
+            pwCheckPassed(env, p, *check);
             const ItemRow item = pubItem(env, p);
             return Json{{"uid", item.uid},        {"cts", item.cts},      {"mts", item.mts},
                         {"attr", pageAttr(item)}, {"content", item.data}, {"serAttr", serAttrOf(p, false)}};
@@ -329,7 +333,7 @@ Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
             Json reply = Json::object();
             env.s.store.transaction([&] {
               const NotePubRow p = livePub(env, ctx, key);
-              pwCheckPassed(env, ctx, p, *check);
+              pwCheckPassed(env, p, *check);
               // Demo mode lets visitors change the page without keeping what they did.
               if (p.isDemo) return;
               if (!p.isEdit) throw ApiError("noRight", "the publication does not allow editing");

@@ -77,8 +77,12 @@ class HttpFront::Conn : public QObject {
                 [this](const HttpRequest &r) { return maxBody(r); }),
         timer_(new QTimer(this)) {
     timer_->setSingleShot(true);
+    // What the server has not read yet waits in the kernel, where it holds up the client, not
+    // in this process.
+    socket_->setReadBufferSize(kReadChunkBytes);
     connect(timer_, &QTimer::timeout, this, [this] { timedOut(); });
     connect(socket_, &QTcpSocket::readyRead, this, [this] { onReadable(); });
+    connect(socket_, &QTcpSocket::bytesWritten, this, [this] { onWritten(); });
     connect(socket_, &QTcpSocket::disconnected, socket_, &QObject::deleteLater);
     timer_->start(limits().headerTimeoutMs);
   }
@@ -112,18 +116,40 @@ class HttpFront::Conn : public QObject {
       if (ws && wsHeadReady()) return;
       fresh_ = false;
     }
-    const QByteArray bytes = socket_->readAll();
-    // The first byte of the next request starts its head's time-out.
-    if (idle_ && !bytes.isEmpty()) {
-      idle_ = false;
-      timer_->start(limits().headerTimeoutMs);
+    // Read only while requests can be answered: not while a command runs on the pool, nor while
+    // the client leaves the answers before unread. Pipelined requests then wait in the kernel
+    // instead of piling up here, with their answers.
+    while (!busy_ && !backedUp() && reader_.state() != HttpRequestReader::State::failed &&
+           socket_->bytesAvailable() > 0) {
+      const QByteArray bytes = socket_->read(kReadChunkBytes);
+      // The first byte of the next request starts its head's time-out.
+      if (idle_ && !bytes.isEmpty()) {
+        idle_ = false;
+        timer_->start(limits().headerTimeoutMs);
+      }
+      if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
+          HttpRequestReader::State::body)
+        bodyProgress();
+      pump();
     }
-    if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
-            HttpRequestReader::State::body &&
-        !busy_)
-      bodyProgress();
-    pump();
   }
+
+  // The client read some answers: a connection whose answers backed up goes on.
+  void onWritten() {
+    // A client that reads slowly keeps its connection; one that stops is cut at the time-out.
+    if (idle_) timer_->start(limits().keepAliveIdleMs);
+    // A refused request's answer is on its way out with the close: nothing more to answer.
+    if (backedUp() || reader_.state() == HttpRequestReader::State::failed ||
+        socket_->state() != QAbstractSocket::ConnectedState)
+      return;
+    pump();
+    onReadable();
+  }
+
+  // Answers are queued up to this much before the next request waits for the client to read.
+  bool backedUp() const { return socket_->bytesToWrite() > kMaxQueuedAnswerBytes; }
+  static constexpr qint64 kReadChunkBytes = 64 * 1024;
+  static constexpr qint64 kMaxQueuedAnswerBytes = 1024 * 1024;
 
   // A body may pause for the idle time-out, and must end within its deadline however it
   // trickles: restarting the idle timer alone let a body drip for ever.
@@ -154,7 +180,7 @@ class HttpFront::Conn : public QObject {
   // Answers the requests that are complete, in order; a command whose work runs on the pool
   // holds back the ones after it.
   void pump() {
-    while (!busy_ && reader_.state() == HttpRequestReader::State::done) {
+    while (!busy_ && !backedUp() && reader_.state() == HttpRequestReader::State::done) {
       timer_->stop();
       inBody_ = false;
       answer(reader_.take());
@@ -333,6 +359,7 @@ class HttpFront::Conn : public QObject {
     if (socket_->state() == QAbstractSocket::ConnectedState && !close) {
       waitForNext();
       pump();
+      onReadable();  // what came while the command ran
     }
   }
 

@@ -3,8 +3,10 @@
 // endpoints, and the hand-off of GET /ws to the WebSocket hub. Bodies are Content-Length only,
 // with caps per target; a request head must arrive within the header time-out, a body may not
 // stall longer than the idle time-out and must end within its deadline. Connections are capped
-// in all and per address (notice sockets count), the ones over a cap answered 503. One log line
-// per request, never a body, a header value or a token.
+// in all and per address (notice sockets count), the ones over a cap answered 503. A connection
+// is read only while its requests can be answered: pipelined requests wait in the kernel while
+// a command runs or the client leaves a megabyte of answers unread. One log line per request,
+// never a body, a header value or a token.
 #include <QHash>
 #include <QHostAddress>
 #include <QObject>

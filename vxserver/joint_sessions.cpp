@@ -117,6 +117,14 @@ std::vector<std::pair<JointSessions::Home, Json>> JointSessions::takeChanged() {
   return out;
 }
 
+int JointSessions::editsOf(const std::string &sessionHash) const {
+  int n = 0;
+  for (const auto &[nid, s] : sessions_)
+    n += std::any_of(s.people.begin(), s.people.end(),
+                     [&](const Participant &p) { return p.sessionHash == sessionHash; });
+  return n;
+}
+
 std::vector<JointSessions::Participant> JointSessions::participants(const std::string &nid) const {
   auto it = sessions_.find(nid);
   return it == sessions_.end() ? std::vector<Participant>{} : it->second.people;

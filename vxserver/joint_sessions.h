@@ -67,6 +67,8 @@ class JointSessions {
   /// for writing back while it goes on.
   std::vector<std::pair<Home, Json>> takeChanged();
 
+  /// The edits the session takes part in.
+  int editsOf(const std::string &sessionHash) const;
   /// The participants of `nid`, in joining order.
   std::vector<Participant> participants(const std::string &nid) const;
   /// "jointInfo" notices: one for each participant's user, listing the others.

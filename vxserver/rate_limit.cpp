@@ -26,6 +26,13 @@ bool RateLimiter::take(const std::string &key, int limit, int64_t windowMs, int6
   return true;
 }
 
+void RateLimiter::drop(const std::string &key, int64_t atMs) {
+  auto it = events_.find(key);
+  if (it == events_.end()) return;
+  const auto at = std::find(it->second.rbegin(), it->second.rend(), atMs);
+  if (at != it->second.rend()) it->second.erase(std::next(at).base());
+}
+
 void RateLimiter::sweep(int64_t nowMs) {
   if (++calls_ % 1024 != 0) return;
   for (auto it = events_.begin(); it != events_.end();) {

@@ -15,6 +15,9 @@ class RateLimiter {
   /// Records an event unless `limit` events already fall in the window; false when refused.
   bool take(const std::string &key, int limit, int64_t windowMs, int64_t nowMs);
   void clear(const std::string &key) { events_.erase(key); }
+  /// Takes back one event of `key` recorded at `atMs` (an attempt counted before its outcome
+  /// was known, that turned out well).
+  void drop(const std::string &key, int64_t atMs);
 
  private:
   // Drops keys whose newest event is older than the longest window, now and then.

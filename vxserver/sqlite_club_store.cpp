@@ -91,12 +91,13 @@ std::vector<ClubRow> SqliteClubStore::memberClubs(int64_t userUid) {
       {userUid}, clubFromRow);
 }
 
-std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid) {
+std::vector<ClubRow> SqliteClubStore::otherClubs(int64_t userUid, int64_t maxRows) {
   return allRows<ClubRow>(
       db_,
       "SELECT " CLUB_COLS
-      " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?) ORDER BY uid",
-      {userUid}, clubFromRow);
+      " FROM clubs WHERE uid NOT IN (SELECT club_uid FROM club_members WHERE user_uid = ?)"
+      " ORDER BY uid DESC LIMIT ?",
+      {userUid, maxRows}, clubFromRow);
 }
 
 void SqliteClubStore::putMember(const ClubMemberRow &m) {
@@ -201,6 +202,11 @@ std::optional<CommentRow> SqliteClubStore::comment(int64_t postNid, int64_t nid)
   return firstRow<CommentRow>(db_,
                               "SELECT " COMMENT_COLS " FROM comments c WHERE c.post_nid = ? AND c.nid = ?",
                               {postNid, nid}, commentOf);
+}
+
+int64_t SqliteClubStore::commentCount(int64_t postNid) {
+  return db_.queryInt("SELECT COUNT(*) FROM comments WHERE post_nid = ? AND deleted = 0", {postNid})
+      .value_or(0);
 }
 
 std::vector<CommentRow> SqliteClubStore::comments(int64_t postNid) {

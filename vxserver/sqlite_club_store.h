@@ -15,7 +15,7 @@ class SqliteClubStore : public ClubStore {
   void updateClub(const ClubRow &c) override;
   std::optional<ClubRow> club(int64_t uid) override;
   std::vector<ClubRow> memberClubs(int64_t userUid) override;
-  std::vector<ClubRow> otherClubs(int64_t userUid) override;
+  std::vector<ClubRow> otherClubs(int64_t userUid, int64_t maxRows) override;
   void putMember(const ClubMemberRow &m) override;
   std::optional<ClubMemberRow> member(int64_t clubUid, int64_t userUid) override;
   std::vector<ClubMemberRow> members(int64_t clubUid) override;
@@ -32,6 +32,7 @@ class SqliteClubStore : public ClubStore {
   void updateComment(const CommentRow &c) override;
   std::optional<CommentRow> comment(int64_t postNid, int64_t nid) override;
   std::vector<CommentRow> comments(int64_t postNid) override;
+  int64_t commentCount(int64_t postNid) override;
 
  private:
   SqlConn &db_;

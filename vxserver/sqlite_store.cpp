@@ -7,7 +7,7 @@ namespace vxserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 3;
+constexpr int kSchemaVersion = 4;
 
 // Integer keys are chosen by the program (never "serial"), so the same statements run on
 // PostgreSQL; the partial index keeps a deleted item's key free for a new item.
@@ -187,11 +187,20 @@ void SqliteStore::migrate() {
     if (version <= 1)
       for (const char *sql : kSchema2) db_.run(sql);
     // Version 3: clubs, their members, boards, posts and comments.
-    for (const char *sql : SqliteClubStore::schema()) db_.run(sql);
+    if (version <= 2)
+      for (const char *sql : SqliteClubStore::schema()) db_.run(sql);
+    // Version 4: each chat message's size, so that a page is cut by size without reading
+    // the messages past it; the transfer tokens by their expiry, so that expired ones are
+    // dropped without a scan.
+    if (version <= 3) {
+      db_.run("ALTER TABLE chat_messages ADD COLUMN bytes INTEGER NOT NULL DEFAULT 0");
+      db_.run("UPDATE chat_messages SET bytes = length(CAST(attr AS BLOB)) + length(CAST(data AS BLOB))");
+      db_.run("CREATE INDEX IF NOT EXISTS transfer_tokens_expires ON transfer_tokens (expires)");
+    }
   });
   // PRAGMA takes no parameters; the text holds nothing but the constant.
-  db_.run("PRAGMA user_version = 3");
-  static_assert(kSchemaVersion == 3);
+  db_.run("PRAGMA user_version = 4");
+  static_assert(kSchemaVersion == 4);
 }
 
 void SqliteStore::transaction(const std::function<void()> &work) {
@@ -390,22 +399,31 @@ void SqliteStore::insertChange(const ChangeRow &c) {
            i.owner, i.cts, i.mts, c.bytes});
 }
 
+namespace {
+
+// Reads change rows into `out` until `maxBytes` is reached: the row that would pass it is left
+// out, unless it is the first.
+std::function<void(const SqlRowView &)> takeChangesUpTo(std::vector<ChangeRow> &out, int64_t gid,
+                                                        int64_t maxBytes) {
+  return [&out, gid, maxBytes, bytes = int64_t(0), full = false](const SqlRowView &r) mutable {
+    if (full) return;
+    const int64_t b = r.i(14);
+    if (!out.empty() && bytes + b > maxBytes) {
+      full = true;
+      return;
+    }
+    bytes += b;
+    out.push_back(changeOf(r, gid));
+  };
+}
+
+}  // namespace
+
 std::vector<ChangeRow> SqliteStore::changesAfter(int64_t gid, int64_t afterSyncId, int64_t maxRows,
                                                  int64_t maxBytes) {
   std::vector<ChangeRow> out;
-  int64_t bytes = 0;
-  bool full = false;
   db_.run("SELECT " CHANGE_COLS " FROM changes WHERE gid = ? AND sync_id > ? ORDER BY sync_id LIMIT ?",
-          {gid, afterSyncId, maxRows}, [&](const SqlRowView &r) {
-            if (full) return;
-            const int64_t b = r.i(14);
-            if (!out.empty() && bytes + b > maxBytes) {
-              full = true;
-              return;
-            }
-            bytes += b;
-            out.push_back(changeOf(r, gid));
-          });
+          {gid, afterSyncId, maxRows}, takeChangesUpTo(out, gid, maxBytes));
   return out;
 }
 
@@ -421,11 +439,13 @@ GapSize SqliteStore::gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) 
   return g;
 }
 
-std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId) {
+std::vector<ChangeRow> SqliteStore::history(int64_t gid, int64_t itemId, int64_t rev, int64_t maxRows,
+                                            int64_t maxBytes) {
   std::vector<ChangeRow> out;
   db_.run("SELECT " CHANGE_COLS
-          " FROM changes WHERE gid = ? AND item_id = ? AND act <> 'dt' ORDER BY sync_id",
-          {gid, itemId}, [&](const SqlRowView &r) { out.push_back(changeOf(r, gid)); });
+          " FROM changes WHERE gid = ? AND item_id = ? AND act <> 'dt' AND (? < 0 OR rev = ?)"
+          " ORDER BY sync_id DESC LIMIT ?",
+          {gid, itemId, rev, rev, maxRows}, takeChangesUpTo(out, gid, maxBytes));
   return out;
 }
 
@@ -453,6 +473,10 @@ int64_t SqliteStore::usedBytes(int64_t owner) {
   return db_.queryInt("SELECT COALESCE(SUM(size), 0) FROM files WHERE owner = ?", {owner}).value_or(0);
 }
 
+void SqliteStore::dropExpiredTransferTokens(int64_t now) {
+  db_.run("DELETE FROM transfer_tokens WHERE expires < ?", {now});
+}
+
 void SqliteStore::insertTransferToken(const std::string &hash, const TransferToken &t) {
   db_.run("INSERT INTO transfer_tokens (token_hash, fid, kind, expires) VALUES (?, ?, ?, ?)",
           {hash, t.fid, t.kind, t.expires});
@@ -474,19 +498,38 @@ std::optional<TransferToken> SqliteStore::transferToken(const std::string &hash)
 }
 
 void SqliteStore::insertChatMsg(const ChatMsgRow &m) {
-  db_.run("INSERT INTO chat_messages (gid, msg_id, owner, cts, mts, attr, data) VALUES (?, ?, ?, ?, ?, ?, ?)",
-          {m.gid, m.msgId, m.owner, m.cts, m.mts, m.attr, m.data});
+  db_.run(
+      "INSERT INTO chat_messages (gid, msg_id, owner, cts, mts, attr, data, bytes) VALUES (?, ?, ?, ?, ?, ?, "
+      "?, "
+      "?)",
+      {m.gid, m.msgId, m.owner, m.cts, m.mts, m.attr, m.data, int64_t(m.attr.size() + m.data.size())});
 }
 
-std::vector<ChatMsgRow> SqliteStore::chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) {
-  std::vector<ChatMsgRow> out;
+ChatPage SqliteStore::chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows, int64_t maxBytes) {
+  ChatPage page;
+  int64_t bytes = 0;
+  // One row past the page tells whether another page follows.
   db_.run(
-      "SELECT msg_id, owner, cts, mts, attr, data FROM chat_messages WHERE gid = ? AND msg_id > ? "
-      "ORDER BY msg_id LIMIT ?",
-      {gid, afterId, maxRows}, [&](const SqlRowView &r) {
-        out.push_back({gid, r.i(0), r.i(1), r.i(2), r.i(3), r.t(4), r.t(5)});
+      "SELECT msg_id, owner, cts, mts, bytes FROM chat_messages WHERE gid = ? AND msg_id > ? ORDER BY msg_id "
+      "LIMIT ?",
+      {gid, afterId, maxRows + 1}, [&](const SqlRowView &r) {
+        if (!page.last) return;
+        const int64_t b = r.i(4);
+        if (int64_t(page.msgs.size()) == maxRows || (!page.msgs.empty() && bytes + b > maxBytes)) {
+          page.last = false;
+          return;
+        }
+        bytes += b;
+        page.msgs.push_back({gid, r.i(0), r.i(1), r.i(2), r.i(3), {}, {}});
       });
-  return out;
+  // The texts of the page's rows only: a row past the cap is never read whole.
+  for (ChatMsgRow &m : page.msgs)
+    db_.run("SELECT attr, data FROM chat_messages WHERE gid = ? AND msg_id = ?", {gid, m.msgId},
+            [&](const SqlRowView &r) {
+              m.attr = r.t(0);
+              m.data = r.t(1);
+            });
+  return page;
 }
 
 std::vector<UserRow> SqliteStore::friends(int64_t uid) {

@@ -53,20 +53,22 @@ class SqliteStore : public Store {
   std::vector<ChangeRow> changesAfter(int64_t gid, int64_t afterSyncId, int64_t maxRows,
                                       int64_t maxBytes) override;
   GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) override;
-  std::vector<ChangeRow> history(int64_t gid, int64_t itemId) override;
+  std::vector<ChangeRow> history(int64_t gid, int64_t itemId, int64_t rev, int64_t maxRows,
+                                 int64_t maxBytes) override;
   std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) override;
 
   int64_t insertFile(const FileRow &f) override;
   std::optional<FileRow> file(int64_t fid) override;
   void completeFile(int64_t fid, int64_t size, const std::string &sha256) override;
   int64_t usedBytes(int64_t owner) override;
+  void dropExpiredTransferTokens(int64_t now) override;
   void insertTransferToken(const std::string &hash, const TransferToken &t) override;
   std::optional<TransferToken> takeTransferToken(const std::string &hash) override;
   std::optional<TransferToken> transferToken(const std::string &hash) override;
 
   std::vector<UserRow> friends(int64_t uid) override;
   void insertChatMsg(const ChatMsgRow &m) override;
-  std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) override;
+  ChatPage chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows, int64_t maxBytes) override;
   bool areFriends(int64_t a, int64_t b) override;
   void setFriends(int64_t a, int64_t b, int64_t cts) override;
   void unsetFriends(int64_t a, int64_t b) override;

@@ -111,6 +111,12 @@ struct ChatMsgRow {
   std::string data;  // JSON text
 };
 
+/// A page of a room's messages; `last` when no message follows it.
+struct ChatPage {
+  std::vector<ChatMsgRow> msgs;
+  bool last = true;
+};
+
 struct PublicationRow {
   std::string key;
   std::string uid;
@@ -184,8 +190,11 @@ class Store {
                                               int64_t maxBytes) = 0;
   /// The changes after `afterSyncId`, counted up to `rowCap` + 1 rows.
   virtual GapSize gapAfter(int64_t gid, int64_t afterSyncId, int64_t rowCap) = 0;
-  /// Every "ad" and "md" version of an item, oldest first.
-  virtual std::vector<ChangeRow> history(int64_t gid, int64_t itemId) = 0;
+  /// The "ad" and "md" versions of an item (only those of revision `rev` when it is not
+  /// negative), newest first: at most `maxRows`, and no row past the one that reaches
+  /// `maxBytes` (at least one row when there is one).
+  virtual std::vector<ChangeRow> history(int64_t gid, int64_t itemId, int64_t rev, int64_t maxRows,
+                                         int64_t maxBytes) = 0;
   /// Who stored the item's first version (its creator; `ItemRow::owner` is its last writer).
   virtual std::optional<int64_t> itemCreator(int64_t gid, int64_t itemId) = 0;
 
@@ -195,6 +204,8 @@ class Store {
   virtual void completeFile(int64_t fid, int64_t size, const std::string &sha256) = 0;
   /// The bytes of `owner`'s files, complete or pending.
   virtual int64_t usedBytes(int64_t owner) = 0;
+  /// Removes the tokens that expired before `now`.
+  virtual void dropExpiredTransferTokens(int64_t now) = 0;
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;
@@ -203,8 +214,9 @@ class Store {
 
   // ---- chat ----
   virtual void insertChatMsg(const ChatMsgRow &m) = 0;
-  /// The messages of room `gid` after `afterId`, oldest first, at most `maxRows`.
-  virtual std::vector<ChatMsgRow> chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows) = 0;
+  /// The messages of room `gid` after `afterId`, oldest first: at most `maxRows`, and no row
+  /// past the one that reaches `maxBytes` (at least one when there is one).
+  virtual ChatPage chatMsgsAfter(int64_t gid, int64_t afterId, int64_t maxRows, int64_t maxBytes) = 0;
 
   // ---- social, reports, publications ----
   virtual std::vector<UserRow> friends(int64_t uid) = 0;

@@ -3,6 +3,7 @@
 #include <QCryptographicHash>
 #include <QTcpSocket>
 #include <QTimer>
+#include <algorithm>
 
 #include "vxserver/http_request.h"
 
@@ -120,7 +121,9 @@ void WsHub::handle(QTcpSocket *socket, const QByteArray &bytes) {
   for (const WsFrameReader::Message &m : messages) {
     switch (m.kind) {
       case WsOpcode::ping:
-        socket->write(wsServerFrame(WsOpcode::pong, m.data));
+        // Answered under the same cap as notices: a client that pings without reading would
+        // otherwise queue pongs for ever.
+        if (!sendFrame(socket, wsServerFrame(WsOpcode::pong, m.data))) return;
         break;
       case WsOpcode::pong:
         if (auto p = peers_.find(socket); p != peers_.end()) p->second.lastPongMs = clock_.nowMs();
@@ -164,13 +167,19 @@ void WsHub::drop(QTcpSocket *socket) {
   onClosed(session);
 }
 
-void WsHub::send(QTcpSocket *socket, const std::string &text) {
+bool WsHub::sendFrame(QTcpSocket *socket, const QByteArray &frame) {
   // A client that does not read is cut off rather than queued for without end.
   if (socket->bytesToWrite() > limits_.wsMaxQueueBytes) {
+    log_("ws send queue full uid=" + std::to_string(peers_.count(socket) ? peers_.at(socket).uid : 0));
     socket->abort();
-    return;
+    return false;
   }
-  socket->write(wsServerFrame(WsOpcode::text, QByteArrayView(text.data(), qsizetype(text.size()))));
+  socket->write(frame);
+  return true;
+}
+
+void WsHub::send(QTcpSocket *socket, const std::string &text) {
+  sendFrame(socket, wsServerFrame(WsOpcode::text, QByteArrayView(text.data(), qsizetype(text.size()))));
 }
 
 void WsHub::publish(const Notice &n) {
@@ -185,14 +194,27 @@ void WsHub::publish(const Notice &n) {
 
 void WsHub::sessionsChanged(int64_t uid) {
   QList<QTcpSocket *> gone;
+  std::vector<std::string> sessions;
   for (const auto &[socket, p] : peers_) {
     if (p.uid != uid) continue;
     const std::optional<SessionRow> s = store_.session(p.sessionHash);
-    if (!s || s->uid != uid) gone.append(socket);
+    if (!s || s->uid != uid) {
+      gone.append(socket);
+      sessions.push_back(p.sessionHash);
+    }
   }
   for (QTcpSocket *s : gone) {
     peers_.erase(s);
     refuse(s);
+  }
+  // Out of the map, the sockets close unseen: their sessions are closed here, as a socket's
+  // end closes them (they leave their joint edits).
+  std::sort(sessions.begin(), sessions.end());
+  sessions.erase(std::unique(sessions.begin(), sessions.end()), sessions.end());
+  for (const std::string &session : sessions) {
+    const bool open = std::any_of(peers_.begin(), peers_.end(),
+                                  [&](const auto &entry) { return entry.second.sessionHash == session; });
+    if (!open && onClosed) onClosed(session);
   }
 }
 
@@ -201,7 +223,7 @@ void WsHub::keepAlive() {
   QList<QTcpSocket *> dead, alive;
   for (const auto &[socket, p] : peers_)
     (now - p.lastPongMs > limits_.wsPongTimeoutMs ? dead : alive).append(socket);
-  for (QTcpSocket *s : alive) s->write(wsServerFrame(WsOpcode::ping, {}));
+  for (QTcpSocket *s : alive) sendFrame(s, wsServerFrame(WsOpcode::ping, {}));
   for (QTcpSocket *s : dead) s->abort();
 }
 

@@ -55,6 +55,9 @@ class WsHub : public QObject, public NoticeBus {
   // Sends a close frame with `code` and closes once it is out (or a second later).
   void closeWith(QTcpSocket *socket, quint16 code);
   void send(QTcpSocket *socket, const std::string &text);
+  // Writes a frame unless the socket's queue is over its cap; over it the socket is cut off
+  // and false returned.
+  bool sendFrame(QTcpSocket *socket, const QByteArray &frame);
   void keepAlive();
   void drop(QTcpSocket *socket);
 

@@ -1,5 +1,7 @@
 // Accounts and sessions: stored token hashes, sign-in rules, the limits and rates.
 #include <QFile>
+#include <algorithm>
+#include <variant>
 
 #include "cobase/json_parse.h"
 #include "vxserver/tests/core_fixture.h"
@@ -115,11 +117,89 @@ TEST_F(AccountTest, FailedSignInsAreLimitedPerAddress) {
   EXPECT_TRUE(login(s, "a@x.org", "password1").contains("cookie"));
 }
 
+// Guesses sent at once have their hashes checked side by side on the workers: each counts from
+// its start, or a client with many connections would get far more guesses than the limit.
+TEST_F(AccountTest, SignInsStartedAtOnceCountAgainstTheLimitTogether) {
+  const std::string s = newSession();
+  reg(s, "a@x.org", "password1");
+  const std::string cookie = login(s, "a@x.org", "password1")["cookie"];
+  struct Guess {
+    const char *what;
+    Json cmd;
+    const char *key;
+  } guesses[] = {
+      {"a password", {{"email", "a@x.org"}, {"authen", "wrong-password"}, {"type", "login"}}, "noPassword"},
+      {"a cookie", {{"email", "a@x.org"}, {"cookie", "forged"}, {"type", "loginCookie"}}, "invalidCookie"},
+  };
+  for (const Guess &g : guesses) {
+    SCOPED_TRACE(g.what);
+    Json cmd = g.cmd;
+    cmd["session"] = newSession();
+    std::vector<std::shared_ptr<Router::Pending>> running;
+    std::vector<std::string> answered;
+    for (int i = 0; i < 8; ++i) {
+      auto started = router->begin(cmd.dump(), "127.0.0.1");
+      if (auto *p = std::get_if<std::shared_ptr<Router::Pending>>(&started))
+        running.push_back(*p);
+      else
+        answered.push_back(errKey(Json::parse(std::get<Router::Outcome>(started).body)));
+    }
+    // Five are under way (or answered) before the sixth starts; the rest wait.
+    EXPECT_EQ(int(running.size() + std::count(answered.begin(), answered.end(), g.key)), 5);
+    EXPECT_EQ(std::count(answered.begin(), answered.end(), "tooManyAttempts"), 3);
+    for (const auto &p : running) {
+      p->runWork();
+      EXPECT_EQ(errKey(Json::parse(router->complete(*p).body)), g.key);
+    }
+    EXPECT_EQ(errKey(login(newSession(), "a@x.org", "password1")), "tooManyAttempts");
+    EXPECT_EQ(errKey(cookieLogin(newSession(), "a@x.org", cookie)), "tooManyAttempts");
+    clock.ms += 15 * 60 * 1000 + 1;
+  }
+}
+
+// What counts is the failures: a successful sign-in, by password or cookie, takes back the
+// attempt it was counted as while it ran.
+TEST_F(AccountTest, SuccessfulSignInsCountForNothing) {
+  const std::string s = newSession();
+  reg(s, "a@x.org", "password1");
+  const std::string cookie = login(s, "a@x.org", "password1")["cookie"];
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(login(newSession(), "a@x.org", "password1").contains("cookie")) << i;
+    ASSERT_TRUE(cookieLogin(newSession(), "a@x.org", cookie).contains("uid")) << i;
+  }
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(errKey(login(s, "a@x.org", "wrong-password")), "noPassword");
+  EXPECT_EQ(errKey(login(s, "a@x.org", "password1")), "tooManyAttempts");
+}
+
 TEST_F(AccountTest, SessionsAreLimitedPerMinuteAndAddress) {
   for (int i = 0; i < 30; ++i) ASSERT_TRUE(run({{"type", "httpInit"}}).contains("session"));
   EXPECT_EQ(errKey(run({{"type", "httpInit"}})), "tooManyRequests");
   clock.ms += 60 * 1000 + 1;
   EXPECT_TRUE(run({{"type", "httpInit"}}).contains("session"));
+}
+
+// A sign-up's hash holds one of the two workers that sign-ins wait for: a client that signed up
+// without end kept every sign-in waiting, and made as many accounts as it liked.
+TEST_F(AccountTest, SignUpsAreLimitedPerMinuteAndAddress) {
+  const std::string s = newSession();
+  for (int i = 0; i < 30; ++i)
+    ASSERT_EQ(errKey(reg(s, "u" + std::to_string(i) + "@x.org", "password1")), "no error") << i;
+  EXPECT_EQ(errKey(reg(s, "late@x.org", "password1")), "tooManyRequests");
+  // Asked again, a taken address is answered as before: it costs no hash.
+  EXPECT_EQ(errKey(reg(s, "u0@x.org", "password1")), "alreadyUser");
+  EXPECT_EQ(errKey(Json::parse(router
+                                   ->handle(Json{{"email", "other@x.org"},
+                                                 {"authen", "password1"},
+                                                 {"phone", ""},
+                                                 {"name", ""},
+                                                 {"type", "reg"},
+                                                 {"session", nullptr}}
+                                                .dump(),
+                                            "127.0.0.2")
+                                   .body)),
+            "no error");
+  clock.ms += 60 * 1000 + 1;
+  EXPECT_EQ(errKey(reg(s, "late@x.org", "password1")), "no error");
 }
 
 TEST_F(AccountTest, ReportsAreFiledPrivatelyAndLimitedPerHour) {

@@ -1,6 +1,7 @@
 // Chat rooms and messages, and joint editing, through the wire: replies and notices are read
 // with the application's own message classes.
 #include "vxdoc/core/doc.h"
+#include "vxproto/msg_account.h"
 #include "vxproto/msg_chat.h"
 #include "vxproto/msg_data.h"
 #include "vxserver/joint_sessions.h"
@@ -220,6 +221,36 @@ TEST_F(ChatJoint, ParticipantsSeeEachOthersOperationsAndTheLastLeaveStoresTheDoc
 
 // Both kinds of ids come from a participant's range: one that started at the highest character
 // id could hand a new line a uid the note already gives another line.
+// A password change signs the other devices out and closes their sockets; their sessions leave
+// the joint edits they took part in, as when a socket closes by itself.
+TEST_F(ChatJoint, ADeviceSignedOutByAPasswordChangeLeavesItsJointEdits) {
+  ProtoClient a(base), b(base);
+  a.signIn("user@example.org");
+  b.signIn("user@example.org");
+  NoticeSocket wsB(base, b.session);
+  ASSERT_TRUE(wsB.waitOpen());
+  CmdAdd add;
+  add.d_uid = "own-note";
+  add.d_type = DataType::ki;
+  add.d_cts = add.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+  add.d_attr = Json{{"type", "kn"}, {"name", "mine"}};
+  add.d_data = Json{{"root", noteRoot("one")}};
+  a.send(add);
+  CmdJoint join;
+  join.nid = "own-note";
+  join.note = noteRoot("one");
+  ASSERT_TRUE(a.send(join).ok);
+  ASSERT_TRUE(b.send(join).ok);
+  ASSERT_EQ(server->router().env().joint.participants("own-note").size(), 2u);
+  CmdChangePw pw;
+  pw.email = "user@example.org";
+  pw.oldPw = "password1";
+  pw.newPw = "password2";
+  a.send(pw);
+  EXPECT_TRUE(waitFor([&] { return wsB.closed; }));
+  EXPECT_TRUE(waitFor([&] { return server->router().env().joint.participants("own-note").size() == 1; }));
+}
+
 TEST(JointSessionsTest, RangesStartAboveEveryLineUidOfTheNote) {
   JointSessions sessions;
   Json note = noteRoot("x");

@@ -8,6 +8,7 @@
 
 #include "cobase/ws_frames.h"
 #include "testing/test_paths.h"
+#include "vxproto/msg_data.h"
 #include "vxserver/tests/proto_client.h"
 
 namespace vxserver {
@@ -84,6 +85,19 @@ class HostileDaemon : public ::testing::Test {
     std::unique_ptr<QTcpSocket> s = connection();
     s->write("GET /cmd HTTP/1.1\r\nConnection: close\r\n\r\n");
     return readUntilClosed(*s).startsWith("HTTP/1.1 200");
+  }
+  /// Opens a notice socket on `s` with `session` and returns the answer's head.
+  static QByteArray wsHandshake(QTcpSocket &s, const QString &session) {
+    s.write(
+        "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
+        "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: " +
+        session.toUtf8() + "\r\n\r\n");
+    QByteArray got;
+    waitFor([&] {
+      got += s.read(1);
+      return got.endsWith("\r\n\r\n");
+    });
+    return got;
   }
   static QByteArray postHead(qint64 length) {
     return "POST /cmd HTTP/1.1\r\nContent-Type: application/json\r\nContent-Length: " +
@@ -182,15 +196,7 @@ TEST_F(HostileDaemon, AnUnmaskedFrameFromAClientClosesItsNoticeSocket) {
   ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
   c.signIn("user@example.org");
   std::unique_ptr<QTcpSocket> ws = connection();
-  ws->write(
-      "GET /ws HTTP/1.1\r\nHost: x\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-      "Sec-WebSocket-Version: 13\r\nSec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nauth: " +
-      c.session->toUtf8() + "\r\n\r\n");
-  QByteArray got;
-  ASSERT_TRUE(waitFor([&] {
-    got += ws->readAll();
-    return got.contains("\r\n\r\n");
-  }));
+  QByteArray got = wsHandshake(*ws, *c.session);
   ASSERT_TRUE(got.startsWith("HTTP/1.1 101")) << got.toStdString();
   EXPECT_TRUE(got.contains("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo="));
   // Masked, "alive" is taken without an answer; the socket stays open while others are served.
@@ -205,6 +211,81 @@ TEST_F(HostileDaemon, AnUnmaskedFrameFromAClientClosesItsNoticeSocket) {
   got = readUntilClosed(*ws);
   EXPECT_TRUE(got.endsWith(QByteArray("\x88\x02\x03\xea", 4))) << got.toHex().toStdString();
   EXPECT_EQ(ws->state(), QAbstractSocket::UnconnectedState);
+}
+
+// Pings without reading: the server's queue of pongs has the cap of its notices, and the
+// client is cut off once it is full rather than queued for without end.
+TEST_F(HostileDaemon, ANoticeSocketThatPingsAndNeverReadsIsCutOff) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  std::unique_ptr<QTcpSocket> ws = connection();
+  ASSERT_TRUE(wsHandshake(*ws, *c.session).startsWith("HTTP/1.1 101"));
+  // Qt stops reading from the kernel once this much waits unread.
+  ws->setReadBufferSize(4096);
+  QByteArray burst;
+  for (int i = 0; i < 1000; ++i) burst += wsClientFrame(WsOpcode::ping, QByteArray(125, 'p'), 0x01020304);
+  // 1,000 bursts are 130 MB of pings, 126 MB of pongs: far over the 8 MiB queue and the
+  // kernel's buffers of both sides.
+  bool cut = false;
+  for (int i = 0; i < 1000 && !cut; ++i) {
+    ws->write(burst);
+    ASSERT_TRUE(
+        waitFor([&] { return ws->state() != QAbstractSocket::ConnectedState || ws->bytesToWrite() == 0; }));
+    cut = ws->state() != QAbstractSocket::ConnectedState;
+  }
+  EXPECT_TRUE(cut);
+  EXPECT_TRUE(waitFor([&] { return log().find("ws send queue full") != std::string::npos; })) << log();
+  EXPECT_TRUE(probeAnswered());
+}
+
+// A hundred pulls sent at once, each answered with a megabyte, by a client that reads none of
+// the answers: the server answers a few, then leaves the rest unread until the client reads,
+// rather than hold a hundred megabytes of answers for it. Read, every answer comes.
+TEST_F(HostileDaemon, PipelinedRequestsWhoseAnswersAreNotReadWaitForTheClient) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  CmdAdd add;
+  add.d_uid = "large";
+  add.d_type = DataType::ki;
+  add.d_cts = add.d_mts = QDateTime::fromSecsSinceEpoch(1'700'000'000);
+  add.d_attr = Json{{"type", "kn"}, {"name", "large"}};
+  add.d_data = Json{{"text", std::string(1 << 20, 'x')}};
+  c.send(add);
+  const QByteArray pull = QByteArray::fromStdString(Json{
+      {"type", "dataSync"},
+      {"groupUid", 0},
+      {"syncId", 0},
+      {"firstSyncId", 0},
+      {"session", c.session->toStdString()}}.dump());
+  constexpr int kPulls = 100;
+  QByteArray requests;
+  for (int i = 0; i < kPulls; ++i) requests += postHead(pull.size()) + pull;
+  std::unique_ptr<QTcpSocket> s = connection();
+  s->setReadBufferSize(4096);
+  s->write(requests);
+  const auto answered = [&] {
+    const std::string l = log();
+    int n = 0;
+    for (size_t at = l.find("type=dataSync"); at != std::string::npos; at = l.find("type=dataSync", at + 1))
+      ++n;
+    return n;
+  };
+  EXPECT_FALSE(waitFor([&] { return answered() == kPulls; }, 5000)) << "all answered unread";
+  EXPECT_TRUE(probeAnswered());
+  s->setReadBufferSize(0);
+  int answers = 0;
+  QByteArray tail;
+  EXPECT_TRUE(waitFor(
+      [&] {
+        tail += s->readAll();
+        for (qsizetype at = tail.indexOf("HTTP/1.1 200"); at >= 0; at = tail.indexOf("HTTP/1.1 200", at + 1))
+          ++answers;
+        tail = tail.right(11);  // a status line split between two reads is counted once it is whole
+        return answers == kPulls;
+      },
+      120000))
+      << answers;
+  EXPECT_EQ(answered(), kPulls);
 }
 
 TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {

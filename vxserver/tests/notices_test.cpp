@@ -98,6 +98,39 @@ TEST_F(Notices, AChangedPasswordClosesTheOtherDevicesSockets) {
   EXPECT_TRUE(waitFor([&] { return wsB.closed; }));
 }
 
+// The session of a socket signed in as another user: the socket belonged to the first one, and
+// closes rather than go on carrying that user's notices to the session.
+TEST_F(Notices, ASessionSignedInAsAnotherUserClosesItsSockets) {
+  ProtoClient b(base);
+  b.signIn("b@example.org");
+  for (const bool byCookie : {false, true}) {
+    SCOPED_TRACE(byCookie ? "by cookie" : "by password");
+    ProtoClient a(base);
+    a.signIn("a@example.org");
+    NoticeSocket ws(base, a.session);
+    ASSERT_TRUE(ws.waitOpen());
+    if (byCookie) {
+      CmdLoginCookie lc;
+      lc.email = "b@example.org";
+      lc.cookie = b.cookie;
+      a.send(lc);
+    } else {
+      a.signIn("b@example.org");
+    }
+    const std::optional<Json> frame = ws.nextOf("");
+    ASSERT_TRUE(frame);
+    EXPECT_EQ((*frame)["errCode"], "noSession");
+    EXPECT_TRUE(waitFor([&] { return ws.closed; }));
+    // Signed in again as the same user, a socket stays, and hears of that user's changes.
+    NoticeSocket again(base, a.session);
+    ASSERT_TRUE(again.waitOpen());
+    a.signIn("b@example.org");
+    b.send(noticeAdd(0, "x"));
+    EXPECT_TRUE(again.nextOf("roomDataNoti"));
+    EXPECT_FALSE(again.closed);
+  }
+}
+
 TEST_F(Notices, AUserHasAtMostTenSockets) {
   ProtoClient a(base);
   a.signIn("user@example.org");

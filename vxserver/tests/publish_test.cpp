@@ -249,6 +249,33 @@ TEST_F(Publish, WrongPasswordsAreLimitedPerKey) {
   EXPECT_EQ(t.b.errorOf(reqOf(key, "open-sesame")), "tooManyAttempts");
 }
 
+// Guesses sent at once are checked side by side on the workers: each counts from its start, and
+// only the ones that pass are taken back.
+TEST_F(Publish, GuessesStartedAtOnceCountAgainstTheLimitTogether) {
+  Two t(base);
+  const qint64 id = addNote(t.a, "Locked");
+  const QString key = t.a.send(setOf(ref(id), true, "open-sesame")).pubKey;
+  for (int i = 0; i < 12; ++i) ASSERT_EQ(t.b.send(reqOf(key, "open-sesame")).attr["name"], "Locked") << i;
+  Json cmd = reqOf(key, "guess").toJson();
+  cmd["session"] = t.b.session->toStdString();
+  std::vector<std::shared_ptr<Router::Pending>> running;
+  int refused = 0;
+  for (int i = 0; i < 12; ++i) {
+    auto begun = server->router().begin(cmd.dump(), "127.0.0.1");
+    if (auto *p = std::get_if<std::shared_ptr<Router::Pending>>(&begun))
+      running.push_back(*p);
+    else
+      refused += Json::parse(std::get<Router::Outcome>(begun).body).value("key", "") == "tooManyAttempts";
+  }
+  EXPECT_EQ(running.size(), 10u);
+  EXPECT_EQ(refused, 2);
+  for (const auto &p : running) {
+    p->runWork();
+    EXPECT_EQ(Json::parse(server->router().complete(*p).body).value("key", ""), "invalidPw");
+  }
+  EXPECT_EQ(t.b.errorOf(reqOf(key, "open-sesame")), "tooManyAttempts");
+}
+
 CmdPubPut putOf(const QString &key, const std::string &name, const Json &content) {
   CmdPubPut put;
   put.key = key;

@@ -268,5 +268,35 @@ TEST_F(SyncTest, HistoryListsEveryStoredVersion) {
   EXPECT_EQ(newest["data"], Json::object());
 }
 
+class SmallHistorySyncTest : public SyncTest {
+ protected:
+  SmallHistorySyncTest() : SyncTest(Limits{.historyRows = 3, .historyBytes = 4000}) {}
+  std::vector<int64_t> revs(const std::string &s, int64_t rev) {
+    const Json reply =
+        run({{"groupUid", 0}, {"dataId", kFirstItemId}, {"rev", rev}, {"type", "historyFind"}}, s);
+    std::vector<int64_t> got;
+    for (const Json &v : reply["lst"]) got.push_back(v["rev"]);
+    return got;
+  }
+};
+
+// Every version of an item is a whole note: a long history answers with its newest versions up
+// to a count and a size, never with all of them at once.
+TEST_F(SmallHistorySyncTest, HistoryAnswersWithTheNewestVersionsUpToItsCaps) {
+  const std::string a = signIn("a@x.org");
+  add(a, 0, note("n", "1"));
+  for (int i = 2; i <= 6; ++i) modify(a, i - 1, kFirstItemId, note("n", std::to_string(i)));
+  EXPECT_EQ(revs(a, -1), (std::vector<int64_t>{6, 5, 4}));
+  EXPECT_EQ(revs(a, 2), (std::vector<int64_t>{2}));
+  // 1,500 bytes each: two fit in 4,000; one over the size alone still comes.
+  modify(a, 6, kFirstItemId, note("n", std::string(1500, 'x')));
+  modify(a, 7, kFirstItemId, note("n", std::string(1500, 'y')));
+  modify(a, 8, kFirstItemId, note("n", std::string(1500, 'z')));
+  EXPECT_EQ(revs(a, -1), (std::vector<int64_t>{9, 8}));
+  modify(a, 9, kFirstItemId, note("n", std::string(5000, 'w')));
+  EXPECT_EQ(revs(a, -1), (std::vector<int64_t>{10}));
+  EXPECT_EQ(revs(a, 3), (std::vector<int64_t>{3}));
+}
+
 }  // namespace
 }  // namespace vxserver
