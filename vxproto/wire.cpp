@@ -4,14 +4,18 @@
 
 #include "cobase/json_parse.h"
 #include "vxdoc/stored/json_deep.h"
+#include "vxproto/json_simd.h"
 
 Json wireParse(std::string_view text) {
   // Counted on the text first: nothing of a text too deep is built, copied or walked.
   if (jsonTextDepth(text) > kWireMaxDepth)
     throw WireError("the text nests deeper than " + std::to_string(kWireMaxDepth) + " levels");
+  // simdjson reads the usual text (a page of pulled notes, megabytes) at a fraction of
+  // nlohmann's cost; what it refuses nlohmann reads or refuses as before.
+  std::optional<Json> fast = jsonParseSimd(text);
   Json doc;
   try {
-    doc = jsonParseLinear(text);
+    doc = fast ? std::move(*fast) : jsonParseLinear(text);
   } catch (const Json::parse_error &e) {
     // The parser's own text quotes what it read last, which may be a locked note's content.
     throw WireError("the text is not JSON (reading stopped at byte " + std::to_string(e.byte) + ")");
