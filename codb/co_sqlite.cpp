@@ -13,6 +13,12 @@
 
 #include "codb/store_file.h"
 
+namespace {
+
+constexpr int kSqliteLogPages = 1'000;  // SQLite's own bound of the write-ahead log
+
+}  // namespace
+
 CoSqlite::CoSqlite() = default;
 
 CoSqlite::~CoSqlite() {
@@ -74,7 +80,24 @@ void CoSqlite::commitWaits(Durability durability) {
   // FULL syncs the log at each commit; NORMAL only when the log is copied into the file.
   database_.execute(durability == Durability::synced ? QStringLiteral("PRAGMA synchronous = FULL")
                                                      : QStringLiteral("PRAGMA synchronous = NORMAL"));
+  // Where the log stands makes no commit more or less durable: only how often it is copied.
+  database_.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1")
+                        .arg(durability == Durability::synced ? kSqliteLogPages : kRefetchableLogPages));
   commitWaits_ = durability;
+}
+
+QCoro::Task<> CoSqlite::copyLogIntoFile() {
+  co_await nextTurn();
+  QPointer<CoSqlite> self(this);
+  std::exception_ptr failure;
+  try {
+    if (damaged_) throw *damaged_;
+    if (writeAheadLog_) database_.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) endTurn();
+  if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> CoSqlite::useWriteAheadLog() {

@@ -2,6 +2,7 @@
 // wait for the disk exactly when what they hold cannot be fetched again.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "testing/folder_db.h"
@@ -61,6 +62,39 @@ TEST(WriteAheadLog, OnlyARefetchableCommitInTheLogSkipsTheDiskAndTheNextOneWaits
   for (const Case &c : cases) {
     EXPECT_EQ(syncLevel(c.log ? withLog : withJournal, c.durability), c.level) << "case " << n;
     ++n;
+  }
+}
+
+// A pull commits batch after batch: SQLite copies the log into the file after every 1,000
+// pages, and each copy waits for two disk syncs. Refetchable commits leave the log growing
+// (to a bound) for one copy when they are done; synced ones are copied as often as ever.
+TEST(WriteAheadLog, RefetchableCommitsLeaveTheLogForOneCopyAtTheirEnd) {
+  constexpr int kCommits = 12, kRows = 100;  // about 1,200 pages of 4 KB
+  constexpr qint64 kWritten = qint64(kCommits) * kRows * 4'000;
+  const struct {
+    Durability durability;
+    bool copiedOnTheWay;
+  } cases[] = {{Durability::synced, true}, {Durability::refetchable, false}};
+  for (const auto &c : cases) {
+    QTemporaryDir dir;
+    FolderDb db(dir.path(), kItemsTable);
+    runTask(db.initSqlite("srv", false));
+    runTask(db.useWriteAheadLog());
+    const auto fileBytes = [&] { return QFileInfo(dir.filePath("srv.db")).size(); };
+    for (int i = 0; i < kCommits; ++i)
+      runTask(db.trans(
+          [](Txn txn) -> QCoro::Task<> {
+            for (int r = 0; r < kRows; ++r) txn.insert("INSERT INTO item (name) VALUES (randomblob(4000))");
+            co_return;
+          },
+          c.durability));
+    EXPECT_EQ(fileBytes() > kWritten / 2, c.copiedOnTheWay) << int(c.durability);
+    runTask(db.copyLogIntoFile());
+    EXPECT_GT(fileBytes(), kWritten) << int(c.durability);
+    EXPECT_EQ(runTask(db.trans([](Txn txn) -> QCoro::Task<qint64> {
+                co_return *txn.queryInt("SELECT COUNT(*) FROM item");
+              })),
+              kCommits * kRows);
   }
 }
 
