@@ -13,12 +13,6 @@
 
 #include "codb/store_file.h"
 
-namespace {
-
-constexpr int kSqliteLogPages = 1'000;  // SQLite's own bound of the write-ahead log
-
-}  // namespace
-
 CoSqlite::CoSqlite() = default;
 
 CoSqlite::~CoSqlite() {
@@ -81,8 +75,7 @@ void CoSqlite::commitWaits(Durability durability) {
   database_.execute(durability == Durability::synced ? QStringLiteral("PRAGMA synchronous = FULL")
                                                      : QStringLiteral("PRAGMA synchronous = NORMAL"));
   // Where the log stands makes no commit more or less durable: only how often it is copied.
-  database_.execute(QStringLiteral("PRAGMA wal_autocheckpoint = %1")
-                        .arg(durability == Durability::synced ? kSqliteLogPages : kRefetchableLogPages));
+  database_.setLogBound(durability == Durability::synced ? SqlDb::kSqliteLogPages : kRefetchableLogPages);
   commitWaits_ = durability;
 }
 
@@ -92,7 +85,8 @@ QCoro::Task<> CoSqlite::copyLogIntoFile() {
   std::exception_ptr failure;
   try {
     if (damaged_) throw *damaged_;
-    if (writeAheadLog_) database_.query(QStringLiteral("PRAGMA wal_checkpoint(PASSIVE)"));
+    // A log within SQLite's own bound is left as SQLite would leave it.
+    if (writeAheadLog_ && database_.logPages() >= SqlDb::kSqliteLogPages) database_.copyLog();
   } catch (...) {
     failure = std::current_exception();
   }

@@ -112,9 +112,10 @@ class CoSqlite : public QObject {
   /// own bound, which synced commits keep) made the disk syncs of those copies a large part of
   /// it. The bound keeps a long pull's log from growing without end.
   static constexpr int kRefetchableLogPages = 16'384;
-  /// Copies the write-ahead log into the file (SQLite's passive checkpoint), in the queue's
-  /// order between transactions: for the end of a run of refetchable commits, so the next
-  /// synced commit, the user's own, does not copy what they left. Nothing without the log.
+  /// Copies the write-ahead log into the file (a passive checkpoint) when it holds as many
+  /// pages as SQLite's own bound, in the queue's order between transactions: for the end of a
+  /// run of refetchable commits, so the next synced commit, the user's own, does not copy
+  /// what they left. Nothing without the log.
   QCoro::Task<> copyLogIntoFile();
 
   /// Runs `work` (a callable taking a `Txn` and returning QCoro::Task<T>) as one transaction
