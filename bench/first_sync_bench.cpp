@@ -13,6 +13,7 @@
 #include <QTemporaryDir>
 
 #include "bench/bench_util.h"
+#include "cobase/local_zone.h"
 #include "testing/run_task.h"
 #include "vxnet/config.h"
 #include "vxnet/data.h"
@@ -28,6 +29,11 @@
 namespace {
 
 constexpr const char *kPw = "password-1";
+
+// The zone is kept as the application's start keeps it, before any thread starts: without it
+// every pulled note's two times looked at /etc/localtime again, a cost the product never has.
+[[maybe_unused]] const bool kZoneKept = (localZoneKeep(), true);
+
 // Local ids are few (the server's start at 10,000): the notes go up in batches, each
 // synchronised before the next is made.
 constexpr int kUploadBatch = 2'000;

@@ -74,7 +74,24 @@ void CoSqlite::commitWaits(Durability durability) {
   // FULL syncs the log at each commit; NORMAL only when the log is copied into the file.
   database_.execute(durability == Durability::synced ? QStringLiteral("PRAGMA synchronous = FULL")
                                                      : QStringLiteral("PRAGMA synchronous = NORMAL"));
+  // Where the log stands makes no commit more or less durable: only how often it is copied.
+  database_.setLogBound(durability == Durability::synced ? SqlDb::kSqliteLogPages : kRefetchableLogPages);
   commitWaits_ = durability;
+}
+
+QCoro::Task<> CoSqlite::copyLogIntoFile() {
+  co_await nextTurn();
+  QPointer<CoSqlite> self(this);
+  std::exception_ptr failure;
+  try {
+    if (damaged_) throw *damaged_;
+    // A log within SQLite's own bound is left as SQLite would leave it.
+    if (writeAheadLog_ && database_.logPages() >= SqlDb::kSqliteLogPages) database_.copyLog();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) endTurn();
+  if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> CoSqlite::useWriteAheadLog() {

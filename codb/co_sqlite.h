@@ -111,6 +111,17 @@ class CoSqlite : public QObject {
   /// Runs in the queue's order, between transactions.
   QCoro::Task<> useWriteAheadLog();
 
+  /// Log pages refetchable commits leave in the write-ahead log before one of them copies the
+  /// log into the file. A pull commits many batches: copying after every 1,000 pages (SQLite's
+  /// own bound, which synced commits keep) made the disk syncs of those copies a large part of
+  /// it. The bound keeps a long pull's log from growing without end.
+  static constexpr int kRefetchableLogPages = 16'384;
+  /// Copies the write-ahead log into the file (a passive checkpoint) when it holds as many
+  /// pages as SQLite's own bound, in the queue's order between transactions: for the end of a
+  /// run of refetchable commits, so the next synced commit, the user's own, does not copy
+  /// what they left. Nothing without the log.
+  QCoro::Task<> copyLogIntoFile();
+
   /// Runs `work` (a callable taking a `Txn` and returning QCoro::Task<T>) as one transaction
   /// once the transactions asked for before it have ended, and returns its result. The
   /// transaction commits when the work completes and rolls back when it fails; the work's error

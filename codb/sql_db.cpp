@@ -166,11 +166,30 @@ void SqlDb::open(const QString &path) {
   if (rc == SQLITE_OK) {
     // Another process's brief lock must not fail a statement (and with it the session's work).
     sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+    // In place of SQLite's own copying of the log, which counts the same pages against a
+    // bound of its own.
+    sqlite3_wal_hook(
+        db_,
+        [](void *self, sqlite3 *, const char *, int pages) {
+          auto &me = *static_cast<SqlDb *>(self);
+          me.logPages_ = pages;
+          if (pages >= me.logBound_) me.copyLog();
+          return SQLITE_OK;
+        },
+        this);
     return;
   }
   const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
   close();
   throw SqlError(QStringLiteral("sqlite: cannot open %1: %2").arg(path, why).toStdString());
+}
+
+void SqlDb::copyLog() {
+  int logged = 0, copied = 0;
+  // A copy that a reader holds up stays partial; the next commit past the bound goes on.
+  if (sqlite3_wal_checkpoint_v2(db_, nullptr, SQLITE_CHECKPOINT_PASSIVE, &logged, &copied) == SQLITE_OK &&
+      copied == logged)
+    logPages_ = 0;
 }
 
 QStringList SqlDb::quickCheck() {

@@ -113,6 +113,17 @@ class SqlDb {
   /// statement, so the owner asks after its work and checks the file.
   bool takeFileFault() { return std::exchange(fileFault_, false); }
 
+  /// SQLite's own bound of the write-ahead log, in pages.
+  static constexpr int kSqliteLogPages = 1'000;
+  /// A commit that leaves the write-ahead log holding `pages` pages or more copies it into the
+  /// file (a passive checkpoint), as SQLite's own bound does; kSqliteLogPages until set.
+  void setLogBound(int pages) { logBound_ = pages; }
+  /// The pages the write-ahead log holds as the last commit left them; 0 once a copy took
+  /// them all into the file.
+  int logPages() const { return logPages_; }
+  /// Copies the write-ahead log into the file now (a passive checkpoint).
+  void copyLog();
+
  private:
   class Use;  // one run of a kept statement: bound on entry, reset on exit
   // The kept statement for `sql`, compiled on first use; it must hold exactly one statement.
@@ -127,4 +138,6 @@ class SqlDb {
   QString path_;
   QHash<QString, sqlite3_stmt *> kept_;
   bool fileFault_ = false;
+  int logBound_ = kSqliteLogPages;
+  int logPages_ = 0;
 };

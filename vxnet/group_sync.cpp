@@ -196,6 +196,7 @@ QCoro::Task<> Group::syncServer() {
     cmd.firstSyncId = firstSyncId;
     return liveNet().sendCmdR(cmd);
   };
+  const qint64 startId = record.syncId;
   ResDataSync page = co_await whileAlive(&life_, pageAfter(record.syncId));
   for (;;) {
     // The next page travels while this one is applied: it starts after this one's last item,
@@ -225,7 +226,11 @@ QCoro::Task<> Group::syncServer() {
       }
       std::rethrow_exception(failed);
     }
-    if (end || !next) co_return;
+    if (end || !next) {
+      // The pulled batches are copied from the log into the file once, not every few pages.
+      if (record.syncId != startId) co_await whileAlive(&life_, liveDb().copyLogIntoFile());
+      co_return;
+    }
     page = co_await whileAlive(&life_, std::move(*next));
   }
 }

@@ -334,11 +334,23 @@ void Note::oldLeaveItem(Txn txn, NoteItem &item, qint64 rev) {
 }
 
 void Note::oldLeaveText(Txn txn, NoteItem &item, qint64 rev, const QString &content) {
-  Json attr = item.attr;
-  attr["type"] = item.rec.type.toStdString();
+  // The attributes with the kind last, as oldLeave writes them: spliced into their own text
+  // when they name no kind, which every pulled note's do, rather than copied to be changed.
+  const Json kind = item.rec.type.toStdString();
+  std::string attrText;
+  if (item.attr.is_object() && !item.attr.contains("type")) {
+    attrText = item.attr.dump();
+    attrText.insert(attrText.size() - 1, (item.attr.empty() ? "\"type\":" : ",\"type\":") + kind.dump());
+  } else {
+    Json attr = item.attr;
+    attr["type"] = kind;
+    attrText = attr.dump();
+  }
   // The map oldLeave writes, {"attr": ..., "data": ...}, around the content's own text.
-  const QString text = QStringLiteral("{\"attr\":") + QString::fromStdString(attr.dump()) +
-                       QStringLiteral(",\"data\":") + content + QLatin1Char('}');
+  const QString attrPart = QString::fromStdString(attrText);
+  QString text;
+  text.reserve(attrPart.size() + content.size() + 17);
+  text.append(u"{\"attr\":").append(attrPart).append(u",\"data\":").append(content).append(u'}');
   Db::g()->oldAddText(txn, item.rec.groupUid, item.rec.id, item.rec.pid, rev, text);
 }
 

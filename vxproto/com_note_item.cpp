@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "cobase/json_parse.h"
+#include "vxproto/json_simd.h"
 
 std::function<QCoro::Task<ComNoteItem::Children>(Txn, qint64, qint64, ComNoteItem *)>
     ComNoteItem::ifChildLoad;
@@ -21,46 +22,6 @@ constexpr size_t kCheckedChars = 64 * 1024;
 simdjson::dom::parser &textParser() {
   thread_local simdjson::dom::parser parser;
   return parser;
-}
-
-// A value simdjson read, built as jsonParseLinear builds it from the same text: maps through
-// JsonObjectBuilder (a repeated key keeps its first place and its last value), and a number
-// without a minus sign unsigned, as nlohmann's parser keeps one ("-0" too: the same value,
-// written back as 0). The nesting is at most simdjson's depth limit.
-Json jsonOf(simdjson::dom::element e) {
-  using simdjson::dom::element_type;
-  switch (e.type()) {
-    case element_type::OBJECT: {
-      const simdjson::dom::object map = e.get_object().value_unsafe();
-      JsonObjectBuilder built;
-      built.reserve(map.size());
-      for (const simdjson::dom::key_value_pair field : map) built.add(field.key, jsonOf(field.value));
-      return built.take();
-    }
-    case element_type::ARRAY: {
-      const simdjson::dom::array read = e.get_array().value_unsafe();
-      Json list = Json::array();
-      auto &items = list.get_ref<Json::array_t &>();
-      items.reserve(read.size());
-      for (const simdjson::dom::element item : read) items.push_back(jsonOf(item));
-      return list;
-    }
-    case element_type::STRING:
-      return std::string(e.get_string().value_unsafe());
-    case element_type::INT64: {
-      const int64_t v = e.get_int64().value_unsafe();
-      return v < 0 ? Json(v) : Json(uint64_t(v));
-    }
-    case element_type::UINT64:
-      return e.get_uint64().value_unsafe();
-    case element_type::DOUBLE:
-      return e.get_double().value_unsafe();
-    case element_type::BOOL:
-      return e.get_bool().value_unsafe();
-    case element_type::NULL_VALUE:
-      break;
-  }
-  return nullptr;
 }
 
 // Decodes a record text that must hold a JSON object. A folder's every row brings its

@@ -4,8 +4,15 @@
 
 #include "cobase/json_parse.h"
 #include "vxdoc/stored/json_deep.h"
+#include "vxproto/json_simd.h"
 
 Json wireParse(std::string_view text) {
+  // simdjson reads the usual text (a page of pulled notes, megabytes) at a fraction of
+  // nlohmann's cost, building nothing but its own tape first; what it reads nests at most its
+  // own limit, far within ours, so neither count of the depth is needed for it. What it refuses
+  // nlohmann reads or refuses as before.
+  static_assert(simdjson::DEFAULT_MAX_DEPTH < size_t(kWireMaxDepth));
+  if (std::optional<Json> fast = jsonParseSimd(text)) return std::move(*fast);
   // Counted on the text first: nothing of a text too deep is built, copied or walked.
   if (jsonTextDepth(text) > kWireMaxDepth)
     throw WireError("the text nests deeper than " + std::to_string(kWireMaxDepth) + " levels");

@@ -2,6 +2,7 @@
 // wait for the disk exactly when what they hold cannot be fetched again.
 #include <gtest/gtest.h>
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include "testing/folder_db.h"
@@ -61,6 +62,48 @@ TEST(WriteAheadLog, OnlyARefetchableCommitInTheLogSkipsTheDiskAndTheNextOneWaits
   for (const Case &c : cases) {
     EXPECT_EQ(syncLevel(c.log ? withLog : withJournal, c.durability), c.level) << "case " << n;
     ++n;
+  }
+}
+
+// A pull commits batch after batch: SQLite copies the log into the file after every 1,000
+// pages, and each copy waits for two disk syncs. Refetchable commits leave the log growing
+// (to a bound) for one copy when they are done, and a log within SQLite's own bound for later,
+// as SQLite would; synced ones are copied as often as ever.
+TEST(WriteAheadLog, RefetchableCommitsLeaveTheLogForOneCopyAtTheirEnd) {
+  constexpr int kRows = 100;  // a commit of about 100 pages of 4 KB
+  const struct {
+    Durability durability;
+    int commits;
+    bool copiedOnTheWay;
+    bool copiedAtTheEnd;
+  } cases[] = {
+      {Durability::synced, 12, true, true},
+      {Durability::refetchable, 12, false, true},
+      {Durability::refetchable, 3, false, false},
+  };
+  for (const auto &c : cases) {
+    const qint64 written = qint64(c.commits) * kRows * 4'000;
+    QTemporaryDir dir;
+    FolderDb db(dir.path(), kItemsTable);
+    runTask(db.initSqlite("srv", false));
+    runTask(db.useWriteAheadLog());
+    const auto inFile = [&] { return QFileInfo(dir.filePath("srv.db")).size() > written / 2; };
+    for (int i = 0; i < c.commits; ++i)
+      runTask(db.trans(
+          [](Txn txn) -> QCoro::Task<> {
+            for (int r = 0; r < kRows; ++r) txn.insert("INSERT INTO item (name) VALUES (randomblob(4000))");
+            co_return;
+          },
+          c.durability));
+    const std::string what = std::to_string(int(c.durability)) + " x" + std::to_string(c.commits);
+    EXPECT_EQ(inFile(), c.copiedOnTheWay) << what;
+    runTask(db.copyLogIntoFile());
+    EXPECT_EQ(inFile(), c.copiedAtTheEnd) << what;
+    EXPECT_EQ(runTask(db.trans([](Txn txn) -> QCoro::Task<qint64> {
+                co_return *txn.queryInt("SELECT COUNT(*) FROM item");
+              })),
+              c.commits * kRows)
+        << what;
   }
 }
 

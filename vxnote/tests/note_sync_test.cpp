@@ -146,6 +146,34 @@ TEST_F(NoteSyncTest, PulledModificationKeepsTheLocalExtraAndMovesOutOfTheOldPare
   EXPECT_TRUE(revs.contains(4));
 }
 
+// The version a pulled note is kept as, a later merge's base, is the map oldLeave writes: the
+// note's attributes with its kind last, and its content as it came.
+TEST_F(NoteSyncTest, APulledNoteIsKeptAsItsAttributesWithItsKindAndItsContent) {
+  const struct {
+    const char *what;
+    Json attr;
+  } cases[] = {
+      {"a name and a kind", Json{{"name", "n"}, {"type", "kn"}}},
+      {"many keys, one with a quote", Json{{"name", "say \"hi\""}, {"grp", true}, {"ver", 5}, {"chCnt", 3}}},
+      {"no attributes at all", Json::object()},
+  };
+  qint64 id = 10900;
+  for (const auto &c : cases) {
+    const Json content = doc("one", "two");
+    serverAdd(pulled(++id, root().note->rec.id, c.attr, content, 7));
+    NoteItem *item = root().registered(id);
+    ASSERT_NE(item, nullptr) << c.what;
+    const QList<RecordComOld> old =
+        txn([&](Txn t) -> QCoro::Task<QList<RecordComOld>> { co_return db->oldQuery(t, 0, id); });
+    ASSERT_EQ(old.size(), 1) << c.what;
+    EXPECT_EQ(old[0].rev, 7) << c.what;
+    Json attr = item->attr;
+    attr["type"] = item->rec.type.toStdString();
+    const Json kept = Json::parse(old[0].data.toStdString());
+    EXPECT_EQ(kept.dump(), (Json{{"attr", attr}, {"data", content}}).dump()) << c.what;
+  }
+}
+
 TEST_F(NoteSyncTest, AConflictKeepsTheServerVersionAmongTheOldOnes) {
   ResDataSyncItem r =
       pulled(10800, root().note->rec.id, Json{{"name", "theirs"}}, Json{{"root", {{"u", 1}}}}, 9);

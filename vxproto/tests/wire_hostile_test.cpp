@@ -103,6 +103,81 @@ TEST(WireHostile, ParseErrorsNameTheByteAndQuoteNothing) {
   EXPECT_EQ(throwsText([] { wireParse("5E555"); }), "the text is not JSON (a number is out of range)");
 }
 
+// The value with the kind of every number spelled out: nlohmann tells a signed integer, an
+// unsigned one and a real apart, and writes them back differently.
+std::string typedDump(const Json &j) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      std::string out = "{";
+      for (const auto &[k, v] : j.items()) out += Json(k).dump() + ":" + typedDump(v) + ",";
+      return out + "}";
+    }
+    case Json::value_t::array: {
+      std::string out = "[";
+      for (const Json &v : j) out += typedDump(v) + ",";
+      return out + "]";
+    }
+    case Json::value_t::number_integer:
+      return "i" + j.dump();
+    case Json::value_t::number_unsigned:
+      return "u" + j.dump();
+    case Json::value_t::number_float:
+      return "f" + j.dump();
+    default:
+      return j.dump();
+  }
+}
+
+// Messages are read by simdjson when it can: each text reads to the value nlohmann's own reader
+// builds from it (key order, repeated keys, every kind of number), or is refused as nlohmann
+// refuses it, whichever reader decided.
+TEST(WireHostile, EveryTextReadsAsNlohmannReadsIt) {
+  std::string manyKeys = "{";
+  for (int i = 0; i < 40; ++i) manyKeys += "\"k" + std::to_string(i % 25) + "\":" + std::to_string(i) + ",";
+  manyKeys.back() = '}';
+  const struct {
+    const char *what;
+    std::string text;
+  } cases[] = {
+      {"a pulled page with a note's text inside a text",
+       R"({"lstData":[{"h_syncId":3,"d_data":"{\"root\":{\"c\":[\"caf\\u00e9 \\ud83d\\ude00 \\\"q\\\"\"]}}"},{"h_syncId":0}]})"},
+      {"keys out of order, repeated ones keep their first place and the last value",
+       R"({"z":1,"a":{"y":[],"b":{}},"z":2,"m":null})"},
+      {"more keys than a search covers, repeated", manyKeys},
+      {"integers of every width",
+       R"([0,1,-1,9223372036854775807,-9223372036854775808,18446744073709551615])"},
+      {"reals", R"([1.5,-0.0,1e308,2.5e-300,1E2,0.1])"},
+      {"an integer beyond 64 bits (nlohmann keeps a real)", R"({"n":123456789012345678901234567890})"},
+      {"a number beyond every real", R"({"n":1e999})"},
+      {"text in UTF-8 and escapes", "{\"t\":\"\xed\x95\x9c\xea\xb8\x80 \\n\\t\\/\\u0000\"}"},
+      {"nesting past simdjson's depth, within the message's", nestedText(1'500)},
+      {"a lone surrogate", R"({"t":"\ud800"})"},
+      {"a byte that is no UTF-8", "{\"t\":\"\xff\"}"},
+      {"a raw control character in a text", "{\"t\":\"a\x01\"}"},
+      {"trailing text", R"({"a":1} x)"},
+      {"a comma too many", R"({"a":1,})"},
+      {"white space around", " \n\t[true,false,null] \n"},
+  };
+  for (const auto &c : cases) {
+    std::string want;
+    try {
+      want = typedDump(jsonParseLinear(c.text));
+    } catch (const Json::exception &) {
+      want = "refused";
+    }
+    std::string got;
+    try {
+      got = typedDump(wireParse(c.text));
+    } catch (const WireError &) {
+      got = "refused";
+    }
+    EXPECT_EQ(got, want) << c.what;
+  }
+  // "-0" is the one number simdjson gives no sign: the same value, written back as 0 either way.
+  EXPECT_EQ(wireParse("[-0]").dump(), "[0]");
+  EXPECT_EQ(wireParse("[-0]"), jsonParseLinear("[-0]"));
+}
+
 // Credentials and names are capped at the order of their real size, both ways; contents are
 // bounded only by their message's transport cap.
 TEST(WireHostile, FieldsLongerThanTheirKindsCapAreRefused) {
