@@ -12,6 +12,7 @@
 #include <algorithm>
 
 #include "app/chat/chat.h"
+#include "app/chat/chat_room_view.h"
 #include "app/chat/chat_tab.h"
 #include "app/guarded.h"
 #include "cobase/ml.h"
@@ -82,7 +83,7 @@ ChatRoomList::ChatRoomList(QWidget *parent)
   layout->setContentsMargins(0, 0, 0, 0);
   auto *make = new QToolButton(this);
   make->setObjectName(QStringLiteral("btnChatMake"));
-  make->setText(QStringLiteral("\u270E"));
+  chatIconSet(make, "edit", 20);
   make->setToolTip(ml("Create a chat room"));
   make->setAutoRaise(true);
   connect(make, &QToolButton::clicked, this, [this] { appSpawn(handleChatMake()); });

@@ -25,6 +25,7 @@
 #include "cobase/while_alive.h"
 #include "coui/cu.h"
 #include "coui/image_view.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnet/user.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
@@ -106,6 +107,25 @@ QString chatSenderText(const QString &owner) {
   return userLine(owner);
 }
 
+namespace {
+
+QString glyphText(const char *glyph) {
+  const char32_t cp = materialGlyph(QLatin1String(glyph)).value_or(IconGlyph{}).codePoint;
+  return QString::fromUcs4(&cp, 1);
+}
+
+}  // namespace
+
+void chatIconSet(QToolButton *button, const char *glyph, int size) {
+  button->setFont(materialIconFont(size));
+  button->setText(glyphText(glyph));
+}
+
+void chatIconSet(QLabel *label, const char *glyph, int size) {
+  label->setFont(materialIconFont(size));
+  label->setText(glyphText(glyph));
+}
+
 QLabel *plainLabel(const QString &text) {
   auto *label = new QLabel(text);
   label->setTextFormat(Qt::PlainText);
@@ -139,8 +159,8 @@ ChatRoomW::ChatRoomW(QWidget *parent)
   header->addWidget(name_);
   auto *rename = new QToolButton;
   rename->setObjectName(QStringLiteral("btnChatRename"));
-  rename->setText(QStringLiteral("\u270E"));
-  rename->setStyleSheet(QStringLiteral("color: grey; font-size: 11px;"));
+  chatIconSet(rename, "edit", 14);
+  rename->setStyleSheet(QStringLiteral("color: grey;"));
   rename->setAutoRaise(true);
   rename->setToolTip(ml("Change the chat room name"));
   connect(rename, &QToolButton::clicked, this, [this] { appSpawn(handleRename()); });
@@ -396,7 +416,7 @@ QWidget *ChatRoomW::fileWidget(const ChatMsg &msg) {
   if (!key) return new QLabel(QStringLiteral("error - ") + failure);
   auto *picture = new PictureLabel;
   picture->setObjectName(QStringLiteral("chatFile/%1").arg(msg.rec.id));
-  picture->setText(QStringLiteral("\u231B"));  // stands for the progress while it is prepared
+  chatIconSet(picture, "hourglass_empty", 20);  // stands for the progress while it is prepared
   appSpawn(prepareImage(QPointer<QLabel>(picture), msg.rec.groupUid, msg.rec.id, *key));
   return picture;
 }
@@ -428,6 +448,7 @@ QCoro::Task<> ChatRoomW::prepareImage(QPointer<QLabel> target, qint64 groupUid, 
   }
   if (!target) co_return;
   if (!failure.isEmpty()) {
+    target->setFont(QFont());  // the text font again, in place of the icon font of the progress
     target->setText(QStringLiteral("error - ") + failure);
     co_return;
   }

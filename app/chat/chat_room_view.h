@@ -15,6 +15,7 @@ class QLineEdit;
 class QPushButton;
 class QScrollArea;
 class QStackedWidget;
+class QToolButton;
 
 /// One entry of the message list, top to bottom: a date band or a message.
 struct ChatListEntry {
@@ -39,6 +40,10 @@ QString chatMemberNicks(const ChatRoom &room);
 /// The line over a text message: nick "[" e-mail "]", or "InvalidUser[<id>][]" for a sender not
 /// known here.
 QString chatSenderText(const QString &owner);
+/// Shows the Material icon `glyph` at `size` px as the widget's text in the packaged icon font, so
+/// that its palette paints it in the theme's colour.
+void chatIconSet(QToolButton *button, const char *glyph, int size);
+void chatIconSet(QLabel *label, const char *glyph, int size);
 /// A label that shows `text` as it is, never as markup: what members wrote or chose as names.
 QLabel *plainLabel(const QString &text);
 /// `text` as a tool tip that shows it as it is (a tool tip reads markup whenever it looks like

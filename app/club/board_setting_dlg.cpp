@@ -8,6 +8,7 @@
 #include <QTimer>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "cobase/ml.h"
 #include "coui/con_list_tile.h"
 #include "vxnet/net.h"
@@ -47,10 +48,12 @@ BoardSettingDlg::BoardSettingDlg(ClubPtr club, BoardPtr board, ClubDialogs &dial
   column->addSpacing(40);
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  save_ = new QPushButton(QStringLiteral("\u21BA ") + ml("Save"), this);
+  save_ = new QPushButton(ml("Save"), this);
+  save_->setIcon(headerIcon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText)));
   save_->setObjectName(QStringLiteral("boardSetting/save"));
   connect(save_, &QPushButton::clicked, this, [this] { appSpawn(askSave()); });
-  auto *closeButton = new QPushButton(QStringLiteral("\u2715 ") + ml("Close"), this);
+  auto *closeButton = new QPushButton(ml("Close"), this);
+  closeButton->setIcon(headerIcon(QStringLiteral("close"), palette().color(QPalette::ButtonText)));
   closeButton->setObjectName(QStringLiteral("boardSetting/close"));
   connect(closeButton, &QPushButton::clicked, this, [this] { appSpawn(doSave(false)); });
   buttons->addWidget(save_);

@@ -52,7 +52,8 @@ void ClubScreenDialogs::toast(QString text) {
 QCoro::Task<std::optional<QString>> ClubScreenDialogs::menu(QPoint at, QList<ClubMenuEntry> entries) {
   auto *menu = new QMenu(context_);
   for (const ClubMenuEntry &e : entries)
-    popupMenuGen(menu, e.value, new QLabel(e.icon), new QLabel(e.label), QStringLiteral("menu/") + e.value);
+    popupMenuGen(menu, e.value, club::iconLabel(e.icon, nullptr), new QLabel(e.label),
+                 QStringLiteral("menu/") + e.value);
   const std::optional<QVariant> chosen = popupMenuRun(menu, at);
   std::optional<QString> value;
   if (chosen) value = chosen->toString();

@@ -12,10 +12,10 @@
 #include "app/club/club_items.h"
 #include "coui/cu.h"
 
-/// One entry of a pop-up menu: the value it returns, its icon text and its label.
+/// One entry of a pop-up menu: the value it returns, its Material icon and its label.
 struct ClubMenuEntry {
   QString value;
-  QString icon;
+  const char *icon;
   QString label;
 };
 

@@ -24,8 +24,8 @@ std::vector<ClubPtr> wrapClubs(const std::vector<ClubItem> &records) {
 }
 
 QList<ClubMenuEntry> renameDeleteMenu() {
-  return {{QStringLiteral("rename"), QStringLiteral("\u270E"), ml("Rename")},
-          {QStringLiteral("delete"), QStringLiteral("\U0001F5D1"), ml("Delete")}};
+  return {{QStringLiteral("rename"), "edit", ml("Rename")},
+          {QStringLiteral("delete"), "delete", ml("Delete")}};
 }
 
 }  // namespace

@@ -82,8 +82,7 @@ QWidget *ClubRoomW::buildClubList() {
   auto *header = new QHBoxLayout;
   header->addWidget(text(ml("Club List"), panel), 1);
   if (devDebug()) {
-    QToolButton *create =
-        iconButton(QStringLiteral("club/create"), QStringLiteral("\u270E"), ml("Create New Club"), panel);
+    QToolButton *create = iconButton(QStringLiteral("club/create"), "edit", ml("Create New Club"), panel);
     connect(create, &QToolButton::clicked, this,
             [this] { later([this] { appSpawn(state_->createClub()); }); });
     header->addWidget(create);
@@ -134,8 +133,8 @@ QWidget *ClubRoomW::clubRow(const ClubPtr &club) {
   *pendingTile_ = tile;
   line->addWidget(tile, 1);
   if (state_->ownsClub(club.get())) {
-    QToolButton *setting = iconButton(QStringLiteral("club/setting/%1").arg(uid), QStringLiteral("\u2699"),
-                                      ml("Club Setting"), row);
+    QToolButton *setting =
+        iconButton(QStringLiteral("club/setting/%1").arg(uid), "settings", ml("Club Setting"), row);
     connect(setting, &QToolButton::clicked, this,
             [this, club] { later([this, club] { appSpawn(state_->clubSetting(club)); }); });
     line->addWidget(setting);
@@ -168,8 +167,7 @@ QWidget *ClubRoomW::buildBoardPanel() {
   auto *column = new QVBoxLayout(panel);
   column->setContentsMargins(0, 0, 0, 0);
   auto *header = new QHBoxLayout;
-  QToolButton *list =
-      iconButton(QStringLiteral("board/clubList"), QStringLiteral("\u2630"), ml("Club List"), panel);
+  QToolButton *list = iconButton(QStringLiteral("board/clubList"), "menu", ml("Club List"), panel);
   connect(list, &QToolButton::clicked, this, [this] { later([this] { appSpawn(state_->clubSelect(-1)); }); });
   header->addWidget(list);
   auto *names = new QVBoxLayout;
@@ -177,13 +175,13 @@ QWidget *ClubRoomW::buildBoardPanel() {
   names->addWidget(text(club->item.attr.desc(), panel, 13, true));
   header->addLayout(names, 1);
   if (owner) {
-    QToolButton *create = iconButton(QStringLiteral("board/create"), QStringLiteral("\u270E"),
-                                     QStringLiteral("Create New Board"), panel);
+    QToolButton *create =
+        iconButton(QStringLiteral("board/create"), "edit", QStringLiteral("Create New Board"), panel);
     connect(create, &QToolButton::clicked, this,
             [this] { later([this] { appSpawn(state_->createBoard()); }); });
     header->addWidget(create);
     QToolButton *setting =
-        iconButton(QStringLiteral("board/clubSetting"), QStringLiteral("\u2699"), ml("Club Setting"), panel);
+        iconButton(QStringLiteral("board/clubSetting"), "settings", ml("Club Setting"), panel);
     connect(setting, &QToolButton::clicked, this,
             [this, club] { later([this, club] { appSpawn(state_->clubSetting(club)); }); });
     header->addWidget(setting);
@@ -204,7 +202,7 @@ QWidget *ClubRoomW::buildBoardPanel() {
   auto *membersRow = new QHBoxLayout(members);
   membersRow->addWidget(text(ml("Members"), members, 13, true));
   membersRow->addSpacing(10);
-  membersRow->addWidget(text(QStringLiteral("\U0001F464"), members, 15, true));
+  membersRow->addWidget(iconLabel("person", members, 15, true));
   membersRow->addStretch(1);
   rows->addWidget(members);
   rows->addWidget(divider(inner, false, 3));
@@ -232,8 +230,8 @@ QWidget *ClubRoomW::boardRow(const BoardPtr &board) {
   *pendingTile_ = tile;
   line->addWidget(tile, 1);
   if (state_->ownsClub(state_->selectedClub.get())) {
-    QToolButton *setting = iconButton(QStringLiteral("board/setting/%1").arg(board->uid),
-                                      QStringLiteral("\u2699"), ml("Board Setting"), row);
+    QToolButton *setting =
+        iconButton(QStringLiteral("board/setting/%1").arg(board->uid), "settings", ml("Board Setting"), row);
     connect(setting, &QToolButton::clicked, this,
             [this, board] { later([this, board] { appSpawn(state_->boardSetting(board)); }); });
     line->addWidget(setting);
@@ -294,7 +292,7 @@ QWidget *ClubRoomW::postRow(const PostPtr &post, int index) {
               .arg(post->ownerNick.toHtmlEscaped());
   const ClubPtr club = state_->selectedClub;
   const bool byOwner = club && post->ownerUid == club->item.ownerUid;
-  if (byOwner) html += QStringLiteral("<span style=\"color: #1E88E5; font-size: 14px;\"> \u2714</span>");
+  if (byOwner) html += u' ' + iconHtml("check", 14, QStringLiteral("#1E88E5"));
   if (devDebug())
     html += QStringLiteral("<span style=\"color: grey; font-size: 11px;\">[U:%1]</span>")
                 .arg(state_->firstRowNumber + index);

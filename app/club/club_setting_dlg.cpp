@@ -10,10 +10,12 @@
 
 #include "app/club/club_widgets.h"
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "cobase/ml.h"
 #include "vxnet/net.h"
 
 using club::iconButton;
+using club::iconLabel;
 
 ClubSettingDlg::ClubSettingDlg(ClubPtr club, ClubDialogs &dialogs, QWidget *parent)
     : QWidget(parent), club_(std::move(club)), dialogs_(dialogs) {
@@ -38,14 +40,14 @@ ClubSettingDlg::ClubSettingDlg(ClubPtr club, ClubDialogs &dialogs, QWidget *pare
     });
 
   auto *membersRow = new QHBoxLayout;
-  membersRow->addWidget(new QLabel(QStringLiteral("\U0001F464"), this));
+  membersRow->addWidget(iconLabel("person", this));
   membersRow->addSpacing(5);
   count_ = new QLabel(this);
   count_->setObjectName(QStringLiteral("clubSetting/count"));
   membersRow->addWidget(count_);
   membersRow->addSpacing(10);
-  QToolButton *inviteButton = iconButton(QStringLiteral("clubSetting/invite"), QStringLiteral("\u270E"),
-                                         ml("Invite new member"), this);
+  QToolButton *inviteButton =
+      iconButton(QStringLiteral("clubSetting/invite"), "edit", ml("Invite new member"), this);
   connect(inviteButton, &QToolButton::clicked, this, [this] { appSpawn(invite()); });
   membersRow->addWidget(inviteButton);
   membersRow->addStretch(1);
@@ -55,10 +57,12 @@ ClubSettingDlg::ClubSettingDlg(ClubPtr club, ClubDialogs &dialogs, QWidget *pare
 
   auto *buttons = new QHBoxLayout;
   buttons->addStretch(1);
-  save_ = new QPushButton(QStringLiteral("\u21BA ") + ml("Save"), this);
+  save_ = new QPushButton(ml("Save"), this);
+  save_->setIcon(headerIcon(QStringLiteral("refresh"), palette().color(QPalette::ButtonText)));
   save_->setObjectName(QStringLiteral("clubSetting/save"));
   connect(save_, &QPushButton::clicked, this, [this] { appSpawn(askSave()); });
-  auto *closeButton = new QPushButton(QStringLiteral("\u2715 ") + ml("Close"), this);
+  auto *closeButton = new QPushButton(ml("Close"), this);
+  closeButton->setIcon(headerIcon(QStringLiteral("close"), palette().color(QPalette::ButtonText)));
   closeButton->setObjectName(QStringLiteral("clubSetting/close"));
   connect(closeButton, &QPushButton::clicked, this, [this] { appSpawn(doSave(false)); });
   buttons->addWidget(save_);
@@ -102,8 +106,8 @@ void ClubSettingDlg::rebuild() {
     who->setTextFormat(Qt::PlainText);
     row->addWidget(who, 1);
     row->addSpacing(10);
-    QToolButton *remove = iconButton(QStringLiteral("clubSetting/remove/%1").arg(m.uid),
-                                     QStringLiteral("\U0001F5D1"), ml("Delete the user"), inner);
+    QToolButton *remove = iconButton(QStringLiteral("clubSetting/remove/%1").arg(m.uid), "delete",
+                                     ml("Delete the user"), inner);
     connect(remove, &QToolButton::clicked, this, [this, m] { appSpawn(removeMember(m)); });
     row->addWidget(remove);
     rows->addLayout(row);

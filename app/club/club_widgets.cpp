@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "vxedit/items/icon_font.h"
 #include "vxstore/setting.h"
 
 namespace club {
@@ -21,13 +22,38 @@ QLabel *text(const QString &t, QWidget *parent, int size, bool grey) {
   return l;
 }
 
-QToolButton *iconButton(const QString &key, const QString &icon, const QString &tip, QWidget *parent) {
+namespace {
+
+QString glyphText(const char *glyph) {
+  const char32_t cp = materialGlyph(QLatin1String(glyph)).value_or(IconGlyph{}).codePoint;
+  return QString::fromUcs4(&cp, 1);
+}
+
+}  // namespace
+
+QToolButton *iconButton(const QString &key, const char *glyph, const QString &tip, QWidget *parent) {
   auto *b = new QToolButton(parent);
   b->setObjectName(key);
-  b->setText(icon);
+  b->setFont(materialIconFont(20));
+  b->setText(glyphText(glyph));
   b->setToolTip(tip);
   b->setAutoRaise(true);
   return b;
+}
+
+QLabel *iconLabel(const char *glyph, QWidget *parent, int size, bool grey) {
+  auto *l = new QLabel(glyphText(glyph), parent);
+  l->setFont(materialIconFont(size));
+  if (grey) l->setStyleSheet(QStringLiteral("color: grey;"));
+  return l;
+}
+
+QString iconHtml(const char *glyph, int size, const QString &color) {
+  // The family as the application's font database knows it once the icon font is added.
+  return QStringLiteral("<span style=\"font-family: '%1'; color: %2; font-size: %3px;\">%4</span>")
+      .arg(materialIconFont(size).family(), color)
+      .arg(size)
+      .arg(glyphText(glyph));
 }
 
 QPushButton *outlined(const QString &key, const QString &label, QWidget *parent) {

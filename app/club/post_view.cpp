@@ -119,8 +119,7 @@ void ClubRoomW::addComments(QVBoxLayout *column) {
   if (const CmtPtr target = state_->replyTarget) {
     column->addWidget(divider(parent));
     auto *banner = new QHBoxLayout;
-    QToolButton *clear =
-        iconButton(QStringLiteral("cmt/replyClear"), QStringLiteral("\u2715"), QString(), parent);
+    QToolButton *clear = iconButton(QStringLiteral("cmt/replyClear"), "close", QString(), parent);
     clear->setStyleSheet(QStringLiteral("padding: 0px;"));
     connect(clear, &QToolButton::clicked, this, [this] { later([this] { state_->clearReply(); }); });
     banner->addWidget(clear);
@@ -158,7 +157,7 @@ QWidget *ClubRoomW::commentRow(const CmtPtr &cmt) {
               .arg(cmt->ownerNick.toHtmlEscaped());
   const ClubPtr club = state_->selectedClub;
   if (club && cmt->ownerUid == club->item.ownerUid)
-    html += QStringLiteral("<span style=\"color: #1E88E5; font-size: 14px;\"> \u2714</span>");
+    html += u' ' + iconHtml("check", 14, QStringLiteral("#1E88E5"));
   auto *label = new QLabel(html, row);
   label->setTextFormat(Qt::RichText);
   label->setWordWrap(true);
@@ -169,11 +168,10 @@ QWidget *ClubRoomW::commentRow(const CmtPtr &cmt) {
   connect(reply, &QPushButton::clicked, this, [this, cmt] { later([this, cmt] { state_->replyCmt(cmt); }); });
   actions->addWidget(reply);
   auto *icons = new QHBoxLayout;
-  QToolButton *edit =
-      iconButton(QStringLiteral("cmt/edit/%1").arg(cmt->nid), QStringLiteral("\u270E"), ml("Edit"), row);
+  QToolButton *edit = iconButton(QStringLiteral("cmt/edit/%1").arg(cmt->nid), "edit", ml("Edit"), row);
   connect(edit, &QToolButton::clicked, this, [this, cmt] { later([this, cmt] { state_->editCmt(cmt); }); });
-  QToolButton *remove = iconButton(QStringLiteral("cmt/delete/%1").arg(cmt->nid),
-                                   QStringLiteral("\U0001F5D1"), ml("Delete"), row);
+  QToolButton *remove =
+      iconButton(QStringLiteral("cmt/delete/%1").arg(cmt->nid), "delete", ml("Delete"), row);
   connect(remove, &QToolButton::clicked, this,
           [this, cmt] { later([this, cmt] { appSpawn(state_->deleteCmt(cmt)); }); });
   icons->addWidget(edit);

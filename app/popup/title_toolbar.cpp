@@ -6,6 +6,7 @@
 
 #include "app/guarded.h"
 #include "app/notescreen/title_buttons.h"
+#include "app/notetab/header_icon.h"
 #include "app/pin_button.h"
 #include "app/popup/note_popup.h"
 #include "app/popup/popup_editor.h"
@@ -76,7 +77,8 @@ QMenu *TitleToolbar::showColorMenu() {
   auto *menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("popupColorMenu"));
   menu->setAttribute(Qt::WA_DeleteOnClose);
-  QAction *color = menu->addAction(QStringLiteral("\U0001F3A8 ") + ml("Select popup color"));
+  QAction *color = menu->addAction(
+      headerIcon(QStringLiteral("palette"), menu->palette().color(QPalette::Text)), ml("Select popup color"));
   color->setData(QStringLiteral("color"));
   connect(color, &QAction::triggered, &popup_, [popup = &popup_] { appSpawn(popup->popupColor()); });
   const QPoint at = menu_->mapToGlobal(QPoint(0, 0));

@@ -342,6 +342,9 @@ TEST_F(NotePopupTest, TheToolbarComesWithTheMouseAndSetsPinTransparencyColourAnd
   QMenu *menu = popup->titleToolbar()->showColorMenu();
   ASSERT_EQ(menu->actions().size(), 1);
   EXPECT_EQ(menu->actions()[0]->data(), "color");
+  // Its icon is drawn beside the bare label, not a sign of the text font before it.
+  EXPECT_EQ(menu->actions()[0]->text(), "Select popup color");
+  EXPECT_FALSE(menu->actions()[0]->icon().isNull());
   menu->actions()[0]->trigger();
   ASSERT_TRUE(waitFor([&] { return popup->findChild<PopupColorDlg *>() || cuTopDialog(popup); }));
   auto *dialog = cuTopDialog(popup)->findChild<PopupColorDlg *>();

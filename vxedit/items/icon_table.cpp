@@ -239,6 +239,10 @@ const IconRow kViewGlyphs[] = {
     {"more_vert", kMaterial, 0xE5D4},
     {"dns", kMaterial, 0xE875},
     {"create_new_folder", kMaterial, 0xE2CC},
+    {"refresh", kMaterial, 0xE5D5},
+    {"hourglass_empty", kMaterial, 0xE88B},
+    {"check", kMaterial, 0xE5CA},
+    {"palette", kMaterial, 0xE40A},
 };
 
 }  // namespace

@@ -2,6 +2,8 @@
 // (date bands, read marks, sending, switching rooms, file pictures), the members dialog's
 // invitation and the friend commands.
 #include <QFile>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -9,6 +11,7 @@
 #include <QTest>
 #include <QTextDocument>
 #include <QTimer>
+#include <QToolButton>
 
 #include "app/chat/chat_members.h"
 #include "app/chat/chat_room_list.h"
@@ -18,6 +21,7 @@
 #include "app/guarded.h"
 #include "coui/cu.h"
 #include "coui/image_view.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnet/res_error.h"
 #include "vxstore/setting.h"
 
@@ -269,6 +273,55 @@ TEST_F(ChatScreensTest, AFileWhosePreviewIsStoredShowsWithoutAskingTheServer) {
   EXPECT_EQ(shown->image().pixel(0, 0), QColor(Qt::red).rgb());
   QTest::mouseClick(shown, Qt::LeftButton);
   EXPECT_TRUE(waitFor([&] { return cuTopDialog(tab.get()) == nullptr; }));
+}
+
+// The room list's and the room's buttons and a picture's progress draw glyphs of the packaged
+// icon font, never a text character standing in for an icon; a picture that fails shows its
+// error in the text font again.
+TEST_F(ChatScreensTest, TheIconsAreGlyphsOfTheIconFontAndAFailedPictureTellsInText) {
+  ChatRoom::Ptr room = makeRoom("icons");
+  ChatMsg::Ptr m = serverMsg(room->rec.groupUid, 10'003, "");
+  m->rec.msgT = "f";
+  m->attr = {{"key", R"({"name":"c.png","size":4})"}};
+  inTrans([&](Txn txn) -> QCoro::Task<> {
+    chatAdd(txn, *m, std::nullopt);
+    co_return;
+  });
+  flaky->hold = QStringLiteral("fileDownload");
+  open(room);
+  // The room may be built again by the pull after its load: the picture shown now.
+  const auto picture = [&] {
+    return view().findChild<QScrollArea *>("msgScroll")->widget()->findChild<QLabel *>("chatFile/10003");
+  };
+  ASSERT_TRUE(waitFor([&] { return flaky->held > 0; }));
+  ASSERT_TRUE(picture());
+  const QString family = materialIconFont(20).family();
+  const auto glyphOf = [&](const QWidget *w, const QString &text) {
+    EXPECT_EQ(QFontInfo(w->font()).family(), family);
+    const QList<uint> cps = text.toUcs4();
+    EXPECT_EQ(cps.size(), 1);
+    EXPECT_TRUE(!cps.isEmpty() && QFontMetrics(w->font()).inFontUcs4(cps[0]));
+    return cps.value(0);
+  };
+  const char32_t edit = materialGlyph(QStringLiteral("edit"))->codePoint;
+  const std::pair<QToolButton *, char32_t> buttons[] = {
+      {tab->roomList()->findChild<QToolButton *>("btnChatMake"), edit},
+      {view().findChild<QToolButton *>("btnChatRename"), edit}};
+  for (const auto &[button, glyph] : buttons) {
+    ASSERT_TRUE(button);
+    SCOPED_TRACE(button->objectName().toStdString());
+    EXPECT_EQ(glyphOf(button, button->text()), glyph);
+  }
+  {
+    SCOPED_TRACE("the picture's progress");
+    EXPECT_EQ(glyphOf(picture(), picture()->text()),
+              materialGlyph(QStringLiteral("hourglass_empty"))->codePoint);
+  }
+
+  flaky->hold.reset();
+  ASSERT_TRUE(waitFor([&] { return flaky->held == 0 && picture()->text().startsWith("error - "); }))
+      << picture()->text().toStdString();
+  EXPECT_NE(QFontInfo(picture()->font()).family(), family);
 }
 
 TEST_F(ChatScreensTest, InvitingAnUnknownAddressIsRefusedAndAKnownOneBecomesAMember) {

@@ -2,16 +2,50 @@
 // The club area against the local server: a signed-in client (settings, database, connection
 // with its notice socket, the signed-in user) whose dialogs are answered by the test, and a
 // peer that speaks the protocol on a session of its own.
+#include <gtest/gtest.h>
 #include <qcoro/qcorotimer.h>
 #include <QCoreApplication>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QLabel>
+#include <QToolButton>
+#include <algorithm>
 #include <chrono>
 #include <deque>
 
 #include "app/club/club_dialogs.h"
 #include "app/club/club_room_state.h"
 #include "cobase/coHttp.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnet/tests/net_fixture.h"
 #include "vxnet/user.h"
+
+/// Checks that the buttons named in `glyphs`, all found under `root`, each draw the Material
+/// glyph named beside it from the packaged icon font, not a text character standing in for it.
+inline void expectIconButtons(const QWidget &root,
+                              const std::vector<std::pair<QString, const char *>> &glyphs) {
+  const QString family = materialIconFont(20).family();
+  for (const auto &[key, glyph] : glyphs) {
+    SCOPED_TRACE(key.toStdString());
+    auto *b = root.findChild<QToolButton *>(key);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(QFontInfo(b->font()).family(), family);
+    const QList<uint> cps = b->text().toUcs4();
+    ASSERT_EQ(cps.size(), 1);
+    EXPECT_EQ(cps[0], materialGlyph(QLatin1String(glyph))->codePoint);
+    EXPECT_TRUE(QFontMetrics(b->font()).inFontUcs4(cps[0]));
+  }
+}
+
+/// Whether a label under `root` shows the Material glyph `glyph` in the packaged icon font.
+inline bool hasIconLabel(const QWidget &root, const char *glyph) {
+  const char32_t cp = materialGlyph(QLatin1String(glyph))->codePoint;
+  const QString family = materialIconFont(20).family();
+  const QList<QLabel *> labels = root.findChildren<QLabel *>();
+  return std::any_of(labels.begin(), labels.end(), [&](const QLabel *l) {
+    return l->text() == QString::fromUcs4(&cp, 1) && QFontInfo(l->font()).family() == family;
+  });
+}
 
 // Dialog answers queued by a test; every question, notice and failure recorded.
 class FakeClubDialogs : public ClubDialogs {

@@ -278,6 +278,35 @@ TEST_F(ClubTest, TheViewShowsTheBoardsPostsAndNothingToDisplay) {
   EXPECT_EQ(totals->text(), "TotalPost: 1, Page: 1");
 }
 
+// The club list's and the board panel's buttons are glyphs of the icon font, and a post of the
+// club's owner is marked with the icon font's check, not a text sign.
+TEST_F(ClubTest, TheButtonsAndTheOwnersMarkAreGlyphsOfTheIconFont) {
+  const qint64 club = myClub();
+  const qint64 board = boardOf(club, "Board");
+  const qint64 nid = send(postCmd(board, "mine", "x")).nid;
+  runTask(setting->dbUpdateClubActive(club));
+  ClubRoomW view(nullptr, &dialogs);
+  ASSERT_TRUE(waitFor([&] { return bool(view.state().selectedClub); }));
+  ClubRoomState &s = view.state();
+  runTask(s.boardSelect(s.selectedClub->boards[0]));
+  expectIconButtons(view, {{"board/clubList", "menu"},
+                           {"board/create", "edit"},
+                           {"board/clubSetting", "settings"},
+                           {QStringLiteral("board/setting/%1").arg(board), "settings"}});
+  EXPECT_TRUE(hasIconLabel(view, "person")) << "the members' row";
+  QWidget *row = view.findChild<QWidget *>(QStringLiteral("post/row/%1").arg(nid));
+  ASSERT_TRUE(row);
+  auto *label = row->findChild<QLabel *>();
+  ASSERT_TRUE(label);
+  const char32_t check = materialGlyph(QStringLiteral("check"))->codePoint;
+  EXPECT_TRUE(label->text().contains(QString::fromUcs4(&check, 1))) << label->text().toStdString();
+  EXPECT_TRUE(label->text().contains(materialIconFont(14).family())) << label->text().toStdString();
+  EXPECT_FALSE(label->text().contains(QChar(0x2714)));
+
+  runTask(s.clubSelect(-1));
+  expectIconButtons(view, {{QStringLiteral("club/setting/%1").arg(club), "settings"}});
+}
+
 TEST(ClubPostTime, TodayShowsTheTimeAndEarlierDaysTheDate) {
   const QDateTime now(QDate(2027, 3, 10), QTime(15, 0));
   EXPECT_EQ(club::postTime(QDateTime(QDate(2027, 3, 10), QTime(0, 1)), now), "00:01");

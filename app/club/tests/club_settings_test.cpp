@@ -1,6 +1,7 @@
 // The club settings and board settings dialogs against the local server.
 #include <QLineEdit>
 #include <QPushButton>
+#include <tuple>
 
 #include "app/club/board_setting_dlg.h"
 #include "app/club/club_setting_dlg.h"
@@ -56,6 +57,24 @@ TEST_F(SettingsTest, InvitingMakesAUserAndRemovingLeavesAGuest) {
   const ClubMemberItem member = dlg.members->at(1);
   EXPECT_EQ(member.email, peerEmail);
   EXPECT_EQ(member.status, UserLevel::user);
+
+  // The members' buttons are glyphs of the icon font; the save and close buttons show their
+  // icons beside their bare names.
+  expectIconButtons(dlg, {{"clubSetting/invite", "edit"},
+                          {QStringLiteral("clubSetting/remove/%1").arg(member.uid), "delete"}});
+  EXPECT_TRUE(hasIconLabel(dlg, "person")) << "the members' count";
+  BoardSettingDlg board(club, nullptr, dialogs);
+  for (const auto &[root, key, text] :
+       std::vector<std::tuple<QWidget *, QString, QString>>{{&dlg, "clubSetting/save", "Save"},
+                                                            {&dlg, "clubSetting/close", "Close"},
+                                                            {&board, "boardSetting/save", "Save"},
+                                                            {&board, "boardSetting/close", "Close"}}) {
+    SCOPED_TRACE(key.toStdString());
+    auto *b = root->findChild<QPushButton *>(key);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(b->text(), text);
+    EXPECT_FALSE(b->icon().isNull());
+  }
 
   runTask(dlg.removeMember(member));
   ASSERT_EQ(dlg.members->size(), 2u);

@@ -448,6 +448,9 @@ TEST_F(PostViewTest, ThePostViewOffersItsButtonsAndShowsCommentsAsATree) {
   auto *banner = view.findChild<QLabel *>("cmt/replyTo");
   ASSERT_TRUE(banner);
   EXPECT_EQ(banner->text(), "Reply to \"under\"");
+  expectIconButtons(view, {{"cmt/replyClear", "close"},
+                           {QStringLiteral("cmt/edit/%1").arg(c3), "edit"},
+                           {QStringLiteral("cmt/delete/%1").arg(c3), "delete"}});
   ASSERT_TRUE(press(view, QStringLiteral("cmt/edit/%1").arg(c3)));
   EXPECT_EQ(view.findChild<QPushButton *>("cmt/send")->text(), "Edit");
   EXPECT_EQ(view.findChild<QPlainTextEdit *>("cmt/field")->toPlainText(), "deeper");
