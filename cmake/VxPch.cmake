@@ -34,6 +34,8 @@ if(VX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_libraries(vx_test_pch PRIVATE Qt6::Core GTest::gtest)
     target_include_directories(vx_test_pch SYSTEM PRIVATE ${vx_pch_includes})
     target_precompile_headers(vx_test_pch PRIVATE ${vx_pch_headers} <gtest/gtest.h>)
+    # Made with the tests' own optimisation (cmake/VxTesting.cmake).
+    target_compile_options(vx_test_pch PRIVATE ${vx_test_optimize})
   endif()
   # The owners declare no Qt class (see vx_use_shared_pch).
   foreach(owner IN ITEMS vx_pch vx_test_pch)
