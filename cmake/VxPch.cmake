@@ -46,6 +46,15 @@ if(VX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   endforeach()
 endif()
 
+# The headers alone (nothing where the compiler makes none), which every compile of the folder
+# waits for: scripts/test.sh builds them beside another folder's build, ahead of this folder's.
+add_custom_target(vx_precompiled_headers)
+foreach(owner IN ITEMS vx_pch vx_test_pch)
+  if(TARGET ${owner})
+    add_dependencies(vx_precompiled_headers ${owner})
+  endif()
+endforeach()
+
 # _vx_moc_headers(<target> <out>)
 # Sets <out> to the headers AUTOMOC compiles into the target's mocs_compilation.cpp, as far as
 # configuring can tell: those among its sources, or beside a source of the same name, that
