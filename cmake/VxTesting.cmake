@@ -4,8 +4,13 @@ endif()
 
 # The tests' own code is compiled at -O1 in the optimised builds: it runs a few times per build,
 # and -O2 costs a sixth to a third more to compile its batches. The libraries and programs under
-# test keep the build's flags, so the tests still check the code as it ships.
-set(vx_test_optimize $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+# test keep the build's flags, so the tests still check the code as it ships. In the sanitizer
+# build the tests' code is not optimised at all: instrumented, -O1 doubles its compile time.
+if(VX_SANITIZE)
+  set(vx_test_optimize -O0)
+else()
+  set(vx_test_optimize $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endif()
 
 # vx_package_tests()
 # Adds the calling package's tests/ folder when tests are built.
