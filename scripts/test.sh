@@ -26,12 +26,18 @@ fuzz_seconds=${VX_FUZZ_SECONDS:-5}
 jobs=${VX_JOBS:-$(nproc)}
 export QT_QPA_PLATFORM=offscreen
 
-cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# The three folders are configured side by side: each configure keeps one core busy.
+configures=()
+cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null &
+configures+=($!)
 cmake -S . -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVX_SANITIZE=ON \
-  -DVX_BUILD_BENCHMARKS=OFF >/dev/null
+  -DVX_BUILD_BENCHMARKS=OFF >/dev/null &
+configures+=($!)
 # Only the readers' libraries and their fuzz targets are built there: no tests, no benchmarks.
 cmake -S . -B "$fuzz_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
-  -DCMAKE_CXX_COMPILER=clang++ -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCHMARKS=OFF >/dev/null
+  -DCMAKE_CXX_COMPILER=clang++ -DVX_FUZZ=ON -DVX_BUILD_TESTS=OFF -DVX_BUILD_BENCHMARKS=OFF >/dev/null &
+configures+=($!)
+for pid in "${configures[@]}"; do wait "$pid"; done
 
 # A failed run repeats what its failed tests printed at its end (scripts/failed-output.py).
 run_tests() {
