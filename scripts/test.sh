@@ -83,15 +83,17 @@ beside_build() {
   fi
 }
 
-# side_start <name> <command...>: starts the command at the lowest priority in a process group
-# of its own, its output kept in a log; side_wait <name> waits for it, prints the log and fails
-# when it failed. A side job still running when the script stops is ended with it.
+# side_start <name> <ninja arguments...>: builds at the lowest priority in the background, the
+# output kept in a log; side_wait <name> waits for it, prints the log and fails when it failed.
+# Ninja itself is run (not cmake --build), so that a side build still running when the script
+# stops can be ended with it: ninja passes the signal on to its compilers. The side builds stay
+# in the script's session, where the scheduler weighs their priority against the rest.
 declare -A side_pids side_logs
 side_start() {
   local name=$1
   shift
   side_logs[$name]=$(mktemp)
-  setsid nice -n 19 "$@" >"${side_logs[$name]}" 2>&1 &
+  nice -n 19 ninja "$@" >"${side_logs[$name]}" 2>&1 &
   side_pids[$name]=$!
 }
 side_wait() {
@@ -106,11 +108,10 @@ side_wait() {
     return 1
   fi
 }
-trap 'for pid in "${side_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; done' EXIT
+trap 'for pid in "${side_pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
 
-side_start "fuzz build" cmake --build "$fuzz_dir" -j "$(( (jobs + 2) / 3 ))" --target vx_fuzzers
-side_start "sanitizer build's precompiled headers" \
-  cmake --build "$sanitize_dir" --target vx_precompiled_headers
+side_start "fuzz build" -C "$fuzz_dir" -j "$(( (jobs + 2) / 3 ))" vx_fuzzers
+side_start "sanitizer build's precompiled headers" -C "$sanitize_dir" vx_precompiled_headers
 cmake --build "$build_dir" -j "$jobs"
 side_wait "sanitizer build's precompiled headers"
 beside_build "$sanitize_dir" -- run_tests "$build_dir" "$@"
