@@ -34,6 +34,8 @@ if(VX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     target_link_libraries(vx_test_pch PRIVATE Qt6::Core GTest::gtest)
     target_include_directories(vx_test_pch SYSTEM PRIVATE ${vx_pch_includes})
     target_precompile_headers(vx_test_pch PRIVATE ${vx_pch_headers} <gtest/gtest.h>)
+    # Made with the tests' own optimisation (cmake/VxTesting.cmake).
+    target_compile_options(vx_test_pch PRIVATE ${vx_test_optimize})
   endif()
   # The owners declare no Qt class (see vx_use_shared_pch).
   foreach(owner IN ITEMS vx_pch vx_test_pch)
@@ -43,6 +45,15 @@ if(VX_PCH AND CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
     endif()
   endforeach()
 endif()
+
+# The headers alone (nothing where the compiler makes none), which every compile of the folder
+# waits for: scripts/test.sh builds them beside another folder's build, ahead of this folder's.
+add_custom_target(vx_precompiled_headers)
+foreach(owner IN ITEMS vx_pch vx_test_pch)
+  if(TARGET ${owner})
+    add_dependencies(vx_precompiled_headers ${owner})
+  endif()
+endforeach()
 
 # _vx_moc_headers(<target> <out>)
 # Sets <out> to the headers AUTOMOC compiles into the target's mocs_compilation.cpp, as far as

@@ -2,6 +2,16 @@ if(VX_BUILD_TESTS)
   include(GoogleTest)
 endif()
 
+# The tests' own code is compiled at -O1 in the optimised builds: it runs a few times per build,
+# and -O2 costs a sixth to a third more to compile its batches. The libraries and programs under
+# test keep the build's flags, so the tests still check the code as it ships. In the sanitizer
+# build the tests' code is not optimised at all: instrumented, -O1 doubles its compile time.
+if(VX_SANITIZE)
+  set(vx_test_optimize -O0)
+else()
+  set(vx_test_optimize $<$<CONFIG:RelWithDebInfo,Release>:-O1>)
+endif()
+
 # vx_package_tests()
 # Adds the calling package's tests/ folder when tests are built.
 macro(vx_package_tests)
@@ -20,6 +30,7 @@ function(vx_add_gtest name)
   cmake_parse_arguments(ARG "GUI" "" "SOURCES;LIBS;SUITES_IN_ONE_PROCESS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   set_target_properties(${name} PROPERTIES VX_GTEST ON)
+  target_compile_options(${name} PRIVATE ${vx_test_optimize})
   if(ARG_GUI)
     target_link_libraries(${name} PRIVATE vx_gtest_gui_main ${ARG_LIBS})
   else()

@@ -211,16 +211,15 @@ TEST(RestoreWindow, RandomEditsOnRandomLinesUndoExactly) {
   }
 }
 
-// Enter puts only the positions around the split into its inverse where it can, read off the
-// line: over lines of up to four runs, markers and items, normalised (up to three as stored
-// too), a split at every place (inside a run, between markers, next to an item, at either
-// end) undoes and redoes exactly, and a peer's replay ends equal.
-TEST(RestoreWindow, EveryEnterInAShortLineUndoesExactly) {
+// The lines the Enter test splits: every list of up to four runs, markers and items,
+// normalised, and the shorter ones also as stored (the split of every list of four as stored
+// takes long), each form once.
+std::vector<Json> shortLineForms() {
   const Json elements[] = {
       "ab", "c", "😀", marker("fb", "b"), marker("fb", ""), marker("fc", "#ff0000"), marker("fi", "i"), chk()};
   const int kinds = int(std::size(elements));
   std::set<std::string> seen;
-  int splits = 0;
+  std::vector<Json> forms;
   for (int n = 1; n <= 4; ++n) {
     int total = 1;
     for (int i = 0; i < n; ++i) total *= kinds;
@@ -229,34 +228,55 @@ TEST(RestoreWindow, EveryEnterInAShortLineUndoesExactly) {
       for (int i = 0, k = code; i < n; ++i, k /= kinds) c.push_back(elements[k % kinds]);
       Content normal = contentFromJson(c);
       cnodeArrange(normal);
-      // As stored, the shorter lists only: the split of every list of four takes long.
-      for (const Json &form : {n < 4 ? c : Json::array(), contentToJson(normal)}) {
-        if (!seen.insert(form.dump()).second) continue;
-        for (int at = 0; at <= cnodeLength(contentFromJson(form)); ++at) {
-          if (cnodeSplitsPair(contentFromJson(form), at)) continue;
-          SCOPED_TRACE(form.dump() + " split at " + std::to_string(at));
-          auto doc = noteOf({form, Json::array({"next"})});
-          const Json start = stored(*doc);
-          // The split record Enter makes, as the editor's Enter at the line's start inserts a
-          // line before it instead.
-          VxeLine *line = doc->lineByUid(2);
-          CharOp split = CharOp::sepLine(0, {}, line->charIdAt(at), line->uid);
-          doc->charOpDo(OpFrom::local(), split, line->docOffset() + at, doc->genUndoUid());
-          ASSERT_EQ(doc->lineByUid(2)->length(), at);
-          const CharOp &join = *doc->undoList.back().op;
-          ASSERT_EQ(join.type, CharOpType::upLine);
-          // A line of one run needs no window at all.
-          if (join.ext().restore) {
-            EXPECT_LE(cnodeLength(*join.ext().restore), 4);
-          }
-          undoRedoTwice(*doc, start, start, stored(*doc));
-          ++splits;
-        }
-      }
+      for (const Json &form : {n < 4 ? c : Json::array(), contentToJson(normal)})
+        if (seen.insert(form.dump()).second) forms.push_back(form);
     }
   }
-  EXPECT_GT(splits, 2'000);
+  return forms;
 }
+
+// The forms are shared out over this many cases, so that CTest runs them side by side: one case
+// of all of them ran for over a minute in the sanitizer build, most of it in the allocator.
+constexpr int kEnterShares = 8;
+
+// Enter puts only the positions around the split into its inverse where it can, read off the
+// line: over the short lines above, a split at every place (inside a run, between markers, next
+// to an item, at either end) undoes and redoes exactly, and a peer's replay ends equal. Each
+// case takes every kEnterShares-th form.
+class EveryEnterInAShortLine : public ::testing::TestWithParam<int> {};
+
+TEST_P(EveryEnterInAShortLine, UndoesExactly) {
+  static const std::vector<Json> forms = shortLineForms();
+  int splits = 0;
+  for (size_t f = size_t(GetParam()); f < forms.size(); f += kEnterShares) {
+    const Json &form = forms[f];
+    const Content content = contentFromJson(form);
+    // Every split of a form starts from the same document.
+    const Json start = stored(*noteOf({form, Json::array({"next"})}));
+    for (int at = 0; at <= cnodeLength(content); ++at) {
+      if (cnodeSplitsPair(content, at)) continue;
+      SCOPED_TRACE(form.dump() + " split at " + std::to_string(at));
+      auto doc = noteOf({form, Json::array({"next"})});
+      // The split record Enter makes, as the editor's Enter at the line's start inserts a
+      // line before it instead.
+      VxeLine *line = doc->lineByUid(2);
+      CharOp split = CharOp::sepLine(0, {}, line->charIdAt(at), line->uid);
+      doc->charOpDo(OpFrom::local(), split, line->docOffset() + at, doc->genUndoUid());
+      ASSERT_EQ(doc->lineByUid(2)->length(), at);
+      const CharOp &join = *doc->undoList.back().op;
+      ASSERT_EQ(join.type, CharOpType::upLine);
+      // A line of one run needs no window at all.
+      if (join.ext().restore) {
+        EXPECT_LE(cnodeLength(*join.ext().restore), 4);
+      }
+      undoRedoTwice(*doc, start, start, stored(*doc));
+      ++splits;
+    }
+  }
+  EXPECT_GT(splits, 2'000 / kEnterShares);
+}
+
+INSTANTIATE_TEST_SUITE_P(RestoreWindow, EveryEnterInAShortLine, ::testing::Range(0, kEnterShares));
 
 // A keystroke inside a run of a line stored out of normal form (here a colour opening after
 // the bold closes, where the model's own edits put it first) changes that run alone: the rest
