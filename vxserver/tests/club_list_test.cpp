@@ -71,14 +71,7 @@ TEST_F(SmallComments, APostHoldsAFewShortComments) {
   const int64_t club = makeClub(a);
   const int64_t board =
       run({{"clubUid", club}, {"uid", 0}, {"name", "b"}, {"attr", "{}"}, {"type", "clubBoardPut"}}, a)["uid"];
-  const int64_t post = run({{"boardUid", board},
-                            {"nid", 0},
-                            {"pid", 0},
-                            {"name", "p"},
-                            {"attr", "{}"},
-                            {"data", "{}"},
-                            {"type", "boardPostPut"}},
-                           a)["nid"];
+  const int64_t post = run(postPutCmd(board), a)["nid"];
   EXPECT_EQ(errKey(comment(board, post, std::string(100, 'c'))), "badCmd");
   std::vector<int64_t> made;
   for (int i = 0; i < 3; ++i) made.push_back(comment(board, post, "c" + std::to_string(i))["nid"]);

@@ -49,6 +49,28 @@ class CoreFixture : public ::testing::Test {
     return s;
   }
 
+  /// Adds a note `uid` (its name too) holding the document `root` to group `gid`, whose sync id
+  /// the client last saw is `lastSyncId`.
+  static Json noteAddCmd(int64_t lastSyncId, int64_t gid, const std::string &uid, const Json &root) {
+    return {{"lastSyncId", lastSyncId},
+            {"d_groupUid", gid},
+            {"d_pid", 0},
+            {"d_uid", uid},
+            {"d_puid", ""},
+            {"d_type", "ki"},
+            {"d_cts", 1},
+            {"d_mts", 1},
+            {"d_key", nullptr},
+            {"d_attr", Json{{"type", "kn"}, {"name", uid}}.dump()},
+            {"d_data", Json{{"root", root}}.dump()},
+            {"type", "actAd"}};
+  }
+  /// Puts a new post "p" on `board`.
+  static Json postPutCmd(int64_t board) {
+    return {{"boardUid", board},     {"nid", 0}, {"pid", 0}, {"name", "p"}, {"attr", "{}"}, {"data", "{}"},
+            {"type", "boardPostPut"}};
+  }
+
   static std::string errKey(const Json &reply) { return reply.value("key", std::string("no error")); }
 
   QTemporaryDir tmp;

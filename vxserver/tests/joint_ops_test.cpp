@@ -18,20 +18,8 @@ class JointOps : public CoreFixture {
     return Json{{"u", 1}, {"c", Json::array({"title"})}, {"l", Json::array({Json{{"u", 2}, {"c", {text}}}})}};
   }
   void addNote(const std::string &uid) {
-    const Json r = run(
-        {{"lastSyncId", store->group(*store->personalGroup(store->userByEmail("a@x.org")->uid))->lastSyncId},
-         {"d_groupUid", 0},
-         {"d_pid", 0},
-         {"d_uid", uid},
-         {"d_puid", ""},
-         {"d_type", "ki"},
-         {"d_cts", 1},
-         {"d_mts", 1},
-         {"d_key", nullptr},
-         {"d_attr", Json{{"type", "kn"}, {"name", uid}}.dump()},
-         {"d_data", Json{{"root", root()}}.dump()},
-         {"type", "actAd"}},
-        s);
+    const int64_t personal = *store->personalGroup(store->userByEmail("a@x.org")->uid);
+    const Json r = run(noteAddCmd(store->group(personal)->lastSyncId, 0, uid, root()), s);
     EXPECT_FALSE(r.contains("err")) << r.dump();
   }
   Json join(const std::string &uid, const Json &note = root()) {

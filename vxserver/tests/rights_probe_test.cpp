@@ -43,14 +43,7 @@ class RightsProbe : public CoreFixture {
     fileKey = up["key"];
     club = ok({{"uid", 0}, {"name", "club"}, {"attr", "{}"}, {"type", "clubPut"}}, a)["uid"];
     board = putBoard(a, club);
-    post = ok({{"boardUid", board},
-               {"nid", 0},
-               {"pid", 0},
-               {"name", "p"},
-               {"attr", "{}"},
-               {"data", "{}"},
-               {"type", "boardPostPut"}},
-              a)["nid"];
+    post = ok(postPutCmd(board), a)["nid"];
     comment = ok({{"boardUid", board},
                   {"postNid", post},
                   {"nid", 0},
@@ -72,20 +65,8 @@ class RightsProbe : public CoreFixture {
   }
   static Json root() { return Json{{"u", 1}, {"c", Json::array({"title"})}}; }
   int64_t add(const std::string &s, int64_t gid, const std::string &uid) {
-    const Json r =
-        ok({{"lastSyncId", gid ? store->group(gid)->lastSyncId : store->group(personal)->lastSyncId},
-            {"d_groupUid", gid},
-            {"d_pid", 0},
-            {"d_uid", uid},
-            {"d_puid", ""},
-            {"d_type", "ki"},
-            {"d_cts", 1},
-            {"d_mts", 1},
-            {"d_key", nullptr},
-            {"d_attr", Json{{"type", "kn"}, {"name", uid}}.dump()},
-            {"d_data", Json{{"root", root()}}.dump()},
-            {"type", "actAd"}},
-           s);
+    const int64_t last = store->group(gid ? gid : personal)->lastSyncId;
+    const Json r = ok(noteAddCmd(last, gid, uid, root()), s);
     return r["dataId"];
   }
   int64_t putBoard(const std::string &s, int64_t clubUid) {
