@@ -79,16 +79,6 @@ MyCore::MyCore(std::function<void()> restart)
   Tts::create();
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
   setting_->onTrayiconChanged = [this] { trayRefresh(); };
-  // What the note store tells the user (a merge that failed, a share that came or went) opens
-  // a dialog on this engine's window without waiting for it; the friend list's changes are
-  // toasts.
-  noteEnv_->onInformation = [this](const QString &title, const QString &text) {
-    if (window_)
-      appSpawn(cuInformation(window_, title, text));
-    else
-      logger_.w(title + QStringLiteral(": ") + text);
-  };
-  user_->onToast = [](const QString &text) { cuToast(text); };
 }
 
 MyCore::~MyCore() {

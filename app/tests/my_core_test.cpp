@@ -23,7 +23,6 @@
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
 #include "cobase/while_alive.h"
-#include "coui/cu_dialog.h"
 #include "testing/test_log.h"
 #include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
@@ -31,12 +30,10 @@
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/icon_table.h"
 #include "vxnet/group.h"
-#include "vxnet/net.h"
 #include "vxnet/tests/net_fixture.h"
 #include "vxnote/note.h"
 #include "vxnote/note_env.h"
 #include "vxnote/note_root.h"
-#include "vxproto/msg_data.h"
 
 namespace {
 
@@ -218,44 +215,6 @@ TEST_F(MyCoreTest, ARestartWhileTheStartWaitsEndsItAndTheNextCoreStarts) {
   ASSERT_TRUE(waitFor([&] { return !next || next->core()->initDone; }));
   ASSERT_TRUE(next);
   EXPECT_TRUE(next->core()->steps.contains("preferences"));
-}
-
-// What the note store and the friend list tell the user reaches the screen: the note store's
-// information as a dialog on the main window, a friend added or removed as a toast.
-TEST_F(MyCoreTest, TheNoteStoresInformationAndTheFriendNoticesReachTheScreen) {
-  appRestart(&view, RunType::autotest);
-  QString failure;
-  ASSERT_TRUE(signInToMainScreen(QStringLiteral("told%1@example.org").arg(QCoreApplication::applicationPid()),
-                                 true, failure))
-      << failure.toStdString();
-  // A conflicting note without a base revision: the store cannot merge and says so.
-  NoteItem *note = personalNoteNamed("Welcome to Vellumix");
-  ASSERT_TRUE(note);
-  note->attrSetInt(FieldDefInt::srev, 0);
-  ResDataSyncItem pulled;
-  pulled.h_dataId = note->rec.id;
-  runTask(Db::g()->trans([&](Txn txn) { return Note::g()->mergeModify(txn, *note, pulled); }));
-  ASSERT_TRUE(waitFor([&] { return cuTopDialog(view.window()) != nullptr; }));
-  bool told = false;
-  for (QLabel *label : cuTopDialog(view.window())->findChildren<QLabel *>())
-    told = told || label->text().contains("3 ways merge is failed");
-  EXPECT_TRUE(told);
-  cuTopDialog(view.window())->closeWith();
-
-  auto toastShows = [](const QString &text) {
-    for (QWidget *w : QApplication::topLevelWidgets())
-      if (auto *label = qobject_cast<QLabel *>(w);
-          label && label->objectName() == "cuToast" && label->isVisible() && label->text() == text)
-        return true;
-    return false;
-  };
-  const QString friendMail = QStringLiteral("friend@example.org");
-  for (const char *event : {"add", "remove"}) {
-    const Json frame{{"type", "friendNoti"}, {"email", friendMail.toStdString()}, {"event", event}};
-    runTask(Net::g()->wsHandleData(QString::fromStdString(frame.dump())));
-  }
-  EXPECT_TRUE(toastShows("New friend is added.[" + friendMail + "]"));
-  EXPECT_TRUE(toastShows("Friend is removed.[" + friendMail + "]"));
 }
 
 // The alarm engine's minute timer belongs to the core that started it: once that core is gone
