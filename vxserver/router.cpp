@@ -95,6 +95,9 @@ const SeedPub kSeedPubs[] = {
      false},
 };
 
+// The note format whose content is a "root" line tree, the one the app writes.
+constexpr int kSeedNoteVersion = 5;
+
 Json twoLineRoot(const std::string &title, const std::string &text) {
   return Json{{"u", 1},
               {"a", {{"p", 1}}},
@@ -133,9 +136,16 @@ void Router::seed() {
   st.transaction([&] {
     // A publication added to the seeds later reaches the stores seeded before it, too.
     for (const SeedPub &p : kSeedPubs) {
-      if (st.publication(p.key)) continue;
+      // The format version tells the app how to read the content: without it the note is taken
+      // for the oldest format, which has no root, and opens empty.
+      const std::string attr = Json{{"type", "kn"}, {"name", p.title}, {"ver", kSeedNoteVersion}}.dump();
+      if (const std::optional<PublicationRow> had = st.publication(p.key)) {
+        // Older servers seeded the pages without it.
+        if (!readJson(had->attr).contains("ver")) st.setPublicationAttr(p.key, attr, now);
+        continue;
+      }
       const Json serAttr{{"pw", ""}, {"isDemo", p.demo}, {"isWebPage", false}, {"isEdit", p.demo}};
-      st.insertPublication({p.key, randomAlnum(21), now, now, Json{{"type", "kn"}, {"name", p.title}}.dump(),
+      st.insertPublication({p.key, randomAlnum(21), now, now, attr,
                             Json{{"root", twoLineRoot(p.title, p.text)}}.dump(), serAttr.dump(), true});
     }
     if (st.meta("seeded")) return;

@@ -576,6 +576,10 @@ void SqliteStore::insertPublication(const PublicationRow &p) {
       {p.key, p.uid, p.cts, p.mts, p.attr, p.content, p.serAttr, int64_t(p.enabled)});
 }
 
+void SqliteStore::setPublicationAttr(const std::string &key, const std::string &attr, int64_t mts) {
+  db_.run("UPDATE publications SET attr = ?, mts = ? WHERE key = ?", {attr, mts, key});
+}
+
 std::optional<PublicationRow> SqliteStore::publication(const std::string &key) {
   return first<PublicationRow>(
       db_, "SELECT key, uid, cts, mts, attr, content, ser_attr, enabled FROM publications WHERE key = ?",

@@ -75,6 +75,7 @@ class SqliteStore : public Store {
   bool shareRoom(int64_t gid, int64_t a, int64_t b) override;
   int64_t insertReport(int64_t uid, int64_t cts) override;
   void insertPublication(const PublicationRow &p) override;
+  void setPublicationAttr(const std::string &key, const std::string &attr, int64_t mts) override;
   std::optional<PublicationRow> publication(const std::string &key) override;
   ShareStore &shares() override { return shares_; }
   PubStore &pubs() override { return *pubs_; }

@@ -230,6 +230,7 @@ class Store {
   virtual int64_t insertReport(int64_t uid, int64_t cts) = 0;
   virtual void insertPublication(const PublicationRow &p) = 0;
   virtual std::optional<PublicationRow> publication(const std::string &key) = 0;
+  virtual void setPublicationAttr(const std::string &key, const std::string &attr, int64_t mts) = 0;
 
   // ---- note sharing (share_store.h) ----
   virtual ShareStore &shares() = 0;

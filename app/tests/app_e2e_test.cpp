@@ -246,6 +246,9 @@ TEST_F(AppEndToEndTest, VersionHistoryOpensTheServersPageAndTheApplicationGoesOn
   QPointer<NoteDlg> page = NoteDlg::lst().first();
   EXPECT_EQ(page->pubKey(), "app.history");
   EXPECT_EQ(page->item()->getName(), "Version history");
+  // Its text is shown, not an empty note.
+  EXPECT_EQ(page->noteData()->noteDoc->toPlainText().split('\n').value(0),
+            "The changes of each Vellumix version are listed here.");
   EXPECT_FALSE(cuTopDialog(appRoot()));
   appRoot()->navigator()->pop();
   // The main screen is shown again and keeps working: a note is made, typed and saved.

@@ -1,6 +1,7 @@
-// The server's seeds: the publications every store holds, also one seeded by an older server.
+// The server's seeds: the publications every store holds, also ones seeded by an older server.
 #include <gtest/gtest.h>
 
+#include "vxserver/cmd_args.h"
 #include "vxserver/tests/core_fixture.h"
 
 namespace vxserver {
@@ -13,13 +14,25 @@ TEST(Seed, PublicationsAddedLaterReachAStoreSeededBeforeThem) {
   FileBlobStore blobs(dir);
   ManualClock clock;
   RecordingBus bus;
-  // As an older server left it: seeded, without the drawer's pages.
-  store.transaction([&] { store.setMeta("seeded", "1"); });
+  // As an older server left it: seeded, without the drawer's pages, its welcome page without
+  // the note format's version.
+  store.transaction([&] {
+    store.setMeta("seeded", "1");
+    store.insertPublication({"app.welcome.en", "olderWelcomeUid", 1, 1, R"({"type":"kn","name":"Welcome"})",
+                             R"({"root":{"u":1,"a":{"p":1},"c":["Welcome"],"l":[]}})", "{}", true});
+  });
   Router router(
       Services{store, bus, blobs, clock, {"http://127.0.0.1:1", "test-hmac-key", PwHashCost::minimum(), {}}});
   router.seed();
-  for (const char *key : {"app.history", "app.privacy_policy", "app.demo.editor", "app.welcome.en"})
-    EXPECT_TRUE(store.publication(key)) << key;
+  // Every page says the format its content is in, which the app reads it by.
+  for (const char *key : {"app.history", "app.privacy_policy", "app.demo.editor", "app.welcome.en"}) {
+    const std::optional<PublicationRow> p = store.publication(key);
+    ASSERT_TRUE(p) << key;
+    EXPECT_EQ(readJson(p->attr).value("ver", 0), 5) << key;
+  }
+  // The older page keeps its address and content.
+  EXPECT_EQ(store.publication("app.welcome.en")->uid, "olderWelcomeUid");
+  EXPECT_EQ(readJson(store.publication("app.welcome.en")->content)["root"]["c"][0], "Welcome");
   const std::string history = store.publication("app.history")->uid;
   // A later start finds them and adds nothing.
   router.seed();
