@@ -326,6 +326,8 @@ Deferred cmdPubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
       throw ApiError("noRight", "the publication does not allow editing");
     return {[] {}, [](Ctx &) { return Json::object(); }};
   }
+  // The demo is the one page a visitor without an account saves to (the sign-in page offers it).
+  if (ctx.uid() == 0) throw ApiError("invalidSession", "the session is not signed in");
   const NotePubRow p = livePub(env, ctx, key);
   std::shared_ptr<PwCheck> check = pwCheck(env, ctx, p, pw);
   return {[check] { check->run(); },

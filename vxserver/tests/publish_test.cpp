@@ -326,6 +326,13 @@ TEST_F(Publish, VisitorsSaveOnlyWhereEditingIsAllowedAndDemoChangesAreDropped) {
   t.b.send(putOf(QStringLiteral("app.demo.editor"), "Demo", rootOf("Demo")));
   EXPECT_EQ(t.b.send(reqOf("app.demo.editor")).attr["name"], "Editor demo");
   EXPECT_EQ(t.b.errorOf(putOf(QStringLiteral("app.welcome.en"), "x", rootOf("x"))), "noRight");
+  // A visitor who never signed in (the sign-in page's demo): the save is dropped as well, and
+  // every other publication still wants an account.
+  ProtoClient visitor(base);
+  visitor.session = visitor.send(CmdHttpInit{}).session;
+  visitor.send(putOf(QStringLiteral("app.demo.editor"), "Visitor", rootOf("Visitor")));
+  EXPECT_EQ(visitor.send(reqOf("app.demo.editor")).attr["name"], "Editor demo");
+  EXPECT_EQ(visitor.errorOf(putOf(key, "Anonymous", rootOf("Anonymous"))), "invalidSession");
 }
 
 TEST_F(Publish, NamesAndFilesAnswerOnlyForWhatThePublishedNoteLinks) {
