@@ -5,16 +5,17 @@
 #include "render/press_stamp.h"
 #include "render/recognizers.h"
 #include "vxedit/drawing/pen_layer.h"
+#include "vxedit/items/icon_font.h"
 #include "vxedit/views/label_box.h"
 
 namespace {
 
 /// One round button (a raised rounded square while `selected`, and a shadow while `raised`):
-/// a glyph, or a dot of `dot` diameter (a ring while `ring`), on its fill. A tap runs `onTap`.
+/// an icon, or a dot of `dot` diameter (a ring while `ring`), on its fill. A tap runs `onTap`.
 class PenButton : public RenderBox {
  public:
   struct Look {
-    QString glyph;
+    std::optional<IconGlyph> icon;
     QColor fill = QColor::fromRgba(PenToolbar::kButtonFill);
     QColor ink = QColor::fromRgba(PenToolbar::kIconColor);
     qreal dot = 0;
@@ -53,10 +54,8 @@ class PenButton : public RenderBox {
       p.setPen(look_.ring ? QPen(Qt::black, 1) : Qt::NoPen);
       p.setBrush(look_.ring ? QBrush(Qt::NoBrush) : QBrush(look_.ink));
       p.drawEllipse(d);
-    } else if (!look_.glyph.isEmpty()) {
-      p.setPen(look_.ink);
-      p.setFont(pixelFont(16));
-      p.drawText(r, Qt::AlignCenter, look_.glyph);
+    } else if (look_.icon) {
+      paintIcon(p, *look_.icon, r.center() - QPointF(kIconSize, kIconSize) / 2, kIconSize, look_.ink);
     }
     p.restore();
   }
@@ -66,6 +65,7 @@ class PenButton : public RenderBox {
   qreal computeIntrinsic(Intrinsic, qreal) const override { return PenToolbar::kButton; }
 
  private:
+  static constexpr qreal kIconSize = 18;
   Look look_;
   TapRecognizer tap_;
 };
@@ -109,22 +109,22 @@ void PenToolbar::rebuild() {
     else
       insertChild(std::make_unique<TooltipBox>([tip] { return tip; }, std::move(button)));
   };
-  add(QStringLiteral("Pen Toolbar"), {.glyph = QStringLiteral("\u270E"), .raised = pen.active()}, [this] {
+  add(QStringLiteral("Pen Toolbar"), {.icon = materialGlyph("edit"), .raised = pen.active()}, [this] {
     pen_->setActive();
     if (onRebuild_) onRebuild_();
   });
   if (pen.active()) {
     add(QStringLiteral("Clear"),
-        {.glyph = QStringLiteral("\u2715"), .fill = QColor::fromRgba(kIconColor), .ink = Qt::white},
+        {.icon = materialGlyph("close"), .fill = QColor::fromRgba(kIconColor), .ink = Qt::white},
         [this] { pen_->clear(); });
     const bool all = pen.mode() == PenPointerMode::all;
     add(QStringLiteral("Switch drawing mode to ") +
             (all ? QStringLiteral("pen only") : QStringLiteral("all pointers")),
-        {.glyph = all ? QStringLiteral("\u261D") : QStringLiteral("\u270D")}, [this, all] {
+        {.icon = materialGlyph(all ? "touch_app" : "do_not_touch")}, [this, all] {
           pen_->setAllowedPointersMode(all ? PenPointerMode::penOnly : PenPointerMode::all);
           if (onRebuild_) onRebuild_();
         });
-    add(QStringLiteral("Erase"), {.glyph = QStringLiteral("\u2212"), .selected = !pen.drawing()},
+    add(QStringLiteral("Erase"), {.icon = materialGlyph("remove"), .selected = !pen.drawing()},
         [this] { pen_->chooseEraser(); });
     for (QRgb c : kColors)
       add(QString(), {.fill = QColor::fromRgba(c), .selected = pen.drawing() && pen.color() == c},

@@ -243,6 +243,7 @@ const IconRow kViewGlyphs[] = {
     {"hourglass_empty", kMaterial, 0xE88B},
     {"check", kMaterial, 0xE5CA},
     {"palette", kMaterial, 0xE40A},
+    {"do_not_touch", kMaterial, 0xF1B0},
 };
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The freehand pen layer's state: strokes from pointers, the second-pointer rule, the
 // indicator, erasing whole strokes, the pointer modes and the stylus block of the document's
-// pointer selection; and a stroke painted as its outline.
+// pointer selection; a stroke painted as its outline; and the toolbar's buttons.
 #include <gtest/gtest.h>
 
 #include <QImage>
@@ -9,6 +9,7 @@
 #include "cobase/clock.h"
 #include "vxedit/drawing/pen_layer.h"
 #include "vxedit/drawing/pen_toolbar.h"
+#include "vxedit/items/icon_font.h"
 
 namespace {
 
@@ -180,6 +181,45 @@ TEST_F(Pen, TheToolbarShowsTheToolsOnlyWhileTheLayerIsActive) {
   EXPECT_EQ(bar.tooltips()[2], "Switch drawing mode to all pointers");
   bar.layout(BoxConstraints::loose({100, 1000}));
   EXPECT_EQ(bar.size().width(), PenToolbar::kButton);
+}
+
+// The tool buttons show the icon font's glyphs (a pen, a cross, the touch modes, a minus), not
+// characters of the text font, which the system draws in its own style or not at all.
+TEST_F(Pen, TheToolButtonsDrawTheIconFontsGlyphs) {
+  auto state = std::make_shared<PenWidgetState>();
+  state->setActive();
+  PenToolbar bar(state, {});
+  const QColor icon = QColor::fromRgba(PenToolbar::kIconColor),
+               fill = QColor::fromRgba(PenToolbar::kButtonFill);
+  constexpr int kIcon = 18, kInset = (int(PenToolbar::kButton) - kIcon) / 2;
+  // The middle of button `index` from the top is its fill with the glyph over it.
+  auto shows = [&](int index, const char *name, QColor ink, QColor under) {
+    bar.rebuild();
+    bar.layout(BoxConstraints::loose({100, 1000}));
+    QImage shot(bar.size().toSize(), QImage::Format_ARGB32_Premultiplied);
+    shot.fill(Qt::transparent);
+    {
+      QPainter p(&shot);
+      bar.paint(p, {0, 0});
+    }
+    const std::optional<IconGlyph> glyph = materialGlyph(name);
+    if (!glyph || iconFace(*glyph, kIcon).fallback) return false;
+    QImage want(kIcon, kIcon, QImage::Format_ARGB32_Premultiplied);
+    want.fill(under);
+    {
+      QPainter p(&want);
+      p.setRenderHint(QPainter::Antialiasing);
+      paintIcon(p, *glyph, {0, 0}, kIcon, ink);
+    }
+    const int top = index * int(PenToolbar::kButton + PenToolbar::kGap) + kInset;
+    return shot.copy(kInset, top, kIcon, kIcon) == want;
+  };
+  EXPECT_TRUE(shows(0, "edit", icon, fill));
+  EXPECT_TRUE(shows(1, "close", Qt::white, icon));
+  EXPECT_TRUE(shows(2, "touch_app", icon, fill));
+  EXPECT_TRUE(shows(3, "remove", icon, fill));
+  state->setAllowedPointersMode(PenPointerMode::penOnly);
+  EXPECT_TRUE(shows(2, "do_not_touch", icon, fill));
 }
 
 }  // namespace
