@@ -1,7 +1,11 @@
 #include "app/settings/shortcut_list_dlg.h"
 
+#include <algorithm>
+
 #include <QHeaderView>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QVBoxLayout>
 
@@ -48,6 +52,17 @@ void ShortcutKeySettingDlg::conList() {
     table_->setCellWidget(r, 3, keyButton(row.macKey));
   }
   table_->resizeColumnsToContents();
+  // Every column in view (the keys are what the list is for) up to the width cap, and as many
+  // rows as half the screen holds: a table at its own small hint showed two columns and five rows.
+  const int frame = 2 * table_->frameWidth();
+  int width = frame + table_->verticalScrollBar()->sizeHint().width();
+  for (int c = 0; c < table_->columnCount(); ++c) width += table_->columnWidth(c);
+  int height = frame + table_->horizontalHeader()->sizeHint().height();
+  for (int r = 0; r < table_->rowCount(); ++r) height += table_->rowHeight(r);
+  const QScreen *screen = table_->screen();
+  const int tallest = screen ? screen->availableGeometry().height() / 2 : 400;
+  table_->setMinimumSize(std::min(width, table_->maximumWidth()),
+                         std::clamp(height, 100, std::max(100, tallest)));
 }
 
 QCoro::Task<> popupShortcutKeySetting(QWidget *context) {

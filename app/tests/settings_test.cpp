@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
@@ -342,6 +343,12 @@ TEST_F(SettingDialogTest, TheShortcutListShowsEveryRowOfTheTableInOrder) {
     pasteRows += dlg.table()->item(r, 1)->text() == u"clipPaste";
   }
   EXPECT_GE(pasteRows, 2);  // "ctrl+v" and "ctrl+shift+v" are two rows
+  // Shown, every column is in view without scrolling sideways, and more rows than the five its
+  // small default size held.
+  dlg.show();
+  ASSERT_TRUE(waitFor([&] { return dlg.table()->isVisible(); }));
+  EXPECT_EQ(dlg.table()->horizontalScrollBar()->maximum(), 0);
+  EXPECT_GT(dlg.table()->viewport()->height(), 6 * dlg.table()->rowHeight(0));
 }
 
 TEST_F(SettingDialogTest, TheScrollBarMarksChangeAtOnceForEveryNote) {
