@@ -51,33 +51,28 @@ MainTitleBar::MainTitleBar(MyMain *main, QWidget *parent)
   row_->addSpacing(4);
   row_->addWidget(title_, 1);
 
-  Setting *setting = Setting::g();
   QToolButton *search = iconButton("btnSearch", "search", ml("Full search(F3)"));
   connect(search, &QToolButton::clicked, this, [this] { appSpawn(main_->handleSearchNotes()); });
   divider();
   notes_ = iconButton("noteTabBtn", "edit", ml("Note"));
   connect(notes_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::notes)); });
   divider();
-  if (setting && setting->cfgDev().switches().dev) {
-    todo_ = iconButton("btnTodo", "check_box", ml("Todo"));
-    connect(todo_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::todo)); });
-  }
-  if (setting && setting->isDev()) {
-    chat_ = iconButton("btnChat", "chat", ml("Chat"));
-    connect(chat_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::chat)); });
-  }
-  if (setting && (setting->systemLangSafe() == u"ko" || setting->isDevDebug())) {
-    club_ = iconButton("btnClub", "group", ml("Club"));
-    connect(club_, &QToolButton::clicked, this, [this] {
-      AppNavigator *nav = AppNavigator::of(main_);
-      if (!nav) return;
-      appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
-        const QString path = QStringLiteral("clubs");
-        co_await nav->push(path);
-      }(nav));
-    });
-    divider();
-  }
+  // Made hidden and shown by `refresh`: the main screen is built before the settings are read,
+  // and these buttons depend on them.
+  todo_ = iconButton("btnTodo", "check_box", ml("Todo"));
+  connect(todo_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::todo)); });
+  chat_ = iconButton("btnChat", "chat", ml("Chat"));
+  connect(chat_, &QToolButton::clicked, this, [this] { appSpawn(main_->tabChange(MyMain::chat)); });
+  club_ = iconButton("btnClub", "group", ml("Club"));
+  connect(club_, &QToolButton::clicked, this, [this] {
+    AppNavigator *nav = AppNavigator::of(main_);
+    if (!nav) return;
+    appSpawn([](AppNavigator *nav) -> QCoro::Task<> {
+      const QString path = QStringLiteral("clubs");
+      co_await nav->push(path);
+    }(nav));
+  });
+  clubDivider_ = divider();
   sidebar_ = iconButton("btnSidebar", "vertical_split", QString());
   connect(sidebar_, &QToolButton::clicked, this, [this] {
     Setting *s = Setting::g();
@@ -188,13 +183,14 @@ void MainTitleBar::iconButtonSet(QToolButton *b, const char *key, const char *gl
   row_->addWidget(b);
 }
 
-void MainTitleBar::divider() {
+QFrame *MainTitleBar::divider() {
   auto *line = new QFrame(this);
   line->setFrameShape(QFrame::VLine);
   line->setFixedWidth(5);
   line->setContentsMargins(0, 10, 0, 10);
   line->setStyleSheet(QStringLiteral("color:rgba(128,128,128,100);"));
   row_->addWidget(line);
+  return line;
 }
 
 void MainTitleBar::setConnected(bool connected) {
@@ -221,6 +217,11 @@ void MainTitleBar::refresh() {
     b->style()->polish(b);
   }
   Setting *setting = Setting::g();
+  todo_->setVisible(setting && setting->cfgDev().switches().dev);
+  chat_->setVisible(setting && setting->isDev());
+  const bool club = setting && (setting->systemLangSafe() == u"ko" || setting->isDevDebug());
+  club_->setVisible(club);
+  clubDivider_->setVisible(club);
   if (!setting) return;
   const auto mark = [&](QToolButton *b, bool highlighted) {
     if (b)

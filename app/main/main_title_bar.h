@@ -6,6 +6,7 @@
 #include <functional>
 
 class MyMain;
+class QFrame;
 class QLabel;
 class QToolButton;
 class QHBoxLayout;
@@ -16,8 +17,8 @@ class MainTitleBar : public QWidget {
   static constexpr int kHeight = 28;
   /// The native move bar of the main window: a press in its top kMoveBarHeight pixels drags the
   /// window, except in the left kMoveBarLeft (the drawer button) and the right kMoveBarRight
-  /// pixels, where the icon row lies.
-  static constexpr int kMoveBarHeight = 32, kMoveBarRight = 272, kMoveBarLeft = 40;
+  /// pixels, where the icon row lies (ten buttons and four dividers at its widest).
+  static constexpr int kMoveBarHeight = 32, kMoveBarRight = 300, kMoveBarLeft = 40;
   /// A press held this long is a long press.
   static constexpr int kLongPressMs = 500;
 
@@ -36,7 +37,7 @@ class MainTitleBar : public QWidget {
   QToolButton *iconButton(const char *key, const char *glyph, const QString &tooltip);
   /// Dresses `b` as such a button and adds it to the row.
   void iconButtonSet(QToolButton *b, const char *key, const char *glyph, const QString &tooltip);
-  void divider();
+  QFrame *divider();
   /// `tap` on a short press of `button`, `longPress` when it was held.
   void onTapOrLongPress(QToolButton *button, std::function<void()> tap, std::function<void()> longPress);
 
@@ -47,6 +48,7 @@ class MainTitleBar : public QWidget {
   QToolButton *notes_ = nullptr, *todo_ = nullptr, *chat_ = nullptr, *sidebar_ = nullptr, *pin_ = nullptr,
               *close_ = nullptr;
   QToolButton *club_ = nullptr;
+  QFrame *clubDivider_ = nullptr;
   bool connected_ = false;
   int dragStartAlpha_ = 0;  // "win.transVal" when the pin's drag began
 };

@@ -181,6 +181,32 @@ TEST_F(MainScreenInputTest, TheTitleBarsButtonsLieBesideTheWindowsMoveBar) {
   }
 }
 
+// The tab buttons follow the settings as they are when the title bar is refreshed: the main
+// screen is made before the settings are read at start, and was left without the to-do and chat
+// buttons the developer switch shows.
+TEST_F(MainScreenInputTest, TheTabButtonsFollowTheDeveloperSwitchReadAfterTheMainScreen) {
+  ASSERT_TRUE(signedIn("tabbuttons"));
+  Setting *setting = Setting::g();
+  const CfgDevMode before = setting->cfgDev().switches();
+  CfgDevMode dev = before;
+  dev.dev = true;
+  setting->setDevMode(dev);
+  main->uiRefresh();
+  auto *todo = main->titleBar()->findChild<QToolButton *>("btnTodo");
+  auto *chat = main->titleBar()->findChild<QToolButton *>("btnChat");
+  ASSERT_TRUE(todo && chat);
+  ASSERT_TRUE(waitFor([&] { return todo->isVisible() && chat->isVisible(); }));
+  QTest::mouseClick(chat, Qt::LeftButton);
+  EXPECT_TRUE(waitFor([&] { return main->selectedTab() == MyMain::chat; }));
+  QTest::mouseClick(todo, Qt::LeftButton);
+  EXPECT_TRUE(waitFor([&] { return main->selectedTab() == MyMain::todo; }));
+  dev.dev = false;
+  setting->setDevMode(dev);
+  main->uiRefresh();
+  EXPECT_FALSE(todo->isVisible());
+  setting->setDevMode(before);
+}
+
 // The drawer's header names the account signed in: the drawer is made with the main screen,
 // before the sign-in has ended.
 TEST_F(MainScreenInputTest, TheDrawersHeaderNamesTheAccountSignedIn) {
