@@ -189,7 +189,6 @@ CuDialog QLineEdit { border: 1px solid #8A8A8A; border-radius: 4px; padding: 3px
                      background: palette(base); }
 CuDialog QLineEdit:focus { border-color: #1976D2; }
 QLabel#cuDialogTitle { font-size: 20px; font-weight: 500; }
-QLabel#cuErrorText { color: #616161; }
 CuTextButton { border: none; border-radius: 4px; padding: 8px 8px; min-width: 48px; min-height: 20px;
                font-weight: 500; color: #1976D2; background: transparent; }
 CuTextButton[cuRole="secondary"] { color: #757575; }

@@ -337,6 +337,44 @@ TEST_F(DialogTest, AnInputFieldStandsOutOfItsDialog) {
   QApplication::setPalette(before);
 }
 
+// The error dialog's text is what the user must read: in the theme's text colour, not a fixed
+// grey that was 2.9:1 on the dark theme's dialog.
+TEST_F(DialogTest, AnErrorsTextReadsOnBothThemes) {
+  struct Case {
+    const char *name;
+    QColor window, base, text;
+  };
+  const Case cases[] = {
+      {"dark", QColor(0x30, 0x30, 0x30), QColor(0x21, 0x21, 0x21), Qt::white},
+      {"light", Qt::white, Qt::white, QColor(0x1c, 0x1b, 0x1f)},
+  };
+  const QPalette before = QApplication::palette();
+  for (const Case &c : cases) {
+    QPalette p(c.window, c.window);
+    p.setColor(QPalette::Base, c.base);
+    p.setColor(QPalette::Text, c.text);
+    p.setColor(QPalette::WindowText, c.text);
+    QApplication::setPalette(p);
+    auto task = cuException(&window_, QStringLiteral("Add friend"), {},
+                            std::runtime_error("The account you entered does not exist."));
+    CuDialog *d = top();
+    ASSERT_TRUE(d) << c.name;
+    auto *text = d->findChild<QWidget *>(QStringLiteral("cuErrorText"));
+    ASSERT_TRUE(text) << c.name;
+    const QImage image = d->grab().toImage();
+    const QRect r(text->mapTo(d, QPoint(0, 0)), text->size());
+    const QColor ground = image.pixelColor(r.topLeft());
+    double best = 1;
+    for (int y = r.top(); y <= r.bottom(); ++y)
+      for (int x = r.left(); x <= r.right(); ++x)
+        best = std::max(best, contrast(image.pixelColor(x, y), ground));
+    EXPECT_GE(best, 4.5) << c.name;
+    QTest::mouseClick(button("btnClose"), Qt::LeftButton);
+    result(task);
+  }
+  QApplication::setPalette(before);
+}
+
 TEST_F(DialogTest, EveryDialogFitsItsContent) {
   const QString shots = qEnvironmentVariable("VX_SHOTS_DIR");
   auto check = [&](const char *name) {
