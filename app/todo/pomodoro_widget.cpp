@@ -6,6 +6,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include "vxstore/setting_theme.h"
+
 namespace {
 
 QHBoxLayout *row(QWidget *parent, const QString &text, const QString &blue = {}) {
@@ -13,7 +15,10 @@ QHBoxLayout *row(QWidget *parent, const QString &text, const QString &blue = {})
   layout->addWidget(new QLabel(text, parent));
   if (!blue.isEmpty()) {
     auto *value = new QLabel(blue, parent);
-    value->setStyleSheet(QStringLiteral("color: blue"));
+    // The theme's blue: a pure blue was all but lost on the dark theme.
+    QPalette palette = value->palette();
+    palette.setColor(QPalette::WindowText, AppTheme::g().markColor());
+    value->setPalette(palette);
     layout->addWidget(value);
   }
   layout->addStretch(1);

@@ -96,8 +96,8 @@ TEST_F(TodoTabTest, RowsNameTheNoteAndAlarmAndAreGreyOnceTheTimeHasPassed) {
   EXPECT_EQ(t.alarms()->alarms().size(), 4);
 }
 
-// A coming alarm's blue reads on the list of either theme (a pure blue was all but lost on the
-// dark one).
+// A coming alarm's blue reads on the list of either theme, and so do the pomodoro column's (a
+// pure blue was all but lost on the dark one).
 TEST_F(TodoTabTest, AComingAlarmReadsOnBothThemes) {
   const AppTheme before = AppTheme::g();
   NoteItem::Ptr item = storedNote("Shopping", {"milk"});
@@ -113,6 +113,17 @@ TEST_F(TodoTabTest, AComingAlarmReadsOnBothThemes) {
     const QColor coming = list.item(0)->foreground().color();
     EXPECT_GE(contrast(coming, background), 3.0)
         << coming.name().toStdString() << " on " << background.name().toStdString();
+    // And the pomodoro column's values beside it.
+    const QColor column = t.pomodoro()->palette().color(t.pomodoro()->backgroundRole());
+    int values = 0;
+    for (QLabel *value : t.pomodoro()->findChildren<QLabel *>()) {
+      if (value->text() != u"Work" && value->text() != u"45m") continue;
+      ++values;
+      const QColor ink = value->palette().color(value->foregroundRole());
+      EXPECT_GE(contrast(ink, column), 3.0)
+          << ink.name().toStdString() << " on " << column.name().toStdString();
+    }
+    EXPECT_EQ(values, 2);
   }
   AppTheme::g() = before;
 }
