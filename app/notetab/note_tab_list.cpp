@@ -20,14 +20,25 @@
 #include "app/notetab/note_drag.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
+#include "app/notetab/row_icons.h"
 #include "app/notetab/row_menu.h"
 #include "cobase/ml.h"
 #include "cobase/while_alive.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnote/note.h"
 #include "vxnote/note_helper.h"
 #include "vxnote/note_root.h"
 #include "vxstore/db.h"
 #include "vxstore/setting.h"
+
+namespace {
+
+bool ownShare(const NoteItem &item) {
+  const QString share = item.attrGetStr(FieldDefStr::shareGsId).value_or(QString());
+  return !share.isEmpty() && Note::g() && Note::g()->myShareGsId(share);
+}
+
+}  // namespace
 
 NoteListView::NoteListView(NoteTabState &tab, QWidget *parent) : QAbstractScrollArea(parent), tab_(tab) {
   setObjectName(QStringLiteral("noteTab/scroll"));
@@ -45,6 +56,11 @@ const std::vector<NoteListItem> &NoteListView::rows() const {
 int NoteListView::rowHeight() const {
   const QString mode = listViewMode(tab_.curGroup().get());
   return mode == u"1" ? 30 : mode == u"2" ? 46 : 90;
+}
+
+QRect NoteListView::rowRect(int row) const {
+  const int h = rowHeight();
+  return QRect(0, row * h - verticalScrollBar()->value(), viewport()->width(), h);
 }
 
 int NoteListView::rowAt(const QPoint &pos) const {
@@ -79,10 +95,10 @@ bool NoteListView::viewportEvent(QEvent *e) {
   auto *help = static_cast<QHelpEvent *>(e);
   const int row = rowAt(help->pos());
   const int endTop = int(rows().size()) * rowHeight() - verticalScrollBar()->value();
-  QString tip;
-  if (row >= 0 && rows()[row].item.get() == NoteHelper::pinSep())
+  QString tip = row >= 0 ? iconTipAt(row, help->pos()) : QString();
+  if (tip.isEmpty() && row >= 0 && rows()[row].item.get() == NoteHelper::pinSep())
     tip = ml("The end of the pin list");
-  else if (row < 0 && help->pos().y() >= endTop && help->pos().y() < endTop + 30)
+  if (tip.isEmpty() && row < 0 && help->pos().y() >= endTop && help->pos().y() < endTop + 30)
     tip = ml("The end of the list");
   if (tip.isEmpty())
     QToolTip::hideText();
@@ -148,22 +164,35 @@ void NoteListView::paintRow(QPainter &p, const NoteListItem &row, int index, con
   if (ntcr == u"b") color = QColor(33, 150, 243);
   if (ntcr == u"g") color = Qt::gray;
   if (ntcr.startsWith(u'#')) color = QColor(ntcr);
+  const RowLayout layout(r);
+  const auto paintRowIcon = [&](const RowIcon &icon, const QRect &at) {
+    paintIcon(p, icon.glyph, QPointF(at.center().x() - icon.size / 2.0, at.center().y() - icon.size / 2.0),
+              icon.size, icon.color.value_or(palette().color(QPalette::Text)));
+  };
+  if (const std::optional<RowIcon> icon = rowLeftIcon(row, mode)) paintRowIcon(*icon, layout.icon);
+  if (const std::optional<RowIcon> icon = rowTrailingIcon(*item, hovered, rowHasMenu(row, index, shown)))
+    paintRowIcon(*icon, layout.slot);
   p.setPen(color);
-  const int nameLeft = r.left() + 5 + 24;
-  const QRect nameRect(nameLeft, r.top() + 4, r.width() - nameLeft - 80, 18);
   const QDate today = nowLocal().date();
   const QString name = rowNameText(row, shown, Setting::g()->dailyMemo, today);
-  p.drawText(nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-             p.fontMetrics().elidedText(name, Qt::ElideRight, nameRect.width()));
+  const std::vector<RowIcon> marks = header ? std::vector<RowIcon>{} : rowMarks(*item, ownShare(*item));
+  const QString shownName =
+      p.fontMetrics().elidedText(name, Qt::ElideRight, layout.nameRoom(int(marks.size())));
+  p.drawText(layout.name, Qt::AlignLeft | Qt::AlignVCenter, shownName);
+  const std::vector<QRect> markRects =
+      layout.marks(p.fontMetrics().horizontalAdvance(shownName), int(marks.size()));
+  for (size_t i = 0; i < marks.size(); ++i) paintRowIcon(marks[i], markRects[i]);
+  const QRect nameRect = layout.name;
+  const int nameLeft = nameRect.left();
   QFont small = font;
   small.setBold(false);
   small.setPixelSize(10);
   p.setFont(small);
   p.setPen(Qt::gray);
   if (!item->noteIsGroup() && item != NoteHelper::todayItem())
-    p.drawText(QRect(r.right() - 78, r.top() + 4, 74, 14), Qt::AlignRight, item->mtimeStr());
+    p.drawText(layout.column.adjusted(0, 0, 0, -16), Qt::AlignRight, item->mtimeStr());
   if (const std::optional<QString> count = rowCountText(row, shown, mode))
-    p.drawText(QRect(r.right() - 78, r.top() + 20, 74, 14), Qt::AlignRight, *count);
+    p.drawText(layout.column.adjusted(0, 16, 0, 0), Qt::AlignRight, *count);
   if (mode == u"1") return;
   QString second = item->tagText.value_or(QString());
   if (item->attrGetBool(FieldDefBool::qna)) second += QStringLiteral("  [") + qnaBadgeText(*item) + u']';
@@ -209,12 +238,54 @@ void NoteListView::mousePressEvent(QMouseEvent *e) {
 }
 
 void NoteListView::mouseReleaseEvent(QMouseEvent *e) {
-  const int row = rowAt(e->position().toPoint());
+  const QPoint at = e->position().toPoint();
+  const int row = rowAt(at);
   if (e->button() == Qt::LeftButton && row >= 0 && row == pressRow_) {
     const NoteListItem tapped = rows()[row];
-    appSpawn(tab_.onListNoteTap(tapped, row));
+    const RowLayout layout(rowRect(row));
+    if (layout.slot.contains(at) && rowHasMenu(tapped, row, tab_.curGroup().get()))
+      openMenu(row, viewport()->mapToGlobal(at));
+    else if (layout.icon.contains(at) && rowLeftIcon(tapped, listViewMode(tab_.curGroup().get())))
+      appSpawn(starToggle(tapped.item));
+    else
+      appSpawn(tab_.onListNoteTap(tapped, row));
   }
   pressRow_ = -1;
+}
+
+QCoro::Task<> NoteListView::starToggle(NoteItem::Ptr item) {
+  QPointer<NoteListView> self(this);
+  const bool done = co_await itemActionOn(QStringLiteral("Star"), *item, [item](Txn txn) -> QCoro::Task<> {
+    co_await item->doTagSystemToggle(txn);
+    co_await item->displayInit(txn);
+  });
+  if (done && self) viewport()->update();
+}
+
+QString NoteListView::iconTipAt(int row, const QPoint &pos) const {
+  const NoteListItem &entry = rows()[row];
+  const TreeGroup *shown = tab_.curGroup().get();
+  const RowLayout layout(rowRect(row));
+  if (layout.slot.contains(pos)) {
+    const bool hovered = pointerIn_ && tab_.share.hovered == entry.item.get();
+    const std::optional<RowIcon> slot = rowTrailingIcon(*entry.item, hovered, rowHasMenu(entry, row, shown));
+    return slot ? slot->tooltip : QString();
+  }
+  if (rowIsGroupHeader(entry, shown)) return {};
+  const std::vector<RowIcon> marks = rowMarks(*entry.item, ownShare(*entry.item));
+  if (marks.empty()) return {};
+  // The name as the row draws it: its font and its cut.
+  QFont font = viewport()->font();
+  const QString mode = listViewMode(shown);
+  font.setPixelSize(mode == u"1" ? 14 : 13);
+  font.setBold(isOpenNote(tab_, entry.item.get()) || entry.item->attrGetStr(FieldDefStr::ntstyle));
+  const QFontMetrics metrics(font);
+  const QString name = rowNameText(entry, shown, Setting::g()->dailyMemo, nowLocal().date());
+  const QString shownName = metrics.elidedText(name, Qt::ElideRight, layout.nameRoom(int(marks.size())));
+  const std::vector<QRect> rects = layout.marks(metrics.horizontalAdvance(shownName), int(marks.size()));
+  for (size_t i = 0; i < marks.size(); ++i)
+    if (rects[i].contains(pos)) return marks[i].tooltip;
+  return {};
 }
 
 void NoteListView::mouseDoubleClickEvent(QMouseEvent *e) {

@@ -42,6 +42,12 @@ class NoteListView : public QAbstractScrollArea {
 
  private:
   const std::vector<NoteListItem> &rows() const;
+  /// Row `row`'s rectangle in the viewport.
+  QRect rowRect(int row) const;
+  /// The tooltip of the icon of row `row` under `pos`: a mark's or the menu button's.
+  QString iconTipAt(int row, const QPoint &pos) const;
+  /// The left icon's tap: the note gets or loses the star (the system tag), then syncs.
+  QCoro::Task<> starToggle(NoteItem::Ptr item);
   void paintRow(QPainter &p, const NoteListItem &row, int index, const QRect &r);
   /// The row's context menu: marks the row, saves the open note, shows the entries and starts
   /// the chosen action; the mark and the tab's menu flag are cleared however it ends.

@@ -244,6 +244,9 @@ const IconRow kViewGlyphs[] = {
     {"check", kMaterial, 0xE5CA},
     {"palette", kMaterial, 0xE40A},
     {"do_not_touch", kMaterial, 0xF1B0},
+    {"star", kMaterial, 0xE838},
+    {"publish", kMaterial, 0xE255},
+    {"share", kMaterial, 0xE80D},
 };
 
 }  // namespace
