@@ -80,6 +80,10 @@ std::string normalEmail(const std::string &email) {
   return out;
 }
 
+HashQueue::Place hashPlace(Env &env, const Ctx &ctx) {
+  return env.hashes.admit(ctx.uid() ? userRef(ctx.uid()) : "ip:" + ctx.ip);
+}
+
 std::string nameArg(Env &env, const CmdArgs &a, const char *key) {
   std::string name = a.text(key);
   if (int64_t(name.size()) > env.limits().maxNameBytes)
@@ -108,13 +112,15 @@ Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (int64_t(nick.size()) > env.limits().maxNickBytes) throw ApiError("badCmd", "the name is too long");
   if (nick.empty()) nick = email.substr(0, email.find('@'));
   if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
+  // Admitted before the sign-up is counted: one refused as busy does not use up the address's.
+  HashQueue::Place place = hashPlace(env, ctx);
   // Each sign-up is a password hash on one of two workers, which every sign-in waits for too;
   // and accounts are what the other limits are counted by.
   if (!env.rates.take("reg:" + ctx.ip, env.limits().signUpsPerMinute, kMinuteMs, env.s.clock.nowMs()))
     throw ApiError("tooManyRequests", "too many sign-ups; try again later");
   auto hash = std::make_shared<std::string>();
   return {
-      [hash, password, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },
+      [hash, password, place, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },
       [&env, hash, email, nick](Ctx &) {
         const int64_t now = env.s.clock.nowSec();
         env.s.store.transaction([&] {
@@ -133,6 +139,8 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
+  // Before the attempt is counted: a sign-in refused as busy is no failed one.
+  HashQueue::Place place = hashPlace(env, ctx);
   const LoginAttempt attempt = startLogin(env, ctx, email);
   const std::optional<UserRow> found = env.s.store.userByEmail(email);
   if (!found) throw ApiError("noUser", "no such user");
@@ -143,7 +151,7 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   auto check = std::make_shared<Check>();
   const UserRow u = *found;
   const bool tooLong = int64_t(password.size()) > env.limits().maxPasswordBytes;
-  return {[check, password, tooLong, stored = u.pwHash, cost = env.s.config.pwCost] {
+  return {[check, password, tooLong, place, stored = u.pwHash, cost = env.s.config.pwCost] {
             check->ok = !tooLong && pwVerify(stored, password);
             if (check->ok && pwNeedsRehash(stored, cost)) check->rehash = pwHash(password, cost);
           },
@@ -183,6 +191,7 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::optional<UserRow> u = env.s.store.user(ctx.uid());
   if (!u || u->email != email) throw ApiError("noRight", "the address is not the signed-in user's");
   checkPassword(env, newPw);
+  HashQueue::Place place = hashPlace(env, ctx);
   const LoginAttempt attempt = startLogin(env, ctx, email);
   struct Change {
     bool ok = false;
@@ -190,7 +199,7 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   };
   auto change = std::make_shared<Change>();
   const bool tooLong = int64_t(oldPw.size()) > env.limits().maxPasswordBytes;
-  return {[change, oldPw, newPw, tooLong, stored = u->pwHash, cost = env.s.config.pwCost] {
+  return {[change, oldPw, newPw, tooLong, place, stored = u->pwHash, cost = env.s.config.pwCost] {
             change->ok = !tooLong && pwVerify(stored, oldPw);
             if (change->ok) change->hash = pwHash(newPw, cost);
           },

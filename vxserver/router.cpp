@@ -104,7 +104,10 @@ Json twoLineRoot(const std::string &title, const std::string &text) {
 
 }  // namespace
 
-Router::Router(Services services) : services_(std::move(services)), env_{services_, rates_, joint_} {}
+Router::Router(Services services)
+    : services_(std::move(services)),
+      hashes_(services_.config.limits.maxHashJobs, services_.config.limits.maxHashJobsPerCaller),
+      env_{services_, rates_, joint_, hashes_} {}
 
 void Router::socketClosed(const std::string &sessionHash) {
   Ctx ctx;

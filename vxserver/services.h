@@ -76,6 +76,8 @@ struct Limits {
   int failedLoginsPerEmail = 5;  // per 15 minutes
   int failedLoginsPerIp = 20;    // per 15 minutes
   int reportsPerHour = 3;
+  int maxHashJobs = 16;          // password hashes queued or running, everyone's
+  int maxHashJobsPerCaller = 2;  // of one user, or of one address before a sign-in
   int64_t transferTokenSec = 600;
   int headerTimeoutMs = 10'000;
   int keepAliveIdleMs = 120'000;
