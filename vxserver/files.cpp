@@ -150,8 +150,8 @@ std::string fileDownloadUrl(Env &env, int64_t fid) {
   return env.s.config.baseUrl + "/file/dl/" + token;
 }
 
-std::optional<std::string> multipartPart(const std::string &contentType, const std::string &body,
-                                         const std::string &name) {
+std::optional<std::string_view> multipartPart(const std::string &contentType, const std::string &body,
+                                              const std::string &name) {
   const std::string boundary = headerParam(contentType, "boundary");
   if (boundary.empty() || contentType.find("multipart/form-data") == std::string::npos) return std::nullopt;
   const std::string delim = "--" + boundary;
@@ -164,7 +164,8 @@ std::optional<std::string> multipartPart(const std::string &contentType, const s
     const std::string head = body.substr(headStart, headEnd - headStart);
     const size_t next = body.find("\r\n" + delim, headEnd + 4);
     if (next == std::string::npos) return std::nullopt;
-    if (headerParam(head, "name") == name) return body.substr(headEnd + 4, next - headEnd - 4);
+    if (headerParam(head, "name") == name)
+      return std::string_view(body).substr(headEnd + 4, next - headEnd - 4);
     at = next + 2;
   }
   return std::nullopt;
@@ -190,7 +191,8 @@ int uploadEndpoint(Env &env, const std::string &token, const std::string &conten
                    const std::string &body) {
   const std::optional<FileRow> f = takeTransfer(env, token, "up");
   if (!f || f->complete) return 404;
-  const std::optional<std::string> bytes = multipartPart(contentType, body, "binaryFile");
+  // A view: the file's bytes are not copied out of the body.
+  const std::optional<std::string_view> bytes = multipartPart(contentType, body, "binaryFile");
   if (!bytes) return 400;
   const int64_t size = int64_t(bytes->size());
   if (size > env.limits().maxUploadBytes) return 413;
@@ -205,6 +207,12 @@ int uploadEndpoint(Env &env, const std::string &token, const std::string &conten
   });
   if (!fits) return 413;
   return 200;
+}
+
+int64_t downloadSize(Env &env, const std::string &token) {
+  const std::optional<TransferToken> t = env.s.store.transferToken(sha256Hex(token));
+  const std::optional<FileRow> f = t && t->kind == "dl" ? env.s.store.file(t->fid) : std::nullopt;
+  return f && f->complete ? f->size : 0;
 }
 
 std::optional<Download> downloadEndpoint(Env &env, const std::string &token) {

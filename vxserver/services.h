@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vxserver {
@@ -37,7 +38,7 @@ class NoticeBus {
 class BlobStore {
  public:
   virtual ~BlobStore() = default;
-  virtual void putFile(int64_t fid, const std::string &bytes) = 0;
+  virtual void putFile(int64_t fid, std::string_view bytes) = 0;
   virtual std::optional<std::string> getFile(int64_t fid) = 0;
   virtual void putReport(int64_t rid, const std::string &text) = 0;
 };
@@ -64,6 +65,7 @@ struct Limits {
   int64_t maxCommentsPerPost = 500;
   int64_t maxRoomsPerUser = 500;  // rooms a user is a member of
   int64_t maxUploadBytes = 10'485'760;
+  int64_t maxBodyBytesInFlight = 256 * 1024 * 1024;  // request bodies and downloads held at once
   int64_t quotaBytes = int64_t(1) << 30;
   int64_t pullRows = 200;
   int64_t pullBytes = 4 * 1024 * 1024;
