@@ -1,5 +1,6 @@
 #include "vxserver/files.h"
 
+#include "vxserver/hidden_controls.h"
 #include "vxserver/share_store.h"
 
 namespace vxserver {
@@ -7,10 +8,11 @@ namespace vxserver {
 namespace {
 
 // A name goes only into the database and a Content-Disposition, never into a path; names that
-// look like paths or carry control characters are refused all the same.
+// look like paths or carry control characters are refused all the same, and so are names that
+// direction controls make show another extension than they have.
 void checkFileName(const std::string &name) {
-  bool bad = name.empty() || name.size() > 255 || name == "." || name == "..";
-  for (unsigned char c : name) bad = bad || c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '"';
+  bool bad = name.empty() || name.size() > 255 || name == "." || name == ".." || hasHiddenControls(name);
+  for (unsigned char c : name) bad = bad || c == '/' || c == '\\' || c == '"';
   if (bad) throw ApiError("badCmd", "\"name\" is not a file name");
 }
 

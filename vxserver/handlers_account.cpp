@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vxserver/handlers.h"
+#include "vxserver/hidden_controls.h"
 
 namespace vxserver {
 
@@ -105,6 +106,10 @@ Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
 
 Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
+  // Checked at sign-up only: an address is shown to friends, room members and share
+  // recipients, and one registered before this check still signs in.
+  if (hasHiddenControls(email) || email.find(' ') != std::string::npos)
+    throw ApiError("badCmd", "not an e-mail address");
   const std::string password = a.text("authen");
   a.optText("phone");
   std::string nick = a.optText("name").value_or("");
