@@ -14,6 +14,8 @@ namespace {
 constexpr int64_t kMinuteMs = 60'000;
 constexpr int64_t kLoginWindowMs = 15 * kMinuteMs;
 constexpr int64_t kHourMs = 60 * kMinuteMs;
+// A session's use is written down at most this often: every command would otherwise write.
+constexpr int64_t kSessionTouchSec = 300;
 
 void checkPassword(Env &env, const std::string &pw) {
   if (int64_t(pw.size()) < env.limits().minPasswordBytes)
@@ -81,6 +83,17 @@ std::string normalEmail(const std::string &email) {
   return out;
 }
 
+std::optional<SessionRow> liveSession(Env &env, const std::string &hash) {
+  std::optional<SessionRow> s = env.s.store.session(hash);
+  const int64_t now = env.s.clock.nowSec();
+  if (!s || s->used < now - env.limits().sessionIdleSec) return std::nullopt;
+  if (s->used <= now - kSessionTouchSec) {
+    env.s.store.transaction([&] { env.s.store.touchSession(hash, now); });
+    s->used = now;
+  }
+  return s;
+}
+
 HashQueue::Place hashPlace(Env &env, const Ctx &ctx) {
   return env.hashes.admit(ctx.uid() ? userRef(ctx.uid()) : "ip:" + ctx.ip);
 }
@@ -98,8 +111,11 @@ Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   std::string device = a.optText("devType").value_or("");
   if (device.size() > 32) device.resize(32);
   const std::string token = newToken();
+  const int64_t now = env.s.clock.nowSec();
   env.s.store.transaction([&] {
-    env.s.store.insertSession({sha256Hex(token), 0, "", device}, env.s.clock.nowSec());
+    // Every start of the client opens a session and leaves the one before: unused ones go here.
+    env.s.store.dropIdleSessions(now - env.limits().sessionIdleSec);
+    env.s.store.insertSession({sha256Hex(token), 0, "", device}, now);
   });
   return Json{{"session", token}};
 }
@@ -165,7 +181,9 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
             const std::string cookie = newToken();
             env.s.store.transaction([&] {
               if (!check->rehash.empty()) env.s.store.setPwHash(u.uid, check->rehash);
-              env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
+              const int64_t now = env.s.clock.nowSec();
+              env.s.store.dropIdleCookies(now - env.limits().cookieIdleSec);
+              env.s.store.insertCookie(sha256Hex(cookie), u.uid, now);
               env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
             });
             loginPassed(env, attempt);
@@ -179,10 +197,14 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
   const std::string cookieHash = sha256Hex(a.text("cookie"));
   const LoginAttempt attempt = startLogin(env, ctx, email);
-  const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash);
+  const int64_t now = env.s.clock.nowSec();
+  const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash, now - env.limits().cookieIdleSec);
   const std::optional<UserRow> u = uid ? env.s.store.user(*uid) : std::nullopt;
   if (!u || u->email != email) throw ApiError("invalidCookie", "the cookie is not valid");
-  env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
+  env.s.store.transaction([&] {
+    env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash);
+    env.s.store.touchSession(ctx.sessionHash, now);
+  });
   loginPassed(env, attempt);
   signedInAs(env, ctx, u->uid);
   return Json{

@@ -202,7 +202,7 @@ std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::admit(
     if (head.sessionNotText) throw ApiError("badCmd", "\"session\" is not a text");
     if (head.session) {
       p->ctx.sessionHash = sha256Hex(*head.session);
-      p->ctx.session = services_.store.session(p->ctx.sessionHash);
+      p->ctx.session = liveSession(env_, p->ctx.sessionHash);
     }
     if (route->second.access == Access::signedIn && p->ctx.uid() == 0)
       throw ApiError("invalidSession", "the session is not signed in");

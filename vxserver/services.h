@@ -81,6 +81,8 @@ struct Limits {
   int maxHashJobs = 16;          // password hashes queued or running, everyone's
   int maxHashJobsPerCaller = 2;  // of one user, or of one address before a sign-in
   int64_t transferTokenSec = 600;
+  int64_t sessionIdleSec = 7 * 86'400;  // a session unused this long is gone
+  int64_t cookieIdleSec = 90 * 86'400;  // a cookie unused this long signs in no more
   int headerTimeoutMs = 10'000;
   int keepAliveIdleMs = 120'000;
   int bodyIdleMs = 30'000;
