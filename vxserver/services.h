@@ -67,6 +67,7 @@ struct Limits {
   int64_t maxClubsPerUser = 500;  // clubs a user is a member of
   int64_t maxBoardsPerClub = 100;
   int64_t maxSharesPerNote = 100;  // users a note is shared with
+  int64_t maxFriendsPerUser = 1000;
   int64_t maxUploadBytes = 10'485'760;
   int64_t maxBodyBytesInFlight = 256 * 1024 * 1024;  // request bodies and downloads held at once
   int64_t quotaBytes = int64_t(1) << 30;

@@ -1,7 +1,8 @@
 // What one user can put on others or make one command fan out to: clubs a user is put in
 // without consent (each listed whole at every club list of theirs), a club's boards (listed
-// with it), and the users a note is shared with (each stored change copied to all of them in
-// the same command). Each has a cap, refused as "tooManyRequests".
+// with it), the users a note is shared with (each stored change copied to all of them in the
+// same command), and friends, added without consent and listed whole at each sign-in. Each
+// has a cap, refused as "tooManyRequests".
 #include "vxserver/tests/core_fixture.h"
 
 namespace vxserver {
@@ -9,7 +10,9 @@ namespace {
 
 class FanOutCaps : public CoreFixture {
  protected:
-  FanOutCaps() : CoreFixture(Limits{.maxClubsPerUser = 3, .maxBoardsPerClub = 2, .maxSharesPerNote = 2}) {}
+  FanOutCaps()
+      : CoreFixture(Limits{
+            .maxClubsPerUser = 3, .maxBoardsPerClub = 2, .maxSharesPerNote = 2, .maxFriendsPerUser = 2}) {}
   Json makeClub(const std::string &s) {
     return run({{"uid", 0}, {"name", "club"}, {"attr", "{}"}, {"type", "clubPut"}}, s);
   }
@@ -62,6 +65,21 @@ TEST_F(FanOutCaps, ANoteIsSharedWithAFewUsersAtMost) {
   // Ending a share makes room.
   EXPECT_EQ(errKey(share(a, note, "b@x.org", "dt")), "no error");
   EXPECT_EQ(errKey(share(a, note, "d@x.org")), "no error");
+}
+
+TEST_F(FanOutCaps, AUserHasAFewFriendsAtMostAddedEitherWay) {
+  const std::string a = signIn("a@x.org"), b = signIn("b@x.org"), c = signIn("c@x.org"),
+                    d = signIn("d@x.org");
+  const auto add = [&](const std::string &s, const char *email) {
+    return errKey(run({{"email", email}, {"type", "friendAdd"}}, s));
+  };
+  EXPECT_EQ(add(a, "b@x.org"), "no error");
+  EXPECT_EQ(add(c, "a@x.org"), "no error");
+  EXPECT_EQ(add(a, "d@x.org"), "tooManyRequests");  // A's list is full
+  EXPECT_EQ(add(d, "a@x.org"), "tooManyRequests");  // and nobody adds to it either
+  EXPECT_EQ(add(a, "b@x.org"), "no error");         // a friend already takes no place
+  EXPECT_EQ(add(d, "b@x.org"), "no error");
+  EXPECT_EQ(run({{"mts", 0}, {"type", "friendReq"}}, a)["d_lst"].size(), 2u);
 }
 
 }  // namespace
