@@ -73,13 +73,15 @@ Json cmdFileUpload(Env &env, const CmdArgs &a, Ctx &ctx) {
   } else if (grpT != "u") {
     throw ApiError("noRight", "files of this kind cannot be uploaded here");
   }
-  if (env.s.store.usedBytes(ctx.uid()) + size > env.limits().quotaBytes)
-    throw ApiError("quotaExceeded", "the storage quota is used up");
-
   int64_t fid = 0;
   std::string token;
   const int64_t now = env.s.clock.nowSec();
   env.s.store.transaction([&] {
+    // A file whose upload never came held its declared size of the quota for ever; once its
+    // address expired it can never come.
+    env.s.store.abandonPendingFiles(now - env.limits().transferTokenSec);
+    if (env.s.store.usedBytes(ctx.uid()) + size > env.limits().quotaBytes)
+      throw ApiError("quotaExceeded", "the storage quota is used up");
     fid = env.s.store.insertFile({0, ctx.uid(), grpT, scope, name, size, w, h, "", false, now});
     token = newTransfer(env, fid, "up");
   });

@@ -7,7 +7,7 @@ namespace vxserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 5;
+constexpr int kSchemaVersion = 6;
 
 // Integer keys are chosen by the program (never "serial"), so the same statements run on
 // PostgreSQL; the partial index keeps a deleted item's key free for a new item.
@@ -208,10 +208,14 @@ void SqliteStore::migrate() {
             "CREATE INDEX IF NOT EXISTS login_cookies_used ON login_cookies (used)"})
         db_.run(sql);
     }
+    // Version 6: the pending files by when they were asked for, so that abandoned ones are
+    // found without a scan of the stored ones.
+    if (version <= 5)
+      db_.run("CREATE INDEX IF NOT EXISTS files_pending ON files (cts) WHERE state = 'pending'");
   });
   // PRAGMA takes no parameters; the text holds nothing but the constant.
-  db_.run("PRAGMA user_version = 5");
-  static_assert(kSchemaVersion == 5);
+  db_.run("PRAGMA user_version = 6");
+  static_assert(kSchemaVersion == 6);
 }
 
 void SqliteStore::transaction(const std::function<void()> &work) {
@@ -503,6 +507,11 @@ int64_t SqliteStore::usedBytes(int64_t owner) {
 
 void SqliteStore::dropExpiredTransferTokens(int64_t now) {
   db_.run("DELETE FROM transfer_tokens WHERE expires < ?", {now});
+}
+
+void SqliteStore::abandonPendingFiles(int64_t askedBefore) {
+  db_.run("UPDATE files SET state = 'abandoned', size = 0 WHERE state = 'pending' AND cts < ?",
+          {askedBefore});
 }
 
 void SqliteStore::insertTransferToken(const std::string &hash, const TransferToken &t) {

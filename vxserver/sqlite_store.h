@@ -65,6 +65,7 @@ class SqliteStore : public Store {
   void completeFile(int64_t fid, int64_t size, const std::string &sha256) override;
   int64_t usedBytes(int64_t owner) override;
   void dropExpiredTransferTokens(int64_t now) override;
+  void abandonPendingFiles(int64_t askedBefore) override;
   void insertTransferToken(const std::string &hash, const TransferToken &t) override;
   std::optional<TransferToken> takeTransferToken(const std::string &hash) override;
   std::optional<TransferToken> transferToken(const std::string &hash) override;

@@ -213,6 +213,9 @@ class Store {
   virtual int64_t usedBytes(int64_t owner) = 0;
   /// Removes the tokens that expired before `now`.
   virtual void dropExpiredTransferTokens(int64_t now) = 0;
+  /// Gives up the files still pending that were asked for before `askedBefore`: they hold no
+  /// quota and never complete (their rows stay, so that no file id is ever given twice).
+  virtual void abandonPendingFiles(int64_t askedBefore) = 0;
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;
