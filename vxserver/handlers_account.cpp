@@ -95,7 +95,8 @@ std::optional<SessionRow> liveSession(Env &env, const std::string &hash) {
 }
 
 HashQueue::Place hashPlace(Env &env, const Ctx &ctx) {
-  return env.hashes.admit(ctx.uid() ? userRef(ctx.uid()) : "ip:" + ctx.ip);
+  if (ctx.uid()) return env.hashes.admit(userRef(ctx.uid()), env.limits().maxHashJobsPerUser);
+  return env.hashes.admit("ip:" + ctx.ip, env.limits().maxHashJobsPerAddress);
 }
 
 std::string nameArg(Env &env, const CmdArgs &a, const char *key) {

@@ -4,11 +4,11 @@
 
 namespace vxserver {
 
-HashQueue::Place HashQueue::admit(const std::string &caller) {
+HashQueue::Place HashQueue::admit(const std::string &caller, int maxForCaller) {
   {
     std::lock_guard lock(mutex_);
     int &mine = perCaller_[caller];
-    if (total_ >= maxTotal_ || mine >= maxPerCaller_) {
+    if (total_ >= maxTotal_ || mine >= maxForCaller) {
       if (mine == 0) perCaller_.erase(caller);
       throw ApiError("serverBusy", "the server is busy with other sign-ins; try again in a moment");
     }

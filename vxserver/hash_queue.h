@@ -13,19 +13,19 @@ namespace vxserver {
 
 class HashQueue {
  public:
-  HashQueue(int maxTotal, int maxPerCaller) : maxTotal_(maxTotal), maxPerCaller_(maxPerCaller) {}
+  explicit HashQueue(int maxTotal) : maxTotal_(maxTotal) {}
 
   /// A place in the queue, held until the last copy goes (that may be on a worker thread).
   using Place = std::shared_ptr<const void>;
   /// A place for a hash of `caller` (a user, or an address for those not signed in); throws
-  /// ApiError "serverBusy" when the caller or everyone has as many queued as allowed.
-  Place admit(const std::string &caller);
+  /// ApiError "serverBusy" when the caller has `maxForCaller` queued, or everyone the total.
+  Place admit(const std::string &caller, int maxForCaller);
   /// The hashes queued or running now.
   int queued() const;
 
  private:
   void leave(const std::string &caller);
-  const int maxTotal_, maxPerCaller_;
+  const int maxTotal_;
   mutable std::mutex mutex_;
   int total_ = 0;
   std::unordered_map<std::string, int> perCaller_;

@@ -106,7 +106,7 @@ Json twoLineRoot(const std::string &title, const std::string &text) {
 
 Router::Router(Services services)
     : services_(std::move(services)),
-      hashes_(services_.config.limits.maxHashJobs, services_.config.limits.maxHashJobsPerCaller),
+      hashes_(services_.config.limits.maxHashJobs),
       env_{services_, rates_, joint_, hashes_} {}
 
 void Router::socketClosed(const std::string &sessionHash) {

@@ -82,8 +82,9 @@ struct Limits {
   int failedLoginsPerEmail = 5;  // per 15 minutes
   int failedLoginsPerIp = 20;    // per 15 minutes
   int reportsPerHour = 3;
-  int maxHashJobs = 16;          // password hashes queued or running, everyone's
-  int maxHashJobsPerCaller = 2;  // of one user, or of one address before a sign-in
+  int maxHashJobs = 16;  // password hashes queued or running, everyone's
+  int maxHashJobsPerUser = 2;
+  int maxHashJobsPerAddress = 8;  // before a sign-in; every local client shares the loopback's
   int64_t transferTokenSec = 600;
   int64_t sessionIdleSec = 7 * 86'400;  // a session unused this long is gone
   int64_t cookieIdleSec = 90 * 86'400;  // a cookie unused this long signs in no more

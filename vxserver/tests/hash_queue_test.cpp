@@ -9,7 +9,8 @@ namespace {
 Limits smallQueue() {
   Limits l;
   l.maxHashJobs = 4;
-  l.maxHashJobsPerCaller = 2;
+  l.maxHashJobsPerUser = 2;
+  l.maxHashJobsPerAddress = 2;
   return l;
 }
 

@@ -253,7 +253,7 @@ TEST_F(Publish, WrongPasswordsAreLimitedPerKey) {
 // the limit of guesses.
 class PublishGuesses : public ServerFixture {
  protected:
-  PublishGuesses() : ServerFixture(Limits{.maxHashJobsPerCaller = 16}) {}
+  PublishGuesses() : ServerFixture(Limits{.maxHashJobsPerUser = 16}) {}
 };
 
 // Guesses sent at once are checked side by side on the workers: each counts from its start, and
