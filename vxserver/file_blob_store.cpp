@@ -13,7 +13,7 @@ namespace vxserver {
 
 namespace fs = std::filesystem;
 
-void writePrivateFile(const fs::path &path, const std::string &bytes) {
+void writePrivateFile(const fs::path &path, std::string_view bytes) {
   fs::create_directories(path.parent_path());
   const fs::path tmp = path.string() + ".part";
   // Created 0600 from the start: the bytes are never readable by others, not even briefly.
@@ -42,7 +42,7 @@ fs::path FileBlobStore::filePath(int64_t fid) const {
   return dir_ / "files" / hh / (std::to_string(fid) + ".bin");
 }
 
-void FileBlobStore::putFile(int64_t fid, const std::string &bytes) {
+void FileBlobStore::putFile(int64_t fid, std::string_view bytes) {
   writePrivateFile(filePath(fid), bytes);
 }
 

@@ -10,7 +10,7 @@ namespace vxserver {
 class FileBlobStore : public BlobStore {
  public:
   explicit FileBlobStore(std::filesystem::path dataDir);
-  void putFile(int64_t fid, const std::string &bytes) override;
+  void putFile(int64_t fid, std::string_view bytes) override;
   std::optional<std::string> getFile(int64_t fid) override;
   void putReport(int64_t rid, const std::string &text) override;
 
@@ -22,7 +22,7 @@ class FileBlobStore : public BlobStore {
 };
 
 /// Writes `bytes` to `path` through a temporary file, with owner-only permissions.
-void writePrivateFile(const std::filesystem::path &path, const std::string &bytes);
+void writePrivateFile(const std::filesystem::path &path, std::string_view bytes);
 
 /// The system clock.
 class SystemClock : public Clock {

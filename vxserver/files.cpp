@@ -1,5 +1,6 @@
 #include "vxserver/files.h"
 
+#include "vxserver/hidden_controls.h"
 #include "vxserver/share_store.h"
 
 namespace vxserver {
@@ -7,10 +8,11 @@ namespace vxserver {
 namespace {
 
 // A name goes only into the database and a Content-Disposition, never into a path; names that
-// look like paths or carry control characters are refused all the same.
+// look like paths or carry control characters are refused all the same, and so are names that
+// direction controls make show another extension than they have.
 void checkFileName(const std::string &name) {
-  bool bad = name.empty() || name.size() > 255 || name == "." || name == "..";
-  for (unsigned char c : name) bad = bad || c < 0x20 || c == 0x7f || c == '/' || c == '\\' || c == '"';
+  bool bad = name.empty() || name.size() > 255 || name == "." || name == ".." || hasHiddenControls(name);
+  for (unsigned char c : name) bad = bad || c == '/' || c == '\\' || c == '"';
   if (bad) throw ApiError("badCmd", "\"name\" is not a file name");
 }
 
@@ -71,13 +73,15 @@ Json cmdFileUpload(Env &env, const CmdArgs &a, Ctx &ctx) {
   } else if (grpT != "u") {
     throw ApiError("noRight", "files of this kind cannot be uploaded here");
   }
-  if (env.s.store.usedBytes(ctx.uid()) + size > env.limits().quotaBytes)
-    throw ApiError("quotaExceeded", "the storage quota is used up");
-
   int64_t fid = 0;
   std::string token;
   const int64_t now = env.s.clock.nowSec();
   env.s.store.transaction([&] {
+    // A file whose upload never came held its declared size of the quota for ever; once its
+    // address expired it can never come.
+    env.s.store.abandonPendingFiles(now - env.limits().transferTokenSec);
+    if (env.s.store.usedBytes(ctx.uid()) + size > env.limits().quotaBytes)
+      throw ApiError("quotaExceeded", "the storage quota is used up");
     fid = env.s.store.insertFile({0, ctx.uid(), grpT, scope, name, size, w, h, "", false, now});
     token = newTransfer(env, fid, "up");
   });
@@ -150,8 +154,8 @@ std::string fileDownloadUrl(Env &env, int64_t fid) {
   return env.s.config.baseUrl + "/file/dl/" + token;
 }
 
-std::optional<std::string> multipartPart(const std::string &contentType, const std::string &body,
-                                         const std::string &name) {
+std::optional<std::string_view> multipartPart(const std::string &contentType, const std::string &body,
+                                              const std::string &name) {
   const std::string boundary = headerParam(contentType, "boundary");
   if (boundary.empty() || contentType.find("multipart/form-data") == std::string::npos) return std::nullopt;
   const std::string delim = "--" + boundary;
@@ -164,7 +168,8 @@ std::optional<std::string> multipartPart(const std::string &contentType, const s
     const std::string head = body.substr(headStart, headEnd - headStart);
     const size_t next = body.find("\r\n" + delim, headEnd + 4);
     if (next == std::string::npos) return std::nullopt;
-    if (headerParam(head, "name") == name) return body.substr(headEnd + 4, next - headEnd - 4);
+    if (headerParam(head, "name") == name)
+      return std::string_view(body).substr(headEnd + 4, next - headEnd - 4);
     at = next + 2;
   }
   return std::nullopt;
@@ -190,7 +195,8 @@ int uploadEndpoint(Env &env, const std::string &token, const std::string &conten
                    const std::string &body) {
   const std::optional<FileRow> f = takeTransfer(env, token, "up");
   if (!f || f->complete) return 404;
-  const std::optional<std::string> bytes = multipartPart(contentType, body, "binaryFile");
+  // A view: the file's bytes are not copied out of the body.
+  const std::optional<std::string_view> bytes = multipartPart(contentType, body, "binaryFile");
   if (!bytes) return 400;
   const int64_t size = int64_t(bytes->size());
   if (size > env.limits().maxUploadBytes) return 413;
@@ -205,6 +211,12 @@ int uploadEndpoint(Env &env, const std::string &token, const std::string &conten
   });
   if (!fits) return 413;
   return 200;
+}
+
+int64_t downloadSize(Env &env, const std::string &token) {
+  const std::optional<TransferToken> t = env.s.store.transferToken(sha256Hex(token));
+  const std::optional<FileRow> f = t && t->kind == "dl" ? env.s.store.file(t->fid) : std::nullopt;
+  return f && f->complete ? f->size : 0;
 }
 
 std::optional<Download> downloadEndpoint(Env &env, const std::string &token) {

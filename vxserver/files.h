@@ -21,12 +21,16 @@ struct Download {
   std::string name;
   std::string bytes;
 };
+/// The bytes the download of `token` will answer with, 0 for a token that will answer 404;
+/// the token stays.
+int64_t downloadSize(Env &env, const std::string &token);
 /// The file of a download token, or none for an unknown, used or expired token.
 std::optional<Download> downloadEndpoint(Env &env, const std::string &token);
 
-/// The content of the part named `name` of a multipart/form-data body, or none.
-std::optional<std::string> multipartPart(const std::string &contentType, const std::string &body,
-                                         const std::string &name);
+/// The content of the part named `name` of a multipart/form-data body (a view into `body`), or
+/// none.
+std::optional<std::string_view> multipartPart(const std::string &contentType, const std::string &body,
+                                              const std::string &name);
 
 /// The signature of a file key: HMAC of its file id under the server's key.
 std::string fileSig(const std::string &hmacKey, int64_t fid);

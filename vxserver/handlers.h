@@ -5,6 +5,7 @@
 #include <functional>
 
 #include "vxserver/cmd_args.h"
+#include "vxserver/hash_queue.h"
 #include "vxserver/joint_sessions.h"
 #include "vxserver/rate_limit.h"
 #include "vxserver/services.h"
@@ -15,6 +16,7 @@ struct Env {
   Services &s;
   RateLimiter &rates;
   JointSessions &joint;
+  HashQueue &hashes;
   const Limits &limits() const { return s.config.limits; }
 };
 
@@ -29,6 +31,13 @@ struct Deferred {
   std::function<Json(Ctx &)> finish;
 };
 using DeferredHandler = Deferred (*)(Env &, const CmdArgs &, Ctx &);
+/// A place in the hash queue for the caller (its user, or its address before a sign-in), or the
+/// error "serverBusy"; the work that hashes holds it.
+HashQueue::Place hashPlace(Env &env, const Ctx &ctx);
+/// The session of `hash`, unless it lay unused for longer than sessions may. A use marks it, and
+/// the cookie that signed it in, as used (in a transaction of its own, at most every few
+/// minutes): a cookie lasts while its sessions are in use.
+std::optional<SessionRow> liveSession(Env &env, const std::string &hash);
 
 /// The group a command names: 0 is the caller's personal group; any other must be one the caller
 /// belongs to (every user reads the global group). Others answer "noRight".

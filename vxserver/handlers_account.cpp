@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "vxserver/handlers.h"
+#include "vxserver/hidden_controls.h"
 
 namespace vxserver {
 
@@ -13,6 +14,8 @@ namespace {
 constexpr int64_t kMinuteMs = 60'000;
 constexpr int64_t kLoginWindowMs = 15 * kMinuteMs;
 constexpr int64_t kHourMs = 60 * kMinuteMs;
+// A session's use is written down at most this often: every command would otherwise write.
+constexpr int64_t kSessionTouchSec = 300;
 
 void checkPassword(Env &env, const std::string &pw) {
   if (int64_t(pw.size()) < env.limits().minPasswordBytes)
@@ -80,6 +83,22 @@ std::string normalEmail(const std::string &email) {
   return out;
 }
 
+std::optional<SessionRow> liveSession(Env &env, const std::string &hash) {
+  std::optional<SessionRow> s = env.s.store.session(hash);
+  const int64_t now = env.s.clock.nowSec();
+  if (!s || s->used < now - env.limits().sessionIdleSec) return std::nullopt;
+  if (s->used <= now - kSessionTouchSec) {
+    env.s.store.transaction([&] { env.s.store.touchSession(hash, now); });
+    s->used = now;
+  }
+  return s;
+}
+
+HashQueue::Place hashPlace(Env &env, const Ctx &ctx) {
+  if (ctx.uid()) return env.hashes.admit(userRef(ctx.uid()), env.limits().maxHashJobsPerUser);
+  return env.hashes.admit("ip:" + ctx.ip, env.limits().maxHashJobsPerAddress);
+}
+
 std::string nameArg(Env &env, const CmdArgs &a, const char *key) {
   std::string name = a.text(key);
   if (int64_t(name.size()) > env.limits().maxNameBytes)
@@ -93,14 +112,21 @@ Json cmdHttpInit(Env &env, const CmdArgs &a, Ctx &ctx) {
   std::string device = a.optText("devType").value_or("");
   if (device.size() > 32) device.resize(32);
   const std::string token = newToken();
+  const int64_t now = env.s.clock.nowSec();
   env.s.store.transaction([&] {
-    env.s.store.insertSession({sha256Hex(token), 0, "", device}, env.s.clock.nowSec());
+    // Every start of the client opens a session and leaves the one before: unused ones go here.
+    env.s.store.dropIdleSessions(now - env.limits().sessionIdleSec);
+    env.s.store.insertSession({sha256Hex(token), 0, "", device}, now);
   });
   return Json{{"session", token}};
 }
 
 Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
+  // Checked at sign-up only: an address is shown to friends, room members and share
+  // recipients, and one registered before this check still signs in.
+  if (hasHiddenControls(email) || email.find(' ') != std::string::npos)
+    throw ApiError("badCmd", "not an e-mail address");
   const std::string password = a.text("authen");
   a.optText("phone");
   std::string nick = a.optText("name").value_or("");
@@ -108,13 +134,15 @@ Deferred cmdReg(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (int64_t(nick.size()) > env.limits().maxNickBytes) throw ApiError("badCmd", "the name is too long");
   if (nick.empty()) nick = email.substr(0, email.find('@'));
   if (env.s.store.userByEmail(email)) throw ApiError("alreadyUser", "the address is already registered");
+  // Admitted before the sign-up is counted: one refused as busy does not use up the address's.
+  HashQueue::Place place = hashPlace(env, ctx);
   // Each sign-up is a password hash on one of two workers, which every sign-in waits for too;
   // and accounts are what the other limits are counted by.
   if (!env.rates.take("reg:" + ctx.ip, env.limits().signUpsPerMinute, kMinuteMs, env.s.clock.nowMs()))
     throw ApiError("tooManyRequests", "too many sign-ups; try again later");
   auto hash = std::make_shared<std::string>();
   return {
-      [hash, password, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },
+      [hash, password, place, cost = env.s.config.pwCost] { *hash = pwHash(password, cost); },
       [&env, hash, email, nick](Ctx &) {
         const int64_t now = env.s.clock.nowSec();
         env.s.store.transaction([&] {
@@ -133,6 +161,8 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (ctx.sessionHash.empty() || !ctx.session) throw ApiError("invalidSession", "no session");
   const std::string email = normalEmail(a.text("email"));
   const std::string password = a.text("authen");
+  // Before the attempt is counted: a sign-in refused as busy is no failed one.
+  HashQueue::Place place = hashPlace(env, ctx);
   const LoginAttempt attempt = startLogin(env, ctx, email);
   const std::optional<UserRow> found = env.s.store.userByEmail(email);
   if (!found) throw ApiError("noUser", "no such user");
@@ -143,7 +173,7 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
   auto check = std::make_shared<Check>();
   const UserRow u = *found;
   const bool tooLong = int64_t(password.size()) > env.limits().maxPasswordBytes;
-  return {[check, password, tooLong, stored = u.pwHash, cost = env.s.config.pwCost] {
+  return {[check, password, tooLong, place, stored = u.pwHash, cost = env.s.config.pwCost] {
             check->ok = !tooLong && pwVerify(stored, password);
             if (check->ok && pwNeedsRehash(stored, cost)) check->rehash = pwHash(password, cost);
           },
@@ -152,7 +182,9 @@ Deferred cmdLogin(Env &env, const CmdArgs &a, Ctx &ctx) {
             const std::string cookie = newToken();
             env.s.store.transaction([&] {
               if (!check->rehash.empty()) env.s.store.setPwHash(u.uid, check->rehash);
-              env.s.store.insertCookie(sha256Hex(cookie), u.uid, env.s.clock.nowSec());
+              const int64_t now = env.s.clock.nowSec();
+              env.s.store.dropIdleCookies(now - env.limits().cookieIdleSec);
+              env.s.store.insertCookie(sha256Hex(cookie), u.uid, now);
               env.s.store.bindSession(ctx.sessionHash, u.uid, sha256Hex(cookie));
             });
             loginPassed(env, attempt);
@@ -166,10 +198,14 @@ Json cmdLoginCookie(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::string email = normalEmail(a.text("email"));
   const std::string cookieHash = sha256Hex(a.text("cookie"));
   const LoginAttempt attempt = startLogin(env, ctx, email);
-  const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash);
+  const int64_t now = env.s.clock.nowSec();
+  const std::optional<int64_t> uid = env.s.store.cookieUser(cookieHash, now - env.limits().cookieIdleSec);
   const std::optional<UserRow> u = uid ? env.s.store.user(*uid) : std::nullopt;
   if (!u || u->email != email) throw ApiError("invalidCookie", "the cookie is not valid");
-  env.s.store.transaction([&] { env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash); });
+  env.s.store.transaction([&] {
+    env.s.store.bindSession(ctx.sessionHash, u->uid, cookieHash);
+    env.s.store.touchSession(ctx.sessionHash, now);
+  });
   loginPassed(env, attempt);
   signedInAs(env, ctx, u->uid);
   return Json{
@@ -183,6 +219,7 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   const std::optional<UserRow> u = env.s.store.user(ctx.uid());
   if (!u || u->email != email) throw ApiError("noRight", "the address is not the signed-in user's");
   checkPassword(env, newPw);
+  HashQueue::Place place = hashPlace(env, ctx);
   const LoginAttempt attempt = startLogin(env, ctx, email);
   struct Change {
     bool ok = false;
@@ -190,7 +227,7 @@ Deferred cmdChangePw(Env &env, const CmdArgs &a, Ctx &ctx) {
   };
   auto change = std::make_shared<Change>();
   const bool tooLong = int64_t(oldPw.size()) > env.limits().maxPasswordBytes;
-  return {[change, oldPw, newPw, tooLong, stored = u->pwHash, cost = env.s.config.pwCost] {
+  return {[change, oldPw, newPw, tooLong, place, stored = u->pwHash, cost = env.s.config.pwCost] {
             change->ok = !tooLong && pwVerify(stored, oldPw);
             if (change->ok) change->hash = pwHash(newPw, cost);
           },

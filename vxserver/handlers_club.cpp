@@ -147,6 +147,13 @@ void postNotice(Env &env, Ctx &ctx, const BoardAccess &b, const PostRow &p) {
   ctx.notices.push_back({readers, ctx.sessionHash, noti.dump()});
 }
 
+// Refuses a user who is in as many clubs as one may be: an invitation needs no consent, and
+// every club of a member is listed whole, with its boards, in each of the member's club lists.
+void needClubPlace(Env &env, int64_t uid) {
+  if (int64_t(clubs(env).memberClubs(uid).size()) >= env.limits().maxClubsPerUser)
+    throw ApiError("tooManyRequests", "the user is in as many clubs as one may be");
+}
+
 void needDeleteMark(const CmdArgs &a) {
   if (a.text("st") != "d") throw ApiError("badCmd", "\"st\" is not \"d\"");
 }
@@ -211,6 +218,7 @@ Json cmdClubPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     c.owner = ctx.uid();
     c.cts = c.mts;
     env.s.store.transaction([&] {
+      needClubPlace(env, ctx.uid());
       c.uid = clubs(env).insertClub(c);
       clubs(env).putMember({c.uid, ctx.uid(), "admin", ""});
     });
@@ -259,7 +267,10 @@ Json cmdClubMemberPut(Env &env, const CmdArgs &a, Ctx &ctx) {
     throw ApiError("badCmd", "neither \"userUid\" nor \"email\" is given");
   }
   if (userUid == c.owner && status != "admin") throw ApiError("noRight", "the club's owner stays an admin");
-  env.s.store.transaction([&] { clubs(env).putMember({c.uid, userUid, status, nick}); });
+  env.s.store.transaction([&] {
+    if (!old) needClubPlace(env, userUid);
+    clubs(env).putMember({c.uid, userUid, status, nick});
+  });
   return Json::object();
 }
 
@@ -278,6 +289,8 @@ Json cmdClubBoardPut(Env &env, const CmdArgs &a, Ctx &ctx) {
   }
   env.s.store.transaction([&] {
     if (b.uid == 0) {
+      if (int64_t(clubs(env).boards(c.uid).size()) >= env.limits().maxBoardsPerClub)
+        throw ApiError("tooManyRequests", "the club has as many boards as it may");
       b.cts = b.mts;
       b.uid = clubs(env).insertBoard(b);
     } else {

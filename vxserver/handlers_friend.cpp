@@ -28,6 +28,11 @@ void friendNotices(Env &env, Ctx &ctx, const UserRow &other, const char *event) 
 Json cmdFriendAdd(Env &env, const CmdArgs &a, Ctx &ctx) {
   const UserRow other = otherOf(env, a, ctx);
   if (!env.s.store.areFriends(ctx.uid(), other.uid)) {
+    // A friendship needs no consent of the other, whose friend list comes whole at each sign-in:
+    // without a cap anyone with many accounts could grow it without end.
+    for (int64_t uid : {ctx.uid(), other.uid})
+      if (int64_t(env.s.store.friends(uid).size()) >= env.limits().maxFriendsPerUser)
+        throw ApiError("tooManyRequests", "the user has as many friends as one may have");
     const int64_t now = env.s.clock.nowSec();
     env.s.store.transaction([&] { env.s.store.setFriends(ctx.uid(), other.uid, now); });
     friendNotices(env, ctx, other, "add");

@@ -12,8 +12,9 @@ namespace vxserver {
 namespace {
 
 constexpr int kJointOpsPerSecond = 100;
-// Each edit holds its document in memory, from the note its first participant sent.
-constexpr int kJointEditsPerSession = 32;
+// Each edit holds its document in memory, from the note its first participant sent. Counted by
+// user: sessions cost nothing to open, and one whose socket never opens never leaves its edits.
+constexpr int kJointEditsPerUser = 32;
 
 // The group holding the caller's live note `nid`: its personal group or a room it belongs to.
 std::optional<JointSessions::Home> noteHome(Env &env, Ctx &ctx, const std::string &nid) {
@@ -80,10 +81,9 @@ Json cmdJoint(Env &env, const CmdArgs &a, Ctx &ctx) {
       edited && jointNoteOf(env, *edited) != jointNoteOf(env, *home))
     throw ApiError("noRight", "no note of yours has that uid");
   const std::vector<JointSessions::Participant> people = env.joint.participants(nid);
-  const bool rejoins = std::any_of(people.begin(), people.end(), [&](const JointSessions::Participant &p) {
-    return p.sessionHash == ctx.sessionHash;
-  });
-  if (!rejoins && env.joint.editsOf(ctx.sessionHash) >= kJointEditsPerSession)
+  const bool alreadyIn = std::any_of(people.begin(), people.end(),
+                                     [&](const JointSessions::Participant &p) { return p.uid == ctx.uid(); });
+  if (!alreadyIn && env.joint.editsOfUser(ctx.uid()) >= kJointEditsPerUser)
     throw ApiError("tooManyRequests", "too many joint edits open; leave one first");
   // The document is written back as the note's data: no larger than a note may be.
   if (note && !env.joint.home(nid) && int64_t(note->dump().size()) > env.limits().maxDataBytes)
@@ -107,7 +107,7 @@ Json cmdJointOp(Env &env, const CmdArgs &a, Ctx &ctx) {
   if (env.rates.count(rateKey, 1000, now) + count > kJointOpsPerSecond)
     throw ApiError("tooManyRequests", "too many operations; try again later");
   for (int64_t i = 0; i < count; ++i) env.rates.add(rateKey, now);
-  const int64_t seq = env.joint.apply(nid, ctx.sessionHash, ops);
+  const int64_t seq = env.joint.apply(nid, ctx.sessionHash, ops, env.limits().maxDataBytes);
   std::vector<int64_t> to;
   for (const JointSessions::Participant &p : env.joint.participants(nid))
     if (std::find(to.begin(), to.end(), p.uid) == to.end()) to.push_back(p.uid);

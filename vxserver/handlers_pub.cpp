@@ -131,6 +131,7 @@ struct PwCheck {
   bool ok = true;
   std::string rateKey;  // where the attempt is counted; empty when nothing was checked
   int64_t atMs = 0;
+  HashQueue::Place place;
   void run() {
     if (!hash.empty()) ok = int64_t(given.size()) <= maxBytes && pwVerify(hash, given);
   }
@@ -140,6 +141,7 @@ std::shared_ptr<PwCheck> pwCheck(Env &env, Ctx &ctx, const NotePubRow &p, const 
   auto check = std::make_shared<PwCheck>();
   if (p.pwHash.empty()) return check;
   if (given.empty()) throw ApiError("inputPw", "the publication is locked with a password");
+  check->place = hashPlace(env, ctx);
   check->rateKey = "pubPwFail:" + p.key + ":" + ctx.ip;
   check->atMs = env.s.clock.nowMs();
   if (!env.rates.take(check->rateKey, kPwFailsPerKeyAndIp, kPwFailWindowMs, check->atMs))
@@ -258,8 +260,10 @@ Deferred cmdPubSet(Env &env, const CmdArgs &a, Ctx &ctx) {
     throw ApiError("badCmd", "the password is too long");
   ownedNote(env, ctx, strId);
   const bool keepPw = pw == kPwPlaceholder;
+  HashQueue::Place place;
+  if (!keepPw && !pw.empty()) place = hashPlace(env, ctx);
   auto hash = std::make_shared<std::string>();
-  return {[hash, pw, keepPw, cost = env.s.config.pwCost] {
+  return {[hash, pw, keepPw, place, cost = env.s.config.pwCost] {
             if (!keepPw && !pw.empty()) *hash = pwHash(pw, cost);
           },
           [&env, hash, strId, enable, keepPw, isDemo, isWebPage, isEdit](Ctx &ctx) {

@@ -218,10 +218,14 @@ Json cmdShareSet(Env &env, const CmdArgs &a, Ctx &ctx) {
         to && to->uid >= kFirstUserId ? env.s.store.personalGroup(to->uid) : std::nullopt;
     if (!dstGid) throw ApiError("invalidEmailToShare", "no user has that address");
     std::optional<ShareRow> current;
-    for (const ShareRow &s : env.s.store.shares().sharesOf(n.g.gid, n.item.itemId))
+    const std::vector<ShareRow> shares = env.s.store.shares().sharesOf(n.g.gid, n.item.itemId);
+    for (const ShareRow &s : shares)
       if (s.dstGid == *dstGid) current = s;
     if (act == "ad") {
       if (current) throw ApiError("alreadyShared", "the note is already shared with that address");
+      // Every stored change of the note is copied to each recipient in the same command.
+      if (int64_t(shares.size()) >= env.limits().maxSharesPerNote)
+        throw ApiError("tooManyRequests", "the note is shared with as many users as it may be");
       const ShareRow s{n.g.gid, n.item.itemId, *dstGid, 0};
       env.s.store.shares().insertShare(s);
       makeCopy(env, ctx, s);

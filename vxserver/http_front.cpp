@@ -128,14 +128,17 @@ class HttpFront::Conn : public QObject {
         timer_->start(limits().headerTimeoutMs);
       }
       if (reader_.feed(std::string_view(bytes.constData(), size_t(bytes.size()))) ==
-          HttpRequestReader::State::body)
+          HttpRequestReader::State::body) {
+        admitBody();
         bodyProgress();
+      }
       pump();
     }
   }
 
   // The client read some answers: a connection whose answers backed up goes on.
   void onWritten() {
+    if (socket_->bytesToWrite() == 0) answerHolds_.clear();
     // A client that reads slowly keeps its connection; one that stops is cut at the time-out.
     if (idle_) timer_->start(limits().keepAliveIdleMs);
     // A refused request's answer is on its way out with the close: nothing more to answer.
@@ -150,6 +153,23 @@ class HttpFront::Conn : public QObject {
   bool backedUp() const { return socket_->bytesToWrite() > kMaxQueuedAnswerBytes; }
   static constexpr qint64 kReadChunkBytes = 64 * 1024;
   static constexpr qint64 kMaxQueuedAnswerBytes = 1024 * 1024;
+
+  // A body still to come is kept only while the budget holds its declared bytes; past it, its
+  // bytes are read and dropped (the client, still sending, would not see an answer sent before
+  // the end of its body) and the request is answered 503. One that came whole in a read is at
+  // most a read's bytes.
+  void admitBody() {
+    if (bodyHold_ || reader_.request().bodyDropped) return;
+    bodyHold_ = front_.bodies_.take(reader_.bodyLength());
+    if (bodyHold_) return;
+    reader_.discardBody();
+    front_.log_("http body over the memory budget bytes=" + std::to_string(reader_.bodyLength()));
+  }
+
+  void respondBusy(bool close) {
+    respond(503, "text/plain", "the server is busy with other transfers; try again in a moment\n",
+            "Retry-After: 5\r\n", close);
+  }
 
   // A body may pause for the idle time-out, and must end within its deadline however it
   // trickles: restarting the idle timer alone let a body drip for ever.
@@ -183,7 +203,8 @@ class HttpFront::Conn : public QObject {
     while (!busy_ && !backedUp() && reader_.state() == HttpRequestReader::State::done) {
       timer_->stop();
       inBody_ = false;
-      answer(reader_.take());
+      MemoryBudget::Hold hold = std::move(bodyHold_);
+      answer(reader_.take(), std::move(hold));
       if (!busy_) waitForNext();
     }
     if (!busy_ && reader_.state() == HttpRequestReader::State::failed) {
@@ -214,10 +235,16 @@ class HttpFront::Conn : public QObject {
     socket_->abort();
   }
 
-  void answer(HttpRequest r) {
+  // `hold` keeps the body's bytes in the budget for as long as the body is kept.
+  void answer(HttpRequest r, MemoryBudget::Hold hold) {
     QElapsedTimer t;
     t.start();
     const bool close = QByteArray::fromStdString(r.field("connection")).toLower() == "close";
+    if (r.bodyDropped) {
+      respondBusy(close);
+      front_.log_("http status=503 body over the memory budget");
+      return;
+    }
     if (r.target == "/cmd" && r.method == "GET") {
       respond(200, "text/plain", "ok", {}, close);
       front_.log_("probe status=200");
@@ -226,7 +253,7 @@ class HttpFront::Conn : public QObject {
     if (r.target == "/cmd" && r.method == "POST") {
       const std::string ip = socket_->peerAddress().toString().toStdString();
       if (r.body.size() > kParsedOnTheLoopBytes) {
-        readOffTheLoop(std::make_shared<const std::string>(std::move(r.body)), ip, t, close);
+        readOffTheLoop(std::make_shared<const std::string>(std::move(r.body)), std::move(hold), ip, t, close);
         return;
       }
       started(front_.router_.begin(r.body, ip), r.body.size(), t, close);
@@ -249,15 +276,27 @@ class HttpFront::Conn : public QObject {
     if (r.method == "GET" && r.target.rfind("/file/dl/", 0) == 0) {
       const std::string token = r.target.substr(9);
       std::optional<Download> d;
+      MemoryBudget::Hold answerHold;
       try {
-        if (isToken(token)) d = downloadEndpoint(front_.router_.env(), token);
+        // Held from before the file is read until its bytes have left the socket; a download
+        // that does not fit leaves its token unused, so the same address works a moment later.
+        if (isToken(token)) {
+          answerHold = front_.bodies_.take(downloadSize(front_.router_.env(), token));
+          if (!answerHold) {
+            respondBusy(close);
+            front_.log_("download status=503");
+            return;
+          }
+          d = downloadEndpoint(front_.router_.env(), token);
+        }
       } catch (const std::exception &) {
         d.reset();
       }
-      if (d)
+      if (d) {
         respond(200, "application/octet-stream", d->bytes,
                 "Content-Disposition: " + disposition(d->name) + "\r\n", close);
-      else
+        answerHolds_.push_back(std::move(answerHold));
+      } else
         respond(404, "text/plain", "", {}, close);
       front_.log_(std::string("download status=") + (d ? "200" : "404") +
                   " ms=" + std::to_string(t.elapsed()));
@@ -294,14 +333,14 @@ class HttpFront::Conn : public QObject {
 
   // The head is read on the pool, the session checked here, then the body parsed on the pool:
   // a body from no one is never built.
-  void readOffTheLoop(std::shared_ptr<const std::string> body, const std::string &ip, QElapsedTimer t,
-                      bool close) {
+  void readOffTheLoop(std::shared_ptr<const std::string> body, MemoryBudget::Hold hold, const std::string &ip,
+                      QElapsedTimer t, bool close) {
     busy_ = true;
     HttpFront *front = &front_;
     QPointer<Conn> self(this);
     const int maxDepth = limits().maxJsonDepth;
     onPool([body, maxDepth] { return readCommandHead(*body, maxDepth); },
-           [front, self, body, ip, t, close](CommandHead head, std::exception_ptr error) {
+           [front, self, body, hold, ip, t, close](CommandHead head, std::exception_ptr error) {
              auto admitted = front->router_.admit(
                  [&] {
                    if (error) std::rethrow_exception(error);
@@ -314,15 +353,15 @@ class HttpFront::Conn : public QObject {
              }
              auto pending = std::get<std::shared_ptr<Router::Pending>>(admitted);
              if (!self) return;
-             self->onPool(
-                 [body] { return std::make_shared<Json>(parseCommand(*body)); },
-                 [front, self, pending, body, t, close](std::shared_ptr<Json> cmd, std::exception_ptr error) {
-                   Started s = front->router_.run(pending, [&]() -> Json {
-                     if (error) std::rethrow_exception(error);
-                     return std::move(*cmd);
-                   });
-                   if (self) self->started(std::move(s), body->size(), t, close);
-                 });
+             self->onPool([body] { return std::make_shared<Json>(parseCommand(*body)); },
+                          [front, self, pending, body, hold, t, close](std::shared_ptr<Json> cmd,
+                                                                       std::exception_ptr error) {
+                            Started s = front->router_.run(pending, [&]() -> Json {
+                              if (error) std::rethrow_exception(error);
+                              return std::move(*cmd);
+                            });
+                            if (self) self->started(std::move(s), body->size(), t, close);
+                          });
            });
   }
 
@@ -383,7 +422,9 @@ class HttpFront::Conn : public QObject {
   bool busy_ = false;  // a command's work is on the pool
   bool idle_ = false;  // between requests of a kept-alive connection
   bool inBody_ = false;
-  QElapsedTimer bodyClock_;  // since the body's first byte was awaited
+  QElapsedTimer bodyClock_;                      // since the body's first byte was awaited
+  MemoryBudget::Hold bodyHold_;                  // the body being read, when it is kept
+  std::vector<MemoryBudget::Hold> answerHolds_;  // downloads written and not yet sent
 };
 
 HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
@@ -392,7 +433,8 @@ HttpFront::HttpFront(Router &router, WsHub &hub, LogSink log, QObject *parent)
       hub_(hub),
       log_(std::move(log)),
       server_(new QTcpServer(this)),
-      pool_(new QThreadPool(this)) {
+      pool_(new QThreadPool(this)),
+      bodies_(router.env().limits().maxBodyBytesInFlight) {
   // Two workers: password hashes never hold up the event loop, nor more than two cores.
   pool_->setMaxThreadCount(2);
   connect(server_, &QTcpServer::pendingConnectionAvailable, this, &HttpFront::onConnection);

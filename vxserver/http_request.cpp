@@ -69,11 +69,11 @@ HttpRequestReader::State HttpRequestReader::advance() {
     state_ = State::body;
   }
   if (state_ == State::body) {
-    const size_t need = size_t(bodyLength_) - req_.body.size();
-    const size_t n = std::min(need, buffer_.size());
-    req_.body.append(buffer_, 0, n);
+    const size_t n = std::min(size_t(bodyLength_ - bodyRead_), buffer_.size());
+    if (!req_.bodyDropped) req_.body.append(buffer_, 0, n);
     buffer_.erase(0, n);
-    if (int64_t(req_.body.size()) == bodyLength_) state_ = State::done;
+    bodyRead_ += int64_t(n);
+    if (bodyRead_ == bodyLength_) state_ = State::done;
   }
   return state_;
 }
@@ -120,10 +120,16 @@ HttpRequestReader::State HttpRequestReader::parseHead(std::string_view head) {
   return state_;
 }
 
+void HttpRequestReader::discardBody() {
+  req_.bodyDropped = true;
+  req_.body = std::string();
+}
+
 HttpRequest HttpRequestReader::take() {
   HttpRequest out = std::move(req_);
   req_ = HttpRequest{};
   bodyLength_ = 0;
+  bodyRead_ = 0;
   state_ = State::head;
   advance();
   return out;

@@ -16,6 +16,7 @@ struct HttpRequest {
   std::string target;
   std::vector<std::pair<std::string, std::string>> fields;  // names in lower case, values trimmed
   std::string body;
+  bool bodyDropped = false;  // the body was read past and not kept (see discardBody)
   /// The value of the first field named `name` (lower case), or an empty text.
   std::string field(std::string_view name) const;
 };
@@ -32,6 +33,11 @@ class HttpRequestReader {
   /// The status to answer a failed request with (400, 413, 431, 501).
   int failStatus() const { return failStatus_; }
   const HttpRequest &request() const { return req_; }
+  /// The body length the request's head declared (0 before the head is in).
+  int64_t bodyLength() const { return bodyLength_; }
+  /// The rest of the current request's body is read past and not kept: the request still ends
+  /// where its head said, with `bodyDropped` set, and the next one follows.
+  void discardBody();
   /// Moves the complete request out and starts on the next one with the bytes left over.
   HttpRequest take();
 
@@ -47,6 +53,7 @@ class HttpRequestReader {
   std::string buffer_;
   HttpRequest req_;
   int64_t bodyLength_ = 0;
+  int64_t bodyRead_ = 0;
 };
 
 }  // namespace vxserver

@@ -39,6 +39,7 @@ JointSessions::JoinResult JointSessions::join(const std::string &nid, const Part
     }
     s.home = home;
     s.nextCharIdStart = rangeAfter(*s.doc);
+    s.measuredBytes = int64_t(s.doc->jsonGetRoot(true).dump().size());
     it = sessions_.emplace(nid, std::move(s)).first;
   }
   Session &s = it->second;
@@ -78,7 +79,8 @@ std::vector<std::string> JointSessions::leaveAll(const std::string &sessionHash,
   return nids;
 }
 
-int64_t JointSessions::apply(const std::string &nid, const std::string &sessionHash, const Json &ops) {
+int64_t JointSessions::apply(const std::string &nid, const std::string &sessionHash, const Json &ops,
+                             int64_t maxDocBytes) {
   auto it = sessions_.find(nid);
   Participant *who = nullptr;
   if (it != sessions_.end())
@@ -91,7 +93,21 @@ int64_t JointSessions::apply(const std::string &nid, const std::string &sessionH
   } catch (const std::exception &) {
     throw ApiError("badCmd", "\"ops\" holds an operation that cannot be read");
   }
-  VxeDoc &doc = *it->second.doc;
+  Session &s = it->second;
+  VxeDoc &doc = *s.doc;
+  // An operation adds at most its own text to the document. The edit is written back as the
+  // note, and held in memory meanwhile: it grows no larger than a note may be stored.
+  const int64_t batchBytes = int64_t(ops.dump().size());
+  if (s.measuredBytes + s.opBytesSince + batchBytes > maxDocBytes) {
+    // Measured again only once enough was applied since to be worth a pass over the document.
+    if (s.opBytesSince > maxDocBytes / 8) {
+      s.measuredBytes = int64_t(doc.jsonGetRoot(true).dump().size());
+      s.opBytesSince = 0;
+    }
+    if (s.measuredBytes + s.opBytesSince + batchBytes > maxDocBytes)
+      throw ApiError("noteTooLarge", "the note would be larger than a note may be");
+  }
+  s.opBytesSince += batchBytes;
   for (CharOp &op : read) {
     if (op.type == CharOpType::caret) {
       who->lineId = op.lid.value_or(-1);
@@ -117,11 +133,10 @@ std::vector<std::pair<JointSessions::Home, Json>> JointSessions::takeChanged() {
   return out;
 }
 
-int JointSessions::editsOf(const std::string &sessionHash) const {
+int JointSessions::editsOfUser(int64_t uid) const {
   int n = 0;
   for (const auto &[nid, s] : sessions_)
-    n += std::any_of(s.people.begin(), s.people.end(),
-                     [&](const Participant &p) { return p.sessionHash == sessionHash; });
+    n += std::any_of(s.people.begin(), s.people.end(), [&](const Participant &p) { return p.uid == uid; });
   return n;
 }
 

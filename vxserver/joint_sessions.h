@@ -60,15 +60,16 @@ class JointSessions {
                                     std::vector<std::pair<Home, Json>> *ended);
   /// Applies the operations of `sessionHash` to the document of `nid` (a caret operation moves
   /// the participant's caret). Throws ApiError "noRight" when the session does not take part
-  /// in it and "badCmd" when an operation cannot be read or applied. Returns the batch's number
-  /// in the edit (1 for the first batch applied): a copy of the document taken later holds it.
-  int64_t apply(const std::string &nid, const std::string &sessionHash, const Json &ops);
+  /// in it, "badCmd" when an operation cannot be read or applied, and "noteTooLarge" when the
+  /// document could grow past `maxDocBytes` (its JSON text). Returns the batch's number in the
+  /// edit (1 for the first batch applied): a copy of the document taken later holds it.
+  int64_t apply(const std::string &nid, const std::string &sessionHash, const Json &ops, int64_t maxDocBytes);
   /// The home and document root of every edit that applied operations since the last call,
   /// for writing back while it goes on.
   std::vector<std::pair<Home, Json>> takeChanged();
 
-  /// The edits the session takes part in.
-  int editsOf(const std::string &sessionHash) const;
+  /// The edits the user takes part in, with any of its sessions.
+  int editsOfUser(int64_t uid) const;
   /// The participants of `nid`, in joining order.
   std::vector<Participant> participants(const std::string &nid) const;
   /// "jointInfo" notices: one for each participant's user, listing the others.
@@ -86,6 +87,11 @@ class JointSessions {
     int64_t nextCharIdStart = 0;
     bool changed = false;  // operations applied since the last takeChanged
     int64_t opSeq = 0;     // batches applied so far
+    // The document's size as last measured, and the operations' bytes applied since: what it
+    // can have grown to at most. Measuring is a pass over the whole document, done again only
+    // when the operations since would take it past the cap.
+    int64_t measuredBytes = 0;
+    int64_t opBytesSince = 0;
   };
   std::map<std::string, Session> sessions_;
 };

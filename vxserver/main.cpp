@@ -1,6 +1,7 @@
 // vxserverd: the local server in the foreground.
 //   vxserverd --listen 127.0.0.1:29018 --data DIR [--print-port] [--listen-public]
 //             [--max-connections N] [--max-connections-per-address N] [--body-deadline SECONDS]
+//             [--body-memory MIB]
 // Port 0 picks a free port; --print-port prints the chosen one on standard output.
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -56,6 +57,10 @@ int main(int argc, char **argv) {
                QStringLiteral("Seconds a request's body may take to arrive (default %1).")
                    .arg(defaults.bodyDeadlineMs / 1000),
                QStringLiteral("seconds")});
+  p.addOption({QStringLiteral("body-memory"),
+               QStringLiteral("Mebibytes of request and download bodies held at once (default %1).")
+                   .arg(defaults.maxBodyBytesInFlight >> 20),
+               QStringLiteral("MiB")});
   p.process(app);
 
   vxserver::Limits limits;
@@ -72,11 +77,13 @@ int main(int argc, char **argv) {
     return true;
   };
   int deadlineSec = limits.bodyDeadlineMs / 1000;
+  int bodyMiB = int(limits.maxBodyBytesInFlight >> 20);
   if (!count("max-connections", 1'000'000, limits.maxConnections) ||
       !count("max-connections-per-address", 1'000'000, limits.maxConnectionsPerAddress) ||
-      !count("body-deadline", 24 * 3600, deadlineSec))
+      !count("body-deadline", 24 * 3600, deadlineSec) || !count("body-memory", 1'000'000, bodyMiB))
     return 2;
   limits.bodyDeadlineMs = deadlineSec * 1000;
+  limits.maxBodyBytesInFlight = int64_t(bodyMiB) << 20;
 
   const QString listen = p.value(QStringLiteral("listen"));
   const int colon = listen.lastIndexOf(':');

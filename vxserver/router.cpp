@@ -107,7 +107,10 @@ Json twoLineRoot(const std::string &title, const std::string &text) {
 
 }  // namespace
 
-Router::Router(Services services) : services_(std::move(services)), env_{services_, rates_, joint_} {}
+Router::Router(Services services)
+    : services_(std::move(services)),
+      hashes_(services_.config.limits.maxHashJobs),
+      env_{services_, rates_, joint_, hashes_} {}
 
 void Router::socketClosed(const std::string &sessionHash) {
   Ctx ctx;
@@ -209,7 +212,7 @@ std::variant<Router::Outcome, std::shared_ptr<Router::Pending>> Router::admit(
     if (head.sessionNotText) throw ApiError("badCmd", "\"session\" is not a text");
     if (head.session) {
       p->ctx.sessionHash = sha256Hex(*head.session);
-      p->ctx.session = services_.store.session(p->ctx.sessionHash);
+      p->ctx.session = liveSession(env_, p->ctx.sessionHash);
     }
     if (route->second.access == Access::signedIn && p->ctx.uid() == 0)
       throw ApiError("invalidSession", "the session is not signed in");

@@ -66,6 +66,7 @@ class Router {
   Services services_;
   RateLimiter rates_;
   JointSessions joint_;
+  HashQueue hashes_;
   Env env_;
 };
 

@@ -87,6 +87,10 @@ quint16 VxServer::port() const {
   return front_->port();
 }
 
+int64_t VxServer::bodyBytesHeld() const {
+  return front_->bodyBytesHeld();
+}
+
 std::string VxServer::baseUrl() const {
   QString host = options_.address.toString();
   if (options_.address.protocol() == QAbstractSocket::IPv6Protocol) host = "[" + host + "]";

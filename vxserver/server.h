@@ -37,6 +37,8 @@ class VxServer : public QObject {
   /// Starts listening; false with the reason in `error`.
   bool start(QString *error = nullptr);
   quint16 port() const;
+  /// The bytes of request and download bodies the HTTP front holds now (for tests).
+  int64_t bodyBytesHeld() const;
   /// The base address file URLs are built from.
   std::string baseUrl() const;
 

@@ -10,6 +10,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vxserver {
@@ -37,7 +38,7 @@ class NoticeBus {
 class BlobStore {
  public:
   virtual ~BlobStore() = default;
-  virtual void putFile(int64_t fid, const std::string &bytes) = 0;
+  virtual void putFile(int64_t fid, std::string_view bytes) = 0;
   virtual std::optional<std::string> getFile(int64_t fid) = 0;
   virtual void putReport(int64_t rid, const std::string &text) = 0;
 };
@@ -63,7 +64,12 @@ struct Limits {
   int64_t maxCommentBytes = 64 * 1024;  // a comment's attributes and its data, each
   int64_t maxCommentsPerPost = 500;
   int64_t maxRoomsPerUser = 500;  // rooms a user is a member of
+  int64_t maxClubsPerUser = 500;  // clubs a user is a member of
+  int64_t maxBoardsPerClub = 100;
+  int64_t maxSharesPerNote = 100;  // users a note is shared with
+  int64_t maxFriendsPerUser = 1000;
   int64_t maxUploadBytes = 10'485'760;
+  int64_t maxBodyBytesInFlight = 256 * 1024 * 1024;  // request bodies and downloads held at once
   int64_t quotaBytes = int64_t(1) << 30;
   int64_t pullRows = 200;
   int64_t pullBytes = 4 * 1024 * 1024;
@@ -76,7 +82,12 @@ struct Limits {
   int failedLoginsPerEmail = 5;  // per 15 minutes
   int failedLoginsPerIp = 20;    // per 15 minutes
   int reportsPerHour = 3;
+  int maxHashJobs = 16;  // password hashes queued or running, everyone's
+  int maxHashJobsPerUser = 2;
+  int maxHashJobsPerAddress = 8;  // before a sign-in; every local client shares the loopback's
   int64_t transferTokenSec = 600;
+  int64_t sessionIdleSec = 7 * 86'400;  // a session unused this long is gone
+  int64_t cookieIdleSec = 90 * 86'400;  // a cookie unused this long signs in no more
   int headerTimeoutMs = 10'000;
   int keepAliveIdleMs = 120'000;
   int bodyIdleMs = 30'000;

@@ -7,7 +7,7 @@ namespace vxserver {
 
 namespace {
 
-constexpr int kSchemaVersion = 4;
+constexpr int kSchemaVersion = 6;
 
 // Integer keys are chosen by the program (never "serial"), so the same statements run on
 // PostgreSQL; the partial index keeps a deleted item's key free for a new item.
@@ -197,10 +197,25 @@ void SqliteStore::migrate() {
       db_.run("UPDATE chat_messages SET bytes = length(CAST(attr AS BLOB)) + length(CAST(data AS BLOB))");
       db_.run("CREATE INDEX IF NOT EXISTS transfer_tokens_expires ON transfer_tokens (expires)");
     }
+    // Version 5: when each session and each cookie was last used, so that ones left unused
+    // expire (and leave the database) instead of opening the account for ever.
+    if (version <= 4) {
+      for (const char *sql :
+           {"ALTER TABLE sessions ADD COLUMN used INTEGER NOT NULL DEFAULT 0",
+            "UPDATE sessions SET used = cts", "CREATE INDEX IF NOT EXISTS sessions_used ON sessions (used)",
+            "ALTER TABLE login_cookies ADD COLUMN used INTEGER NOT NULL DEFAULT 0",
+            "UPDATE login_cookies SET used = cts",
+            "CREATE INDEX IF NOT EXISTS login_cookies_used ON login_cookies (used)"})
+        db_.run(sql);
+    }
+    // Version 6: the pending files by when they were asked for, so that abandoned ones are
+    // found without a scan of the stored ones.
+    if (version <= 5)
+      db_.run("CREATE INDEX IF NOT EXISTS files_pending ON files (cts) WHERE state = 'pending'");
   });
   // PRAGMA takes no parameters; the text holds nothing but the constant.
-  db_.run("PRAGMA user_version = 4");
-  static_assert(kSchemaVersion == 4);
+  db_.run("PRAGMA user_version = 6");
+  static_assert(kSchemaVersion == 6);
 }
 
 void SqliteStore::transaction(const std::function<void()> &work) {
@@ -254,11 +269,16 @@ void SqliteStore::setNick(int64_t uid, const std::string &nick, int64_t mts) {
 }
 
 void SqliteStore::insertCookie(const std::string &hash, int64_t uid, int64_t cts) {
-  db_.run("INSERT INTO login_cookies (token_hash, uid, cts) VALUES (?, ?, ?)", {hash, uid, cts});
+  db_.run("INSERT INTO login_cookies (token_hash, uid, cts, used) VALUES (?, ?, ?, ?)",
+          {hash, uid, cts, cts});
 }
 
-std::optional<int64_t> SqliteStore::cookieUser(const std::string &hash) {
-  return db_.queryInt("SELECT uid FROM login_cookies WHERE token_hash = ?", {hash});
+std::optional<int64_t> SqliteStore::cookieUser(const std::string &hash, int64_t usedSince) {
+  return db_.queryInt("SELECT uid FROM login_cookies WHERE token_hash = ? AND used >= ?", {hash, usedSince});
+}
+
+void SqliteStore::dropIdleCookies(int64_t usedBefore) {
+  db_.run("DELETE FROM login_cookies WHERE used < ?", {usedBefore});
 }
 
 void SqliteStore::revokeCookies(int64_t uid, const std::string &keepHash) {
@@ -266,16 +286,28 @@ void SqliteStore::revokeCookies(int64_t uid, const std::string &keepHash) {
 }
 
 void SqliteStore::insertSession(const SessionRow &s, int64_t now) {
-  db_.run("INSERT INTO sessions (token_hash, uid, cookie_hash, device, cts) VALUES (?, ?, ?, ?, ?)",
-          {s.tokenHash, s.uid, s.cookieHash, s.device, now});
+  db_.run("INSERT INTO sessions (token_hash, uid, cookie_hash, device, cts, used) VALUES (?, ?, ?, ?, ?, ?)",
+          {s.tokenHash, s.uid, s.cookieHash, s.device, now, now});
+}
+
+void SqliteStore::touchSession(const std::string &hash, int64_t now) {
+  db_.run("UPDATE sessions SET used = ? WHERE token_hash = ?", {now, hash});
+  db_.run(
+      "UPDATE login_cookies SET used = ? WHERE token_hash = (SELECT cookie_hash FROM sessions WHERE "
+      "token_hash = ?)",
+      {now, hash});
+}
+
+void SqliteStore::dropIdleSessions(int64_t usedBefore) {
+  db_.run("DELETE FROM sessions WHERE used < ?", {usedBefore});
 }
 
 std::optional<SessionRow> SqliteStore::session(const std::string &hash) {
-  return first<SessionRow>(db_,
-                           "SELECT token_hash, uid, cookie_hash, device FROM sessions WHERE token_hash = ?",
-                           {hash}, [](const SqlRowView &r) {
-                             return SessionRow{r.t(0), r.i(1), r.t(2), r.t(3)};
-                           });
+  return first<SessionRow>(
+      db_, "SELECT token_hash, uid, cookie_hash, device, used FROM sessions WHERE token_hash = ?", {hash},
+      [](const SqlRowView &r) {
+        return SessionRow{r.t(0), r.i(1), r.t(2), r.t(3), r.i(4)};
+      });
 }
 
 void SqliteStore::bindSession(const std::string &hash, int64_t uid, const std::string &cookieHash) {
@@ -475,6 +507,11 @@ int64_t SqliteStore::usedBytes(int64_t owner) {
 
 void SqliteStore::dropExpiredTransferTokens(int64_t now) {
   db_.run("DELETE FROM transfer_tokens WHERE expires < ?", {now});
+}
+
+void SqliteStore::abandonPendingFiles(int64_t askedBefore) {
+  db_.run("UPDATE files SET state = 'abandoned', size = 0 WHERE state = 'pending' AND cts < ?",
+          {askedBefore});
 }
 
 void SqliteStore::insertTransferToken(const std::string &hash, const TransferToken &t) {

@@ -26,12 +26,15 @@ class SqliteStore : public Store {
   void setPwHash(int64_t uid, const std::string &hash) override;
   void setNick(int64_t uid, const std::string &nick, int64_t mts) override;
   void insertCookie(const std::string &hash, int64_t uid, int64_t cts) override;
-  std::optional<int64_t> cookieUser(const std::string &hash) override;
+  std::optional<int64_t> cookieUser(const std::string &hash, int64_t usedSince) override;
+  void dropIdleCookies(int64_t usedBefore) override;
   void revokeCookies(int64_t uid, const std::string &keepHash) override;
   void insertSession(const SessionRow &s, int64_t now) override;
   std::optional<SessionRow> session(const std::string &hash) override;
   void bindSession(const std::string &hash, int64_t uid, const std::string &cookieHash) override;
   void unbindSessions(int64_t uid, const std::string &keepCookieHash) override;
+  void touchSession(const std::string &hash, int64_t now) override;
+  void dropIdleSessions(int64_t usedBefore) override;
 
   int64_t insertGroup(const GroupRow &g) override;
   void addMember(int64_t gid, int64_t uid, const std::string &role) override;
@@ -62,6 +65,7 @@ class SqliteStore : public Store {
   void completeFile(int64_t fid, int64_t size, const std::string &sha256) override;
   int64_t usedBytes(int64_t owner) override;
   void dropExpiredTransferTokens(int64_t now) override;
+  void abandonPendingFiles(int64_t askedBefore) override;
   void insertTransferToken(const std::string &hash, const TransferToken &t) override;
   std::optional<TransferToken> takeTransferToken(const std::string &hash) override;
   std::optional<TransferToken> transferToken(const std::string &hash) override;

@@ -38,6 +38,7 @@ struct SessionRow {
   int64_t uid = 0;         // 0 while anonymous
   std::string cookieHash;  // the cookie that signed the session in, empty otherwise
   std::string device;
+  int64_t used = 0;  // when a command last came with it (epoch seconds)
 };
 
 enum class GroupKind { personal, room, global };
@@ -147,8 +148,10 @@ class Store {
   virtual void setNick(int64_t uid, const std::string &nick, int64_t mts) = 0;
 
   virtual void insertCookie(const std::string &hash, int64_t uid, int64_t cts) = 0;
-  /// The user of a stored cookie.
-  virtual std::optional<int64_t> cookieUser(const std::string &hash) = 0;
+  /// The user of a stored cookie last used at `usedSince` or later.
+  virtual std::optional<int64_t> cookieUser(const std::string &hash, int64_t usedSince) = 0;
+  /// Removes the cookies last used before `usedBefore`.
+  virtual void dropIdleCookies(int64_t usedBefore) = 0;
   /// Removes every cookie of `uid` except `keepHash`.
   virtual void revokeCookies(int64_t uid, const std::string &keepHash) = 0;
 
@@ -157,6 +160,10 @@ class Store {
   virtual void bindSession(const std::string &hash, int64_t uid, const std::string &cookieHash) = 0;
   /// Signs out every session of `uid` that was signed in with a cookie other than `keepHash`.
   virtual void unbindSessions(int64_t uid, const std::string &keepCookieHash) = 0;
+  /// Marks the session, and the cookie that signed it in, as used at `now`.
+  virtual void touchSession(const std::string &hash, int64_t now) = 0;
+  /// Removes the sessions last used before `usedBefore`.
+  virtual void dropIdleSessions(int64_t usedBefore) = 0;
 
   // ---- groups ----
   /// Inserts a group with the next free id from kFirstGroupId (or `g.gid` when it is set).
@@ -206,6 +213,9 @@ class Store {
   virtual int64_t usedBytes(int64_t owner) = 0;
   /// Removes the tokens that expired before `now`.
   virtual void dropExpiredTransferTokens(int64_t now) = 0;
+  /// Gives up the files still pending that were asked for before `askedBefore`: they hold no
+  /// quota and never complete (their rows stay, so that no file id is ever given twice).
+  virtual void abandonPendingFiles(int64_t askedBefore) = 0;
   virtual void insertTransferToken(const std::string &hash, const TransferToken &t) = 0;
   /// Removes and returns a token (a token works once).
   virtual std::optional<TransferToken> takeTransferToken(const std::string &hash) = 0;

@@ -84,7 +84,7 @@ void WsHub::adopt(QTcpSocket *socket) {
   } catch (const std::exception &) {
     s.reset();
   }
-  if (!s || s->uid == 0) {
+  if (!s || s->uid == 0 || s->used < clock_.nowSec() - limits_.sessionIdleSec) {
     log_("ws refused");
     refuse(socket);
     return;

@@ -137,8 +137,9 @@ TEST_F(AccountTest, SignInsStartedAtOnceCountAgainstTheLimitTogether) {
     cmd["session"] = newSession();
     std::vector<std::shared_ptr<Router::Pending>> running;
     std::vector<std::string> answered;
+    // From eight addresses: one address queues only a couple of hashes at once.
     for (int i = 0; i < 8; ++i) {
-      auto started = router->begin(cmd.dump(), "127.0.0.1");
+      auto started = router->begin(cmd.dump(), "127.0.0." + std::to_string(i + 1));
       if (auto *p = std::get_if<std::shared_ptr<Router::Pending>>(&started))
         running.push_back(*p);
       else

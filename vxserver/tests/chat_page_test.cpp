@@ -61,8 +61,11 @@ TEST_F(ChatPages, MessagesStoredBeforeTheirSizesWereKeptAreCutTheSame) {
   store.reset();
   sqlite3 *db = nullptr;
   ASSERT_EQ(sqlite3_open((tmp.path() + "/server.db").toUtf8().constData(), &db), SQLITE_OK);
-  for (const char *sql : {"ALTER TABLE chat_messages DROP COLUMN bytes", "DROP INDEX transfer_tokens_expires",
-                          "PRAGMA user_version = 3"})
+  // Back to version 3: what versions 4 to 6 added goes.
+  for (const char *sql :
+       {"ALTER TABLE chat_messages DROP COLUMN bytes", "DROP INDEX transfer_tokens_expires",
+        "DROP INDEX sessions_used", "ALTER TABLE sessions DROP COLUMN used", "DROP INDEX login_cookies_used",
+        "ALTER TABLE login_cookies DROP COLUMN used", "DROP INDEX files_pending", "PRAGMA user_version = 3"})
     EXPECT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
   sqlite3_close(db);
   store = std::make_unique<SqliteStore>((tmp.path() + "/server.db").toStdString());

@@ -16,15 +16,17 @@ namespace {
 
 constexpr int kMaxConnections = 12;
 constexpr int kMaxPerAddress = 8;
+constexpr int kBodyMemoryMiB = 32;
 
 class HostileDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     p.setStandardErrorFile(dir.filePath("stderr.log"));
-    p.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
-            {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
-             QString::number(kMaxConnections), "--max-connections-per-address",
-             QString::number(kMaxPerAddress), "--body-deadline", "2"});
+    p.start(
+        QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
+        {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
+         QString::number(kMaxConnections), "--max-connections-per-address", QString::number(kMaxPerAddress),
+         "--body-deadline", "2", "--body-memory", QString::number(kBodyMemoryMiB)});
     ASSERT_TRUE(p.waitForStarted());
     ASSERT_TRUE(waitFor([&] { return p.canReadLine(); })) << log();
     port = quint16(p.readLine().trimmed().toInt());
@@ -309,6 +311,67 @@ TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {
   for (auto &s : held) s->abort();
   held.clear();
   EXPECT_TRUE(waitFor([&] { return probeAnswered(); }));
+}
+
+// Six uploads of 9 MiB at once, each held one byte short of its end, against 32 MiB for all
+// bodies: three are kept, the others read past and answered 503 once their bytes are in, and
+// their addresses still take the file afterwards. Held whole, the six took 54 MiB and more.
+TEST_F(HostileDaemon, ManyLargeUploadsAtOnceHoldNoMoreThanTheBodyBudget) {
+  ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
+  c.signIn("user@example.org");
+  constexpr int kUploads = 6;
+  constexpr int kKept = 3;
+  const QByteArray file(9 << 20, 'f');
+  const QByteArray body =
+      "--b\r\nContent-Disposition: form-data; name=\"binaryFile\"; filename=\"f.bin\"\r\n"
+      "Content-Type: application/octet-stream\r\n\r\n" +
+      file + "\r\n--b--\r\n";
+  static_assert(kKept * 9 < kBodyMemoryMiB && (kKept + 1) * 9 > kBodyMemoryMiB);
+  std::vector<QUrl> urls;
+  std::vector<std::unique_ptr<QTcpSocket>> uploads;
+  for (int i = 0; i < kUploads; ++i) {
+    CmdFileUpload up;
+    up.name = "f.bin";
+    up.size = file.size();
+    up.attr = "";
+    urls.emplace_back(c.send(up).url);
+    // Spread over two addresses: the per-address cap is not what this is about.
+    uploads.push_back(
+        connection(QHostAddress(i % 2 ? QStringLiteral("127.0.0.2") : QStringLiteral("127.0.0.3"))));
+    uploads.back()->write("POST " + urls.back().path().toUtf8() +
+                          " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: " +
+                          QByteArray::number(body.size()) + "\r\n\r\n" + body.chopped(1));
+  }
+  const auto refusals = [&] {
+    const std::string l = log();
+    int n = 0;
+    for (size_t at = l.find("http body over the memory budget"); at != std::string::npos;
+         at = l.find("http body over the memory budget", at + 1))
+      ++n;
+    return n;
+  };
+  ASSERT_TRUE(waitFor([&] { return refusals() == kUploads - kKept; })) << log();
+  for (auto &s : uploads) ASSERT_TRUE(waitFor([&] { return s->bytesToWrite() == 0; }));
+  EXPECT_TRUE(probeAnswered());
+  for (auto &s : uploads) s->write(body.right(1));
+  int stored = 0, busy = 0;
+  std::vector<int> refused;
+  for (int i = 0; i < kUploads; ++i) {
+    const QByteArray answer = answerOn(*uploads[i]);
+    if (answer.startsWith("HTTP/1.1 200")) {
+      ++stored;
+    } else {
+      EXPECT_TRUE(answer.startsWith("HTTP/1.1 503")) << answer.left(100).toStdString();
+      EXPECT_TRUE(answer.contains("Retry-After") && answer.contains("busy")) << answer.toStdString();
+      ++busy;
+      refused.push_back(i);
+    }
+  }
+  EXPECT_EQ(stored, kKept);
+  EXPECT_EQ(busy, kUploads - kKept);
+  // The budget is free again: the refused addresses take their files now, one after the other.
+  for (int i : refused) EXPECT_EQ(c.upload(urls[size_t(i)].toString(), "f.bin", file).status, 200) << i;
+  EXPECT_EQ(refusals(), kUploads - kKept);
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ constexpr int64_t kQuota = 100'000;
 
 class Files : public ServerFixture {
  protected:
-  Files() : ServerFixture(Limits{.quotaBytes = kQuota}) {
+  explicit Files(Limits limits = Limits{.quotaBytes = kQuota}) : ServerFixture(limits) {
     a.signIn("a@example.org");
     b.signIn("b@example.org");
     c.signIn("c@example.org");
@@ -125,6 +125,53 @@ TEST_F(Files, AFileKeyOpensTheFileOnlyForThoseWhoMayReadItNow) {
   share.act = HistoryAct::dt;
   a.send(share);
   EXPECT_EQ(downloadError(b, own.key), "noRight");
+}
+
+// Bodies held in memory share one budget: a download or a body that does not fit beside those
+// in flight is answered 503, and its address stays good for when the budget has room again.
+class FilesBudget : public Files {
+ protected:
+  static constexpr int64_t kBudget = 128 * 1024;
+  FilesBudget() : Files(Limits{.maxBodyBytesInFlight = kBudget, .quotaBytes = kQuota}) {}
+};
+
+TEST_F(FilesBudget, ABodyOrADownloadOverTheBudgetIsAnsweredBusyAndItsAddressStaysGood) {
+  const QByteArray bytes(60'000, 'x');
+  const ResFileUpload stored = ask(a, bytes.size());
+  ASSERT_EQ(a.upload(stored.url, "f.bin", bytes).status, 200);
+  CmdFileDownload dl;
+  dl.key = Json::parse(stored.key.toStdString());
+  const QString download = QString::fromStdString(a.postMap(dl.toJson()).value("url", ""));
+  EXPECT_EQ(server->bodyBytesHeld(), 0);
+
+  // An upload under way holds its declared 100 KB from its head on.
+  const ResFileUpload pending = ask(b, 0);
+  const QUrl url(pending.url);
+  QTcpSocket slow;
+  slow.connectToHost(QHostAddress::LocalHost, quint16(url.port()));
+  ASSERT_TRUE(waitFor([&] { return slow.state() == QAbstractSocket::ConnectedState; }));
+  slow.write("POST " + url.path().toUtf8() +
+             " HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: 100000\r\n\r\n" +
+             QByteArray(10'000, 'y'));
+  ASSERT_TRUE(waitFor([&] { return server->bodyBytesHeld() == 100'000; }));
+
+  // Beside it, neither the 60 KB download nor another 60 KB upload fits.
+  const HttpAnswer busy = a.get(download);
+  EXPECT_EQ(busy.status, 503);
+  EXPECT_TRUE(busy.body.contains("busy")) << busy.body.toStdString();
+  const ResFileUpload refused = ask(c, bytes.size());
+  EXPECT_EQ(c.upload(refused.url, "f.bin", bytes).status, 503);
+  EXPECT_EQ(server->bodyBytesHeld(), 100'000);
+
+  // Once the slow one is gone, the same addresses work.
+  slow.abort();
+  ASSERT_TRUE(waitFor([&] { return server->bodyBytesHeld() == 0; }));
+  const HttpAnswer got = a.get(download);
+  EXPECT_EQ(got.status, 200);
+  EXPECT_EQ(got.body, bytes);
+  EXPECT_EQ(c.upload(refused.url, "f.bin", bytes).status, 200);
+  EXPECT_TRUE(downloads(c, refused.key, bytes));
+  EXPECT_TRUE(waitFor([&] { return server->bodyBytesHeld() == 0; }));
 }
 
 }  // namespace

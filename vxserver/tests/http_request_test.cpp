@@ -62,5 +62,22 @@ TEST(HttpRequestReader, RefusesWhatItCannotFrameSafely) {
   }
 }
 
+// A body the server will not keep is still read to its declared end, so the request after it
+// starts where it should.
+TEST(HttpRequestReader, ADiscardedBodyEndsWhereItsHeadSaidAndKeepsNothing) {
+  HttpRequestReader r = reader();
+  EXPECT_EQ(r.feed("POST /cmd HTTP/1.1\r\nContent-Length: 10\r\n\r\n0123"), HttpRequestReader::State::body);
+  EXPECT_EQ(r.bodyLength(), 10);
+  r.discardBody();
+  EXPECT_EQ(r.feed("456789GET /cmd HTTP/1.1\r\n\r\n"), HttpRequestReader::State::done);
+  const HttpRequest dropped = r.take();
+  EXPECT_TRUE(dropped.bodyDropped);
+  EXPECT_EQ(dropped.body, "");
+  ASSERT_EQ(r.state(), HttpRequestReader::State::done);
+  const HttpRequest next = r.take();
+  EXPECT_EQ(next.method, "GET");
+  EXPECT_FALSE(next.bodyDropped);
+}
+
 }  // namespace
 }  // namespace vxserver

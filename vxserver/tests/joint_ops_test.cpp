@@ -22,8 +22,20 @@ class JointOps : public CoreFixture {
     const Json r = run(noteAddCmd(store->group(personal)->lastSyncId, 0, uid, root()), s);
     EXPECT_FALSE(r.contains("err")) << r.dump();
   }
-  Json join(const std::string &uid, const Json &note = root()) {
-    return run({{"nid", uid}, {"join", true}, {"note", note}, {"type", "joint"}}, s);
+  Json join(const std::string &uid, const Json &note = root()) { return joinAs(s, uid, note); }
+  Json joinAs(const std::string &session, const std::string &uid, const Json &note = root()) {
+    return run({{"nid", uid}, {"join", true}, {"note", note}, {"type", "joint"}}, session);
+  }
+  // One operation inserting `n` characters at the end of the line: its error key, or "no error".
+  std::string insert(int n) {
+    Json ids = Json::array();
+    for (int i = 0; i < n; ++i) ids.push_back(nextId + i);
+    const Json op{
+        {"type", "add"}, {"sid", 0}, {"lid", 2}, {"cid", lastId}, {"insert", {std::string(size_t(n), 'y')}},
+        {"charIds", ids}};
+    const std::string key = errKey(run({{"nid", "jn"}, {"ops", Json::array({op})}, {"type", "jointOp"}}, s));
+    if (key == "no error") std::tie(lastId, nextId) = std::pair(nextId + n - 1, nextId + n);
+    return key;
   }
   // A batch of `n` characters typed at the end of the line: its error key, or "no error".
   std::string type(int n) {
@@ -75,6 +87,27 @@ TEST_F(JointOps, ASessionJoinsAFewDozenEditsAtMost) {
   EXPECT_TRUE(join("over").value("ok", false));
 }
 
+// Opening sessions costs nothing, and an edit stays while one of its sessions has not left: the
+// user's sessions together take part in a few dozen edits at most.
+TEST_F(JointOps, AUserJoinsAFewDozenEditsAtMostWhateverItsSessions) {
+  const auto otherSession = [&] {
+    clock.ms += 2001;  // under the rate of new sessions from one address
+    const std::string other = newSession();
+    EXPECT_TRUE(
+        run({{"email", "a@x.org"}, {"authen", "password1"}, {"type", "login"}}, other).contains("cookie"));
+    return other;
+  };
+  for (int i = 1; i < 32; ++i) {
+    addNote("n" + std::to_string(i));
+    ASSERT_TRUE(joinAs(otherSession(), "n" + std::to_string(i)).value("ok", false)) << i;
+  }
+  const std::string last = otherSession();
+  addNote("over");
+  EXPECT_EQ(errKey(joinAs(last, "over")), "tooManyRequests");
+  // An edit the user is in already takes no other place.
+  EXPECT_TRUE(joinAs(last, "jn").value("ok", false));
+}
+
 // A session that signs in as another user leaves the first one's edits: its operations would
 // go on changing that user's note.
 TEST_F(JointOps, ASessionSignedInAsAnotherUserLeavesTheFirstOnesEdits) {
@@ -100,6 +133,24 @@ TEST_F(SmallNoteJointOps, AnEditStartsOnlyFromANoteOfAStorableSize) {
   EXPECT_EQ(errKey(join("big", root(std::string(3000, 'b')))), "badCmd");
   EXPECT_TRUE(router->env().joint.document("big").is_null());
   EXPECT_TRUE(join("big", root(std::string(1000, 'b'))).value("ok", false));
+}
+
+// The edit is held in memory and written back as the note: operations grow it no larger than a
+// note may be stored, where they grew it without end before.
+TEST_F(SmallNoteJointOps, OperationsGrowAnEditNoLargerThanANoteMayBe) {
+  int applied = 0;
+  std::string key;
+  while (applied < 50 && (key = insert(40)) == "no error") ++applied;
+  EXPECT_EQ(key, "noteTooLarge");
+  EXPECT_GE(applied, 2);
+  EXPECT_LE(router->env().joint.document("jn").dump().size(), 2000u);
+  // What was applied stays; the edit goes on and is written back when its last one leaves.
+  const size_t typedBefore = typed();
+  EXPECT_EQ(typedBefore, size_t(1 + 40 * applied));
+  EXPECT_EQ(run({{"nid", "jn"}, {"join", false}, {"type", "joint"}}, s)["ok"], true);
+  const Json stored = Json::parse(
+      store->liveItemByUid(*store->personalGroup(store->userByEmail("a@x.org")->uid), "jn")->data);
+  EXPECT_EQ(stored["root"]["l"][0]["c"][0].get<std::string>().size(), typedBefore);
 }
 
 }  // namespace

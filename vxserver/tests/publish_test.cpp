@@ -249,9 +249,16 @@ TEST_F(Publish, WrongPasswordsAreLimitedPerKey) {
   EXPECT_EQ(t.b.errorOf(reqOf(key, "open-sesame")), "tooManyAttempts");
 }
 
+// A visitor may queue a dozen password checks here (two by default), so that all of them meet
+// the limit of guesses.
+class PublishGuesses : public ServerFixture {
+ protected:
+  PublishGuesses() : ServerFixture(Limits{.maxHashJobsPerUser = 16}) {}
+};
+
 // Guesses sent at once are checked side by side on the workers: each counts from its start, and
 // only the ones that pass are taken back.
-TEST_F(Publish, GuessesStartedAtOnceCountAgainstTheLimitTogether) {
+TEST_F(PublishGuesses, GuessesStartedAtOnceCountAgainstTheLimitTogether) {
   Two t(base);
   const qint64 id = addNote(t.a, "Locked");
   const QString key = t.a.send(setOf(ref(id), true, "open-sesame")).pubKey;

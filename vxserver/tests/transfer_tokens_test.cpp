@@ -32,5 +32,39 @@ TEST_F(TransferTokens, AnExpiredTokenIsDroppedWhenTheNextIsHandedOut) {
   EXPECT_TRUE(store->transferToken(second));
 }
 
+class AbandonedUploads : public CoreFixture {
+ protected:
+  AbandonedUploads() : CoreFixture(Limits{.quotaBytes = 1000}) {}
+  Json ask(const std::string &s, int64_t size) {
+    return run({{"groupUid", 0},
+                {"referId", 0},
+                {"name", "f.txt"},
+                {"size", size},
+                {"attr", "{}"},
+                {"grpT", "u"},
+                {"w", 0},
+                {"h", 0},
+                {"type", "fileUpload2"}},
+               s);
+  }
+};
+
+// A declared size holds a place of the quota until its upload ends; an upload that never came
+// held it for ever, and a few abandoned uploads used the quota up for good.
+TEST_F(AbandonedUploads, AnUploadThatNeverCameGivesItsPlaceBackOnceItsAddressExpired) {
+  const std::string s = signIn("a@x.org");
+  const Json first = ask(s, 800);
+  ASSERT_FALSE(first.contains("err")) << first.dump();
+  EXPECT_EQ(errKey(ask(s, 800)), "quotaExceeded");
+  clock.ms += (Limits{}.transferTokenSec + 1) * 1000;
+  const Json again = ask(s, 800);
+  EXPECT_FALSE(again.contains("err")) << again.dump();
+  // The abandoned file is no file: its key opens nothing, and its id is not given again.
+  const Json dl = run({{"groupUid", 0}, {"fType", "u"}, {"key", first["key"]}, {"type", "fileDownload"}}, s);
+  EXPECT_EQ(errKey(dl), "fileNotFound");
+  EXPECT_NE(Json::parse(first["key"].get<std::string>())["dataId"],
+            Json::parse(again["key"].get<std::string>())["dataId"]);
+}
+
 }  // namespace
 }  // namespace vxserver
