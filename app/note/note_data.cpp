@@ -379,6 +379,7 @@ QCoro::Task<> NoteData::onScroll() {
   int count = int(item->dailyItems->size()) + kDailyStep;
   NoteItem::List memos = co_await whileAlive(this, NoteHelper::g()->dailyMemoGet(count));
   item->dailyItems = memos;
+  emit itemsReplaced();
   if (edit) edit->editorDrop();
   // The old controller goes before the old document it points at.
   std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);

@@ -189,6 +189,9 @@ class NoteData : public QObject {
   void saveStateChanged();
   /// A save stored something.
   void saved();
+  /// The items the note shows were replaced (a new note's first store, more day memos): who
+  /// listens for their changes from elsewhere listens to the new ones.
+  void itemsReplaced();
 
  private:
   friend class NoteSaveGuard;

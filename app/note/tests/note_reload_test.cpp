@@ -61,6 +61,23 @@ TEST_F(NoteReloadTest, OwnSaveChangesNothing) {
   EXPECT_TRUE(host().told.empty());
 }
 
+// A note made in this editor and saved is the store's item from then on, no longer the new-note
+// placeholder the editor opened: another device's change of it reloads the editor as for a note
+// opened from the list.
+TEST_F(NoteReloadTest, ANoteMadeHereReloadsWhenChangedElsewhere) {
+  NoteData &data = open(runTask(prepareNoteItem({})));
+  NoteEditState &edit = view(data);
+  type(data, 0, "made here");
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  NoteItem::Ptr stored = data.item;
+  ASSERT_FALSE(stored->isNew());
+  ASSERT_NE(stored.get(), NoteItem::noteItemNew());
+  remoteChange(*stored, rootData("made here", {"changed elsewhere"}), 9);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).contains("changed elsewhere")) << bodyText(data).toStdString();
+  EXPECT_EQ(edit.lastSeen.srev, 9);
+}
+
 // This editor and another device changed different lines: the other version is merged with
 // the edits here, whether it is announced while the editor holds them or only found by the
 // save, and the save stores both sides. Nothing is dropped and no warning is needed.
