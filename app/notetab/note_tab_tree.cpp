@@ -405,8 +405,12 @@ void NoteTreeView::dropEvent(QDropEvent *e) {
       moved = co_await treeRowDrop(txn, dragged.get(), target.get(), zone);
     };
     co_await Db::g()->trans(work);
+    if (!moved) co_return;
     NoteItem *notice = dragged.get();
-    if (moved) Note::g()->itemNotifier.noti(notice);
+    Note::g()->itemNotifier.noti(notice);
+    // Synchronised at once like the panels' other changes: other devices see the move now.
+    const qint64 group = dragged->rec.groupUid;
+    co_await Note::g()->env().syncGroup(group);
   };
   appSpawn(drop(payload->item, rows()[row]->item, dropZone_));
   e->acceptProposedAction();
