@@ -61,6 +61,29 @@ TEST_F(NoteReloadTest, OwnSaveChangesNothing) {
   EXPECT_TRUE(host().told.empty());
 }
 
+// Another device renamed the open note: its title row shows the new name, as its body shows
+// the new text; a title being renamed here keeps what was typed in it.
+TEST_F(NoteReloadTest, ARenameElsewhereReachesTheTitleUnlessItIsEditedHere) {
+  for (const bool editedHere : {false, true}) {
+    SCOPED_TRACE(editedHere ? "title edited here" : "title untouched");
+    NoteItem::Ptr item = storedNote("Trip", {"tent"});
+    NoteData &data = open(item);
+    view(data);
+    VxeLine *title = data.titleDoc->root()->first();
+    ASSERT_EQ(title->text(), "Trip");
+    if (editedHere)
+      data.titleDoc->doReplace(title->docOffset() + 4, 0, "s", title->docOffset() + 4, std::nullopt);
+    remoteChange(*item, rootData("Trip in June", {"tent"}), 9);
+    QCoreApplication::processEvents();
+    title = data.titleDoc->root()->first();
+    EXPECT_EQ(title->text(), editedHere ? "Trips" : "Trip in June");
+    if (!editedHere) {
+      EXPECT_FALSE(data.unsaved());
+      EXPECT_TRUE(data.titleDoc->undoList.empty());
+    }
+  }
+}
+
 // A note made in this editor and saved is the store's item from then on, no longer the new-note
 // placeholder the editor opened: another device's change of it reloads the editor as for a note
 // opened from the list.
