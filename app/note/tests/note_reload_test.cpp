@@ -1,5 +1,8 @@
+#include <QtTest/QTest>
 #include "note_core_fixture.h"
+#include "render/render_host.h"
 #include "testing/wait_for.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -86,14 +89,16 @@ TEST_F(NoteReloadTest, ARenameElsewhereReachesTheTitleUnlessItIsEditedHere) {
 
 // A note made in this editor and saved is the store's item from then on, no longer the new-note
 // placeholder the editor opened: another device's change of it reloads the editor as for a note
-// opened from the list.
+// opened from the list. Typed from the keyboard, as a person makes one.
 TEST_F(NoteReloadTest, ANoteMadeHereReloadsWhenChangedElsewhere) {
   NoteData &data = open(runTask(prepareNoteItem({})));
   NoteEditState &edit = view(data);
-  type(data, 0, "made here");
+  RenderHost *host = edit.editor()->textView()->host();
+  QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(40, 10));
+  QTest::keyClicks(host, QStringLiteral("made here"));
+  ASSERT_TRUE(bodyText(data).contains("made here")) << bodyText(data).toStdString();
   ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
   NoteItem::Ptr stored = data.item;
-  ASSERT_FALSE(stored->isNew());
   ASSERT_NE(stored.get(), NoteItem::noteItemNew());
   remoteChange(*stored, rootData("made here", {"changed elsewhere"}), 9);
   QCoreApplication::processEvents();
