@@ -348,7 +348,10 @@ void NoteTreeView::contextMenuEvent(QContextMenuEvent *e) {
     if (entry.barBefore) menu.addSeparator();
     menu.addAction(entry.text)->setData(entry.value);
   }
-  QAction *chosen = menu.exec(e->globalPos() + QPoint(80, 0));
+  // Beside the row wherever on it the click was: the row stays in view to the menu's left.
+  const int shownIndex = int(std::find(shown_.begin(), shown_.end(), row) - shown_.begin());
+  const QPoint corner = viewport()->mapToGlobal(rowRect(shownIndex).topLeft());
+  QAction *chosen = menu.exec(corner + QPoint(80, 0));
   if (chosen) appSpawn(groupMenuRun(g->item, chosen->data().toString()));
 }
 
