@@ -233,12 +233,7 @@ void NoteData::titleInit() {
               {"a", {{"i", 0}, {"p", 1}}},
               {"c", Json::array({Json{{"ty", "fs"}, {"v", "11"}}, item->getName().toStdString()})}};
   } else {
-    if (root->styleGet(0, "fs").empty()) {
-      // The title's size is a display default, not an edit of the note.
-      std::optional<QDateTime> mark = noteDoc->rootSubDoc()->changeTime;
-      root->styleInsert(0, "fs", "11", false);
-      noteDoc->rootSubDoc()->changeTime = mark;
-    }
+    titleSizeDefault();
     source = root->jsonGet();
     source.erase("l");
   }
@@ -261,6 +256,34 @@ void NoteData::titleInit() {
   titleController_ = std::make_unique<NoteTitleController>(
       this, titleDoc.get(), Setting::g() ? Setting::g()->interfaceMode : InterfaceMode::mouse,
       Setting::g() ? Setting::g()->useVx : false);
+}
+
+void NoteData::titleSizeDefault() {
+  VxeLine *root = noteDoc->rootSubDoc()->root;
+  if (!root->styleGet(0, "fs").empty()) return;
+  // The title's size is a display default, not an edit of the note.
+  std::optional<QDateTime> mark = noteDoc->rootSubDoc()->changeTime;
+  root->styleInsert(0, "fs", "11", false);
+  noteDoc->rootSubDoc()->changeTime = mark;
+}
+
+void NoteData::titleFollowBody() {
+  if (!titleDoc || item->isLocked() || titleDoc->rootSubDoc()->changeTime) return;
+  VxeLine *title = titleDoc->root()->first();
+  if (!title) return;
+  titleSizeDefault();
+  const Content &name = noteDoc->rootSubDoc()->root->content();
+  if (title->content() == name) return;
+  title->contentReplace(name);
+  // The title's steps were made on the text it no longer holds.
+  titleDoc->undoList.clear();
+  titleDoc->redoList.clear();
+  if (titleController_)
+    titleController_->updateSelection(TextSelection::collapsed(title->docOffset() + title->length()));
+  titleDoc->notiLineEvent(title, LineEvent::lineChanged);
+  titleDoc->notiLineEvent(nullptr, LineEvent::refresh);
+  if (titleKey.current()) titleKey.current()->uiRefresh();
+  NoteHost::g().titleRefresh();
 }
 
 std::unique_ptr<NoteController> NoteData::controllerGen(int scrollOffset, int caretOffset) {
@@ -379,6 +402,7 @@ QCoro::Task<> NoteData::onScroll() {
   int count = int(item->dailyItems->size()) + kDailyStep;
   NoteItem::List memos = co_await whileAlive(this, NoteHelper::g()->dailyMemoGet(count));
   item->dailyItems = memos;
+  emit itemsReplaced();
   if (edit) edit->editorDrop();
   // The old controller goes before the old document it points at.
   std::unique_ptr<MyNoteDoc> oldDoc = std::move(noteDoc);

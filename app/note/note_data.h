@@ -189,10 +189,18 @@ class NoteData : public QObject {
   void saveStateChanged();
   /// A save stored something.
   void saved();
+  /// The items the note shows were replaced (a new note's first store, more day memos): who
+  /// listens for their changes from elsewhere listens to the new ones.
+  void itemsReplaced();
 
  private:
   friend class NoteSaveGuard;
   void titleInit();
+  /// The body's root line, which holds the note's name, takes the title's default size.
+  void titleSizeDefault();
+  /// The title shows the name the body now holds (another device renamed the note), unless it
+  /// holds an edit of its own.
+  void titleFollowBody();
   /// Where the save stands from the store's side: the copy's base and the versions it knows.
   void seenReset();
   /// The rights of the editor that shows the note; without one, those of its body controller.

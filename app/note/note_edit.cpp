@@ -19,6 +19,7 @@ NoteEditState::NoteEditState(NoteEdit config, QWidget *parent)
     : QWidget(parent), lastSeen(config.noteData->lastSeen), config_(config) {
   Q_ASSERT(config_.noteData);
   connect(config_.noteData, &NoteData::saved, this, &NoteEditState::saved);
+  connect(config_.noteData, &NoteData::itemsReplaced, this, &NoteEditState::watch);
   imageDelegate_ = std::make_unique<QObject>();
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -70,16 +71,7 @@ void NoteEditState::init() {
     } off{c};
     c->updateSelection(TextSelection::collapsed(std::max(0, caret)));
   }
-  auto onUpdate = [data](NoteItem *changed) { appSpawn(data->handleNoteUpdate(changed)); };
-  if (item->dailyItems) {
-    for (const NoteItem::Ptr &memo : *item->dailyItems) {
-      memo->notifier.reg(this, onUpdate);
-      watched_.push_back(memo);
-    }
-  } else {
-    item->notifier.reg(this, onUpdate);
-    watched_.push_back(item->self());
-  }
+  watch();
   editorBuild();
   // A new note is named first (its title takes the keyboard); a stored one is for going on
   // writing where the caret was left.
@@ -102,6 +94,21 @@ void NoteEditState::bodyFocus() {
   c->tapped = true;  // as a tap into the editor: the keyboard connection opens with the focus
   host->setFocus(Qt::OtherFocusReason);
   c->updateSelection(c->selection());
+}
+
+void NoteEditState::watch() {
+  clean1();
+  NoteData *data = config_.noteData;
+  auto onUpdate = [data](NoteItem *changed) { appSpawn(data->handleNoteUpdate(changed)); };
+  if (data->item->dailyItems) {
+    for (const NoteItem::Ptr &memo : *data->item->dailyItems) {
+      memo->notifier.reg(this, onUpdate);
+      watched_.push_back(memo);
+    }
+  } else {
+    data->item->notifier.reg(this, onUpdate);
+    watched_.push_back(data->item->self());
+  }
 }
 
 void NoteEditState::clean1() {

@@ -85,6 +85,8 @@ class NoteEditState : public QWidget {
   /// The keyboard goes to the body at its caret, which the editor shows and scrolls to.
   void bodyFocus();
   void clean1();
+  /// Listens for changes from elsewhere of the items the note shows now.
+  void watch();
   void editorBuild();
 
   NoteEdit config_;

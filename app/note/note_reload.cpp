@@ -119,6 +119,7 @@ void NoteData::updateDoc(NoteItem &from, std::optional<QString> pubKey) {
   base_.keep(from.data);
   if (edit) edit->editorDrop();
   noteDoc->initMyNoteDoc(from, std::move(pubKey));
+  titleFollowBody();
   // The scripts are those of the content now shown; they run again only on the next refresh
   // (a run writes their results: a reload that ran them would be an edit to save).
   if (from.isLocked())

@@ -235,8 +235,10 @@ QCoro::Task<NoteItem *> NoteData::doSave() {
       }
     }
     NoteItem::Ptr stored = co_await whileAlive(this, saveSubDoc(main, item));
+    const bool replaced = stored != this->item;
     this->item = stored;
     main->noteItem = stored;
+    if (replaced) emit itemsReplaced();
     if (Single::runType != RunType::unittest) NoteHost::g().titleRefresh();
   } else {
     int count = 0;

@@ -392,8 +392,12 @@ void NoteListView::dropEvent(QDropEvent *e) {
       moved = co_await listRowDrop(txn, dragged.get(), target.get(), zone);
     };
     co_await Db::g()->trans(work);
+    if (!moved) co_return;
     const NoteItem::List noItems;
-    if (moved && Note::g()->onNoteChanged) Note::g()->onNoteChanged(noItems);
+    if (Note::g()->onNoteChanged) Note::g()->onNoteChanged(noItems);
+    // Synchronised at once like the panels' other changes: other devices see the move now.
+    const qint64 group = dragged->rec.groupUid;
+    co_await Note::g()->env().syncGroup(group);
   };
   appSpawn(drop(dragged, target, zone));
   e->acceptProposedAction();

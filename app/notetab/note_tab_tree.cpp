@@ -348,7 +348,10 @@ void NoteTreeView::contextMenuEvent(QContextMenuEvent *e) {
     if (entry.barBefore) menu.addSeparator();
     menu.addAction(entry.text)->setData(entry.value);
   }
-  QAction *chosen = menu.exec(e->globalPos() + QPoint(80, 0));
+  // Beside the row wherever on it the click was: the row stays in view to the menu's left.
+  const int shownIndex = int(std::find(shown_.begin(), shown_.end(), row) - shown_.begin());
+  const QPoint corner = viewport()->mapToGlobal(rowRect(shownIndex).topLeft());
+  QAction *chosen = menu.exec(corner + QPoint(80, 0));
   if (chosen) appSpawn(groupMenuRun(g->item, chosen->data().toString()));
 }
 
@@ -405,8 +408,12 @@ void NoteTreeView::dropEvent(QDropEvent *e) {
       moved = co_await treeRowDrop(txn, dragged.get(), target.get(), zone);
     };
     co_await Db::g()->trans(work);
+    if (!moved) co_return;
     NoteItem *notice = dragged.get();
-    if (moved) Note::g()->itemNotifier.noti(notice);
+    Note::g()->itemNotifier.noti(notice);
+    // Synchronised at once like the panels' other changes: other devices see the move now.
+    const qint64 group = dragged->rec.groupUid;
+    co_await Note::g()->env().syncGroup(group);
   };
   appSpawn(drop(payload->item, rows()[row]->item, dropZone_));
   e->acceptProposedAction();

@@ -20,6 +20,8 @@ class RawVxeButton : public QAbstractButton {
   /// An icon of `size` in `color`, or a label in `font` and `color`.
   void setIcon(IconGlyph glyph, qreal size);
   void setLabel(QString text, std::optional<QFont> font);
+  /// An invalid colour (the default) draws in the palette's text colour, so the button
+  /// follows a change of theme.
   void setColor(QColor c);
   /// An empty text shows no tooltip.
   void setTooltipText(const QString &text);
@@ -35,7 +37,9 @@ class RawVxeButton : public QAbstractButton {
   QSize minimumSizeHint() const override { return sizeHint(); }
 
  protected:
-  void paintEvent(QPaintEvent *) override { paintIn(color_); }
+  void paintEvent(QPaintEvent *) override {
+    paintIn(color_.isValid() ? color_ : palette().color(QPalette::WindowText));
+  }
   /// Paints the button with its content in `color`.
   void paintIn(QColor color);
   void enterEvent(QEnterEvent *) override { update(); }

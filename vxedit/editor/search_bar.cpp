@@ -22,7 +22,6 @@ RawVxeButton *iconButton(const IconGlyph &glyph, const QString &tooltip, std::fu
                          std::optional<int> width = {}) {
   auto *b = new RawVxeButton;
   b->setIcon(glyph, 20);
-  b->setColor(b->palette().color(QPalette::WindowText));
   b->setTooltipText(tooltip);
   b->setOnPressed(std::move(onPressed));
   if (width) b->setFixedWidth(*width);

@@ -1,6 +1,7 @@
 // The editor in its scaffold: the touch toolbar that comes with focus, the search bar over a
 // loaded note, the alarm tick, the theme switch with a rendered frame, the side panel, the icon
 // picker and text-to-speech.
+#include <QApplication>
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QLabel>
@@ -12,6 +13,7 @@
 #include "vxdoc/core/line.h"
 #include "vxedit/controller/text_util.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/editor/buttons.h"
 #include "vxedit/editor/color_picker.h"
 #include "vxedit/editor/insert_object.h"
 #include "vxedit/editor/search_bar.h"
@@ -65,6 +67,38 @@ TEST_F(EditorViewTest, TheTouchToolbarComesWithFocusAndGoesWithTheSearchBar) {
   editor->searchBarHide();
   settle();
   EXPECT_FALSE(controller->searchMode);
+}
+
+// The search bar's buttons are drawn in the text colour of the theme in use: after a switch
+// from a dark theme to a light one they are dark on the light bar, not left white on it.
+TEST_F(EditorViewTest, TheSearchBarButtonsFollowASwitchOfTheme) {
+  const QPalette before = QApplication::palette();
+  struct Restore {
+    QPalette p;
+    ~Restore() { QApplication::setPalette(p); }
+  } restore{before};
+  QPalette dark = before, light = before;
+  for (QPalette *p : {&dark, &light}) {
+    const bool isDark = p == &dark;
+    p->setColor(QPalette::Window, isDark ? QColor(48, 48, 48) : QColor(250, 250, 250));
+    p->setColor(QPalette::WindowText, isDark ? QColor(Qt::white) : QColor(Qt::black));
+  }
+  QApplication::setPalette(dark);
+  openEditor();
+  VxeSearchBar &bar = search("line");
+  QList<RawVxeButton *> buttons = bar.findChildren<RawVxeButton *>();
+  ASSERT_EQ(buttons.size(), 4);  // close, search, previous, next
+  // The darkest pixel of a button: its icon on the bar's light ground.
+  auto darkest = [](QWidget *w) {
+    const QImage image = w->grab().toImage();
+    int least = 255;
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) least = std::min(least, qGray(image.pixel(x, y)));
+    return least;
+  };
+  QApplication::setPalette(light);
+  settle();
+  for (RawVxeButton *b : buttons) EXPECT_LT(darkest(b), 100) << b->toolTip().toStdString();
 }
 
 // The hits of the search bar are painted in their lines while the bar is open, and go with it.

@@ -83,6 +83,33 @@ TEST_F(NoteDailyTest, DailyViewReplacesOnlyTheChangedCleanMemo) {
   EXPECT_EQ(static_cast<MyNoteSubDoc *>(data.noteDoc->subDocs[0])->noteItem, today);
 }
 
+// A day memo that came into the view when it loaded more memos reloads, as those shown first
+// do, when another device changes it.
+TEST_F(NoteDailyTest, AMemoLoadedByScrollingReloadsWhenChangedElsewhere) {
+  setting->dailyMemo = true;
+  const QDate yesterday = nowLocal().date().addDays(-1);
+  NoteItem::Ptr older = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    NoteItem *year = co_await root().dayMemoYear(t, yesterday);
+    co_return co_await year->memoDayGetSafe(t, yesterday, true);
+  });
+  ASSERT_TRUE(older);
+  NoteItem::Ptr daily = runTask(prepareNoteItem({.strId = QString("dailyMemo")}));
+  ASSERT_EQ(daily->dailyItems->size(), 1u);  // an empty memo of another day is not shown
+  NoteData &data = open(daily);
+  view(data);
+  older->data = rootData(older->getName(), {"written yesterday"});
+  older->attrSetInt(FieldDefInt::ver, 5);
+  txn([&](Txn t) -> QCoro::Task<> { co_await older->doUpdate(t); });
+  runTask(data.onScroll());
+  ASSERT_EQ(daily->dailyItems->size(), 2u);
+  ASSERT_TRUE(bodyText(data).contains("written yesterday")) << bodyText(data).toStdString();
+  older->data = rootData(older->getName(), {"changed elsewhere"});
+  older->revUpdate(older->attrGetInt(FieldDefInt::srev) + 1);
+  older->notifier.noti(older.get());
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).contains("changed elsewhere")) << bodyText(data).toStdString();
+}
+
 // In the developer-debug mode the daily view's memos are in the replay twin like any note's
 // lines: edits in them replay clean, and a memo replaced from elsewhere starts the twin again.
 TEST_F(NoteDailyTest, DailyViewHasItsReplayTwinInDeveloperDebugMode) {

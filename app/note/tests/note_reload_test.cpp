@@ -1,5 +1,8 @@
+#include <QtTest/QTest>
 #include "note_core_fixture.h"
+#include "render/render_host.h"
 #include "testing/wait_for.h"
+#include "vxedit/views/editable_text.h"
 
 namespace {
 
@@ -59,6 +62,48 @@ TEST_F(NoteReloadTest, OwnSaveChangesNothing) {
   QCoreApplication::processEvents();
   EXPECT_EQ(data.controller(), before);
   EXPECT_TRUE(host().told.empty());
+}
+
+// Another device renamed the open note: its title row shows the new name, as its body shows
+// the new text; a title being renamed here keeps what was typed in it.
+TEST_F(NoteReloadTest, ARenameElsewhereReachesTheTitleUnlessItIsEditedHere) {
+  for (const bool editedHere : {false, true}) {
+    SCOPED_TRACE(editedHere ? "title edited here" : "title untouched");
+    NoteItem::Ptr item = storedNote("Trip", {"tent"});
+    NoteData &data = open(item);
+    view(data);
+    VxeLine *title = data.titleDoc->root()->first();
+    ASSERT_EQ(title->text(), "Trip");
+    if (editedHere)
+      data.titleDoc->doReplace(title->docOffset() + 4, 0, "s", title->docOffset() + 4, std::nullopt);
+    remoteChange(*item, rootData("Trip in June", {"tent"}), 9);
+    QCoreApplication::processEvents();
+    title = data.titleDoc->root()->first();
+    EXPECT_EQ(title->text(), editedHere ? "Trips" : "Trip in June");
+    if (!editedHere) {
+      EXPECT_FALSE(data.unsaved());
+      EXPECT_TRUE(data.titleDoc->undoList.empty());
+    }
+  }
+}
+
+// A note made in this editor and saved is the store's item from then on, no longer the new-note
+// placeholder the editor opened: another device's change of it reloads the editor as for a note
+// opened from the list. Typed from the keyboard, as a person makes one.
+TEST_F(NoteReloadTest, ANoteMadeHereReloadsWhenChangedElsewhere) {
+  NoteData &data = open(runTask(prepareNoteItem({})));
+  NoteEditState &edit = view(data);
+  RenderHost *host = edit.editor()->textView()->host();
+  QTest::mouseClick(host, Qt::LeftButton, {}, QPoint(40, 10));
+  QTest::keyClicks(host, QStringLiteral("made here"));
+  ASSERT_TRUE(bodyText(data).contains("made here")) << bodyText(data).toStdString();
+  ASSERT_TRUE(runTask(edit.doSaveSyncFinish(false)));
+  NoteItem::Ptr stored = data.item;
+  ASSERT_NE(stored.get(), NoteItem::noteItemNew());
+  remoteChange(*stored, rootData("made here", {"changed elsewhere"}), 9);
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bodyText(data).contains("changed elsewhere")) << bodyText(data).toStdString();
+  EXPECT_EQ(edit.lastSeen.srev, 9);
 }
 
 // This editor and another device changed different lines: the other version is merged with

@@ -3,12 +3,14 @@
 
 #include <QApplication>
 #include <QContextMenuEvent>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWindow>
 
 #include "app/notetab/dismiss_keyboard.h"
+#include "app/notetab/note_drag.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
 #include "app/notetab/row_view.h"
@@ -84,6 +86,53 @@ TEST_F(DropTest, TreeRowsMoveFoldersAndRefuseBinsAndListsWithoutItems) {
               co_return moved;
             })),
             "Invalid parent");
+}
+
+// A row carried onto another row and let go there, through the events a drag brings to the
+// view that takes it.
+bool dragDrop(QWidget *viewport, const NoteDragItem &payload, QPoint at) {
+  std::unique_ptr<QMimeData> mime(noteDragMime(payload));
+  QDragEnterEvent enter(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &enter);
+  QDragMoveEvent move(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &move);
+  if (!move.isAccepted()) return false;
+  QDropEvent drop(at, Qt::MoveAction, mime.get(), Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(viewport, &drop);
+  return true;
+}
+
+// A note or folder moved by dragging reaches other devices at once, as every other change the
+// panels make: after the move its group synchronises.
+TEST_F(DropTest, AMoveByDragAndDropSynchronisesTheGroup) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr g = add(pkg(), "G", true);
+  NoteItem::Ptr a = add(pkg(), "a");
+  NoteTab widget(*tab, new QWidget);
+  widget.resize(1200, 700);
+  widget.show();
+  runTask(tab->rebuildAll());
+  showGroup(pkg(), TreeGroupType::root);
+  ASSERT_EQ(rowNames(), (QStringList{"note", "F", "G", "a"}));
+  NoteListView *list = widget.list()->view();
+  const int h = list->rowHeight();
+  auto listRow = [&](int i) { return QPoint(60, h * i + h / 2); };
+  auto treeRow = [&](const NoteItem::Ptr &item) {
+    for (int i = 0; i < int(tab->treeGroupList.size()); ++i)
+      if (tab->treeGroupList[i]->item == item)
+        return QPoint(60, NoteTabTree::kRowHeight * i + NoteTabTree::kRowHeight / 2);
+    return QPoint(-1, -1);
+  };
+  int syncs = env.syncs;
+  // The list's note row onto the list's folder row: into the folder, then the group synchronised.
+  ASSERT_TRUE(dragDrop(list->viewport(), {NoteDragItem::kList, a}, listRow(1)));
+  ASSERT_TRUE(waitFor([&] { return env.syncs == syncs + 1; })) << env.syncs - syncs;
+  EXPECT_EQ(a->parentItem(), f.get());
+  // A folder row of the tree onto the middle of another: into it, synchronised.
+  syncs = env.syncs;
+  ASSERT_TRUE(dragDrop(widget.tree()->viewport(), {NoteDragItem::kTree, g}, treeRow(f)));
+  ASSERT_TRUE(waitFor([&] { return env.syncs == syncs + 1; })) << env.syncs - syncs;
+  EXPECT_EQ(g->parentItem(), f.get());
 }
 
 TEST_F(DropTest, TreeCurrentRowAndCounts) {

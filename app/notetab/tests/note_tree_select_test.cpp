@@ -148,12 +148,14 @@ TEST_F(TreeSelectRowsTest, RowsSelectFoldAndTakeDropsAsInTheTree) {
 // A right click opens the group menu over the dialog's row; its actions change the folder, and
 // "Add new folder" works without a note tab behind the dialog.
 TEST_F(TreeSelectRowsTest, TheGroupMenuOfARowWorksInTheDialog) {
+  QPoint shownAt;
   auto choose = [&](const QString &text) {
     auto *poll = new QTimer(body.get());
-    QObject::connect(poll, &QTimer::timeout, [poll, text] {
+    QObject::connect(poll, &QTimer::timeout, [poll, text, &shownAt] {
       auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
       if (!menu) return;
       poll->stop();
+      shownAt = menu->pos();
       for (QAction *action : menu->actions())
         if (action->text() == text) menu->setActiveAction(action);
       QTest::keyClick(menu, Qt::Key_Return);
@@ -165,6 +167,9 @@ TEST_F(TreeSelectRowsTest, TheGroupMenuOfARowWorksInTheDialog) {
   };
   choose("Bold");
   ASSERT_TRUE(waitFor([&] { return a->attrGetStr(FieldDefStr::ntstyle) == QString("b"); }));
+  // Wherever on the row the click was, the menu opens 80 to the right of the row's corner.
+  const QPoint corner(0, rowPoint(a).y() - NoteTreeView::kRowHeight / 2);
+  EXPECT_EQ(shownAt, tree()->viewport()->mapToGlobal(corner) + QPoint(80, 0));
 
   dialogs.inputs.push_back(QString("Made here"));
   choose("Add new folder");
