@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <cstring>
 
+#include "vxdoc/stored/parse_buffers.h"
+
 namespace {
 
 // More than the padding simdjson reads past the end of a text (SIMDJSON_PADDING, 64).
@@ -272,7 +274,11 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
   // room enough but for lists shorter than a marker.
   size_t copied = 0;
   auto cut = [&](size_t open, size_t close) {
-    if (out.starts.size() == 2) out.text.reserve(n + kPadding);
+    if (out.starts.size() == 2) {
+      out.text.reserve(n + kPadding);
+      // The copy of a large note is written fresh at each load, as the parser's buffers are.
+      adviseHugePages(out.text.data(), out.text.capacity());
+    }
     out.text.append(text.substr(copied, open - copied));
     char marker[32] = "[\"";
     char *const digits = marker + 2;
