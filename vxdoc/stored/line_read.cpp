@@ -82,6 +82,8 @@ Key keyOf(std::string_view k) {
 // ---- the nlohmann tree
 class TreeIn {
  public:
+  /// Refers to nothing: a slot to be set before it is read.
+  TreeIn() = default;
   explicit TreeIn(const Json &v) : v_(&v) {}
   const Json &json() const { return *v_; }
   bool isNull() const { return v_->is_null(); }
@@ -145,6 +147,8 @@ class TreeIn {
 // a call and a type switch per step, and a note holds one number per character.
 class TapeIn {
  public:
+  /// Refers to nothing: a slot to be set before it is read.
+  TapeIn() = default;
   /// The value at `at` on the tape of `doc`.
   TapeIn(const simdjson::dom::document &doc, size_t at) : doc_(&doc), at_(at) {}
   /// The root of a parsed document.
@@ -596,6 +600,22 @@ class LineReader {
     std::string_view key;
     In value;
   };
+  // The values of the keys the reader takes, each slot read only once its bit is set: a line's
+  // frame is made for every line read, and an array of optionals is cleared whole, a store over
+  // its every byte.
+  class Known {
+   public:
+    const In *get(Key k) const { return present_ >> size_t(k) & 1 ? &values_[size_t(k)] : nullptr; }
+    void set(Key k, const In &v) {
+      values_[size_t(k)] = v;
+      present_ |= uint32_t(1) << size_t(k);
+    }
+
+   private:
+    static_assert(kKeyNames.size() <= 32);
+    uint32_t present_ = 0;
+    std::array<In, kKeyNames.size()> values_;
+  };
   // Made in place, its lists and optionals set by their own constructors: a frame is about half
   // a kilobyte, made for every line read, and clearing and moving it whole cost more than the rest
   // of opening the line.
@@ -613,7 +633,7 @@ class LineReader {
     // description before its children (the order of the line's own reader).
     bool reused = false;
     bool repairs = false;  // its attributes hold a key of an older form
-    std::array<std::optional<In>, kKeyNames.size()> known;
+    Known known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
     Phase phase = Phase::cmts;
     std::optional<typename In::Cursor> cursor;
@@ -623,11 +643,11 @@ class LineReader {
 
   // The value of `key`, or of `alias` when `key` is absent or null.
   static const In *pick(const Frame &f, Key key, Key alias = Key::none) {
-    const auto &v = f.known[size_t(key)];
-    if (v && !v->isNull()) return &*v;
+    const In *v = f.known.get(key);
+    if (v && !v->isNull()) return v;
     if (alias == Key::none) return nullptr;
-    const auto &w = f.known[size_t(alias)];
-    return w && !w->isNull() ? &*w : nullptr;
+    const In *w = f.known.get(alias);
+    return w && !w->isNull() ? w : nullptr;
   }
 
   void placed(DocReadError &e) const {
@@ -669,7 +689,7 @@ class LineReader {
 
   // The map's "l", for a frame whose line is filled already.
   static void childrenOf(Frame &f, const Json &map) {
-    if (auto l = map.find("l"); l != map.end()) f.known[size_t(Key::l)] = TreeIn(*l);
+    if (auto l = map.find("l"); l != map.end()) f.known.set(Key::l, TreeIn(*l));
   }
 
   // A nested line map: a new frame whose line is filled from its own keys.
@@ -694,7 +714,7 @@ class LineReader {
           f.reused = true;
           for (auto it = m.begin(); it != m.end(); ++it)
             if (Key k = keyOf(it.key()); k == Key::cmts || k == Key::widgets || k == Key::l || k == Key::desc)
-              f.known[size_t(k)] = TreeIn(*it);
+              f.known.set(k, TreeIn(*it));
           return;
         }
     }
@@ -707,7 +727,7 @@ class LineReader {
     map.eachField([&](std::string_view key, const In &value) {
       Key k = keyOf(key);
       if (k == Key::none || k == Key::ml || k == Key::enc) f.others.push_back({key, value});
-      if (k != Key::none) f.known[size_t(k)] = value;  // a repeated key: its last value
+      if (k != Key::none) f.known.set(k, value);  // a repeated key: its last value
     });
     VxeLine *line = f.line;
 
