@@ -79,6 +79,15 @@ Key keyOf(std::string_view k) {
   return Key::none;
 }
 
+// Whether two keys are the same, byte by byte: the keys of an inline item's map are a few
+// letters each, several of one length, and a call to compare costs more than their bytes.
+bool sameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // ---- the nlohmann tree
 class TreeIn {
  public:
@@ -221,7 +230,9 @@ class TapeIn {
     size_t seen = 0;
     eachField([&](std::string_view key, const TapeIn &value) {
       if (!ok) return;
-      if (std::find(keys.begin(), keys.begin() + seen, key) != keys.begin() + seen) return void(ok = false);
+      if (std::any_of(keys.begin(), keys.begin() + seen,
+                      [&](std::string_view k) { return sameBytes(k, key); }))
+        return void(ok = false);
       keys[seen++] = key;
       switch (value.type()) {
         case 'n':
