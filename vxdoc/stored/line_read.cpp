@@ -426,25 +426,33 @@ bool repairedKey(std::string_view key) {
   }
 }
 
+// What the reader learnt of a line's attribute keys while it set them; both true for a large map.
+struct AttrKeys {
+  bool repaired = false;  // a key the repairs of older forms look at
+  // A key of more than one letter: every attribute the reader looks up by name after the read
+  // ("enc", "toc", "lc", ...) has one, and most lines carry one-letter keys alone.
+  bool longKey = false;
+};
+
 // A map small enough to be held inside the line is set entry by entry, with no nlohmann map
 // made for it; a larger one is built as one (in linear time) and handed over.
-// Whether the map holds a key the repairs of older forms look at; true for a large map.
 template <class In>
-bool readAttributes(AttrMap &attr, const In &map) {
+AttrKeys readAttributes(AttrMap &attr, const In &map) {
   static constexpr const char *kWhat = "attributes (\"a\") are";
   if (map.size() > size_t(AttrMap::kInline)) {
     attr.assign(valueOf(map, kWhat));
-    return true;
+    return {true, true};
   }
-  bool repaired = false;
+  AttrKeys keys;
   map.eachField([&](std::string_view key, const In &value) {
     // The values sit one level below the map.
     Json v;
     if (!value.into(v, kMaxValueDepth - 1)) throw DocReadError(std::string(kWhat) + " nested too deeply");
     attr.set(key, std::move(v));
-    repaired = repaired || repairedKey(key);
+    keys.repaired = keys.repaired || repairedKey(key);
+    keys.longKey = keys.longKey || key.size() > 1;
   });
-  return repaired;
+  return keys;
 }
 
 // Small content maps of text values (style markers such as {"ty": "fb", "v": "b"}) recur on
@@ -643,7 +651,7 @@ class LineReader {
     // A line a record took out, its own keys read again: the lines hanging on it are left, its
     // description before its children (the order of the line's own reader).
     bool reused = false;
-    bool repairs = false;  // its attributes hold a key of an older form
+    AttrKeys attrKeys;  // of its attributes as read
     Known known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
     Phase phase = Phase::cmts;
@@ -750,11 +758,11 @@ class LineReader {
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
-      f.repairs = readAttributes(line->attr_, *a);
+      f.attrKeys = readAttributes(line->attr_, *a);
     }
     line->isPara_ = isParaValue(line->attr_);
 
-    if (line->enciphered()) {
+    if (f.attrKeys.longKey && line->enciphered()) {
       if (const In *e = pick(f, Key::enc)) {
         if (!e->isString()) throw DocReadError("enciphered content (\"enc\") is not text");
         line->sideEdit().enc = textOf(e->asStr());
@@ -942,10 +950,12 @@ class LineReader {
 
   void complete(Frame &f) {
     VxeLine *line = f.line;
-    if (f.repairs) repair(line);
+    if (f.attrKeys.repaired) repair(line);
     // The heading list reads the alarms of an alarm-marked line: one that does not read fails
     // here, where the load can still keep the note it had.
-    if (VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark)) line->alarmList();
+    // The repairs only ever add keys none of which puts a line there.
+    if (f.attrKeys.longKey && VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark))
+      line->alarmList();
     if (!f.others.empty()) {
       JsonObjectBuilder kept;
       for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));
