@@ -278,8 +278,12 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
   auto cut = [&](size_t open, size_t close) {
     if (out.starts.size() == 2) {
       out.text.reserve(n + kPadding);
-      // The copy of a large note is written fresh at each load, as the parser's buffers are.
-      adviseHugePages(out.text.data(), out.text.capacity());
+      // The copy of a large note is written fresh at each load, as the parser's buffers are:
+      // malloc maps a block this large on its own and unmaps it when it is freed (below its
+      // largest threshold the block may come from the heap, whose pages, once huge, would stay
+      // resident under the note's own lines).
+      constexpr size_t kMappedBytes = size_t(32) << 20;
+      if (out.text.capacity() >= kMappedBytes) adviseHugePages(out.text.data(), out.text.capacity());
     }
     out.text.append(text.substr(copied, open - copied));
     char marker[32] = "[\"";
