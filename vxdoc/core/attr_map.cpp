@@ -37,7 +37,7 @@ uint8_t AttrMap::keyIndex(std::string_view key) {
   if (key.empty()) return kNoKey;
   for (size_t i = 0; i < keys.size(); ++i)
     if (keys[i].size() == key.size() && keys[i][0] == key[0] &&
-        std::memcmp(keys[i].data(), key.data(), key.size()) == 0)
+        (key.size() == 1 || std::memcmp(keys[i].data(), key.data(), key.size()) == 0))
       return uint8_t(i);
   return kNoKey;
 }

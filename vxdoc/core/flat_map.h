@@ -5,6 +5,7 @@
 
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -107,46 +108,53 @@ class FlatMapView {
 /// reused.
 class FlatMapBuilder {
  public:
-  void clear() { buf_.clear(); }
-  std::string_view bytes() const { return buf_; }
-  void addNull(std::string_view key) { head(FlatValue::Type::null, key); }
-  void addBool(std::string_view key, bool v) {
-    head(FlatValue::Type::boolean, key);
-    buf_.push_back(v ? 1 : 0);
-  }
+  void clear() { len_ = 0; }
+  std::string_view bytes() const { return std::string_view(buf_.data(), len_); }
+  void addNull(std::string_view key) { head(FlatValue::Type::null, key, 0); }
+  void addBool(std::string_view key, bool v) { *head(FlatValue::Type::boolean, key, 1) = v ? 1 : 0; }
   /// An integer as nlohmann reads it: unsigned when not negative.
   void addInt(std::string_view key, qint64 v) {
     if (v >= 0) return addUnsigned(key, quint64(v));
-    head(FlatValue::Type::integer, key);
-    word(v);
+    word(head(FlatValue::Type::integer, key, sizeof v), v);
   }
   void addUnsigned(std::string_view key, quint64 v) {
-    head(FlatValue::Type::unsigned_, key);
-    word(v);
+    word(head(FlatValue::Type::unsigned_, key, sizeof v), v);
   }
-  void addReal(std::string_view key, double v) {
-    head(FlatValue::Type::real, key);
-    word(v);
-  }
+  void addReal(std::string_view key, double v) { word(head(FlatValue::Type::real, key, sizeof v), v); }
   void addText(std::string_view key, std::string_view v) {
-    head(FlatValue::Type::text, key);
-    str(v);
+    str(head(FlatValue::Type::text, key, sizeof(quint32) + v.size()), v);
   }
 
  private:
-  void head(FlatValue::Type t, std::string_view key) {
-    buf_.push_back(char(t));
-    str(key);
+  // Writes the type and the key, making room for `more` bytes after them; the place of those.
+  // Each field is one check for room and stores in place: an inline item's map is a handful of
+  // fields of a few bytes, read for many lines of a loaded note, where an append per part costs
+  // a call to copy each.
+  char *head(FlatValue::Type t, std::string_view key, size_t more) {
+    const size_t need = 1 + sizeof(quint32) + key.size() + more;
+    if (len_ + need > buf_.size()) buf_.resize(std::max(2 * buf_.size(), len_ + need));
+    char *o = buf_.data() + len_;
+    len_ += need;
+    *o++ = char(t);
+    return str(o, key);
   }
-  void str(std::string_view s) {
-    quint32 n = quint32(s.size());
-    buf_.append(reinterpret_cast<const char *>(&n), sizeof n);
-    buf_.append(s);
+  // `s` after its length at `o`; the place after it.
+  static char *str(char *o, std::string_view s) {
+    const quint32 n = quint32(s.size());
+    std::memcpy(o, &n, sizeof n);
+    o += sizeof n;
+    if (s.size() > 16) {
+      std::memcpy(o, s.data(), s.size());
+      return o + s.size();
+    }
+    for (char c : s) *o++ = c;
+    return o;
   }
   template <class T>
-  void word(T v) {
-    buf_.append(reinterpret_cast<const char *>(&v), sizeof v);
+  static void word(char *o, T v) {
+    std::memcpy(o, &v, sizeof v);
   }
 
-  std::string buf_;
+  std::string buf_;  // its size is the room; the map is its first len_ bytes
+  size_t len_ = 0;
 };

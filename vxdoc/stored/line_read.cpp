@@ -79,9 +79,20 @@ Key keyOf(std::string_view k) {
   return Key::none;
 }
 
+// Whether two keys are the same, byte by byte: the keys of an inline item's map are a few
+// letters each, several of one length, and a call to compare costs more than their bytes.
+bool sameBytes(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i]) return false;
+  return true;
+}
+
 // ---- the nlohmann tree
 class TreeIn {
  public:
+  /// Refers to nothing: a slot to be set before it is read.
+  TreeIn() = default;
   explicit TreeIn(const Json &v) : v_(&v) {}
   const Json &json() const { return *v_; }
   bool isNull() const { return v_->is_null(); }
@@ -145,6 +156,8 @@ class TreeIn {
 // a call and a type switch per step, and a note holds one number per character.
 class TapeIn {
  public:
+  /// Refers to nothing: a slot to be set before it is read.
+  TapeIn() = default;
   /// The value at `at` on the tape of `doc`.
   TapeIn(const simdjson::dom::document &doc, size_t at) : doc_(&doc), at_(at) {}
   /// The root of a parsed document.
@@ -217,7 +230,9 @@ class TapeIn {
     size_t seen = 0;
     eachField([&](std::string_view key, const TapeIn &value) {
       if (!ok) return;
-      if (std::find(keys.begin(), keys.begin() + seen, key) != keys.begin() + seen) return void(ok = false);
+      if (std::any_of(keys.begin(), keys.begin() + seen,
+                      [&](std::string_view k) { return sameBytes(k, key); }))
+        return void(ok = false);
       keys[seen++] = key;
       switch (value.type()) {
         case 'n':
@@ -411,25 +426,33 @@ bool repairedKey(std::string_view key) {
   }
 }
 
+// What the reader learnt of a line's attribute keys while it set them; both true for a large map.
+struct AttrKeys {
+  bool repaired = false;  // a key the repairs of older forms look at
+  // A key of more than one letter: every attribute the reader looks up by name after the read
+  // ("enc", "toc", "lc", ...) has one, and most lines carry one-letter keys alone.
+  bool longKey = false;
+};
+
 // A map small enough to be held inside the line is set entry by entry, with no nlohmann map
 // made for it; a larger one is built as one (in linear time) and handed over.
-// Whether the map holds a key the repairs of older forms look at; true for a large map.
 template <class In>
-bool readAttributes(AttrMap &attr, const In &map) {
+AttrKeys readAttributes(AttrMap &attr, const In &map) {
   static constexpr const char *kWhat = "attributes (\"a\") are";
   if (map.size() > size_t(AttrMap::kInline)) {
     attr.assign(valueOf(map, kWhat));
-    return true;
+    return {true, true};
   }
-  bool repaired = false;
+  AttrKeys keys;
   map.eachField([&](std::string_view key, const In &value) {
     // The values sit one level below the map.
     Json v;
     if (!value.into(v, kMaxValueDepth - 1)) throw DocReadError(std::string(kWhat) + " nested too deeply");
     attr.set(key, std::move(v));
-    repaired = repaired || repairedKey(key);
+    keys.repaired = keys.repaired || repairedKey(key);
+    keys.longKey = keys.longKey || key.size() > 1;
   });
-  return repaired;
+  return keys;
 }
 
 // Small content maps of text values (style markers such as {"ty": "fb", "v": "b"}) recur on
@@ -596,6 +619,22 @@ class LineReader {
     std::string_view key;
     In value;
   };
+  // The values of the keys the reader takes, each slot read only once its bit is set: a line's
+  // frame is made for every line read, and an array of optionals is cleared whole, a store over
+  // its every byte.
+  class Known {
+   public:
+    const In *get(Key k) const { return present_ >> size_t(k) & 1 ? &values_[size_t(k)] : nullptr; }
+    void set(Key k, const In &v) {
+      values_[size_t(k)] = v;
+      present_ |= uint32_t(1) << size_t(k);
+    }
+
+   private:
+    static_assert(kKeyNames.size() <= 32);
+    uint32_t present_ = 0;
+    std::array<In, kKeyNames.size()> values_;
+  };
   // Made in place, its lists and optionals set by their own constructors: a frame is about half
   // a kilobyte, made for every line read, and clearing and moving it whole cost more than the rest
   // of opening the line.
@@ -612,8 +651,8 @@ class LineReader {
     // A line a record took out, its own keys read again: the lines hanging on it are left, its
     // description before its children (the order of the line's own reader).
     bool reused = false;
-    bool repairs = false;  // its attributes hold a key of an older form
-    std::array<std::optional<In>, kKeyNames.size()> known;
+    AttrKeys attrKeys;  // of its attributes as read
+    Known known;
     std::vector<Field> others;  // in the map's order, "ml" and a plain line's "enc" among them
     Phase phase = Phase::cmts;
     std::optional<typename In::Cursor> cursor;
@@ -623,11 +662,11 @@ class LineReader {
 
   // The value of `key`, or of `alias` when `key` is absent or null.
   static const In *pick(const Frame &f, Key key, Key alias = Key::none) {
-    const auto &v = f.known[size_t(key)];
-    if (v && !v->isNull()) return &*v;
+    const In *v = f.known.get(key);
+    if (v && !v->isNull()) return v;
     if (alias == Key::none) return nullptr;
-    const auto &w = f.known[size_t(alias)];
-    return w && !w->isNull() ? &*w : nullptr;
+    const In *w = f.known.get(alias);
+    return w && !w->isNull() ? w : nullptr;
   }
 
   void placed(DocReadError &e) const {
@@ -669,7 +708,7 @@ class LineReader {
 
   // The map's "l", for a frame whose line is filled already.
   static void childrenOf(Frame &f, const Json &map) {
-    if (auto l = map.find("l"); l != map.end()) f.known[size_t(Key::l)] = TreeIn(*l);
+    if (auto l = map.find("l"); l != map.end()) f.known.set(Key::l, TreeIn(*l));
   }
 
   // A nested line map: a new frame whose line is filled from its own keys.
@@ -694,7 +733,7 @@ class LineReader {
           f.reused = true;
           for (auto it = m.begin(); it != m.end(); ++it)
             if (Key k = keyOf(it.key()); k == Key::cmts || k == Key::widgets || k == Key::l || k == Key::desc)
-              f.known[size_t(k)] = TreeIn(*it);
+              f.known.set(k, TreeIn(*it));
           return;
         }
     }
@@ -707,7 +746,7 @@ class LineReader {
     map.eachField([&](std::string_view key, const In &value) {
       Key k = keyOf(key);
       if (k == Key::none || k == Key::ml || k == Key::enc) f.others.push_back({key, value});
-      if (k != Key::none) f.known[size_t(k)] = value;  // a repeated key: its last value
+      if (k != Key::none) f.known.set(k, value);  // a repeated key: its last value
     });
     VxeLine *line = f.line;
 
@@ -719,11 +758,11 @@ class LineReader {
 
     if (const In *a = pick(f, Key::a, Key::attr)) {
       if (!a->isObject()) throw DocReadError("attributes (\"a\") are not a map");
-      f.repairs = readAttributes(line->attr_, *a);
+      f.attrKeys = readAttributes(line->attr_, *a);
     }
     line->isPara_ = isParaValue(line->attr_);
 
-    if (line->enciphered()) {
+    if (f.attrKeys.longKey && line->enciphered()) {
       if (const In *e = pick(f, Key::enc)) {
         if (!e->isString()) throw DocReadError("enciphered content (\"enc\") is not text");
         line->sideEdit().enc = textOf(e->asStr());
@@ -911,10 +950,12 @@ class LineReader {
 
   void complete(Frame &f) {
     VxeLine *line = f.line;
-    if (f.repairs) repair(line);
+    if (f.attrKeys.repaired) repair(line);
     // The heading list reads the alarms of an alarm-marked line: one that does not read fails
     // here, where the load can still keep the note it had.
-    if (VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark)) line->alarmList();
+    // The repairs only ever add keys none of which puts a line there.
+    if (f.attrKeys.longKey && VxeSubDoc::mayBeInToc(line->attr_) && line->attrGetBool(LineAttr::alarmMark))
+      line->alarmList();
     if (!f.others.empty()) {
       JsonObjectBuilder kept;
       for (const Field &x : f.others) kept.add(x.key, valueOf(x.value, "\"" + std::string(x.key) + "\" is"));

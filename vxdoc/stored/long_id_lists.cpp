@@ -5,6 +5,12 @@
 #include <cstdint>
 #include <cstring>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
+#include "vxdoc/stored/parse_buffers.h"
+
 namespace {
 
 // More than the padding simdjson reads past the end of a text (SIMDJSON_PADDING, 64).
@@ -133,29 +139,27 @@ class Scan {
   }
 
   // The place of the next "ids" in quotes at or after `at`; the end when there is none. Sixteen
-  // places at a time are tested for its first quote, its 'i' and its last quote, with vector
-  // compares the compiler makes of these (a general search for the five bytes, memmem, reads
-  // the text at a fraction of the speed); a place passing all three is compared whole.
+  // places at a time are tested for its first quote, its 'i' and its last quote, the three
+  // tests made one mask of a bit per place, looked at by one branch (a general search for the
+  // five bytes, memmem, reads the text at a fraction of the speed); a place passing all three
+  // is compared whole.
   size_t keyAt(size_t at) const {
-    using Bytes = unsigned char __attribute__((vector_size(16)));
-    constexpr size_t kStep = sizeof(Bytes), kLast = kQuotedKey.size() - 1;
+#ifdef __SSE2__
+    constexpr size_t kStep = 16, kLast = kQuotedKey.size() - 1;
+    const __m128i quote = _mm_set1_epi8('"'), letter = _mm_set1_epi8('i');
     for (; at + kStep + kLast <= n_; at += kStep) {
-      Bytes first, second, last;
-      std::memcpy(&first, p_ + at, kStep);
-      std::memcpy(&second, p_ + at + 1, kStep);
-      std::memcpy(&last, p_ + at + kLast, kStep);
-      const auto hit = (first == '"') & (second == 'i') & (last == '"');
-      uint64_t halves[2];
-      static_assert(sizeof hit == sizeof halves);
-      std::memcpy(halves, &hit, sizeof halves);
-      for (size_t h = 0; h < 2; ++h)
-        for (uint64_t bits = halves[h]; bits != 0;) {
-          const int byte = std::countr_zero(bits) / 8;
-          bits &= ~(uint64_t(0xFF) << (8 * byte));
-          const size_t place = at + 8 * h + size_t(byte);
-          if (std::memcmp(p_ + place, kQuotedKey.data(), kQuotedKey.size()) == 0) return place;
-        }
+      const auto bytes = [&](size_t k) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i *>(p_ + at + k));
+      };
+      const __m128i hit =
+          _mm_and_si128(_mm_and_si128(_mm_cmpeq_epi8(bytes(0), quote), _mm_cmpeq_epi8(bytes(1), letter)),
+                        _mm_cmpeq_epi8(bytes(kLast), quote));
+      for (unsigned bits = unsigned(_mm_movemask_epi8(hit)); bits != 0; bits &= bits - 1) {
+        const size_t place = at + size_t(std::countr_zero(bits));
+        if (std::memcmp(p_ + place, kQuotedKey.data(), kQuotedKey.size()) == 0) return place;
+      }
     }
+#endif
     const void *q = at < n_ ? memmem(p_ + at, n_ - at, kQuotedKey.data(), kQuotedKey.size()) : nullptr;
     return q ? size_t(static_cast<const char *>(q) - p_) : n_;
   }
@@ -272,7 +276,15 @@ std::optional<LongIdLists> longIdListsTakeOut(std::string_view text, size_t minB
   // room enough but for lists shorter than a marker.
   size_t copied = 0;
   auto cut = [&](size_t open, size_t close) {
-    if (out.starts.size() == 2) out.text.reserve(n + kPadding);
+    if (out.starts.size() == 2) {
+      out.text.reserve(n + kPadding);
+      // The copy of a large note is written fresh at each load, as the parser's buffers are:
+      // malloc maps a block this large on its own and unmaps it when it is freed (below its
+      // largest threshold the block may come from the heap, whose pages, once huge, would stay
+      // resident under the note's own lines).
+      constexpr size_t kMappedBytes = size_t(32) << 20;
+      if (out.text.capacity() >= kMappedBytes) adviseHugePages(out.text.data(), out.text.capacity());
+    }
     out.text.append(text.substr(copied, open - copied));
     char marker[32] = "[\"";
     char *const digits = marker + 2;

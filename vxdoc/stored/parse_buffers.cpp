@@ -10,11 +10,9 @@
 #include <unistd.h>
 #endif
 
-namespace {
-
 // The whole pages inside [p, p + bytes): advice may only name memory the buffer owns. A buffer
 // smaller than a huge page gets none (a call for nothing).
-void adviseHuge([[maybe_unused]] const void *p, [[maybe_unused]] size_t bytes) {
+void adviseHugePages([[maybe_unused]] const void *p, [[maybe_unused]] size_t bytes) {
 #ifdef __linux__
   constexpr size_t kHugePage = size_t(2) << 20;
   if (bytes < kHugePage) return;
@@ -25,18 +23,16 @@ void adviseHuge([[maybe_unused]] const void *p, [[maybe_unused]] size_t bytes) {
 #endif
 }
 
-}  // namespace
-
 bool parserAllocate(simdjson::dom::parser &parser, size_t capacity, size_t depth, bool huge) {
   if (parser.allocate(capacity, depth) != simdjson::SUCCESS) return false;
   if (parser.doc.allocate(capacity) != simdjson::SUCCESS) return false;
   if (huge) {
     // The lengths are the least the parser allocates for its capacity (simdjson's document and
     // stage-one allocations round up from these).
-    adviseHuge(parser.doc.tape.get(), capacity * sizeof(uint64_t));
-    adviseHuge(parser.doc.string_buf.get(), 5 * capacity / 3);
+    adviseHugePages(parser.doc.tape.get(), capacity * sizeof(uint64_t));
+    adviseHugePages(parser.doc.string_buf.get(), 5 * capacity / 3);
     if (parser.implementation)
-      adviseHuge(parser.implementation->structural_indexes.get(), capacity * sizeof(uint32_t));
+      adviseHugePages(parser.implementation->structural_indexes.get(), capacity * sizeof(uint32_t));
   }
   return true;
 }
@@ -44,7 +40,7 @@ bool parserAllocate(simdjson::dom::parser &parser, size_t capacity, size_t depth
 std::unique_ptr<char[]> paddedCopyHuge(std::string_view text) {
   std::unique_ptr<char[]> copy(new (std::nothrow) char[text.size() + simdjson::SIMDJSON_PADDING]);
   if (!copy) return nullptr;
-  adviseHuge(copy.get(), text.size());
+  adviseHugePages(copy.get(), text.size());
   std::memcpy(copy.get(), text.data(), text.size());
   std::memset(copy.get() + text.size(), 0, simdjson::SIMDJSON_PADDING);
   return copy;

@@ -14,6 +14,11 @@
 /// the advice. False when the memory is not there.
 bool parserAllocate(simdjson::dom::parser &parser, size_t capacity, size_t depth, bool huge);
 
+/// Asks for huge pages behind the whole pages of [p, p + bytes), memory not yet written: a
+/// buffer of many megabytes written once pays a fault per 4 KiB page otherwise. Nothing for a
+/// buffer smaller than a huge page, or on a system without them.
+void adviseHugePages(const void *p, size_t bytes);
+
 /// A copy of `text` followed by the parser's padding (zeros), parsed in place with
 /// `realloc_if_needed` false, its pages backed by huge pages as the parser's own buffers are.
 /// Null when the memory is not there.

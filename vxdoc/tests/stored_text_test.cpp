@@ -850,6 +850,10 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
        R"({"c":"\\","ids":[1,2,3,4]})",
        R"({"c":"\\","ids":["0"]})",
        {{{1, 4}}}},
+      {"a near miss just before the key",
+       R"({"ixy":1,"ids":[1,2,3,4]})",
+       R"({"ixy":1,"ids":["0"]})",
+       {{{1, 4}}}},
   };
   // Ids are compared 16 bytes at a time while that many are left: each case is scanned as it
   // stands, where they are not, and with spaces after it, where they are.
@@ -872,6 +876,18 @@ TEST(StoredText, TheScanTakesOutOnlyListsOfIdsUnderTheKey) {
       EXPECT_FALSE(lists->take("0")) << c.what;  // once only
       EXPECT_FALSE(lists->take(std::to_string(c.runs.size()))) << c.what;
     }
+  // The key is looked for sixteen places at a time: found at every place of a step, after a
+  // near miss (a quote, an 'i' and a quote four on) at every place before it.
+  for (size_t pad = 0; pad < 40; ++pad) {
+    const std::string before = R"({"c":")" + std::string(pad, 'x') + R"(","ixy":0,"ids":)";
+    std::optional<LongIdLists> lists = longIdListsTakeOut(before + "[1,2,3,4]}", 8);
+    ASSERT_TRUE(lists) << pad;
+    EXPECT_EQ(lists->text, before + R"(["0"]})") << pad;
+    const std::optional<std::span<const CharIds::Run>> taken = lists->take("0");
+    ASSERT_TRUE(taken && taken->size() == 1) << pad;
+    EXPECT_EQ((*taken)[0].first, 1) << pad;
+    EXPECT_EQ((*taken)[0].count, 4) << pad;
+  }
 }
 
 // Lists of ids in runs that start and stop anywhere around the powers of ten, ids of every
