@@ -23,6 +23,15 @@ const ClLogger &myNoteLog() {
   return log;
 }
 
+/// Whether `item` lies directly under the personal group's memo tag or memo line tag root.
+bool inTagTree(const NoteItem &item) {
+  NoteRoot *personal = Note::g() ? Note::g()->env().root(0) : nullptr;
+  if (!personal) return false;
+  for (const NoteItem *tags : {personal->memoTag, personal->memoLineTag})
+    if (tags && item.rec.pid == tags->rec.id) return true;
+  return false;
+}
+
 }  // namespace
 
 NoteRoot::NoteRoot(qint64 groupUid) : NoteItem(rootRecord(groupUid)) {
@@ -266,10 +275,21 @@ QCoro::Task<NoteItem::List> NoteRoot::changeLoad(Txn txn, std::optional<QString>
         if (sortMode == QLatin1String("modificationDesc") && item->rec.mts > bound->time) continue;
         if (sortMode == QLatin1String("modificationAsc") && item->rec.mts < bound->time) continue;
       }
+      // The change list holds notes and memos: no folders, nothing of the bins or the tag trees,
+      // none of the memo package's own month folders.
+      if (item->noteIsGroup()) continue;
       co_await item->retrieveParentAll(txn);
+      if (item->isBinItem()) continue;
       const std::optional<NoteClass> cls = co_await item->getNoteClassOld(txn);
       if (item->rec.ktype == NoteType::kn && cls != NoteClass::m && cls != NoteClass::n) continue;
-      if (item->isBinItem()) continue;
+      if (inTagTree(*item)) continue;
+      if (item->parentItem() && item->parentItem() == packageMemo()) {
+        myNoteLog().w(QStringLiteral("know parent - ") + QString::fromStdString(item->rec.toJson().dump()) +
+                      QStringLiteral(" - ") +
+                      QString::fromStdString(item->parentItem()->rec.toJson().dump()));
+        myNoteLog().w(QStringLiteral("  ") + item->attrGetStr(FieldDefStr::mcls).value_or(QString()));
+        continue;
+      }
       out.push_back(item);
       if (int(out.size()) > kChangeListMax) co_return out;
     }

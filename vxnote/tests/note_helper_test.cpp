@@ -112,6 +112,23 @@ TEST_F(NoteHelperTest, ASavedMemoReturnsToTheListItBelongsIn) {
   EXPECT_EQ(shown(), QStringList{"a"});
 }
 
+// The change list ("All notes") holds notes and memos: a folder the user made, an item of a tag
+// tree and a stray child of the memo package are not among them.
+TEST_F(NoteHelperTest, TheChangeListLeavesOutFoldersTagTreesAndTheMemoPackagesOwnChildren) {
+  NoteItem::Ptr a = memo("a", 3);
+  NoteItem::Ptr folder = add(root().note, "Groceries", true);
+  NoteItem::Ptr inFolder = add(folder.get(), "list");
+  ASSERT_TRUE(root().memoTag && root().memo);
+  add(root().memoTag, "tag tree item", false, NoteClass::m);
+  add(root().memo, "stray", false, NoteClass::m);
+  NoteItem::List list =
+      txn([&](Txn t) { return root().changeLoad(t, std::nullopt, false, "modificationDesc"); });
+  QStringList names;
+  for (const NoteItem::Ptr &i : list) names << i->getName();
+  names.sort();
+  EXPECT_EQ(names, (QStringList{"a", "list"}));
+}
+
 TEST_F(NoteHelperTest, ChangeListPagesLoseNoRowAtATie) {
   // 150 memos changed in the same second: the page bound falls among them.
   txn([&](Txn t) -> QCoro::Task<> {
