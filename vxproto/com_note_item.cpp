@@ -275,7 +275,7 @@ QCoro::Task<> ComNoteItem::childLoad(Txn txn, bool isForce) {
 }
 
 bool ComNoteItem::childRemove(const ComNoteItem *item) {
-  if (!children) return false;
+  if (!children || !children->holds(item)) return false;
   auto it =
       std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
   if (it == children->end()) return false;

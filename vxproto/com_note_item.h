@@ -11,6 +11,7 @@
 // the stored form); "enc" with a password is unlocked (`data` holds the plain content).
 #include "vxproto/data_mng.h"
 #include "vxproto/field_defs.h"
+#include "vxproto/item_children.h"
 #include "vxproto/item_content.h"
 #include "vxproto/records.h"
 
@@ -37,7 +38,7 @@ class ComNoteItem : public DataItem {
   ItemContent data;           // none while an encrypted note is locked
   std::optional<Json> extra;  // none until a value is set or loaded
   ComNoteItem *parent = nullptr;
-  std::optional<Children> children;  // none: not loaded yet
+  std::optional<ItemChildren> children;  // none: not loaded yet
   std::optional<QString> password;
 
   // The language whose translated text this item shows, or none.
