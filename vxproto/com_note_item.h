@@ -87,7 +87,9 @@ class ComNoteItem : public DataItem {
   // Throws WireError when a text is not a JSON object; an encrypted note with a password is
   // decrypted (its failure is passed on, the note stays locked).
   virtual void recLoad();
-  void recSave();
+  // With `plainText`, the text of the plain content written already (what an upload sent of
+  // it), which goes into the record as it is instead of being written again.
+  void recSave(const std::string *plainText = nullptr);
   // While `contentKeep` is set, recSave puts the plain content text it makes into `contentKept`
   // too (the record's text shared, not copied; an encrypted note's is not its plain content):
   // a saver that keeps the version it wrote (the open note's merge base) takes it from there.

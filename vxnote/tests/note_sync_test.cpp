@@ -444,9 +444,17 @@ TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
   NoteItem::Ptr n = add(root().note, "n");
+  n->data = doc("it's", "edited");
   env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
   runTask(note->actUpdate(60, 0, *n));
   EXPECT_EQ(env.sent.back()["type"], "actMd");
+  // The row holds the very text that went up.
+  const QString sentText = QString::fromStdString(env.sent.back()["d_data"].get<std::string>());
+  EXPECT_EQ(rowCount(QStringLiteral("id = %1 AND content = '%2'")
+                         .arg(n->rec.id)
+                         .arg(QString(sentText).replace("'", "''"))),
+            1);
+  EXPECT_EQ(Json::parse(sentText.toStdString()), doc("it's", "edited"));
   EXPECT_EQ(n->attrGetInt(FieldDefInt::srev), 8);
   root().idMap.erase(n->rec.id);
   NoteItem::Ptr reread = txn([&](Txn t) { return note->load(t, 0, n->rec.id); });
