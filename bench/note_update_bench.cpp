@@ -1,9 +1,11 @@
 // What a change pulled from the server costs the note tree as the folder it lands in grows.
 //   PulledChange/N: a folder of N notes with its children loaded (as a shown folder has them);
-//     one pulled modification of its last note, and one pulled addition of a new note, through
-//     `NoteItem::onUpdate` as the synchroniser calls it. Per change, and how that grows from the
-//     smallest folder ("growth"; "size_growth" is how the folder grew).
-//     Aim: from 100 to 100,000 notes the cost of a change stays within 1.5x.
+//     one pulled modification of its last note, one pulled addition of a new note and the
+//     pulled deletion of such a note, through `NoteItem::onUpdate` as the synchroniser calls it. Per change,
+//     and how that grows from the smallest folder ("growth"; "size_growth" is how the folder grew). Aim: from
+//     100 to 100,000 notes the cost of a modification or an addition stays within 1.5x. A deletion still
+//     takes the note out of the list where it stands (a move of the pointers after it, and a search for its
+//     place).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_note_store.h"
@@ -63,7 +65,7 @@ void PulledChange(benchmark::State &state) {
   const int notes = int(state.range(0));
   Folder f(notes);
   NoteItem::Ptr last = std::static_pointer_cast<NoteItem>(f.folder->children->back());
-  double modifyNs = 0, addNs = 0;
+  double modifyNs = 0, addNs = 0, deleteNs = 0;
   qint64 nextId = 900'000;
   for (auto _ : state) {
     runTask(f.db.trans([&](Txn t) -> QCoro::Task<> {
@@ -75,16 +77,21 @@ void PulledChange(benchmark::State &state) {
       start = BenchClock::now();
       for (const NoteItem::Ptr &item : added) co_await item->onUpdate(t, true, HistoryAct::ad);
       addNs += nsSince(start);
-      for (const NoteItem::Ptr &item : added) f.folder->childRemove(item.get());
+      start = BenchClock::now();
+      for (const NoteItem::Ptr &item : added) co_await item->onUpdate(t, true, HistoryAct::dt);
+      deleteNs += nsSince(start);
       f.note->changedItems.take();
     }));
   }
   const double perModify = modifyNs / state.iterations() / kChanges;
   const double perAdd = addNs / state.iterations() / kChanges;
+  const double perDelete = deleteNs / state.iterations() / kChanges;
   state.counters["modify_ns"] = perModify;
   state.counters["add_ns"] = perAdd;
+  state.counters["delete_ns"] = perDelete;
   state.counters["modify_growth"] = growthOf("PulledChange/modify", notes, perModify);
   state.counters["add_growth"] = growthOf("PulledChange/add", notes, perAdd);
+  state.counters["delete_growth"] = growthOf("PulledChange/delete", notes, perDelete);
   state.counters["size_growth"] = growthOf("PulledChange/size", notes, double(notes));
 }
 BENCHMARK(PulledChange)->Arg(100)->Arg(1'000)->Arg(10'000)->Arg(100'000)->Unit(benchmark::kMillisecond);
