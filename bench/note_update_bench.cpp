@@ -1,11 +1,12 @@
 // What a change pulled from the server costs the note tree as the folder it lands in grows.
 //   PulledChange/N: a folder of N notes with its children loaded (as a shown folder has them);
 //     one pulled modification of its last note, one pulled addition of a new note and the
-//     pulled deletion of such a note, through `NoteItem::onUpdate` as the synchroniser calls it. Per change,
-//     and how that grows from the smallest folder ("growth"; "size_growth" is how the folder grew). Aim: from
-//     100 to 100,000 notes the cost of a modification or an addition stays within 1.5x. A deletion still
-//     takes the note out of the list where it stands (a move of the pointers after it, and a search for its
-//     place).
+//     pulled deletion of such a note, through `NoteItem::onUpdate` as the synchroniser calls
+//     it. Per change, and how that grows from the smallest folder ("growth"; "size_growth" is
+//     how the folder grew).
+//     Aim: from 100 to 100,000 notes the cost of each stays within 1.5x. A deletion still
+//     closes the gap its note leaves (a move of the pointers after it, which the latest notes,
+//     deleted here, hardly have).
 #include <benchmark/benchmark.h>
 
 #include "bench/bench_note_store.h"

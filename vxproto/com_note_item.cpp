@@ -275,9 +275,8 @@ QCoro::Task<> ComNoteItem::childLoad(Txn txn, bool isForce) {
 }
 
 bool ComNoteItem::childRemove(const ComNoteItem *item) {
-  if (!children || !children->holds(item)) return false;
-  auto it =
-      std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
+  if (!children) return false;
+  auto it = children->find(item);
   if (it == children->end()) return false;
   children->erase(it);
   return true;

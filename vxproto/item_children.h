@@ -6,7 +6,12 @@
 // The index is made by the first question, not by the load: a folder that is only shown pays
 // nothing for it. From then on every change of the list keeps it in step, which is why the
 // list is changed only through these calls (no assignment through an iterator).
+//
+// The index also remembers where each item stood when it was last seen, so that a pulled
+// deletion finds its note's place without walking the folder: an item moves only by the
+// changes made before it since, and the search goes out from that place.
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <unordered_map>
@@ -50,24 +55,32 @@ class ItemChildren {
   const Ptr &operator[](size_t i) const { return items_[i]; }
 
   /// Whether the list holds `item`.
-  bool holds(const ComNoteItem *item) const {
-    if (!indexed_) {
-      for (const Ptr &p : items_) ++index_[p.get()];
-      indexed_ = true;
+  bool holds(const ComNoteItem *item) const { return index().contains(item); }
+  /// Where the list holds `item`, or end().
+  const_iterator find(const ComNoteItem *item) const {
+    index();
+    auto held = index_.find(item);
+    if (held == index_.end()) return end();
+    size_t &at = held->second.at;
+    const size_t n = items_.size();
+    at = std::min(at, n ? n - 1 : 0);
+    for (size_t d = 0; at + d < n || d <= at; ++d) {
+      if (at + d < n && items_[at + d].get() == item) return begin() + ptrdiff_t(at += d);
+      if (d > 0 && d <= at && items_[at - d].get() == item) return begin() + ptrdiff_t(at -= d);
     }
-    return index_.contains(item);
+    return end();
   }
 
   void push_back(Ptr item) {
-    counted(item.get(), +1);
+    counted(item.get(), +1, items_.size());
     items_.push_back(std::move(item));
   }
   const_iterator insert(const_iterator at, Ptr item) {
-    counted(item.get(), +1);
+    counted(item.get(), +1, size_t(at - begin()));
     return items_.insert(at, std::move(item));
   }
   const_iterator erase(const_iterator at) {
-    counted(at->get(), -1);
+    counted(at->get(), -1, size_t(at - begin()));
     return items_.erase(at);
   }
   void clear() {
@@ -93,11 +106,27 @@ class ItemChildren {
   }
 
  private:
-  void counted(const ComNoteItem *item, int by) {
+  struct Held {
+    int32_t count = 0;  // a list holds an item once, but nothing here relies on it
+    size_t at = 0;      // where it stood when last seen: where a search for it starts
+  };
+
+  const std::unordered_map<const ComNoteItem *, Held> &index() const {
+    if (!indexed_) {
+      for (size_t i = 0; i < items_.size(); ++i) {
+        Held &h = index_[items_[i].get()];
+        if (h.count++ == 0) h.at = i;
+      }
+      indexed_ = true;
+    }
+    return index_;
+  }
+  void counted(const ComNoteItem *item, int by, size_t at) {
     if (!indexed_) return;
-    auto it = index_.try_emplace(item, 0).first;
-    it->second += by;
-    if (it->second <= 0) index_.erase(it);
+    auto it = index_.try_emplace(item).first;
+    it->second.count += by;
+    it->second.at = at;
+    if (it->second.count <= 0) index_.erase(it);
   }
   void assignItems(const Items &items) {
     items_ = items;
@@ -109,8 +138,6 @@ class ItemChildren {
   }
 
   Items items_;
-  // How many times the list holds each item (a list holds an item once, but nothing here
-  // relies on it).
-  mutable std::unordered_map<const ComNoteItem *, int32_t> index_;
+  mutable std::unordered_map<const ComNoteItem *, Held> index_;
   mutable bool indexed_ = false;
 };

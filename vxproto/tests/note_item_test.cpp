@@ -435,8 +435,8 @@ TEST(ComNoteItem, ChildrenByNameTypeAndUniqueKey) {
   ComNoteItem::ifChildLoad = nullptr;
 }
 
-// The list answers whether it holds an item from an index that every change must keep in step:
-// each case changes a list whose index is already made, then every item is asked.
+// The list answers whether it holds an item, and where, from an index that every change must
+// keep in step: each case changes a list whose index is already made, then every item is asked.
 TEST(ItemChildren, HoldsWhatTheListHoldsAfterEveryChange) {
   std::vector<ItemChildren::Ptr> pool;
   for (int i = 0; i < 5; ++i) pool.push_back(loaded("{}", "{}"));
@@ -471,8 +471,11 @@ TEST(ItemChildren, HoldsWhatTheListHoldsAfterEveryChange) {
     EXPECT_TRUE(list.holds(pool[0].get()));  // the index is made here
     EXPECT_FALSE(list.holds(pool[4].get()));
     c.change(list);
-    for (const ItemChildren::Ptr &item : pool)
-      EXPECT_EQ(list.holds(item.get()), std::find(list.begin(), list.end(), item) != list.end());
+    for (const ItemChildren::Ptr &item : pool) {
+      const auto scanned = std::find(list.begin(), list.end(), item);
+      EXPECT_EQ(list.holds(item.get()), scanned != list.end());
+      EXPECT_EQ(list.find(item.get()), scanned);  // from where it was last seen
+    }
     const ItemChildren copy = list;  // a copy answers the same
     for (const ItemChildren::Ptr &item : pool) EXPECT_EQ(copy.holds(item.get()), list.holds(item.get()));
   }
