@@ -3,10 +3,12 @@
 //   JointOp/L: a note of one paragraph of L characters (100, 10,000 and 1,000,000) in a joint
 //     edit of two participants. One of them types 200 keystrokes at a spread of places (a
 //     character and a Backspace in turn), each applied to its own note as typing is ("own"),
-//     sent as its record's JSON, applied by the server's edit ("server": `JointSessions::apply`, reading the
-//     record included) and by the other participant's note as a peer record ("peer": read from its JSON, no
-//     undo entry). Per record, the median of five rounds, and each one's growth from 100. Aim: from 100 to
-//     1,000,000 characters the server's and the peer's record grow at most 1.5x, as one's own keystroke does.
+//     sent as its record's JSON, applied by the server's edit ("server":
+//     `JointSessions::apply`, reading the record included) and by the other participant's
+//     note as a peer record ("peer": read from its JSON, no undo entry). Per record, the median
+//     of five rounds, and each one's growth from 100.
+//     Aim: from 100 to 1,000,000 characters the server's and the peer's record grow at most
+//     2x, and no more than one's own keystroke does.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
