@@ -65,7 +65,7 @@ struct Store : BenchNoteStore {
     NoteRoot &root = *env.root(0);
     root.idMap.erase(id);
     if (NoteItem *package = root.note; package && package->children)
-      std::erase_if(*package->children, [&](const auto &c) { return c->rec.id == id; });
+      package->children->eraseIf([&](const auto &c) { return c->rec.id == id; });
   }
 };
 

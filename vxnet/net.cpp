@@ -14,6 +14,7 @@
 
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <utility>
 
 namespace {
 
@@ -203,7 +204,13 @@ void Net::dispose() {
 
 void netCheckCmd(Json &map) {
   if (map.value("type", Json()) != "actMd") return;
+  // Read with an empty content in its place: nothing here looks at it, and a note's text is
+  // not parsed again only to be sent.
+  std::optional<Json> content;
+  if (auto it = map.find("d_data"); it != map.end() && it->is_string())
+    content = std::exchange(*it, Json("{}"));
   const CmdModify cmd = CmdModify::fromJson(map);
+  if (content) map["d_data"] = std::move(*content);
   QString error;
   if (cmd.d_dataId < 10000)
     error = QStringLiteral("d_dataId < 10000");

@@ -177,8 +177,9 @@ QCoro::Task<> Note::dbNoteAdd(Txn txn, NoteItem &item, bool fromServer, std::opt
   co_return;
 }
 
-QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> version) {
-  item.recSave();
+QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> version,
+                                 const std::string *contentText) {
+  item.recSave(contentText);
   const std::optional<QString> content = item.rec.content;
   try {
     noteRowUpdate(txn, item.rec);
@@ -192,12 +193,12 @@ QCoro::Task<> Note::dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> 
   Db::g()->linkSyncUpdate(txn, item.rec.groupUid, item.rec.id, DataType::ki, item.itemLink.links());
 }
 
-QCoro::Task<> Note::dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json sent) {
+QCoro::Task<> Note::dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json sent, std::string sentText) {
   // The version kept for the reply's revision is the one the server got, a later merge's base:
   // an edit made while the upload travelled is this device's own, still to be sent.
   const bool sentAsItIs = !item.attrGetBool(FieldDefBool::enc) && item.data && *item.data == sent;
   const std::optional<qint64> version = sentAsItIs ? std::optional(rev) : std::nullopt;
-  co_await dbNoteUpdate(txn, item, version);
+  co_await dbNoteUpdate(txn, item, version, sentAsItIs && !sentText.empty() ? &sentText : nullptr);
   if (!sentAsItIs)
     oldLeave(txn, item.rec.groupUid, item.rec.id, item.rec.pid, item.rec.type, rev, item.attr,
              std::move(sent));
@@ -448,6 +449,17 @@ QCoro::Task<> Note::merge2(Txn txn, NoteItem &kept, NoteItem &other) {
 
 // ---- uploads ----
 
+namespace {
+
+// The content's text in an upload command: written once, for the command, and stored as it is
+// once the server has taken it.
+std::string sentContentText(const Json &request) {
+  const auto it = request.find("d_data");
+  return it != request.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
+
+}  // namespace
+
 Json Note::uploadAttr(NoteItem &item) const {
   Json a = item.attr;
   a["type"] = item.rec.type.toStdString();
@@ -491,11 +503,14 @@ QCoro::Task<std::optional<ResActAdd>> Note::actAdd(qint64 syncId, qint64, DataIt
   cmd.d_key = item.attrGetStr(FieldDefStr::keyAttr);
   cmd.d_attr = uploadAttr(item);
   cmd.d_data = item.contentNodeEnc();
-  const ResActAdd reply = co_await sendCmdR(env_, cmd);
+  Json request = cmd.toJson();
+  std::string sentText = sentContentText(request);
+  const ResActAdd reply = CmdAdd::genRes(co_await env_.sendCmd(std::move(request)));
   // Stored with the server's id (`newUid`), with the version sent as a later merge's base.
   keep->revUpdate(reply.rev);
   keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
   keep->addSent = std::move(cmd.d_data);
+  keep->addSentText = std::move(sentText);
   item.extraRemove(ExtraType::up);
   auto saveExtra = [&](Txn txn) -> QCoro::Task<> {
     dbNoteUpdateExtra(txn, *keep);
@@ -523,12 +538,14 @@ QCoro::Task<ResActModify> Note::actUpdate(qint64 syncId, qint64 groupUid, DataIt
   cmd.d_mts = item.rec.mts;
   cmd.d_attr = uploadAttr(item);
   cmd.d_data = item.contentNodeEnc();
-  const ResActModify reply = co_await sendCmdR(env_, cmd);
+  Json request = cmd.toJson();
+  std::string sentText = sentContentText(request);
+  const ResActModify reply = CmdModify::genRes(co_await env_.sendCmd(std::move(request)));
   auto work = [&](Txn txn) -> QCoro::Task<> {
     keep->revUpdate(reply.rev);
     keep->lastUpload = NoteItem::Upload{reply.rev, cmd.d_mts};
     keep->extraRemove(ExtraType::up);
-    co_await dbUploadedUpdate(txn, *keep, reply.rev, std::move(cmd.d_data));
+    co_await dbUploadedUpdate(txn, *keep, reply.rev, std::move(cmd.d_data), std::move(sentText));
   };
   // The revision goes into the row too: a restart must not forget which version was sent.
   co_await Db::g()->trans(work);
@@ -562,8 +579,10 @@ QCoro::Task<> Note::newUid(Txn txn, qint64 groupUid, DataItem &stored, const New
   root.dataMngPut(newId, keep);
   if (const qint64 rev = item.attrGetInt(FieldDefInt::srev); rev != 0) {
     Json sent = item.addSent ? std::move(*item.addSent) : item.contentNodeEnc();
+    std::string sentText = item.addSent ? std::move(item.addSentText) : std::string();
     item.addSent.reset();
-    co_await dbUploadedUpdate(txn, item, rev, std::move(sent));
+    item.addSentText.clear();
+    co_await dbUploadedUpdate(txn, item, rev, std::move(sent), std::move(sentText));
   }
   // The stored pin list names its memos by id: a pinned memo that got the server's id is
   // listed under it, or the next load here and every load elsewhere would drop the pin.

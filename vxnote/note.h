@@ -98,8 +98,9 @@ class Note : public SyncKind {
   /// same text is kept among the item's old versions as that revision (`oldLeaveItem`).
   QCoro::Task<> dbNoteAdd(Txn txn, NoteItem &item, bool fromServer, std::optional<qint64> version = {});
   /// Rewrites an item's row; fills a missing class of a note item afterwards. With `version` as
-  /// `dbNoteAdd`.
-  QCoro::Task<> dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> version = {});
+  /// `dbNoteAdd`; with `contentText` as `ComNoteItem::recSave`.
+  QCoro::Task<> dbNoteUpdate(Txn txn, NoteItem &item, std::optional<qint64> version = {},
+                             const std::string *contentText = nullptr);
   void dbNoteUpdateExtra(Txn txn, NoteItem &item);
   void historyAdd(Txn txn, qint64 groupUid, qint64 itemId, const QString &uid, const HistoryAct &act);
 
@@ -135,8 +136,9 @@ class Note : public SyncKind {
   void oldLeave(Txn txn, qint64 groupUid, qint64 id, qint64 pid, const QString &kind, qint64 rev, Json attr,
                 Json content);
   // Rewrites an item's row after an upload the server took as revision `rev`, keeping `sent`,
-  // the content form that went up, as that revision's old version.
-  QCoro::Task<> dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json sent);
+  // the content form that went up, as that revision's old version; `sentText` is its text as
+  // the command carried it, stored as it is while the content is still what was sent.
+  QCoro::Task<> dbUploadedUpdate(Txn txn, NoteItem &item, qint64 rev, Json sent, std::string sentText);
   // The attribute map an upload sends: attributes with "type" and "links".
   Json uploadAttr(NoteItem &item) const;
   NoteEnv &env_;

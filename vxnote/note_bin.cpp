@@ -70,7 +70,7 @@ QCoro::Task<> NoteItem::doDelete(Txn txn) {
   co_await checkMyShareNote(txn);
   co_await childLoad(txn);
   // Separators are no rows: they go with the list.
-  std::erase_if(*children, [](const auto &c) { return c->rec.ktype == NoteType::sp; });
+  children->eraseIf([](const auto &c) { return c->rec.ktype == NoteType::sp; });
   while (!children->empty()) {
     const size_t before = children->size();
     Ptr first = std::static_pointer_cast<NoteItem>(children->front());

@@ -56,6 +56,7 @@ class NoteItem : public ComNoteItem, public std::enable_shared_from_this<NoteIte
   /// The content form an addition sent, from its reply until the server's id replaces the local
   /// one (`newUid`), which keeps it as the version of the revision the reply named.
   std::optional<Json> addSent;
+  std::string addSentText;  // its text as the addition carried it
   std::vector<QnaTime> qnaTimes;
   std::vector<QnaUnread> qnaUnread;  // the stored attempts qnaLoad could not read
   const ClLogger logger{QStringLiteral("noteItem")};

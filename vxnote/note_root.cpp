@@ -249,8 +249,7 @@ NoteItem *NoteRoot::dayMemoTodaySafe() {
 
 QCoro::Task<NoteItem::List> NoteRoot::memoLoadBin(Txn txn) {
   co_await memoBin->childLoad(txn);
-  std::stable_sort(memoBin->children->begin(), memoBin->children->end(),
-                   [](const auto &a, const auto &b) { return a->rec.mts > b->rec.mts; });
+  memoBin->children->stableSort([](const auto &a, const auto &b) { return a->rec.mts > b->rec.mts; });
   List out;
   for (const auto &c : *memoBin->children) {
     if (int(out.size()) >= kBinListMax) break;

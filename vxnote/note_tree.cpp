@@ -194,7 +194,7 @@ QCoro::Task<> NoteItem::doAdd(Txn txn) {
 
 QCoro::Task<> NoteItem::childAdd(Txn txn, Ptr child, int index) {
   co_await childLoad(txn);
-  if (std::find(children->begin(), children->end(), child) != children->end()) co_return;
+  if (children->holds(child.get())) co_return;
   if (index < 0 || index >= int(children->size()))
     children->push_back(child);
   else

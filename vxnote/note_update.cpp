@@ -43,10 +43,8 @@ QCoro::Task<> NoteItem::onUpdate(Txn txn, bool fromServer, HistoryAct act) {
   if (p && fromServer) {
     if (act == HistoryAct::dt) {
       p->childRemove(this);
-    } else if (p->children) {
-      const bool held = std::any_of(p->children->begin(), p->children->end(),
-                                    [this](const auto &c) { return c.get() == this; });
-      if (!held) p->children->push_back(keep);
+    } else if (p->children && !p->children->holds(this)) {
+      p->children->push_back(keep);
     }
   }
   if (fromServer && act != HistoryAct::dt) {

@@ -234,12 +234,12 @@ void ComNoteItem::recLoad() {
   if (rec.extra && !rec.extra->isEmpty() && *rec.extra != u"null") extra = objectOf(*rec.extra, "extra");
 }
 
-void ComNoteItem::recSave() {
+void ComNoteItem::recSave(const std::string *plainText) {
   rec.attr = QString::fromStdString(attr.dump());
   const bool enc = attrGetBool(FieldDefBool::enc);
   // Content still held as its stored text goes back as it is; a plain map is written from
   // where it is, never through a copy of the note's tree.
-  const std::string *stored = enc ? nullptr : data.storedText();
+  const std::string *stored = enc ? nullptr : plainText ? plainText : data.storedText();
   if (stored)
     rec.content = QString::fromStdString(*stored);
   else if (!enc && data)
@@ -276,8 +276,7 @@ QCoro::Task<> ComNoteItem::childLoad(Txn txn, bool isForce) {
 
 bool ComNoteItem::childRemove(const ComNoteItem *item) {
   if (!children) return false;
-  auto it =
-      std::find_if(children->begin(), children->end(), [item](const auto &c) { return c.get() == item; });
+  auto it = children->find(item);
   if (it == children->end()) return false;
   children->erase(it);
   return true;

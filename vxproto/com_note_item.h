@@ -11,6 +11,7 @@
 // the stored form); "enc" with a password is unlocked (`data` holds the plain content).
 #include "vxproto/data_mng.h"
 #include "vxproto/field_defs.h"
+#include "vxproto/item_children.h"
 #include "vxproto/item_content.h"
 #include "vxproto/records.h"
 
@@ -37,7 +38,7 @@ class ComNoteItem : public DataItem {
   ItemContent data;           // none while an encrypted note is locked
   std::optional<Json> extra;  // none until a value is set or loaded
   ComNoteItem *parent = nullptr;
-  std::optional<Children> children;  // none: not loaded yet
+  std::optional<ItemChildren> children;  // none: not loaded yet
   std::optional<QString> password;
 
   // The language whose translated text this item shows, or none.
@@ -86,7 +87,9 @@ class ComNoteItem : public DataItem {
   // Throws WireError when a text is not a JSON object; an encrypted note with a password is
   // decrypted (its failure is passed on, the note stays locked).
   virtual void recLoad();
-  void recSave();
+  // With `plainText`, the text of the plain content written already (what an upload sent of
+  // it), which goes into the record as it is instead of being written again.
+  void recSave(const std::string *plainText = nullptr);
   // While `contentKeep` is set, recSave puts the plain content text it makes into `contentKept`
   // too (the record's text shared, not copied; an encrypted note's is not its plain content):
   // a saver that keeps the version it wrote (the open note's merge base) takes it from there.

@@ -156,6 +156,7 @@ TEST_F(NetConnTest, ThePreSendCheckRefusesLocalIdsAndBadNoteAttributes) {
     SCOPED_TRACE(c.attr.dump());
     if (c.error.empty()) {
       EXPECT_EQ(error, "");
+      EXPECT_EQ(map, cmd.toJson());  // sent as it was made, its content in place
     } else {
       EXPECT_EQ(error.rfind("cmdModify: invalid cmd[err:" + c.error + ", map:", 0), 0u) << error;
       EXPECT_EQ(error.find("secret note text"), std::string::npos);

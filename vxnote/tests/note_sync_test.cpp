@@ -146,6 +146,41 @@ TEST_F(NoteSyncTest, PulledModificationKeepsTheLocalExtraAndMovesOutOfTheOldPare
   EXPECT_TRUE(revs.contains(4));
 }
 
+// A loaded folder answers from an index whether it holds a pulled note: moves, renames,
+// deletions and additions on either side keep each folder holding the note once or not at all.
+TEST_F(NoteSyncTest, PulledChangesAroundMovesAndDeletionsLeaveEachFolderHoldingTheNoteOnce) {
+  NoteItem::Ptr a = add(root().note, "a", true);
+  NoteItem::Ptr b = add(root().note, "b", true);
+  add(a.get(), "sibling");
+  txn([&](Txn t) { return b->childLoad(t); });
+  serverAdd(pulled(10800, a->rec.id, Json{{"name", "n"}, {"type", "kn"}}));
+  NoteItem *n = root().registered(10800);
+  ASSERT_NE(n, nullptr);
+  auto pulledAgain = [&] { txn([&](Txn t) { return n->onUpdate(t, true, HistoryAct::md); }); };
+  pulledAgain();
+  EXPECT_EQ(names(*a), (QStringList{"sibling", "n"}));
+  txn([&](Txn t) { return n->changeParent(t, b.get(), -1); });  // moved here
+  pulledAgain();
+  EXPECT_EQ(names(*a), QStringList{"sibling"});
+  EXPECT_EQ(names(*b), QStringList{"n"});
+  n->attrSetStr(FieldDefStr::name, QStringLiteral("renamed"));
+  txn([&](Txn t) { return n->doUpdate(t); });
+  pulledAgain();
+  EXPECT_EQ(names(*b), QStringList{"renamed"});
+  txn([&](Txn t) {  // moved back by the other device
+    return note->serverUpdate(t, *n, pulled(10800, a->rec.id, Json{{"name", "back"}, {"type", "kn"}}, {}, 3));
+  });
+  pulledAgain();
+  EXPECT_EQ(names(*a), (QStringList{"sibling", "back"}));
+  EXPECT_TRUE(names(*b).isEmpty());
+  txn([&](Txn t) { return note->serverDelete(t, 0, 10800); });
+  EXPECT_EQ(names(*a), QStringList{"sibling"});
+  serverAdd(pulled(10800, a->rec.id, Json{{"name", "again"}, {"type", "kn"}}));
+  n = root().registered(10800);
+  pulledAgain();
+  EXPECT_EQ(names(*a), (QStringList{"sibling", "again"}));
+}
+
 // The version a pulled note is kept as, a later merge's base, is the map oldLeave writes: the
 // note's attributes with its kind last, and its content as it came.
 TEST_F(NoteSyncTest, APulledNoteIsKeptAsItsAttributesWithItsKindAndItsContent) {
@@ -409,9 +444,17 @@ TEST_F(NoteSyncTest, AnUnsentEditMergedWithTwoPulledEditsIsKept) {
 
 TEST_F(NoteSyncTest, AModificationStoresItsNewRevisionInTheRow) {
   NoteItem::Ptr n = add(root().note, "n");
+  n->data = doc("it's", "edited");
   env.replies.push_back(Json{{"syncId", 61}, {"rev", 8}});
   runTask(note->actUpdate(60, 0, *n));
   EXPECT_EQ(env.sent.back()["type"], "actMd");
+  // The row holds the very text that went up.
+  const QString sentText = QString::fromStdString(env.sent.back()["d_data"].get<std::string>());
+  EXPECT_EQ(rowCount(QStringLiteral("id = %1 AND content = '%2'")
+                         .arg(n->rec.id)
+                         .arg(QString(sentText).replace("'", "''"))),
+            1);
+  EXPECT_EQ(Json::parse(sentText.toStdString()), doc("it's", "edited"));
   EXPECT_EQ(n->attrGetInt(FieldDefInt::srev), 8);
   root().idMap.erase(n->rec.id);
   NoteItem::Ptr reread = txn([&](Txn t) { return note->load(t, 0, n->rec.id); });

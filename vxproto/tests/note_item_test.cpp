@@ -7,6 +7,7 @@
 #include "vxproto/tests/throws_text.h"
 
 #include <QTemporaryDir>
+#include <functional>
 
 #include "testing/folder_db.h"
 #include "testing/run_task.h"
@@ -432,6 +433,52 @@ TEST(ComNoteItem, ChildrenByNameTypeAndUniqueKey) {
   EXPECT_TRUE(parent->childRemove(b));
   EXPECT_FALSE(parent->childRemove(b));
   ComNoteItem::ifChildLoad = nullptr;
+}
+
+// The list answers whether it holds an item, and where, from an index that every change must
+// keep in step: each case changes a list whose index is already made, then every item is asked.
+TEST(ItemChildren, HoldsWhatTheListHoldsAfterEveryChange) {
+  std::vector<ItemChildren::Ptr> pool;
+  for (int i = 0; i < 5; ++i) pool.push_back(loaded("{}", "{}"));
+  const ComNoteItem::Children firstThree{pool[0], pool[1], pool[2]};
+  struct Case {
+    const char *name;
+    std::function<void(ItemChildren &)> change;
+  };
+  const Case cases[] = {
+      {"push_back", [&](ItemChildren &l) { l.push_back(pool[3]); }},
+      {"insert", [&](ItemChildren &l) { l.insert(l.begin() + 1, pool[4]); }},
+      {"erase", [&](ItemChildren &l) { l.erase(l.begin()); }},
+      {"insert again, erase the old place",
+       [&](ItemChildren &l) {
+         l.insert(l.begin(), pool[1]);
+         l.erase(l.begin() + 2);
+       }},
+      {"clear", [](ItemChildren &l) { l.clear(); }},
+      {"assign", [&](ItemChildren &l) { l.assign(pool.begin() + 2, pool.end()); }},
+      {"eraseIf", [&](ItemChildren &l) { l.eraseIf([&](const auto &c) { return c != pool[1]; }); }},
+      {"stableSort",
+       [&](ItemChildren &l) { l.stableSort([](const auto &a, const auto &b) { return a > b; }); }},
+      {"copied over", [&](ItemChildren &l) { l = ItemChildren(ComNoteItem::Children{pool[4]}); }},
+      {"a loaded list",
+       [&](ItemChildren &l) {
+         l = ComNoteItem::Children{pool[3], pool[0]};
+       }},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ItemChildren list(firstThree);
+    EXPECT_TRUE(list.holds(pool[0].get()));  // the index is made here
+    EXPECT_FALSE(list.holds(pool[4].get()));
+    c.change(list);
+    for (const ItemChildren::Ptr &item : pool) {
+      const auto scanned = std::find(list.begin(), list.end(), item);
+      EXPECT_EQ(list.holds(item.get()), scanned != list.end());
+      EXPECT_EQ(list.find(item.get()), scanned);  // from where it was last seen
+    }
+    const ItemChildren copy = list;  // a copy answers the same
+    for (const ItemChildren::Ptr &item : pool) EXPECT_EQ(copy.holds(item.get()), list.holds(item.get()));
+  }
 }
 
 // ---- encryption ----
