@@ -317,3 +317,7 @@ void SqlDb::setUserVersion(int version) {
 bool SqlDb::inTransaction() const {
   return db_ && !sqlite3_get_autocommit(db_);
 }
+
+qint64 SqlDb::totalChanges() const {
+  return db_ ? sqlite3_total_changes64(db_) : 0;
+}

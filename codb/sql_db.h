@@ -106,6 +106,8 @@ class SqlDb {
   void setUserVersion(int version);
   /// True while a transaction is open on the connection.
   bool inTransaction() const;
+  /// Rows the connection's INSERT, UPDATE and DELETE statements have changed since it opened.
+  qint64 totalChanges() const;
   /// How many compiled statements the connection keeps.
   int keptStatements() const { return int(kept_.size()); }
   /// Whether a statement failed with an I/O error or found the file damaged since the last
