@@ -27,6 +27,7 @@ CoSqlite::~CoSqlite() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [next = turn->waiter] { next.resume(); }, Qt::QueuedConnection);
   }
+  if (checkOwed_) database_.closeKeepingLog();  // an unchecked file is not written, not even at its close
 }
 
 bool CoSqlite::TurnAwaiter::await_ready() {
@@ -399,7 +400,7 @@ void CoSqlite::owedCheckRun() {
 }
 
 void CoSqlite::closeUnsound() {
-  if (unsound_ && database_.isOpen() && !database_.inTransaction()) database_.close();
+  if (unsound_ && database_.isOpen() && !database_.inTransaction()) database_.closeKeepingLog();
 }
 
 QCoro::Task<> CoSqlite::checkOwed() {

@@ -238,6 +238,12 @@ void SqlDb::close() {
   db_ = nullptr;
 }
 
+void SqlDb::closeKeepingLog() {
+  if (!db_) return;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  close();
+}
+
 int SqlDb::execute(const QString &sql, const SqlArgs &args) {
   return watched([&] {
     Use use(*this, sql, args);

@@ -81,6 +81,9 @@ class SqlDb {
   /// flag of takeFileFault.
   QStringList quickCheck();
   void close();
+  /// Closes without copying the write-ahead log into the file (SQLite's own copy at the last
+  /// connection's close): for a file not known to be sound, which must not be written.
+  void closeKeepingLog();
   bool isOpen() const { return db_ != nullptr; }
 
   /// Runs one statement and returns the number of rows it changed.

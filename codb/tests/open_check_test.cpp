@@ -205,6 +205,34 @@ TEST(OpenCheck, AnOwedCheckOfASoundFileLetsTheFirstChangeThrough) {
   }
 }
 
+// Committed changes still in the write-ahead log are copied into the file when its last
+// connection closes: a file whose check is owed or failed is closed without that copy.
+TEST(OpenCheck, AnUncheckedFileIsClosedWithoutCopyingItsLogIntoIt) {
+  for (const bool checkFails : {false, true}) {
+    QTemporaryDir dir;
+    const QString path = dir.filePath("auto.db");
+    writeSoundFile(path);
+    sqlite3 *other = nullptr;
+    ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &other), SQLITE_OK);
+    sqlite3_db_config(other, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    ASSERT_EQ(sqlite3_exec(other,
+                           "PRAGMA journal_mode = WAL; PRAGMA wal_autocheckpoint = 0;"
+                           "INSERT INTO item (name) VALUES ('in the log')",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(other);
+    overwrite(path, 4096 * 3, QByteArray(64, '\xA5'));
+    const QByteArray before = fileDigest(path);
+    {
+      FolderDb db(dir.path(), kOpenSchema);
+      runTask(db.initSqlite("auto", false, OpenCheck::beforeFirstWrite));
+      EXPECT_EQ(runTask(schemaRead(db)), 1);
+      if (checkFails) EXPECT_NE(errorOf(db.checkOwed()), "no error");
+    }
+    EXPECT_EQ(fileDigest(path), before) << checkFails;
+  }
+}
+
 // A new file, or one to be cleared, is checked at its open: the schema is written at once.
 TEST(OpenCheck, AFileToBeMadeOrClearedIsCheckedAtTheOpen) {
   for (const bool clear : {false, true}) {
