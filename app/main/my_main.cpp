@@ -169,13 +169,15 @@ QCoro::Task<> MyMain::initCode() {
     if (setting->winTopmost) co_await winMng->winPinTop(true);
   }
   co_await NoteHelper::g()->memoQueryTags();
-  co_await whileAlive(this, NoteHelper::g()->noteListQuery());
+  // The notes tab reads the change list when it shows it.
+  startOpensNote_ = setting->noteId && openNote;
   co_await whileAlive(this, tabChange(notes));
   logger_.w(QStringLiteral("initCode - saved noteId: ") + setting->noteId.value_or(QStringLiteral("null")));
   if (setting->noteId && openNote) {
     const QString id = *setting->noteId;
     co_await openNote(id);
   }
+  startOpensNote_ = false;
   if (MyCore *now = MyCore::g()) co_await whileAlive(this, now->openCheckFinish(this));
   QString listText;
   auto work = [&](Txn txn) -> QCoro::Task<> {
