@@ -261,7 +261,7 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
     step(QStringLiteral("servers"));
     const QString dbName =
         Single::runType == RunType::autotest ? QStringLiteral("auto") : setting_->cfgInit().serverName;
-    co_await db_->initSqlite(dbName, isTestRun);
+    co_await db_->initSqlite(dbName, isTestRun, OpenCheck::beforeFirstWrite);
     if (gone(self)) co_return true;
     dbOpen_ = true;
     step(QStringLiteral("database"));
@@ -354,6 +354,27 @@ QCoro::Task<bool> MyCore::initCore(QWidget *context) {
   if (gone(self)) co_return true;
   step(QStringLiteral("scripts"));
   co_return false;
+}
+
+QCoro::Task<> MyCore::openCheckFinish(QWidget *context) {
+  if (!dbOpen_ || !db_->openCheckOwed()) co_return;
+  QPointer<MyCore> self(this);
+  // The check reads every page of the file: it waits until the frame with what the start has
+  // just shown is painted (a write before it runs it first).
+  co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+  if (gone(self)) co_return;
+  std::optional<std::runtime_error> failure;
+  try {
+    co_await db_->checkOwed();
+  } catch (const std::exception &e) {
+    if (gone(self)) co_return;
+    logger_.ex(QStringLiteral("initCode exception - "), e);
+    failure.emplace(errorText(e).toStdString());
+  }
+  if (!failure || gone(self)) co_return;
+  const CuView title = QStringLiteral("Error");
+  const CuView noMessage;
+  co_await cuException(context, title, noMessage, *failure);
 }
 
 QCoro::Task<bool> MyCore::initPopup(QWidget *context) {

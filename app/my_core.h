@@ -77,6 +77,10 @@ class MyCore : public QObject {
   /// Waits for the window to be ready, places it (the saved frame once the database is open)
   /// and shows it.
   QCoro::Task<> uiGuard();
+  /// The database file's integrity check, which the start owes from its open on: run once the
+  /// window shows what the file holds (before that, the first write runs it). A damaged file
+  /// is shown as the error a failed start shows; nothing more is read or written then.
+  QCoro::Task<> openCheckFinish(QWidget *context);
 
   /// "Vellumix" (or "vx" and the app id), the version, and " - " and the server when it is
   /// not "prod".

@@ -27,6 +27,7 @@ CoSqlite::~CoSqlite() {
     QMetaObject::invokeMethod(
         QCoreApplication::instance(), [next = turn->waiter] { next.resume(); }, Qt::QueuedConnection);
   }
+  if (checkOwed_) database_.closeKeepingLog();  // an unchecked file is not written, not even at its close
 }
 
 bool CoSqlite::TurnAwaiter::await_ready() {
@@ -85,6 +86,7 @@ QCoro::Task<> CoSqlite::copyLogIntoFile() {
   std::exception_ptr failure;
   try {
     if (damaged_) throw *damaged_;
+    if (unsound_) throw *unsound_;
     // A log within SQLite's own bound is left as SQLite would leave it.
     if (writeAheadLog_ && database_.logPages() >= SqlDb::kSqliteLogPages) database_.copyLog();
   } catch (...) {
@@ -100,6 +102,13 @@ QCoro::Task<> CoSqlite::useWriteAheadLog() {
   std::exception_ptr failure;
   try {
     if (damaged_) throw *damaged_;
+    if (unsound_) throw *unsound_;
+    // Switching writes the file's header; a file already kept with the log is not changed.
+    if (checkOwed_) {
+      const QList<SqlRow> now = database_.query(QStringLiteral("PRAGMA journal_mode"));
+      if (now.isEmpty() || now[0].value(QStringLiteral("journal_mode")).toString() != QLatin1String("wal"))
+        owedCheckRun();
+    }
     const QList<SqlRow> mode = database_.query(QStringLiteral("PRAGMA journal_mode = WAL"));
     writeAheadLog_ =
         !mode.isEmpty() && mode[0].value(QStringLiteral("journal_mode")).toString() == QLatin1String("wal");
@@ -120,14 +129,23 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work, Durabil
   std::exception_ptr failure;
   try {
     if (damaged_) throw *damaged_;
+    if (unsound_) throw *unsound_;
     commitWaits(durability);
     database_.execute(QStringLiteral("BEGIN IMMEDIATE"));
     current_ = ++lastSerial_;
     const Txn txn(this, current_);
+    // What the file holds before the work, while its check is owed: a commit that changes it
+    // waits for the check.
+    const auto written = [this] {
+      return std::pair(database_.totalChanges(), database_.queryInt(QStringLiteral("PRAGMA schema_version")));
+    };
+    std::optional<std::pair<qint64, std::optional<qint64>>> before;
+    if (checkOwed_) before = written();
     co_await work(txn);
     if (self) {
       current_ = 0;
       if (!database_.inTransaction()) throw SqlError("sqlite: the transaction was rolled back");
+      if (checkOwed_ && (!before || written() != *before)) owedCheckRun();
       database_.execute(QStringLiteral("COMMIT"));
       onRollback_.clear();
       runAfterCommit();
@@ -145,7 +163,12 @@ QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work, Durabil
         logger.ex(QStringLiteral("trans - rollback failed"), e);
       }
     }
-    if (database_.takeFileFault() && !damaged_ && damageFound()) failure = std::make_exception_ptr(*damaged_);
+    if (unsound_) {
+      closeUnsound();
+      onRollback_.clear();  // nothing more is read from the file
+    }
+    if (database_.takeFileFault() && !damaged_ && !unsound_ && damageFound())
+      failure = std::make_exception_ptr(*damaged_);
     if (std::vector repairs = std::exchange(onRollback_, {}); failure && !repairs.empty())
       co_await repairAfterRollback(std::move(repairs));
     if (self) endTurn();
@@ -314,18 +337,22 @@ QCoro::Task<> CoSqlite::savepoint(Txn txn, std::function<QCoro::Task<>(Txn)> wor
   std::rethrow_exception(failure);
 }
 
-QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
+QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear, OpenCheck check) {
   dbName_ = name;
   logger.w(QStringLiteral("os - ") + QSysInfo::kernelType());
   const QString path = QDir(exAppDataPath()).filePath(name + QStringLiteral(".db"));
   logger.d(QStringLiteral("init - mode win or linux"));
   logger.d(QStringLiteral("init - open..."));
   database_.open(path);
+  unsound_.reset();
   // Writing on into a damaged file spreads the damage; the caller decides whether to rebuild.
-  if (const QStringList problems = database_.quickCheck(); !problems.isEmpty()) {
-    database_.close();
-    logger.w(QStringLiteral("init - integrity check failed: ") + problems.join(QStringLiteral("; ")));
-    throw SqlCorruptError(path, problems);
+  checkOwed_ = true;
+  if (check == OpenCheck::atOpen || clear) {
+    owedCheckRun();
+  } else {
+    // Until the check, pages that do not fit in memory are not written into the file before
+    // their commit (with the journal they would be, and undone by a rollback).
+    database_.execute(QStringLiteral("PRAGMA cache_spill = OFF"));
   }
   // What a savepoint must be able to undo is kept in memory, not written to a temporary file:
   // the pull runs each item under one, and those writes were a tenth of its time.
@@ -334,6 +361,7 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
     auto work = [&](Txn txn) -> QCoro::Task<> {
       const int version = txn.db().userVersion();
       if (version == kSchemaVersion) co_return;
+      owedCheckRun();  // the schema is made or changed only in a sound file
       if (version == 0) {
         logger.d(QStringLiteral("init - create..."));
         co_await dbCreate(txn, false);
@@ -354,6 +382,39 @@ QCoro::Task<> CoSqlite::initSqlite(QString name, bool clear) {
   }
   auto work = [&](Txn txn) { return dbClear(txn); };
   if (clear) co_await trans(work);
+}
+
+void CoSqlite::owedCheckRun() {
+  if (!checkOwed_) return;
+  const QStringList problems = database_.quickCheck();
+  if (problems.isEmpty()) {
+    checkOwed_ = false;
+    database_.execute(QStringLiteral("PRAGMA cache_spill = ON"));
+    return;
+  }
+  logger.w(QStringLiteral("init - integrity check failed: ") + problems.join(QStringLiteral("; ")));
+  unsound_.emplace(database_.path(), problems);
+  checkOwed_ = false;
+  closeUnsound();
+  throw *unsound_;
+}
+
+void CoSqlite::closeUnsound() {
+  if (unsound_ && database_.isOpen() && !database_.inTransaction()) database_.closeKeepingLog();
+}
+
+QCoro::Task<> CoSqlite::checkOwed() {
+  co_await nextTurn();
+  QPointer<CoSqlite> self(this);
+  std::exception_ptr failure;
+  try {
+    if (unsound_) throw *unsound_;
+    owedCheckRun();
+  } catch (...) {
+    failure = std::current_exception();
+  }
+  if (self) endTurn();
+  if (failure) std::rethrow_exception(failure);
 }
 
 QCoro::Task<> CoSqlite::dbClear(Txn txn) {

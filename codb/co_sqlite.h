@@ -42,6 +42,16 @@ enum class Durability {
   refetchable,
 };
 
+/// When the open runs SQLite's quick integrity check of the file.
+enum class OpenCheck {
+  /// Before the open returns.
+  atOpen,
+  /// Before anything is written: at the first commit that changed rows, at a schema change, at
+  /// the switch to the write-ahead log, or at `checkOwed`, whichever comes first. Reads run
+  /// before it; for a start that shows what the file holds before the check of the whole file.
+  beforeFirstWrite,
+};
+
 /// The handle of one running transaction of a `CoSqlite`. It is a small value: copies name the
 /// same transaction. Once that transaction has ended every statement on it fails, so a handle
 /// kept too long can never reach a later transaction.
@@ -103,7 +113,16 @@ class CoSqlite : public QObject {
   /// dropped and created again (dbClear). A file that fails the quick integrity check is closed unchanged and
   /// fails with SqlCorruptError; a file another connection keeps locked longer than the busy time-out fails
   /// with SQLITE_BUSY.
-  QCoro::Task<> initSqlite(QString name, bool clear);
+  ///
+  /// With OpenCheck::beforeFirstWrite the check is owed instead (see OpenCheck); a file that
+  /// fails it then is closed as it was and that work, and every later one, fails with the same
+  /// SqlCorruptError. A new file, an upgrade or `clear` is checked at the open all the same.
+  QCoro::Task<> initSqlite(QString name, bool clear, OpenCheck check = OpenCheck::atOpen);
+  /// Runs the owed check, in the queue's order between transactions; nothing when none is owed.
+  /// Fails with SqlCorruptError when the file is damaged (then and on every later call).
+  QCoro::Task<> checkOwed();
+  /// True while the open's check is owed.
+  bool openCheckOwed() const { return checkOwed_; }
 
   /// Keeps the open file's changes in a write-ahead log beside it (kept in the file for every
   /// later opening): a commit writes its pages once, to the end of the log, instead of to the
@@ -193,6 +212,12 @@ class CoSqlite : public QObject {
   // After a statement failed in a way that may mean damage: checks the file and, when it is
   // damaged, keeps a copy and stops all further work; true then.
   bool damageFound();
+  // Runs the owed check now (inside or outside a transaction); a damaged file fails with
+  // SqlCorruptError, kept in `unsound_` for every later work. The file is closed once no
+  // transaction is open.
+  void owedCheckRun();
+  // Closes the file found unsound once no transaction holds it.
+  void closeUnsound();
   // Runs the repairs of a transaction that rolled back, in a transaction of their own.
   QCoro::Task<> repairAfterRollback(std::vector<std::function<QCoro::Task<>(Txn)>> repairs);
   // Runs the steps asked to follow the commit that just happened, logging each one that fails.
@@ -202,8 +227,10 @@ class CoSqlite : public QObject {
 
   SqlDb database_;
   QString dbName_;
-  std::optional<SqlDamagedError> damaged_;                     // set once the open file was found damaged
-  std::vector<std::function<void()>> afterCommit_;             // of the running transaction
+  std::optional<SqlDamagedError> damaged_;          // set once the open file was found damaged
+  std::optional<SqlCorruptError> unsound_;          // set when the owed check of the open found damage
+  bool checkOwed_ = false;                          // the open's check has not run yet
+  std::vector<std::function<void()>> afterCommit_;  // of the running transaction
   std::vector<std::function<QCoro::Task<>(Txn)>> onRollback_;  // of the running transaction
   quint64 current_ = 0;  // serial of the running transaction, 0 between transactions
   quint64 lastSerial_ = 0;

@@ -238,6 +238,12 @@ void SqlDb::close() {
   db_ = nullptr;
 }
 
+void SqlDb::closeKeepingLog() {
+  if (!db_) return;
+  sqlite3_db_config(db_, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+  close();
+}
+
 int SqlDb::execute(const QString &sql, const SqlArgs &args) {
   return watched([&] {
     Use use(*this, sql, args);
@@ -316,4 +322,8 @@ void SqlDb::setUserVersion(int version) {
 
 bool SqlDb::inTransaction() const {
   return db_ && !sqlite3_get_autocommit(db_);
+}
+
+qint64 SqlDb::totalChanges() const {
+  return db_ ? sqlite3_total_changes64(db_) : 0;
 }

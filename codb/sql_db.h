@@ -81,6 +81,9 @@ class SqlDb {
   /// flag of takeFileFault.
   QStringList quickCheck();
   void close();
+  /// Closes without copying the write-ahead log into the file (SQLite's own copy at the last
+  /// connection's close): for a file not known to be sound, which must not be written.
+  void closeKeepingLog();
   bool isOpen() const { return db_ != nullptr; }
 
   /// Runs one statement and returns the number of rows it changed.
@@ -106,6 +109,8 @@ class SqlDb {
   void setUserVersion(int version);
   /// True while a transaction is open on the connection.
   bool inTransaction() const;
+  /// Rows the connection's INSERT, UPDATE and DELETE statements have changed since it opened.
+  qint64 totalChanges() const;
   /// How many compiled statements the connection keeps.
   int keptStatements() const { return int(kept_.size()); }
   /// Whether a statement failed with an I/O error or found the file damaged since the last

@@ -94,37 +94,38 @@ bool NoteHelper::isValidClass(const NoteItem &item) const {
 }
 
 QCoro::Task<> NoteHelper::noteListQuery() {
-  auto work = [&](Txn txn) -> QCoro::Task<> {
-    const MemoFilterType &type = *filterType;
-    if (type == MemoFilterType::ch || type == MemoFilterType::ac) {
-      std::optional<QString> tag;
-      if (filterItem) tag = filterItem == tagNo() ? QString() : filterItem->strId();
-      const Setting *setting = Setting::g();
-      const QString sort = setting ? setting->sortModeChange.sort() : QStringLiteral("modificationDesc");
-      memoList = co_await personal().changeLoad(txn, tag, type == MemoFilterType::ac, sort);
-    } else if (type == MemoFilterType::st) {
-      NoteItem::List list;
-      const NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, false);
-      if (star) list = co_await personal().tagGetItems(txn, *star);
-      std::erase_if(list, [this](const NoteItem::Ptr &i) {
-        return i->isBinItem() || i->flagHas() || !isValidClass(*i);
-      });
-      std::stable_sort(list.begin(), list.end(),
-                       [](const auto &a, const auto &b) { return a->rec.mts > b->rec.mts; });
-      memoList = std::move(list);
-    } else if (type == MemoFilterType::bi) {
-      memoList = co_await personal().memoLoadBin(txn);
-    }
-    if (memoList) {
-      const NoteItem::List shown = *memoList;
-      for (const NoteItem::Ptr &i : shown) co_await i->displayInit(txn);
-    }
-  };
+  auto work = [this](Txn txn) { return noteListRead(txn); };
   co_await Db::g()->trans(work);
   logger.w(QStringLiteral("memoList cnt - %1").arg(memoList ? memoList->size() : 0));
   Note *store = Note::g();
   if (store->onNoteChanged) store->onNoteChanged(NoteItem::List());
   store->itemNotifier.noti(nullptr);
+}
+
+QCoro::Task<> NoteHelper::noteListRead(Txn txn) {
+  const MemoFilterType &type = *filterType;
+  if (type == MemoFilterType::ch || type == MemoFilterType::ac) {
+    std::optional<QString> tag;
+    if (filterItem) tag = filterItem == tagNo() ? QString() : filterItem->strId();
+    const Setting *setting = Setting::g();
+    const QString sort = setting ? setting->sortModeChange.sort() : QStringLiteral("modificationDesc");
+    memoList = co_await personal().changeLoad(txn, tag, type == MemoFilterType::ac, sort);
+  } else if (type == MemoFilterType::st) {
+    NoteItem::List list;
+    const NoteItem::Ptr star = co_await Note::g()->env().tagGetSystem(txn, false);
+    if (star) list = co_await personal().tagGetItems(txn, *star);
+    std::erase_if(
+        list, [this](const NoteItem::Ptr &i) { return i->isBinItem() || i->flagHas() || !isValidClass(*i); });
+    std::stable_sort(list.begin(), list.end(),
+                     [](const auto &a, const auto &b) { return a->rec.mts > b->rec.mts; });
+    memoList = std::move(list);
+  } else if (type == MemoFilterType::bi) {
+    memoList = co_await personal().memoLoadBin(txn);
+  }
+  if (memoList) {
+    const NoteItem::List shown = *memoList;
+    for (const NoteItem::Ptr &i : shown) co_await i->displayInit(txn);
+  }
 }
 
 void NoteHelper::memoFilterList() {

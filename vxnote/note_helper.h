@@ -71,6 +71,8 @@ class NoteHelper {
   void memoSetFilter(const MemoFilterType &type, NoteItem *item);
   /// Opens its own transaction.
   QCoro::Task<> noteListQuery();
+  /// noteListQuery's read on `txn`, without its notices: for a list being built right now.
+  QCoro::Task<> noteListRead(Txn txn);
   void memoFilterList();
   /// Opens its own transaction.
   QCoro::Task<> memoQueryTags();

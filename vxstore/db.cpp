@@ -48,8 +48,8 @@ QCoro::Task<> Db::dbUpgrade(Txn txn, int oldVersion, int newVersion) {
   co_return;
 }
 
-QCoro::Task<> Db::initSqlite(QString name, bool isClear) {
-  co_await CoSqlite::initSqlite(name, isClear);
+QCoro::Task<> Db::initSqlite(QString name, bool isClear, OpenCheck check) {
+  co_await CoSqlite::initSqlite(name, isClear, check);
   co_await useWriteAheadLog();
   auto work = [&](Txn txn) -> QCoro::Task<> {
     lconfigRestore(txn);

@@ -27,8 +27,8 @@ class Db : public CoSqlite {
 
   /// Opens the database `name`.db of the data folder (creating or upgrading it; with `isClear`
   /// emptied) with its changes kept in a write-ahead log, restores the settings backup into a database that
-  /// never had it, and loads the folding list.
-  QCoro::Task<> initSqlite(QString name, bool isClear);
+  /// never had it, and loads the folding list. `check` says when the file's integrity check runs.
+  QCoro::Task<> initSqlite(QString name, bool isClear, OpenCheck check = OpenCheck::atOpen);
 
   /// In a transaction of its own: true when the database belongs to another server (nothing is
   /// touched then) or was filled for another server time stamp or account, in which case it is

@@ -169,13 +169,16 @@ QCoro::Task<> MyMain::initCode() {
     if (setting->winTopmost) co_await winMng->winPinTop(true);
   }
   co_await NoteHelper::g()->memoQueryTags();
-  co_await whileAlive(this, NoteHelper::g()->noteListQuery());
+  // The notes tab reads the change list when it shows it.
+  startOpensNote_ = setting->noteId && openNote;
   co_await whileAlive(this, tabChange(notes));
   logger_.w(QStringLiteral("initCode - saved noteId: ") + setting->noteId.value_or(QStringLiteral("null")));
   if (setting->noteId && openNote) {
     const QString id = *setting->noteId;
     co_await openNote(id);
   }
+  startOpensNote_ = false;
+  if (MyCore *now = MyCore::g()) co_await whileAlive(this, now->openCheckFinish(this));
   QString listText;
   auto work = [&](Txn txn) -> QCoro::Task<> {
     listText = Db::g()->lconfigGetStr(txn, LConfigItem::popupList, QStringLiteral("[]")).value_or("[]");
@@ -268,7 +271,11 @@ QCoro::Task<> MyMain::tabChange(int tab) {
   if (started() || startMarker_) showTab();
   titleBar_->refresh();
   auto work = [&](Txn txn) -> QCoro::Task<> {
-    Db::g()->lconfigUpdateLong(txn, LConfigItem::tabIndex, tab);
+    // Unchanged, as at every start, nothing is written: the start writes nothing before the
+    // database file's check.
+    Db &db = *Db::g();
+    if (db.lconfigGetLong(txn, LConfigItem::tabIndex, -1) != tab)
+      db.lconfigUpdateLong(txn, LConfigItem::tabIndex, tab);
     co_return;
   };
   co_await Db::g()->trans(work);

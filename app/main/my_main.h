@@ -41,6 +41,9 @@ class MyMain : public QWidget {
 
   /// True once the core's start and this screen's own start have both finished.
   bool started() const;
+  /// True while the start is about to open the note that was open when the application last
+  /// ended: the notes tab made meanwhile leaves its list to that open.
+  bool startOpensNote() const { return startOpensNote_; }
   int selectedTab() const { return selectedTab_; }
   QWidget *tabBody() const { return tabBody_; }
   MainTitleBar *titleBar() const { return titleBar_; }
@@ -87,6 +90,7 @@ class MyMain : public QWidget {
 
   ClLogger logger_{QStringLiteral("main")};
   bool startMarker_ = false;
+  bool startOpensNote_ = false;
   int selectedTab_ = notes;
   bool winActive_ = true;
   QString titleNote_;

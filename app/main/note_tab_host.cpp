@@ -102,7 +102,7 @@ QCoro::Task<> openNoteById(QString strId) {
 
 }  // namespace
 
-MainNoteTab::MainNoteTab(QWidget *parent)
+MainNoteTab::MainNoteTab(QWidget *parent, bool noteFollows)
     : QWidget(parent),
       state_(std::make_unique<NoteTabState>(this)),
       multi_(new NoteMulti(
@@ -115,7 +115,7 @@ MainNoteTab::MainNoteTab(QWidget *parent)
   currentSlot() = this;
   tocRefreshInstall();
   PanelDialogs::setContext(this);
-  appSpawn(state_->init());
+  appSpawn(state_->init(noteFollows));
 }
 
 MainNoteTab::~MainNoteTab() {
@@ -332,5 +332,7 @@ QCoro::Task<> MainNoteTab::popupNote(NoteItem::Ptr item) {
 
 void noteTabInstall() {
   MyMain::openNote = openNoteById;
-  MyMain::setTabFactory(MyMain::notes, [](MyMain &) -> QWidget * { return new MainNoteTab; });
+  MyMain::setTabFactory(MyMain::notes, [](MyMain &main) -> QWidget * {
+    return new MainNoteTab(nullptr, main.startOpensNote());
+  });
 }

@@ -27,7 +27,8 @@ class NoteViewState;
 class MainNoteTab : public QWidget, public NoteOpener, public OpenNoteHost {
   Q_OBJECT
  public:
-  explicit MainNoteTab(QWidget *parent = nullptr);
+  /// `noteFollows`: the start opens its saved note next (see NoteTabState::init).
+  explicit MainNoteTab(QWidget *parent = nullptr, bool noteFollows = false);
   /// Drops the open note without saving (the main screen saves before it changes tabs).
   ~MainNoteTab() override;
 

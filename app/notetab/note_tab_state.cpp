@@ -102,14 +102,25 @@ NoteListSortMode NoteTabState::sortModeOf(TreeGroupType type) {
   return s.sortModeGroup;
 }
 
-QCoro::Task<> NoteTabState::init() {
-  if (!curGroup_) {
+QCoro::Task<> NoteTabState::init(bool noteFollows) {
+  if (!curGroup_ && noteFollows) {
+    // Read at a start that then shows a folder, the change list cost a read of every note
+    // of the personal group, which no one saw.
+    NoteHelper::g()->memoSetFilter(MemoFilterType::ch, nullptr);
+    setCurGroup(TreeGroup::change());
+    changeListOwed_ = true;
+  } else if (!curGroup_) {
     TreeGroup::Ptr change = TreeGroup::change();
     co_await whileAlive(this, onTreeItemClick(change));
   }
   treeVisible = false;
   listVisible = false;
-  co_await whileAlive(this, rebuildAll());
+  if (!changeListOwed_) {
+    co_await whileAlive(this, rebuildAll());
+    co_return;
+  }
+  auto work = [this](Txn txn) -> QCoro::Task<> { co_await treeBuild(txn); };
+  co_await whileAlive(this, Db::g()->trans(work));
 }
 
 QCoro::Task<> NoteTabState::rebuildAll() {
@@ -166,6 +177,8 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
         co_await whileAlive(this, Db::g()->trans(select));
       }
     }
+    // A start that left the list unbuilt for its note shows the list the open left current.
+    if (changeListOwed_ && !noteListItems) co_await whileAlive(this, listRebuild());
     if (opener_) opener_->titleRefresh();
     emit refreshed();
     if (searchStr && opener_) {
@@ -177,6 +190,7 @@ QCoro::Task<> NoteTabState::openNote(std::optional<QString> strId, std::optional
     throw;
   } catch (const std::exception &e) {
     PanelDialogs::g().failure(ml("Open Note"), ml("Failed to open note"), e);
+    if (changeListOwed_ && !noteListItems) spawnRebuild();
   }
 }
 
@@ -205,6 +219,11 @@ QCoro::Task<> NoteTabState::listBuild(Txn txn) {
   std::vector<NoteListItem> rows;
   switch (group->type) {
     case TreeGroupType::all:
+      if (changeListOwed_) {
+        changeListOwed_ = false;
+        co_await whileAlive(this, NoteHelper::g()->noteListRead(txn));
+        NoteHelper::g()->memoFilterList();
+      }
       for (const NoteItem::Ptr &item : NoteHelper::g()->filteredList)
         rows.push_back(NoteListItem{item, NoteListItemType::changed});
       break;

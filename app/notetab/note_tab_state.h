@@ -37,8 +37,10 @@ class NoteTabState : public QObject {
   void setCurGroup(TreeGroup::Ptr group);
 
   /// Starts the tab: the change list when no group is current, then tree and list in one
-  /// transaction (awaited here; the caller may spawn it).
-  QCoro::Task<> init();
+  /// transaction (awaited here; the caller may spawn it). With `noteFollows` (a start that
+  /// opens its saved note next, whose folder the list then shows) only the tree is built and
+  /// the change list is read only once it is to be shown.
+  QCoro::Task<> init(bool noteFollows = false);
 
   /// Shows a note (or opens a folder as the list) after saving and releasing the open one.
   /// Failures show "Open Note" / "Failed to open note"; the call then ends normally.
@@ -112,6 +114,7 @@ class NoteTabState : public QObject {
   TreeGroup::Ptr curGroup_;
   bool listRebuilding_ = false;
   bool listRebuildAgain_ = false;
+  bool changeListOwed_ = false;  // the change list is current but was not read yet
   int rebuildPasses_ = 0;
   std::optional<qint64> treeLeftMs_;
 };

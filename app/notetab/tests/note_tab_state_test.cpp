@@ -203,6 +203,46 @@ TEST_F(NoteTabTest, SearchTextOpensTheFindBarAfterTheNoteIsShown) {
   EXPECT_EQ(opener.findBars, QStringList{"needle"});
 }
 
+// A start that opens its saved note next leaves the change list unread while the note's folder
+// is what the list shows, and reads it once the open leaves the change list current.
+TEST_F(NoteTabTest, AStartThatOpensItsNoteReadsTheChangeListOnlyToShowIt) {
+  NoteItem::Ptr f = add(pkg(), "F", true);
+  NoteItem::Ptr x = add(f.get(), "x");
+  add(pkg(), "y");
+  runTask(tab->init());
+  ASSERT_EQ(tab->curGroup()->type, TreeGroupType::all);
+  const QStringList changeList = rowNames();
+  ASSERT_TRUE(changeList.contains("y")) << changeList.join(",").toStdString();
+  struct Case {
+    const char *what;
+    QString open;
+    bool changeListShown;
+  };
+  const Case cases[] = {
+      {"a note in a folder", x->strId(), false},
+      {"a note that is gone", "0.9999", true},
+      {"an id that is no id", "not-an-id", true},
+  };
+  for (const Case &c : cases) {
+    helper->memoList.reset();
+    helper->filteredList.clear();
+    tab = std::make_unique<NoteTabState>(&opener);
+    runTask(tab->init(true));
+    EXPECT_FALSE(helper->memoList) << c.what << ": read before the open";
+    EXPECT_EQ(tab->curGroup()->type, TreeGroupType::all) << c.what;
+    runTask(tab->openNote(c.open, std::nullopt));
+    if (c.changeListShown) {
+      ASSERT_TRUE(waitFor([&] { return tab->noteListItems.has_value(); })) << c.what;
+      EXPECT_EQ(tab->curGroup()->type, TreeGroupType::all) << c.what;
+      EXPECT_EQ(rowNames(), changeList) << c.what;
+    } else {
+      EXPECT_EQ(tab->curGroup()->item, f) << c.what;
+      EXPECT_EQ(rowNames(), (QStringList{"F", "x"})) << c.what;
+      EXPECT_FALSE(helper->memoList) << c.what << ": read for a list no one sees";
+    }
+  }
+}
+
 TEST_F(NoteTabTest, AFailedOpenShowsOpenNoteAfterTheReleases) {
   runTask(tab->openNote(QString("not-an-id"), std::nullopt));
   EXPECT_EQ(opener.releases, 1);
