@@ -243,6 +243,10 @@ const IconRow kViewGlyphs[] = {
     {"hourglass_empty", kMaterial, 0xE88B},
     {"check", kMaterial, 0xE5CA},
     {"palette", kMaterial, 0xE40A},
+    {"enhanced_encryption", kMaterial, 0xE63F},
+    {"no_encryption", kMaterial, 0xE641},
+    {"local_offer", kMaterial, 0xE54E},
+    {"terminal", kMaterial, 0xEB8E},
 };
 
 }  // namespace
