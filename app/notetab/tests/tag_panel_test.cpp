@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "app/notetab/header_icon.h"
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
@@ -71,6 +72,21 @@ TEST_F(TagPanelTest, NewCreatesANamedTagAndIgnoresAnEmptyNameOrACancel) {
   dialogs.inputs = {QString("work")};
   runTask(p.newTag());
   EXPECT_EQ(rows(p), (QStringList{"Star", "work", "Daily memos"}));
+}
+
+// "New" shows the icon font's pencil beside its bare name, and a click on it asks for the tag.
+TEST_F(TagPanelTest, TheNewButtonIsThePencilOfTheIconFontAndItsName) {
+  runTask(helper->memoQueryTags());
+  NoteTags &p = panel();
+  QPushButton *button = p.newButton();
+  EXPECT_EQ(button->text(), "New");
+  const QColor ink = button->palette().color(QPalette::ButtonText);
+  EXPECT_EQ(button->icon().pixmap(32).toImage(), headerIcon("edit", ink).pixmap(32).toImage());
+  EXPECT_NE(button->icon().pixmap(32).toImage(), headerIcon("add", ink).pixmap(32).toImage());
+  dialogs.inputs = {QString("work")};
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return rows(p).contains("work"); }));
+  EXPECT_EQ(dialogs.asked, QStringList{"New Tag|Input new tag name|"});
 }
 
 TEST_F(TagPanelTest, ATapFiltersTheChangeListAndMarksTheChosenEntry) {
