@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
@@ -110,12 +111,13 @@ QCoro::Task<> tagOpenDlg(QWidget *context, NoteItem::Ptr memo, std::function<voi
   auto rows = std::make_shared<NoteItem::List>();
   const QPointer<QListWidget> listGuard(list);
   const QPointer<QLineEdit> filterGuard(filter);
-  auto refill = std::make_shared<std::function<void()>>([state, rows, listGuard, filterGuard] {
+  const QIcon pencil = headerIcon(QStringLiteral("edit"), list->palette().color(QPalette::Text));
+  auto refill = std::make_shared<std::function<void()>>([state, rows, listGuard, filterGuard, pencil] {
     if (!listGuard || !filterGuard) return;
     *rows = state->shown(filterGuard->text());
     listGuard->clear();
     for (const NoteItem::Ptr &t : *rows) {
-      auto *row = new QListWidgetItem(QStringLiteral("✎  ") + t->getName(), listGuard);
+      auto *row = new QListWidgetItem(pencil, t->getName(), listGuard);
       if (state->carries(*t)) row->setForeground(AppTheme::g().markColor());
     }
   });

@@ -4,11 +4,14 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QTest>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "coui/cu_dialog.h"
 #include "testing/wait_for.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -53,6 +56,23 @@ class NoteTagsTest : public NoteTabTest {
   QWidget context;
   bool closed = false;
 };
+
+// A row shows the icon font's pencil beside the bare name of the tag; a click on it puts the tag
+// on the memo and marks the row.
+TEST_F(NoteTagsTest, ARowIsThePencilOfTheIconFontAndTheTagsName) {
+  NoteItem::Ptr memo = add(pkg(), "memo");
+  NoteItem::Ptr tag = runTask(helper->memoTagCreate("work"));
+  open(memo);
+  ASSERT_TRUE(waitFor([&] { return list()->count() == 1; }));
+  const QColor ink = list()->palette().color(QPalette::Text);
+  EXPECT_EQ(list()->item(0)->text(), "work");
+  EXPECT_EQ(list()->item(0)->icon().pixmap(32).toImage(), headerIcon("edit", ink).pixmap(32).toImage());
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+  ASSERT_TRUE(waitFor([&] { return memo->flagTagHas(tag->strId()); }));
+  EXPECT_EQ(list()->item(0)->text(), "work");
+  EXPECT_EQ(list()->item(0)->foreground().color(), AppTheme::g().markColor());
+  EXPECT_FALSE(list()->item(0)->icon().isNull());
+}
 
 // A right click on a tag renames it after "Modify tag", stored at once; the dialog can then be
 // dismissed without its button and the new name stays.
