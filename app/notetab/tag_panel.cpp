@@ -134,8 +134,9 @@ QCoro::Task<> NoteTags::rowMenu(int index, QPoint pos) {
   if (!storedTag(index)) co_return;  // the no-tag entry has no menu
   auto *menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("noteTags/menu"));
-  menu->addAction(ml("Rename"))->setData(QStringLiteral("rename"));
-  menu->addAction(ml("Delete"))->setData(QStringLiteral("delete"));
+  const QColor ink = menu->palette().color(QPalette::WindowText);
+  menu->addAction(headerIcon(QStringLiteral("edit"), ink), ml("Rename"))->setData(QStringLiteral("rename"));
+  menu->addAction(headerIcon(QStringLiteral("delete"), ink), ml("Delete"))->setData(QStringLiteral("delete"));
   const std::optional<QVariant> chosen = popupMenuRun(menu, pos);
   if (chosen && chosen->toString() == u"rename") co_await rename(index);
   if (chosen && chosen->toString() == u"delete") co_await remove(index);
