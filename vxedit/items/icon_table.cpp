@@ -247,6 +247,7 @@ const IconRow kViewGlyphs[] = {
     {"no_encryption", kMaterial, 0xE641},
     {"local_offer", kMaterial, 0xE54E},
     {"terminal", kMaterial, 0xEB8E},
+    {"restore_from_trash", kMaterial, 0xE938},
 };
 
 }  // namespace

@@ -14,6 +14,7 @@
 
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/title_state.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "testing/wait_for.h"
 #include "vxdoc/core/doc.h"
@@ -277,6 +278,9 @@ TEST_F(WrapTest, TheLockIconsMenuChangesThePassword) {
     if (!menu) return;
     chooser.stop();
     EXPECT_EQ(menu->actions().value(0)->text(), "Change Password");
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    EXPECT_EQ(menu->actions().value(0)->icon().pixmap(32).toImage(),
+              headerIcon("restore_from_trash", ink).pixmap(32).toImage());
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
   });
