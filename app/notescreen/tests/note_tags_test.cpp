@@ -4,7 +4,9 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QPushButton>
 #include <QTest>
+#include <tuple>
 
 #include "app/guarded.h"
 #include "app/notetab/header_icon.h"
@@ -72,6 +74,28 @@ TEST_F(NoteTagsTest, ARowIsThePencilOfTheIconFontAndTheTagsName) {
   EXPECT_EQ(list()->item(0)->text(), "work");
   EXPECT_EQ(list()->item(0)->foreground().color(), AppTheme::g().markColor());
   EXPECT_FALSE(list()->item(0)->icon().isNull());
+}
+
+// The dialog's buttons show the icon font's pencil and cross beside their bare names; a click on
+// "Add new tag" asks for the tag and lists it.
+TEST_F(NoteTagsTest, TheButtonsCarryTheirIconsAndAddMakesATag) {
+  NoteItem::Ptr memo = add(pkg(), "memo");
+  open(memo);
+  CuDialog *dialog = CuDialog::of(list());
+  ASSERT_TRUE(dialog);
+  for (const auto &[key, text, glyph] :
+       {std::tuple{"btnAdd", "Add new tag", "edit"}, std::tuple{"btnClose", "Close", "close"}}) {
+    SCOPED_TRACE(key);
+    auto *button = dialog->findChild<QPushButton *>(QLatin1String(key));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), text);
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    EXPECT_EQ(button->icon().pixmap(32).toImage(), headerIcon(glyph, ink).pixmap(32).toImage());
+  }
+  dialogs.inputs = {QString("home")};
+  QTest::mouseClick(dialog->findChild<QPushButton *>("btnAdd"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return list()->count() == 1; }));
+  EXPECT_EQ(list()->item(0)->text(), "home");
 }
 
 // A right click on a tag renames it after "Modify tag", stored at once; the dialog can then be
