@@ -79,10 +79,21 @@ MyCore::MyCore(std::function<void()> restart)
   Tts::create();
   setting_->onHotkeyChanged = [this] { appKeyInit(); };
   setting_->onTrayiconChanged = [this] { trayRefresh(); };
+  // What the note store tells the user (a merge that failed, a share that came or went) opens a
+  // dialog on this core's window that nothing waits for; the friend list's changes are toasts.
+  noteEnv_->onInformation = [this](const QString &title, const QString &text) {
+    if (!window_) return logger_.w(title + QStringLiteral(": ") + text);
+    informations_.removeIf([](const QPointer<CuDialog> &d) { return d.isNull(); });
+    informations_.append(cuInformationOpen(window_, title, text));
+  };
+  user_->onToast = [](const QString &text) { cuToast(text); };
 }
 
 MyCore::~MyCore() {
   disposing_ = true;
+  // What the store told about this core's account goes with it; the window may stay for the next.
+  for (const QPointer<CuDialog> &dialog : informations_)
+    if (dialog) dialog->closeWith();
   logger_.w(QStringLiteral("net dispose"));
   // The commands still waiting fail now; the loops awaiting them see `gone` and leave.
   net_->dispose();

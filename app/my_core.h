@@ -6,6 +6,7 @@
 // sign in. It also owns the tray icon, the global hot key and the translations' loading.
 #include <qcoro/qcorotask.h>
 
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QStringList>
@@ -17,6 +18,7 @@
 class AppTray;
 class ChatRooms;
 class Config;
+class CuDialog;
 class Data;
 class Db;
 class JointHub;
@@ -147,6 +149,7 @@ class MyCore : public QObject {
   std::unique_ptr<ChatRooms> chatRooms_;  // owner of the chat notices
   std::unique_ptr<AppTray> tray_;
   QPointer<QWidget> window_;
+  QList<QPointer<CuDialog>> informations_;  // the note store's messages still open
   bool dbOpen_ = false;
   bool framePlaced_ = false;  // the saved frame was restored once
   bool wsLost_ = false;

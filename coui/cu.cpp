@@ -69,9 +69,22 @@ CuTextButton *closeButton(const QString &key, const CuView &face, const QVariant
   return b;
 }
 
-QCoro::Task<> loggedClose(const char *tag, QWidget *context, CuView title, CuView content) {
+/// The message dialog with one closing button, shown.
+CuDialog *closeDialog(QWidget *context, const CuView &title, const CuView &content, const CuView &okText) {
+  QList<QWidget *> actions;
+  actions << closeButton(QString::fromUtf8("btnClose"), okText);
+  auto *dialog = new CuDialog(context, title, content, actions);
+  dialog->present();
+  return dialog;
+}
+
+void logShown(const char *tag, const CuView &title, const CuView &content) {
   Cl::g().d(QString::fromLatin1(tag),
             QString::fromUtf8("title:") + title.desc() + QString::fromUtf8(", content:") + content.desc());
+}
+
+QCoro::Task<> loggedClose(const char *tag, QWidget *context, CuView title, CuView content) {
+  logShown(tag, title, content);
   co_await cuDialogClose(context, title, content);
 }
 
@@ -199,9 +212,7 @@ void cuSetReportAction(std::function<void()> action) {
 }
 
 QCoro::Task<> cuDialogClose(QWidget *context, CuView title, CuView content, CuView okText) {
-  QList<QWidget *> actions;
-  actions << closeButton(QString::fromUtf8("btnClose"), okText);
-  co_await cuDialog(context, title, content, actions);
+  co_await cuAwait(closeDialog(context, title, content, okText));
 }
 
 QCoro::Task<> cuWarning(QWidget *context, CuView title, CuView content) {
@@ -214,6 +225,11 @@ QCoro::Task<> cuError(QWidget *context, CuView title, CuView content) {
 
 QCoro::Task<> cuInformation(QWidget *context, CuView title, CuView content) {
   return loggedClose("cuInfo", context, title, content);
+}
+
+QPointer<CuDialog> cuInformationOpen(QWidget *context, CuView title, CuView content) {
+  logShown("cuInfo", title, content);
+  return closeDialog(context, title, content, QStringLiteral("OK"));
 }
 
 QCoro::Task<> cuException(QWidget *context, CuView title, CuView message, const std::exception &error,

@@ -23,6 +23,10 @@ QCoro::Task<> cuDialogClose(QWidget *context, CuView title, CuView content, CuVi
 QCoro::Task<> cuWarning(QWidget *context, CuView title, CuView content);
 QCoro::Task<> cuError(QWidget *context, CuView title, CuView content);
 QCoro::Task<> cuInformation(QWidget *context, CuView title, CuView content);
+/// `cuInformation` for a caller that goes on without waiting for it: the same logged dialog,
+/// shown and left to the user, returned at once (null once it is closed). Nothing awaits it, so
+/// an instance that ends with it open leaves no suspended coroutine behind.
+QPointer<CuDialog> cuInformationOpen(QWidget *context, CuView title, CuView content);
 
 /// The error dialog: logs the error (with the stack unless it is an `ErrorMsg`), shows the
 /// message and the error's text, and offers "Report error" for errors that are not an

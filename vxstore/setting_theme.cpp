@@ -105,6 +105,7 @@ QRect winFrameFromInfo(const QString &winInfo, const QList<QRect> &screens, bool
 
 void AppTheme::init(bool dark) {
   primaryColor = QColor(dark ? 0xFF2196F3u : 0xFF0D47A1u);
+  pastTextColor = QColor(dark ? 0xFF9E9E9Eu : 0xFF616161u);
   if (dark)
     textColor.reset();
   else

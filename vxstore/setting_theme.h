@@ -30,16 +30,21 @@ struct AppThemeData {
 /// The theme of the table: dark on the toolkit's dark scheme, light seeded from light blue.
 AppThemeData themeGen(bool dark, const std::optional<QString> &fontFamily);
 
-/// The application's two colours of the note list (names and text of its preview entries), from
-/// the dark-mode choice. One holder for the process: it outlives restarts.
+/// The application's colours of the note list (names and text of its preview entries) and of
+/// rows that are over, from the dark-mode choice. One holder for the process: it outlives
+/// restarts.
 struct AppTheme {
-  std::optional<QColor> primaryColor;  // none before the first `init`
-  std::optional<QColor> textColor;     // none: the theme's default
+  std::optional<QColor> primaryColor;   // none before the first `init`
+  std::optional<QColor> textColor;      // none: the theme's default
+  std::optional<QColor> pastTextColor;  // none before the first `init`
 
   void init(bool dark);
   /// The blue of a chosen or live row (a version, a note link, a tag, an alarm): the primary
   /// colour, which reads on the page of its own brightness; the dark one's before `init`.
   QColor markColor() const { return primaryColor.value_or(QColor(0xFF2196F3u)); }
+  /// The grey of a row that is over (an alarm whose time has passed): dark enough on the light
+  /// page and light enough on the dark one to be read as text; the dark one's before `init`.
+  QColor pastColor() const { return pastTextColor.value_or(QColor(0xFF9E9E9Eu)); }
   static AppTheme &g();
 };
 

@@ -20,6 +20,7 @@
 #include "cobase/ml.h"
 #include "cobase/while_alive.h"
 #include "vxedit/controller/tunnel.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnote/note.h"
 
 QString toString(NoteEditEvent event) {
@@ -42,7 +43,11 @@ namespace {
 QPushButton *encButton(QObject *frame, NoteScreenHost *host,
                        const std::function<void(NoteEditEvent)> &onEvent, QWidget *parent) {
   NoteItem::Ptr note = host->item();
-  auto *button = new QPushButton(note->isLocked() ? QStringLiteral("🔒") : QStringLiteral("🔓"), parent);
+  // A lock with a plus while locked, a crossed-out lock while open.
+  auto *button = new QPushButton(materialGlyphText(note->isLocked() ? QStringLiteral("enhanced_encryption")
+                                                                    : QStringLiteral("no_encryption")),
+                                 parent);
+  button->setFont(materialIconFont(20));
   button->setObjectName(QStringLiteral("encIconKey"));
   button->setToolTip(note->isLocked() ? ml("Click to decrypt the note")
                                       : ml("Click to hide the note content"));

@@ -3,6 +3,7 @@
 #include <QMenu>
 
 #include "app/notescreen/note_screen_host.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
@@ -50,7 +51,9 @@ QCoro::Task<bool> encSet(NoteItem::Ptr note, std::optional<QString> password) {
 
 QCoro::Task<> encPopupMenu(QObject *frame, NoteScreenHost *host, QPoint globalPos) {
   QMenu menu;
-  QAction *change = menu.addAction(ml("Change Password"));
+  const QIcon restore =
+      headerIcon(QStringLiteral("restore_from_trash"), menu.palette().color(QPalette::WindowText));
+  QAction *change = menu.addAction(restore, ml("Change Password"));
   change->setData(QStringLiteral("changePw"));
   if (menu.exec(globalPos) != change) co_return;
   CuInputOptions options;

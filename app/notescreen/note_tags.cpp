@@ -5,8 +5,10 @@
 #include <QPointer>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/item_action.h"
 #include "app/notetab/panel_dialogs.h"
 #include "cobase/ml.h"
@@ -26,6 +28,14 @@ QStringList tagIds(const NoteItem &memo) {
     for (const Json &id : *list)
       if (id.is_string()) out << QString::fromStdString(id.get<std::string>());
   return out;
+}
+
+// The buttons' icons in their text colour, which the dialog's style gives them once they are in it.
+void buttonIconsSet(CuTextButton *add, CuTextButton *close) {
+  for (const auto &[button, glyph] : {std::pair{add, "edit"}, std::pair{close, "close"}}) {
+    button->ensurePolished();
+    button->setIcon(headerIcon(QLatin1String(glyph), button->palette().color(QPalette::ButtonText)));
+  }
 }
 
 }  // namespace
@@ -110,12 +120,13 @@ QCoro::Task<> tagOpenDlg(QWidget *context, NoteItem::Ptr memo, std::function<voi
   auto rows = std::make_shared<NoteItem::List>();
   const QPointer<QListWidget> listGuard(list);
   const QPointer<QLineEdit> filterGuard(filter);
-  auto refill = std::make_shared<std::function<void()>>([state, rows, listGuard, filterGuard] {
+  const QIcon pencil = headerIcon(QStringLiteral("edit"), list->palette().color(QPalette::Text));
+  auto refill = std::make_shared<std::function<void()>>([state, rows, listGuard, filterGuard, pencil] {
     if (!listGuard || !filterGuard) return;
     *rows = state->shown(filterGuard->text());
     listGuard->clear();
     for (const NoteItem::Ptr &t : *rows) {
-      auto *row = new QListWidgetItem(QStringLiteral("✎  ") + t->getName(), listGuard);
+      auto *row = new QListWidgetItem(pencil, t->getName(), listGuard);
       if (state->carries(*t)) row->setForeground(AppTheme::g().markColor());
     }
   });
@@ -169,7 +180,10 @@ QCoro::Task<> tagOpenDlg(QWidget *context, NoteItem::Ptr memo, std::function<voi
   const QList<QWidget *> actions{add, close};
   CuDialogOptions options;
   options.contentPadding = QMargins(24, 0, 24, 24);
-  co_await cuDialog(context, title, body, actions, options);
+  auto *dialog = new CuDialog(context, title, body, actions, options);
+  buttonIconsSet(add, close);
+  dialog->present();
+  co_await cuAwait(dialog);
   // Whatever closed the dialog, the clicks are saved.
   const bool saved = co_await state->closed();
   if (saved && onSaved) onSaved();

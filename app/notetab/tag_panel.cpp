@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/note_tab_state.h"
 #include "app/notetab/panel_dialogs.h"
 #include "app/notetab/tree_group.h"
@@ -41,7 +42,7 @@ NoteTags::NoteTags(NoteTabState &tab, QWidget *parent)
       tab_(tab),
       list_(new QListWidget(this)),
       progress_(new QProgressBar(this)),
-      new_(new QPushButton(QStringLiteral("\u270E ") + ml("New"), this)) {
+      new_(new QPushButton(ml("New"), this)) {
   setObjectName(QStringLiteral("noteTags"));
   auto *layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
@@ -54,6 +55,7 @@ NoteTags::NoteTags(NoteTabState &tab, QWidget *parent)
   font.setPixelSize(17);
   list_->setFont(font);
   new_->setObjectName(QStringLiteral("noteTags/new"));
+  new_->setIcon(headerIcon(QStringLiteral("edit"), new_->palette().color(QPalette::ButtonText)));
   layout->addWidget(progress_);
   layout->addWidget(list_, 1);
   layout->addWidget(new_);
@@ -132,8 +134,9 @@ QCoro::Task<> NoteTags::rowMenu(int index, QPoint pos) {
   if (!storedTag(index)) co_return;  // the no-tag entry has no menu
   auto *menu = new QMenu(this);
   menu->setObjectName(QStringLiteral("noteTags/menu"));
-  menu->addAction(ml("Rename"))->setData(QStringLiteral("rename"));
-  menu->addAction(ml("Delete"))->setData(QStringLiteral("delete"));
+  const QColor ink = menu->palette().color(QPalette::WindowText);
+  menu->addAction(headerIcon(QStringLiteral("edit"), ink), ml("Rename"))->setData(QStringLiteral("rename"));
+  menu->addAction(headerIcon(QStringLiteral("delete"), ink), ml("Delete"))->setData(QStringLiteral("delete"));
   const std::optional<QVariant> chosen = popupMenuRun(menu, pos);
   if (chosen && chosen->toString() == u"rename") co_await rename(index);
   if (chosen && chosen->toString() == u"delete") co_await remove(index);

@@ -26,6 +26,7 @@
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/buttons.h"
 #include "vxedit/floating/widget_insert.h"
+#include "vxedit/items/icon_font.h"
 #include "vxstore/setting.h"
 #include "vxstore/setting_theme.h"
 
@@ -105,6 +106,19 @@ QLabel *elided(const QString &text, int fontSize, QWidget *parent) {
   label->setText(text);
   label->setToolTip(text);
   label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  return label;
+}
+
+// A row's icon: the glyph `name` of the icon font at `size`, in `colour` (invalid: the text's).
+QLabel *glyphLabel(const char *name, int size, const QColor &colour, QWidget *parent) {
+  auto *label = new QLabel(materialGlyphText(QLatin1String(name)), parent);
+  label->setObjectName(QStringLiteral("noteToc/icon/") + QLatin1String(name));
+  label->setFont(materialIconFont(size));
+  if (colour.isValid()) {
+    QPalette p = label->palette();
+    p.setColor(QPalette::WindowText, colour);
+    label->setPalette(p);
+  }
   return label;
 }
 
@@ -332,9 +346,9 @@ QWidget *NoteToc::rowFor(TocNode &node, int depth) {
       break;
     case TocType::toc: {
       if (line->attrGetBool(LineAttr::alarmMark))
-        h->addWidget(new QLabel(QStringLiteral("\u23F0"), row));
+        h->addWidget(glyphLabel("alarm", 15, QColor(), row));
       else if (line->attrGetInt(LineAttr::lc) == 2)
-        h->addWidget(new QLabel(QStringLiteral("\u2192"), row));
+        h->addWidget(glyphLabel("arrow_forward", 15, QColor(), row));
       QLabel *text = elided(line->text(), 15, row);
       h->setContentsMargins(depth * kIndent + 4, 5, 4, 5);
       if (data_ && data_->focusTocLine() == line) {
@@ -358,7 +372,7 @@ QWidget *NoteToc::rowFor(TocNode &node, int depth) {
       break;
     }
     case TocType::file: {
-      h->addWidget(new QLabel(QStringLiteral("\U0001F4C4"), row));
+      h->addWidget(glyphLabel("insert_drive_file", 13, Qt::gray, row));
       const bool used = data_ && data_->noteDoc->lineExistsByFileId(child->strId().toStdString());
       QLabel *name = elided(child->getName() + (used ? ml("(line)") : QString()), 15, row);
       name->setStyleSheet(used ? QStringLiteral("color: grey;") : QStringLiteral("color: #1976d2;"));
@@ -366,7 +380,7 @@ QWidget *NoteToc::rowFor(TocNode &node, int depth) {
       break;
     }
     case TocType::lineTag: {
-      h->addWidget(new QLabel(QStringLiteral("\U0001F3F7"), row));
+      h->addWidget(glyphLabel("local_offer", 13, Qt::gray, row));
       auto *text = new QLabel(child->getName() + "(" + QString::number(node.cnt) + ")", row);
       text->setStyleSheet(QStringLiteral("color: #64b5f6;"));
       h->addWidget(text);
@@ -395,7 +409,7 @@ QWidget *NoteToc::rowFor(TocNode &node, int depth) {
       for (const QString &l : script.code.split(QLatin1Char('\n')))
         if (!l.trimmed().isEmpty()) ++codeLines;
       row->setFixedHeight(30);
-      h->addWidget(new QLabel(QStringLiteral(">_"), row));
+      h->addWidget(glyphLabel("terminal", 18, Qt::gray, row));
       h->addWidget(elided(script.name + "[" + QString::number(codeLines) + "] - " +
                               QString::number(script.targetLines.size()) + " lines",
                           13, row),

@@ -3,13 +3,16 @@
 // an existing account on the server, says "ready" on its standard output, then for each text it
 // was given, in order, waits until a note holding it reaches its local database and the pull
 // that brought it has ended, and says "seen N" (N from 1); after the last it says "seen" and
-// ends with 0.
+// ends with 0. Each dialog still open at the end is said as "told" and its texts, and the
+// instance ends with it open.
 //   app_peer <server base> <e-mail> <text> [<text> ...]
 #include <QApplication>
+#include <QLabel>
 #include <QWidget>
 #include <cstdio>
 
 #include "app/tests/app_session.h"
+#include "coui/cu_dialog.h"
 #include "testing/test_log.h"
 #include "vxnet/net.h"
 
@@ -52,6 +55,13 @@ int main(int argc, char **argv) {
           say(QStringLiteral("seen %1").arg(i - 2).toUtf8().constData());
       }
       if (result == 0) say("seen");
+      // What the instance told its user is still on its screen as it ends.
+      for (const CuDialog *dialog : view.findChildren<CuDialog *>()) {
+        if (dialog->isClosed()) continue;
+        QStringList texts;
+        for (const QLabel *label : dialog->findChildren<QLabel *>()) texts << label->text();
+        say(("told " + texts.join(QStringLiteral(" / ")).replace(u'\n', u' ')).toUtf8().constData());
+      }
     }
     delete appRoot();
   }

@@ -23,6 +23,7 @@
 #include "app/my_core.h"
 #include "app/tests/app_core_fixture.h"
 #include "cobase/while_alive.h"
+#include "coui/cu_dialog.h"
 #include "testing/test_log.h"
 #include "vxedit/editor/tts.h"
 #include "vxedit/input/key_event.h"
@@ -30,10 +31,12 @@
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/icon_table.h"
 #include "vxnet/group.h"
+#include "vxnet/net.h"
 #include "vxnet/tests/net_fixture.h"
 #include "vxnote/note.h"
 #include "vxnote/note_env.h"
 #include "vxnote/note_root.h"
+#include "vxproto/msg_data.h"
 
 namespace {
 
@@ -215,6 +218,65 @@ TEST_F(MyCoreTest, ARestartWhileTheStartWaitsEndsItAndTheNextCoreStarts) {
   ASSERT_TRUE(waitFor([&] { return !next || next->core()->initDone; }));
   ASSERT_TRUE(next);
   EXPECT_TRUE(next->core()->steps.contains("preferences"));
+}
+
+// What the note store and the friend list tell the user reaches the screen: the note store's
+// information as a dialog on the main window, which the user closes, and a friend added or
+// removed as a toast. A message still open when its core ends goes with that core (nothing
+// waits on it, so nothing of it is left behind), and the window stays for the next core.
+TEST_F(MyCoreTest, TheNoteStoresInformationAndTheFriendNoticesReachTheScreen) {
+  appRestart(&view, RunType::autotest);
+  QString failure;
+  ASSERT_TRUE(signInToMainScreen(QStringLiteral("told%1@example.org").arg(QCoreApplication::applicationPid()),
+                                 true, failure))
+      << failure.toStdString();
+  // A conflicting note without a base revision: the store cannot merge and says so.
+  NoteItem *note = personalNoteNamed("Welcome to Vellumix");
+  ASSERT_TRUE(note);
+  auto mergeFails = [&] {
+    note->attrSetInt(FieldDefInt::srev, 0);
+    ResDataSyncItem pulled;
+    pulled.h_dataId = note->rec.id;
+    runTask(Db::g()->trans([&](Txn txn) { return Note::g()->mergeModify(txn, *note, pulled); }));
+    QPointer<CuDialog> told;
+    waitFor([&] { return (told = cuTopDialog(view.window())) != nullptr; });
+    return told;
+  };
+  QPointer<CuDialog> told = mergeFails();
+  ASSERT_TRUE(told);
+  QStringList texts;
+  for (QLabel *label : told->findChildren<QLabel *>()) texts << label->text();
+  EXPECT_EQ(texts, (QStringList{"Merge", "3 ways merge is failed. remote document is saved on history"}));
+  auto *close = told->findChild<QPushButton *>(QStringLiteral("btnClose"));
+  ASSERT_TRUE(close);
+  QTest::mouseClick(close, Qt::LeftButton);
+  // Closed at once; its deletion waits for the event loop.
+  EXPECT_TRUE(!told || (told->isClosed() && !told->isVisible()));
+  EXPECT_EQ(cuTopDialog(view.window()), nullptr);
+
+  auto toastShows = [](const QString &text) {
+    for (QWidget *w : QApplication::topLevelWidgets())
+      if (auto *label = qobject_cast<QLabel *>(w);
+          label && label->objectName() == "cuToast" && label->isVisible() && label->text() == text)
+        return true;
+    return false;
+  };
+  const QString friendMail = QStringLiteral("friend@example.org");
+  for (const char *event : {"add", "remove"}) {
+    const Json frame{{"type", "friendNoti"}, {"email", friendMail.toStdString()}, {"event", event}};
+    runTask(Net::g()->wsHandleData(QString::fromStdString(frame.dump())));
+  }
+  EXPECT_TRUE(toastShows("New friend is added.[" + friendMail + "]"));
+  EXPECT_TRUE(toastShows("Friend is removed.[" + friendMail + "]"));
+
+  told = mergeFails();
+  ASSERT_TRUE(told);
+  QPointer<MyApp> before = appRoot();
+  appRestartLater();
+  ASSERT_TRUE(waitFor([&] { return !before && appRoot(); }));
+  EXPECT_TRUE(!told || (told->isClosed() && !told->isVisible()));
+  EXPECT_EQ(cuTopDialog(view.window()), nullptr);
+  EXPECT_TRUE(view.isVisible());
 }
 
 // The alarm engine's minute timer belongs to the core that started it: once that core is gone

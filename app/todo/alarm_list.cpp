@@ -77,6 +77,6 @@ void AlarmList::rebuild() {
   if (!rows_) return;
   for (const Row &row : *rows_) {
     auto *item = new QListWidgetItem(row.text, list_);
-    item->setForeground(row.past ? QColor(Qt::gray) : AppTheme::g().markColor());
+    item->setForeground(row.past ? AppTheme::g().pastColor() : AppTheme::g().markColor());
   }
 }

@@ -275,6 +275,25 @@ TEST_F(DialogTest, MessagesLogTheirTexts) {
   result(task);
 }
 
+// A message for a caller that goes on at once: logged as the awaited one is, and open until
+// its button closes it.
+TEST_F(DialogTest, AnInformationNobodyWaitsForStaysUntilItsButtonClosesIt) {
+  QPointer<CuDialog> told =
+      cuInformationOpen(&window_, QStringLiteral("Shared note"), QStringLiteral("A note"));
+  EXPECT_TRUE(log_.lines.last().endsWith(QStringLiteral("cuInfo: title:Shared note, content:A note")));
+  ASSERT_TRUE(told);
+  EXPECT_EQ(top(), told.data());
+  EXPECT_EQ(topText(), QStringLiteral("Shared note|A note"));
+  EXPECT_EQ(buttonKeys(), QStringList{"btnClose"});
+  EXPECT_EQ(button("btnClose")->text(), QStringLiteral("OK"));
+  settle();
+  EXPECT_EQ(top(), told.data());
+  QTest::mouseClick(button("btnClose"), Qt::LeftButton);
+  settle();
+  EXPECT_TRUE(told.isNull());
+  EXPECT_EQ(top(), nullptr);
+}
+
 TEST_F(DialogTest, CloseButtonShowsAViewGivenAsItsText) {
   auto *face = new QLabel(QStringLiteral("Got it"));
   auto task = cuDialogClose(&window_, QStringLiteral("Saved"), QStringLiteral("Done"), face);

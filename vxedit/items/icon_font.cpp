@@ -93,6 +93,12 @@ QFont materialIconFont(int pixelSize) {
   return font;
 }
 
+QString materialGlyphText(const QString &name) {
+  const std::optional<IconGlyph> glyph = materialGlyph(name);
+  const char32_t cp = glyph ? glyph->codePoint : materialGlyph(QStringLiteral("device_unknown"))->codePoint;
+  return QString::fromUcs4(&cp, 1);
+}
+
 void paintIcon(QPainter &p, const IconGlyph &glyph, QPointF topLeft, qreal size, QColor color) {
   const IconFace face = iconFace(glyph, size);
   if (!face.valid()) {

@@ -28,6 +28,10 @@ IconFace iconFace(const IconGlyph &glyph, qreal pixelSize);
 /// for widgets that show a glyph as their text; it borrows no glyph from another font.
 QFont materialIconFont(int pixelSize);
 
+/// The glyph `name` (a name `materialGlyph` knows, else device_unknown) as a one-character text
+/// for a widget drawn in `materialIconFont`.
+QString materialGlyphText(const QString &name);
+
 /// Paints `glyph` centred in the square `size` × `size` at `topLeft`.
 void paintIcon(QPainter &p, const IconGlyph &glyph, QPointF topLeft, qreal size, QColor color);
 

@@ -247,6 +247,11 @@ const IconRow kViewGlyphs[] = {
     {"star", kMaterial, 0xE838},
     {"publish", kMaterial, 0xE255},
     {"share", kMaterial, 0xE80D},
+    {"enhanced_encryption", kMaterial, 0xE63F},
+    {"no_encryption", kMaterial, 0xE641},
+    {"local_offer", kMaterial, 0xE54E},
+    {"terminal", kMaterial, 0xEB8E},
+    {"restore_from_trash", kMaterial, 0xE938},
 };
 
 }  // namespace

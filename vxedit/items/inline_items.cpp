@@ -291,8 +291,8 @@ std::unique_ptr<RenderBox> alarmItem(const ItemViewContext &ctx, const Json &ite
   spec.icon = *materialGlyph("alarm");
   spec.label = alarmLabel(alarm, now);
   spec.style = outlinedStyle();
-  spec.style.text =
-      QColor::fromRgba(alarmPassed(alarm, now) ? ItemColors::alarmPassed : ItemColors::alarmSoon);
+  const QRgb passed = VxeTunnel::g().isDark() ? ItemColors::alarmPassed : ItemColors::alarmPassedLight;
+  spec.style.text = QColor::fromRgba(alarmPassed(alarm, now) ? passed : ItemColors::alarmSoon);
   spec.style.padding = EdgeInsets::ltrb(10, 0, 10, 0);
   auto button = std::make_unique<ItemButton>(spec);
   button->onPressed = [](Qt::KeyboardModifiers) {};

@@ -29,11 +29,12 @@ std::unique_ptr<RenderBox> item2widget(const ItemViewContext &ctx, const Json &i
 
 /// Colours of item views.
 namespace ItemColors {
-inline constexpr QRgb unknownBox = 0xFF607D8B;   // blue grey
-inline constexpr QRgb docText = 0xFF4CAF50;      // green
-inline constexpr QRgb linkHover = 0xFF2196F3;    // blue
-inline constexpr QRgb alarmSoon = 0xFFF44336;    // red
-inline constexpr QRgb alarmPassed = 0xFF9E9E9E;  // grey
+inline constexpr QRgb unknownBox = 0xFF607D8B;        // blue grey
+inline constexpr QRgb docText = 0xFF4CAF50;           // green
+inline constexpr QRgb linkHover = 0xFF2196F3;         // blue
+inline constexpr QRgb alarmSoon = 0xFFF44336;         // red
+inline constexpr QRgb alarmPassed = 0xFF9E9E9E;       // grey, read on the dark page
+inline constexpr QRgb alarmPassedLight = 0xFF616161;  // darker grey, read on the light page
 }  // namespace ItemColors
 
 /// Replaces the item map at content index `index` of `line` in place, keeping the character ids

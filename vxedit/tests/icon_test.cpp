@@ -131,6 +131,11 @@ TEST(IconFont, TheMaterialFontShowsTheGlyphsAsText) {
   const QFont font = materialIconFont(18);
   EXPECT_EQ(QFontInfo(font).family(), font.family());
   const QFontMetrics m(font);
-  for (const QString &name : materialGlyphNames())
+  for (const QString &name : materialGlyphNames()) {
     EXPECT_TRUE(m.inFontUcs4(uint(materialGlyph(name)->codePoint))) << name.toStdString();
+    EXPECT_EQ(materialGlyphText(name).toUcs4(), QList<uint>{uint(materialGlyph(name)->codePoint)})
+        << name.toStdString();
+  }
+  // A name the table lacks shows the unknown-device glyph, never an empty text or a letter.
+  EXPECT_EQ(materialGlyphText("no_such_glyph"), materialGlyphText("device_unknown"));
 }

@@ -4,6 +4,7 @@
 
 #include "item_fixture.h"
 #include "render_fixture.h"
+#include "testing/contrast.h"
 #include "vxedit/items/check_box.h"
 #include "vxedit/items/icon_font.h"
 #include "vxedit/items/icon_table.h"
@@ -217,10 +218,24 @@ TEST_F(InlineItems, AlarmButtonShowsItsLabelInItsColour) {
   EXPECT_EQ(b->spec().style.text, QColor::fromRgba(ItemColors::alarmSoon));
   EXPECT_EQ(findBox<TooltipBox>(host.root())->tooltipText(), "Today 16:30");
   keepImage(host.renderToImage(), "alarm");
-  show(1);
-  b = findBox<ItemButton>(host.root());
-  EXPECT_EQ(b->spec().label, "Passed");
-  EXPECT_EQ(b->spec().style.text, QColor::fromRgba(ItemColors::alarmPassed));
+  // A passed alarm's grey reads as text on the page of either brightness (the application's
+  // white light page, its dark page and list).
+  const struct {
+    bool dark;
+    QRgb grey;
+    std::vector<QColor> pages;
+  } themes[] = {{false, ItemColors::alarmPassedLight, {Qt::white}},
+                {true, ItemColors::alarmPassed, {QColor(0x30, 0x30, 0x30), QColor(0x21, 0x21, 0x21)}}};
+  for (const auto &t : themes) {
+    SCOPED_TRACE(t.dark ? "dark" : "light");
+    tunnel->dark = t.dark;
+    show(1);
+    b = findBox<ItemButton>(host.root());
+    EXPECT_EQ(b->spec().label, "Passed");
+    EXPECT_EQ(b->spec().style.text, QColor::fromRgba(t.grey));
+    for (const QColor &page : t.pages)
+      EXPECT_GE(contrast(b->spec().style.text, page), 4.5) << page.name().toStdString();
+  }
 }
 
 }  // namespace

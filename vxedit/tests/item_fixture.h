@@ -46,6 +46,8 @@ class RecordingTunnel : public VxeTunnel {
  public:
   QStringList calls;
   std::optional<QString> name = QString("Linked note");
+  bool dark = false;
+  bool isDark() override { return dark; }
   std::optional<QString> docName(const QString &gsId) override {
     calls << "docName " + gsId;
     return name;

@@ -155,17 +155,26 @@ TEST_F(SettingThemeTest, ThemesAndTopColours) {
 }
 
 // The blue that marks a chosen or live row reads on the pages and lists of both brightnesses
-// (a pure blue was all but lost on the dark grey).
-TEST_F(SettingThemeTest, TheMarkColourReadsOnBothThemes) {
+// (a pure blue was all but lost on the dark grey), and the grey of a row that is over reads as
+// text there too (a light grey was all but lost on white).
+TEST_F(SettingThemeTest, TheRowColoursReadOnBothThemes) {
+  const struct {
+    const char *name;
+    QColor (AppTheme::*colour)() const;
+    double least;
+  } colours[] = {{"mark", &AppTheme::markColor, 3.0}, {"past", &AppTheme::pastColor, 4.5}};
   for (const bool dark : {true, false}) {
-    SCOPED_TRACE(dark ? "dark" : "light");
     AppTheme::g().init(dark);
     const AppThemeData theme = themeGen(dark, std::nullopt);
-    const QColor mark = AppTheme::g().markColor();
-    for (const QColor &background :
-         {theme.pageBackground, theme.palette.color(QPalette::Window), theme.palette.color(QPalette::Base)})
-      EXPECT_GE(contrast(mark, background), 3.0)
-          << mark.name().toStdString() << " on " << background.name().toStdString();
+    for (const auto &c : colours) {
+      SCOPED_TRACE(std::string(dark ? "dark " : "light ") + c.name);
+      const QColor ink = (AppTheme::g().*c.colour)();
+      for (const QColor &background :
+           {theme.pageBackground, theme.palette.color(QPalette::Window), theme.palette.color(QPalette::Base),
+            theme.palette.color(QPalette::AlternateBase)})
+        EXPECT_GE(contrast(ink, background), c.least)
+            << ink.name().toStdString() << " on " << background.name().toStdString();
+    }
   }
 }
 

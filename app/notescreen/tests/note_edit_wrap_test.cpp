@@ -14,6 +14,7 @@
 
 #include "app/notescreen/note_enc.h"
 #include "app/notescreen/title_state.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "testing/wait_for.h"
 #include "vxdoc/core/doc.h"
@@ -150,6 +151,37 @@ TEST_F(WrapTest, TheTitleRowButtonsAreGlyphsOfTheIconFont) {
   }
 }
 
+// The lock icon is a glyph of the icon font, a lock with a plus while the note is locked and a
+// crossed-out lock while it is open, in place of the content and before the title alike.
+TEST_F(WrapTest, TheLockIconIsAGlyphOfTheIconFont) {
+  Json content = Json::object();
+  content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
+  WrapHost host;
+  host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+    QString name = QStringLiteral("Secret");
+    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
+    item->attrSetInt(FieldDefInt::ver, 3);
+    co_await item->doAdd(t);
+    co_return item;
+  });
+  ASSERT_TRUE(runTask(encSet(host.note, QString("first"))));
+  const QString family = materialIconFont(20).family();
+  for (const bool locked : {false, true}) {
+    SCOPED_TRACE(locked ? "locked" : "open");
+    if (locked) encLock(*host.note);
+    NoteEditWrap wrap(&host, true, {});
+    wrap.resize(900, 400);
+    wrap.show();
+    const QList<QPushButton *> buttons = wrap.findChildren<QPushButton *>("encIconKey");
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QPushButton *button : buttons) {
+      EXPECT_EQ(button->text(), materialGlyphText(locked ? "enhanced_encryption" : "no_encryption"));
+      EXPECT_EQ(QFontInfo(button->font()).family(), family);
+      EXPECT_TRUE(QFontMetrics(button->font()).inFontUcs4(button->text().toUcs4().value(0)));
+    }
+  }
+}
+
 TEST_F(WrapTest, TheTitleCentresAboveTheThresholds) {
   WrapHost host;
   host.note = add(pkg(), "n");
@@ -246,6 +278,9 @@ TEST_F(WrapTest, TheLockIconsMenuChangesThePassword) {
     if (!menu) return;
     chooser.stop();
     EXPECT_EQ(menu->actions().value(0)->text(), "Change Password");
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    EXPECT_EQ(menu->actions().value(0)->icon().pixmap(32).toImage(),
+              headerIcon("restore_from_trash", ink).pixmap(32).toImage());
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
   });

@@ -4,11 +4,16 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+#include <tuple>
 
 #include "app/guarded.h"
+#include "app/notetab/header_icon.h"
 #include "app/notetab/tests/notetab_fixture.h"
 #include "coui/cu_dialog.h"
 #include "testing/wait_for.h"
+#include "vxstore/setting_theme.h"
 
 namespace {
 
@@ -53,6 +58,45 @@ class NoteTagsTest : public NoteTabTest {
   QWidget context;
   bool closed = false;
 };
+
+// A row shows the icon font's pencil beside the bare name of the tag; a click on it puts the tag
+// on the memo and marks the row.
+TEST_F(NoteTagsTest, ARowIsThePencilOfTheIconFontAndTheTagsName) {
+  NoteItem::Ptr memo = add(pkg(), "memo");
+  NoteItem::Ptr tag = runTask(helper->memoTagCreate("work"));
+  open(memo);
+  ASSERT_TRUE(waitFor([&] { return list()->count() == 1; }));
+  const QColor ink = list()->palette().color(QPalette::Text);
+  EXPECT_EQ(list()->item(0)->text(), "work");
+  EXPECT_EQ(list()->item(0)->icon().pixmap(32).toImage(), headerIcon("edit", ink).pixmap(32).toImage());
+  QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+  ASSERT_TRUE(waitFor([&] { return memo->flagTagHas(tag->strId()); }));
+  EXPECT_EQ(list()->item(0)->text(), "work");
+  EXPECT_EQ(list()->item(0)->foreground().color(), AppTheme::g().markColor());
+  EXPECT_FALSE(list()->item(0)->icon().isNull());
+}
+
+// The dialog's buttons show the icon font's pencil and cross beside their bare names; a click on
+// "Add new tag" asks for the tag and lists it.
+TEST_F(NoteTagsTest, TheButtonsCarryTheirIconsAndAddMakesATag) {
+  NoteItem::Ptr memo = add(pkg(), "memo");
+  open(memo);
+  CuDialog *dialog = CuDialog::of(list());
+  ASSERT_TRUE(dialog);
+  for (const auto &[key, text, glyph] :
+       {std::tuple{"btnAdd", "Add new tag", "edit"}, std::tuple{"btnClose", "Close", "close"}}) {
+    SCOPED_TRACE(key);
+    auto *button = dialog->findChild<QPushButton *>(QLatin1String(key));
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->text(), text);
+    const QColor ink = button->palette().color(QPalette::ButtonText);
+    EXPECT_EQ(button->icon().pixmap(32).toImage(), headerIcon(glyph, ink).pixmap(32).toImage());
+  }
+  dialogs.inputs = {QString("home")};
+  QTest::mouseClick(dialog->findChild<QPushButton *>("btnAdd"), Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return list()->count() == 1; }));
+  EXPECT_EQ(list()->item(0)->text(), "home");
+}
 
 // A right click on a tag renames it after "Modify tag", stored at once; the dialog can then be
 // dismissed without its button and the new name stays.

@@ -1,12 +1,17 @@
 // The tags panel: it follows the memo list model's tag entries and filters the change list.
 #include "app/notetab/tag_panel.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QListWidget>
+#include <QMenu>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 
+#include "app/notetab/header_icon.h"
 #include "app/notetab/note_tab.h"
 #include "app/notetab/note_tab_list.h"
 #include "app/notetab/note_tab_tree.h"
@@ -73,6 +78,21 @@ TEST_F(TagPanelTest, NewCreatesANamedTagAndIgnoresAnEmptyNameOrACancel) {
   EXPECT_EQ(rows(p), (QStringList{"Star", "work", "Daily memos"}));
 }
 
+// "New" shows the icon font's pencil beside its bare name, and a click on it asks for the tag.
+TEST_F(TagPanelTest, TheNewButtonIsThePencilOfTheIconFontAndItsName) {
+  runTask(helper->memoQueryTags());
+  NoteTags &p = panel();
+  QPushButton *button = p.newButton();
+  EXPECT_EQ(button->text(), "New");
+  const QColor ink = button->palette().color(QPalette::ButtonText);
+  EXPECT_EQ(button->icon().pixmap(32).toImage(), headerIcon("edit", ink).pixmap(32).toImage());
+  EXPECT_NE(button->icon().pixmap(32).toImage(), headerIcon("add", ink).pixmap(32).toImage());
+  dialogs.inputs = {QString("work")};
+  QTest::mouseClick(button, Qt::LeftButton);
+  ASSERT_TRUE(waitFor([&] { return rows(p).contains("work"); }));
+  EXPECT_EQ(dialogs.asked, QStringList{"New Tag|Input new tag name|"});
+}
+
 TEST_F(TagPanelTest, ATapFiltersTheChangeListAndMarksTheChosenEntry) {
   runTask(helper->memoTagCreate("work"));
   runTask(helper->memoQueryTags());
@@ -96,6 +116,39 @@ TEST_F(TagPanelTest, ATapFiltersTheChangeListAndMarksTheChosenEntry) {
   helper->memoSetFilter(MemoFilterType::st, nullptr);
   p.uiRefresh();
   EXPECT_EQ(colour(p, 0), AppTheme::g().markColor());
+}
+
+// A right click on a stored tag opens its menu, whose entries carry the icon font's edit and
+// delete glyphs; "Rename" renames the tag.
+TEST_F(TagPanelTest, ARightClickOpensTheTagsMenuWithItsIcons) {
+  runTask(helper->memoTagCreate("work"));
+  runTask(helper->memoQueryTags());
+  NoteTags &p = panel();
+  QStringList shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+    if (!menu) return;
+    poll.stop();
+    const QColor ink = menu->palette().color(QPalette::WindowText);
+    for (QAction *action : menu->actions()) {
+      const char *glyph = action->data().toString() == u"rename" ? "edit" : "delete";
+      shown << action->text() +
+                   (action->icon().pixmap(32).toImage() == headerIcon(glyph, ink).pixmap(32).toImage()
+                        ? QString("+") + glyph
+                        : QString("-"));
+      if (action->data().toString() == u"rename") menu->setActiveAction(action);
+    }
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  poll.start(10);
+  dialogs.inputs = {QString("job")};
+  QListWidget *list = p.list();
+  const QPoint at = list->visualItemRect(list->item(1)).center();
+  QContextMenuEvent event(QContextMenuEvent::Mouse, at, list->viewport()->mapToGlobal(at));
+  QCoreApplication::sendEvent(list->viewport(), &event);
+  ASSERT_TRUE(waitFor([&] { return rows(p).contains("job"); }));
+  EXPECT_EQ(shown, (QStringList{"Rename+edit", "Delete+delete"}));
 }
 
 // The star and no-tag entries are not stored tags: no menu, no rename, no delete.

@@ -1,5 +1,7 @@
 #include "app/notetoc/note_toc.h"
 
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
@@ -15,6 +17,7 @@
 #include "vxedit/controller/selection.h"
 #include "vxedit/controller/tunnel.h"
 #include "vxedit/editor/buttons.h"
+#include "vxedit/items/icon_font.h"
 #include "vxnote/note_root.h"
 #include "vxstore/setting.h"
 #include "vxstore/setting_theme.h"
@@ -136,6 +139,46 @@ TEST_F(NoteTocTest, LineTagsGroupTheirLinesAndFold) {
 
   data.noteDoc->rootSubDoc()->root->children()[1]->attrReplace(Json{{"p", 1}, {"cls", "x"}});
   EXPECT_THROW(runTask(toc.rebuild()), std::runtime_error);
+}
+
+// Every row's icon is a glyph of the icon font (an alarm or an arrow before a heading, a file, a
+// tag, a terminal before a script), in the colour of its kind, never a text sign in its place.
+TEST_F(NoteTocTest, TheRowsIconsAreGlyphsOfTheIconFont) {
+  NoteItem::Ptr idea = childOf(*root().memoLineTag, NoteType::kn, "Idea");
+  Json lines =
+      Json::array({line(2, "ring", {{"toc", 1}, {"alarmMark", true}}), line(3, "doing", {{"lc", 2}}),
+                   line(4, "tagged", {{"cls", Json::array({Json{{"id", idea->strId().toStdString()}}})}})});
+  NoteItem::Ptr item = stored("Icons", doc(lines), Json{{"ver", 5}});
+  childOf(*item, NoteType::fl, "f.txt");
+  NoteData &data = open(item);
+  data.noteDoc->scripts.push_back(ScriptItem(data.noteDoc.get(), QString("s1"), "Sum"));
+  NoteToc &toc = panel(data);
+  ASSERT_EQ(shape(toc), (QStringList{"toc:ring", "toc:doing", "sep", "file:f.txt", "sep", "lineTag:Idea#1",
+                                     "  lineTagItem:tagged", "script:Sum"}));
+  const QString family = materialIconFont(15).family();
+  const QColor text = toc.palette().color(QPalette::WindowText);
+  const struct {
+    int row;
+    const char *glyph;
+    int size;
+    QColor colour;
+  } icons[] = {{0, "alarm", 15, text},
+               {1, "arrow_forward", 15, text},
+               {3, "insert_drive_file", 13, Qt::gray},
+               {5, "local_offer", 13, Qt::gray},
+               {7, "terminal", 18, Qt::gray}};
+  for (const auto &icon : icons) {
+    SCOPED_TRACE(icon.glyph);
+    QWidget *row = toc.rowWidgets()[icon.row];
+    auto *label = row->findChild<QLabel *>(QStringLiteral("noteToc/icon/") + icon.glyph);
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->text(), materialGlyphText(QLatin1String(icon.glyph)));
+    EXPECT_EQ(QFontInfo(label->font()).family(), family);
+    EXPECT_EQ(label->font().pixelSize(), icon.size);
+    EXPECT_TRUE(QFontMetrics(label->font()).inFontUcs4(label->text().toUcs4().value(0)));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), icon.colour);
+    EXPECT_EQ(row->findChildren<QLabel *>(QStringLiteral("noteToc/icon/") + icon.glyph).size(), 1);
+  }
 }
 
 // Taps: a heading puts the caret on its line; a file steps through the lines that use it.

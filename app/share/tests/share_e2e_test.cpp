@@ -84,8 +84,12 @@ TEST_F(ShareEndToEndTest, ANoteSharedInTheDialogReachesTheRecipientsOwnInstance)
   cuCloseTop(tab);
   EXPECT_TRUE(waitFor([&] { return menuDone; }));
 
+  // The recipient was told of the note shared with it, and its instance ended cleanly with the
+  // message still open.
   ASSERT_TRUE(peer.waitEnded());
   EXPECT_TRUE(peer.hasSaid("seen")) << peer.errors();
+  EXPECT_TRUE(peer.hasSaid("told Shared note / A new note has been shared by another user.  - "))
+      << peer.errors();
   EXPECT_EQ(peer.process.exitCode(), 0) << peer.errors();
 }
 

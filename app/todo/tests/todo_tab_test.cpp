@@ -83,9 +83,9 @@ TEST_F(TodoTabTest, RowsNameTheNoteAndAlarmAndAreGreyOnceTheTimeHasPassed) {
     QString text;
     QColor colour;
   } want[] = {
-      {"Shopping / alarm 1 => " + now.addSecs(-60).toString(Qt::ISODate), Qt::gray},
+      {"Shopping / alarm 1 => " + now.addSecs(-60).toString(Qt::ISODate), AppTheme::g().pastColor()},
       {"Shopping / alarm 2 => " + now.addDays(1).toString(Qt::ISODate), AppTheme::g().markColor()},
-      {"Shopping / alarm 3 => " + now.addDays(-7).toString(Qt::ISODate), Qt::gray},
+      {"Shopping / alarm 3 => " + now.addDays(-7).toString(Qt::ISODate), AppTheme::g().pastColor()},
       {" / alarm 4 => " + now.addDays(2).toString(Qt::ISODate), AppTheme::g().markColor()},
   };
   for (int i = 0; i < 4; ++i) {
@@ -97,22 +97,27 @@ TEST_F(TodoTabTest, RowsNameTheNoteAndAlarmAndAreGreyOnceTheTimeHasPassed) {
 }
 
 // A coming alarm's blue reads on the list of either theme, and so do the pomodoro column's (a
-// pure blue was all but lost on the dark one).
-TEST_F(TodoTabTest, AComingAlarmReadsOnBothThemes) {
+// pure blue was all but lost on the dark one); a past alarm's grey reads as text there too (a
+// light grey was all but lost on the light one).
+TEST_F(TodoTabTest, ComingAndPastAlarmsReadOnBothThemes) {
   const AppTheme before = AppTheme::g();
   NoteItem::Ptr item = storedNote("Shopping", {"milk"});
   addAlarm(item->gsId(), 1, "onetime", now.addDays(1));
+  addAlarm(item->gsId(), 2, "onetime", now.addSecs(-60));
   for (const bool dark : {true, false}) {
     SCOPED_TRACE(dark ? "dark" : "light");
     AppTheme::g().init(dark);
     TodoTab &t = loadedTab();
     t.setPalette(themeGen(dark, std::nullopt).palette);  // as the application sets it
     const QListWidget &list = *t.alarms()->list();
-    ASSERT_EQ(list.count(), 1);
+    ASSERT_EQ(list.count(), 2);
     const QColor background = list.viewport()->palette().color(list.viewport()->backgroundRole());
     const QColor coming = list.item(0)->foreground().color();
     EXPECT_GE(contrast(coming, background), 3.0)
         << coming.name().toStdString() << " on " << background.name().toStdString();
+    const QColor past = list.item(1)->foreground().color();
+    EXPECT_GE(contrast(past, background), 4.5)
+        << past.name().toStdString() << " on " << background.name().toStdString();
     // And the pomodoro column's values beside it.
     const QColor column = t.pomodoro()->palette().color(t.pomodoro()->backgroundRole());
     int values = 0;
