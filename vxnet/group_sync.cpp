@@ -48,6 +48,7 @@ struct QueuedChange {
 };
 
 std::optional<QueuedChange> queuedChange(Txn txn, qint64 groupUid, const DataType &type, qint64 itemId) {
+  if (txn.db().tableEmpty("changeHistory")) return std::nullopt;  // every pulled item asks
   const QList<SqlRow> rows = txn.query(QStringLiteral("SELECT act, uid FROM changeHistory WHERE groupUid = ? "
                                                       "AND type = ? AND itemId = ? ORDER BY rowid LIMIT 1"),
                                        {groupUid, type.code(), itemId});
