@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace {
@@ -177,6 +178,22 @@ void SqlDb::open(const QString &path) {
           return SQLITE_OK;
         },
         this);
+    // What tableEmpty found holds until a row goes into the table or the transaction ends.
+    sqlite3_update_hook(
+        db_,
+        [](void *self, int op, const char *, const char *table, sqlite3_int64) {
+          if (op == SQLITE_INSERT) std::erase(static_cast<SqlDb *>(self)->knownEmpty_, table);
+        },
+        this);
+    sqlite3_commit_hook(
+        db_,
+        [](void *self) {
+          static_cast<SqlDb *>(self)->knownEmpty_.clear();
+          return 0;
+        },
+        this);
+    sqlite3_rollback_hook(
+        db_, [](void *self) { static_cast<SqlDb *>(self)->knownEmpty_.clear(); }, this);
     return;
   }
   const QString why = db_ ? QString::fromUtf8(sqlite3_errmsg(db_)) : QStringLiteral("out of memory");
@@ -233,6 +250,7 @@ void SqlDb::dropStatements() {
 
 void SqlDb::close() {
   if (!db_) return;
+  knownEmpty_.clear();
   dropStatements();
   sqlite3_close_v2(db_);
   db_ = nullptr;
@@ -245,6 +263,8 @@ void SqlDb::closeKeepingLog() {
 }
 
 int SqlDb::execute(const QString &sql, const SqlArgs &args) {
+  // A rollback to a savepoint brings back rows without telling any hook.
+  if (sql.startsWith(QLatin1String("ROLLBACK"), Qt::CaseInsensitive)) knownEmpty_.clear();
   return watched([&] {
     Use use(*this, sql, args);
     while (step(db_, use.stmt, sql)) {
@@ -309,6 +329,15 @@ std::optional<qint64> SqlDb::queryInt(const QString &sql, std::optional<qint64> 
       throw SqlError(QStringLiteral("sqlite: the first value is not an integer [%1]").arg(sql).toStdString());
     return sqlite3_column_int64(use.stmt, 0);
   });
+}
+
+bool SqlDb::tableEmpty(const char *table) {
+  if (std::find(knownEmpty_.begin(), knownEmpty_.end(), table) != knownEmpty_.end()) return true;
+  // The name is the program's own, never outside input (SQLite cannot bind names).
+  const bool empty =
+      queryInt(QStringLiteral("SELECT EXISTS (SELECT 1 FROM \"%1\")").arg(QLatin1String(table)), 0) == 0;
+  if (empty && inTransaction()) knownEmpty_.emplace_back(table);
+  return empty;
 }
 
 int SqlDb::userVersion() {

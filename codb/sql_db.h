@@ -16,7 +16,9 @@
 #include <functional>
 #include <optional>
 #include <stdexcept>
+#include <string>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
@@ -104,6 +106,12 @@ class SqlDb {
   std::optional<qint64> queryInt(const QString &sql, std::optional<qint64> def = std::nullopt,
                                  const SqlArgs &args = {});
 
+  /// Whether the table `table` (a name the program fixes) holds no row, as the open transaction
+  /// sees it: for a look-up that could find nothing, which a pull makes for every item. Inside a
+  /// transaction the answer is kept until a row goes into the table, a rollback (also to a
+  /// savepoint) or the transaction's end; outside one the table is asked each time.
+  bool tableEmpty(const char *table);
+
   /// The schema version kept in the file (0 for a new file).
   int userVersion();
   void setUserVersion(int version);
@@ -142,6 +150,7 @@ class SqlDb {
   sqlite3 *db_ = nullptr;
   QString path_;
   QHash<QString, sqlite3_stmt *> kept_;
+  std::vector<std::string> knownEmpty_;  // tables the open transaction found without a row
   bool fileFault_ = false;
   int logBound_ = kSqliteLogPages;
   int logPages_ = 0;

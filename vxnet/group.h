@@ -83,9 +83,10 @@ class Group {
   UpdateNotifier<DataItem> itemNotifier;
 
  private:
-  // Applies a pulled list, each item under a savepoint of its own: on `joined` (a push reply's
-  // transaction) or, without, in batches of a transaction each, with the event loop let in
-  // between. The sync id goes with the items it covers. True at the end mark.
+  // Applies a pulled list: on `joined` (a push reply's transaction), each item under a savepoint
+  // of its own, or, without, in batches of a transaction each, with the event loop let in
+  // between; a batch whose item fails is undone and made again up to that item. The sync id
+  // goes with the items it covers. True at the end mark.
   QCoro::Task<bool> applyList(const Txn *joined, const std::vector<ResDataSyncItem> &items);
   QCoro::Task<> applyItem(Txn txn, const ResDataSyncItem &item);
   QCoro::Task<> applyModify(Txn txn, SyncKind &kind, const ResDataSyncItem &item, const QString &localAct);

@@ -48,6 +48,7 @@ struct QueuedChange {
 };
 
 std::optional<QueuedChange> queuedChange(Txn txn, qint64 groupUid, const DataType &type, qint64 itemId) {
+  if (txn.db().tableEmpty("changeHistory")) return std::nullopt;  // every pulled item asks
   const QList<SqlRow> rows = txn.query(QStringLiteral("SELECT act, uid FROM changeHistory WHERE groupUid = ? "
                                                       "AND type = ? AND itemId = ? ORDER BY rowid LIMIT 1"),
                                        {groupUid, type.code(), itemId});
@@ -245,20 +246,35 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
     // The events that came in during the last batch (input, paint) run before the next one.
     if (next > 0) co_await whileAlive(&life_, QCoro::sleepFor(std::chrono::milliseconds(0)));
     Db *db = &liveDb();
+    const size_t first = next;
+    // A batch of its own transaction runs its items without a savepoint each (their undo
+    // records were a tenth of the pull): an item that fails takes the batch with it, and the
+    // items before it go in again, each under a savepoint, up to the failed one. A joined
+    // transaction cannot be undone here, so there every item has its savepoint.
+    std::optional<size_t> redoUpTo;
     std::exception_ptr failed;
+    std::optional<size_t> failedAt;
     auto batch = [&](Txn txn) -> QCoro::Task<> {
       ensureAlive(alive);
-      const size_t bound = joined ? items.size() : std::min(items.size(), next + applyBatchRows);
+      const bool eachAlone = joined || redoUpTo;
+      const size_t bound = joined     ? items.size()
+                           : redoUpTo ? *redoUpTo
+                                      : std::min(items.size(), first + applyBatchRows);
       QElapsedTimer spent;
       spent.start();
       std::optional<qint64> reached;
       while (next < bound && !items[next].isEnd() &&
-             (joined || !reached || spent.elapsed() < kApplyBatchMs)) {
+             (eachAlone || !reached || spent.elapsed() < kApplyBatchMs)) {
         const ResDataSyncItem &item = items[next];
         try {
-          co_await whileAlive(&life_, liveDb().savepoint(txn, [&](Txn t) { return applyItem(t, item); }));
+          if (eachAlone)
+            co_await whileAlive(&life_, liveDb().savepoint(txn, [&](Txn t) { return applyItem(t, item); }));
+          else
+            co_await whileAlive(&life_, applyItem(txn, item));
         } catch (...) {
           failed = std::current_exception();  // reported once what came before it is kept
+          failedAt = next;
+          if (!eachAlone) throw;  // the batch is undone and made again without it
           break;
         }
         reached = item.h_syncId;
@@ -268,7 +284,24 @@ QCoro::Task<bool> Group::applyList(const Txn *joined, const std::vector<ResDataS
       if (reached) updateSyncId(txn, *reached);
     };
     // A batch lost to a power cut goes with the sync id that covers it: the next pull brings it again.
-    co_await whileAlive(&life_, db->transSafe(joined, batch, Durability::refetchable));
+    std::exception_ptr lost;
+    try {
+      co_await whileAlive(&life_, db->transSafe(joined, batch, Durability::refetchable));
+    } catch (...) {
+      lost = std::current_exception();
+    }
+    if (lost) {
+      ensureAlive(alive);
+      if (joined || !failedAt) std::rethrow_exception(lost);  // the commit failed: the batch goes whole
+      const std::exception_ptr itemFailure = std::exchange(failed, {});
+      redoUpTo = *failedAt;
+      next = first;
+      if (next < *redoUpTo) {
+        co_await whileAlive(&life_, liveDb().transSafe(nullptr, batch, Durability::refetchable));
+        if (failed) std::rethrow_exception(failed);  // an item before it failed this time
+      }
+      std::rethrow_exception(itemFailure);
+    }
     if (failed) std::rethrow_exception(failed);
   }
 }

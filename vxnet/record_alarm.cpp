@@ -86,6 +86,7 @@ void alarmDel(Txn txn, const QString &groupId, qint64 id) {
 }
 
 QList<RecordAlarm> alarmGet(Txn txn, const QString &groupId) {
+  if (txn.db().tableEmpty("workAlarm")) return {};  // every note saved or pulled asks
   return fromRows(txn.query(kColumns + QStringLiteral(" WHERE groupId = ?"), {groupId}));
 }
 

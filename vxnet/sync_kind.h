@@ -9,11 +9,14 @@
 //   Note::~Note() { if (Data *d = Data::g()) d->kinds().unreg(*this); }
 //
 // What the synchroniser calls, and on which transaction:
-// - Pulled items: `serverAdd`, `serverUpdate`, `serverDelete`, each under a savepoint of its
-//   own inside a short transaction of a batch of items that also stores the group's new sync
-//   id, so items and the sync id after them commit together. An item that fails is undone
-//   alone (also the `afterCommit` steps it asked for), and so is a batch whose commit fails;
-//   what they changed in memory the kind puts back with `Txn::onRollback` repairs. The item
+// - Pulled items: `serverAdd`, `serverUpdate`, `serverDelete`, in a short transaction of a
+//   batch of items that also stores the group's new sync id, so items and the sync id after
+//   them commit together. An item that fails takes its batch with it (also the `afterCommit`
+//   steps they asked for), and the items before it are applied once more, each under a
+//   savepoint of its own, in a transaction of their own; a batch whose commit fails is undone
+//   whole. What they changed in memory the kind puts back with `Txn::onRollback` repairs, so
+//   applying an item again after its undo must give what applying it once gives. In a push
+//   reply's transaction each item has a savepoint of its own and one that fails is undone alone. The item
 //   handed to `serverAdd` and `serverUpdate` is always a `ResDataSyncItem`; `pulledItem` gives
 //   it back with its parent, type and act.
 // - Uploads: `loadSafe` in a short transaction; then `actAdd`, `actUpdate` or `actDelete` with

@@ -109,6 +109,8 @@ QCoro::Task<> NoteItem::alarmsReconcile(Txn txn, HistoryAct act) {
         }
       return true;
     });
+  // No alarm here and no alarm row anywhere (every note a new device pulls): nothing to name.
+  if (alarms.empty() && txn.db().tableEmpty("workAlarm")) co_return;
   const QString gs = gsId();
   const QList<RecordAlarm> rows = alarmGet(txn, gs);
   if (rows.isEmpty() && alarms.empty()) co_return;

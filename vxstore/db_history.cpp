@@ -164,6 +164,7 @@ void Db::linkAdd(Txn txn, const DataType &ownerDtype, qint64 ownerGroupUid, qint
 }
 
 std::optional<QList<RecordLink>> Db::linkQueryDown(Txn txn, qint64 ownerGroupUid, qint64 ownerId) {
+  if (txn.db().tableEmpty("comLink")) return std::nullopt;  // every note saved or pulled asks
   const QList<SqlRow> rows = txn.query(
       QStringLiteral(
           "SELECT group_concat(targetGroupUid || ?1 || targetId || ?1 || targetDtype || ?1 || lType || ?1 "

@@ -520,6 +520,55 @@ TEST_F(CoSqliteTest, QueryEachHandsEachRowInOrderAndSurvivesAThrowingReader) {
   }));
 }
 
+// A table found without a row is taken as empty for the rest of its transaction only while no
+// row can be there again: a row put in, a savepoint undone over rows it deleted, a rolled-back
+// transaction and another connection's rows between two transactions are all seen.
+TEST_F(CoSqliteTest, ATableKnownEmptyIsAskedAgainOnceARowMayBeThere) {
+  auto db = openDb();
+  auto emptyIn = [&](auto work) {
+    return runTask(db->trans([&](Txn txn) -> QCoro::Task<bool> { co_return co_await work(txn); }));
+  };
+  EXPECT_TRUE(emptyIn([&](Txn txn) -> QCoro::Task<bool> {
+    EXPECT_TRUE(txn.db().tableEmpty("item"));
+    TestDb::add(txn, "a");
+    co_return !txn.db().tableEmpty("item");
+  }));
+  EXPECT_TRUE(emptyIn([&](Txn txn) -> QCoro::Task<bool> {
+    try {
+      co_await db->savepoint(txn, [&](Txn t) -> QCoro::Task<> {
+        t.execute("DELETE FROM item");
+        EXPECT_TRUE(t.db().tableEmpty("item"));
+        throw std::runtime_error("part failed");
+      });
+    } catch (const std::runtime_error &) {
+    }
+    co_return !txn.db().tableEmpty("item");
+  }));
+  EXPECT_EQ(errorOf(db->trans([&](Txn txn) -> QCoro::Task<> {
+              txn.execute("DELETE FROM item");
+              EXPECT_TRUE(txn.db().tableEmpty("item"));
+              throw std::runtime_error("work failed");
+            })),
+            "work failed");
+  EXPECT_TRUE(emptyIn([&](Txn txn) -> QCoro::Task<bool> { co_return !txn.db().tableEmpty("item"); }));
+  // Emptied and committed, then filled by another connection.
+  EXPECT_TRUE(emptyIn([&](Txn txn) -> QCoro::Task<bool> {
+    txn.execute("DELETE FROM item");
+    co_return txn.db().tableEmpty("item");
+  }));
+  SqlDb other;
+  other.open(dir.filePath("srv.db"));
+  other.insert("INSERT INTO item (name) VALUES (?)", {"b"});
+  EXPECT_TRUE(emptyIn([&](Txn txn) -> QCoro::Task<bool> { co_return !txn.db().tableEmpty("item"); }));
+  other.execute("DELETE FROM item");
+  EXPECT_TRUE(other.tableEmpty("item"));  // outside a transaction it is asked each time
+  runTask(db->trans([&](Txn txn) -> QCoro::Task<> {
+    TestDb::add(txn, "c");
+    co_return;
+  }));
+  EXPECT_FALSE(other.tableEmpty("item"));
+}
+
 TEST_F(CoSqliteTest, StatementsAreCompiledOnceAndErrorsCarryTheExtendedCode) {
   auto db = openDb();
   runTask(db->trans([&](Txn txn) -> QCoro::Task<> {

@@ -57,6 +57,55 @@ TEST_F(SyncBatchTest, AFailingItemInABatchLeavesTheOthersAppliedAndTheSyncIdBefo
   EXPECT_EQ(storedSyncId(), other->lastSyncId());
 }
 
+// A batch whose item fails is undone whole and the items before that one go in again: what they
+// asked to follow their commit runs once and an orphan among them is pending once; an item that
+// fails only when it is applied again stops the run there instead.
+TEST_F(SyncBatchTest, TheItemsBeforeAFailedOneAreKeptOnceThoughAppliedAgain) {
+  use("a");
+  auto other = peer();
+  other->addNote("n0", "text");
+  other->addNote("orphan", "text", 98'765);  // its parent is on no device
+  for (const char *name : {"n1", "n2", "n3"}) other->addNote(name, "text");
+  use("b");
+  ASSERT_GE(personal().applyBatchRows, 6u);  // one batch holds them all
+  std::map<QString, int> applied, kept;
+  std::function<void(const QString &)> refuse;
+  notes->afterServerAdd = [&](Txn txn, const QString &name) {
+    txn.afterCommit([&kept, name] { ++kept[name]; });
+    ++applied[name];
+    refuse(name);
+  };
+  refuse = [&](const QString &name) {
+    if (name == "n2") throw std::runtime_error("test: n2 refused");
+  };
+  EXPECT_EQ(errorOf(personal().syncAll()), "test: n2 refused");
+  EXPECT_EQ(noteTexts(), (std::map<QString, QString>{{"n0", "text"}, {"orphan", "text"}, {"n1", "text"}}));
+  EXPECT_EQ(kept, (std::map<QString, int>{{"n0", 1}, {"orphan", 1}, {"n1", 1}}));
+  EXPECT_EQ(data->pending().size(), 1u);
+  EXPECT_EQ(storedSyncId(), addedAt(*other, "n1"));
+  EXPECT_EQ(personal().record.syncId, storedSyncId());
+
+  // n3 fails; n2 goes in the first time and fails when it is made again.
+  kept.clear();
+  applied.clear();
+  refuse = [&](const QString &name) {
+    if (name == "n3") throw std::runtime_error("test: n3 refused");
+    if (name == "n2" && applied[name] == 2) throw std::runtime_error("test: n2 refused again");
+  };
+  EXPECT_EQ(errorOf(personal().syncAll()), "test: n2 refused again");
+  EXPECT_TRUE(kept.empty());
+  EXPECT_EQ(noteTexts().size(), 3u);
+  EXPECT_EQ(data->pending().size(), 1u);
+  EXPECT_EQ(storedSyncId(), addedAt(*other, "n1"));
+  EXPECT_FALSE(data->syncing);
+
+  refuse = [](const QString &) {};
+  sync();
+  EXPECT_EQ(kept, (std::map<QString, int>{{"n2", 1}, {"n3", 1}}));
+  EXPECT_EQ(noteTexts().size(), 5u);
+  EXPECT_EQ(storedSyncId(), other->lastSyncId());
+}
+
 // A pulled batch, which the next pull brings again with its sync id, commits without waiting
 // for the disk; the user's own writes after it wait again (SQLite's FULL is 2, NORMAL 1).
 TEST_F(SyncBatchTest, OnlyPulledBatchesCommitWithoutWaitingForTheDisk) {

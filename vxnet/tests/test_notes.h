@@ -85,8 +85,11 @@ class TestNotes : public SyncKind {
         "cts, mts) "
         "VALUES (?, ?, ?, ?, '', 'u.1', 'kn', ?, ?, NULL, 0, 0)",
         {groupUid, pulled.h_dataId, pulled.d_pid, pulled.h_uid, pulled.d_attr, pulled.d_data});
+    // Recorded once the item is kept: an item undone and applied again is pending once.
     if (pulled.d_pid != 0 && !load(txn, groupUid, pulled.d_pid))
-      Data::g()->pendingAdd(RecordPending(groupUid, "ki", pulled.hact, pulled.h_dataId, pulled.d_pid));
+      txn.afterCommit([task = RecordPending(groupUid, "ki", pulled.hact, pulled.h_dataId, pulled.d_pid)] {
+        Data::g()->pendingAdd(task);
+      });
     if (afterServerAdd) afterServerAdd(txn, textIn(pulled.d_attr, "name"));
     co_return;
   }
