@@ -22,6 +22,7 @@
 #include "vxdoc/core/line.h"
 #include "vxdoc/records/char_op.h"
 #include "vxserver/joint_sessions.h"
+#include "vxserver/services.h"
 
 namespace {
 
@@ -77,7 +78,7 @@ Figures round(const Json &note, const std::vector<int> &at, bool &ok) {
     f.own += nsSince(start);
     const Json sent = Json::array({op.toJson()});
     start = BenchClock::now();
-    server.apply("nid", "typist", sent);
+    server.apply("nid", "typist", sent, vxserver::Limits{}.maxDataBytes);
     f.server += nsSince(start);
     start = BenchClock::now();
     CharOp arrived = CharOp::fromJson(sent[0]);
