@@ -227,7 +227,9 @@ TEST(OpenCheck, AnUncheckedFileIsClosedWithoutCopyingItsLogIntoIt) {
       FolderDb db(dir.path(), kOpenSchema);
       runTask(db.initSqlite("auto", false, OpenCheck::beforeFirstWrite));
       EXPECT_EQ(runTask(schemaRead(db)), 1);
-      if (checkFails) EXPECT_NE(errorOf(db.checkOwed()), "no error");
+      if (checkFails) {
+        EXPECT_NE(errorOf(db.checkOwed()), "no error");
+      }
     }
     EXPECT_EQ(fileDigest(path), before) << checkFails;
   }
