@@ -5,6 +5,7 @@
 #include <QUuid>
 
 #include "host/link_socket.h"
+#include "host/local_socket_path.h"
 
 namespace {
 // Arguments of the window operations on the link.
@@ -91,7 +92,7 @@ bool NoteWindows::listen() {
   const QString name = QStringLiteral("vellumix-notes-%1-%2")
                            .arg(QCoreApplication::applicationPid())
                            .arg(QUuid::createUuid().toString(QUuid::Id128));
-  return server_.listen(name);
+  return server_.listen(localSocketPath(name));
 }
 
 std::shared_ptr<WinOps> NoteWindows::open(const QString &title, int x, int y, int width, int height) {

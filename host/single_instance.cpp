@@ -2,6 +2,8 @@
 
 #include <QLocalSocket>
 
+#include "host/local_socket_path.h"
+
 namespace {
 constexpr int kWaitMs = 1000;
 const QByteArray kFront = "front\n";
@@ -9,7 +11,7 @@ const QByteArray kFront = "front\n";
 
 SingleInstance::SingleInstance(int appId, QObject *parent) : QObject(parent) {
   const QString user = qEnvironmentVariable("USER", QStringLiteral("user"));
-  name_ = QStringLiteral("vellumix-host-%1-%2").arg(user).arg(appId);
+  name_ = localSocketPath(QStringLiteral("vellumix-host-%1-%2").arg(user).arg(appId));
 }
 
 bool SingleInstance::bringRunningForward() {

@@ -200,9 +200,14 @@ TEST_F(AppEndToEndTest, AScreenshotOfTheMainScreenWithANoteOpenShowsTitleRowList
   const EditingValue value = controller->plainTextEditingValue();
   controller->replaceText(value.selection.extent, 0, text);
   EXPECT_TRUE(runTask(main->saveSyncFinish()));
-  waitFor([] { return false; }, 300);  // the list and the editor repaint
-
-  const QImage shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+  // The list and the editor repaint after the save: the shot is the first that shows the typed
+  // words' ink (the checks below tell what is missing when none does).
+  QImage shot;
+  waitFor([&] {
+    shot = view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return inkedPixels(shot, rectIn(editor, &view).intersected(shot.rect())) >
+           inkedPixels(empty, emptyRect) + 150;
+  });
   const QString dir = QString::fromUtf8(vxTestPath("VX_TEST_ARTEFACT_DIR"));
   QDir().mkpath(dir);
   EXPECT_TRUE(shot.save(dir + QStringLiteral("/main_screen_note_open.png")));

@@ -12,6 +12,7 @@
 #include "app/guarded.h"
 #include "app/routes.h"
 #include "coui/cu_dialog.h"
+#include "testing/refused_port.h"
 #include "vxnet/tests/net_fixture.h"
 #include "vxnet/user.h"
 
@@ -140,6 +141,7 @@ TEST_F(ReportTest, TheBuildKindIsDevPreviewOrProd) {
 TEST_F(ReportTest, AFailureClosesTheReportRestoresTheServerAndReachesTheCaller) {
   const size_t before = reports().size();
   const std::optional<Server> chosen = net->current;
+  const RefusedPort down;
   struct Case {
     const char *name;
     std::function<void()> breakIt;
@@ -147,8 +149,8 @@ TEST_F(ReportTest, AFailureClosesTheReportRestoresTheServerAndReachesTheCaller) 
   } cases[] = {
       {"no log file", [] { QFile::remove(Cl::g().logPath(0)); }, "cannot read the log file"},
       {"server down",
-       [this] {
-         net->current = Server{"dead", "http://127.0.0.1:1"};
+       [this, &down] {
+         net->current = Server{"dead", down.httpBase()};
        },
        ""},
   };

@@ -75,14 +75,14 @@ TEST(HostileWebSocket, TheChannelClosesConnectedTurnsFalseAndItReopens) {
     ASSERT_TRUE(waitFor([&] { return conn.messages.size() == 1; })) << c.what;
 
     c.act(peer.open[0]);
-    EXPECT_TRUE(waitFor([&] { return !conn.connected(); }, 3000)) << c.what;
+    EXPECT_TRUE(waitFor([&] { return !conn.connected(); })) << c.what;
     EXPECT_EQ(conn.channel(), nullptr) << c.what;
     EXPECT_EQ(conn.notices, 2) << c.what;  // the connect and the loss
     EXPECT_EQ(conn.connectedAtEnd, std::vector<bool>{false}) << c.what;
     EXPECT_EQ(conn.messages, QStringList{"fine"}) << c.what;
 
     CoClock::advance(HttpConn::kReconnectDelayMs);
-    EXPECT_TRUE(waitFor([&] { return conn.connected(); }, 3000)) << c.what;
+    EXPECT_TRUE(waitFor([&] { return conn.connected(); })) << c.what;
     EXPECT_EQ(opens, 2) << c.what;
     EXPECT_EQ(conn.notices, 3) << c.what;
     ASSERT_TRUE(waitFor([&] { return peer.open.size() == 2; })) << c.what;

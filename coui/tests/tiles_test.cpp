@@ -98,6 +98,9 @@ TEST_F(Tiles, ListTileLongPressAndHover) {
                                        .onLongPress = [&] { log.push_back("long"); },
                                        .onHover = [&](bool in) { hover.push_back(in ? "in" : "out"); }});
   show(tile);
+  // The pointer comes over the row before it presses, as a real one does: a press alone makes
+  // the row hovered only while no window of an earlier case in the process took the pointer.
+  QTest::mouseMove(&tile, {10, 10});
   QTest::mousePress(&tile, Qt::LeftButton, {}, {10, 10});
   CoClock::advance(500);
   QTest::mouseRelease(&tile, Qt::LeftButton, {}, {10, 10});

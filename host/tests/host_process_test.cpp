@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "host/tests/long_temp_folder.h"
 #include "testing/test_paths.h"
 
 namespace {
@@ -56,28 +57,33 @@ TEST(HostProcess, UpdaterResultEndsWithZeroAndNoWindow) {
 }
 
 TEST(HostProcess, SecondStartOfAnInstallationSaysSoAndEndsWithZero) {
-  Installation inst;
-  auto first = inst.start({"PATCHWELL_RESULT=-1"});  // a negative result goes on
-  QByteArray seen;
-  ASSERT_TRUE(waitForOutput(*first, "first frame", seen)) << seen.toStdString();
-  EXPECT_TRUE(seen.contains("methodCall - winInit"));
+  // In the machine's temporary folder, and in one too long for a socket's address.
+  const LongTempFolder longFolder;
+  for (const QStringList &tmp : {QStringList(), QStringList{"TMPDIR=" + longFolder.path}}) {
+    SCOPED_TRACE(tmp.join(' ').toStdString());
+    Installation inst;
+    auto first = inst.start(QStringList{"PATCHWELL_RESULT=-1"} + tmp);  // a negative result goes on
+    QByteArray seen;
+    ASSERT_TRUE(waitForOutput(*first, "first frame", seen)) << seen.toStdString();
+    EXPECT_TRUE(seen.contains("methodCall - winInit"));
 
-  auto second = inst.start();
-  ASSERT_TRUE(second->waitForFinished(kProcessWaitMs));
-  EXPECT_EQ(second->exitCode(), 0);
-  EXPECT_FALSE(second->readAllStandardOutput().contains("first frame"));
-  EXPECT_TRUE(second->readAllStandardError().contains(
-      "already running from this installation; brought its window to the front"));
-  EXPECT_EQ(first->state(), QProcess::Running);
+    auto second = inst.start(tmp);
+    ASSERT_TRUE(second->waitForFinished(kProcessWaitMs));
+    EXPECT_EQ(second->exitCode(), 0);
+    EXPECT_FALSE(second->readAllStandardOutput().contains("first frame"));
+    EXPECT_TRUE(second->readAllStandardError().contains(
+        "already running from this installation; brought its window to the front"));
+    EXPECT_EQ(first->state(), QProcess::Running);
 
-  // Another installation runs beside it.
-  Installation other;
-  auto third = other.start();
-  QByteArray seen3;
-  EXPECT_TRUE(waitForOutput(*third, "first frame", seen3));
-  for (auto *p : {first.get(), third.get()}) {
-    p->kill();
-    p->waitForFinished(kProcessWaitMs);
+    // Another installation runs beside it.
+    Installation other;
+    auto third = other.start(tmp);
+    QByteArray seen3;
+    EXPECT_TRUE(waitForOutput(*third, "first frame", seen3));
+    for (auto *p : {first.get(), third.get()}) {
+      p->kill();
+      p->waitForFinished(kProcessWaitMs);
+    }
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include "engine/standard_codec.h"
 #include "host/link_socket.h"
+#include "host/local_socket_path.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ struct Pair {
   QObject owner;
 
   Pair() {
-    EXPECT_TRUE(server.listen("vx-link-test-" + QUuid::createUuid().toString(QUuid::Id128)));
+    EXPECT_TRUE(server.listen(localSocketPath("vx-link-test-" + QUuid::createUuid().toString(QUuid::Id128))));
     auto *s = new QLocalSocket;
     a = new LinkSocket(s, &owner);
     a->sendHello("t1");  // queued until connected

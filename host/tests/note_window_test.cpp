@@ -6,6 +6,7 @@
 
 #include "engine/engine.h"
 #include "host/note_windows.h"
+#include "host/tests/long_temp_folder.h"
 #include "host/vx_win_mng.h"
 #include "testing/test_paths.h"
 
@@ -110,6 +111,17 @@ TEST(NoteWindow, SaveResultsReachTheNoteWindow) {
     EXPECT_EQ(m.received("mainUpdateExtra")->arguments, (QVariantList{"popup-1", c.result}));
     EXPECT_EQ(m.core.managers().size(), 2u);
   }
+}
+
+// The main process's server and the child's link where TMPDIR is too long for a socket there.
+TEST(NoteWindow, LinksUpUnderATemporaryFolderTooLongForASocket) {
+  const LongTmpdir tmp;
+  MainProcess m;
+  m.call("winInit");
+  EXPECT_EQ(m.call("popupNew", QVariantList{"popup-3", "hello", 10, 10, 300, 200}).kind,
+            MethodReply::Kind::success);
+  QTRY_VERIFY_WITH_TIMEOUT(m.received("mainKnowUpdate"), kWaitMs);  // the child's save came over
+  EXPECT_EQ(m.received("mainKnowUpdate")->arguments, (QVariantList{"popup-3", "hello!"}));
 }
 
 TEST(NoteWindow, ResultIsDroppedWhenTheSenderIsGone) {

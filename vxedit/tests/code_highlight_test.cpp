@@ -179,7 +179,10 @@ TEST(CodeHighlight, IllegalTextRulesALanguageOutOfDetectionOnly) {
 
 TEST(CodeHighlight, ASecondCallOnTheSameTextIsAnsweredFromTheCache) {
   Highlighter &h = myHighlight();
-  const QString text = "while True: pass  # only this test asks about this text";
+  // The cache lives as long as the process: a run of this case repeated in it asks anew.
+  static int run = 0;
+  const QString text =
+      QString("while True: pass  # only run %1 of this test asks about this text").arg(++run);
   const int before = h.engineCalls();
   const HlResult first = h.highlight(text, "python");
   EXPECT_EQ(h.engineCalls(), before + 1);

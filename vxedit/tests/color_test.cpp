@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
+#include <algorithm>
 
 #include "cobase/clock.h"
 #include "coui/cu_dialog.h"
@@ -61,7 +62,11 @@ TEST(ColorText, NoteColourCodes) {
 class ColorPickerTest : public testing::Test {
  protected:
   void SetUp() override {
-    CoClock::setManual(QDateTime(QDate(2026, 3, 1), QTime(9, 0)).toMSecsSinceEpoch());
+    // The picker keeps the times of its latest selections for the whole process: each case's
+    // clock starts an hour after whatever an earlier case, or the real clock, left there.
+    static qint64 start = QDateTime(QDate(2026, 3, 1), QTime(9, 0)).toMSecsSinceEpoch();
+    start = std::max(start, QDateTime::currentMSecsSinceEpoch()) + 3'600'000;
+    CoClock::setManual(start);
     window_.resize(800, 900);
     window_.show();
   }

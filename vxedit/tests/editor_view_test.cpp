@@ -590,7 +590,15 @@ QLabel *toastWith(const QString &part) {
   return nullptr;
 }
 
+/// Takes down the toasts still shown: one of an earlier case of this process stays up for
+/// seconds, and a case that looks for its own must not find that one.
+void dropToasts() {
+  for (QWidget *w : QApplication::topLevelWidgets())
+    if (w->objectName() == "cuToast") delete w;
+}
+
 TEST(Tts, WithoutAVoiceNothingIsSpokenAndTheUserIsTold) {
+  dropToasts();
   QStringList log;
   Tts::create([&] { return std::make_unique<FakeEngine>(&log, false); });
   runTask(Tts::g().speak("text"));
@@ -608,6 +616,7 @@ class DevHost : public VxeTunnel {
 // Read-aloud from the toolbar's button: the service the application made starts its engine at
 // the first press only, and says so when the machine has no voice.
 TEST_F(EditorViewTest, TheReadAloudButtonStartsTheEngineAtItsFirstPress) {
+  dropToasts();
   VxeTunnel::install(std::make_unique<DevHost>());
   QStringList log;
   int made = 0;

@@ -2,6 +2,7 @@
 #include "sync_fixture.h"
 
 #include "cobase/transport_error.h"
+#include "testing/refused_port.h"
 
 namespace {
 
@@ -280,7 +281,8 @@ TEST_F(SyncTest, OtherTransportFailuresLeaveTheSocketOpen) {
   use("a");
   addNote("n1", "x");
   const QString base = net->current->base;
-  net->current->base = QStringLiteral("http://127.0.0.1:1");  // refused
+  const RefusedPort down;
+  net->current->base = down.httpBase();
   EXPECT_NE(errorOf(personal().syncAll()), "no error");
   EXPECT_TRUE(net->connected());
   net->current->base = base;

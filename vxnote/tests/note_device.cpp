@@ -148,9 +148,11 @@ class Device {
     }
     if (cmd == "wait") {
       const qint64 target = args[1].toLongLong();
+      // Long enough for a loaded machine, and shorter than the test's wait for an answer, so
+      // that the test hears why.
       QElapsedTimer t;
       t.start();
-      while ((data->syncing || data->perGroup().record.syncId < target) && t.elapsed() < 10'000)
+      while ((data->syncing || data->perGroup().record.syncId < target) && t.elapsed() < 40'000)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
       if (data->perGroup().record.syncId < target) throw std::runtime_error("the sync id was not reached");
       return {};

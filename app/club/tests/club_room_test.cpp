@@ -20,21 +20,25 @@ QStringList names(const std::optional<std::vector<ClubPtr>> &clubs) {
 }
 
 TEST_F(ClubTest, TheListShowsMyClubsThenTheOthersAndOffersSettingsOnlyOnMine) {
-  peer->send(CmdClubPut{.uid = 0, .name = "Peer club", .attr = {}});
+  const qint64 theirs = peer->send(CmdClubPut{.uid = 0, .name = "Peer club", .attr = {}}).uid;
   ClubRoomState area(dialogs);
   dialogs.inputs.push_back(QStringLiteral("Mine"));
   runTask(area.createClub());
   EXPECT_EQ(dialogs.asked.value(0), "Club|Input New Club Name|");
   EXPECT_EQ(names(area.myClubs), QStringList{"Mine"});
-  EXPECT_EQ(names(area.otherClubs), QStringList{"Peer club"});
+  // The suite shares one server: the clubs of its earlier cases are others too, and the peer's,
+  // the newest, comes last.
+  ASSERT_TRUE(area.otherClubs && !area.otherClubs->empty());
+  EXPECT_EQ(area.otherClubs->back()->item.uid, theirs);
+  EXPECT_EQ(area.otherClubs->back()->item.name, "Peer club");
   EXPECT_TRUE(area.ownsClub(area.myClubs->front().get()));
-  EXPECT_FALSE(area.ownsClub(area.otherClubs->front().get()));
+  EXPECT_FALSE(area.ownsClub(area.otherClubs->back().get()));
+  for (const ClubPtr &c : *area.otherClubs) EXPECT_NE(c->item.uid, area.myClubs->front()->item.uid);
 
   // The view: a row per club, the divider before the others, settings on my club only.
   ClubRoomW view(nullptr, &dialogs);
   ASSERT_TRUE(waitFor([&] { return view.state().myClubs.has_value(); }));
   const qint64 mine = view.state().myClubs->front()->item.uid;
-  const qint64 theirs = view.state().otherClubs->front()->item.uid;
   EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("club/row/%1").arg(mine)));
   EXPECT_TRUE(view.findChild<QWidget *>(QStringLiteral("club/row/%1").arg(theirs)));
   EXPECT_TRUE(view.findChild<QWidget *>("club/otherDivider"));

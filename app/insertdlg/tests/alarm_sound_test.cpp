@@ -190,8 +190,12 @@ TEST(AlarmToneMediaPlayer, APlayOfTheRealToneSettlesWithoutAnAudioDevice) {
   // and the play completes either way. Qt Multimedia comes with the first play, not before.
   QLoggingCategory::setFilterRules(QStringLiteral("qt.multimedia.*=false"));
   CaptureCl log;
+  // Once loaded the module stays: a play of an earlier case in this process leaves nothing to see.
+  const bool loadedEarlier = multimediaMapped();
   AlarmSound sound(AlarmSound::mediaPlayer(toneModule()), kAlarmTone);
-  EXPECT_FALSE(multimediaMapped());
+  if (!loadedEarlier) {
+    EXPECT_FALSE(multimediaMapped());
+  }
   int beeps = 0;
   sound.beep = [&] { ++beeps; };
   bool done = false;

@@ -16,7 +16,8 @@ TEST_F(NoteOpenTest, PrepareNoteItemCases) {
       {"nothing: a new note", {}, NoteItem::noteItemNew()},
       {"a parent only: a new note", {.parentNoteGroupStrId = QString("0.77")}, NoteItem::noteItemNew()},
       {"a stored note", {.strId = item->strId()}, item.get()},
-      {"no such row", {.strId = QString("0.9999")}, NoteItem::noteItemDeleted()},
+      // The store numbers its own rows below 10,000, at random: a smaller id could be the note's.
+      {"no such row", {.strId = QString("0.424242")}, NoteItem::noteItemDeleted()},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -358,7 +358,8 @@ TEST_F(TunnelOpsTest, OpeningNotesAndPublications) {
   runTask(tunnel.openNote("u.dailyMemo"));
   EXPECT_EQ(tabHost->told.back(), "openNote|dailyMemo|-|-");
   const size_t before = tabHost->told.size();
-  EXPECT_FALSE(errorOf(tunnel.openNote("u.0.4242")).empty());  // not loaded: nothing opens
+  // Not loaded (an id above the store's own, never the target's): nothing opens.
+  EXPECT_FALSE(errorOf(tunnel.openNote("u.0.424242")).empty());
   EXPECT_EQ(tabHost->told.size(), before);
 
   runTask(tunnel.openPublish("k1"));

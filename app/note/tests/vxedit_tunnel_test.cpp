@@ -93,9 +93,10 @@ TEST_F(TunnelTest, NamesOfFilesAndLinkedNotes) {
   VxeditTunnel tunnel;
   NoteItem::Ptr item = storedNote("Linked", {"l1", "l2"});
   EXPECT_EQ(tunnel.docName(item->gsId()), "Linked");
-  EXPECT_FALSE(tunnel.docName("u.0.4242"));
+  // Ids the store never gives its own rows (they stay below 10,000), so never the note's.
+  EXPECT_FALSE(tunnel.docName("u.0.424242"));
   EXPECT_EQ(runTask(tunnel.fileNameGet(item->strId())), "Linked");
-  EXPECT_EQ(errorOf(tunnel.fileNameGet("0.4242")), "Deleted File");
+  EXPECT_EQ(errorOf(tunnel.fileNameGet("0.424242")), "Deleted File");
   struct PopupHost : NoteHost {
     QString winName() const override { return "popup1"; }
   };
