@@ -254,11 +254,6 @@ RawVxeButton *NoteToc::toggle(const char *key, const char *glyph, const QString 
   return button;
 }
 
-void NoteToc::changeEvent(QEvent *e) {
-  QWidget::changeEvent(e);
-  if (e->type() == QEvent::PaletteChange || e->type() == QEvent::ApplicationPaletteChange) toolbarPaint();
-}
-
 void NoteToc::toolbarPaint() {
   const Setting *s = Setting::g();
   for (int i = 0; i < toggles_.size(); ++i) {

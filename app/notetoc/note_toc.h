@@ -76,8 +76,6 @@ class NoteToc : public QWidget, public NoteViewState {
 
  protected:
   bool eventFilter(QObject *watched, QEvent *e) override;
-  /// A new theme's palette repaints the toggles in that theme's blue.
-  void changeEvent(QEvent *e) override;
 
  private:
   /// Takes every attachment and floating image of the file out of the note, in one undo step.

@@ -1,6 +1,5 @@
 #include "app/notetoc/note_toc.h"
 
-#include <QApplication>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QLabel>
@@ -288,20 +287,6 @@ TEST_F(NoteTocTest, TheToolbarShowsIconButtonsColouredByTheirSetting) {
   EXPECT_EQ(mark->color(), !before ? AppTheme::g().markColor() : QColor(Qt::gray));
   mark->click();
   ASSERT_TRUE(waitFor([&] { return Setting::g()->markToc == before; }));
-  // A switch of theme gives the "on" toggle the new theme's blue. The application switches the
-  // theme's colours first, then its palette.
-  Setting::g()->markToc = true;
-  toc.uiRefresh();
-  const AppTheme theme = AppTheme::g();
-  const QPalette palette = QApplication::palette();
-  for (const bool dark : {true, false}) {
-    AppTheme::g().init(dark);
-    QApplication::setPalette(themeGen(dark, std::nullopt).palette);
-    EXPECT_EQ(mark->color(), AppTheme::g().markColor()) << dark;
-  }
-  AppTheme::g() = theme;
-  QApplication::setPalette(palette);
-  Setting::g()->markToc = before;
 }
 
 // The display settings button opens the note's display settings: "ReadOnly" is stored in the
