@@ -255,10 +255,13 @@ void NoteListView::mouseReleaseEvent(QMouseEvent *e) {
 
 QCoro::Task<> NoteListView::starToggle(NoteItem::Ptr item) {
   QPointer<NoteListView> self(this);
-  const bool done = co_await itemActionOn(QStringLiteral("Star"), *item, [item](Txn txn) -> QCoro::Task<> {
+  // Named, not temporaries of the awaited call: GCC destroys such temporaries twice.
+  auto work = [&item](Txn txn) -> QCoro::Task<> {
     co_await item->doTagSystemToggle(txn);
     co_await item->displayInit(txn);
-  });
+  };
+  const std::optional<QString> title = QStringLiteral("Star");
+  const bool done = co_await itemActionOn(title, *item, work);
   if (done && self) viewport()->update();
 }
 

@@ -38,11 +38,12 @@ std::vector<RowIcon> rowMarks(const NoteItem &item, bool ownShare) {
   if (!item.attrGetStr(FieldDefStr::pub).value_or(QString()).isEmpty())
     marks.push_back({material("publish"), Qt::gray, kMarkSize, ml("Web published note")});
   if (!item.attrGetStr(FieldDefStr::shareGsId).value_or(QString()).isEmpty()) {
+    // The sharer's address is part of the text, so no table entry can translate it.
     const QString owner = item.attrGetStr(FieldDefStr::ownerEmail).value_or(QString());
     marks.push_back(ownShare
                         ? RowIcon{material("share"), Qt::gray, kMarkSize, QStringLiteral("The note I shared")}
                         : RowIcon{material("share"), kBlue, kMarkSize,
-                                  ml(QStringLiteral("Note shared by [") + owner + u']')});
+                                  QStringLiteral("Note shared by [") + owner + u']'});
   }
   return marks;
 }
