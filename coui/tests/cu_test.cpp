@@ -308,27 +308,36 @@ TEST_F(DialogTest, CloseButtonShowsAViewGivenAsItsText) {
   EXPECT_EQ(top(), nullptr);
 }
 
+namespace {
+
+/// The two themes' dialog colours, as the application's palettes give them.
+struct ThemeColours {
+  const char *name;
+  QColor window, base, text;
+  QPalette palette() const {
+    QPalette p(window, window);
+    p.setColor(QPalette::Base, base);
+    p.setColor(QPalette::Text, text);
+    p.setColor(QPalette::WindowText, text);
+    return p;
+  }
+};
+const ThemeColours kThemes[] = {
+    {"dark", QColor(0x30, 0x30, 0x30), QColor(0x21, 0x21, 0x21), Qt::white},
+    {"light", Qt::white, Qt::white, QColor(0x1c, 0x1b, 0x1f)},
+};
+
+}  // namespace
+
 // Renders every dialog; the buttons and texts must fit inside it. With VX_SHOTS_DIR set the
 // images are written there for a look.
 // An input field shows where it is in the dialog with and without the keyboard, on the dark
 // theme too, where the field's own colour is the dialog's: after the message about an empty
 // name closes, the field has lost the keyboard and must still be seen to be typed into.
 TEST_F(DialogTest, AnInputFieldStandsOutOfItsDialog) {
-  struct Case {
-    const char *name;
-    QColor window, base, text;
-  };
-  const Case cases[] = {
-      {"dark", QColor(0x30, 0x30, 0x30), QColor(0x21, 0x21, 0x21), Qt::white},
-      {"light", Qt::white, Qt::white, QColor(0x1c, 0x1b, 0x1f)},
-  };
   const QPalette before = QApplication::palette();
-  for (const Case &c : cases) {
-    QPalette p(c.window, c.window);
-    p.setColor(QPalette::Base, c.base);
-    p.setColor(QPalette::Text, c.text);
-    p.setColor(QPalette::WindowText, c.text);
-    QApplication::setPalette(p);
+  for (const ThemeColours &c : kThemes) {
+    QApplication::setPalette(c.palette());
     auto task = cuInput(&window_, QStringLiteral("New note folder"), QStringLiteral("Input folder name"));
     CuDialog *d = top();
     auto *field = d->findChild<QLineEdit *>(QStringLiteral("cuInput"));
@@ -359,21 +368,9 @@ TEST_F(DialogTest, AnInputFieldStandsOutOfItsDialog) {
 // The error dialog's text is what the user must read: in the theme's text colour, not a fixed
 // grey that was 2.9:1 on the dark theme's dialog.
 TEST_F(DialogTest, AnErrorsTextReadsOnBothThemes) {
-  struct Case {
-    const char *name;
-    QColor window, base, text;
-  };
-  const Case cases[] = {
-      {"dark", QColor(0x30, 0x30, 0x30), QColor(0x21, 0x21, 0x21), Qt::white},
-      {"light", Qt::white, Qt::white, QColor(0x1c, 0x1b, 0x1f)},
-  };
   const QPalette before = QApplication::palette();
-  for (const Case &c : cases) {
-    QPalette p(c.window, c.window);
-    p.setColor(QPalette::Base, c.base);
-    p.setColor(QPalette::Text, c.text);
-    p.setColor(QPalette::WindowText, c.text);
-    QApplication::setPalette(p);
+  for (const ThemeColours &c : kThemes) {
+    QApplication::setPalette(c.palette());
     auto task = cuException(&window_, QStringLiteral("Add friend"), {},
                             std::runtime_error("The account you entered does not exist."));
     CuDialog *d = top();
