@@ -52,7 +52,23 @@ class WrapHost : public NoteScreenHost {
   std::optional<int> coEditors() const override { return others; }
 };
 
-using WrapTest = NoteTabTest;
+class WrapTest : public NoteTabTest {
+ protected:
+  /// A stored note "Secret" with the password "first" (unlocked).
+  NoteItem::Ptr secretNote() {
+    Json content = Json::object();
+    content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
+    NoteItem::Ptr note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
+      QString name = QStringLiteral("Secret");
+      NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
+      item->attrSetInt(FieldDefInt::ver, 3);
+      co_await item->doAdd(t);
+      co_return item;
+    });
+    EXPECT_TRUE(runTask(encSet(note, QString("first"))));
+    return note;
+  }
+};
 
 TEST_F(WrapTest, ShowsTextsLockAndExportingInPlaceOfTheEditor) {
   NoteEditWrap empty(nullptr, true, {});
@@ -154,17 +170,8 @@ TEST_F(WrapTest, TheTitleRowButtonsAreGlyphsOfTheIconFont) {
 // The lock icon is a glyph of the icon font, a lock with a plus while the note is locked and a
 // crossed-out lock while it is open, in place of the content and before the title alike.
 TEST_F(WrapTest, TheLockIconIsAGlyphOfTheIconFont) {
-  Json content = Json::object();
-  content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
   WrapHost host;
-  host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    QString name = QStringLiteral("Secret");
-    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
-    item->attrSetInt(FieldDefInt::ver, 3);
-    co_await item->doAdd(t);
-    co_return item;
-  });
-  ASSERT_TRUE(runTask(encSet(host.note, QString("first"))));
+  host.note = secretNote();
   const QString family = materialIconFont(20).family();
   for (const bool locked : {false, true}) {
     SCOPED_TRACE(locked ? "locked" : "open");
@@ -251,17 +258,8 @@ TEST_F(WrapTest, ThePathBarFollowsTheCaretLine) {
 // password is stored at once and is the only one that unlocks the note after. On a locked note
 // the right click asks for the password, as a press does.
 TEST_F(WrapTest, TheLockIconsMenuChangesThePassword) {
-  Json content = Json::object();
-  content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
   WrapHost host;
-  host.note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    QString name = QStringLiteral("Secret");
-    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
-    item->attrSetInt(FieldDefInt::ver, 3);
-    co_await item->doAdd(t);
-    co_return item;
-  });
-  ASSERT_TRUE(runTask(encSet(host.note, QString("first"))));
+  host.note = secretNote();
   NoteEditWrap wrap(&host, true, {});
   wrap.show();
   auto rightClick = [&] {
@@ -320,17 +318,8 @@ TEST_F(WrapTest, APasswordAnsweredAfterTheNoteClosedActsOnNothing) {
     }
   } held;
   PanelDialogs::set(&held);
-  Json content = Json::object();
-  content["root"] = ComNoteItem::genRootWith2("Secret", "the body");
   auto host = std::make_unique<WrapHost>();
-  host->note = txn([&](Txn t) -> QCoro::Task<NoteItem::Ptr> {
-    QString name = QStringLiteral("Secret");
-    NoteItem::Ptr item = co_await pkg()->noteAdd(t, NoteType::kn, NoteClass::n, std::move(name), content);
-    item->attrSetInt(FieldDefInt::ver, 3);
-    co_await item->doAdd(t);
-    co_return item;
-  });
-  ASSERT_TRUE(runTask(encSet(host->note, QString("first"))));
+  host->note = secretNote();
   encLock(*host->note);
   NoteItem::Ptr note = host->note;
   auto wrap = std::make_unique<NoteEditWrap>(host.get(), true, [](NoteEditEvent) {});
