@@ -65,6 +65,11 @@ class CoreFixture : public ::testing::Test {
             {"d_data", Json{{"root", root}}.dump()},
             {"type", "actAd"}};
   }
+  /// Asks for the address of an upload of `size` bytes named `name` to the user's own files.
+  static Json uploadCmd(int64_t size, const std::string &name = "f.txt") {
+    return {{"groupUid", 0}, {"referId", 0}, {"name", name}, {"size", size},         {"attr", "{}"},
+            {"grpT", "u"},   {"w", 0},       {"h", 0},       {"type", "fileUpload2"}};
+  }
   /// Puts a new post "p" on `board`.
   static Json postPutCmd(int64_t board) {
     return {{"boardUid", board},     {"nid", 0}, {"pid", 0}, {"name", "p"}, {"attr", "{}"}, {"data", "{}"},

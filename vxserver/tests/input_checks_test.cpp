@@ -73,16 +73,7 @@ TEST_F(InputChecks, FileNamesWithControlsOrDirectionControlsAreRefused) {
       {"a right-to-left script", "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d.txt", "no error"},
   };
   for (const Case &c : cases) {
-    const Json r = run({{"groupUid", 0},
-                        {"referId", 0},
-                        {"name", c.name},
-                        {"size", 3},
-                        {"attr", ""},
-                        {"grpT", "u"},
-                        {"w", 0},
-                        {"h", 0},
-                        {"type", "fileUpload2"}},
-                       s);
+    const Json r = run(uploadCmd(3, c.name), s);
     // The upload's answer has a "key" of its own: the file's.
     EXPECT_EQ(r.contains("err") ? errKey(r) : "no error", c.key) << c.what;
   }

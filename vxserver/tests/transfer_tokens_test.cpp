@@ -11,16 +11,7 @@ using TransferTokens = CoreFixture;
 TEST_F(TransferTokens, AnExpiredTokenIsDroppedWhenTheNextIsHandedOut) {
   const std::string s = signIn("a@x.org");
   const auto upload = [&] {
-    const Json r = run({{"groupUid", 0},
-                        {"referId", 0},
-                        {"name", "f.txt"},
-                        {"size", 3},
-                        {"attr", "{}"},
-                        {"grpT", "u"},
-                        {"w", 0},
-                        {"h", 0},
-                        {"type", "fileUpload2"}},
-                       s);
+    const Json r = run(uploadCmd(3), s);
     const std::string url = r["url"];
     return sha256Hex(url.substr(url.rfind('/') + 1));
   };
@@ -35,18 +26,7 @@ TEST_F(TransferTokens, AnExpiredTokenIsDroppedWhenTheNextIsHandedOut) {
 class AbandonedUploads : public CoreFixture {
  protected:
   AbandonedUploads() : CoreFixture(Limits{.quotaBytes = 1000}) {}
-  Json ask(const std::string &s, int64_t size) {
-    return run({{"groupUid", 0},
-                {"referId", 0},
-                {"name", "f.txt"},
-                {"size", size},
-                {"attr", "{}"},
-                {"grpT", "u"},
-                {"w", 0},
-                {"h", 0},
-                {"type", "fileUpload2"}},
-               s);
-  }
+  Json ask(const std::string &s, int64_t size) { return run(uploadCmd(size), s); }
 };
 
 // A declared size holds a place of the quota until its upload ends; an upload that never came
