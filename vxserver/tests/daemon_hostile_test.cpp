@@ -17,16 +17,19 @@ namespace {
 constexpr int kMaxConnections = 12;
 constexpr int kMaxPerAddress = 8;
 constexpr int kBodyMemoryMiB = 32;
+// Short enough for the dripped body's case to end soon, long enough for a 9 MiB upload to
+// arrive whole on a loaded machine (at 2 s, one did not under the stress run).
+constexpr int kBodyDeadlineSec = 10;
 
 class HostileDaemon : public ::testing::Test {
  protected:
   void SetUp() override {
     p.setStandardErrorFile(dir.filePath("stderr.log"));
-    p.start(
-        QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
-        {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
-         QString::number(kMaxConnections), "--max-connections-per-address", QString::number(kMaxPerAddress),
-         "--body-deadline", "2", "--body-memory", QString::number(kBodyMemoryMiB)});
+    p.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
+            {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
+             QString::number(kMaxConnections), "--max-connections-per-address",
+             QString::number(kMaxPerAddress), "--body-deadline", QString::number(kBodyDeadlineSec),
+             "--body-memory", QString::number(kBodyMemoryMiB)});
     ASSERT_TRUE(p.waitForStarted());
     ASSERT_TRUE(waitFor([&] { return p.canReadLine(); })) << log();
     port = quint16(p.readLine().trimmed().toInt());
@@ -181,7 +184,7 @@ TEST_F(HostileDaemon, ALargeSignedInCommandIsReadOffTheEventLoop) {
 TEST_F(HostileDaemon, ADrippedBodyIsCutAtItsDeadlineWhileOthersAreAnswered) {
   std::unique_ptr<QTcpSocket> drip = connection();
   drip->write(postHead(1000));
-  // A byte every 100 ms would take 100 s; the body's deadline is 2 s, its pause limit 30 s.
+  // A byte every 100 ms would take 100 s; the body's deadline is 10 s, its pause limit 30 s.
   bool cut = false, othersAnswered = false;
   for (int i = 0; i < 300 && !cut; ++i) {
     drip->write("x");
