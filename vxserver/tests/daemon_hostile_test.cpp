@@ -17,18 +17,18 @@ namespace {
 constexpr int kMaxConnections = 12;
 constexpr int kMaxPerAddress = 8;
 constexpr int kBodyMemoryMiB = 32;
-// Short enough for the dripped body's case to end soon, long enough for a 9 MiB upload to
-// arrive whole on a loaded machine (at 2 s, one did not under the stress run).
+// Short enough for the dripped body's case to end soon; the cases of large bodies take more.
 constexpr int kBodyDeadlineSec = 10;
 
 class HostileDaemon : public ::testing::Test {
  protected:
+  virtual int bodyDeadlineSec() const { return kBodyDeadlineSec; }
   void SetUp() override {
     p.setStandardErrorFile(dir.filePath("stderr.log"));
     p.start(QString::fromUtf8(vxTestPath("VXSERVERD_PATH")),
             {"--listen", "127.0.0.1:0", "--print-port", "--data", dir.filePath("data"), "--max-connections",
              QString::number(kMaxConnections), "--max-connections-per-address",
-             QString::number(kMaxPerAddress), "--body-deadline", QString::number(kBodyDeadlineSec),
+             QString::number(kMaxPerAddress), "--body-deadline", QString::number(bodyDeadlineSec()),
              "--body-memory", QString::number(kBodyMemoryMiB)});
     ASSERT_TRUE(p.waitForStarted());
     ASSERT_TRUE(waitFor([&] { return p.canReadLine(); })) << log();
@@ -319,7 +319,14 @@ TEST_F(HostileDaemon, ConnectionsAreCappedPerAddressAndInAllWithAClearRefusal) {
 // Six uploads of 9 MiB at once, each held one byte short of its end, against 32 MiB for all
 // bodies: three are kept, the others read past and answered 503 once their bytes are in, and
 // their addresses still take the file afterwards. Held whole, the six took 54 MiB and more.
-TEST_F(HostileDaemon, ManyLargeUploadsAtOnceHoldNoMoreThanTheBodyBudget) {
+// Six 9 MiB bodies held open at once, on a loaded machine, arrive within a minute; at a deadline
+// of 2 s one was cut under the stress run.
+class HostileDaemonLargeBodies : public HostileDaemon {
+ protected:
+  int bodyDeadlineSec() const override { return 60; }
+};
+
+TEST_F(HostileDaemonLargeBodies, ManyLargeUploadsAtOnceHoldNoMoreThanTheBodyBudget) {
   ProtoClient c(QStringLiteral("http://127.0.0.1:%1").arg(port));
   c.signIn("user@example.org");
   constexpr int kUploads = 6;
