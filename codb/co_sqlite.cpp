@@ -80,15 +80,12 @@ void CoSqlite::commitWaits(Durability durability) {
   commitWaits_ = durability;
 }
 
-QCoro::Task<> CoSqlite::copyLogIntoFile() {
+QCoro::Task<> CoSqlite::onOwnTurn(const std::function<void()> &work) {
   co_await nextTurn();
   QPointer<CoSqlite> self(this);
   std::exception_ptr failure;
   try {
-    if (damaged_) throw *damaged_;
-    if (unsound_) throw *unsound_;
-    // A log within SQLite's own bound is left as SQLite would leave it.
-    if (writeAheadLog_ && database_.logPages() >= SqlDb::kSqliteLogPages) database_.copyLog();
+    work();
   } catch (...) {
     failure = std::current_exception();
   }
@@ -96,11 +93,18 @@ QCoro::Task<> CoSqlite::copyLogIntoFile() {
   if (failure) std::rethrow_exception(failure);
 }
 
+QCoro::Task<> CoSqlite::copyLogIntoFile() {
+  const auto work = [this] {
+    if (damaged_) throw *damaged_;
+    if (unsound_) throw *unsound_;
+    // A log within SQLite's own bound is left as SQLite would leave it.
+    if (writeAheadLog_ && database_.logPages() >= SqlDb::kSqliteLogPages) database_.copyLog();
+  };
+  co_await onOwnTurn(work);
+}
+
 QCoro::Task<> CoSqlite::useWriteAheadLog() {
-  co_await nextTurn();
-  QPointer<CoSqlite> self(this);
-  std::exception_ptr failure;
-  try {
+  const auto work = [this] {
     if (damaged_) throw *damaged_;
     if (unsound_) throw *unsound_;
     // Switching writes the file's header; a file already kept with the log is not changed.
@@ -116,11 +120,8 @@ QCoro::Task<> CoSqlite::useWriteAheadLog() {
     if (!writeAheadLog_) logger.w(QStringLiteral("init - no write-ahead log here; the journal stays"));
     database_.execute(QStringLiteral("PRAGMA synchronous = FULL"));
     commitWaits_ = Durability::synced;
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (self) endTurn();
-  if (failure) std::rethrow_exception(failure);
+  };
+  co_await onOwnTurn(work);
 }
 
 QCoro::Task<> CoSqlite::runTrans(std::function<QCoro::Task<>(Txn)> work, Durability durability) {
@@ -404,17 +405,11 @@ void CoSqlite::closeUnsound() {
 }
 
 QCoro::Task<> CoSqlite::checkOwed() {
-  co_await nextTurn();
-  QPointer<CoSqlite> self(this);
-  std::exception_ptr failure;
-  try {
+  const auto work = [this] {
     if (unsound_) throw *unsound_;
     owedCheckRun();
-  } catch (...) {
-    failure = std::current_exception();
-  }
-  if (self) endTurn();
-  if (failure) std::rethrow_exception(failure);
+  };
+  co_await onOwnTurn(work);
 }
 
 QCoro::Task<> CoSqlite::dbClear(Txn txn) {

@@ -204,6 +204,10 @@ class CoSqlite : public QObject {
   };
   TurnAwaiter nextTurn() { return TurnAwaiter(*this); }
   void endTurn();
+  /// Runs `work` (database work that does not wait) on a turn of its own, ending the turn
+  /// however it ends; its failure is passed on. Callers name the lambda they pass: GCC destroys
+  /// a temporary of the awaited call twice.
+  QCoro::Task<> onOwnTurn(const std::function<void()> &work);
 
   friend class Txn;
   QCoro::Task<> runTrans(std::function<QCoro::Task<>(Txn)> work, Durability durability);
