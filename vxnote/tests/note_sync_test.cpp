@@ -652,7 +652,9 @@ TEST_F(NoteSyncTest, APulledNoteGetsTheRowsOfItsAlarmsAndOneWithoutStaysUnparsed
     const QString gsId = item->gsId();
     EXPECT_EQ(txn([&](Txn t) -> QCoro::Task<qsizetype> { co_return alarmGet(t, gsId).size(); }), c.alarmRows)
         << c.id;
-    if (c.alarmRows == 0) EXPECT_NE(item->data.storedText(), nullptr) << "parsed only to find no alarm";
+    if (c.alarmRows == 0) {
+      EXPECT_NE(item->data.storedText(), nullptr) << "parsed only to find no alarm";
+    }
   }
 }
 

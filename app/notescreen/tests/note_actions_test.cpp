@@ -180,7 +180,9 @@ TEST_F(NoteActionsTest, TheNoteSettingChoiceStaysWithItsNoteWhenTheNoteClosesUnd
     const QString stored = "id=" + QString::number(note->rec.id) + " AND attr LIKE '%wide%'";
     ASSERT_TRUE(waitFor([&] { return rowCount(stored) == 1; }, 20'000));
     EXPECT_EQ(note->docWidthGet(), DocWidth::wide.code());
-    if (host) EXPECT_EQ(host->displaySets, 0) << "the other note's editor took the choice";
+    if (host) {
+      EXPECT_EQ(host->displaySets, 0) << "the other note's editor took the choice";
+    }
   }
 }
 

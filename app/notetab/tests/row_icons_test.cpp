@@ -45,8 +45,9 @@ TEST_F(RowIconsTest, TheIconBeforeTheNameFollowsTheNote) {
   for (const Case &c : cases) {
     const std::optional<RowIcon> icon = rowLeftIcon({c.item, NoteListItemType::note}, "2");
     ASSERT_TRUE(icon) << c.glyph;
-    if (const std::optional<IconGlyph> named = materialGlyph(c.glyph))
+    if (const std::optional<IconGlyph> named = materialGlyph(c.glyph)) {
       EXPECT_EQ(icon->glyph, *named) << c.glyph;
+    }
     EXPECT_EQ(icon->color, c.color) << c.glyph;
   }
   const std::optional<RowIcon> mine = rowLeftIcon({own, NoteListItemType::note}, "2");
